@@ -145,7 +145,7 @@ template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
         QOpenGLPaintDevice device(64, 64);
         QPainter painter(&device);
         draw(painter);
-        viewer.endNativePaintingIfActive(painter);
+        viewer.renderer.endNativePaintingIfActive(painter);
     }
     viewer.offscreenRendering = false;
     viewer.context()->functions()->glFinish();
@@ -191,8 +191,9 @@ void FigureFills(benchmark::State& state, bool warm) {
     const auto drawAll = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
             for (int i = 0; i < 100; ++i)
-                viewer->fillFigurePathGL(painter, figures[std::size_t(i)], outlines[std::size_t(i)],
-                                         fill, outlines[std::size_t(i)].boundingRect());
+                viewer->renderer.fillFigurePathGL(painter, figures[std::size_t(i)],
+                                                  outlines[std::size_t(i)], fill,
+                                                  outlines[std::size_t(i)].boundingRect());
         });
     };
     drawAll();

@@ -137,14 +137,14 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     const Frame* key = keyAt(director->layers, director->currentLayer,
                                              director->playback().currentKey);
                     if (const Figure* figure = key ? key->findFigure(change.figureId) : nullptr)
-                        offsetInkMeshes(change.figureId, change.offset, *figure);
+                        renderer.offsetInkMeshes(change.figureId, change.offset, *figure);
                 }
                 if (change.parts & SceneChange::FillMesh)
-                    invalidateFillMesh(change.figureId);
+                    renderer.invalidateFillMesh(change.figureId);
                 if (change.parts & SceneChange::ToolPreviews)
                     invalidateFrameCaches();
                 if (change.parts & SceneChange::SegmentInk)
-                    invalidateInkMesh(change.figureId, change.segmentId);
+                    renderer.invalidateInkMesh(change.figureId, change.segmentId);
                 if (change.parts & SceneChange::BrushCursor)
                     updateBrushCursor();
                 if (change.parts & SceneChange::FloatingButtons)
@@ -341,4 +341,9 @@ void Viewer::showCameraPreview(bool show) {
     cameraPreviewShown = show;
     invalidateOnionSkins();
     update();
+}
+
+void Viewer::invalidateInkMeshes(int figureId) {
+    keptPicture.sceneEdited();
+    renderer.invalidateInkMeshes(figureId);
 }

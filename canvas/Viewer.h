@@ -14,6 +14,7 @@
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/KeptPicture.h"
+#include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
 #include "render/StampLayoutCache.h"
@@ -88,7 +89,7 @@ class GradientData;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget {
+class Viewer : public QOpenGLWidget, public PainterTargets {
     Q_OBJECT
 
 public:
@@ -546,57 +547,16 @@ public:
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
-    struct PainterTarget {
-        GLuint framebuffer = 0;
-        int width = 1;
-        int height = 1;
-    };
-    PainterTarget painterTargetFramebuffer(QPainter& painter);
-    void bindPainterTarget(const PainterTarget& target, QPainter& painter);
-    bool canUseGL(QPainter& painter) const;
-    static bool isOpenGLPainter(QPainter& painter);
+    using PainterTarget = ::PainterTarget;
+    PainterTarget painterTargetFramebuffer(QPainter& painter) override;
+    void bindPainterTarget(const PainterTarget& target, QPainter& painter) override;
+    bool canUseGL(QPainter& painter) const override;
     double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const;
-    // Scene coordinates through the painter's device transform into the
-    // normalised device coordinates of the current viewport.
-    QMatrix4x4 sceneToNdcMatrix(QPainter& painter);
     void applyStencilForTarget(GLuint framebuffer);
     QOpenGLFramebufferObject* exportFigureTarget() const;
-    // Every QPainter drawing path calls this before it paints.
-    void endNativePaintingIfActive(QPainter& painter);
     // Composites a premultiplied texture over the painter's current target.
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
     void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
-
-    // ---- Ink meshes ---------------------------------------------------------------------
-
-    // Draws a mesh into the painter's GL target; false when nothing was drawn
-    // (the caller then paints with QPainter). ownerKey is a RenderCacheKey.
-    bool drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
-                     std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
-                     std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
-                     const DrawingAnchorMapping* placement, const Segment* segment, int brushIndex,
-                     const StrokeBrushSettings* brushSettings, bool warpMapped,
-                     const GradientData* gradient, const QRectF* gradientRect,
-                     const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
-                     const QPointF* fillTexturePivot, bool gradientUsesLocalPosition);
-    // Draws a run of plain-coloured meshes of one owner in one draw, each in
-    // its colour and in order, which leaves the pixels of drawing them one by
-    // one. contentHash names the meshes; their GPU copy is kept while it and
-    // the colours stay. False when this cannot be drawn so (the caller then
-    // draws them one by one).
-    bool drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
-                      const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
-                      std::uint64_t contentHash, std::uint64_t secondHash,
-                      const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
-                      const Segment* segment);
-    // Fills a figure's outline (scene coordinates) through the ink renderer,
-    // keeping the triangulated fill while the path stays the same.
-    bool fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
-                          const FillPaintData& fill, const QRectF& fillRect);
-    void invalidateInkMesh(int figureId, int segmentId);
-    bool invalidateFillMesh(int figureId);
-    // Moves a dragged figure's cached meshes instead of rebuilding them.
-    void offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure);
 
     // ---- Stamps -------------------------------------------------------------------------
 
@@ -1097,15 +1057,13 @@ public:
     int lateSegmentId = -1;
     bool groupLayerPass = false;
     std::int64_t groupLayerKey = -1;
-    // A GPU renderer began native painting and left it open for the next draws.
-    bool nativePaintingActive = false;
     // The source size drawTexture crops from; 0 or less means the target size.
     int textureSourceWidth = 0;
     int textureSourceHeight = 0;
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
-    CanvasRenderer renderer{*this};
+    CanvasRenderer renderer{*this, *this};
 
 signals:
     void locationPicked(QPointF canvasPos);
@@ -1177,15 +1135,6 @@ private:
     // A change of another layer at the composite's frame: draws again only the
     // composite that layer lies in. False when the whole composite goes.
     bool redoOnionCompositeOf(const SceneChange& change);
-    void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
-    void reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
-                       const QColor& color);
-    // Draws buffers through the plain program onto the bound target, in the
-    // colour given or, without one, in the colours the vertices carry.
-    void drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers, int indexCount,
-                             const QColor* colour, const QMatrix4x4* modelToWorld,
-                             const DrawingAnchorMapping* placement, const Segment* segment,
-                             bool gpuWarp);
     QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.
     // The scene under the overlays: onion composite, background, generative

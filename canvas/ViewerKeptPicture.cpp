@@ -217,7 +217,7 @@ GLuint Viewer::sceneFramebuffer(QSize& size) const {
 
 void Viewer::keepPicture(QPainter& target, std::uint64_t key, int frame,
                          std::vector<KeptPicture::FigureBox> boxes, const QRect& only) {
-    endNativePaintingIfActive(target);
+    renderer.endNativePaintingIfActive(target);
     QSize size;
     const GLuint scene = sceneFramebuffer(size);
     target.beginNativePainting();
@@ -249,7 +249,7 @@ void Viewer::restoreKeptPicture(QPainter& target, const QRect& except) {
     QOpenGLFramebufferObject* kept = keptPicture.target();
     if (!kept)
         return;
-    endNativePaintingIfActive(target);
+    renderer.endNativePaintingIfActive(target);
     QSize size;
     const GLuint scene = sceneFramebuffer(size);
     const QRect all(QPoint(0, 0), size);

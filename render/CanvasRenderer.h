@@ -4,9 +4,11 @@
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
+#include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/StampLayoutCache.h"
 
+#include <QMatrix4x4>
 #include <QOpenGLBuffer>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
@@ -19,6 +21,15 @@
 #include <vector>
 
 class QColor;
+class QPainter;
+class QPainterPath;
+class GradientData;
+struct DrawingAnchorMapping;
+struct FillPaintData;
+struct FillTextureSettings;
+struct StrokeBrushSettings;
+class Figure;
+struct Segment;
 class QOpenGLWidget;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
@@ -32,15 +43,27 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
                           const QByteArray& fragment150, const QByteArray& fragment120,
                           bool* linked150);
 
-// The canvas's OpenGL drawing: its programs, buffers and GPU caches. The
-// canvas widget holds one and draws through it; of the widget it knows only
-// the GL surface, whose context its GL objects live in.
+// The canvas's OpenGL drawing: its programs, buffers, GPU caches and the ink
+// renderer. The canvas widget holds one and draws through it; of the widget
+// it knows only the GL surface, whose context its GL objects live in, and
+// where a painter draws.
 class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    explicit CanvasRenderer(QOpenGLWidget& surface)
-        : surface(surface) {}
+    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets)
+        : surface(surface), targets(targets) {}
+
+    // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
+
+    static bool isOpenGLPainter(QPainter& painter);
+    // Scene coordinates through the painter's device transform into the
+    // normalised device coordinates of the current viewport.
+    static QMatrix4x4 sceneToNdcMatrix(QPainter& painter);
+    // Every QPainter drawing path calls this before it paints.
+    void endNativePaintingIfActive(QPainter& painter);
+    // A GPU renderer began native painting and left it open for the next draws.
+    bool nativePaintingActive = false;
 
     // ---- Programs (render/CanvasRendererPrograms.cpp); each wants the context current ----
 
@@ -103,6 +126,49 @@ public:
     InkPlainLocations inkPlainDirectLocations;
     EffectPrograms effectPrograms;
 
+    // ---- Ink meshes (render/CanvasRendererInk.cpp)
+    // ---------------------------------------------------------------------
+
+    // Draws a mesh into the painter's GL target; false when nothing was drawn
+    // (the caller then paints with QPainter). ownerKey is a RenderCacheKey.
+    bool drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
+                     std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
+                     std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
+                     const DrawingAnchorMapping* placement, const Segment* segment, int brushIndex,
+                     const StrokeBrushSettings* brushSettings, bool warpMapped,
+                     const GradientData* gradient, const QRectF* gradientRect,
+                     const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
+                     const QPointF* fillTexturePivot, bool gradientUsesLocalPosition);
+    // Draws a run of plain-coloured meshes of one owner in one draw, each in
+    // its colour and in order, which leaves the pixels of drawing them one by
+    // one. contentHash names the meshes; their GPU copy is kept while it and
+    // the colours stay. False when this cannot be drawn so (the caller then
+    // draws them one by one).
+    bool drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
+                      const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
+                      std::uint64_t contentHash, std::uint64_t secondHash,
+                      const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
+                      const Segment* segment);
+    // Fills a figure's outline (scene coordinates) through the ink renderer,
+    // keeping the triangulated fill while the path stays the same.
+    bool fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
+                          const FillPaintData& fill, const QRectF& fillRect);
+    // Drops the cached ink meshes of a figure (whole-figure and per-segment).
+    void invalidateInkMeshes(int figureId);
+    void invalidateInkMesh(int figureId, int segmentId);
+    bool invalidateFillMesh(int figureId);
+    // Moves a dragged figure's cached meshes instead of rebuilding them.
+    void offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure);
+    void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
+    void reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
+                       const QColor& color);
+    // Draws buffers through the plain program onto the bound target, in the
+    // colour given or, without one, in the colours the vertices carry.
+    void drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers, int indexCount,
+                             const QColor* colour, const QMatrix4x4* modelToWorld,
+                             const DrawingAnchorMapping* placement, const Segment* segment,
+                             bool gpuWarp);
+
     // ---- Textures (render/CanvasRendererTextures.cpp) ------------------------------------
 
     QOpenGLTexture* stampTipTexture(int tipId);
@@ -152,4 +218,5 @@ public:
 
 private:
     QOpenGLWidget& surface;
+    PainterTargets& targets;
 };

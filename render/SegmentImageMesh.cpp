@@ -107,9 +107,9 @@ bool beginTextureMesh(Viewer& v, QPainter& painter) {
     if (!QOpenGLContext::currentContext() || !v.renderer.textureCompositeProgram ||
         !v.renderer.textureCompositeProgram->isLinked() || !ensureTextureMeshBuffer(v))
         return false;
-    if (!v.nativePaintingActive) {
+    if (!v.renderer.nativePaintingActive) {
         painter.beginNativePainting();
-        v.nativePaintingActive = true;
+        v.renderer.nativePaintingActive = true;
     }
     v.bindPainterTarget(v.painterTargetFramebuffer(painter), painter);
     return true;

@@ -111,13 +111,13 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
     if (!v.clipMaskPainter->isActive())
         return false;
 
-    v.endNativePaintingIfActive(painter);
+    v.renderer.endNativePaintingIfActive(painter);
     if (!nested)
         painter.beginNativePainting();
 
     const GroupWarpData savedWarp = v.renderer.groupWarp;
     const QPen savedPen = v.figurePen;
-    const bool savedNative = v.nativePaintingActive;
+    const bool savedNative = v.renderer.nativePaintingActive;
     const bool savedFillOnly = v.maskFillOnly;
     std::vector<int> chain = v.clipChainIds(figure, host.id);
     if (chain.empty())
@@ -130,7 +130,7 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
         // Mask segments collect no handles: whatever they add is dropped.
         ViewerHitListStash stash(v.handleLists);
         v.covPass = true;
-        v.nativePaintingActive = false;
+        v.renderer.nativePaintingActive = false;
         if (nested)
             v.buildingNestedCoverageMask = true;
         QOpenGLFunctions* gl = glFunctions();
@@ -180,7 +180,7 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
         v.maskFillOnly = nested ? savedFillOnly : false;
         v.renderer.groupWarp = savedWarp;
         v.figurePen = savedPen;
-        v.nativePaintingActive = savedNative;
+        v.renderer.nativePaintingActive = savedNative;
     }
 
     v.setClipMask(maskDrawn ? maskTarget->texture() : 0,
@@ -409,7 +409,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
     if (maskTexture == 0)
         return false;
     makeCurrent();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     const PainterTarget target = painterTargetFramebuffer(painter);
     QOpenGLFunctions* gl = glFunctions();
@@ -461,7 +461,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
     stencilClipRect = rect;
     applyStencilForTarget(target.framebuffer);
     if (keepNative)
-        nativePaintingActive = true;
+        renderer.nativePaintingActive = true;
     else
         painter.endNativePainting();
     return true;
@@ -513,7 +513,7 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
     if (!renderer.ensureAlphaToGrayProgram())
         return false;
     makeCurrent();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     const PainterTarget target = painterTargetFramebuffer(painter);
     const QSize size(target.width, target.height);

@@ -381,7 +381,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         } else {
             drawExportFrameContent(*this, painter, state, transparent, generative, afterPostPass);
         }
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         if (painter.isActive())
             painter.end();
         exportScenePaintDevice = nullptr;

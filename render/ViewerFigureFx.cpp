@@ -669,7 +669,7 @@ void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* tar
                                 bool cameraFraming, Figure* figure, const QRect& reach) {
     fxChainResult = nullptr;
     painter.resetTransform();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     QSize content = figureContentSize;
     if (content.width() <= 0 || content.height() <= 0)

@@ -313,7 +313,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
                 render = renderFigurePixmap(figure, rect, onion, collect, previewFlag);
                 figureRenderCache.insert(key, render);
             }
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             painter.save();
             painter.resetTransform();
             painter.drawPixmap(rect.topLeft(), hit ? *hit : render);
@@ -350,7 +350,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
             if (!rect.isEmpty()) {
                 const QPixmap render =
                     renderFigurePixmap(figure, rect, onion, collect, previewFlag);
-                endNativePaintingIfActive(painter);
+                renderer.endNativePaintingIfActive(painter);
                 painter.save();
                 painter.setOpacity(alpha / 255.0);
                 painter.setRenderHint(QPainter::Antialiasing);

@@ -83,7 +83,7 @@ void Viewer::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& 
     lateSegmentId = segment.id;
     fillOnlyHostPass = false;
     drawFigure(painter, figure, onion, secondFlag, false, previewFlag, segment.id);
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     lateSegmentId = savedLateSegment;
 }
 
@@ -193,7 +193,7 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
         return false;
 
     QOpenGLFunctions* gl = current->functions();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     groupFbo->bind();
     gl->glViewport(0, 0, groupFbo->width(), groupFbo->height());
@@ -205,7 +205,7 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
     {
         GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, groupPainter->device(), pad > 0);
         content(*groupPainter);
-        endNativePaintingIfActive(*groupPainter);
+        renderer.endNativePaintingIfActive(*groupPainter);
     }
     groupPainter->resetTransform();
     groupPainter->beginNativePainting();
@@ -279,7 +279,7 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
         if (draw) {
             fillOnlyHostPass = false;
             drawFigure(painter, figure, onion, second, false, previewFlag, segment.id);
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             fillOnlyHostPass = false;
             if (instance)
                 renderGroupToFbo(painter, onion, secondFlag, key);
@@ -294,7 +294,7 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
             fillOnlyDrawn.push_back(host.id);
             fillOnlyHostPass = true;
             drawFigure(painter, figure, onion, false, false, previewFlag, host.id);
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             fillOnlyHostPass = false;
         }
     }

@@ -49,7 +49,7 @@ void Viewer::drawParticleBatches(QPainter& painter, const std::vector<ParticleBa
                                  const CameraSpaceMapping& mapping) {
     if (batches.empty())
         return;
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     const QPaintEngine* engine = painter.paintEngine();
     const bool gpu = canUseGL(painter) && engine && engine->type() == QPaintEngine::OpenGL2 &&
                      QOpenGLContext::currentContext() &&
@@ -200,7 +200,7 @@ bool Viewer::drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
     bindPainterTarget(target, painter);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glEnable(GL_BLEND);
-    const QMatrix4x4 sceneToNdc = sceneToNdcMatrix(painter);
+    const QMatrix4x4 sceneToNdc = renderer.sceneToNdcMatrix(painter);
     GLint viewport[4] = {0, 0, 1, 1};
     gl->glGetIntegerv(GL_VIEWPORT, viewport);
     const int w = std::max(viewport[2], 1);

@@ -153,9 +153,9 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
     QOpenGLExtraFunctions* extra = context ? context->extraFunctions() : nullptr;
     if (path != StampPath::Legacy && !extra)
         return false;
-    if (!nativePaintingActive) {
+    if (!renderer.nativePaintingActive) {
         painter.beginNativePainting();
-        nativePaintingActive = true;
+        renderer.nativePaintingActive = true;
     }
     bindPainterTarget(painterTargetFramebuffer(painter), painter);
     QOpenGLFunctions* gl = context->functions();
@@ -168,7 +168,7 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
     QOpenGLShaderProgram& program = anchors ? *renderer.stampAnchorProgram : *renderer.stampProgram;
     program.bind();
     program.setUniformValue("uTipTex", 0);
-    program.setUniformValue("uSceneToNdc", sceneToNdcMatrix(painter));
+    program.setUniformValue("uSceneToNdc", renderer.sceneToNdcMatrix(painter));
     if (anchors) {
         renderer.setGroupWarpUniforms(&program, warp);
         if (warp)

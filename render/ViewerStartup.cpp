@@ -204,7 +204,7 @@ void Viewer::releaseGLResources() {
     renderer.fillTextureCache.clear();
     renderer.pixmapTextureCache.clear();
     renderer.warpSpineTexture.reset();
-    nativePaintingActive = false;
+    renderer.nativePaintingActive = false;
 }
 
 void Viewer::releaseExportTargets() {

@@ -319,7 +319,7 @@ void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,
     }
     // Making a target binds GL objects behind the painter's back: its native
     // section makes it set its state again afterwards.
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     (this->*make)();
     painter.endNativePainting();

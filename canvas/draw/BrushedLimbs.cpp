@@ -99,7 +99,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
         if (!mesh || !mesh->hasDabs)
             return;
         if (!drawStamps(painter, *mesh, b, figure.id, segmentKey, renderer.groupWarp.active)) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             paintStampMesh(painter, *mesh, b);
         }
     };

@@ -188,7 +188,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
             viewer.exporting = savedExporting;
             viewer.offscreenRendering = savedOffscreen;
         }
-        viewer.endNativePaintingIfActive(painter);
+        viewer.renderer.endNativePaintingIfActive(painter);
         painter.save();
         painter.resetTransform();
         painter.setOpacity(alpha / 255.0);
@@ -211,7 +211,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
         picturePainter.setRenderHint(QPainter::Antialiasing);
         drawContent(picturePainter);
     }
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     painter.save();
     painter.resetTransform();
     painter.setOpacity(alpha / 255.0);

@@ -136,8 +136,9 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
     if (!bounds.isValid() || bounds.isEmpty())
         bounds = path.controlPointRect();
     painter.setPen(QPen(Qt::black, 0));
-    if (!drawing && canUseGL(painter) && fillFigurePathGL(painter, figure, path, fill, bounds)) {
-        endNativePaintingIfActive(painter);
+    if (!drawing && canUseGL(painter) &&
+        renderer.fillFigurePathGL(painter, figure, path, fill, bounds)) {
+        renderer.endNativePaintingIfActive(painter);
         return;
     }
     path.setFillRule(Qt::WindingFill);
@@ -324,11 +325,11 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                 stamps = stamps || isStampBrushId(stroke.effectiveBrushIndex(brush));
     if (!stamps) {
         if (!usesGpuInk(figure, brush.brushIndex)) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             stampBatchBrush = -1;
         }
     } else if (stampBatchBrush != -1 && stampBatchBrush != brush.brushIndex) {
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         stampBatchBrush = brush.brushIndex;
     } else {
         stampBatchBrush = brush.brushIndex;
@@ -411,7 +412,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         const StrokeEditOutline outline = collectStrokeEditMarks(
             figure, director->canvasInput().drawingStrokeEditTarget, handleLists);
         if (draws && !outline.path.isEmpty()) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             QPen pen(outline.colour, 2.0);
             pen.setCapStyle(Qt::RoundCap);
             painter.setPen(pen);

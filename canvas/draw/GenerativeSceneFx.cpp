@@ -127,7 +127,7 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
     if (batches.empty())
         return false;
     painter.save();
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     viewer.applyViewTransform(painter, false);
     if (framed) {
         const QRectF camera = viewer.cameraRect();
@@ -186,7 +186,7 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
     if (batches.empty())
         return;
     painter.save();
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     viewer.applyViewTransform(painter, false);
     viewer.drawParticleBatches(
         painter, batches,

@@ -183,7 +183,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                  : drawSegmentImageMesh(*this, painter, figure, segment, pixmap, rest, colour)))
             return;
     }
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     QTransform placement;
     if (!imageSegmentPlacement(segment, pixmap.size(), startJoint, endJoint,
                                rigEdit ? 1.0 : segment.thickness, placement))

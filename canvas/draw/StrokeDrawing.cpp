@@ -236,12 +236,12 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         if (!entry || i >= entry->strokeMeshes.size() || entry->strokeMeshes[i].isEmpty())
             return;
         const bool silhouette = i < entry->silhouetteFlags.size() && entry->silhouetteFlags[i];
-        drawInkMesh(painter, entry->strokeMeshes[i], colour, key,
-                    RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
-                    entry->originRelative && !silhouette ? &model : nullptr,
-                    silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
-                    settings.brushIndex, &settings, false, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, false);
+        renderer.drawInkMesh(painter, entry->strokeMeshes[i], colour, key,
+                             RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
+                             entry->originRelative && !silhouette ? &model : nullptr,
+                             silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
+                             settings.brushIndex, &settings, false, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, false);
     };
     // Consecutive plain outlines alike in placement go out as one draw.
     std::vector<std::size_t> run;
@@ -254,10 +254,11 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         const QMatrix4x4* runModel = entry->originRelative && !runSilhouette ? &model : nullptr;
         const bool batched =
             run.size() > 1 &&
-            drawInkBatch(painter, runMeshes, runColours, key,
-                         RenderCacheKey::strokeBatchPart(int(run.front())), entry->renderHash,
-                         entry->auxHash, runModel, runSilhouette ? nullptr : mapping,
-                         runSilhouette ? nullptr : &segment);
+            renderer.drawInkBatch(painter, runMeshes, runColours, key,
+                                  RenderCacheKey::strokeBatchPart(int(run.front())),
+                                  entry->renderHash, entry->auxHash, runModel,
+                                  runSilhouette ? nullptr : mapping,
+                                  runSilhouette ? nullptr : &segment);
         if (!batched) {
             for (std::size_t r = 0; r < run.size(); ++r)
                 drawOutline(run[r], runColours[r], StrokeBrushSettings());
@@ -302,12 +303,13 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 textured && bounds.isValid() && !bounds.isEmpty() ? bounds.center() : QPointF();
             const DrawingAnchorMapping* fillMapping =
                 mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping : nullptr;
-            drawInkMesh(painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
-                        entry->renderHash, entry->auxHash, entry->originRelative ? &model : nullptr,
-                        fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
-                        gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
-                        textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
-                        textured ? &pivot : nullptr, gradient);
+            renderer.drawInkMesh(
+                painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
+                entry->renderHash, entry->auxHash, entry->originRelative ? &model : nullptr,
+                fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
+                gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
+                textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
+                textured ? &pivot : nullptr, gradient);
         }
         if (isStampBrushId(settings.brushIndex)) {
             const InkStrokeMesh* mesh = director->frames().strokeStampMesh(
@@ -316,12 +318,12 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             if (!mesh || !mesh->hasDabs)
                 continue;
             if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
-                endNativePaintingIfActive(painter);
+                renderer.endNativePaintingIfActive(painter);
             if (drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
                            renderer.groupWarp.active))
                 stampBatchBrush = settings.brushIndex;
             else
-                endNativePaintingIfActive(painter);
+                renderer.endNativePaintingIfActive(painter);
             continue;
         }
         if (plainOutline)
@@ -330,7 +332,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             drawOutline(i, colour, settings);
     }
     flushRun();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
 
     // The figure new strokes go to, outlined while the tool is idle.
     const int tool = director->tools().activeTool;
@@ -339,6 +341,6 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         figure.id == director->canvasInput().multiStrokeSession.figureId && anySolid && entry) {
         for (std::size_t i = 0; i < strokes.size(); ++i)
             drawOutline(i, QColor(255, 120, 0, 100), strokes[i].effectiveBrushSettings(brush));
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
     }
 }

@@ -47,7 +47,7 @@ QImage GLCanvas::render(const QSize& size, const std::function<void(QPainter&)>&
         QOpenGLPaintDevice device(size);
         QPainter painter(&device);
         draw(painter);
-        v.endNativePaintingIfActive(painter);
+        v.renderer.endNativePaintingIfActive(painter);
     }
     v.offscreenRendering = false;
     QImage image = v.offscreenFbo->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

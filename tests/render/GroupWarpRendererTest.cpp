@@ -74,9 +74,10 @@ InkMesh stripMesh() {
 QImage drawStrip(GLCanvas& canvas, const InkMesh& mesh, bool warpMapped) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(v.drawInkMesh(p, mesh, QColor(40, 90, 200), RenderCacheKey::liveStroke(), -1,
-                                  warpMapped ? 2 : 1, 0, nullptr, nullptr, nullptr, 0, nullptr,
-                                  warpMapped, nullptr, nullptr, nullptr, nullptr, nullptr, false));
+        EXPECT_TRUE(v.renderer.drawInkMesh(p, mesh, QColor(40, 90, 200),
+                                           RenderCacheKey::liveStroke(), -1, warpMapped ? 2 : 1, 0,
+                                           nullptr, nullptr, nullptr, 0, nullptr, warpMapped,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, false));
     });
 }
 

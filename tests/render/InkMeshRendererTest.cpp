@@ -90,7 +90,7 @@ TEST(InkMeshRenderer, MatchesThePainterAwayFromEdges) {
         texture.rotation = 20;
         const QPointF pivot(30, 20);
         const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
-            EXPECT_TRUE(v.drawInkMesh(
+            EXPECT_TRUE(v.renderer.drawInkMesh(
                 p, mesh, c.colour, RenderCacheKey::liveStroke(), -1, 1, 0, nullptr, nullptr,
                 nullptr, 0, nullptr, false, c.gradient ? &*c.gradient : nullptr,
                 c.gradient ? &rect : nullptr, c.texture ? &texture : nullptr,
@@ -133,9 +133,9 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     const std::uint64_t owner = RenderCacheKey::segment(7, 2);
     const auto draw = [&](std::uint64_t key, std::uint64_t hash) {
         canvas.render(canvasSize, [&](QPainter& p) {
-            EXPECT_TRUE(v.drawInkMesh(p, mesh, Qt::black, key, 0, hash, 0, nullptr, nullptr,
-                                      nullptr, 0, nullptr, false, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, false));
+            EXPECT_TRUE(v.renderer.drawInkMesh(p, mesh, Qt::black, key, 0, hash, 0, nullptr,
+                                               nullptr, nullptr, 0, nullptr, false, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, false));
         });
     };
     draw(owner, 5);
@@ -158,23 +158,23 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     draw(owner, 6);
     draw(other, 6);
     EXPECT_EQ(v.renderer.inkCounters.uploads, first + 3);
-    v.invalidateInkMesh(9, 1);
+    v.renderer.invalidateInkMesh(9, 1);
     draw(owner, 6);
     draw(other, 6);
     EXPECT_EQ(v.renderer.inkCounters.uploads, first + 4);
 
     // An empty mesh draws nothing and says so.
     canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_FALSE(v.drawInkMesh(p, InkMesh(), Qt::black, owner, 0, 1, 0, nullptr, nullptr,
-                                   nullptr, 0, nullptr, false, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, false));
+        EXPECT_FALSE(v.renderer.drawInkMesh(p, InkMesh(), Qt::black, owner, 0, 1, 0, nullptr,
+                                            nullptr, nullptr, 0, nullptr, false, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, false));
     });
     // A painter on an image cannot take native GL.
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
-    EXPECT_FALSE(v.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr, nullptr,
-                               0, nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               false));
+    EXPECT_FALSE(v.renderer.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr,
+                                        nullptr, 0, nullptr, false, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, false));
 }
 
 // Plain colours go through the plain program (or, neither placed nor warped,
@@ -265,10 +265,10 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
     const auto oneByOne = [&](const Case& c) {
         return canvas.render(canvasSize, [&](QPainter& p) {
             for (std::size_t i = 0; i < meshes.size(); ++i)
-                EXPECT_TRUE(v.drawInkMesh(p, meshes[i], c.colours[i], owner,
-                                          RenderCacheKey::strokePart(int(i)), 3, 0, c.model,
-                                          c.placement, &tapered, 0, nullptr, false, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, false));
+                EXPECT_TRUE(v.renderer.drawInkMesh(
+                    p, meshes[i], c.colours[i], owner, RenderCacheKey::strokePart(int(i)), 3, 0,
+                    c.model, c.placement, &tapered, 0, nullptr, false, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, false));
         });
     };
     std::uint64_t content = 3;
@@ -286,9 +286,9 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
             const int uploads = v.renderer.inkCounters.uploads;
             for (int pass = 0; pass < 2; ++pass) {
                 const QImage batched = canvas.render(canvasSize, [&](QPainter& p) {
-                    EXPECT_TRUE(v.drawInkBatch(p, pointers, c.colours, owner,
-                                               RenderCacheKey::strokeBatchPart(0), content, 0,
-                                               c.model, c.placement, &tapered));
+                    EXPECT_TRUE(v.renderer.drawInkBatch(p, pointers, c.colours, owner,
+                                                        RenderCacheKey::strokeBatchPart(0), content,
+                                                        0, c.model, c.placement, &tapered));
                 });
                 EXPECT_EQ(batched, full);
             }
@@ -368,9 +368,9 @@ TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
     }
     // Fill meshes are dropped on their own.
     EXPECT_EQ(viewer.renderer.fillMeshCache.size(), std::size(figures));
-    EXPECT_TRUE(viewer.invalidateFillMesh(7));
-    EXPECT_FALSE(viewer.invalidateFillMesh(7));
-    viewer.invalidateInkMesh(1, 3);
+    EXPECT_TRUE(viewer.renderer.invalidateFillMesh(7));
+    EXPECT_FALSE(viewer.renderer.invalidateFillMesh(7));
+    viewer.renderer.invalidateInkMesh(1, 3);
     EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(1, 3)), 0u);
     EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(1, 0)), 1u);
 }
@@ -399,9 +399,9 @@ TEST(InkMeshCache, OffsettingMovesUnpinnedMeshesOnly) {
     placed.silhouetteFlags = {0, 1};
     placed.fillMeshes = {triangle};
 
-    viewer.offsetInkMeshes(4, QPointF(0, 0), figure);
+    viewer.renderer.offsetInkMeshes(4, QPointF(0, 0), figure);
     EXPECT_EQ(moving.bakedAt, QPointF()); // a zero move changes nothing
-    viewer.offsetInkMeshes(4, QPointF(2.5, -1), figure);
+    viewer.renderer.offsetInkMeshes(4, QPointF(2.5, -1), figure);
     EXPECT_EQ(moving.strokeMeshes[0].vertex(1), QPointF(12.5, -1));
     EXPECT_EQ(pinned.strokeMeshes[0].vertex(1), QPointF(10, 0));
     EXPECT_EQ(other.strokeMeshes[0].vertex(1), QPointF(10, 0));
@@ -426,7 +426,7 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
     QPainterPath path = ringPath();
     const auto fillOnce = [&] {
         return canvas.render(canvasSize, [&](QPainter& p) {
-            EXPECT_TRUE(v.fillFigurePathGL(p, figure, path, fill, path.boundingRect()));
+            EXPECT_TRUE(v.renderer.fillFigurePathGL(p, figure, path, fill, path.boundingRect()));
         });
     };
     const QImage first = fillOnce();
@@ -452,13 +452,14 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
     path.translate(1, 0);
     fillOnce();
     EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 2);
-    EXPECT_TRUE(v.invalidateFillMesh(3));
+    EXPECT_TRUE(v.renderer.invalidateFillMesh(3));
     fillOnce();
     EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 3);
 
     canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_FALSE(v.fillFigurePathGL(p, figure, QPainterPath(), fill, QRectF(0, 0, 5, 5)));
-        EXPECT_FALSE(v.fillFigurePathGL(p, figure, path, fill, QRectF()));
+        EXPECT_FALSE(
+            v.renderer.fillFigurePathGL(p, figure, QPainterPath(), fill, QRectF(0, 0, 5, 5)));
+        EXPECT_FALSE(v.renderer.fillFigurePathGL(p, figure, path, fill, QRectF()));
     });
 }
 

@@ -286,7 +286,7 @@ TEST(PainterBridge, CanUseGLOnlyWhereGLPaints) {
     QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
     EXPECT_FALSE(v.canUseGL(onImage));
-    EXPECT_FALSE(Viewer::isOpenGLPainter(onImage));
+    EXPECT_FALSE(CanvasRenderer::isOpenGLPainter(onImage));
     v.exporting = true;
     EXPECT_TRUE(v.canUseGL(onImage));
     v.exporting = false;
@@ -301,7 +301,7 @@ TEST(PainterBridge, CanUseGLOnlyWhereGLPaints) {
         QOpenGLPaintDevice device(4, 4);
         QPainter onDevice(&device);
         EXPECT_TRUE(v.canUseGL(onDevice));
-        EXPECT_TRUE(Viewer::isOpenGLPainter(onDevice));
+        EXPECT_TRUE(CanvasRenderer::isOpenGLPainter(onDevice));
     }
     v.doneCurrent();
 }

@@ -1,6 +1,6 @@
 // The GPU ink-mesh renderer: drawing strokes and fills as triangle meshes,
 // its mesh caches and the "[InkGL]" diagnostics.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
@@ -18,6 +18,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QSet>
 
@@ -116,7 +117,8 @@ std::uint64_t figureSpacePathHash(const QPainterPath& path, const QPointF& origi
 
 } // namespace
 
-void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message) {
+void CanvasRenderer::reportInkFailure(const char* stage, std::uint64_t ownerKey,
+                                      const QString& message) {
     if (!inkGlDebugEnabled())
         return;
     static QSet<QString> reported;
@@ -134,30 +136,31 @@ void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const Q
                  .arg(ownerText(ownerKey), message));
 }
 
-bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
-                         std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
-                         std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
-                         const DrawingAnchorMapping* placement, const Segment* segment,
-                         int brushIndex, const StrokeBrushSettings* brushSettings, bool warpMapped,
-                         const GradientData* gradient, const QRectF* gradientRect,
-                         const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
-                         const QPointF* fillTexturePivot, bool gradientUsesLocalPosition) {
+bool CanvasRenderer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
+                                 std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
+                                 std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
+                                 const DrawingAnchorMapping* placement, const Segment* segment,
+                                 int brushIndex, const StrokeBrushSettings* brushSettings,
+                                 bool warpMapped, const GradientData* gradient,
+                                 const QRectF* gradientRect, const FillTextureSettings* fillTexture,
+                                 const QColor* fillTextureColor, const QPointF* fillTexturePivot,
+                                 bool gradientUsesLocalPosition) {
     if (mesh.isEmpty()) {
         reportInkFailure("mesh", ownerKey, QStringLiteral("empty mesh"));
         return false;
     }
-    if (!warpMapped && renderer.groupWarp.active && !renderer.groupWarpChainOnGpu()) {
+    if (!warpMapped && groupWarp.active && !groupWarpChainOnGpu()) {
         // A skin warp or a deep chain: the vertices are warped here instead.
         InkMesh mapped = mesh;
         for (std::size_t i = 0; i + 1 < mapped.vertices.size(); i += 2) {
             const QPointF p = mapGroupWarpPointNested(
-                renderer.groupWarp, QPointF(mapped.vertices[i], mapped.vertices[i + 1]));
+                groupWarp, QPointF(mapped.vertices[i], mapped.vertices[i + 1]));
             mapped.vertices[i] = float(p.x());
             mapped.vertices[i + 1] = float(p.y());
         }
         std::uint64_t hash = contentHash;
         HashCombine::add(hash, std::uint64_t(mapped.vertexCount()));
-        HashCombine::add(hash, renderer.groupWarpIdentity());
+        HashCombine::add(hash, groupWarpIdentity());
         if (mapped.vertexCount() > 0) {
             const QPointF first = mapped.vertex(0);
             const QPointF last = mapped.vertex(mapped.vertexCount() - 1);
@@ -173,7 +176,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                            gradientRect ? &mappedRect : nullptr, fillTexture, fillTextureColor,
                            fillTexturePivot ? &mappedPivot : nullptr, false);
     }
-    if (!canUseGL(painter)) {
+    if (!targets.canUseGL(painter)) {
         reportInkFailure("painter", ownerKey,
                          QStringLiteral("device=%1 glBacked=%2")
                              .arg(paintDeviceKind(painter), isOpenGLPainter(painter)
@@ -181,62 +184,60 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                                                                 : QStringLiteral("no")));
         return false;
     }
-    if (!renderer.inkProgram || !renderer.inkProgram->isLinked()) {
+    if (!inkProgram || !inkProgram->isLinked()) {
         reportInkFailure("shader", ownerKey,
-                         renderer.inkProgram ? QStringLiteral("link failed")
-                                             : QStringLiteral("null program"));
+                         inkProgram ? QStringLiteral("link failed")
+                                    : QStringLiteral("null program"));
         return false;
     }
-    if (!renderer.setupInkMeshBuffers()) {
+    if (!setupInkMeshBuffers()) {
         reportInkFailure("vao", ownerKey, QStringLiteral("VAO/VBO/IBO setup failed"));
         return false;
     }
-    if (renderer.inkLocations.position < 0 || renderer.inkLocations.sceneToNdc < 0 ||
-        renderer.inkLocations.modelToWorld < 0) {
+    if (inkLocations.position < 0 || inkLocations.sceneToNdc < 0 || inkLocations.modelToWorld < 0) {
         reportInkFailure("attrib", ownerKey, QStringLiteral("shader locations missing"));
         return false;
     }
     const bool placed = placement && placement->valid;
-    const bool gpuWarp = !warpMapped && !placed && renderer.groupWarp.active;
-    if (gpuWarp && !renderer.ensureWarpSpineTexture()) {
+    const bool gpuWarp = !warpMapped && !placed && groupWarp.active;
+    if (gpuWarp && !ensureWarpSpineTexture()) {
         reportInkFailure("warp", ownerKey, QStringLiteral("rubber spine texture unavailable"));
         return false;
     }
 
-    if (QOpenGLContext::currentContext() != context())
-        makeCurrent();
+    if (QOpenGLContext::currentContext() != surface.context())
+        surface.makeCurrent();
     bool uploaded = false;
-    InkBufferCache::Buffers* buffers = renderer.inkBuffers.acquire(
-        ownerKey, partKey, contentHash, secondHash, mesh, *renderer.inkVao, uploaded);
+    InkBufferCache::Buffers* buffers =
+        inkBuffers.acquire(ownerKey, partKey, contentHash, secondHash, mesh, *inkVao, uploaded);
     if (!buffers) {
         reportInkFailure("upload", ownerKey, QStringLiteral("GPU buffer upload failed"));
         return false;
     }
     if (uploaded)
-        ++renderer.inkCounters.uploads;
+        ++inkCounters.uploads;
 
     if (!nativePaintingActive) {
         painter.beginNativePainting();
         nativePaintingActive = true;
     }
-    const PainterTarget target = painterTargetFramebuffer(painter);
-    bindPainterTarget(target, painter);
+    const PainterTarget target = targets.painterTargetFramebuffer(painter);
+    targets.bindPainterTarget(target, painter);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const int indexCount = int(mesh.indices.size()); // what the index buffer holds
 
-    QOpenGLTexture* tile =
-        isTextureBrushId(brushIndex) ? renderer.tileBrushTexture(brushIndex) : nullptr;
+    QOpenGLTexture* tile = isTextureBrushId(brushIndex) ? tileBrushTexture(brushIndex) : nullptr;
     QOpenGLTexture* fill = nullptr;
     if (fillTexture && fillTexture->textureId > 0 && fillTextureColor)
-        fill = renderer.fillTextureForGL(fillTexture->textureId, *fillTextureColor,
-                                         fillTexture->tintWithFillColor);
+        fill = fillTextureForGL(fillTexture->textureId, *fillTextureColor,
+                                fillTexture->tintWithFillColor);
     GradientUniforms gradientUniforms;
     if (gradient && gradientRect && !gradientRect->isEmpty())
         gradient->toGradientUniforms(*gradientRect, gradientUniforms);
-    if (renderer.inkPlainProgram && !tile && !fill && !gradientUniforms.active) {
+    if (inkPlainProgram && !tile && !fill && !gradientUniforms.active) {
         const PlainInkBlend blend(gl, color.alphaF() >= 1.0f);
         drawPlainInkBuffers(painter, *buffers, indexCount, &color, modelToWorld,
                             placed ? placement : nullptr, segment, gpuWarp);
@@ -244,15 +245,15 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         return true;
     }
 
-    QOpenGLShaderProgram& program = *renderer.inkProgram;
+    QOpenGLShaderProgram& program = *inkProgram;
     // The one vertex array points at this mesh's buffers.
-    renderer.inkVao->bind();
+    inkVao->bind();
     buffers->vertices.bind();
-    program.setAttributeBuffer(renderer.inkLocations.position, GL_FLOAT, 0, 2, 8);
+    program.setAttributeBuffer(inkLocations.position, GL_FLOAT, 0, 2, 8);
     buffers->indices.bind();
     program.bind();
 
-    const InkProgramLocations& l = renderer.inkLocations;
+    const InkProgramLocations& l = inkLocations;
     program.setUniformValue(l.sceneToNdc, sceneToNdcMatrix(painter));
     program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
     program.setUniformValue("uColor", QVector4D(float(color.redF()), float(color.greenF()),
@@ -295,9 +296,9 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
 
     setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
                                              : InkPlacementUniforms());
-    renderer.setGroupWarpUniforms(&program, gpuWarp);
+    setGroupWarpUniforms(&program, gpuWarp);
     if (gpuWarp)
-        renderer.warpSpineTexture->bind(1);
+        warpSpineTexture->bind(1);
 
     gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
@@ -307,22 +308,22 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                              .arg(indexCount / 3));
 
     if (gpuWarp)
-        renderer.warpSpineTexture->release(1);
+        warpSpineTexture->release(1);
     if (tile)
         tile->release(2);
     if (fill)
         fill->release(3);
     gl->glActiveTexture(GL_TEXTURE0);
     program.release();
-    renderer.inkVao->release();
+    inkVao->release();
     buffers->vertices.release();
     reportInkDraw(ownerKey, indexCount, mesh.vertexCount(), color);
     return true;
 }
 
-void Viewer::reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
-                           const QColor& color) {
-    ++renderer.inkCounters.draws;
+void CanvasRenderer::reportInkDraw(std::uint64_t ownerKey, int indexCount,
+                                   std::uint32_t vertexCount, const QColor& color) {
+    ++inkCounters.draws;
     static QSet<std::uint64_t> loggedDraws;
     if (inkGlDebugEnabled() && !loggedDraws.contains(ownerKey)) {
         loggedDraws.insert(ownerKey);
@@ -337,19 +338,17 @@ void Viewer::reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t
     }
 }
 
-void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers,
-                                 int indexCount, const QColor* colour,
-                                 const QMatrix4x4* modelToWorld,
-                                 const DrawingAnchorMapping* placement, const Segment* segment,
-                                 bool gpuWarp) {
+void CanvasRenderer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers,
+                                         int indexCount, const QColor* colour,
+                                         const QMatrix4x4* modelToWorld,
+                                         const DrawingAnchorMapping* placement,
+                                         const Segment* segment, bool gpuWarp) {
     const bool placed = placement && placement->valid;
     // Neither placed nor warped: the program without that code.
-    const bool direct = !placed && !gpuWarp && renderer.inkPlainDirectProgram;
-    QOpenGLShaderProgram& program =
-        direct ? *renderer.inkPlainDirectProgram : *renderer.inkPlainProgram;
-    const InkPlainLocations& l =
-        direct ? renderer.inkPlainDirectLocations : renderer.inkPlainLocations;
-    QOpenGLVertexArrayObject& vao = direct ? *renderer.inkPlainDirectVao : *renderer.inkPlainVao;
+    const bool direct = !placed && !gpuWarp && inkPlainDirectProgram;
+    QOpenGLShaderProgram& program = direct ? *inkPlainDirectProgram : *inkPlainProgram;
+    const InkPlainLocations& l = direct ? inkPlainDirectLocations : inkPlainLocations;
+    QOpenGLVertexArrayObject& vao = direct ? *inkPlainDirectVao : *inkPlainVao;
     vao.bind();
     buffers.vertices.bind();
     if (colour) {
@@ -371,10 +370,10 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
     if (!direct) {
         setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
                                                  : InkPlacementUniforms());
-        renderer.setGroupWarpUniforms(&program, gpuWarp);
+        setGroupWarpUniforms(&program, gpuWarp);
     }
     if (gpuWarp)
-        renderer.warpSpineTexture->bind(1);
+        warpSpineTexture->bind(1);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
@@ -383,24 +382,24 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
                              .arg(QString::number(error, 16))
                              .arg(indexCount / 3));
     if (gpuWarp)
-        renderer.warpSpineTexture->release(1);
+        warpSpineTexture->release(1);
     gl->glActiveTexture(GL_TEXTURE0);
     program.release();
     vao.release();
     buffers.vertices.release();
 }
 
-bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
-                          const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
-                          std::uint64_t contentHash, std::uint64_t secondHash,
-                          const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
-                          const Segment* segment) {
+bool CanvasRenderer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
+                                  const std::vector<QColor>& colours, std::uint64_t ownerKey,
+                                  int partKey, std::uint64_t contentHash, std::uint64_t secondHash,
+                                  const QMatrix4x4* modelToWorld,
+                                  const DrawingAnchorMapping* placement, const Segment* segment) {
     const bool placed = placement && placement->valid;
-    const bool gpuWarp = !placed && renderer.groupWarp.active;
+    const bool gpuWarp = !placed && groupWarp.active;
     // A warp the GPU cannot do moves every mesh's vertices on the CPU.
-    if (meshes.empty() || meshes.size() != colours.size() || !renderer.inkPlainProgram ||
-        !canUseGL(painter) || (renderer.groupWarp.active && !renderer.groupWarpChainOnGpu()) ||
-        !renderer.setupInkMeshBuffers() || (gpuWarp && !renderer.ensureWarpSpineTexture()))
+    if (meshes.empty() || meshes.size() != colours.size() || !inkPlainProgram ||
+        !targets.canUseGL(painter) || (groupWarp.active && !groupWarpChainOnGpu()) ||
+        !setupInkMeshBuffers() || (gpuWarp && !ensureWarpSpineTexture()))
         return false;
     std::uint64_t hash = contentHash;
     HashCombine::add(hash, std::uint64_t(meshes.size()));
@@ -430,15 +429,15 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
                 indices.push_back(base + index);
         }
     };
-    if (QOpenGLContext::currentContext() != context())
-        makeCurrent();
+    if (QOpenGLContext::currentContext() != surface.context())
+        surface.makeCurrent();
     bool uploaded = false;
-    InkBufferCache::Buffers* buffers = renderer.inkBuffers.acquire(
-        ownerKey, partKey, hash, secondHash, build, *renderer.inkPlainVao, uploaded);
+    InkBufferCache::Buffers* buffers =
+        inkBuffers.acquire(ownerKey, partKey, hash, secondHash, build, *inkPlainVao, uploaded);
     if (!buffers)
         return false;
     if (uploaded)
-        ++renderer.inkCounters.uploads;
+        ++inkCounters.uploads;
     int indexCount = 0;
     std::uint32_t vertexCount = 0;
     for (const InkMesh* mesh : meshes) {
@@ -449,7 +448,7 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
         painter.beginNativePainting();
         nativePaintingActive = true;
     }
-    bindPainterTarget(painterTargetFramebuffer(painter), painter);
+    targets.bindPainterTarget(targets.painterTargetFramebuffer(painter), painter);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
@@ -463,20 +462,21 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
     return true;
 }
 
-bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
-                              const FillPaintData& fill, const QRectF& fillRect) {
+bool CanvasRenderer::fillFigurePathGL(QPainter& painter, const Figure& figure,
+                                      const QPainterPath& path, const FillPaintData& fill,
+                                      const QRectF& fillRect) {
     if (path.isEmpty() || fillRect.isEmpty())
         return false;
     const std::uint64_t key = RenderCacheKey::figureFill(figure.id);
     std::uint64_t hash = figureSpacePathHash(path, figure.location);
     HashCombine::add(hash, std::uint64_t(0xF11F0003u));
-    InkMeshCacheEntry& entry = renderer.fillMeshCache[key];
+    InkMeshCacheEntry& entry = fillMeshCache[key];
     entry.key = key;
     if (entry.renderHash != hash) {
         entry.mesh = meshFromPainterPath(path);
         entry.mesh.offsetBy(-figure.location);
         entry.renderHash = hash;
-        ++renderer.inkCounters.fillTriangulations;
+        ++inkCounters.fillTriangulations;
     }
     const QColor color = fill.paint.stops.empty() ? QColor(Qt::white) : fill.paint.firstColor();
     const FillTextureSettings* texture = fill.texture.textureId > 0 ? &fill.texture : nullptr;
@@ -495,30 +495,29 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
                        texture ? &pivot : nullptr, false);
 }
 
-void Viewer::invalidateInkMeshes(int figureId) {
-    keptPicture.sceneEdited();
-    std::erase_if(renderer.inkMeshCache, [figureId](const auto& item) {
+void CanvasRenderer::invalidateInkMeshes(int figureId) {
+    std::erase_if(inkMeshCache, [figureId](const auto& item) {
         return RenderCacheKey::denotesFigure(item.first, figureId);
     });
-    renderer.inkBuffers.forgetFigure(figureId);
+    inkBuffers.forgetFigure(figureId);
 }
 
-void Viewer::invalidateInkMesh(int figureId, int segmentId) {
+void CanvasRenderer::invalidateInkMesh(int figureId, int segmentId) {
     const std::uint64_t key = RenderCacheKey::segment(figureId, segmentId);
-    renderer.inkMeshCache.erase(key);
-    renderer.inkBuffers.forgetOwner(key);
+    inkMeshCache.erase(key);
+    inkBuffers.forgetOwner(key);
 }
 
-bool Viewer::invalidateFillMesh(int figureId) {
-    return renderer.fillMeshCache.erase(RenderCacheKey::figureFill(figureId)) > 0;
+bool CanvasRenderer::invalidateFillMesh(int figureId) {
+    return fillMeshCache.erase(RenderCacheKey::figureFill(figureId)) > 0;
 }
 
-void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
-                             [[maybe_unused]] const Figure& figure) {
+void CanvasRenderer::offsetInkMeshes(int figureId, const QPointF& delta,
+                                     [[maybe_unused]] const Figure& figure) {
     if (delta.isNull())
         return;
     bool moved = false;
-    for (auto& [key, entry] : renderer.inkMeshCache) {
+    for (auto& [key, entry] : inkMeshCache) {
         if (!RenderCacheKey::denotesFigure(key, figureId) || entry.pinned)
             continue;
         // Ink placed by the anchor mapping follows the anchors on the GPU;
@@ -541,5 +540,5 @@ void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
     }
     // The vertices changed under unchanged content hashes: upload them again.
     if (moved)
-        renderer.inkBuffers.forgetFigure(figureId);
+        inkBuffers.forgetFigure(figureId);
 }
