@@ -656,12 +656,12 @@ void ParticleDraw(benchmark::State& state, bool instanced) {
     const auto draw = [&] {
         if (instanced) {
             drawOffscreen(*viewer, [&](QPainter& painter) {
-                viewer->drawParticleBatches(painter, batches, {});
+                viewer->renderer.drawParticleBatches(painter, batches, {});
             });
         } else {
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            viewer->drawParticleBatches(painter, batches, {});
+            viewer->renderer.drawParticleBatches(painter, batches, {});
         }
     };
     draw();

@@ -395,19 +395,6 @@ public:
     // Processes the widget's framebuffer inside the camera rectangle.
     void drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
                          QRectF sceneRectDevice);
-    // Draws particle batches (scene units) with the painter's transform.
-    void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
-                             const CameraSpaceMapping& mapping);
-    // The instanced GL route of the particle renderer: set up once per context;
-    // false sends every batch to the painter route.
-    bool initParticleRenderer();
-    // False (with no GL state touched) when the batch must go the painter route.
-    bool drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
-                             const CameraSpaceMapping& clip);
-    // The sheet texture of the batch's sprite, rebuilt when the sprite's revision changed.
-    QOpenGLTexture* particleTexture(const ParticleBatch& batch);
-    // Drops the particle renderer's GL objects; its context must be current.
-    void releaseParticleRenderer();
     // Records an export failure for the export's message (the last one wins).
     void reportExportError(const QString& message);
 
@@ -941,8 +928,6 @@ public:
     QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
     std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;
     std::unique_ptr<QPainter> mainPainter, groupPainter;
-    // The particle renderer's programs, buffers and sprite textures.
-    std::unique_ptr<ParticleGLState> particleGL;
     FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
     // The on-screen effect set: six full-size, four half and four quarter targets.
     std::array<FramebufferPtr, EffectTargetCount> fxFbos;

@@ -30,6 +30,9 @@ struct FillTextureSettings;
 struct StrokeBrushSettings;
 class Figure;
 struct Segment;
+struct CameraSpaceMapping;
+struct ParticleBatch;
+struct ParticleGLState;
 class QOpenGLWidget;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
@@ -51,8 +54,8 @@ class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets)
-        : surface(surface), targets(targets) {}
+    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets);
+    ~CanvasRenderer();
 
     // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
 
@@ -168,6 +171,24 @@ public:
                              const QColor* colour, const QMatrix4x4* modelToWorld,
                              const DrawingAnchorMapping* placement, const Segment* segment,
                              bool gpuWarp);
+
+    // ---- Particles (render/CanvasRendererParticles.cpp) --------------------------------------
+
+    // Draws particle batches (scene units) with the painter's transform.
+    void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
+                             const CameraSpaceMapping& mapping);
+    // The instanced GL route of the particle renderer: set up once per context;
+    // false sends every batch to the painter route.
+    bool initParticleRenderer();
+    // False (with no GL state touched) when the batch must go the painter route.
+    bool drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
+                             const CameraSpaceMapping& clip);
+    // The sheet texture of the batch's sprite, rebuilt when the sprite's revision changed.
+    QOpenGLTexture* particleTexture(const ParticleBatch& batch);
+    // Drops the particle renderer's GL objects; its context must be current.
+    void releaseParticleRenderer();
+    // The particle renderer's programs, buffers and sprite textures.
+    std::unique_ptr<ParticleGLState> particleGL;
 
     // ---- Textures (render/CanvasRendererTextures.cpp) ------------------------------------
 

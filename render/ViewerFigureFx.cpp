@@ -216,10 +216,10 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
             particles.setRenderHint(QPainter::Antialiasing);
             GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);
             applyViewTransform(particles, false);
-            drawParticleBatches(particles, batches,
-                                cameraSpaceMapping(*this, exportRendering || playingSnapshot ||
-                                                              cameraPreviewShown ||
-                                                              previewFrameShown));
+            renderer.drawParticleBatches(
+                particles, batches,
+                cameraSpaceMapping(*this, exportRendering || playingSnapshot ||
+                                              cameraPreviewShown || previewFrameShown));
             particles.end();
         }
         particleTargetFbo = nullptr;

@@ -163,7 +163,7 @@ void Viewer::releaseGLResources() {
     offscreenTargetIdleTimer.stop();
     releaseCanvasTargets();
     canvasCoreSize = QSize();
-    releaseParticleRenderer();
+    renderer.releaseParticleRenderer();
     renderer.releaseStampPrograms();
     renderer.effectPrograms.release();
     renderer.inkVao.reset();

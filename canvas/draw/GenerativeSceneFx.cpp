@@ -142,7 +142,7 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
             painter.setClipRect(camera);
         }
     }
-    viewer.drawParticleBatches(painter, batches, cameraSpaceMapping(viewer, framed));
+    viewer.renderer.drawParticleBatches(painter, batches, cameraSpaceMapping(viewer, framed));
     painter.restore();
     return true;
 }
@@ -188,7 +188,7 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
     painter.save();
     viewer.renderer.endNativePaintingIfActive(painter);
     viewer.applyViewTransform(painter, false);
-    viewer.drawParticleBatches(
+    viewer.renderer.drawParticleBatches(
         painter, batches,
         cameraSpaceMapping(viewer, viewer.playingSnapshot || viewer.cameraPreviewShown ||
                                        viewer.previewFrameShown || viewer.exportRendering));
