@@ -50,7 +50,7 @@ known_cycles=(
     "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
     "core tools        the hub builds the tool registry from every tool of tools/"
     "core devices      export writes through the video and GIF encoders, the canvas reads GIF frames, live motion the webcam"
-    "render canvas     the canvas widget's drawing members are defined in render/"
+    "render canvas     the canvas widget's targets, effect passes, clip masks and exports are still defined in render/"
 )
 
 # The engines that read, mix, write and encode sound and pictures, and talk

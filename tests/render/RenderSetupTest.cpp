@@ -176,13 +176,17 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
     GLCanvas canvas;
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    const std::vector<QOpenGLShaderProgram*> before{v.renderer.textureCompositeProgram.get(),
-                                                    v.renderer.solidMaskProgram.get(),
-                                                    v.renderer.alphaToGrayProgram.get(),
-                                                    v.renderer.coverageResolveProgram.get(),
-                                                    v.renderer.stampProgram.get(),
-                                                    v.renderer.stampAnchorProgram.get(),
-                                                    v.renderer.inkProgram.get()};
+    const CanvasRenderer& r = v.renderer;
+    const auto programs = [&r] {
+        return std::vector<const QOpenGLShaderProgram*>{r.textureCompositeProgram.get(),
+                                                        r.solidMaskProgram.get(),
+                                                        r.alphaToGrayProgram.get(),
+                                                        r.coverageResolveProgram.get(),
+                                                        r.stampProgram.get(),
+                                                        r.stampAnchorProgram.get(),
+                                                        r.inkProgram.get()};
+    };
+    const std::vector<const QOpenGLShaderProgram*> before = programs();
     QStringList programLines;
     {
         // Even with the renderer's diagnostics on, a second init (every
@@ -198,14 +202,7 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
                 line.contains(QLatin1String("[InkGL]")))
                 programLines << line;
     }
-    const std::vector<QOpenGLShaderProgram*> after{v.renderer.textureCompositeProgram.get(),
-                                                   v.renderer.solidMaskProgram.get(),
-                                                   v.renderer.alphaToGrayProgram.get(),
-                                                   v.renderer.coverageResolveProgram.get(),
-                                                   v.renderer.stampProgram.get(),
-                                                   v.renderer.stampAnchorProgram.get(),
-                                                   v.renderer.inkProgram.get()};
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(before, programs());
     EXPECT_TRUE(programLines.isEmpty()) << programLines.join(QLatin1Char('\n')).toStdString();
 }
 
