@@ -665,9 +665,6 @@ public:
     bool eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const;
     void updateEyedropperCursor();
     bool pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modifiers);
-    // The rendered canvas colour under a widget point (alpha 255); invalid
-    // when nothing can be read.
-    QColor pickColorAt(const QPoint& widgetPosition);
 
     // Pen: tablet events and the native pen router end in handlePenEvent.
     bool handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalPos, double pressure,

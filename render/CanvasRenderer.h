@@ -23,6 +23,7 @@
 class QColor;
 class QPainter;
 class QPainterPath;
+class QPoint;
 class GradientData;
 struct DrawingAnchorMapping;
 struct FillPaintData;
@@ -171,6 +172,12 @@ public:
                              const QColor* colour, const QMatrix4x4* modelToWorld,
                              const DrawingAnchorMapping* placement, const Segment* segment,
                              bool gpuWarp);
+
+    // ---- Colour pick (render/CanvasRendererColorPick.cpp) -------------------------------------
+
+    // The rendered canvas colour under a widget point (alpha 255); invalid
+    // when nothing can be read.
+    QColor pickColorAt(const QPoint& widgetPosition);
 
     // ---- Particles (render/CanvasRendererParticles.cpp) --------------------------------------
 
