@@ -232,7 +232,7 @@ void StampAnchors(benchmark::State& state, bool gpu) {
     }
     const auto draw = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
-            viewer->drawStamps(painter, batch, 100, 1, 0, false);
+            viewer->renderer.drawStamps(painter, batch, 100, 1, 0, false);
         });
     };
     // The first draw builds the driver's program variant and the layout.

@@ -545,13 +545,6 @@ public:
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
     void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
 
-    // ---- Stamps -------------------------------------------------------------------------
-
-    // True when drawn or when there was nothing to draw; false when the GPU
-    // cannot draw it (the caller then uses paintStampMesh).
-    bool drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
-                    int segmentKey, bool warp);
-
     // ---- Owner, scene size and display switches ------------------------------------------
 
     // The controller the canvas shows; its high-quality switch drives the targets.

@@ -217,8 +217,12 @@ public:
     std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
     PixmapTextureCache pixmapTextureCache;
 
-    // ---- Stamp layouts (render/CanvasRendererStamps.cpp) ------------------------------------
+    // ---- Stamps (render/CanvasRendererStamps.cpp) -------------------------------------------
 
+    // True when drawn or when there was nothing to draw; false when the GPU
+    // cannot draw it (the caller then uses paintStampMesh).
+    bool drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
+                    int segmentKey, bool warp);
     void setStampUniforms(const DabStyle& params);
     void uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
     void uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);

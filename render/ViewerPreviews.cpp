@@ -139,7 +139,7 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             placeDabsAlongChains(batch.dabs, {chain}, settings);
             batch.renderHash = hash;
             if (!batch.dabs.empty())
-                drawStamps(painter, batch, brushIndex, -9998, segment.id, false);
+                renderer.drawStamps(painter, batch, brushIndex, -9998, segment.id, false);
             continue;
         }
         const InkMesh mesh = buildDrawingStrokeMesh(figure, stroke, smoothing, wobbleKey,
@@ -228,7 +228,7 @@ void Viewer::drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings
     placeDabsAlongChains(batch.dabs, {chain}, settings);
     batch.renderHash =
         settings.cacheHash() ^ std::uint64_t(size.width()) ^ (std::uint64_t(size.height()) << 20);
-    if (!batch.dabs.empty() && !drawStamps(painter, batch, brushIndex, -9997, 0, false)) {
+    if (!batch.dabs.empty() && !renderer.drawStamps(painter, batch, brushIndex, -9997, 0, false)) {
         renderer.endNativePaintingIfActive(painter);
         paintStampMesh(painter, batch, brushIndex);
     }

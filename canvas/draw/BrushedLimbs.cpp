@@ -98,7 +98,8 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
     const auto draw = [&](const InkStrokeMesh* mesh, int segmentKey) {
         if (!mesh || !mesh->hasDabs)
             return;
-        if (!drawStamps(painter, *mesh, b, figure.id, segmentKey, renderer.groupWarp.active)) {
+        if (!renderer.drawStamps(painter, *mesh, b, figure.id, segmentKey,
+                                 renderer.groupWarp.active)) {
             renderer.endNativePaintingIfActive(painter);
             paintStampMesh(painter, *mesh, b);
         }

@@ -319,8 +319,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 continue;
             if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
                 renderer.endNativePaintingIfActive(painter);
-            if (drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
-                           renderer.groupWarp.active))
+            if (renderer.drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
+                                    renderer.groupWarp.active))
                 stampBatchBrush = settings.brushIndex;
             else
                 renderer.endNativePaintingIfActive(painter);

@@ -141,7 +141,7 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
           std::round(points.back().y() * 4), double(slot.brush.brushIndex)})
         HashCombine::add(key, v);
     mesh.renderHash = key;
-    if (!viewer.drawStamps(painter, mesh, slot.brush.brushIndex, targetId, 0, false)) {
+    if (!viewer.renderer.drawStamps(painter, mesh, slot.brush.brushIndex, targetId, 0, false)) {
         viewer.renderer.endNativePaintingIfActive(painter);
         Viewer::paintStampMesh(painter, mesh, slot.brush.brushIndex);
     }

@@ -43,7 +43,7 @@ int coveredPixels(const QImage& image) {
 QImage drawOnGpu(GLCanvas& canvas, const InkStrokeMesh& batch, int figureKey = 3) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(v.drawStamps(p, batch, stampBrush, figureKey, 1, false));
+        EXPECT_TRUE(v.renderer.drawStamps(p, batch, stampBrush, figureKey, 1, false));
     });
 }
 
@@ -107,7 +107,7 @@ TEST(StampRenderer, LeavesMultiplyTheInstances) {
         GLuint query = 0;
         gl->glGenQueries(1, &query);
         gl->glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        EXPECT_TRUE(v.drawStamps(p, batch, stampBrush, 5, 0, false));
+        EXPECT_TRUE(v.renderer.drawStamps(p, batch, stampBrush, 5, 0, false));
         gl->glEndQuery(GL_PRIMITIVES_GENERATED);
         gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
         gl->glDeleteQueries(1, &query);
@@ -116,7 +116,7 @@ TEST(StampRenderer, LeavesMultiplyTheInstances) {
 
     // Nothing to draw is done at once.
     canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(v.drawStamps(p, InkStrokeMesh(), stampBrush, 5, 0, false));
+        EXPECT_TRUE(v.renderer.drawStamps(p, InkStrokeMesh(), stampBrush, 5, 0, false));
     });
 }
 
