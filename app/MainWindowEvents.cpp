@@ -102,7 +102,7 @@ void MainWindow::installInputFilters() {
     // The eyedropper reads the canvas's own picture, not the screen's.
     glColorSampler() = [](QWidget* widget, const QPoint& local) {
         auto* viewer = qobject_cast<Viewer*>(widget);
-        return viewer ? viewer->pickColorAt(local) : QColor();
+        return viewer ? viewer->renderer.pickColorAt(local) : QColor();
     };
     PenInputBackend* backend = createPenInputBackend(router);
     if (backend && backend->start()) {

@@ -8,7 +8,6 @@
 // - ClipHit/first, the first test against a clip of 40 overlapping discs,
 //   takes at most a sixth of a 60 fps frame (2.8 ms): a press over many clip
 //   figures stays immediate.
-#include "canvas/GroupWarp.h"
 #include "canvas/Viewer.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
@@ -16,6 +15,7 @@
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
+#include "render/GroupWarp.h"
 
 #include <benchmark/benchmark.h>
 

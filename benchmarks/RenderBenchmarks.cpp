@@ -113,7 +113,7 @@ Viewer* glCanvas() {
         if (!v->context())
             return static_cast<Viewer*>(nullptr);
         v->repaint();
-        if (v->textureCompositeProgram)
+        if (v->renderer.textureCompositeProgram)
             canvasHolder() = std::move(v);
         return canvasHolder().get();
     }();
@@ -145,7 +145,7 @@ template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
         QOpenGLPaintDevice device(64, 64);
         QPainter painter(&device);
         draw(painter);
-        viewer.endNativePaintingIfActive(painter);
+        viewer.renderer.endNativePaintingIfActive(painter);
     }
     viewer.offscreenRendering = false;
     viewer.context()->functions()->glFinish();
@@ -191,15 +191,16 @@ void FigureFills(benchmark::State& state, bool warm) {
     const auto drawAll = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
             for (int i = 0; i < 100; ++i)
-                viewer->fillFigurePathGL(painter, figures[std::size_t(i)], outlines[std::size_t(i)],
-                                         fill, outlines[std::size_t(i)].boundingRect());
+                viewer->renderer.fillFigurePathGL(painter, figures[std::size_t(i)],
+                                                  outlines[std::size_t(i)], fill,
+                                                  outlines[std::size_t(i)].boundingRect());
         });
     };
     drawAll();
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();
-            viewer->fillMeshCache.clear();
+            viewer->renderer.fillMeshCache.clear();
             state.ResumeTiming();
         }
         drawAll();
@@ -225,13 +226,13 @@ void StampAnchors(benchmark::State& state, bool gpu) {
         return;
     }
     Viewer* viewer = glCanvas();
-    if (!viewer || !viewer->gpuAnchorPlacementAvailable) {
+    if (!viewer || !viewer->renderer.gpuAnchorPlacementAvailable) {
         state.SkipWithError("no GPU anchor placement");
         return;
     }
     const auto draw = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
-            viewer->drawStamps(painter, batch, 100, 1, 0, false);
+            viewer->renderer.drawStamps(painter, batch, 100, 1, 0, false);
         });
     };
     // The first draw builds the driver's program variant and the layout.
@@ -328,7 +329,7 @@ void ExportFrames(benchmark::State& state, int frames) {
     }
     const GLScene scene(*viewer, 320, 180, std::move(layer));
     viewer->renderExportFrame(0, true, true, false);
-    const InkRenderCounters before = viewer->inkCounters;
+    const InkRenderCounters before = viewer->renderer.inkCounters;
     for (auto _ : state) {
         for (int frame = 0; frame < frames; ++frame)
             viewer->renderExportFrame(frames == 1 ? 0 : frame, true, true, false);
@@ -337,9 +338,11 @@ void ExportFrames(benchmark::State& state, int frames) {
     // What a frame still rebuilds: a moving figure keeps its triangulated fill.
     const double rendered = double(state.iterations()) * frames;
     state.counters["fillTriangulations/frame"] =
-        (viewer->inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
-    state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / rendered;
-    state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / rendered;
+        (viewer->renderer.inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
+    state.counters["uploads/frame"] =
+        (viewer->renderer.inkCounters.uploads - before.uploads) / rendered;
+    state.counters["inkDraws/frame"] =
+        (viewer->renderer.inkCounters.draws - before.draws) / rendered;
 }
 
 // Fifty discs moving across a 1920 x 1080 scene, one key per frame.
@@ -424,7 +427,7 @@ void ExportStrokes(benchmark::State& state, bool warm) {
     const GLScene scene(*viewer, 320, 180, std::move(layer));
     viewer->renderExportFrame(0, true, true, false);
     finishGL(*viewer);
-    const InkRenderCounters before = viewer->inkCounters;
+    const InkRenderCounters before = viewer->renderer.inkCounters;
     for (auto _ : state) {
         if (!warm)
             viewer->invalidateInkMeshes(1);
@@ -432,8 +435,9 @@ void ExportStrokes(benchmark::State& state, bool warm) {
         finishGL(*viewer);
     }
     const double frames = double(state.iterations());
-    state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / frames;
-    state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / frames;
+    state.counters["uploads/frame"] =
+        (viewer->renderer.inkCounters.uploads - before.uploads) / frames;
+    state.counters["inkDraws/frame"] = (viewer->renderer.inkCounters.draws - before.draws) / frames;
 }
 
 // A frame as users draw them, over a 1920 x 1080 scene: twelve filled
@@ -652,12 +656,12 @@ void ParticleDraw(benchmark::State& state, bool instanced) {
     const auto draw = [&] {
         if (instanced) {
             drawOffscreen(*viewer, [&](QPainter& painter) {
-                viewer->drawParticleBatches(painter, batches, {});
+                viewer->renderer.drawParticleBatches(painter, batches, {});
             });
         } else {
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            viewer->drawParticleBatches(painter, batches, {});
+            viewer->renderer.drawParticleBatches(painter, batches, {});
         }
     };
     draw();

@@ -3,6 +3,7 @@
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/ClearedPictureJobs.h"
 #include "canvas/ViewerCanvasView.h"
+#include "canvas/ViewerOffscreenRender.h"
 #include "core/Director.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -11,7 +12,6 @@
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "render/ParticleGLState.h"
-#include "render/ViewerOffscreenRender.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
 
@@ -129,22 +129,22 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 }
                 if (change.parts & SceneChange::Stamps) {
                     if (change.figureId < 0)
-                        clearStampCache();
+                        renderer.clearStampCache();
                     else
-                        invalidateStampCache(change.figureId);
+                        renderer.invalidateStampCache(change.figureId);
                 }
                 if ((change.parts & SceneChange::InkMoved) && director) {
                     const Frame* key = keyAt(director->layers, director->currentLayer,
                                              director->playback().currentKey);
                     if (const Figure* figure = key ? key->findFigure(change.figureId) : nullptr)
-                        offsetInkMeshes(change.figureId, change.offset, *figure);
+                        renderer.offsetInkMeshes(change.figureId, change.offset, *figure);
                 }
                 if (change.parts & SceneChange::FillMesh)
-                    invalidateFillMesh(change.figureId);
+                    renderer.invalidateFillMesh(change.figureId);
                 if (change.parts & SceneChange::ToolPreviews)
                     invalidateFrameCaches();
                 if (change.parts & SceneChange::SegmentInk)
-                    invalidateInkMesh(change.figureId, change.segmentId);
+                    renderer.invalidateInkMesh(change.figureId, change.segmentId);
                 if (change.parts & SceneChange::BrushCursor)
                     updateBrushCursor();
                 if (change.parts & SceneChange::FloatingButtons)
@@ -270,7 +270,7 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 
 void Viewer::clearRenderCaches() {
     keptPicture.drop();
-    clearStampCache();
+    renderer.clearStampCache();
     figureRenderCache.clear();
     figureFxResults.clear();
 }
@@ -341,4 +341,9 @@ void Viewer::showCameraPreview(bool show) {
     cameraPreviewShown = show;
     invalidateOnionSkins();
     update();
+}
+
+void Viewer::invalidateInkMeshes(int figureId) {
+    keptPicture.sceneEdited();
+    renderer.invalidateInkMeshes(figureId);
 }

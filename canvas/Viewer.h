@@ -2,17 +2,19 @@
 
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
-#include "canvas/GroupWarp.h"
 #include "canvas/draw/ClipOutlines.h"
+#include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
+#include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/KeptPicture.h"
+#include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
 #include "render/StampLayoutCache.h"
@@ -84,21 +86,10 @@ struct StrokeBrushSettings;
 struct WobbleKey;
 class GradientData;
 
-// The fill-texture cache key: colour mode, texture id and (tinted textures
-// only) the tint colour.
-std::uint64_t fillTextureCacheKey(int textureId, const QColor& tint, bool tintFlag);
-
-// Builds a program from its GLSL 1.50 texts, else its 1.20 texts; an existing
-// program is left alone. False, with the program null, when neither links.
-bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex120,
-                          std::unique_ptr<QOpenGLShaderProgram>& program,
-                          const QByteArray& fragment150, const QByteArray& fragment120,
-                          bool* linked150);
-
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget {
+class Viewer : public QOpenGLWidget, public PainterTargets {
     Q_OBJECT
 
 public:
@@ -404,19 +395,6 @@ public:
     // Processes the widget's framebuffer inside the camera rectangle.
     void drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
                          QRectF sceneRectDevice);
-    // Draws particle batches (scene units) with the painter's transform.
-    void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
-                             const CameraSpaceMapping& mapping);
-    // The instanced GL route of the particle renderer: set up once per context;
-    // false sends every batch to the painter route.
-    bool initParticleRenderer();
-    // False (with no GL state touched) when the batch must go the painter route.
-    bool drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
-                             const CameraSpaceMapping& clip);
-    // The sheet texture of the batch's sprite, rebuilt when the sprite's revision changed.
-    QOpenGLTexture* particleTexture(const ParticleBatch& batch);
-    // Drops the particle renderer's GL objects; its context must be current.
-    void releaseParticleRenderer();
     // Records an export failure for the export's message (the last one wins).
     void reportExportError(const QString& message);
 
@@ -556,92 +534,16 @@ public:
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
-    struct PainterTarget {
-        GLuint framebuffer = 0;
-        int width = 1;
-        int height = 1;
-    };
-    PainterTarget painterTargetFramebuffer(QPainter& painter);
-    void bindPainterTarget(const PainterTarget& target, QPainter& painter);
-    bool canUseGL(QPainter& painter) const;
-    static bool isOpenGLPainter(QPainter& painter);
+    using PainterTarget = ::PainterTarget;
+    PainterTarget painterTargetFramebuffer(QPainter& painter) override;
+    void bindPainterTarget(const PainterTarget& target, QPainter& painter) override;
+    bool canUseGL(QPainter& painter) const override;
     double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const;
-    // Scene coordinates through the painter's device transform into the
-    // normalised device coordinates of the current viewport.
-    QMatrix4x4 sceneToNdcMatrix(QPainter& painter);
     void applyStencilForTarget(GLuint framebuffer);
     QOpenGLFramebufferObject* exportFigureTarget() const;
-    // Every QPainter drawing path calls this before it paints.
-    void endNativePaintingIfActive(QPainter& painter);
     // Composites a premultiplied texture over the painter's current target.
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
     void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
-    void drawFullscreenQuad(QOpenGLShaderProgram* program);
-
-    // ---- Ink meshes ---------------------------------------------------------------------
-
-    // Draws a mesh into the painter's GL target; false when nothing was drawn
-    // (the caller then paints with QPainter). ownerKey is a RenderCacheKey.
-    bool drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
-                     std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
-                     std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
-                     const DrawingAnchorMapping* placement, const Segment* segment, int brushIndex,
-                     const StrokeBrushSettings* brushSettings, bool warpMapped,
-                     const GradientData* gradient, const QRectF* gradientRect,
-                     const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
-                     const QPointF* fillTexturePivot, bool gradientUsesLocalPosition);
-    // Draws a run of plain-coloured meshes of one owner in one draw, each in
-    // its colour and in order, which leaves the pixels of drawing them one by
-    // one. contentHash names the meshes; their GPU copy is kept while it and
-    // the colours stay. False when this cannot be drawn so (the caller then
-    // draws them one by one).
-    bool drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
-                      const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
-                      std::uint64_t contentHash, std::uint64_t secondHash,
-                      const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
-                      const Segment* segment);
-    // Fills a figure's outline (scene coordinates) through the ink renderer,
-    // keeping the triangulated fill while the path stays the same.
-    bool fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
-                          const FillPaintData& fill, const QRectF& fillRect);
-    void invalidateInkMesh(int figureId, int segmentId);
-    bool invalidateFillMesh(int figureId);
-    // Moves a dragged figure's cached meshes instead of rebuilding them.
-    void offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure);
-
-    // ---- Textures -----------------------------------------------------------------------
-
-    QOpenGLTexture* stampTipTexture(int tipId);
-    QOpenGLTexture* tileBrushTexture(int brushId);
-    QOpenGLTexture* fillTextureForGL(int textureId, const QColor& tint, bool tintFlag);
-    // A user stamp changed or went away: its tip texture is built again.
-    void invalidateBrushTexture(int tipId);
-
-    // ---- Stamps -------------------------------------------------------------------------
-
-    // True when drawn or when there was nothing to draw; false when the GPU
-    // cannot draw it (the caller then uses paintStampMesh).
-    bool drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
-                    int segmentKey, bool warp);
-    void setStampUniforms(const DabStyle& params);
-    void uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
-    void uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
-    void clearStampCache();
-    void invalidateStampCache(int figureKey);
-    // Rebuilds the stamp programs, without the instanced forms when asked
-    // (the CPU-expanded quads then draw every dab); context current.
-    void releaseStampPrograms();
-    void buildStampPrograms(bool tryInstanced);
-
-    // ---- Group warp on the GPU ------------------------------------------------------------
-
-    // The current chain fits the GPU: no skin warp and at most 3 levels.
-    bool groupWarpChainOnGpu() const;
-    bool ensureWarpSpineTexture();
-    void setGroupWarpUniforms(QOpenGLShaderProgram* program, bool enable);
-    std::uint64_t groupWarpChainHash() const;
-    // (mesh key x FNV prime) XOR serial of the current warp.
-    std::uint64_t groupWarpIdentity() const;
 
     // ---- Owner, scene size and display switches ------------------------------------------
 
@@ -756,9 +658,6 @@ public:
     bool eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const;
     void updateEyedropperCursor();
     bool pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modifiers);
-    // The rendered canvas colour under a widget point (alpha 255); invalid
-    // when nothing can be read.
-    QColor pickColorAt(const QPoint& widgetPosition);
 
     // Pen: tablet events and the native pen router end in handlePenEvent.
     bool handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalPos, double pressure,
@@ -942,8 +841,6 @@ public:
     QImage exportImage;
     // Figures are being rendered onto an image (renders, thumbnails).
     bool figureImageRendering = false;
-    // The warp of the clip being drawn, linked to its enclosing clip's warp.
-    GroupWarpData groupWarp;
     // Clip placements of the clip content being drawn (seven doubles each).
     bool insideClip = false;
     bool clipWarpActive = false;
@@ -1021,8 +918,6 @@ public:
     QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
     std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;
     std::unique_ptr<QPainter> mainPainter, groupPainter;
-    // The particle renderer's programs, buffers and sprite textures.
-    std::unique_ptr<ParticleGLState> particleGL;
     FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
     // The on-screen effect set: six full-size, four half and four quarter targets.
     std::array<FramebufferPtr, EffectTargetCount> fxFbos;
@@ -1137,70 +1032,13 @@ public:
     int lateSegmentId = -1;
     bool groupLayerPass = false;
     std::int64_t groupLayerKey = -1;
-    // A GPU renderer began native painting and left it open for the next draws.
-    bool nativePaintingActive = false;
     // The source size drawTexture crops from; 0 or less means the target size.
     int textureSourceWidth = 0;
     int textureSourceHeight = 0;
 
-    // ---- Programs and buffers ---------------------------------------------------------------
+    // ---- The OpenGL renderer ------------------------------------------------------------
 
-    ProgramPtr textureCompositeProgram;
-    bool textureCompositeIs150 = false;
-    std::unique_ptr<QOpenGLBuffer> quadVbo;
-    std::unique_ptr<QOpenGLVertexArrayObject> quadVao;
-    ProgramPtr solidMaskProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> solidMaskVao;
-    std::unique_ptr<QOpenGLBuffer> solidMaskVbo, solidMaskIbo;
-    int solidMaskPosLocation = -1;
-    int solidMaskSceneToNdcLocation = -1;
-    ProgramPtr alphaToGrayProgram;
-    ProgramPtr screenCopyProgram;
-    ProgramPtr maskThresholdProgram;
-    ProgramPtr coverageResolveProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> coverageVao;
-    std::unique_ptr<QOpenGLBuffer> coverageVbo;
-    bool coverageProgramFailed = false;
-    ProgramPtr stampProgram;
-    bool stampProgramInstanced = false;
-    bool instancedStampsAvailable = false;
-    std::unique_ptr<QOpenGLVertexArrayObject> stampVao;
-    std::unique_ptr<QOpenGLBuffer> stampCornerVbo, stampInstanceVbo, stampLegacyVbo;
-    ProgramPtr stampAnchorProgram;
-    bool gpuAnchorPlacementAvailable = false;
-    std::unique_ptr<QOpenGLVertexArrayObject> stampAnchorVao;
-    std::unique_ptr<QOpenGLBuffer> stampAnchorVbo;
-    ProgramPtr inkProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
-    InkProgramLocations inkLocations;
-    // Plain colours only, one per vertex: null where GLSL 150 is missing.
-    ProgramPtr inkPlainProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainVao;
-    InkPlainLocations inkPlainLocations;
-    // The plain program for draws neither placed nor warped: null where it
-    // failed to build (those draws then take the plain program).
-    ProgramPtr inkPlainDirectProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainDirectVao;
-    InkPlainLocations inkPlainDirectLocations;
-    EffectPrograms effectPrograms;
-
-    // ---- GPU caches -------------------------------------------------------------------------
-
-    std::unordered_map<std::uint64_t, InkMeshCacheEntry> inkMeshCache;
-    std::unordered_map<std::uint64_t, InkMeshCacheEntry> fillMeshCache;
-    InkBufferCache inkBuffers;
-    InkRenderCounters inkCounters;
-    std::unordered_map<std::uint64_t, StampLayoutEntry> stampLayoutCache;
-    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> stampTipTextureCache;
-    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> tileBrushTextureCache;
-    std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
-    PixmapTextureCache pixmapTextureCache;
-    // The current warp chain's spines, two RGBA32F texels a sample.
-    std::unique_ptr<QOpenGLTexture> warpSpineTexture;
-    std::uint64_t warpSpineHash = 0;
-    std::vector<std::pair<int, int>> warpSpineLayout;
-    int warpSpineSampleCount = 0;
-    int warpSpineSourceSamples = 0;
+    CanvasRenderer renderer{*this, *this};
 
 signals:
     void locationPicked(QPointF canvasPos);
@@ -1257,8 +1095,6 @@ private:
                          Qt::KeyboardModifiers modifiers, const QPointingDevice* device);
     // The GL objects go with the context; called with it current.
     void releaseGLResources();
-    // The programs half of initGL: builds the programs still missing.
-    void buildPrograms();
     // Runs initGL when the canvas targets have no size yet; false when they
     // still have none.
     bool canvasTargetsSized();
@@ -1274,27 +1110,6 @@ private:
     // A change of another layer at the composite's frame: draws again only the
     // composite that layer lies in. False when the whole composite goes.
     bool redoOnionCompositeOf(const SceneChange& change);
-    bool buildInkProgram();
-    void buildInkPlainProgram();
-    void buildStampAnchorProgram();
-    bool setupInkMeshBuffers();
-    bool setupStampInstanceBuffers();
-    bool setupStampLegacyBuffers();
-    bool setupStampAnchorBuffers();
-    bool ensureSolidMaskProgram();
-    bool ensureAlphaToGrayProgram();
-    bool ensureCoverageProgram();
-    bool ensureScreenCopyProgram();
-    bool ensureMaskThresholdProgram();
-    void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
-    void reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
-                       const QColor& color);
-    // Draws buffers through the plain program onto the bound target, in the
-    // colour given or, without one, in the colours the vertices carry.
-    void drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers, int indexCount,
-                             const QColor* colour, const QMatrix4x4* modelToWorld,
-                             const DrawingAnchorMapping* placement, const Segment* segment,
-                             bool gpuWarp);
     QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.
     // The scene under the overlays: onion composite, background, generative

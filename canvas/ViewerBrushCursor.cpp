@@ -176,7 +176,7 @@ bool Viewer::pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modi
         return false;
     lastModifiers = modifiers;
     eyedropperActive = true;
-    const QColor colour = pickColorAt(widgetPos);
+    const QColor colour = renderer.pickColorAt(widgetPos);
     if (colour.isValid())
         director->toolSettings().applyPickedColor(colour);
     updateEyedropperCursor();

@@ -64,8 +64,8 @@ bool Viewer::keyCannotSee(const Figure& figure) {
 
 bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     const Hub& d = *director;
-    if (!context() || !textureCompositeProgram || sceneEffects || playingSnapshot || !viewSettled ||
-        previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
+    if (!context() || !renderer.textureCompositeProgram || sceneEffects || playingSnapshot ||
+        !viewSettled || previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
         return false;
     if (d.playback().liveViewHeld || d.playback().onTweenFrame || d.motion().isMotionRecording() ||
         d.clips().clipEditActive || d.clips().characterWorkspaceActive ||
@@ -217,7 +217,7 @@ GLuint Viewer::sceneFramebuffer(QSize& size) const {
 
 void Viewer::keepPicture(QPainter& target, std::uint64_t key, int frame,
                          std::vector<KeptPicture::FigureBox> boxes, const QRect& only) {
-    endNativePaintingIfActive(target);
+    renderer.endNativePaintingIfActive(target);
     QSize size;
     const GLuint scene = sceneFramebuffer(size);
     target.beginNativePainting();
@@ -249,7 +249,7 @@ void Viewer::restoreKeptPicture(QPainter& target, const QRect& except) {
     QOpenGLFramebufferObject* kept = keptPicture.target();
     if (!kept)
         return;
-    endNativePaintingIfActive(target);
+    renderer.endNativePaintingIfActive(target);
     QSize size;
     const GLuint scene = sceneFramebuffer(size);
     const QRect all(QPoint(0, 0), size);

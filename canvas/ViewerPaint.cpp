@@ -255,7 +255,7 @@ void Viewer::paintEvent(QPaintEvent*) {
         return;
     }
     // The canvas targets follow the quality in force, whatever rendered first.
-    if (context() && (!textureCompositeProgram || canvasCoreSize.isEmpty() ||
+    if (context() && (!renderer.textureCompositeProgram || canvasCoreSize.isEmpty() ||
                       canvasHighQuality != highQualityEnabled())) {
         makeCurrent();
         initGL();
@@ -271,7 +271,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     std::unique_ptr<QPainter> targetOwner;
     QPainter* target = &widgetPainter;
     if (!director->display().highQuality && lowQualityCanvasFbo && lowQualityCanvasFbo->isValid() &&
-        textureCompositeProgram && textureCompositeProgram->isLinked()) {
+        renderer.textureCompositeProgram && renderer.textureCompositeProgram->isLinked()) {
         widgetPainter.beginNativePainting();
         lowQualityCanvasFbo->bind();
         context()->functions()->glViewport(0, 0, lowQualityCanvasFbo->width(),
@@ -360,7 +360,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     const bool sceneFxDue = !director->clips().characterWorkspaceActive &&
                             director->display().showSceneFx &&
                             (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene) &&
-                            effectPrograms.program(RenderShaders::EffectShader::SceneFx);
+                            renderer.effectPrograms.program(RenderShaders::EffectShader::SceneFx);
     const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
                              viewCenter.y() - sceneHeight * effectiveZoom / 2,
                              sceneWidth * effectiveZoom, sceneHeight * effectiveZoom);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/GroupWarp.h"
 #include "model/Figure.h"
+#include "render/GroupWarp.h"
 
 #include <array>
 #include <cstdint>

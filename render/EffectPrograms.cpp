@@ -1,6 +1,6 @@
 #include "render/EffectPrograms.h"
 
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include <QOpenGLContext>
 

@@ -104,12 +104,12 @@ bool beginTextureMesh(Viewer& v, QPainter& painter) {
         return false;
     if (QOpenGLContext::currentContext() != v.context())
         v.makeCurrent();
-    if (!QOpenGLContext::currentContext() || !v.textureCompositeProgram ||
-        !v.textureCompositeProgram->isLinked() || !ensureTextureMeshBuffer(v))
+    if (!QOpenGLContext::currentContext() || !v.renderer.textureCompositeProgram ||
+        !v.renderer.textureCompositeProgram->isLinked() || !ensureTextureMeshBuffer(v))
         return false;
-    if (!v.nativePaintingActive) {
+    if (!v.renderer.nativePaintingActive) {
         painter.beginNativePainting();
-        v.nativePaintingActive = true;
+        v.renderer.nativePaintingActive = true;
     }
     v.bindPainterTarget(v.painterTargetFramebuffer(painter), painter);
     return true;
@@ -121,7 +121,7 @@ bool drawTextureMesh(Viewer& v, const QPixmap& pixmap, const std::vector<float>&
                      const std::vector<std::pair<int, int>>& runs, const QColor& colour) {
     if (data.empty())
         return false;
-    const std::shared_ptr<QOpenGLTexture> texture = v.pixmapTextureCache.texture(pixmap);
+    const std::shared_ptr<QOpenGLTexture> texture = v.renderer.pixmapTextureCache.texture(pixmap);
     if (!texture)
         return false;
     QOpenGLFunctions* gl = glFunctions();
@@ -139,7 +139,7 @@ bool drawTextureMesh(Viewer& v, const QPixmap& pixmap, const std::vector<float>&
     gl->glEnable(GL_BLEND);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl->glDisable(GL_DEPTH_TEST);
-    QOpenGLShaderProgram& program = *v.textureCompositeProgram;
+    QOpenGLShaderProgram& program = *v.renderer.textureCompositeProgram;
     program.bind();
     program.setUniformValue("uTexture", 0);
     program.setUniformValue("uAlpha", float(colour.alpha() / 255.0));
@@ -343,7 +343,7 @@ std::uint64_t segmentImageMeshKey(const Segment& segment, const SegmentImagePlac
 
 bool drawCroppedTexture(Viewer& v, QPainter& painter, const QPixmap& pixmap,
                         const QTransform& imageTransform, const QColor& colour) {
-    if (!colour.isValid() || pixmap.isNull() || !v.groupWarp.active)
+    if (!colour.isValid() || pixmap.isNull() || !v.renderer.groupWarp.active)
         return false;
     if (!beginTextureMesh(v, painter))
         return false;
@@ -360,8 +360,8 @@ bool drawCroppedTexture(Viewer& v, QPainter& painter, const QPixmap& pixmap,
     for (int i = 0; i <= rows; ++i) {
         for (int j = 0; j <= columns; ++j) {
             QPointF p = imageTransform.map(QPointF(double(j) * w / columns, double(i) * h / rows));
-            p = v.groupWarp.parent ? mapGroupWarpPointNested(v.groupWarp, p)
-                                   : mapGroupWarpPoint(v.groupWarp, p);
+            p = v.renderer.groupWarp.parent ? mapGroupWarpPointNested(v.renderer.groupWarp, p)
+                                            : mapGroupWarpPoint(v.renderer.groupWarp, p);
             grid.push_back(view.toNdc(p));
         }
     }

@@ -136,14 +136,6 @@ bool Viewer::canUseGL(QPainter& painter) const {
     return device->devType() != QInternal::Pixmap && device->devType() != QInternal::Image;
 }
 
-bool Viewer::isOpenGLPainter(QPainter& painter) {
-    if (dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
-        return true;
-    const QPaintEngine* engine = painter.paintEngine();
-    return engine &&
-           (engine->type() == QPaintEngine::OpenGL || engine->type() == QPaintEngine::OpenGL2);
-}
-
 double Viewer::targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const {
     if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         return glDevice->devicePixelRatioF();
@@ -154,20 +146,6 @@ double Viewer::targetDevicePixelRatio(QPainter& painter, const PainterTarget& ta
     return renderDevicePixelRatio();
 }
 
-QMatrix4x4 Viewer::sceneToNdcMatrix(QPainter& painter) {
-    const QTransform t = painter.deviceTransform();
-    GLint viewport[4] = {0, 0, 1, 1};
-    glFunctions()->glGetIntegerv(GL_VIEWPORT, viewport);
-    const float vw = float(std::max(viewport[2], 1));
-    const float vh = float(std::max(viewport[3], 1));
-    const float sx = 2.0f / vw;
-    const float sy = -2.0f / vh;
-    return QMatrix4x4(float(t.m11()) * sx, float(t.m21()) * sx, 0.0f,
-                      (float(t.dx()) - float(viewport[0])) * sx - 1.0f, float(t.m12()) * sy,
-                      float(t.m22()) * sy, 0.0f, (float(t.dy()) - float(viewport[1])) * sy + 1.0f,
-                      0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-}
-
 QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
     if (!exporting)
         return nullptr;
@@ -176,16 +154,6 @@ QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
     if (exportFigureDepth > 0)
         return exportFigureFbo.get();
     return nullptr;
-}
-
-void Viewer::endNativePaintingIfActive(QPainter& painter) {
-    if (!nativePaintingActive)
-        return;
-    painter.endNativePainting();
-    QOpenGLFunctions* gl = glFunctions();
-    gl->glEnable(GL_BLEND);
-    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    nativePaintingActive = false;
 }
 
 QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
@@ -220,8 +188,8 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
 }
 
 void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
-    if (!textureCompositeProgram || !textureCompositeProgram->isLinked() || !quadVbo ||
-        !quadVbo->isCreated())
+    if (!renderer.textureCompositeProgram || !renderer.textureCompositeProgram->isLinked() ||
+        !renderer.quadVbo || !renderer.quadVbo->isCreated())
         return;
     painter.resetTransform();
     painter.beginNativePainting();
@@ -245,7 +213,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     bool sampleMask = false;
     GLboolean scissorWasOn = GL_FALSE;
     GLint scissorBox[4] = {0, 0, 0, 0};
-    if (softMask && textureCompositeIs150 &&
+    if (softMask && renderer.textureCompositeIs150 &&
         !(stencilClipActive && stencilClipFbo == framebuffer)) {
         scissorWasOn = gl->glIsEnabled(GL_SCISSOR_TEST);
         gl->glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
@@ -255,7 +223,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
             gl->glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
         }
     }
-    QOpenGLShaderProgram& program = *textureCompositeProgram;
+    QOpenGLShaderProgram& program = *renderer.textureCompositeProgram;
     program.bind();
     if (sampleMask) {
         program.setUniformValue("uUseMask", 2);
@@ -290,7 +258,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     setTextureCrop(size.width(), size.height(),
                    textureSourceWidth > 0 ? textureSourceWidth : size.width(),
                    textureSourceHeight > 0 ? textureSourceHeight : size.height());
-    drawFullscreenQuad(&program);
+    renderer.drawFullscreenQuad(&program);
     program.setUniformValue("uUseMask", 0);
     program.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -316,11 +284,11 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
 }
 
 void Viewer::setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight) {
-    if (!textureCompositeProgram || !textureCompositeProgram->isLinked())
+    if (!renderer.textureCompositeProgram || !renderer.textureCompositeProgram->isLinked())
         return;
     const TextureCrop crop =
         textureCropFor(pad, targetWidth, targetHeight, sourceWidth, sourceHeight);
-    textureCompositeProgram->bind();
-    textureCompositeProgram->setUniformValue("uTexCropOrigin", crop.origin);
-    textureCompositeProgram->setUniformValue("uTexCropScale", crop.scale);
+    renderer.textureCompositeProgram->bind();
+    renderer.textureCompositeProgram->setUniformValue("uTexCropOrigin", crop.origin);
+    renderer.textureCompositeProgram->setUniformValue("uTexCropScale", crop.scale);
 }

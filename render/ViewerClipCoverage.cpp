@@ -111,13 +111,13 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
     if (!v.clipMaskPainter->isActive())
         return false;
 
-    v.endNativePaintingIfActive(painter);
+    v.renderer.endNativePaintingIfActive(painter);
     if (!nested)
         painter.beginNativePainting();
 
-    const GroupWarpData savedWarp = v.groupWarp;
+    const GroupWarpData savedWarp = v.renderer.groupWarp;
     const QPen savedPen = v.figurePen;
-    const bool savedNative = v.nativePaintingActive;
+    const bool savedNative = v.renderer.nativePaintingActive;
     const bool savedFillOnly = v.maskFillOnly;
     std::vector<int> chain = v.clipChainIds(figure, host.id);
     if (chain.empty())
@@ -130,7 +130,7 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
         // Mask segments collect no handles: whatever they add is dropped.
         ViewerHitListStash stash(v.handleLists);
         v.covPass = true;
-        v.nativePaintingActive = false;
+        v.renderer.nativePaintingActive = false;
         if (nested)
             v.buildingNestedCoverageMask = true;
         QOpenGLFunctions* gl = glFunctions();
@@ -178,9 +178,9 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
         v.covPass = false;
         v.buildingNestedCoverageMask = false;
         v.maskFillOnly = nested ? savedFillOnly : false;
-        v.groupWarp = savedWarp;
+        v.renderer.groupWarp = savedWarp;
         v.figurePen = savedPen;
-        v.nativePaintingActive = savedNative;
+        v.renderer.nativePaintingActive = savedNative;
     }
 
     v.setClipMask(maskDrawn ? maskTarget->texture() : 0,
@@ -213,7 +213,7 @@ bool Viewer::buildNestedClipMask(QPainter& painter, Figure& figure, const Segmen
 bool Viewer::intersectClipMask() {
     QOpenGLFramebufferObject* target =
         buildingNestedCoverageMask ? nestedClipMaskFbo.get() : clipMaskFbo.get();
-    if (!target || !clipScratchFbo || !ensureScreenCopyProgram() || !quadVbo)
+    if (!target || !clipScratchFbo || !renderer.ensureScreenCopyProgram() || !renderer.quadVbo)
         return false;
     QOpenGLFunctions* gl = glFunctions();
     target->bind();
@@ -227,12 +227,12 @@ bool Viewer::intersectClipMask() {
     gl->glBindTexture(GL_TEXTURE_2D, clipScratchFbo->texture());
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    screenCopyProgram->bind();
-    screenCopyProgram->setUniformValue("uSrc", 0);
-    screenCopyProgram->setUniformValue("uViewport",
-                                       QVector2D(float(target->width()), float(target->height())));
-    drawFullscreenQuad(screenCopyProgram.get());
-    screenCopyProgram->release();
+    renderer.screenCopyProgram->bind();
+    renderer.screenCopyProgram->setUniformValue("uSrc", 0);
+    renderer.screenCopyProgram->setUniformValue(
+        "uViewport", QVector2D(float(target->width()), float(target->height())));
+    renderer.drawFullscreenQuad(renderer.screenCopyProgram.get());
+    renderer.screenCopyProgram->release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     target->release();
@@ -301,7 +301,7 @@ bool Viewer::accumulateCoverage(GLuint source, int width, int height, bool first
     }
     if (coverageUnsupported)
         return false;
-    if (!ensureCoverageProgram()) {
+    if (!renderer.ensureCoverageProgram()) {
         coverageUnsupported = true;
         gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
         return false;
@@ -337,15 +337,15 @@ bool Viewer::accumulateCoverage(GLuint source, int width, int height, bool first
         gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
         gl->glActiveTexture(GL_TEXTURE1);
         gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[2]);
-        coverageResolveProgram->bind();
-        coverageResolveProgram->setUniformValue("uAccum", 0);
-        coverageResolveProgram->setUniformValue("uGate", 1);
-        coverageResolveProgram->setUniformValue("uMode", 0);
-        coverageResolveProgram->setUniformValue("uSampleCount", samples);
-        coverageVao->bind();
+        renderer.coverageResolveProgram->bind();
+        renderer.coverageResolveProgram->setUniformValue("uAccum", 0);
+        renderer.coverageResolveProgram->setUniformValue("uGate", 1);
+        renderer.coverageResolveProgram->setUniformValue("uMode", 0);
+        renderer.coverageResolveProgram->setUniformValue("uSampleCount", samples);
+        renderer.coverageVao->bind();
         gl->glDrawArrays(GL_TRIANGLES, 0, 6);
-        coverageVao->release();
-        coverageResolveProgram->release();
+        renderer.coverageVao->release();
+        renderer.coverageResolveProgram->release();
         gl->glDisable(GL_SAMPLE_SHADING);
         gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         gl->glActiveTexture(GL_TEXTURE0);
@@ -368,7 +368,8 @@ bool Viewer::stencilFromCoverage(const QRect& rect) {
     GLint viewport[4] = {0, 0, 0, 0};
     gl->glGetIntegerv(GL_VIEWPORT, viewport);
     if (samples != coverageSamples || viewport[0] != 0 || viewport[1] != 0 ||
-        viewport[2] != coverageWidth || viewport[3] != coverageHeight || !ensureCoverageProgram())
+        viewport[2] != coverageWidth || viewport[3] != coverageHeight ||
+        !renderer.ensureCoverageProgram())
         return false;
     beginStencilOnlyPass(gl);
     gl->glEnable(GL_MULTISAMPLE);
@@ -384,15 +385,15 @@ bool Viewer::stencilFromCoverage(const QRect& rect) {
     }
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
-    coverageResolveProgram->bind();
-    coverageResolveProgram->setUniformValue("uAccum", 0);
-    coverageResolveProgram->setUniformValue("uGate", 1);
-    coverageResolveProgram->setUniformValue("uMode", 1);
-    coverageResolveProgram->setUniformValue("uSampleCount", coverageSamples);
-    coverageVao->bind();
+    renderer.coverageResolveProgram->bind();
+    renderer.coverageResolveProgram->setUniformValue("uAccum", 0);
+    renderer.coverageResolveProgram->setUniformValue("uGate", 1);
+    renderer.coverageResolveProgram->setUniformValue("uMode", 1);
+    renderer.coverageResolveProgram->setUniformValue("uSampleCount", coverageSamples);
+    renderer.coverageVao->bind();
     gl->glDrawArrays(GL_TRIANGLES, 0, 6);
-    coverageVao->release();
-    coverageResolveProgram->release();
+    renderer.coverageVao->release();
+    renderer.coverageResolveProgram->release();
     gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -408,7 +409,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
     if (maskTexture == 0)
         return false;
     makeCurrent();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     const PainterTarget target = painterTargetFramebuffer(painter);
     QOpenGLFunctions* gl = glFunctions();
@@ -428,7 +429,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
             rect = mapped;
     }
     if (!stencilFromCoverage(rect)) {
-        if (!ensureMaskThresholdProgram() || !quadVbo) {
+        if (!renderer.ensureMaskThresholdProgram() || !renderer.quadVbo) {
             painter.endNativePainting();
             return false;
         }
@@ -442,13 +443,13 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
         gl->glBindTexture(GL_TEXTURE_2D, maskTexture);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        maskThresholdProgram->bind();
-        maskThresholdProgram->setUniformValue("uMask", 0);
-        maskThresholdProgram->setUniformValue(
+        renderer.maskThresholdProgram->bind();
+        renderer.maskThresholdProgram->setUniformValue("uMask", 0);
+        renderer.maskThresholdProgram->setUniformValue(
             "uViewport", QVector2D(float(target.width), float(target.height)));
-        maskThresholdProgram->setUniformValue("uThreshold", 1.0f / 255.0f);
-        drawFullscreenQuad(maskThresholdProgram.get());
-        maskThresholdProgram->release();
+        renderer.maskThresholdProgram->setUniformValue("uThreshold", 1.0f / 255.0f);
+        renderer.drawFullscreenQuad(renderer.maskThresholdProgram.get());
+        renderer.maskThresholdProgram->release();
         gl->glBindTexture(GL_TEXTURE_2D, 0);
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl->glDepthMask(GL_TRUE);
@@ -460,7 +461,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
     stencilClipRect = rect;
     applyStencilForTarget(target.framebuffer);
     if (keepNative)
-        nativePaintingActive = true;
+        renderer.nativePaintingActive = true;
     else
         painter.endNativePainting();
     return true;
@@ -485,7 +486,7 @@ QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
     if (pixmap.isNull())
         return nullptr;
     // The alpha mask reads alpha only: the segment images' texture cache serves.
-    return pixmapTextureCache.texture(pixmap).get();
+    return renderer.pixmapTextureCache.texture(pixmap).get();
 }
 
 bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {
@@ -509,10 +510,10 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
                                 placement.map(QPointF(w - anchor.x(), h - anchor.y())),
                                 placement.map(QPointF(-anchor.x(), h - anchor.y()))};
 
-    if (!ensureAlphaToGrayProgram())
+    if (!renderer.ensureAlphaToGrayProgram())
         return false;
     makeCurrent();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     const PainterTarget target = painterTargetFramebuffer(painter);
     const QSize size(target.width, target.height);
@@ -548,7 +549,7 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
     alphaMaskVao->bind();
     alphaMaskVbo->bind();
     alphaMaskVbo->allocate(vertices, int(sizeof(vertices)));
-    QOpenGLShaderProgram& program = *alphaToGrayProgram;
+    QOpenGLShaderProgram& program = *renderer.alphaToGrayProgram;
     program.bind();
     program.setUniformValue("uTexture", 0);
     gl->glActiveTexture(GL_TEXTURE0);

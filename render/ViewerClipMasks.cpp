@@ -80,7 +80,7 @@ void Viewer::drawMaskSegment(Figure& figure, const Segment& segment, bool previe
     if (clipMaskPainter) {
         clipMaskPainter->resetTransform();
         drawFigure(*clipMaskPainter, figure, false, false, false, previewFlag, segment.id);
-        endNativePaintingIfActive(*clipMaskPainter);
+        renderer.endNativePaintingIfActive(*clipMaskPainter);
         clipMaskPainter->resetTransform();
     }
     maskFillOnly = false;
@@ -94,11 +94,11 @@ bool Viewer::beginSoftIsolate(QPainter& painter) {
     if (!exporting && device && device->devType() == QInternal::Pixmap)
         return false;
     makeCurrent();
-    if (!textureCompositeProgram)
+    if (!renderer.textureCompositeProgram)
         initGL();
-    if (!textureCompositeProgram)
+    if (!renderer.textureCompositeProgram)
         return false;
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     const PainterTarget target = painterTargetFramebuffer(painter);
     const double ratio = targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
@@ -238,7 +238,7 @@ void Viewer::endClip(QPainter& painter) {
         if (softIsolateFbo && softIsolatePainter) {
             makeCurrent();
             softIsolatePainter->resetTransform();
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             drawTexture(painter, softIsolateFbo->texture(), 1.0f);
         }
         softIsolateActive = false;
@@ -262,7 +262,7 @@ void Viewer::endClip(QPainter& painter) {
 
     if (QOpenGLContext::currentContext() || context()) {
         makeCurrent();
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         if (stencilTaken) {
             painter.beginNativePainting();
             QOpenGLFunctions* gl = glFunctions();
@@ -291,14 +291,14 @@ void Viewer::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const Se
     inClipChildContentPass = true;
     const bool savedMask = maskActive;
     maskActive = false;
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     QOpenGLFunctions* gl = glFunctions();
     softIsolateFbo->bind();
     gl->glViewport(0, 0, softIsolateFbo->width(), softIsolateFbo->height());
     softIsolatePainter->resetTransform();
     drawFigure(*softIsolatePainter, figure, tintPass, false, outlinePass, previewFlag, segment.id);
-    endNativePaintingIfActive(*softIsolatePainter);
+    renderer.endNativePaintingIfActive(*softIsolatePainter);
     softIsolatePainter->resetTransform();
     softIsolateFbo->release();
     bindPainterTarget(painterTargetFramebuffer(painter), painter);

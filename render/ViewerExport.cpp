@@ -222,7 +222,7 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     bool ok = renderExportFrameGL(state, transparent);
     if (!ok && context() && context()->isValid()) {
         makeCurrent();
-        if (!textureCompositeProgram || !stampAnchorProgram)
+        if (!renderer.textureCompositeProgram || !renderer.stampAnchorProgram)
             initGL();
         doneCurrent();
         ok = renderExportFrameGL(state, transparent);
@@ -297,13 +297,15 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         doneCurrent();
         return false;
     }
-    if (!textureCompositeProgram || !quadVbo || !quadVbo->isCreated())
+    if (!renderer.textureCompositeProgram || !renderer.quadVbo || !renderer.quadVbo->isCreated())
         initGL();
-    if (!textureCompositeProgram || !quadVbo || !quadVbo->isCreated()) {
-        reportExportError(tr("GL resources missing after initGL (alphaBlendShader=%1, quadVbo=%2, "
-                             "vboCreated=%3).")
-                              .arg(textureCompositeProgram ? "ok" : "null", quadVbo ? "ok" : "null",
-                                   quadVbo && quadVbo->isCreated() ? "true" : "false"));
+    if (!renderer.textureCompositeProgram || !renderer.quadVbo || !renderer.quadVbo->isCreated()) {
+        reportExportError(
+            tr("GL resources missing after initGL (alphaBlendShader=%1, renderer.quadVbo=%2, "
+               "vboCreated=%3).")
+                .arg(renderer.textureCompositeProgram ? "ok" : "null",
+                     renderer.quadVbo ? "ok" : "null",
+                     renderer.quadVbo && renderer.quadVbo->isCreated() ? "true" : "false"));
         doneCurrent();
         return false;
     }
@@ -379,7 +381,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         } else {
             drawExportFrameContent(*this, painter, state, transparent, generative, afterPostPass);
         }
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         if (painter.isActive())
             painter.end();
         exportScenePaintDevice = nullptr;

@@ -106,7 +106,7 @@ void Viewer::ensureEffectFramebuffers() {
 
 void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, QVector2D direction,
                               float radius, bool alphaOnly) {
-    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::GaussianBlur);
+    QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::GaussianBlur);
     if (!target || !program)
         return;
     QOpenGLFunctions* gl = glFunctions();
@@ -126,7 +126,7 @@ void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, 
     program->setUniformValue("uDirection", direction);
     program->setUniformValue("uRadius", radius);
     program->setUniformValue("uAlphaOnly", alphaOnly ? 1.0f : 0.0f);
-    drawFullscreenQuad(program);
+    renderer.drawFullscreenQuad(program);
     program->release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     target->release();
@@ -152,7 +152,7 @@ GLuint Viewer::blurTexture(GLuint texture, float radius, QOpenGLFramebufferObjec
         output = full;
         work = effectTarget(FullPing);
     }
-    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::GaussianBlur);
+    QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::GaussianBlur);
     if (!program || !program->isLinked() || !usable(output))
         return texture;
     r = std::min(r, 64.0f);
@@ -176,7 +176,8 @@ GLuint Viewer::blurTexture(GLuint texture, float radius, QOpenGLFramebufferObjec
 
 bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target, GLuint texture,
                             Figure& figure, const FigureFx& effect, int width, int height) {
-    if (!usable(target) || !textureCompositeProgram || !textureCompositeProgram->isLinked())
+    if (!usable(target) || !renderer.textureCompositeProgram ||
+        !renderer.textureCompositeProgram->isLinked())
         return false;
     std::vector<ParticleBatch> batches;
     figure.generateAuraParticles(drawnFrame + drawnFrameOffset, {effect}, batches);
@@ -192,13 +193,13 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, texture);
-    QOpenGLShaderProgram& composite = *textureCompositeProgram;
+    QOpenGLShaderProgram& composite = *renderer.textureCompositeProgram;
     composite.bind();
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
     setTextureCrop(width, height, width, height);
-    drawFullscreenQuad(&composite);
+    renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -215,10 +216,10 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
             particles.setRenderHint(QPainter::Antialiasing);
             GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);
             applyViewTransform(particles, false);
-            drawParticleBatches(particles, batches,
-                                cameraSpaceMapping(*this, exportRendering || playingSnapshot ||
-                                                              cameraPreviewShown ||
-                                                              previewFrameShown));
+            renderer.drawParticleBatches(
+                particles, batches,
+                cameraSpaceMapping(*this, exportRendering || playingSnapshot ||
+                                              cameraPreviewShown || previewFrameShown));
             particles.end();
         }
         particleTargetFbo = nullptr;
@@ -252,7 +253,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     const QVector2D texel(w < 1 ? 0.0f : 1.0f / float(w), h < 1 ? 0.0f : 1.0f / float(h));
     const double fps = director ? std::max(director->fps, 1) : 12;
     const double seconds = (drawnFrame + drawnFrameOffset) / fps;
-    EffectPrograms& p = effectPrograms;
+    EffectPrograms& p = renderer.effectPrograms;
 
     // A padded picture cropped to its core on the target needs its passes
     // only where it shows and as far around as they read.
@@ -396,7 +397,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                     QVector2D(w < 1 ? 0.0f : float(spread / w), h < 1 ? 0.0f : float(spread / h)));
                 spreadProgram->setUniformValue("uSampleCount", ringSamples(spread));
                 spreadProgram->setUniformValue("uErode", fx.dropInner ? 1.0f : 0.0f);
-                drawFullscreenQuad(spreadProgram);
+                renderer.drawFullscreenQuad(spreadProgram);
                 spreadProgram->release();
                 gl->glBindTexture(GL_TEXTURE_2D, 0);
                 shadowSource = spreadTarget->texture();
@@ -546,7 +547,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         program->bind();
         program->setUniformValue("uTexture", 0);
         uniforms(*program);
-        drawFullscreenQuad(program);
+        renderer.drawFullscreenQuad(program);
         program->release();
         for (int unit = 3; unit >= 0; --unit) {
             gl->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
@@ -582,13 +583,13 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, current);
-    QOpenGLShaderProgram& composite = *textureCompositeProgram;
+    QOpenGLShaderProgram& composite = *renderer.textureCompositeProgram;
     composite.bind();
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", opacity);
     composite.setUniformValue("uUseMask", 0);
     setTextureCrop(targetWidth, targetHeight, w, h);
-    drawFullscreenQuad(&composite);
+    renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glDisable(GL_BLEND);
@@ -626,8 +627,8 @@ QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& s
 
 void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
                            const QRect& reach) {
-    if (!quadVbo || !quadVbo->isCreated() || !textureCompositeProgram ||
-        !textureCompositeProgram->isLinked())
+    if (!renderer.quadVbo || !renderer.quadVbo->isCreated() || !renderer.textureCompositeProgram ||
+        !renderer.textureCompositeProgram->isLinked())
         return;
     QSize size;
     QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
@@ -648,8 +649,8 @@ float Viewer::figureEffectScale(const Figure& figure) const {
 void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
                           const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
                           float effectScale, const QRect& reach) {
-    if (!quadVbo || !quadVbo->isCreated() || !textureCompositeProgram ||
-        !textureCompositeProgram->isLinked())
+    if (!renderer.quadVbo || !renderer.quadVbo->isCreated() || !renderer.textureCompositeProgram ||
+        !renderer.textureCompositeProgram->isLinked())
         return;
     QSize size;
     QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
@@ -668,7 +669,7 @@ void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* tar
                                 bool cameraFraming, Figure* figure, const QRect& reach) {
     fxChainResult = nullptr;
     painter.resetTransform();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     QSize content = figureContentSize;
     if (content.width() <= 0 || content.height() <= 0)

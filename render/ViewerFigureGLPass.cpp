@@ -74,14 +74,14 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
             reach = figureEffectBounds(painter, figure, false);
         if (QOpenGLFramebufferObject* kept =
                 figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
             painter.setRenderHint(QPainter::Antialiasing);
             return true;
         }
     }
 
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
     if (exporting && painter.isActive()) {
@@ -151,7 +151,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
             drawContent(*figurePainter);
         else
             drawFigure(*figurePainter, figure, false, false, false, false, -1);
-        endNativePaintingIfActive(*figurePainter);
+        renderer.endNativePaintingIfActive(*figurePainter);
     }
     if (exportPainter)
         exportPainter->end();

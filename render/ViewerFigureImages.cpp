@@ -62,7 +62,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     } else {
         painter.save();
         drawStep(painter);
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         painter.restore();
     }
     drawFigureImageBadges(painter, frame, imageGroups, count, isClip);
@@ -110,7 +110,7 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
         painter.setRenderHint(QPainter::Antialiasing);
         for (Figure& shown : frame.figures)
             prepareDrawFigure(painter, shown, false, 0, true, false);
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
     };
     const QColor background(235, 235, 235);
     QImage image;

@@ -75,7 +75,7 @@ void writeColour(QDataStream& out, const QColor& colour) {
 
 bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) {
     const auto linked = [this](EffectShader shader) {
-        return effectPrograms.program(shader) != nullptr;
+        return renderer.effectPrograms.program(shader) != nullptr;
     };
     for (const FigureFx& fx : stack) {
         if (!fx.enabled || !fx.active)
@@ -313,7 +313,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
                 render = renderFigurePixmap(figure, rect, onion, collect, previewFlag);
                 figureRenderCache.insert(key, render);
             }
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             painter.save();
             painter.resetTransform();
             painter.drawPixmap(rect.topLeft(), hit ? *hit : render);
@@ -338,7 +338,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     QOpenGLContext* context = QOpenGLContext::currentContext();
     const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
                         (!exportRendering || exporting) && !rasterDevice(painter) &&
-                        textureCompositeProgram &&
+                        renderer.textureCompositeProgram &&
                         (!effectsApply || effectProgramsReady(figure.fxStack));
     if (!glPass) {
         // The raster pass: one translucent picture, without the effects.
@@ -350,7 +350,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
             if (!rect.isEmpty()) {
                 const QPixmap render =
                     renderFigurePixmap(figure, rect, onion, collect, previewFlag);
-                endNativePaintingIfActive(painter);
+                renderer.endNativePaintingIfActive(painter);
                 painter.save();
                 painter.setOpacity(alpha / 255.0);
                 painter.setRenderHint(QPainter::Antialiasing);

@@ -60,7 +60,7 @@ void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secon
             return;
     DeferredGroupFigure entry;
     entry.figure = figure;
-    entry.warp = groupWarp;
+    entry.warp = renderer.groupWarp;
     entry.placementFlag = insideClip;
     entry.previewFlag = previewFlag;
     entry.secondFlag = secondFlag;
@@ -83,7 +83,7 @@ void Viewer::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& 
     lateSegmentId = segment.id;
     fillOnlyHostPass = false;
     drawFigure(painter, figure, onion, secondFlag, false, previewFlag, segment.id);
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     lateSegmentId = savedLateSegment;
 }
 
@@ -102,7 +102,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
     const bool savedInsideClip = insideClip;
     const std::array<double, 7> savedClipTransform = clipTransform;
     const std::vector<std::array<double, 7>> savedRecords = parentClipTransforms;
-    const GroupWarpData savedWarp = groupWarp;
+    const GroupWarpData savedWarp = renderer.groupWarp;
     const Group* savedClip = currentClip;
     const int savedClipFrame = currentClipFrame;
     const int savedClipKeyOffset = currentClipKeyOffset;
@@ -116,7 +116,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
             drawnClipInstances.push_back(entry.key);
         drawingClipContent = true;
         insideClip = entry.placementFlag;
-        groupWarp = entry.warp;
+        renderer.groupWarp = entry.warp;
         clipTransform = entry.placementNumbers;
         clipRegionGroupFillOnly = entry.fillOnlyMask;
         currentClip = entry.clip;
@@ -167,7 +167,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
     insideClip = savedInsideClip;
     clipTransform = savedClipTransform;
     parentClipTransforms = savedRecords;
-    groupWarp = savedWarp;
+    renderer.groupWarp = savedWarp;
     currentClip = savedClip;
     currentClipFrame = savedClipFrame;
     currentClipKeyOffset = savedClipKeyOffset;
@@ -181,7 +181,7 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
                                  const std::function<void(QPainter&)>& content) {
     // The group painter cannot draw into its own target.
     const QPaintDevice* device = painter.device();
-    if (&painter == groupPainter.get() || covPass || !textureCompositeProgram ||
+    if (&painter == groupPainter.get() || covPass || !renderer.textureCompositeProgram ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         (!exporting && device && device->devType() == QInternal::Pixmap))
         return false;
@@ -193,7 +193,7 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
         return false;
 
     QOpenGLFunctions* gl = current->functions();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     groupFbo->bind();
     gl->glViewport(0, 0, groupFbo->width(), groupFbo->height());
@@ -205,7 +205,7 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
     {
         GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, groupPainter->device(), pad > 0);
         content(*groupPainter);
-        endNativePaintingIfActive(*groupPainter);
+        renderer.endNativePaintingIfActive(*groupPainter);
     }
     groupPainter->resetTransform();
     groupPainter->beginNativePainting();
@@ -279,7 +279,7 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
         if (draw) {
             fillOnlyHostPass = false;
             drawFigure(painter, figure, onion, second, false, previewFlag, segment.id);
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             fillOnlyHostPass = false;
             if (instance)
                 renderGroupToFbo(painter, onion, secondFlag, key);
@@ -294,7 +294,7 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
             fillOnlyDrawn.push_back(host.id);
             fillOnlyHostPass = true;
             drawFigure(painter, figure, onion, false, false, previewFlag, host.id);
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             fillOnlyHostPass = false;
         }
     }

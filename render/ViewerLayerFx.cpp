@@ -86,13 +86,13 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
     if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||
         (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
-        !textureCompositeProgram || !layerTarget || !layerTarget->isValid())
+        !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
         return false;
 
     bool painterEnded = false;
     if (exporting && painter.isActive() && exportScenePaintDevice &&
         painter.device() == exportScenePaintDevice) {
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         painter.end();
         painterEnded = true;
     }
@@ -137,7 +137,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     if (resultKey) {
         if (QOpenGLFramebufferObject* kept =
                 figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             drawKeptFigureFx(painter, *kept, alpha, reach);
             applyViewTransform(painter, false);
             return true;
@@ -145,7 +145,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     }
 
     QOpenGLFunctions* gl = current->functions();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     if (painter.isActive())
         painter.beginNativePainting();
     layerFxTargetFbo = layerTarget;
@@ -165,7 +165,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     auto layerPainter = std::make_unique<QPainter>(device.get());
     layerPainter->setRenderHint(QPainter::Antialiasing);
     content(*layerPainter);
-    endNativePaintingIfActive(*layerPainter);
+    renderer.endNativePaintingIfActive(*layerPainter);
     if (layerPainter->isActive())
         layerPainter->end();
     layerFxDevice = nullptr;

@@ -72,7 +72,7 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
                 if (QOpenGLContext* gl = QOpenGLContext::currentContext())
                     gl->functions()->glFlush();
         }
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
     }
 }
 
@@ -106,7 +106,7 @@ bool Viewer::renderOffscreen(int width, int height, const QColor& background,
         painter.setRenderHint(QPainter::Antialiasing);
         offscreenRendering = true;
         draw(painter);
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         offscreenRendering = false;
         painter.end();
     }

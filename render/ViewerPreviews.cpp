@@ -139,15 +139,15 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             placeDabsAlongChains(batch.dabs, {chain}, settings);
             batch.renderHash = hash;
             if (!batch.dabs.empty())
-                drawStamps(painter, batch, brushIndex, -9998, segment.id, false);
+                renderer.drawStamps(painter, batch, brushIndex, -9998, segment.id, false);
             continue;
         }
         const InkMesh mesh = buildDrawingStrokeMesh(figure, stroke, smoothing, wobbleKey,
                                                     &segment, options, colour.alpha() < 255);
         if (!mesh.indices.empty())
-            drawInkMesh(painter, mesh, colour, owner, RenderCacheKey::strokePart(int(i)), hash,
-                        wobbleHash, nullptr, nullptr, nullptr, brushIndex, &settings, false,
-                        nullptr, nullptr, nullptr, nullptr, nullptr, false);
+            renderer.drawInkMesh(painter, mesh, colour, owner, RenderCacheKey::strokePart(int(i)),
+                                 hash, wobbleHash, nullptr, nullptr, nullptr, brushIndex, &settings,
+                                 false, nullptr, nullptr, nullptr, nullptr, nullptr, false);
         if (!stroke.filled)
             continue;
         const InkMesh fill = fillMeshFromContours(
@@ -166,13 +166,14 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
                                                                             : QPointF();
         const bool gradient =
             paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() > 1;
-        drawInkMesh(painter, fill, fillColour, owner, RenderCacheKey::strokeFillPart(int(i)), hash,
-                    wobbleHash, nullptr, nullptr, nullptr, 0, nullptr, false,
-                    gradient ? &paint.paint : nullptr, gradient ? &rect : nullptr,
-                    textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
-                    textured ? &pivot : nullptr, gradient);
+        renderer.drawInkMesh(painter, fill, fillColour, owner,
+                             RenderCacheKey::strokeFillPart(int(i)), hash, wobbleHash, nullptr,
+                             nullptr, nullptr, 0, nullptr, false, gradient ? &paint.paint : nullptr,
+                             gradient ? &rect : nullptr, textured ? &paint.texture : nullptr,
+                             textured ? &fillColour : nullptr, textured ? &pivot : nullptr,
+                             gradient);
     }
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     stampBatchBrush = -1;
 }
 
@@ -210,10 +211,10 @@ void Viewer::drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings
         const std::uint64_t hash = settings.cacheHash() ^ std::uint64_t(size.width());
         // A painter without GL still gets the stroke.
         if (mesh.indices.empty() ||
-            !drawInkMesh(painter, mesh, colour, RenderCacheKey::brushPreview(), 0, hash, 0,
-                         nullptr, nullptr, nullptr, brushIndex, &settings, false, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, false)) {
-            endNativePaintingIfActive(painter);
+            !renderer.drawInkMesh(painter, mesh, colour, RenderCacheKey::brushPreview(), 0, hash, 0,
+                                  nullptr, nullptr, nullptr, brushIndex, &settings, false, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, false)) {
+            renderer.endNativePaintingIfActive(painter);
             painter.fillPath(outline, colour);
         }
         return;
@@ -227,8 +228,8 @@ void Viewer::drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings
     placeDabsAlongChains(batch.dabs, {chain}, settings);
     batch.renderHash =
         settings.cacheHash() ^ std::uint64_t(size.width()) ^ (std::uint64_t(size.height()) << 20);
-    if (!batch.dabs.empty() && !drawStamps(painter, batch, brushIndex, -9997, 0, false)) {
-        endNativePaintingIfActive(painter);
+    if (!batch.dabs.empty() && !renderer.drawStamps(painter, batch, brushIndex, -9997, 0, false)) {
+        renderer.endNativePaintingIfActive(painter);
         paintStampMesh(painter, batch, brushIndex);
     }
 }

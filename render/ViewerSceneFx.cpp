@@ -51,11 +51,11 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
     QOpenGLFramebufferObject* destination, int width, int height, const ResolvedSceneState& state,
     int frame, double scale, const QTransform& uvToCanvas, const QTransform& canvasToUv,
     QVector2D canvasPixels) {
-    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::SceneFx);
+    QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::SceneFx);
     const auto usable = [](QOpenGLFramebufferObject* f) { return f && f->isValid(); };
     if (!usable(source) || !usable(work) || !usable(destination) || !program ||
-        !program->isLinked() || !quadVbo || !quadVbo->isCreated() || width <= 0 || height <= 0 ||
-        !hasVisibleSceneFx(state))
+        !program->isLinked() || !renderer.quadVbo || !renderer.quadVbo->isCreated() || width <= 0 ||
+        height <= 0 || !hasVisibleSceneFx(state))
         return source;
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     const double fps = director ? std::max(director->fps, 1) : 12;
@@ -193,7 +193,7 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         program->setUniformValue("uCrtCanvasToUv", toMatrix3x3(canvasToUv));
         program->setUniformValue("uCrtCanvasPixels", canvasPixels);
         program->setUniformValue("uVhsRoll", 0.18f);
-        drawFullscreenQuad(program);
+        renderer.drawFullscreenQuad(program);
         program->release();
         gl->glBindTexture(GL_TEXTURE_2D, 0);
         work->release();
@@ -205,8 +205,8 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
 
 void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
                              QRectF sceneRectDevice) {
-    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::SceneFx);
-    if (!program || !program->isLinked() || !quadVbo || !quadVbo->isCreated() ||
+    QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::SceneFx);
+    if (!program || !program->isLinked() || !renderer.quadVbo || !renderer.quadVbo->isCreated() ||
         !hasVisibleSceneFx(state))
         return;
     widgetPainter.resetTransform();
@@ -278,13 +278,13 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     gl->glBindTexture(GL_TEXTURE_2D, result->texture());
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    QOpenGLShaderProgram& composite = *textureCompositeProgram;
+    QOpenGLShaderProgram& composite = *renderer.textureCompositeProgram;
     composite.bind();
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
     setTextureCrop(w, h, w, h);
-    drawFullscreenQuad(&composite);
+    renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindTexture(GL_TEXTURE_2D, 0);

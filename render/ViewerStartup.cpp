@@ -62,7 +62,7 @@ void Viewer::initializeGL() {
 void Viewer::resizeGL(int, int) {
     // Qt calls this with the context current, after its own resize handling.
     // Only the first initialisation waits for the window to show.
-    if (textureCompositeProgram || windowOnScreen(this))
+    if (renderer.textureCompositeProgram || windowOnScreen(this))
         initGL();
 }
 
@@ -77,7 +77,7 @@ bool Viewer::ensureGLInitialized() {
     }
     // Ready means the composite program and some stamp path: a context whose
     // GLSL lacks the anchor program still draws stamps instanced or as quads.
-    const auto ready = [this] { return textureCompositeProgram && stampProgram; };
+    const auto ready = [this] { return renderer.textureCompositeProgram && renderer.stampProgram; };
     if (!ready())
         initGL();
     const bool result = ready();
@@ -163,31 +163,31 @@ void Viewer::releaseGLResources() {
     offscreenTargetIdleTimer.stop();
     releaseCanvasTargets();
     canvasCoreSize = QSize();
-    releaseParticleRenderer();
-    releaseStampPrograms();
-    effectPrograms.release();
-    inkVao.reset();
-    inkBuffers.clear();
-    inkProgram.reset();
-    inkPlainVao.reset();
-    inkPlainProgram.reset();
-    inkPlainDirectVao.reset();
-    inkPlainDirectProgram.reset();
-    solidMaskVao.reset();
-    solidMaskVbo.reset();
-    solidMaskIbo.reset();
-    solidMaskProgram.reset();
-    alphaToGrayProgram.reset();
-    screenCopyProgram.reset();
-    maskThresholdProgram.reset();
+    renderer.releaseParticleRenderer();
+    renderer.releaseStampPrograms();
+    renderer.effectPrograms.release();
+    renderer.inkVao.reset();
+    renderer.inkBuffers.clear();
+    renderer.inkProgram.reset();
+    renderer.inkPlainVao.reset();
+    renderer.inkPlainProgram.reset();
+    renderer.inkPlainDirectVao.reset();
+    renderer.inkPlainDirectProgram.reset();
+    renderer.solidMaskVao.reset();
+    renderer.solidMaskVbo.reset();
+    renderer.solidMaskIbo.reset();
+    renderer.solidMaskProgram.reset();
+    renderer.alphaToGrayProgram.reset();
+    renderer.screenCopyProgram.reset();
+    renderer.maskThresholdProgram.reset();
     alphaMaskVao.reset();
     alphaMaskVbo.reset();
-    coverageVao.reset();
-    coverageVbo.reset();
-    coverageResolveProgram.reset();
-    quadVao.reset();
-    quadVbo.reset();
-    textureCompositeProgram.reset();
+    renderer.coverageVao.reset();
+    renderer.coverageVbo.reset();
+    renderer.coverageResolveProgram.reset();
+    renderer.quadVao.reset();
+    renderer.quadVbo.reset();
+    renderer.textureCompositeProgram.reset();
     releaseClipTargets();
     lowQualityCanvasFbo.reset();
     lowQualityCanvasDevice = nullptr;
@@ -195,16 +195,16 @@ void Viewer::releaseGLResources() {
     releasePreviewTarget();
     figureRenderCache.clear();
     figureFxResults.clear();
-    for (auto& entry : stampTipTextureCache)
+    for (auto& entry : renderer.stampTipTextureCache)
         entry.second->destroy();
-    stampTipTextureCache.clear();
-    for (auto& entry : tileBrushTextureCache)
+    renderer.stampTipTextureCache.clear();
+    for (auto& entry : renderer.tileBrushTextureCache)
         entry.second->destroy();
-    tileBrushTextureCache.clear();
-    fillTextureCache.clear();
-    pixmapTextureCache.clear();
-    warpSpineTexture.reset();
-    nativePaintingActive = false;
+    renderer.tileBrushTextureCache.clear();
+    renderer.fillTextureCache.clear();
+    renderer.pixmapTextureCache.clear();
+    renderer.warpSpineTexture.reset();
+    renderer.nativePaintingActive = false;
 }
 
 void Viewer::releaseExportTargets() {

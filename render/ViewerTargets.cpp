@@ -127,7 +127,7 @@ void Viewer::initGL() {
     // A thumbnail renders at its own quality, which is not the canvas's: the
     // canvas targets are sized when the canvas itself paints.
     if (thumbnailMode) {
-        buildPrograms();
+        renderer.buildPrograms();
         return;
     }
     const bool hq = highQualityEnabled();
@@ -152,7 +152,7 @@ void Viewer::initGL() {
             lowQualityCanvasFbo = makeRenderTarget(core, 0);
         invalidateOnionSkins();
     }
-    buildPrograms();
+    renderer.buildPrograms();
 }
 
 bool Viewer::canvasTargetsSized() {
@@ -319,7 +319,7 @@ void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,
     }
     // Making a target binds GL objects behind the painter's back: its native
     // section makes it set its state again afterwards.
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
     (this->*make)();
     painter.endNativePainting();

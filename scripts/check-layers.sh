@@ -45,7 +45,7 @@ known_cycles=(
     "brushes assets    the brush catalogue reads the bundled and the user's stamp and texture stores, which assets/ fills with brush records"
     "brushes color     the brush panel opens the colour picker popup"
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
-    "render canvas     the canvas widget's drawing members are defined in render/"
+    "render canvas     the canvas widget's targets, effect passes, clip masks and exports are still defined in render/"
 )
 
 # The engines that read, mix, write and encode sound and pictures, and talk

@@ -99,8 +99,9 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
     const auto draw = [&](const InkStrokeMesh* mesh, int segmentKey) {
         if (!mesh || !mesh->hasDabs)
             return;
-        if (!drawStamps(painter, *mesh, b, figure.id, segmentKey, groupWarp.active)) {
-            endNativePaintingIfActive(painter);
+        if (!renderer.drawStamps(painter, *mesh, b, figure.id, segmentKey,
+                                 renderer.groupWarp.active)) {
+            renderer.endNativePaintingIfActive(painter);
             paintStampMesh(painter, *mesh, b);
         }
     };
@@ -155,9 +156,9 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
                                 ? segment.shape->bakedOutline
                                 : segmentOutlinePath(figure, segment, figure.brush,
                                                      figure.drawingStrokeSmoothing, &utilities, 0.0);
-        if (groupWarp.active) {
+        if (renderer.groupWarp.active) {
             const bool coarse = coarseWarpSteps();
-            path = mapGroupWarpFilledPath(groupWarp, path, coarse, coarse ? 4.0 : 2.0);
+            path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, coarse ? 4.0 : 2.0);
         }
         if (path.isEmpty())
             continue;

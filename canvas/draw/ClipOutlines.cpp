@@ -153,10 +153,10 @@ bool Viewer::clipSegmentOutline(const Figure& figure, const Segment& segment, do
     const Group* clip = clipOf(director, segment);
     if (!clip)
         return false;
-    const GroupWarpData saved = groupWarp;
+    const GroupWarpData saved = renderer.groupWarp;
     const bool warped =
         setupSkinWarp(figure, segment, *clip) || setupSpineWarp(figure, segment, *clip);
-    groupWarp = saved;
+    renderer.groupWarp = saved;
     if (warped)
         return false;
     const ClipPlacement placement = placeClipOnSegment(
@@ -183,18 +183,19 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
     QPainterPath content;
     if (!clipContentOutline(*this, figure, segment, includeStrokes, content))
         return false;
-    const GroupWarpData saved = groupWarp;
+    const GroupWarpData saved = renderer.groupWarp;
     const int frames = clip->frameCount();
     const int clipFrame =
         segment.segGroupFrame >= 0 && segment.segGroupFrame < frames ? segment.segGroupFrame : 0;
     const std::vector<Figure> shown = clipContentFrame(*clip, clipFrame).figures;
     if (!setupSkinWarp(figure, segment, *clip, &shown) && !setupSpineWarp(figure, segment, *clip)) {
-        groupWarp = saved;
+        renderer.groupWarp = saved;
         return false;
     }
     const bool coarse = coarseWarpSteps();
-    QPainterPath mapped = mapGroupWarpFilledPath(groupWarp, content, coarse, coarse ? 4.0 : 2.0);
-    groupWarp = saved;
+    QPainterPath mapped =
+        mapGroupWarpFilledPath(renderer.groupWarp, content, coarse, coarse ? 4.0 : 2.0);
+    renderer.groupWarp = saved;
     if (mapped.isEmpty())
         return false;
     mapped.setFillRule(Qt::WindingFill);
@@ -203,17 +204,18 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
 }
 
 void Viewer::resetGroupWarp() {
-    groupWarp = GroupWarpData();
+    renderer.groupWarp = GroupWarpData();
     warpedPolyfillPathCache.clear();
     // The GPU's copy of the chain is keyed by its hash: a new chain re-uploads.
-    warpSpineHash = 0;
+    renderer.warpSpineHash = 0;
 }
 
 bool Viewer::setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip) {
     resetGroupWarp();
     const double scale = centredOffscreenRender ? offscreenFigureScale : 1.0;
-    return setUpSpineWarp(groupWarp, Utilities::instance().segmentSpinePath(figure, segment),
-                          segment, clip, scale);
+    return setUpSpineWarp(renderer.groupWarp,
+                          Utilities::instance().segmentSpinePath(figure, segment), segment, clip,
+                          scale);
 }
 
 namespace {
@@ -244,25 +246,26 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
                               &Utilities::instance(), poses) ||
         poses.empty())
         return false;
-    groupWarp.active = true;
-    groupWarp.skinned = true;
-    groupWarp.meshKey =
+    renderer.groupWarp.active = true;
+    renderer.groupWarp.skinned = true;
+    renderer.groupWarp.meshKey =
         std::int64_t((std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id));
-    groupWarp.bonePoses = std::move(poses);
-    groupWarp.poseSerial = nextSkinPoseSerial();
-    groupWarp.rigidity = segment.rigidity();
-    groupWarp.anchorFrame = SkinPictureSpace{true, 1.0, 1.0, size};
-    groupWarp.sourceAxis = QPointF(1, 0);
-    groupWarp.sourceNormal = QPointF(0, 1);
-    groupWarp.sourceLength = 1.0;
-    groupWarp.acrossScale = 1.0;
-    groupWarp.uniformScale = 1.0;
-    groupWarp.spineLength = 1.0;
-    groupWarp.flipAcross = segment.flippedH;
-    groupWarp.reverseAlong = segment.flippedV;
-    groupWarp.coarse = quickWarpFills();
+    renderer.groupWarp.bonePoses = std::move(poses);
+    renderer.groupWarp.poseSerial = nextSkinPoseSerial();
+    renderer.groupWarp.rigidity = segment.rigidity();
+    renderer.groupWarp.anchorFrame = SkinPictureSpace{true, 1.0, 1.0, size};
+    renderer.groupWarp.sourceAxis = QPointF(1, 0);
+    renderer.groupWarp.sourceNormal = QPointF(0, 1);
+    renderer.groupWarp.sourceLength = 1.0;
+    renderer.groupWarp.acrossScale = 1.0;
+    renderer.groupWarp.uniformScale = 1.0;
+    renderer.groupWarp.spineLength = 1.0;
+    renderer.groupWarp.flipAcross = segment.flippedH;
+    renderer.groupWarp.reverseAlong = segment.flippedV;
+    renderer.groupWarp.coarse = quickWarpFills();
     if (content)
-        groupWarp.skinMesh = clipContentMesh(director, *content, size,
-                                             std::uint64_t(groupWarp.meshKey), segment.meshEdge());
+        renderer.groupWarp.skinMesh =
+            clipContentMesh(director, *content, size, std::uint64_t(renderer.groupWarp.meshKey),
+                            segment.meshEdge());
     return true;
 }

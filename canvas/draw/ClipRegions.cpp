@@ -148,7 +148,7 @@ void FigureDrawOrder::drawDeferredClipMembers(int regionId) {
 void FigureDrawOrder::drawRegionOutline(int regionId) {
     viewer.fillOnlyHostPass = true;
     viewer.drawFigure(painter, figure, tintPass, false, false, useOffscreenLists, regionId);
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     viewer.fillOnlyHostPass = false;
 }
 
@@ -181,7 +181,7 @@ void FigureDrawOrder::drawSingleSegment(int segmentId) {
     viewer.drawFigure(painter, figure, tintPass, collectHandles, false, useOffscreenLists,
                       segmentId);
     // A GPU batch left open by the pass ends here, so the next segment starts clean.
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     viewer.stampBatchBrush = -1;
     viewer.lateSegmentId = savedSegment;
 }

@@ -188,7 +188,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
             viewer.exporting = savedExporting;
             viewer.offscreenRendering = savedOffscreen;
         }
-        viewer.endNativePaintingIfActive(painter);
+        viewer.renderer.endNativePaintingIfActive(painter);
         painter.save();
         painter.resetTransform();
         painter.setOpacity(alpha / 255.0);
@@ -211,7 +211,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
         picturePainter.setRenderHint(QPainter::Antialiasing);
         drawContent(picturePainter);
     }
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     painter.save();
     painter.resetTransform();
     painter.setOpacity(alpha / 255.0);
@@ -322,8 +322,9 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     }
     if (collect) {
         const SegmentShape shape =
-            groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
-                             : segment.shape;
+            renderer.groupWarp.active
+                ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape, coarseWarpSteps())
+                : segment.shape;
         const bool own = clip && !useOffscreenLists;
         if (collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Clip,
                                   handlesShownFor(*director), own ? clip->frameCount() : 0) &&
@@ -379,7 +380,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const int savedKeyOffset = currentClipKeyOffset;
     const Group* savedClip = currentClip;
     const bool savedWarpActive = clipWarpActive;
-    const GroupWarpData savedWarp = groupWarp;
+    const GroupWarpData savedWarp = renderer.groupWarp;
     const std::array<double, 7> savedTransform = clipTransform;
     const int savedSingleSegment = lateSegmentId;
     const bool savedRegionGroup = clipRegionGroupPass;
@@ -401,7 +402,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         currentClipKeyOffset = savedKeyOffset;
         currentClip = savedClip;
         clipWarpActive = savedWarpActive;
-        groupWarp = savedWarp;
+        renderer.groupWarp = savedWarp;
         clipTransform = savedTransform;
         lateSegmentId = savedSingleSegment;
         clipRegionGroupPass = savedRegionGroup;
@@ -418,7 +419,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     if (warped) {
         clipWarpActive = true;
         if (outerWarp) {
-            groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
+            renderer.groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
         } else if (!parentClipTransforms.empty()) {
             auto placements = std::make_shared<GroupWarpData>();
             placements->active = true;
@@ -427,22 +428,23 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             // The innermost placement applies first.
             for (auto it = parentClipTransforms.rbegin(); it != parentClipTransforms.rend(); ++it)
                 placements->preTransform *= placementTransform(*it);
-            groupWarp.parent = std::move(placements);
+            renderer.groupWarp.parent = std::move(placements);
         }
-        if (groupWarp.parent || groupWarp.skinned)
-            groupWarp.serial = nextGroupWarpSerial();
+        if (renderer.groupWarp.parent || renderer.groupWarp.skinned)
+            renderer.groupWarp.serial = nextGroupWarpSerial();
     } else {
-        groupWarp = savedWarp;
+        renderer.groupWarp = savedWarp;
         clipTransform = clipPlacementOf(figure, segment, *clip);
         clipWarpActive = false;
         if (outerWarp) {
             // Carried by the outer warp: the placement joins its pre-transform.
             const QTransform placement = placementTransform(clipTransform);
-            groupWarp.preTransform =
-                groupWarp.hasPreTransform ? placement * groupWarp.preTransform : placement;
-            groupWarp.hasPreTransform = true;
-            if (groupWarp.skinned || groupWarp.parent)
-                groupWarp.serial = nextGroupWarpSerial();
+            renderer.groupWarp.preTransform = renderer.groupWarp.hasPreTransform
+                                                  ? placement * renderer.groupWarp.preTransform
+                                                  : placement;
+            renderer.groupWarp.hasPreTransform = true;
+            if (renderer.groupWarp.skinned || renderer.groupWarp.parent)
+                renderer.groupWarp.serial = nextGroupWarpSerial();
             clipWarpActive = true;
         }
     }

@@ -60,7 +60,7 @@ QRectF strokedPathBounds(const QPainterPath& path, double width, Qt::PenCapStyle
 
 double Viewer::groupWarpScale() const {
     double scale = 1.0;
-    for (const GroupWarpData* warp = &groupWarp; warp; warp = warp->parent.get()) {
+    for (const GroupWarpData* warp = &renderer.groupWarp; warp; warp = warp->parent.get()) {
         if (!warp->active)
             continue;
         if (warp->hasPreTransform) {
@@ -121,9 +121,9 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
     QPainterPath path = figure.cachedOutlineValid ? figure.cachedOutline : figure.fillUnionPath;
     if (path.isEmpty())
         return;
-    if (groupWarp.active) {
+    if (renderer.groupWarp.active) {
         const bool coarse = drawing || coarseWarpSteps();
-        path = mapGroupWarpFilledPath(groupWarp, path, coarse, 0);
+        path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
         if (!coarse)
             path = padFillPath(path);
     }
@@ -136,8 +136,9 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
     if (!bounds.isValid() || bounds.isEmpty())
         bounds = path.controlPointRect();
     painter.setPen(QPen(Qt::black, 0));
-    if (!drawing && canUseGL(painter) && fillFigurePathGL(painter, figure, path, fill, bounds)) {
-        endNativePaintingIfActive(painter);
+    if (!drawing && canUseGL(painter) &&
+        renderer.fillFigurePathGL(painter, figure, path, fill, bounds)) {
+        renderer.endNativePaintingIfActive(painter);
         return;
     }
     path.setFillRule(Qt::WindingFill);
@@ -149,9 +150,10 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                      double extraWidth, bool collect, bool handlesShown) {
     // Inside a bent clip the shape is seen through the warp.
     const SegmentShape warped =
-        groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
-                         : SegmentShape();
-    const SegmentShape& shape = groupWarp.active ? warped : segment.shape.get();
+        renderer.groupWarp.active
+            ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape, coarseWarpSteps())
+            : SegmentShape();
+    const SegmentShape& shape = renderer.groupWarp.active ? warped : segment.shape.get();
     if (!handlesOnlyFigure)
         drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
@@ -323,11 +325,11 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                 stamps = stamps || isStampBrushId(stroke.effectiveBrushIndex(brush));
     if (!stamps) {
         if (!usesGpuInk(figure, brush.brushIndex)) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             stampBatchBrush = -1;
         }
     } else if (stampBatchBrush != -1 && stampBatchBrush != brush.brushIndex) {
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         stampBatchBrush = brush.brushIndex;
     } else {
         stampBatchBrush = brush.brushIndex;
@@ -410,7 +412,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         const StrokeEditOutline outline = collectStrokeEditMarks(
             figure, director->canvasInput().drawingStrokeEditTarget, handleLists);
         if (draws && !outline.path.isEmpty()) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             QPen pen(outline.colour, 2.0);
             pen.setCapStyle(Qt::RoundCap);
             painter.setPen(pen);

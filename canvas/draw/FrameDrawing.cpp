@@ -130,7 +130,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             }
         }
     }
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.setOpacity(1.0);
     if (layer == -1 && !onion && director->motion().isMotionRecording())
         drawCameraInset(painter, director->motion().shownCameraImage());
@@ -139,6 +139,6 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         applyViewTransform(painter, false);
         drawToolPreviews(painter);
         // A live stroke may be drawn by the GPU ink renderer.
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
     }
 }

@@ -127,7 +127,7 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
     if (batches.empty())
         return false;
     painter.save();
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     viewer.applyViewTransform(painter, false);
     if (framed) {
         const QRectF camera = viewer.cameraRect();
@@ -142,7 +142,7 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
             painter.setClipRect(camera);
         }
     }
-    viewer.drawParticleBatches(painter, batches, cameraSpaceMapping(viewer, framed));
+    viewer.renderer.drawParticleBatches(painter, batches, cameraSpaceMapping(viewer, framed));
     painter.restore();
     return true;
 }
@@ -186,9 +186,9 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
     if (batches.empty())
         return;
     painter.save();
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     viewer.applyViewTransform(painter, false);
-    viewer.drawParticleBatches(
+    viewer.renderer.drawParticleBatches(
         painter, batches,
         cameraSpaceMapping(viewer, viewer.playingSnapshot || viewer.cameraPreviewShown ||
                                        viewer.previewFrameShown || viewer.exportRendering));

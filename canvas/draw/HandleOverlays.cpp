@@ -103,7 +103,7 @@ void drawCurveHandles(QPainter& painter, QPointF start, QPointF startHandle, QPo
 }
 
 void Viewer::drawHandles(QPainter& painter) {
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     const double v = std::max(overlayViewScale(*this), 1e-6);
     const int tool = director->tools().activeTool;
 
@@ -369,7 +369,7 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
 void Viewer::drawRigOverlay(QPainter& painter) {
     if (!director || director->tools().activeTool != ToolId::Bone)
         return;
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     const double v = std::max(zoom, 0.001);
     const double b = 1.6 / v;
 
@@ -440,7 +440,7 @@ void Viewer::drawCurvedChains(QPainter& painter) {
         if (chain.points.size() < 2)
             continue;
         if (!nativeEnded) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             nativeEnded = true;
         }
         painter.setPen(overlayPen(QColor(255, 196, 48), 1.6 / v));

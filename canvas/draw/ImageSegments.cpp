@@ -136,7 +136,9 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         return;
     const SegmentShape fresh = utilities.segmentPath(figure, segment);
     const SegmentShape shape =
-        groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, fresh, coarseWarpSteps()) : fresh;
+        renderer.groupWarp.active
+            ? mapGroupWarpSegmentShape(renderer.groupWarp, fresh, coarseWarpSteps())
+            : fresh;
     if (collect)
         collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Image,
                               handlesShownFor(*director),
@@ -167,12 +169,12 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     // On GL targets the picture goes through the warp point by point, or is
     // bent along the segment's spine; QPainter draws it rigidly otherwise.
     if (canUseGL(painter) && !rigEdit) {
-        if (!groupWarp.active && needsSkinDeform(segment) &&
+        if (!renderer.groupWarp.active && needsSkinDeform(segment) &&
             drawSkinnedImage(*this, painter, figure, segment, pixmap, colour))
             return;
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
-            (groupWarp.active
+            (renderer.groupWarp.active
                  ? drawCroppedTexture(
                        *this, painter, pixmap,
                        QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
@@ -181,7 +183,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                  : drawSegmentImageMesh(*this, painter, figure, segment, pixmap, rest, colour)))
             return;
     }
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     QTransform placement;
     if (!imageSegmentPlacement(segment, pixmap.size(), startJoint, endJoint,
                                rigEdit ? 1.0 : segment.thickness, placement))

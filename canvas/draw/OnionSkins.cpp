@@ -70,8 +70,8 @@ int onionSlotFrame(const Hub& director, bool previous, int slot, int frame, int 
 } // namespace
 
 bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
-    if (!context() || !context()->isValid() || !textureCompositeProgram ||
-        !textureCompositeProgram->isLinked())
+    if (!context() || !context()->isValid() || !renderer.textureCompositeProgram ||
+        !renderer.textureCompositeProgram->isLinked())
         return false;
     makeCurrent();
     ensureOnionScratchTargets();
@@ -268,8 +268,9 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));
-    onionCompositeShown = onionFbo && onionFbo->size() == size && textureCompositeProgram &&
-                          textureCompositeProgram->isLinked();
+    onionCompositeShown = onionFbo && onionFbo->size() == size &&
+                          renderer.textureCompositeProgram &&
+                          renderer.textureCompositeProgram->isLinked();
     if (!onionCompositeShown)
         return false;
     if (frame != onionCacheFrame || current != onionCacheLayer ||

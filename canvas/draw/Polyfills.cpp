@@ -61,14 +61,14 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
     if (handlesOnlyFigure || polyfill.segmentIds.size() < 2)
         return;
     QPainterPath path = figureOutlinePath(figure, polyfill.segmentIds, utilities);
-    if (groupWarp.active) {
+    if (renderer.groupWarp.active) {
         const std::int64_t key = clipOutlineKey(figure.id, polyfill.id);
         const auto cached = warpedPolyfillPathCache.constFind(key);
         if (cached != warpedPolyfillPathCache.constEnd()) {
             path = *cached;
         } else {
             const bool coarse = coarseWarpSteps();
-            path = mapGroupWarpFilledPath(groupWarp, path, coarse, 0);
+            path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
             if (!coarse)
                 path = padFillPath(path);
             warpedPolyfillPathCache.insert(key, path);

@@ -371,7 +371,8 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     };
     constexpr std::size_t kNoSkip = std::size_t(-1);
 
-    InkMeshCacheEntry& entry = inkMeshCache[RenderCacheKey::segment(figure.id, segment.id)];
+    InkMeshCacheEntry& entry =
+        renderer.inkMeshCache[RenderCacheKey::segment(figure.id, segment.id)];
     entry.key = RenderCacheKey::segment(figure.id, segment.id);
     const auto store = [&] {
         entry.renderHash = content;
@@ -387,7 +388,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         entry.bakedAt = placement.mapping.worldStart;
         entry.storedReference = reference;
         entry.meshOrigin = entry.storedOrigin;
-        inkBuffers.forgetOwner(entry.key);
+        renderer.inkBuffers.forgetOwner(entry.key);
     };
 
     // One new stroke among unchanged ones costs one build: the geometry of

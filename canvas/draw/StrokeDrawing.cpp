@@ -101,22 +101,22 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     SegmentStrokePlacement placement;
     placement.referenceRect = segment.hasDrawingReferenceRect();
-    const bool outerWarp = insideClip && clipWarpActive && groupWarp.active;
+    const bool outerWarp = insideClip && clipWarpActive && renderer.groupWarp.active;
     // A drawing on a bent limb bends along the limb's spine for this call,
     // then through the clip warp around it.
-    const GroupWarpData savedWarp = groupWarp;
+    const GroupWarpData savedWarp = renderer.groupWarp;
     InkPlacement ink;
     if (Utilities::instance().inkPlacement(figure, segment, ink)) {
         resetGroupWarp();
-        placement.spinePlacement = setUpInkPlacementWarp(groupWarp, ink, segment);
+        placement.spinePlacement = setUpInkPlacementWarp(renderer.groupWarp, ink, segment);
         if (placement.spinePlacement && outerWarp) {
-            groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
-            groupWarp.serial = nextGroupWarpSerial();
+            renderer.groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
+            renderer.groupWarp.serial = nextGroupWarpSerial();
         }
     }
     const auto restoreWarp = qScopeGuard([&] {
         if (placement.spinePlacement)
-            groupWarp = savedWarp;
+            renderer.groupWarp = savedWarp;
     });
     placement.groupWarp = !placement.spinePlacement && outerWarp;
     if (placement.referenceRect && !placement.spinePlacement)
@@ -136,7 +136,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                      .arg(yesNo(usesGpuInk(figure, brush.brushIndex) && canUseGL(painter)))
                      .arg(strokes.size())
                      .arg(yesNo(figureHasDrawingStrokes(figure)), yesNo(figure.wobble),
-                          yesNo(groupWarp.active)));
+                          yesNo(renderer.groupWarp.active)));
     }
 
     std::optional<WobbleKey> wobble;
@@ -187,7 +187,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 if (placement.anchorPlacement)
                     return mapDrawingPathToWorld(placement.mapping, path, &segment);
                 return placement.spinePlacement || placement.groupWarp
-                           ? mapGroupWarpPath(groupWarp, path, coarseWarpSteps())
+                           ? mapGroupWarpPath(renderer.groupWarp, path, coarseWarpSteps())
                            : path;
             };
             outline = place(outline);
@@ -237,12 +237,12 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         if (!entry || i >= entry->strokeMeshes.size() || entry->strokeMeshes[i].isEmpty())
             return;
         const bool silhouette = i < entry->silhouetteFlags.size() && entry->silhouetteFlags[i];
-        drawInkMesh(painter, entry->strokeMeshes[i], colour, key,
-                    RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
-                    entry->originRelative && !silhouette ? &model : nullptr,
-                    silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
-                    settings.brushIndex, &settings, false, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, false);
+        renderer.drawInkMesh(painter, entry->strokeMeshes[i], colour, key,
+                             RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
+                             entry->originRelative && !silhouette ? &model : nullptr,
+                             silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
+                             settings.brushIndex, &settings, false, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, false);
     };
     // Consecutive plain outlines alike in placement go out as one draw.
     std::vector<std::size_t> run;
@@ -255,10 +255,11 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         const QMatrix4x4* runModel = entry->originRelative && !runSilhouette ? &model : nullptr;
         const bool batched =
             run.size() > 1 &&
-            drawInkBatch(painter, runMeshes, runColours, key,
-                         RenderCacheKey::strokeBatchPart(int(run.front())), entry->renderHash,
-                         entry->auxHash, runModel, runSilhouette ? nullptr : mapping,
-                         runSilhouette ? nullptr : &segment);
+            renderer.drawInkBatch(painter, runMeshes, runColours, key,
+                                  RenderCacheKey::strokeBatchPart(int(run.front())),
+                                  entry->renderHash, entry->auxHash, runModel,
+                                  runSilhouette ? nullptr : mapping,
+                                  runSilhouette ? nullptr : &segment);
         if (!batched) {
             for (std::size_t r = 0; r < run.size(); ++r)
                 drawOutline(run[r], runColours[r], StrokeBrushSettings());
@@ -303,12 +304,13 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 textured && bounds.isValid() && !bounds.isEmpty() ? bounds.center() : QPointF();
             const DrawingAnchorMapping* fillMapping =
                 mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping : nullptr;
-            drawInkMesh(painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
-                        entry->renderHash, entry->auxHash, entry->originRelative ? &model : nullptr,
-                        fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
-                        gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
-                        textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
-                        textured ? &pivot : nullptr, gradient);
+            renderer.drawInkMesh(
+                painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
+                entry->renderHash, entry->auxHash, entry->originRelative ? &model : nullptr,
+                fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
+                gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
+                textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
+                textured ? &pivot : nullptr, gradient);
         }
         if (isStampBrushId(settings.brushIndex)) {
             const InkStrokeMesh* mesh = director->frames().strokeStampMesh(
@@ -317,12 +319,12 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             if (!mesh || !mesh->hasDabs)
                 continue;
             if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
-                endNativePaintingIfActive(painter);
-            if (drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
-                           groupWarp.active))
+                renderer.endNativePaintingIfActive(painter);
+            if (renderer.drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
+                                    renderer.groupWarp.active))
                 stampBatchBrush = settings.brushIndex;
             else
-                endNativePaintingIfActive(painter);
+                renderer.endNativePaintingIfActive(painter);
             continue;
         }
         if (plainOutline)
@@ -331,7 +333,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             drawOutline(i, colour, settings);
     }
     flushRun();
-    endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
 
     // The figure new strokes go to, outlined while the tool is idle.
     const int tool = director->tools().activeTool;
@@ -340,6 +342,6 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         figure.id == director->canvasInput().multiStrokeSession.figureId && anySolid && entry) {
         for (std::size_t i = 0; i < strokes.size(); ++i)
             drawOutline(i, QColor(255, 120, 0, 100), strokes[i].effectiveBrushSettings(brush));
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
     }
 }

@@ -141,11 +141,11 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
           std::round(points.back().y() * 4), double(slot.brush.brushIndex)})
         HashCombine::add(key, v);
     mesh.renderHash = key;
-    if (!viewer.drawStamps(painter, mesh, slot.brush.brushIndex, targetId, 0, false)) {
-        viewer.endNativePaintingIfActive(painter);
+    if (!viewer.renderer.drawStamps(painter, mesh, slot.brush.brushIndex, targetId, 0, false)) {
+        viewer.renderer.endNativePaintingIfActive(painter);
         Viewer::paintStampMesh(painter, mesh, slot.brush.brushIndex);
     }
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
 }
 
 // The shape being dragged out: its outline through the ink renderer (with its
@@ -175,7 +175,7 @@ void drawShapePreview(Viewer& viewer, QPainter& painter) {
             HashCombine::add(key, v);
         HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
         const int brushId = slot.brush.brushIndex;
-        const bool gpu = !isStampBrushId(brushId) && !viewer.groupWarp.active;
+        const bool gpu = !isStampBrushId(brushId) && !viewer.renderer.groupWarp.active;
         if (gpu &&
             (key != viewer.previewMeshKey || (slot.filled && viewer.previewFillMesh.isEmpty()))) {
             auto [stroke, fill] =
@@ -192,20 +192,20 @@ void drawShapePreview(Viewer& viewer, QPainter& painter) {
             const bool gradient = paint.stops.size() > 1;
             const bool drawn =
                 gpu && !viewer.previewFillMesh.isEmpty() &&
-                viewer.drawInkMesh(
+                viewer.renderer.drawInkMesh(
                     painter, viewer.previewFillMesh, paint.firstColor(), previewOwnerKey, 1, key, 0,
                     nullptr, nullptr, nullptr, 0, nullptr, false, gradient ? &paint : nullptr,
                     gradient ? &bounds : nullptr, nullptr, nullptr, nullptr, gradient);
-            viewer.endNativePaintingIfActive(painter);
+            viewer.renderer.endNativePaintingIfActive(painter);
             if (!drawn)
                 painter.fillPath(path, paint.toBrush(path.boundingRect()));
         }
         const bool drawn =
             gpu && !viewer.previewMesh.isEmpty() &&
-            viewer.drawInkMesh(painter, viewer.previewMesh, slot.color, previewOwnerKey, 0, key, 0,
-                               nullptr, nullptr, nullptr, brushId, &slot.brush, false, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, false);
-        viewer.endNativePaintingIfActive(painter);
+            viewer.renderer.drawInkMesh(painter, viewer.previewMesh, slot.color, previewOwnerKey, 0,
+                                        key, 0, nullptr, nullptr, nullptr, brushId, &slot.brush,
+                                        false, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+        viewer.renderer.endNativePaintingIfActive(painter);
         if (!drawn) {
             QPainterPathStroker stroker;
             stroker.setWidth(width);
@@ -261,9 +261,10 @@ void drawLiveFillPreview(Viewer& viewer, QPainter& painter, const std::vector<QP
     const GradientData& paint = slot.fill.paint;
     QRectF bounds = meshBounds(mesh);
     const bool gradient = paint.stops.size() > 1;
-    viewer.drawInkMesh(painter, mesh, paint.firstColor(), previewOwnerKey, 1, key, 0, nullptr,
-                       nullptr, nullptr, 0, nullptr, false, gradient ? &paint : nullptr,
-                       gradient ? &bounds : nullptr, nullptr, nullptr, nullptr, gradient);
+    viewer.renderer.drawInkMesh(painter, mesh, paint.firstColor(), previewOwnerKey, 1, key, 0,
+                                nullptr, nullptr, nullptr, 0, nullptr, false,
+                                gradient ? &paint : nullptr, gradient ? &bounds : nullptr, nullptr,
+                                nullptr, nullptr, gradient);
 }
 
 } // namespace
@@ -296,7 +297,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
             }
         }
     }
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     painter.save();
     if (director.tools().activeTool == ToolId::Circle) {
         painter.setPen(QPen(colour, thickness * scale));
@@ -341,7 +342,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     if (tool == ToolId::Pen) {
         const PenTool* pen = penTool(director->tools());
         if (pen && !pen->nodes.isEmpty()) {
-            endNativePaintingIfActive(painter);
+            renderer.endNativePaintingIfActive(painter);
             painter.save();
             drawPenPath(painter, *pen, director->toolSettings().toolColorSlot(PenSlot),
                         zoomProduct());
@@ -365,7 +366,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     const QPointF stringStart = points.back();
 
     if (points.size() >= 2 && lasso) {
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         QPen pen(Qt::darkGray, 2);
         pen.setCosmetic(true);
         painter.setPen(pen);
@@ -377,12 +378,12 @@ void Viewer::drawToolPreviews(QPainter& painter) {
         drawLiveFillPreview(*this, painter, points, slot, tool == ToolId::Blob);
         if (tool != ToolId::Blob)
             drawStampPreview(*this, painter, points, slot, colour);
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
     } else if (points.size() >= 2 && tool == ToolId::Blob && drawingActive) {
         // The blob tool shows the area it will fill, not a line.
-        if (!groupWarp.active)
+        if (!renderer.groupWarp.active)
             drawLiveFillPreview(*this, painter, points, slot, true);
-        endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
     } else if (points.size() >= 2 && tool != ToolId::Eraser && drawingActive) {
         const double width = slot.thickness > 0 ? slot.thickness : 2.0;
         const double factor = director->canvasInput().strokeTargetScale().first;
@@ -395,7 +396,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
               double(colour.rgba()), slot.strokeSmoothing})
             HashCombine::add(key, v);
         HashCombine::add(key, slot.brush.cacheHash());
-        if (!groupWarp.active)
+        if (!renderer.groupWarp.active)
             drawLiveFillPreview(*this, painter, points, slot, false);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const bool fresh = !previewMesh.isEmpty() && now - previewMeshTime <= previewRebuildMs;
@@ -415,11 +416,11 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             previewMeshTime = now;
         }
         const bool drawn =
-            !groupWarp.active && !previewMesh.isEmpty() &&
-            drawInkMesh(painter, previewMesh, colour, previewOwnerKey, 0, previewMeshKey, 0,
-                        nullptr, nullptr, nullptr, brushId, &slot.brush, false, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, false);
-        endNativePaintingIfActive(painter);
+            !renderer.groupWarp.active && !previewMesh.isEmpty() &&
+            renderer.drawInkMesh(painter, previewMesh, colour, previewOwnerKey, 0, previewMeshKey,
+                                 0, nullptr, nullptr, nullptr, brushId, &slot.brush, false, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, false);
+        renderer.endNativePaintingIfActive(painter);
         if (!drawn) {
             // One round segment per captured edge, as wide as its pressure.
             for (std::size_t i = 1; i < points.size(); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/GroupWarp.h"
+#include "render/GroupWarp.h"
 
 #include <QPainterPath>
 

@@ -357,7 +357,7 @@ void EffectHandles::drawAuraHandles(QPainter& painter) {
     if (chains.empty())
         return;
     painter.save();
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);

@@ -475,7 +475,7 @@ void EffectHandles::drawEmitterHandles(QPainter& painter) {
         return viewer.screenToScenePoint(QPointF(x * W * 0.5, y * H * 0.5));
     };
     painter.save();
-    viewer.endNativePaintingIfActive(painter);
+    viewer.renderer.endNativePaintingIfActive(painter);
     painter.resetTransform();
     painter.setClipping(false);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -148,7 +148,7 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     // work: the pixel is read once it has.
     QColor expected;
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        expected = ColorPickerPopup::normalizedSample(viewer->pickColorAt(spot));
+        expected = ColorPickerPopup::normalizedSample(viewer->renderer.pickColorAt(spot));
         return expected.isValid();
     }));
     ASSERT_TRUE(expected.isValid());

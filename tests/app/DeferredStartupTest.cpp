@@ -215,13 +215,14 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows) {
     window.show();
     Viewer* viewer = window.viewer();
     ASSERT_NE(viewer->context(), nullptr) << "initialised inside show()";
-    EXPECT_FALSE(viewer->textureCompositeProgram);
-    EXPECT_FALSE(viewer->stampProgram);
-    EXPECT_FALSE(viewer->inkProgram);
+    EXPECT_FALSE(viewer->renderer.textureCompositeProgram);
+    EXPECT_FALSE(viewer->renderer.stampProgram);
+    EXPECT_FALSE(viewer->renderer.inkProgram);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->textureCompositeProgram != nullptr; }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return viewer->renderer.textureCompositeProgram != nullptr; }, 5000))
         << "the shown window paints the canvas";
-    EXPECT_TRUE(viewer->stampProgram && viewer->inkProgram);
+    EXPECT_TRUE(viewer->renderer.stampProgram && viewer->renderer.inkProgram);
 
     ASSERT_TRUE(activateAndWait(&window));
     window.takeFocus();

@@ -81,7 +81,7 @@ TEST_F(ClipHitTest, rigidClipsAnswerOnTheirPlacedContentOnly) {
     }
     // The query leaves the segment's frame and the warp as they were.
     EXPECT_EQ(segment.segGroupFrame, 0);
-    EXPECT_FALSE(viewer.groupWarp.active);
+    EXPECT_FALSE(viewer.renderer.groupWarp.active);
 
     Segment none = segment;
     none.segGroupId = -1;
@@ -135,7 +135,7 @@ TEST_F(ClipHitTest, bentClipsAreTestedAgainstTheirWarpedOutline) {
     const QPointF middle = spine->samples.smoothPath.pointAtPercent(0.5);
     EXPECT_TRUE(bent.contains(middle));
     EXPECT_TRUE(viewer.clipSegmentContainsPoint(figure, segment, middle));
-    EXPECT_FALSE(viewer.groupWarp.active);
+    EXPECT_FALSE(viewer.renderer.groupWarp.active);
 }
 
 TEST_F(ClipHitTest, coincidentAnchorsStandTheClipAcrossTheSegment) {

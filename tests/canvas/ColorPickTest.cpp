@@ -44,7 +44,7 @@ TEST_F(ColorPick, ReadsTheShownColourUnderThePoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QColor picked = viewer.pickColorAt(c.point);
+        const QColor picked = viewer.renderer.pickColorAt(c.point);
         ASSERT_TRUE(picked.isValid());
         EXPECT_TRUE(colourNear(picked.rgb(), c.expected, 3))
             << picked.name().toStdString() << " against " << c.expected.name().toStdString();
@@ -52,7 +52,7 @@ TEST_F(ColorPick, ReadsTheShownColourUnderThePoint) {
     }
     // A canvas that was never shown has nothing to read.
     Viewer hidden;
-    EXPECT_FALSE(hidden.pickColorAt(QPoint(1, 1)).isValid());
+    EXPECT_FALSE(hidden.renderer.pickColorAt(QPoint(1, 1)).isValid());
 }
 
 } // namespace

@@ -83,25 +83,25 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     keys[4] = {discFigure(3, QPointF(0, 0), 200, QColor(20, 160, 60))};
     setUpLayers(*director, {keys});
     viewer.setExportScale(0.5);
-    const int start = viewer.inkCounters.uploads;
+    const int start = viewer.renderer.inkCounters.uploads;
     viewer.renderExportFrame(0, true, false, false);
     const QImage first = viewer.exportImage.copy();
     ASSERT_FALSE(first.isNull()) << viewer.lastExportError.toStdString();
-    EXPECT_GE(viewer.inkCounters.uploads - start, 2) << "each figure's strokes";
+    EXPECT_GE(viewer.renderer.inkCounters.uploads - start, 2) << "each figure's strokes";
     EXPECT_TRUE(first.save(pictureFolder() + "/export-many-strokes.png"));
 
     // Another frame in between, then the first again: every stroke's buffers
     // are still on the GPU, and the picture is the same to the bit.
     viewer.renderExportFrame(4, true, false, false);
-    const int between = viewer.inkCounters.uploads;
+    const int between = viewer.renderer.inkCounters.uploads;
     viewer.renderExportFrame(0, true, false, false);
-    EXPECT_EQ(viewer.inkCounters.uploads, between);
+    EXPECT_EQ(viewer.renderer.inkCounters.uploads, between);
     EXPECT_EQ(viewer.exportImage, first);
 
     // Dropped buffers are sent again and draw the same picture.
     viewer.invalidateInkMeshes(1);
     viewer.renderExportFrame(0, true, false, false);
-    EXPECT_GT(viewer.inkCounters.uploads, between);
+    EXPECT_GT(viewer.renderer.inkCounters.uploads, between);
     EXPECT_EQ(viewer.exportImage, first);
 }
 
@@ -111,8 +111,8 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
 // over each other and a stamp stroke and a filled one breaking the run.
 TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     ASSERT_TRUE(ready);
-    ASSERT_TRUE(viewer.inkPlainProgram);
-    ASSERT_TRUE(viewer.inkPlainDirectProgram);
+    ASSERT_TRUE(viewer.renderer.inkPlainProgram);
+    ASSERT_TRUE(viewer.renderer.inkPlainDirectProgram);
     Figure figure = manyStrokes(1, QPointF(-300, -150));
     std::vector<DrawingStroke>& strokes = figure.segments.front().drawingStrokes;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -130,12 +130,12 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     setUpLayers(*director, {keys});
     viewer.setExportScale(0.5);
 
-    Viewer::ProgramPtr plain = std::move(viewer.inkPlainProgram);
-    Viewer::ProgramPtr direct = std::move(viewer.inkPlainDirectProgram);
+    Viewer::ProgramPtr plain = std::move(viewer.renderer.inkPlainProgram);
+    Viewer::ProgramPtr direct = std::move(viewer.renderer.inkPlainDirectProgram);
     viewer.renderExportFrame(0, true, false, false);
     const QImage oneByOne = viewer.exportImage.copy();
     ASSERT_FALSE(oneByOne.isNull()) << viewer.lastExportError.toStdString();
-    viewer.inkPlainProgram = std::move(plain);
+    viewer.renderer.inkPlainProgram = std::move(plain);
     struct Programs {
         const char* name;
         bool direct;
@@ -144,16 +144,16 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
          {Programs{"plain program only", false}, Programs{"plain and unplaced programs", true}}) {
         SCOPED_TRACE(set.name);
         if (set.direct)
-            viewer.inkPlainDirectProgram = std::move(direct);
+            viewer.renderer.inkPlainDirectProgram = std::move(direct);
         for (const char* pass : {"cold", "warm"}) {
             SCOPED_TRACE(pass);
             if (std::string_view(pass) == "cold")
                 viewer.invalidateInkMeshes(1);
-            const int uploads = viewer.inkCounters.uploads;
+            const int uploads = viewer.renderer.inkCounters.uploads;
             viewer.renderExportFrame(0, true, false, false);
             EXPECT_EQ(viewer.exportImage, oneByOne);
             if (std::string_view(pass) == "warm") {
-                EXPECT_EQ(viewer.inkCounters.uploads, uploads);
+                EXPECT_EQ(viewer.renderer.inkCounters.uploads, uploads);
             }
         }
     }

@@ -2,12 +2,12 @@
 // drawing and hit tests taking the skin route.
 #include "CanvasTestSupport.h"
 
-#include "canvas/GroupWarp.h"
 #include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "render/GroupWarp.h"
 #include "rig/RigService.h"
 #include "rig/SkinMeshMapping.h"
 
@@ -170,7 +170,7 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     const Segment& shown = figure.segments.front();
 
     ASSERT_TRUE(viewer.setupSkinWarp(figure, shown, clip));
-    const GroupWarpData first = viewer.groupWarp;
+    const GroupWarpData first = viewer.renderer.groupWarp;
     EXPECT_TRUE(first.active);
     EXPECT_TRUE(first.skinned);
     EXPECT_EQ(first.meshKey, (std::int64_t(31) << 32) | 1);
@@ -183,24 +183,24 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_EQ(first.skinMesh, nullptr);
     // Each set-up takes a new pose serial.
     ASSERT_TRUE(viewer.setupSkinWarp(figure, shown, clip));
-    EXPECT_GT(viewer.groupWarp.poseSerial, first.poseSerial);
+    EXPECT_GT(viewer.renderer.groupWarp.poseSerial, first.poseSerial);
     // A skin warp of a rest mesh scales as the host segment does: its 120
     // units carry a picture space of 100.
     const CachedMesh mesh = centredGrid();
-    viewer.groupWarp.skinMesh = &mesh;
+    viewer.renderer.groupWarp.skinMesh = &mesh;
     EXPECT_NEAR(first.bonePoses.back().ratio, 1.2, 1e-9);
-    EXPECT_NEAR(groupWarpLocalScale(viewer.groupWarp, {12, -7}, 8), 1.2, 1e-9);
+    EXPECT_NEAR(groupWarpLocalScale(viewer.renderer.groupWarp, {12, -7}, 8), 1.2, 1e-9);
 
     // Bones at rest, and the segment the bone tool is rigging, are refused
     // with the warp reset.
     EXPECT_FALSE(viewer.setupSkinWarp(skinnedClipFigure(false),
                                       skinnedClipFigure(false).segments.front(), clip));
-    EXPECT_FALSE(viewer.groupWarp.active);
+    EXPECT_FALSE(viewer.renderer.groupWarp.active);
     director->tools().activeTool = ToolId::Bone;
     director->rig().rigTargetFigureId = 31;
     director->rig().rigTargetSegmentId = 1;
     EXPECT_FALSE(viewer.setupSkinWarp(figure, shown, clip));
-    EXPECT_FALSE(viewer.groupWarp.active);
+    EXPECT_FALSE(viewer.renderer.groupWarp.active);
 }
 
 TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {

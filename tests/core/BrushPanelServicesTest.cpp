@@ -149,13 +149,13 @@ TEST_F(BrushPanelServicesTest, BrushImageChangesReachTheCanvas) {
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
-    viewer.stampTipTextureCache[kFirstStampId] = nullptr;
-    viewer.stampTipTextureCache[kFirstStampId + 1] = nullptr;
-    viewer.stampLayoutCache[1] = StampLayoutEntry();
+    viewer.renderer.stampTipTextureCache[kFirstStampId] = nullptr;
+    viewer.renderer.stampTipTextureCache[kFirstStampId + 1] = nullptr;
+    viewer.renderer.stampLayoutCache[1] = StampLayoutEntry();
     brushPanelServices().invalidateBrushTexture(kFirstStampId);
-    EXPECT_FALSE(viewer.stampTipTextureCache.contains(kFirstStampId));
-    EXPECT_TRUE(viewer.stampTipTextureCache.contains(kFirstStampId + 1));
+    EXPECT_FALSE(viewer.renderer.stampTipTextureCache.contains(kFirstStampId));
+    EXPECT_TRUE(viewer.renderer.stampTipTextureCache.contains(kFirstStampId + 1));
     brushPanelServices().clearStampCache();
-    EXPECT_TRUE(viewer.stampLayoutCache.empty());
+    EXPECT_TRUE(viewer.renderer.stampLayoutCache.empty());
     director->viewer = nullptr;
 }

@@ -781,9 +781,9 @@ TEST_F(RefreshTest, AMovedFigureShiftsJustItsCachedInk) {
     director->layers.front().frames[0].figures = {makeFigure(1), makeFigure(2)};
     director->playback().currentKey = 0;
     for (int id : {1, 2})
-        viewer->inkMeshCache[RenderCacheKey::figure(id)].bakedAt = QPointF(10, 10);
+        viewer->renderer.inkMeshCache[RenderCacheKey::figure(id)].bakedAt = QPointF(10, 10);
     const auto bakedAt = [this](int id) {
-        return viewer->inkMeshCache.at(RenderCacheKey::figure(id)).bakedAt;
+        return viewer->renderer.inkMeshCache.at(RenderCacheKey::figure(id)).bakedAt;
     };
 
     Figure* moved = director->layers.front().frames[0].findFigure(1);

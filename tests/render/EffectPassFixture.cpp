@@ -53,7 +53,7 @@ QImage EffectPass::run(QOpenGLShaderProgram* program, const QImage& source,
             program->setUniformValue(secondName, 1);
         }
         uniforms(*program);
-        m_viewer.drawFullscreenQuad(program);
+        m_viewer.renderer.drawFullscreenQuad(program);
         program->release();
         gl->glActiveTexture(GL_TEXTURE0);
         target->release();

@@ -574,13 +574,13 @@ protected:
             gl->glDisable(GL_BLEND);
             gl->glActiveTexture(GL_TEXTURE0);
             texture->bind();
-            v.textureCompositeProgram->bind();
-            v.textureCompositeProgram->setUniformValue("uTexture", 0);
-            v.textureCompositeProgram->setUniformValue("uAlpha", 1.0f);
-            v.textureCompositeProgram->setUniformValue("uUseMask", 0);
+            v.renderer.textureCompositeProgram->bind();
+            v.renderer.textureCompositeProgram->setUniformValue("uTexture", 0);
+            v.renderer.textureCompositeProgram->setUniformValue("uAlpha", 1.0f);
+            v.renderer.textureCompositeProgram->setUniformValue("uUseMask", 0);
             v.setTextureCrop(picture.width(), picture.height(), picture.width(), picture.height());
-            v.drawFullscreenQuad(v.textureCompositeProgram.get());
-            v.textureCompositeProgram->release();
+            v.renderer.drawFullscreenQuad(v.renderer.textureCompositeProgram.get());
+            v.renderer.textureCompositeProgram->release();
             ResolvedSceneState state;
             state.fxStack = stack;
             QOpenGLFramebufferObject* out =

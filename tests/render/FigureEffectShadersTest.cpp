@@ -534,7 +534,7 @@ TEST(FigureEffectPrograms, BuiltOnFirstUseAndAFailedOneIsNotRetried) {
         << "a program that failed is not built again on every frame";
     EXPECT_TRUE(v.effectProgramsReady(stackOf(FigureFx::Glow)))
         << "built on its first use, not at start";
-    v.effectPrograms.release();
+    v.renderer.effectPrograms.release();
     EXPECT_TRUE(v.effectProgramsReady(stackOf(FigureFx::Outline))) << "a new context tries again";
     v.doneCurrent();
 }

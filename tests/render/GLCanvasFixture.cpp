@@ -20,7 +20,7 @@ GLCanvas::GLCanvas(QSize size)
     if (m_ready) {
         // Qt builds the GL side on the first paint.
         m_viewer->repaint();
-        m_ready = m_viewer->textureCompositeProgram != nullptr;
+        m_ready = m_viewer->renderer.textureCompositeProgram != nullptr;
     }
 }
 
@@ -28,7 +28,7 @@ GLCanvas::~GLCanvas() = default;
 
 QOpenGLShaderProgram* GLCanvas::effectProgram(RenderShaders::EffectShader shader) {
     m_viewer->makeCurrent();
-    QOpenGLShaderProgram* program = m_viewer->effectPrograms.program(shader);
+    QOpenGLShaderProgram* program = m_viewer->renderer.effectPrograms.program(shader);
     m_viewer->doneCurrent();
     return program;
 }
@@ -47,7 +47,7 @@ QImage GLCanvas::render(const QSize& size, const std::function<void(QPainter&)>&
         QOpenGLPaintDevice device(size);
         QPainter painter(&device);
         draw(painter);
-        v.endNativePaintingIfActive(painter);
+        v.renderer.endNativePaintingIfActive(painter);
     }
     v.offscreenRendering = false;
     QImage image = v.offscreenFbo->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

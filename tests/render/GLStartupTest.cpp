@@ -182,7 +182,7 @@ TEST(OpenGLStartup, AFailedCompositeProgramIsTriedOncePerContext) {
     ASSERT_TRUE(viewer.context() && viewer.context()->isValid());
     refusal.reset();
     viewer.repaint();
-    EXPECT_FALSE(viewer.textureCompositeProgram) << "the paint built it again";
+    EXPECT_FALSE(viewer.renderer.textureCompositeProgram) << "the paint built it again";
     EXPECT_FALSE(viewer.ensureGLInitialized());
 
     GLCanvas other;

@@ -74,9 +74,10 @@ InkMesh stripMesh() {
 QImage drawStrip(GLCanvas& canvas, const InkMesh& mesh, bool warpMapped) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(v.drawInkMesh(p, mesh, QColor(40, 90, 200), RenderCacheKey::liveStroke(), -1,
-                                  warpMapped ? 2 : 1, 0, nullptr, nullptr, nullptr, 0, nullptr,
-                                  warpMapped, nullptr, nullptr, nullptr, nullptr, nullptr, false));
+        EXPECT_TRUE(v.renderer.drawInkMesh(p, mesh, QColor(40, 90, 200),
+                                           RenderCacheKey::liveStroke(), -1, warpMapped ? 2 : 1, 0,
+                                           nullptr, nullptr, nullptr, 0, nullptr, warpMapped,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, false));
     });
 }
 
@@ -107,34 +108,35 @@ TEST(GroupWarpRenderer, SpineTextureFollowsTheChain) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     v.makeCurrent();
-    EXPECT_FALSE(v.ensureWarpSpineTexture()); // no warp
-    v.groupWarp = spineWarp({0, 0}, 100, 5000, [](double t) { return QPointF(100 * t, 10 * t); });
-    v.groupWarp.parent = placement(QTransform::fromTranslate(3, 4));
-    ASSERT_TRUE(v.ensureWarpSpineTexture());
-    EXPECT_EQ(v.warpSpineSampleCount, 1024);
-    EXPECT_EQ(v.warpSpineSourceSamples, 5000);
-    EXPECT_EQ(v.warpSpineLayout, (std::vector<std::pair<int, int>>{{0, 1024}, {0, 0}}));
-    EXPECT_EQ(v.warpSpineTexture->width(), 2048);
+    EXPECT_FALSE(v.renderer.ensureWarpSpineTexture()); // no warp
+    v.renderer.groupWarp =
+        spineWarp({0, 0}, 100, 5000, [](double t) { return QPointF(100 * t, 10 * t); });
+    v.renderer.groupWarp.parent = placement(QTransform::fromTranslate(3, 4));
+    ASSERT_TRUE(v.renderer.ensureWarpSpineTexture());
+    EXPECT_EQ(v.renderer.warpSpineSampleCount, 1024);
+    EXPECT_EQ(v.renderer.warpSpineSourceSamples, 5000);
+    EXPECT_EQ(v.renderer.warpSpineLayout, (std::vector<std::pair<int, int>>{{0, 1024}, {0, 0}}));
+    EXPECT_EQ(v.renderer.warpSpineTexture->width(), 2048);
 
     // A changed spine changes the hash; a skin level or a fourth level keeps it off the GPU.
-    const std::uint64_t hash = v.groupWarpChainHash();
-    v.groupWarp.spinePoints[10].ry() += 0.5;
-    EXPECT_NE(v.groupWarpChainHash(), hash);
+    const std::uint64_t hash = v.renderer.groupWarpChainHash();
+    v.renderer.groupWarp.spinePoints[10].ry() += 0.5;
+    EXPECT_NE(v.renderer.groupWarpChainHash(), hash);
     GroupWarpData skin;
     skin.active = true;
     skin.skinned = true;
-    v.groupWarp.parent = std::make_shared<const GroupWarpData>(skin);
-    EXPECT_FALSE(v.groupWarpChainOnGpu());
-    EXPECT_FALSE(v.ensureWarpSpineTexture());
-    v.groupWarp.parent = placement(QTransform());
+    v.renderer.groupWarp.parent = std::make_shared<const GroupWarpData>(skin);
+    EXPECT_FALSE(v.renderer.groupWarpChainOnGpu());
+    EXPECT_FALSE(v.renderer.ensureWarpSpineTexture());
+    v.renderer.groupWarp.parent = placement(QTransform());
     GroupWarpData two = *placement(QTransform());
     two.parent = placement(QTransform());
     GroupWarpData three = *wavyParent();
     three.parent = std::make_shared<const GroupWarpData>(two);
-    v.groupWarp.parent = std::make_shared<const GroupWarpData>(three);
-    EXPECT_FALSE(v.groupWarpChainOnGpu()); // four levels
-    v.groupWarp = GroupWarpData();
-    EXPECT_EQ(v.groupWarpChainHash(), 0u);
+    v.renderer.groupWarp.parent = std::make_shared<const GroupWarpData>(three);
+    EXPECT_FALSE(v.renderer.groupWarpChainOnGpu()); // four levels
+    v.renderer.groupWarp = GroupWarpData();
+    EXPECT_EQ(v.renderer.groupWarpChainHash(), 0u);
     v.doneCurrent();
 }
 
@@ -160,14 +162,14 @@ TEST(GroupWarpRenderer, GpuWarpMatchesTheCpuWarpedMesh) {
             warp.parent = std::make_shared<const GroupWarpData>(middle);
         }
         const InkMesh mapped = warpedOnCpu(strip, warp);
-        v.groupWarp = GroupWarpData();
+        v.renderer.groupWarp = GroupWarpData();
         const QImage cpu = drawStrip(canvas, mapped, true);
-        v.groupWarp = warp;
+        v.renderer.groupWarp = warp;
         v.makeCurrent();
-        EXPECT_EQ(v.ensureWarpSpineTexture(), c.levels <= 3);
+        EXPECT_EQ(v.renderer.ensureWarpSpineTexture(), c.levels <= 3);
         v.doneCurrent();
         const QImage gpu = drawStrip(canvas, strip, false);
-        v.groupWarp = GroupWarpData();
+        v.renderer.groupWarp = GroupWarpData();
         savePicture(gpu, QStringLiteral("warp-%1").arg(c.levels));
         int covered = 0;
         for (int y = 0; y < cpu.height(); ++y)
@@ -182,13 +184,13 @@ TEST(GroupWarpRenderer, SlabKeepsOnlyItsFractions) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    v.groupWarp = bentStrip();
-    v.groupWarp.bandActive = true;
-    v.groupWarp.bandStart = 0.25f;
-    v.groupWarp.bandEnd = 0.5f;
+    v.renderer.groupWarp = bentStrip();
+    v.renderer.groupWarp.bandActive = true;
+    v.renderer.groupWarp.bandStart = 0.25f;
+    v.renderer.groupWarp.bandEnd = 0.5f;
     const QImage image = drawStrip(canvas, stripMesh(), false);
-    const GroupWarpData warp = v.groupWarp;
-    v.groupWarp = GroupWarpData();
+    const GroupWarpData warp = v.renderer.groupWarp;
+    v.renderer.groupWarp = GroupWarpData();
     savePicture(image, QStringLiteral("warp-slab"));
     for (const auto& [fraction, drawn] :
          {std::pair{0.1, false}, {0.3, true}, {0.45, true}, {0.6, false}, {0.9, false}}) {

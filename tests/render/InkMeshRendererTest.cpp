@@ -90,7 +90,7 @@ TEST(InkMeshRenderer, MatchesThePainterAwayFromEdges) {
         texture.rotation = 20;
         const QPointF pivot(30, 20);
         const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
-            EXPECT_TRUE(v.drawInkMesh(
+            EXPECT_TRUE(v.renderer.drawInkMesh(
                 p, mesh, c.colour, RenderCacheKey::liveStroke(), -1, 1, 0, nullptr, nullptr,
                 nullptr, 0, nullptr, false, c.gradient ? &*c.gradient : nullptr,
                 c.gradient ? &rect : nullptr, c.texture ? &texture : nullptr,
@@ -133,23 +133,23 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     const std::uint64_t owner = RenderCacheKey::segment(7, 2);
     const auto draw = [&](std::uint64_t key, std::uint64_t hash) {
         canvas.render(canvasSize, [&](QPainter& p) {
-            EXPECT_TRUE(v.drawInkMesh(p, mesh, Qt::black, key, 0, hash, 0, nullptr, nullptr,
-                                      nullptr, 0, nullptr, false, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, false));
+            EXPECT_TRUE(v.renderer.drawInkMesh(p, mesh, Qt::black, key, 0, hash, 0, nullptr,
+                                               nullptr, nullptr, 0, nullptr, false, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, false));
         });
     };
     draw(owner, 5);
-    const int first = v.inkCounters.uploads;
+    const int first = v.renderer.inkCounters.uploads;
     draw(owner, 5);
-    EXPECT_EQ(v.inkCounters.uploads, first); // same mesh: nothing sent
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first); // same mesh: nothing sent
     draw(owner, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 1); // new content
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 1); // new content
     v.invalidateInkMeshes(8);
     draw(owner, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 1); // another figure's invalidation
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 1); // another figure's invalidation
     v.invalidateInkMeshes(7);
     draw(owner, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 2);
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 2);
 
     // Every mesh keeps its own buffers: drawing others in between sends
     // nothing again, and dropping one figure's meshes leaves the others'.
@@ -157,24 +157,24 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     draw(other, 6);
     draw(owner, 6);
     draw(other, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 3);
-    v.invalidateInkMesh(9, 1);
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 3);
+    v.renderer.invalidateInkMesh(9, 1);
     draw(owner, 6);
     draw(other, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 4);
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 4);
 
     // An empty mesh draws nothing and says so.
     canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_FALSE(v.drawInkMesh(p, InkMesh(), Qt::black, owner, 0, 1, 0, nullptr, nullptr,
-                                   nullptr, 0, nullptr, false, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, false));
+        EXPECT_FALSE(v.renderer.drawInkMesh(p, InkMesh(), Qt::black, owner, 0, 1, 0, nullptr,
+                                            nullptr, nullptr, 0, nullptr, false, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, false));
     });
     // A painter on an image cannot take native GL.
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
-    EXPECT_FALSE(v.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr, nullptr,
-                               0, nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               false));
+    EXPECT_FALSE(v.renderer.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr,
+                                        nullptr, 0, nullptr, false, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, false));
 }
 
 // Plain colours go through the plain program (or, neither placed nor warped,
@@ -185,8 +185,8 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    ASSERT_TRUE(v.inkPlainProgram) << "GLSL 150 under Mesa";
-    ASSERT_TRUE(v.inkPlainDirectProgram);
+    ASSERT_TRUE(v.renderer.inkPlainProgram) << "GLSL 150 under Mesa";
+    ASSERT_TRUE(v.renderer.inkPlainDirectProgram);
     std::vector<InkMesh> meshes;
     for (int i = 0; i < 6; ++i) {
         QPainterPath path;
@@ -249,8 +249,8 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
         {"plain program only", true, false},
         {"plain and unplaced programs", true, true},
     };
-    Viewer::ProgramPtr plain = std::move(v.inkPlainProgram);
-    Viewer::ProgramPtr direct = std::move(v.inkPlainDirectProgram);
+    Viewer::ProgramPtr plain = std::move(v.renderer.inkPlainProgram);
+    Viewer::ProgramPtr direct = std::move(v.renderer.inkPlainDirectProgram);
     const auto give = [](bool wanted, Viewer::ProgramPtr& held, Viewer::ProgramPtr& canvas) {
         if (wanted && held)
             canvas = std::move(held);
@@ -258,17 +258,17 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
             held = std::move(canvas);
     };
     const auto use = [&](const Programs& set) {
-        give(set.plain, plain, v.inkPlainProgram);
-        give(set.direct, direct, v.inkPlainDirectProgram);
+        give(set.plain, plain, v.renderer.inkPlainProgram);
+        give(set.direct, direct, v.renderer.inkPlainDirectProgram);
     };
     const std::uint64_t owner = RenderCacheKey::segment(5, 1);
     const auto oneByOne = [&](const Case& c) {
         return canvas.render(canvasSize, [&](QPainter& p) {
             for (std::size_t i = 0; i < meshes.size(); ++i)
-                EXPECT_TRUE(v.drawInkMesh(p, meshes[i], c.colours[i], owner,
-                                          RenderCacheKey::strokePart(int(i)), 3, 0, c.model,
-                                          c.placement, &tapered, 0, nullptr, false, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, false));
+                EXPECT_TRUE(v.renderer.drawInkMesh(
+                    p, meshes[i], c.colours[i], owner, RenderCacheKey::strokePart(int(i)), 3, 0,
+                    c.model, c.placement, &tapered, 0, nullptr, false, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, false));
         });
     };
     std::uint64_t content = 3;
@@ -283,16 +283,16 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
             // A new content hash for each: the run is uploaded once, then drawn
             // again from the buffer it left.
             ++content;
-            const int uploads = v.inkCounters.uploads;
+            const int uploads = v.renderer.inkCounters.uploads;
             for (int pass = 0; pass < 2; ++pass) {
                 const QImage batched = canvas.render(canvasSize, [&](QPainter& p) {
-                    EXPECT_TRUE(v.drawInkBatch(p, pointers, c.colours, owner,
-                                               RenderCacheKey::strokeBatchPart(0), content, 0,
-                                               c.model, c.placement, &tapered));
+                    EXPECT_TRUE(v.renderer.drawInkBatch(p, pointers, c.colours, owner,
+                                                        RenderCacheKey::strokeBatchPart(0), content,
+                                                        0, c.model, c.placement, &tapered));
                 });
                 EXPECT_EQ(batched, full);
             }
-            EXPECT_EQ(v.inkCounters.uploads, uploads + 1);
+            EXPECT_EQ(v.renderer.inkCounters.uploads, uploads + 1);
         }
         savePicture(full, QStringLiteral("ink-batch-%1")
                               .arg(QString::fromLatin1(c.name).replace(' ', '-').remove('\'')));
@@ -349,8 +349,8 @@ TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
         for (std::uint64_t key :
              {RenderCacheKey::figure(figure), RenderCacheKey::segment(figure, 0),
               RenderCacheKey::segment(figure, 3), RenderCacheKey::segment(figure, 9999)})
-            viewer.inkMeshCache[key].key = key;
-        viewer.fillMeshCache[RenderCacheKey::figureFill(figure)].key =
+            viewer.renderer.inkMeshCache[key].key = key;
+        viewer.renderer.fillMeshCache[RenderCacheKey::figureFill(figure)].key =
             RenderCacheKey::figureFill(figure);
     }
     for (int gone : {0, 7}) {
@@ -358,20 +358,21 @@ TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
         viewer.invalidateInkMeshes(gone);
         for (int figure : figures) {
             const bool kept = figure != 0 && (gone == 0 || figure != 7);
-            EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::figure(figure)), kept ? 1u : 0u)
+            EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::figure(figure)),
+                      kept ? 1u : 0u)
                 << figure;
-            EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(figure, 9999)),
+            EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(figure, 9999)),
                       kept ? 1u : 0u)
                 << figure;
         }
     }
     // Fill meshes are dropped on their own.
-    EXPECT_EQ(viewer.fillMeshCache.size(), std::size(figures));
-    EXPECT_TRUE(viewer.invalidateFillMesh(7));
-    EXPECT_FALSE(viewer.invalidateFillMesh(7));
-    viewer.invalidateInkMesh(1, 3);
-    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(1, 3)), 0u);
-    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(1, 0)), 1u);
+    EXPECT_EQ(viewer.renderer.fillMeshCache.size(), std::size(figures));
+    EXPECT_TRUE(viewer.renderer.invalidateFillMesh(7));
+    EXPECT_FALSE(viewer.renderer.invalidateFillMesh(7));
+    viewer.renderer.invalidateInkMesh(1, 3);
+    EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(1, 3)), 0u);
+    EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(1, 0)), 1u);
 }
 
 TEST(InkMeshCache, OffsettingMovesUnpinnedMeshesOnly) {
@@ -381,26 +382,26 @@ TEST(InkMeshCache, OffsettingMovesUnpinnedMeshesOnly) {
     InkMesh triangle;
     triangle.addTriangle(triangle.addVertex({0, 0}), triangle.addVertex({10, 0}),
                          triangle.addVertex({0, 10}));
-    auto& moving = viewer.inkMeshCache[RenderCacheKey::figure(4)];
+    auto& moving = viewer.renderer.inkMeshCache[RenderCacheKey::figure(4)];
     moving.strokeMeshes = {triangle};
     moving.renderHash = 1;
-    auto& pinned = viewer.inkMeshCache[RenderCacheKey::segment(4, 1)];
+    auto& pinned = viewer.renderer.inkMeshCache[RenderCacheKey::segment(4, 1)];
     pinned.strokeMeshes = {triangle};
     pinned.pinned = true;
     pinned.renderHash = 2;
-    auto& other = viewer.inkMeshCache[RenderCacheKey::figure(40)];
+    auto& other = viewer.renderer.inkMeshCache[RenderCacheKey::figure(40)];
     other.strokeMeshes = {triangle};
     // Anchor-placed ink follows its anchors; a silhouette and the fills are
     // built in the scene.
-    auto& placed = viewer.inkMeshCache[RenderCacheKey::segment(4, 2)];
+    auto& placed = viewer.renderer.inkMeshCache[RenderCacheKey::segment(4, 2)];
     placed.anchorPlaced = true;
     placed.strokeMeshes = {triangle, triangle};
     placed.silhouetteFlags = {0, 1};
     placed.fillMeshes = {triangle};
 
-    viewer.offsetInkMeshes(4, QPointF(0, 0), figure);
+    viewer.renderer.offsetInkMeshes(4, QPointF(0, 0), figure);
     EXPECT_EQ(moving.bakedAt, QPointF()); // a zero move changes nothing
-    viewer.offsetInkMeshes(4, QPointF(2.5, -1), figure);
+    viewer.renderer.offsetInkMeshes(4, QPointF(2.5, -1), figure);
     EXPECT_EQ(moving.strokeMeshes[0].vertex(1), QPointF(12.5, -1));
     EXPECT_EQ(pinned.strokeMeshes[0].vertex(1), QPointF(10, 0));
     EXPECT_EQ(other.strokeMeshes[0].vertex(1), QPointF(10, 0));
@@ -425,13 +426,13 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
     QPainterPath path = ringPath();
     const auto fillOnce = [&] {
         return canvas.render(canvasSize, [&](QPainter& p) {
-            EXPECT_TRUE(v.fillFigurePathGL(p, figure, path, fill, path.boundingRect()));
+            EXPECT_TRUE(v.renderer.fillFigurePathGL(p, figure, path, fill, path.boundingRect()));
         });
     };
     const QImage first = fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 1);
     fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 1);
     const QImage reference =
         renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
     EXPECT_LE(maxDifferenceAwayFromEdges(first, reference, EdgeMask(reference)), 2);
@@ -443,21 +444,22 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
         path.translate(2.3, -1.1);
     }
     const QImage moved = fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 1);
     const QImage movedReference =
         renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
     EXPECT_LE(maxDifferenceAwayFromEdges(moved, movedReference, EdgeMask(movedReference)), 2);
 
     path.translate(1, 0);
     fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 2);
-    EXPECT_TRUE(v.invalidateFillMesh(3));
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 2);
+    EXPECT_TRUE(v.renderer.invalidateFillMesh(3));
     fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 3);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 3);
 
     canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_FALSE(v.fillFigurePathGL(p, figure, QPainterPath(), fill, QRectF(0, 0, 5, 5)));
-        EXPECT_FALSE(v.fillFigurePathGL(p, figure, path, fill, QRectF()));
+        EXPECT_FALSE(
+            v.renderer.fillFigurePathGL(p, figure, QPainterPath(), fill, QRectF(0, 0, 5, 5)));
+        EXPECT_FALSE(v.renderer.fillFigurePathGL(p, figure, path, fill, QRectF()));
     });
 }
 

@@ -39,7 +39,7 @@ QImage overBackground(const std::vector<ParticleBatch>& batches, QColor backgrou
     QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
     QPainter painter(&image);
-    viewer.drawParticleBatches(painter, batches, {});
+    viewer.renderer.drawParticleBatches(painter, batches, {});
     return image;
 }
 
@@ -142,9 +142,9 @@ TEST(ParticleRenderer, GpuRouteMatchesTheCpuRoute) {
     batches.push_back(sheet);
 
     const QImage gpu = canvas.render(
-        kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, batches, {}); });
+        kSize, [&](QPainter& p) { canvas.viewer().renderer.drawParticleBatches(p, batches, {}); });
     const QImage cpu = renderWithPainter(
-        kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, batches, {}); });
+        kSize, [&](QPainter& p) { canvas.viewer().renderer.drawParticleBatches(p, batches, {}); });
     savePicture(gpu, QStringLiteral("particles-gpu"));
     savePicture(cpu, QStringLiteral("particles-cpu"));
     EXPECT_GT(qAlpha(gpu.pixel(30, 30)), 200);
@@ -158,10 +158,11 @@ TEST(ParticleRenderer, TurnedCameraClipsAtItsEdges) {
     const std::vector<ParticleBatch> cover = {
         batchOf("builtin:square", {particle(48, 36, 60, Qt::white)})};
     const CameraSpaceMapping camera = CameraSpaceMapping::of(QRectF(24, 18, 48, 36), 30.0);
-    const QImage clipped = canvas.render(
-        kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, cover, camera); });
+    const QImage clipped = canvas.render(kSize, [&](QPainter& p) {
+        canvas.viewer().renderer.drawParticleBatches(p, cover, camera);
+    });
     const QImage open = canvas.render(
-        kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, cover, {}); });
+        kSize, [&](QPainter& p) { canvas.viewer().renderer.drawParticleBatches(p, cover, {}); });
     EXPECT_EQ(qAlpha(open.pixel(25, 19)), 255);
     EXPECT_EQ(qAlpha(clipped.pixel(48, 36)), 255);
     EXPECT_EQ(qAlpha(clipped.pixel(25, 19)), 0) << "the unturned corner lies outside";
@@ -180,9 +181,9 @@ TEST(ParticleRenderer, ForcedShaderFailureLogsAndStillDraws) {
     const std::vector<ParticleBatch> batches = {
         batchOf("builtin:square", {particle(48, 36, 10, QColor(255, 0, 0))})};
     const QImage first = canvas.render(
-        kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, batches, {}); });
+        kSize, [&](QPainter& p) { canvas.viewer().renderer.drawParticleBatches(p, batches, {}); });
     const QImage second = canvas.render(
-        kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, batches, {}); });
+        kSize, [&](QPainter& p) { canvas.viewer().renderer.drawParticleBatches(p, batches, {}); });
     qInstallMessageHandler(previous);
     RenderShaders::setParticleShadersRejected(false);
     EXPECT_EQ(failureWarnings.load(), 1) << "tried once, then remembered";

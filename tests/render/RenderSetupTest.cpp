@@ -129,18 +129,20 @@ TEST(ShaderPrograms, EveryProgramLinksWithGlsl150) {
     GLCanvas canvas;
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    EXPECT_TRUE(v.textureCompositeIs150);
-    EXPECT_TRUE(v.quadVbo && v.quadVbo->isCreated());
-    for (auto* program : {v.textureCompositeProgram.get(), v.solidMaskProgram.get(),
-                          v.alphaToGrayProgram.get(), v.coverageResolveProgram.get(),
-                          v.stampProgram.get(), v.stampAnchorProgram.get(), v.inkProgram.get()}) {
+    EXPECT_TRUE(v.renderer.textureCompositeIs150);
+    EXPECT_TRUE(v.renderer.quadVbo && v.renderer.quadVbo->isCreated());
+    for (auto* program : {v.renderer.textureCompositeProgram.get(),
+                          v.renderer.solidMaskProgram.get(), v.renderer.alphaToGrayProgram.get(),
+                          v.renderer.coverageResolveProgram.get(), v.renderer.stampProgram.get(),
+                          v.renderer.stampAnchorProgram.get(), v.renderer.inkProgram.get()}) {
         ASSERT_NE(program, nullptr);
         EXPECT_TRUE(program->isLinked());
     }
-    EXPECT_TRUE(vertexSource(v.inkProgram.get()).startsWith(QLatin1String("#version 150")));
-    EXPECT_TRUE(v.stampProgramInstanced);
-    EXPECT_TRUE(v.instancedStampsAvailable);
-    EXPECT_TRUE(v.gpuAnchorPlacementAvailable);
+    EXPECT_TRUE(
+        vertexSource(v.renderer.inkProgram.get()).startsWith(QLatin1String("#version 150")));
+    EXPECT_TRUE(v.renderer.stampProgramInstanced);
+    EXPECT_TRUE(v.renderer.instancedStampsAvailable);
+    EXPECT_TRUE(v.renderer.gpuAnchorPlacementAvailable);
     EXPECT_TRUE(v.ensureGLInitialized());
 }
 
@@ -152,19 +154,20 @@ TEST(ShaderPrograms, ADriverWithOnlyGlsl120GetsTheFallbacks) {
     GLCanvas canvas;
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    EXPECT_FALSE(v.textureCompositeIs150);
-    for (auto* program : {v.textureCompositeProgram.get(), v.solidMaskProgram.get(),
-                          v.alphaToGrayProgram.get(), v.stampProgram.get(), v.inkProgram.get()}) {
+    EXPECT_FALSE(v.renderer.textureCompositeIs150);
+    for (auto* program : {v.renderer.textureCompositeProgram.get(),
+                          v.renderer.solidMaskProgram.get(), v.renderer.alphaToGrayProgram.get(),
+                          v.renderer.stampProgram.get(), v.renderer.inkProgram.get()}) {
         ASSERT_NE(program, nullptr);
         EXPECT_TRUE(program->isLinked());
         EXPECT_TRUE(vertexSource(program).startsWith(QLatin1String("#version 120")));
     }
-    EXPECT_TRUE(v.stampProgramInstanced);
+    EXPECT_TRUE(v.renderer.stampProgramInstanced);
     // No anchor program in GLSL 1.20 and no coverage pass, for good.
-    EXPECT_FALSE(v.stampAnchorProgram);
-    EXPECT_FALSE(v.gpuAnchorPlacementAvailable);
-    EXPECT_FALSE(v.coverageResolveProgram);
-    EXPECT_TRUE(v.coverageProgramFailed);
+    EXPECT_FALSE(v.renderer.stampAnchorProgram);
+    EXPECT_FALSE(v.renderer.gpuAnchorPlacementAvailable);
+    EXPECT_FALSE(v.renderer.coverageResolveProgram);
+    EXPECT_TRUE(v.renderer.coverageProgramFailed);
     // Stamps still draw instanced, so the canvas counts as ready.
     EXPECT_TRUE(v.ensureGLInitialized());
 }
@@ -173,13 +176,17 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
     GLCanvas canvas;
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    const std::vector<QOpenGLShaderProgram*> before{v.textureCompositeProgram.get(),
-                                                    v.solidMaskProgram.get(),
-                                                    v.alphaToGrayProgram.get(),
-                                                    v.coverageResolveProgram.get(),
-                                                    v.stampProgram.get(),
-                                                    v.stampAnchorProgram.get(),
-                                                    v.inkProgram.get()};
+    const CanvasRenderer& r = v.renderer;
+    const auto programs = [&r] {
+        return std::vector<const QOpenGLShaderProgram*>{r.textureCompositeProgram.get(),
+                                                        r.solidMaskProgram.get(),
+                                                        r.alphaToGrayProgram.get(),
+                                                        r.coverageResolveProgram.get(),
+                                                        r.stampProgram.get(),
+                                                        r.stampAnchorProgram.get(),
+                                                        r.inkProgram.get()};
+    };
+    const std::vector<const QOpenGLShaderProgram*> before = programs();
     QStringList programLines;
     {
         // Even with the renderer's diagnostics on, a second init (every
@@ -195,14 +202,7 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
                 line.contains(QLatin1String("[InkGL]")))
                 programLines << line;
     }
-    const std::vector<QOpenGLShaderProgram*> after{v.textureCompositeProgram.get(),
-                                                   v.solidMaskProgram.get(),
-                                                   v.alphaToGrayProgram.get(),
-                                                   v.coverageResolveProgram.get(),
-                                                   v.stampProgram.get(),
-                                                   v.stampAnchorProgram.get(),
-                                                   v.inkProgram.get()};
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(before, programs());
     EXPECT_TRUE(programLines.isEmpty()) << programLines.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -283,7 +283,7 @@ TEST(PainterBridge, CanUseGLOnlyWhereGLPaints) {
     QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
     EXPECT_FALSE(v.canUseGL(onImage));
-    EXPECT_FALSE(Viewer::isOpenGLPainter(onImage));
+    EXPECT_FALSE(CanvasRenderer::isOpenGLPainter(onImage));
     v.exporting = true;
     EXPECT_TRUE(v.canUseGL(onImage));
     v.exporting = false;
@@ -298,7 +298,7 @@ TEST(PainterBridge, CanUseGLOnlyWhereGLPaints) {
         QOpenGLPaintDevice device(4, 4);
         QPainter onDevice(&device);
         EXPECT_TRUE(v.canUseGL(onDevice));
-        EXPECT_TRUE(Viewer::isOpenGLPainter(onDevice));
+        EXPECT_TRUE(CanvasRenderer::isOpenGLPainter(onDevice));
     }
     v.doneCurrent();
 }

@@ -50,7 +50,7 @@ protected:
         canvas.viewer().makeCurrent();
     }
     void TearDown() override { canvas.viewer().doneCurrent(); }
-    PixmapTextureCache& cache() { return canvas.viewer().pixmapTextureCache; }
+    PixmapTextureCache& cache() { return canvas.viewer().renderer.pixmapTextureCache; }
 
     GLCanvas canvas;
 };
@@ -195,7 +195,7 @@ protected:
     }
     // The next bent image is built afresh.
     static void forgetBentMesh() { bentImageMeshCache().vertices.clear(); }
-    bool textured() { return canvas.viewer().pixmapTextureCache.contains(pixmapKey()); }
+    bool textured() { return canvas.viewer().renderer.pixmapTextureCache.contains(pixmapKey()); }
     qint64 pixmapKey() const { return images.front().pixmap.cacheKey(); }
 
     GLCanvas canvas{imageCanvasSize};
@@ -251,10 +251,11 @@ TEST_F(SegmentImagesOnGpu, AWarpedPictureFollowsTheWarpLikeThePainterPicture) {
     Viewer& v = canvas.viewer();
     Figure figure = imageFigure(0, 60);
     // A warp that only turns and moves its clip.
-    v.groupWarp.active = true;
-    v.groupWarp.transformOnly = true;
-    v.groupWarp.hasPreTransform = true;
-    v.groupWarp.preTransform = QTransform().translate(70, 10).rotate(30).translate(-64, -24);
+    v.renderer.groupWarp.active = true;
+    v.renderer.groupWarp.transformOnly = true;
+    v.renderer.groupWarp.hasPreTransform = true;
+    v.renderer.groupWarp.preTransform =
+        QTransform().translate(70, 10).rotate(30).translate(-64, -24);
     const int builds = bentImageMeshCache().builds;
     const QImage gpu = onGpu(figure);
     EXPECT_TRUE(textured());

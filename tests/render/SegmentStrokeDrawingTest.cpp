@@ -277,10 +277,10 @@ TEST(SegmentStrokeDrawing, KeptMeshesDrawWhatFreshMeshesDraw) {
         c.setUp(figure);
         v.invalidateInkMeshes(figure.id);
         const QImage before = drawOnGpu(canvas, figure);
-        const int builds = v.inkMeshCache.at(key).strokeBuilds;
+        const int builds = v.renderer.inkMeshCache.at(key).strokeBuilds;
         c.change(figure);
         const QImage kept = drawOnGpu(canvas, figure);
-        EXPECT_EQ(v.inkMeshCache.at(key).strokeBuilds > builds, c.rebuilds);
+        EXPECT_EQ(v.renderer.inkMeshCache.at(key).strokeBuilds > builds, c.rebuilds);
         v.invalidateInkMeshes(figure.id);
         const QImage fresh = drawOnGpu(canvas, figure);
         EXPECT_GT(covered(fresh), 400);
@@ -559,7 +559,7 @@ TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
     const InkMeshCacheEntry* entry = lookup();
     EXPECT_TRUE(entry->strokeMeshes.empty());
     EXPECT_TRUE(entry->mesh.isEmpty());
-    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(11, 1)), 1u);
+    EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(11, 1)), 1u);
 }
 
 TEST(SegmentStrokeHelpers, InsertedIdsAndShapeHashes) {

@@ -43,7 +43,7 @@ int coveredPixels(const QImage& image) {
 QImage drawOnGpu(GLCanvas& canvas, const InkStrokeMesh& batch, int figureKey = 3) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(v.drawStamps(p, batch, stampBrush, figureKey, 1, false));
+        EXPECT_TRUE(v.renderer.drawStamps(p, batch, stampBrush, figureKey, 1, false));
     });
 }
 
@@ -56,15 +56,15 @@ TEST(StampRenderer, EveryRouteDrawsOnePicture) {
 
     const QImage cpu = renderWithPainter(
         canvasSize, [&](QPainter& p) { Viewer::paintStampMesh(p, batch, stampBrush); });
-    ASSERT_TRUE(v.gpuAnchorPlacementAvailable);
+    ASSERT_TRUE(v.renderer.gpuAnchorPlacementAvailable);
     const QImage anchors = drawOnGpu(canvas, batch);
-    v.gpuAnchorPlacementAvailable = false;
+    v.renderer.gpuAnchorPlacementAvailable = false;
     const QImage instanced = drawOnGpu(canvas, batch);
     v.makeCurrent();
-    v.releaseStampPrograms();
-    v.buildStampPrograms(false);
+    v.renderer.releaseStampPrograms();
+    v.renderer.buildStampPrograms(false);
     v.doneCurrent();
-    ASSERT_FALSE(v.stampProgramInstanced);
+    ASSERT_FALSE(v.renderer.stampProgramInstanced);
     const QImage legacy = drawOnGpu(canvas, batch);
     savePicture(cpu, QStringLiteral("stamps-cpu"));
     savePicture(anchors, QStringLiteral("stamps-anchors"));
@@ -107,7 +107,7 @@ TEST(StampRenderer, LeavesMultiplyTheInstances) {
         GLuint query = 0;
         gl->glGenQueries(1, &query);
         gl->glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        EXPECT_TRUE(v.drawStamps(p, batch, stampBrush, 5, 0, false));
+        EXPECT_TRUE(v.renderer.drawStamps(p, batch, stampBrush, 5, 0, false));
         gl->glEndQuery(GL_PRIMITIVES_GENERATED);
         gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
         gl->glDeleteQueries(1, &query);
@@ -116,7 +116,7 @@ TEST(StampRenderer, LeavesMultiplyTheInstances) {
 
     // Nothing to draw is done at once.
     canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(v.drawStamps(p, InkStrokeMesh(), stampBrush, 5, 0, false));
+        EXPECT_TRUE(v.renderer.drawStamps(p, InkStrokeMesh(), stampBrush, 5, 0, false));
     });
 }
 
@@ -124,13 +124,13 @@ TEST(StampRenderer, LayoutIsReusedUntilTheStrokeMoves) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    v.gpuAnchorPlacementAvailable = false; // the instanced form keeps prepared dabs
+    v.renderer.gpuAnchorPlacementAvailable = false; // the instanced form keeps prepared dabs
     InkStrokeMesh batch = waveBatch(7);
     generateStampDabs(batch.dabs, batch.dabStyle, batch.vertices);
     batch.dabs.clear();
     batch.built = false;
     const auto entry = [&]() -> const StampLayoutEntry& {
-        return v.stampLayoutCache.at(RenderCacheKey::stampLayout(7, 1, false, stampBrush));
+        return v.renderer.stampLayoutCache.at(RenderCacheKey::stampLayout(7, 1, false, stampBrush));
     };
     drawOnGpu(canvas, batch, 7);
     const QPointF first = entry().firstPosition;
@@ -143,12 +143,15 @@ TEST(StampRenderer, LayoutIsReusedUntilTheStrokeMoves) {
     EXPECT_NEAR(entry().firstPosition.x(), first.x() + 0.0024, 1e-9); // rebuilt
 
     drawOnGpu(canvas, batch, 70000);
-    v.invalidateStampCache(7);
-    EXPECT_EQ(v.stampLayoutCache.count(RenderCacheKey::stampLayout(7, 1, false, stampBrush)), 0u);
-    EXPECT_EQ(v.stampLayoutCache.count(RenderCacheKey::stampLayout(70000, 1, false, stampBrush)),
-              1u);
-    v.clearStampCache();
-    EXPECT_TRUE(v.stampLayoutCache.empty());
+    v.renderer.invalidateStampCache(7);
+    EXPECT_EQ(
+        v.renderer.stampLayoutCache.count(RenderCacheKey::stampLayout(7, 1, false, stampBrush)),
+        0u);
+    EXPECT_EQ(
+        v.renderer.stampLayoutCache.count(RenderCacheKey::stampLayout(70000, 1, false, stampBrush)),
+        1u);
+    v.renderer.clearStampCache();
+    EXPECT_TRUE(v.renderer.stampLayoutCache.empty());
 }
 
 TEST(StampRenderer, TipTexturesAreBuiltOnceAndDroppedOnRequest) {
@@ -156,41 +159,41 @@ TEST(StampRenderer, TipTexturesAreBuiltOnceAndDroppedOnRequest) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     v.makeCurrent();
-    QOpenGLTexture* tip = v.stampTipTexture(stampBrush);
+    QOpenGLTexture* tip = v.renderer.stampTipTexture(stampBrush);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->wrapMode(QOpenGLTexture::DirectionS), QOpenGLTexture::ClampToEdge);
-    EXPECT_EQ(v.stampTipTexture(stampBrush), tip);
-    v.invalidateBrushTexture(4321); // nothing cached: nothing changes
-    EXPECT_EQ(v.stampTipTextureCache.size(), 1u);
-    v.invalidateBrushTexture(stampBrush);
-    EXPECT_TRUE(v.stampTipTextureCache.empty());
-    EXPECT_NE(v.stampTipTexture(stampBrush), nullptr);
+    EXPECT_EQ(v.renderer.stampTipTexture(stampBrush), tip);
+    v.renderer.invalidateBrushTexture(4321); // nothing cached: nothing changes
+    EXPECT_EQ(v.renderer.stampTipTextureCache.size(), 1u);
+    v.renderer.invalidateBrushTexture(stampBrush);
+    EXPECT_TRUE(v.renderer.stampTipTextureCache.empty());
+    EXPECT_NE(v.renderer.stampTipTexture(stampBrush), nullptr);
     // The brush panel asks with no context current: the canvas's is used and
     // released again.
     v.doneCurrent();
-    v.invalidateBrushTexture(stampBrush);
-    EXPECT_TRUE(v.stampTipTextureCache.empty());
+    v.renderer.invalidateBrushTexture(stampBrush);
+    EXPECT_TRUE(v.renderer.stampTipTextureCache.empty());
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
     v.makeCurrent();
-    EXPECT_NE(v.stampTipTexture(stampBrush), nullptr);
+    EXPECT_NE(v.renderer.stampTipTexture(stampBrush), nullptr);
 
-    QOpenGLTexture* tile = v.tileBrushTexture(1);
+    QOpenGLTexture* tile = v.renderer.tileBrushTexture(1);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->wrapMode(QOpenGLTexture::DirectionS), QOpenGLTexture::Repeat);
-    EXPECT_EQ(v.tileBrushTexture(0), nullptr);
-    EXPECT_EQ(v.fillTextureForGL(0, Qt::red, true), nullptr);
+    EXPECT_EQ(v.renderer.tileBrushTexture(0), nullptr);
+    EXPECT_EQ(v.renderer.fillTextureForGL(0, Qt::red, true), nullptr);
     // A tinted texture per tint colour; an untinted one per id.
-    QOpenGLTexture* red = v.fillTextureForGL(1, Qt::red, true);
-    QOpenGLTexture* blue = v.fillTextureForGL(1, Qt::blue, true);
+    QOpenGLTexture* red = v.renderer.fillTextureForGL(1, Qt::red, true);
+    QOpenGLTexture* blue = v.renderer.fillTextureForGL(1, Qt::blue, true);
     EXPECT_NE(red, blue);
-    EXPECT_EQ(v.fillTextureForGL(1, Qt::red, true), red);
+    EXPECT_EQ(v.renderer.fillTextureForGL(1, Qt::red, true), red);
     QImage grey(8, 8, QImage::Format_ARGB32);
     grey.fill(QColor(90, 90, 90));
     const int tileId = registerUserTileTextureBrush(QPixmap::fromImage(grey), -1,
                                                     QStringLiteral("grey"), 8, 8, false);
     ASSERT_GT(tileId, 0);
-    EXPECT_EQ(v.fillTextureForGL(tileId, Qt::red, false),
-              v.fillTextureForGL(tileId, Qt::blue, false));
+    EXPECT_EQ(v.renderer.fillTextureForGL(tileId, Qt::red, false),
+              v.renderer.fillTextureForGL(tileId, Qt::blue, false));
     v.doneCurrent();
 }
 

@@ -1,6 +1,6 @@
 // The GPU stamp renderer: dabs placed from anchors on the GPU, instanced
 // billboards or CPU-expanded quads, with the layout cache behind them.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include "brushes/BrushCatalogue.h"
 
@@ -9,6 +9,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,7 +25,7 @@ int variantCountOf(const InkStrokeMesh& mesh, int brushIndex) {
 
 } // namespace
 
-void Viewer::setStampUniforms(const DabStyle& params) {
+void CanvasRenderer::setStampUniforms(const DabStyle& params) {
     if (!stampAnchorProgram)
         return;
     QOpenGLShaderProgram& p = *stampAnchorProgram;
@@ -56,8 +57,8 @@ void Viewer::setStampUniforms(const DabStyle& params) {
     p.setUniformValueArray("uLeafData", params.leafData.data(), int(params.leafData.size()), 1);
 }
 
-void Viewer::uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry,
-                                  bool rebuild) {
+void CanvasRenderer::uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry,
+                                          bool rebuild) {
     if (rebuild) {
         constexpr float pi = 3.14159265358979f;
         entry.instances.clear();
@@ -77,7 +78,8 @@ void Viewer::uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& e
     entry.instanceCount = int(entry.instances.size() / 12);
 }
 
-void Viewer::uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild) {
+void CanvasRenderer::uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry,
+                                      bool rebuild) {
     if (rebuild) {
         static constexpr float corners[6][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1},
                                                 {-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}};
@@ -112,18 +114,18 @@ void Viewer::uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry
     entry.vertexCount = int(entry.quadVertices.size() / 8);
 }
 
-void Viewer::clearStampCache() {
+void CanvasRenderer::clearStampCache() {
     stampLayoutCache.clear();
 }
 
-void Viewer::invalidateStampCache(int figureKey) {
+void CanvasRenderer::invalidateStampCache(int figureKey) {
     std::erase_if(stampLayoutCache,
                   [figureKey](const auto& item) { return item.second.figureKey == figureKey; });
 }
 
-bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
-                        int segmentKey, bool warpFlag) {
-    if (!canUseGL(painter))
+bool CanvasRenderer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex,
+                                int figureKey, int segmentKey, bool warpFlag) {
+    if (!targets.canUseGL(painter))
         return false;
     if (mesh.vertices.empty() && mesh.dabs.empty())
         return true;
@@ -250,7 +252,7 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
         painter.beginNativePainting();
         nativePaintingActive = true;
     }
-    bindPainterTarget(painterTargetFramebuffer(painter), painter);
+    targets.bindPainterTarget(targets.painterTargetFramebuffer(painter), painter);
     QOpenGLFunctions* gl = context->functions();
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);

@@ -1,7 +1,7 @@
 // The GPU ink-mesh renderer: drawing strokes and fills as triangle meshes,
 // its mesh caches and the "[InkGL]" diagnostics.
 #include "brushes/StrokeBrushSettingsFallbacks.h"
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
@@ -19,6 +19,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QSet>
 
@@ -117,7 +118,8 @@ std::uint64_t figureSpacePathHash(const QPainterPath& path, const QPointF& origi
 
 } // namespace
 
-void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message) {
+void CanvasRenderer::reportInkFailure(const char* stage, std::uint64_t ownerKey,
+                                      const QString& message) {
     if (!inkGlDebugEnabled())
         return;
     static QSet<QString> reported;
@@ -135,14 +137,15 @@ void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const Q
                  .arg(ownerText(ownerKey), message));
 }
 
-bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
-                         std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
-                         std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
-                         const DrawingAnchorMapping* placement, const Segment* segment,
-                         int brushIndex, const StrokeBrushSettings* brushSettings, bool warpMapped,
-                         const GradientData* gradient, const QRectF* gradientRect,
-                         const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
-                         const QPointF* fillTexturePivot, bool gradientUsesLocalPosition) {
+bool CanvasRenderer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
+                                 std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
+                                 std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
+                                 const DrawingAnchorMapping* placement, const Segment* segment,
+                                 int brushIndex, const StrokeBrushSettings* brushSettings,
+                                 bool warpMapped, const GradientData* gradient,
+                                 const QRectF* gradientRect, const FillTextureSettings* fillTexture,
+                                 const QColor* fillTextureColor, const QPointF* fillTexturePivot,
+                                 bool gradientUsesLocalPosition) {
     if (mesh.isEmpty()) {
         reportInkFailure("mesh", ownerKey, QStringLiteral("empty mesh"));
         return false;
@@ -174,7 +177,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                            gradientRect ? &mappedRect : nullptr, fillTexture, fillTextureColor,
                            fillTexturePivot ? &mappedPivot : nullptr, false);
     }
-    if (!canUseGL(painter)) {
+    if (!targets.canUseGL(painter)) {
         reportInkFailure("painter", ownerKey,
                          QStringLiteral("device=%1 glBacked=%2")
                              .arg(paintDeviceKind(painter), isOpenGLPainter(painter)
@@ -203,8 +206,8 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         return false;
     }
 
-    if (QOpenGLContext::currentContext() != context())
-        makeCurrent();
+    if (QOpenGLContext::currentContext() != surface.context())
+        surface.makeCurrent();
     bool uploaded = false;
     InkBufferCache::Buffers* buffers =
         inkBuffers.acquire(ownerKey, partKey, contentHash, secondHash, mesh, *inkVao, uploaded);
@@ -219,8 +222,8 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         painter.beginNativePainting();
         nativePaintingActive = true;
     }
-    const PainterTarget target = painterTargetFramebuffer(painter);
-    bindPainterTarget(target, painter);
+    const PainterTarget target = targets.painterTargetFramebuffer(painter);
+    targets.bindPainterTarget(target, painter);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
@@ -319,8 +322,8 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     return true;
 }
 
-void Viewer::reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
-                           const QColor& color) {
+void CanvasRenderer::reportInkDraw(std::uint64_t ownerKey, int indexCount,
+                                   std::uint32_t vertexCount, const QColor& color) {
     ++inkCounters.draws;
     static QSet<std::uint64_t> loggedDraws;
     if (inkGlDebugEnabled() && !loggedDraws.contains(ownerKey)) {
@@ -336,11 +339,11 @@ void Viewer::reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t
     }
 }
 
-void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers,
-                                 int indexCount, const QColor* colour,
-                                 const QMatrix4x4* modelToWorld,
-                                 const DrawingAnchorMapping* placement, const Segment* segment,
-                                 bool gpuWarp) {
+void CanvasRenderer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers,
+                                         int indexCount, const QColor* colour,
+                                         const QMatrix4x4* modelToWorld,
+                                         const DrawingAnchorMapping* placement,
+                                         const Segment* segment, bool gpuWarp) {
     const bool placed = placement && placement->valid;
     // Neither placed nor warped: the program without that code.
     const bool direct = !placed && !gpuWarp && inkPlainDirectProgram;
@@ -387,16 +390,16 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
     buffers.vertices.release();
 }
 
-bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
-                          const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
-                          std::uint64_t contentHash, std::uint64_t secondHash,
-                          const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
-                          const Segment* segment) {
+bool CanvasRenderer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
+                                  const std::vector<QColor>& colours, std::uint64_t ownerKey,
+                                  int partKey, std::uint64_t contentHash, std::uint64_t secondHash,
+                                  const QMatrix4x4* modelToWorld,
+                                  const DrawingAnchorMapping* placement, const Segment* segment) {
     const bool placed = placement && placement->valid;
     const bool gpuWarp = !placed && groupWarp.active;
     // A warp the GPU cannot do moves every mesh's vertices on the CPU.
     if (meshes.empty() || meshes.size() != colours.size() || !inkPlainProgram ||
-        !canUseGL(painter) || (groupWarp.active && !groupWarpChainOnGpu()) ||
+        !targets.canUseGL(painter) || (groupWarp.active && !groupWarpChainOnGpu()) ||
         !setupInkMeshBuffers() || (gpuWarp && !ensureWarpSpineTexture()))
         return false;
     std::uint64_t hash = contentHash;
@@ -427,8 +430,8 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
                 indices.push_back(base + index);
         }
     };
-    if (QOpenGLContext::currentContext() != context())
-        makeCurrent();
+    if (QOpenGLContext::currentContext() != surface.context())
+        surface.makeCurrent();
     bool uploaded = false;
     InkBufferCache::Buffers* buffers =
         inkBuffers.acquire(ownerKey, partKey, hash, secondHash, build, *inkPlainVao, uploaded);
@@ -446,7 +449,7 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
         painter.beginNativePainting();
         nativePaintingActive = true;
     }
-    bindPainterTarget(painterTargetFramebuffer(painter), painter);
+    targets.bindPainterTarget(targets.painterTargetFramebuffer(painter), painter);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
@@ -460,8 +463,9 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
     return true;
 }
 
-bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
-                              const FillPaintData& fill, const QRectF& fillRect) {
+bool CanvasRenderer::fillFigurePathGL(QPainter& painter, const Figure& figure,
+                                      const QPainterPath& path, const FillPaintData& fill,
+                                      const QRectF& fillRect) {
     if (path.isEmpty() || fillRect.isEmpty())
         return false;
     const std::uint64_t key = RenderCacheKey::figureFill(figure.id);
@@ -492,26 +496,25 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
                        texture ? &pivot : nullptr, false);
 }
 
-void Viewer::invalidateInkMeshes(int figureId) {
-    keptPicture.sceneEdited();
+void CanvasRenderer::invalidateInkMeshes(int figureId) {
     std::erase_if(inkMeshCache, [figureId](const auto& item) {
         return RenderCacheKey::denotesFigure(item.first, figureId);
     });
     inkBuffers.forgetFigure(figureId);
 }
 
-void Viewer::invalidateInkMesh(int figureId, int segmentId) {
+void CanvasRenderer::invalidateInkMesh(int figureId, int segmentId) {
     const std::uint64_t key = RenderCacheKey::segment(figureId, segmentId);
     inkMeshCache.erase(key);
     inkBuffers.forgetOwner(key);
 }
 
-bool Viewer::invalidateFillMesh(int figureId) {
+bool CanvasRenderer::invalidateFillMesh(int figureId) {
     return fillMeshCache.erase(RenderCacheKey::figureFill(figureId)) > 0;
 }
 
-void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
-                             [[maybe_unused]] const Figure& figure) {
+void CanvasRenderer::offsetInkMeshes(int figureId, const QPointF& delta,
+                                     [[maybe_unused]] const Figure& figure) {
     if (delta.isNull())
         return;
     bool moved = false;

@@ -1,9 +1,10 @@
 // The eyedropper's read of one rendered canvas pixel.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLWidget>
 
 #include <algorithm>
 #include <array>
@@ -16,23 +17,23 @@ constexpr int minimumPickAlpha = 8;
 
 } // namespace
 
-QColor Viewer::pickColorAt(const QPoint& widgetPosition) {
-    if (width() < 1 || height() < 1 || !context())
+QColor CanvasRenderer::pickColorAt(const QPoint& widgetPosition) {
+    if (surface.width() < 1 || surface.height() < 1 || !surface.context())
         return QColor();
-    makeCurrent();
+    surface.makeCurrent();
     // Blit support is a question for the current context: asked with none
     // current, as between paints, the answer is always no.
     QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current || defaultFramebufferObject() == 0 ||
+    if (!current || surface.defaultFramebufferObject() == 0 ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        doneCurrent();
+        surface.doneCurrent();
         return QColor();
     }
-    const double ratio = devicePixelRatioF();
-    const int deviceWidth = std::max(1, int(std::lround(width() * ratio)));
-    const int deviceHeight = std::max(1, int(std::lround(height() * ratio)));
-    const int wx = std::clamp(widgetPosition.x(), 0, width() - 1);
-    const int wy = std::clamp(widgetPosition.y(), 0, height() - 1);
+    const double ratio = surface.devicePixelRatioF();
+    const int deviceWidth = std::max(1, int(std::lround(surface.width() * ratio)));
+    const int deviceHeight = std::max(1, int(std::lround(surface.height() * ratio)));
+    const int wx = std::clamp(widgetPosition.x(), 0, surface.width() - 1);
+    const int wy = std::clamp(widgetPosition.y(), 0, surface.height() - 1);
     const int x = std::clamp(int(std::lround(wx * ratio)), 0, deviceWidth - 1);
     const int y = std::clamp(int(std::lround(wy * ratio)), 0, deviceHeight - 1);
     const int row = deviceHeight - y - 1;
@@ -40,7 +41,7 @@ QColor Viewer::pickColorAt(const QPoint& widgetPosition) {
     QOpenGLFramebufferObject pixel(1, 1, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D,
                                    GL_RGBA8);
     if (!pixel.isValid()) {
-        doneCurrent();
+        surface.doneCurrent();
         return QColor();
     }
     QOpenGLExtraFunctions* gl = current->extraFunctions();
@@ -50,7 +51,7 @@ QColor Viewer::pickColorAt(const QPoint& widgetPosition) {
     gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
     gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
     gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.defaultFramebufferObject());
     gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pixel.handle());
     gl->glBlitFramebuffer(x, row, x + 1, row + 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -60,7 +61,7 @@ QColor Viewer::pickColorAt(const QPoint& widgetPosition) {
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBinding));
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawBinding));
     gl->glReadBuffer(GLenum(readBuffer));
-    doneCurrent();
+    surface.doneCurrent();
 
     const int alpha = rgba[3];
     if (alpha <= minimumPickAlpha)

@@ -1,4 +1,4 @@
-#include "canvas/GroupWarp.h"
+#include "render/GroupWarp.h"
 
 #include "brushes/StampDabs.h"
 #include "geometry/InkPlacement.h"
@@ -218,7 +218,7 @@ SpineSamples sampleWarpSpine(const QPainterPath& path, double& totalLength) {
     totalLength = cumulative.back();
     const std::size_t last = points.size() - 1;
     for (std::size_t i = 0; i <= last; ++i) {
-        const QPointF d = i == 0 ? points[1] - points[0]
+        const QPointF d = i == 0      ? points[1] - points[0]
                           : i == last ? points[last] - points[last - 1]
                                       : points[i + 1] - points[i - 1];
         QPointF t = normalizedOrZero(d);
@@ -226,7 +226,8 @@ SpineSamples sampleWarpSpine(const QPainterPath& path, double& totalLength) {
             t = QPointF(0, 1);
         samples.tangents.push_back(t);
         samples.normals.emplace_back(-t.y(), t.x());
-        samples.parameters.push_back(totalLength <= 1e-6 ? cumulative[i] : cumulative[i] / totalLength);
+        samples.parameters.push_back(totalLength <= 1e-6 ? cumulative[i]
+                                                         : cumulative[i] / totalLength);
     }
     return samples;
 }
@@ -262,9 +263,8 @@ void resamplePathEvenly(ResampledSpine& target, const QPainterPath& path, double
         target.points.push_back(pointAtLength(path, i * length / count));
     const double b = std::min(std::max(0.002 * length, 0.25), 0.05 * length);
     target.startDirection = unitOrKept(pointAtLength(path, b) - pointAtLength(path, 0.0), 1e-9);
-    target.endDirection =
-        unitOrKept(pointAtLength(path, length) - pointAtLength(path, std::max(length - b, 0.0)),
-                   1e-9);
+    target.endDirection = unitOrKept(
+        pointAtLength(path, length) - pointAtLength(path, std::max(length - b, 0.0)), 1e-9);
 }
 
 void resamplePolylineAtParams(ResampledSpine& target, const std::vector<QPointF>& points,

@@ -1,12 +1,13 @@
 // Brush tips, tile brushes and fill textures as GL textures, built once per key.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTexturePixmaps.h"
 #include "brushes/BrushIdKinds.h"
+#include "brushes/BrushTexturePixmaps.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 
 namespace {
 
@@ -55,14 +56,14 @@ std::uint64_t fillTextureCacheKey(int textureId, const QColor& tint, bool tintFl
            (mode == 0 ? std::uint64_t(tint.rgba()) : 0u);
 }
 
-QOpenGLTexture* Viewer::stampTipTexture(int tipId) {
+QOpenGLTexture* CanvasRenderer::stampTipTexture(int tipId) {
     return cachedTexture(stampTipTextureCache, tipId, [tipId] {
         return uploadTexture(stampTipPixmap(tipId), QImage::Format_RGBA8888_Premultiplied,
                              QOpenGLTexture::ClampToEdge);
     });
 }
 
-QOpenGLTexture* Viewer::tileBrushTexture(int brushId) {
+QOpenGLTexture* CanvasRenderer::tileBrushTexture(int brushId) {
     if (!isTextureBrushId(brushId))
         return nullptr;
     return cachedTexture(tileBrushTextureCache, brushId, [brushId] {
@@ -71,7 +72,7 @@ QOpenGLTexture* Viewer::tileBrushTexture(int brushId) {
     });
 }
 
-QOpenGLTexture* Viewer::fillTextureForGL(int textureId, const QColor& tint, bool tintFlag) {
+QOpenGLTexture* CanvasRenderer::fillTextureForGL(int textureId, const QColor& tint, bool tintFlag) {
     if (textureId <= 0 || !isFillTextureId(textureId))
         return nullptr;
     const int mode = fillTextureColorMode(textureId, tintFlag);
@@ -82,19 +83,20 @@ QOpenGLTexture* Viewer::fillTextureForGL(int textureId, const QColor& tint, bool
     });
 }
 
-void Viewer::invalidateBrushTexture(int tipId) {
+void CanvasRenderer::invalidateBrushTexture(int tipId) {
     const auto it = stampTipTextureCache.find(tipId);
     if (it == stampTipTextureCache.end())
         return;
     if (it->second && it->second->isCreated()) {
         // The brush panel asks outside painting: the texture is freed in its
         // own context.
-        const bool switchContext = context() && QOpenGLContext::currentContext() != context();
+        const bool switchContext =
+            surface.context() && QOpenGLContext::currentContext() != surface.context();
         if (switchContext)
-            makeCurrent();
+            surface.makeCurrent();
         it->second->destroy();
         if (switchContext)
-            doneCurrent();
+            surface.doneCurrent();
     }
     stampTipTextureCache.erase(it);
 }

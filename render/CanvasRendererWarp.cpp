@@ -1,6 +1,6 @@
 // The group warp on the GPU: the spine texture of the current warp chain and
 // the warp uniforms of the ink and stamp programs.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include "model/HashCombine.h"
 #include "render/WarpSpine.h"
@@ -39,14 +39,14 @@ std::size_t spineSize(const GroupWarpData& level) {
 
 } // namespace
 
-bool Viewer::groupWarpChainOnGpu() const {
+bool CanvasRenderer::groupWarpChainOnGpu() const {
     const std::vector<const GroupWarpData*> chain = warpChain(groupWarp);
     return chain.size() <= std::size_t(maxGpuWarpLevels) &&
            std::none_of(chain.begin(), chain.end(),
                         [](const GroupWarpData* level) { return level->skinned; });
 }
 
-std::uint64_t Viewer::groupWarpChainHash() const {
+std::uint64_t CanvasRenderer::groupWarpChainHash() const {
     if (!groupWarp.active)
         return 0;
     std::uint64_t h = HashCombine::kSeed;
@@ -76,11 +76,11 @@ std::uint64_t Viewer::groupWarpChainHash() const {
     return h;
 }
 
-std::uint64_t Viewer::groupWarpIdentity() const {
+std::uint64_t CanvasRenderer::groupWarpIdentity() const {
     return (std::uint64_t(groupWarp.meshKey) * 1099511628211ULL) ^ groupWarp.serial;
 }
 
-bool Viewer::ensureWarpSpineTexture() {
+bool CanvasRenderer::ensureWarpSpineTexture() {
     if (!groupWarp.active || !groupWarpChainOnGpu())
         return false;
     const std::uint64_t hash = groupWarpChainHash();
@@ -128,7 +128,7 @@ bool Viewer::ensureWarpSpineTexture() {
     return true;
 }
 
-void Viewer::setGroupWarpUniforms(QOpenGLShaderProgram* program, bool enable) {
+void CanvasRenderer::setGroupWarpUniforms(QOpenGLShaderProgram* program, bool enable) {
     GroupWarpUniforms block;
     if (enable && groupWarp.active && groupWarpChainOnGpu() && !warpSpineLayout.empty()) {
         block.active = 1;

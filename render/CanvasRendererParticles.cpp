@@ -1,7 +1,7 @@
 // The particle batch renderer: one instanced draw per batch through the
 // canvas's GL context, with an offscreen pass for merged and maximum
 // batches; the painter route wherever GL cannot draw a batch.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include "particles/ParticleBatch.h"
 #include "particles/ParticleSprites.h"
@@ -12,6 +12,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLPixelTransferOptions>
+#include <QOpenGLWidget>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QtDebug>
@@ -45,15 +46,23 @@ bool linkProgram(QOpenGLShaderProgram& program, const QByteArray& vertex,
 
 } // namespace
 
-void Viewer::drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
-                                 const CameraSpaceMapping& mapping) {
+// Made and dropped where the particle state is complete.
+CanvasRenderer::CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets)
+    : surface(surface), targets(targets) {}
+
+CanvasRenderer::~CanvasRenderer() = default;
+
+void CanvasRenderer::drawParticleBatches(QPainter& painter,
+                                         const std::vector<ParticleBatch>& batches,
+                                         const CameraSpaceMapping& mapping) {
     if (batches.empty())
         return;
     endNativePaintingIfActive(painter);
     const QPaintEngine* engine = painter.paintEngine();
-    const bool gpu = canUseGL(painter) && engine && engine->type() == QPaintEngine::OpenGL2 &&
-                     QOpenGLContext::currentContext() &&
-                     QOpenGLContext::currentContext() == context() && initParticleRenderer();
+    const bool gpu = targets.canUseGL(painter) && engine &&
+                     engine->type() == QPaintEngine::OpenGL2 && QOpenGLContext::currentContext() &&
+                     QOpenGLContext::currentContext() == surface.context() &&
+                     initParticleRenderer();
     for (const ParticleBatch& batch : batches) {
         if (batch.instances.empty())
             continue;
@@ -69,7 +78,7 @@ void Viewer::drawParticleBatches(QPainter& painter, const std::vector<ParticleBa
     }
 }
 
-bool Viewer::initParticleRenderer() {
+bool CanvasRenderer::initParticleRenderer() {
     if (!particleGL)
         particleGL = std::make_unique<ParticleGLState>();
     ParticleGLState& s = *particleGL;
@@ -78,7 +87,7 @@ bool Viewer::initParticleRenderer() {
     if (s.particleGlTried)
         return false;
     s.particleGlTried = true;
-    if (!context() || !context()->extraFunctions())
+    if (!surface.context() || !surface.context()->extraFunctions())
         return false;
     const auto fail = [this] {
         releaseParticleRenderer();
@@ -105,7 +114,7 @@ bool Viewer::initParticleRenderer() {
     s.particleInstanceBuffer.create();
     s.particleInstanceBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
 
-    QOpenGLExtraFunctions* gl = context()->extraFunctions();
+    QOpenGLExtraFunctions* gl = surface.context()->extraFunctions();
     QOpenGLShaderProgram& program = *s.particleProgram;
     s.particleVao = std::make_unique<QOpenGLVertexArrayObject>();
     if (!s.particleVao->create())
@@ -158,7 +167,7 @@ bool Viewer::initParticleRenderer() {
     return true;
 }
 
-QOpenGLTexture* Viewer::particleTexture(const ParticleBatch& batch) {
+QOpenGLTexture* CanvasRenderer::particleTexture(const ParticleBatch& batch) {
     const ParticleSprite& sprite = resolveParticleSprite(batch.spriteRef);
     if (sprite.image.isNull())
         return nullptr;
@@ -184,20 +193,21 @@ QOpenGLTexture* Viewer::particleTexture(const ParticleBatch& batch) {
     return entry.texture.get();
 }
 
-bool Viewer::drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
-                                 const CameraSpaceMapping& clip) {
-    if (!context() || !context()->extraFunctions() || !particleGL || !particleGL->particleGlReady)
+bool CanvasRenderer::drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
+                                         const CameraSpaceMapping& clip) {
+    if (!surface.context() || !surface.context()->extraFunctions() || !particleGL ||
+        !particleGL->particleGlReady)
         return false;
     QOpenGLTexture* texture = particleTexture(batch);
     if (!texture)
         return false;
     ParticleGLState& s = *particleGL;
-    QOpenGLExtraFunctions* gl = context()->extraFunctions();
+    QOpenGLExtraFunctions* gl = surface.context()->extraFunctions();
     const ParticleSprite& sprite = resolveParticleSprite(batch.spriteRef);
 
     painter.beginNativePainting();
-    const PainterTarget target = painterTargetFramebuffer(painter);
-    bindPainterTarget(target, painter);
+    const PainterTarget target = targets.painterTargetFramebuffer(painter);
+    targets.bindPainterTarget(target, painter);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glEnable(GL_BLEND);
     const QMatrix4x4 sceneToNdc = sceneToNdcMatrix(painter);
@@ -271,7 +281,7 @@ bool Viewer::drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
     if (offscreen) {
         if (maximum)
             gl->glBlendEquation(GL_FUNC_ADD);
-        bindPainterTarget(target, painter);
+        targets.bindPainterTarget(target, painter);
         gl->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         applyParticleBlend(gl, batch.blendMode);
         gl->glBindTexture(GL_TEXTURE_2D, s.particleMergeFbo->texture());
@@ -310,7 +320,7 @@ bool Viewer::drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
     return true;
 }
 
-void Viewer::releaseParticleRenderer() {
+void CanvasRenderer::releaseParticleRenderer() {
     if (!particleGL)
         return;
     ParticleGLState& s = *particleGL;

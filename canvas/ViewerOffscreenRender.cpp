@@ -1,4 +1,4 @@
-#include "render/ViewerOffscreenRender.h"
+#include "canvas/ViewerOffscreenRender.h"
 
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
@@ -112,10 +112,10 @@ QPixmap ViewerOffscreenRender::renderStrokeBrushPickerPreview(const StrokeBrushS
 
 void ViewerOffscreenRender::invalidateBrushTexture(int brushIndex) {
     if (Viewer* viewer = canvas())
-        viewer->invalidateBrushTexture(brushIndex);
+        viewer->renderer.invalidateBrushTexture(brushIndex);
 }
 
 void ViewerOffscreenRender::clearStampCache() {
     if (Viewer* viewer = canvas())
-        viewer->clearStampCache();
+        viewer->renderer.clearStampCache();
 }

@@ -1,6 +1,6 @@
 // The canvas's shader programs: their build with the GLSL 1.20 fall-back, the
 // full-screen quad and the vertex layouts of the GPU renderers.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
 
 #include "render/GLDiagnostics.h"
 #include "render/RenderShaders.h"
@@ -47,7 +47,7 @@ constexpr GLfloat fullViewport[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
 } // namespace
 
 bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex120,
-                          Viewer::ProgramPtr& program, const QByteArray& fragment150,
+                          CanvasRenderer::ProgramPtr& program, const QByteArray& fragment150,
                           const QByteArray& fragment120, bool* linked150) {
     if (program)
         return program->isLinked();
@@ -67,7 +67,7 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
     return false;
 }
 
-void Viewer::buildPrograms() {
+void CanvasRenderer::buildPrograms() {
     if (!textureCompositeProgram) {
         // Nothing else is built until the composite program exists.
         QOpenGLContext* current = QOpenGLContext::currentContext();
@@ -107,7 +107,7 @@ void Viewer::buildPrograms() {
         buildStampAnchorProgram();
 }
 
-void Viewer::drawFullscreenQuad(QOpenGLShaderProgram* program) {
+void CanvasRenderer::drawFullscreenQuad(QOpenGLShaderProgram* program) {
     if (!program || !quadVbo || !quadVbo->isCreated())
         return;
     if (quadVao)
@@ -134,7 +134,7 @@ void Viewer::drawFullscreenQuad(QOpenGLShaderProgram* program) {
         quadVao->release();
 }
 
-bool Viewer::ensureSolidMaskProgram() {
+bool CanvasRenderer::ensureSolidMaskProgram() {
     if (solidMaskProgram && solidMaskProgram->isLinked() && solidMaskVao)
         return true;
     solidMaskProgram.reset();
@@ -158,28 +158,28 @@ bool Viewer::ensureSolidMaskProgram() {
     return true;
 }
 
-bool Viewer::ensureAlphaToGrayProgram() {
+bool CanvasRenderer::ensureAlphaToGrayProgram() {
     return buildFallbackProgram(RenderShaders::sharedVertex(Glsl::V150),
                                 RenderShaders::sharedVertex(Glsl::V120), alphaToGrayProgram,
                                 RenderShaders::alphaToGrayFragment(Glsl::V150),
                                 RenderShaders::alphaToGrayFragment(Glsl::V120), nullptr);
 }
 
-bool Viewer::ensureScreenCopyProgram() {
+bool CanvasRenderer::ensureScreenCopyProgram() {
     return buildFallbackProgram(RenderShaders::sharedVertex(Glsl::V150),
                                 RenderShaders::sharedVertex(Glsl::V120), screenCopyProgram,
                                 RenderShaders::screenCopyFragment(Glsl::V150),
                                 RenderShaders::screenCopyFragment(Glsl::V120), nullptr);
 }
 
-bool Viewer::ensureMaskThresholdProgram() {
+bool CanvasRenderer::ensureMaskThresholdProgram() {
     return buildFallbackProgram(RenderShaders::sharedVertex(Glsl::V150),
                                 RenderShaders::sharedVertex(Glsl::V120), maskThresholdProgram,
                                 RenderShaders::maskThresholdFragment(Glsl::V150),
                                 RenderShaders::maskThresholdFragment(Glsl::V120), nullptr);
 }
 
-bool Viewer::ensureCoverageProgram() {
+bool CanvasRenderer::ensureCoverageProgram() {
     if (coverageProgramFailed)
         return false;
     if (coverageResolveProgram && coverageVao)
@@ -210,7 +210,7 @@ bool Viewer::ensureCoverageProgram() {
     return true;
 }
 
-void Viewer::releaseStampPrograms() {
+void CanvasRenderer::releaseStampPrograms() {
     stampVao.reset();
     stampCornerVbo.reset();
     stampInstanceVbo.reset();
@@ -224,7 +224,7 @@ void Viewer::releaseStampPrograms() {
     gpuAnchorPlacementAvailable = false;
 }
 
-void Viewer::buildStampPrograms(bool tryInstanced) {
+void CanvasRenderer::buildStampPrograms(bool tryInstanced) {
     struct Attempt {
         Glsl glsl;
         bool instanced;
@@ -274,7 +274,7 @@ void Viewer::buildStampPrograms(bool tryInstanced) {
     qCWarning(glLog) << "Viewer stamp renderer: init failed";
 }
 
-void Viewer::buildStampAnchorProgram() {
+void CanvasRenderer::buildStampAnchorProgram() {
     auto program = std::make_unique<QOpenGLShaderProgram>();
     if (linkSources(*program, RenderShaders::stampAnchorVertex150(),
                     RenderShaders::stampAnchorFragment150())) {
@@ -292,7 +292,7 @@ void Viewer::buildStampAnchorProgram() {
     gpuAnchorPlacementAvailable = false;
 }
 
-bool Viewer::buildInkProgram() {
+bool CanvasRenderer::buildInkProgram() {
     // Every resize comes here: a program already built says nothing.
     if (inkProgram && inkProgram->isLinked())
         return true;
@@ -348,7 +348,7 @@ bool buildPlainInkProgram(const QByteArray& vertex, const QByteArray& fragment,
 
 } // namespace
 
-void Viewer::buildInkPlainProgram() {
+void CanvasRenderer::buildInkPlainProgram() {
     // Without it every ink draw takes the full program.
     if (!buildPlainInkProgram(RenderShaders::inkPlainVertex(), RenderShaders::inkPlainFragment(),
                               inkPlainProgram, inkPlainVao, inkPlainLocations))
@@ -358,7 +358,7 @@ void Viewer::buildInkPlainProgram() {
                          inkPlainDirectVao, inkPlainDirectLocations);
 }
 
-bool Viewer::setupInkMeshBuffers() {
+bool CanvasRenderer::setupInkMeshBuffers() {
     if (!inkProgram || !inkProgram->isLinked())
         return false;
     if (inkVao)
@@ -397,7 +397,7 @@ bool Viewer::setupInkMeshBuffers() {
     return true;
 }
 
-bool Viewer::setupStampInstanceBuffers() {
+bool CanvasRenderer::setupStampInstanceBuffers() {
     if (!stampVao || !stampProgram)
         return false;
     QOpenGLContext* context = QOpenGLContext::currentContext();
@@ -435,7 +435,7 @@ bool Viewer::setupStampInstanceBuffers() {
     return true;
 }
 
-bool Viewer::setupStampLegacyBuffers() {
+bool CanvasRenderer::setupStampLegacyBuffers() {
     stampLegacyVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
     if (!stampProgram || !stampLegacyVbo->create()) {
         stampLegacyVbo.reset();
@@ -460,7 +460,7 @@ bool Viewer::setupStampLegacyBuffers() {
     return true;
 }
 
-bool Viewer::setupStampAnchorBuffers() {
+bool CanvasRenderer::setupStampAnchorBuffers() {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     QOpenGLExtraFunctions* extra = context ? context->extraFunctions() : nullptr;
     QOpenGLShaderProgram& p = *stampAnchorProgram;

@@ -138,8 +138,7 @@ struct ResampledSpine {
 };
 
 // count + 1 points at even arc lengths of the path's first `length` units.
-void resamplePathEvenly(ResampledSpine& target, const QPainterPath& path, double length,
-                        int count);
+void resamplePathEvenly(ResampledSpine& target, const QPainterPath& path, double length, int count);
 // count + 1 points at even parameters of a polyline whose points carry the
 // given parameters (0 to 1).
 void resamplePolylineAtParams(ResampledSpine& target, const std::vector<QPointF>& points,

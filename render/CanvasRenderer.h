@@ -1,0 +1,254 @@
+#pragma once
+
+#include "render/EffectPrograms.h"
+#include "render/GroupWarp.h"
+#include "render/InkBufferCache.h"
+#include "render/InkMeshCache.h"
+#include "render/PainterTargets.h"
+#include "render/PixmapTextureCache.h"
+#include "render/StampLayoutCache.h"
+
+#include <QMatrix4x4>
+#include <QOpenGLBuffer>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLTexture>
+#include <QOpenGLVertexArrayObject>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class QColor;
+class QPainter;
+class QPainterPath;
+class QPoint;
+class GradientData;
+struct DrawingAnchorMapping;
+struct FillPaintData;
+struct FillTextureSettings;
+struct StrokeBrushSettings;
+class Figure;
+struct Segment;
+struct CameraSpaceMapping;
+struct ParticleBatch;
+struct ParticleGLState;
+class QOpenGLWidget;
+
+// The fill-texture cache key: colour mode, texture id and (tinted textures
+// only) the tint colour.
+std::uint64_t fillTextureCacheKey(int textureId, const QColor& tint, bool tintFlag);
+
+// Builds a program from its GLSL 1.50 texts, else its 1.20 texts; an existing
+// program is left alone. False, with the program null, when neither links.
+bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex120,
+                          std::unique_ptr<QOpenGLShaderProgram>& program,
+                          const QByteArray& fragment150, const QByteArray& fragment120,
+                          bool* linked150);
+
+// The canvas's OpenGL drawing: its programs, buffers, GPU caches and the ink
+// renderer. The canvas widget holds one and draws through it; of the widget
+// it knows only the GL surface, whose context its GL objects live in, and
+// where a painter draws.
+class CanvasRenderer {
+public:
+    using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
+
+    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets);
+    ~CanvasRenderer();
+
+    // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
+
+    static bool isOpenGLPainter(QPainter& painter);
+    // Scene coordinates through the painter's device transform into the
+    // normalised device coordinates of the current viewport.
+    static QMatrix4x4 sceneToNdcMatrix(QPainter& painter);
+    // Every QPainter drawing path calls this before it paints.
+    void endNativePaintingIfActive(QPainter& painter);
+    // A GPU renderer began native painting and left it open for the next draws.
+    bool nativePaintingActive = false;
+
+    // ---- Programs (render/CanvasRendererPrograms.cpp); each wants the context current ----
+
+    // Builds the programs still missing.
+    void buildPrograms();
+    void drawFullscreenQuad(QOpenGLShaderProgram* program);
+    bool ensureSolidMaskProgram();
+    bool ensureAlphaToGrayProgram();
+    bool ensureCoverageProgram();
+    bool ensureScreenCopyProgram();
+    bool ensureMaskThresholdProgram();
+    // Rebuilds the stamp programs, without the instanced forms when asked
+    // (the CPU-expanded quads then draw every dab).
+    void releaseStampPrograms();
+    void buildStampPrograms(bool tryInstanced);
+    void buildStampAnchorProgram();
+    bool buildInkProgram();
+    void buildInkPlainProgram();
+    bool setupInkMeshBuffers();
+    bool setupStampInstanceBuffers();
+    bool setupStampLegacyBuffers();
+    bool setupStampAnchorBuffers();
+
+    ProgramPtr textureCompositeProgram;
+    bool textureCompositeIs150 = false;
+    std::unique_ptr<QOpenGLBuffer> quadVbo;
+    std::unique_ptr<QOpenGLVertexArrayObject> quadVao;
+    ProgramPtr solidMaskProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> solidMaskVao;
+    std::unique_ptr<QOpenGLBuffer> solidMaskVbo, solidMaskIbo;
+    int solidMaskPosLocation = -1;
+    int solidMaskSceneToNdcLocation = -1;
+    ProgramPtr alphaToGrayProgram;
+    ProgramPtr screenCopyProgram;
+    ProgramPtr maskThresholdProgram;
+    ProgramPtr coverageResolveProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> coverageVao;
+    std::unique_ptr<QOpenGLBuffer> coverageVbo;
+    bool coverageProgramFailed = false;
+    ProgramPtr stampProgram;
+    bool stampProgramInstanced = false;
+    bool instancedStampsAvailable = false;
+    std::unique_ptr<QOpenGLVertexArrayObject> stampVao;
+    std::unique_ptr<QOpenGLBuffer> stampCornerVbo, stampInstanceVbo, stampLegacyVbo;
+    ProgramPtr stampAnchorProgram;
+    bool gpuAnchorPlacementAvailable = false;
+    std::unique_ptr<QOpenGLVertexArrayObject> stampAnchorVao;
+    std::unique_ptr<QOpenGLBuffer> stampAnchorVbo;
+    ProgramPtr inkProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
+    InkProgramLocations inkLocations;
+    // Plain colours only, one per vertex: null where GLSL 150 is missing.
+    ProgramPtr inkPlainProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainVao;
+    InkPlainLocations inkPlainLocations;
+    // The plain program for draws neither placed nor warped: null where it
+    // failed to build (those draws then take the plain program).
+    ProgramPtr inkPlainDirectProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainDirectVao;
+    InkPlainLocations inkPlainDirectLocations;
+    EffectPrograms effectPrograms;
+
+    // ---- Ink meshes (render/CanvasRendererInk.cpp)
+    // ---------------------------------------------------------------------
+
+    // Draws a mesh into the painter's GL target; false when nothing was drawn
+    // (the caller then paints with QPainter). ownerKey is a RenderCacheKey.
+    bool drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
+                     std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
+                     std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
+                     const DrawingAnchorMapping* placement, const Segment* segment, int brushIndex,
+                     const StrokeBrushSettings* brushSettings, bool warpMapped,
+                     const GradientData* gradient, const QRectF* gradientRect,
+                     const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
+                     const QPointF* fillTexturePivot, bool gradientUsesLocalPosition);
+    // Draws a run of plain-coloured meshes of one owner in one draw, each in
+    // its colour and in order, which leaves the pixels of drawing them one by
+    // one. contentHash names the meshes; their GPU copy is kept while it and
+    // the colours stay. False when this cannot be drawn so (the caller then
+    // draws them one by one).
+    bool drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
+                      const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
+                      std::uint64_t contentHash, std::uint64_t secondHash,
+                      const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
+                      const Segment* segment);
+    // Fills a figure's outline (scene coordinates) through the ink renderer,
+    // keeping the triangulated fill while the path stays the same.
+    bool fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
+                          const FillPaintData& fill, const QRectF& fillRect);
+    // Drops the cached ink meshes of a figure (whole-figure and per-segment).
+    void invalidateInkMeshes(int figureId);
+    void invalidateInkMesh(int figureId, int segmentId);
+    bool invalidateFillMesh(int figureId);
+    // Moves a dragged figure's cached meshes instead of rebuilding them.
+    void offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure);
+    void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
+    void reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
+                       const QColor& color);
+    // Draws buffers through the plain program onto the bound target, in the
+    // colour given or, without one, in the colours the vertices carry.
+    void drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers, int indexCount,
+                             const QColor* colour, const QMatrix4x4* modelToWorld,
+                             const DrawingAnchorMapping* placement, const Segment* segment,
+                             bool gpuWarp);
+
+    // ---- Colour pick (render/CanvasRendererColorPick.cpp) -------------------------------------
+
+    // The rendered canvas colour under a widget point (alpha 255); invalid
+    // when nothing can be read.
+    QColor pickColorAt(const QPoint& widgetPosition);
+
+    // ---- Particles (render/CanvasRendererParticles.cpp) --------------------------------------
+
+    // Draws particle batches (scene units) with the painter's transform.
+    void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
+                             const CameraSpaceMapping& mapping);
+    // The instanced GL route of the particle renderer: set up once per context;
+    // false sends every batch to the painter route.
+    bool initParticleRenderer();
+    // False (with no GL state touched) when the batch must go the painter route.
+    bool drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
+                             const CameraSpaceMapping& clip);
+    // The sheet texture of the batch's sprite, rebuilt when the sprite's revision changed.
+    QOpenGLTexture* particleTexture(const ParticleBatch& batch);
+    // Drops the particle renderer's GL objects; its context must be current.
+    void releaseParticleRenderer();
+    // The particle renderer's programs, buffers and sprite textures.
+    std::unique_ptr<ParticleGLState> particleGL;
+
+    // ---- Textures (render/CanvasRendererTextures.cpp) ------------------------------------
+
+    QOpenGLTexture* stampTipTexture(int tipId);
+    QOpenGLTexture* tileBrushTexture(int brushId);
+    QOpenGLTexture* fillTextureForGL(int textureId, const QColor& tint, bool tintFlag);
+    // A user stamp changed or went away: its tip texture is built again.
+    void invalidateBrushTexture(int tipId);
+
+    // ---- GPU caches ------------------------------------------------------------------------
+
+    std::unordered_map<std::uint64_t, InkMeshCacheEntry> inkMeshCache;
+    std::unordered_map<std::uint64_t, InkMeshCacheEntry> fillMeshCache;
+    InkBufferCache inkBuffers;
+    InkRenderCounters inkCounters;
+    std::unordered_map<std::uint64_t, StampLayoutEntry> stampLayoutCache;
+    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> stampTipTextureCache;
+    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> tileBrushTextureCache;
+    std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
+    PixmapTextureCache pixmapTextureCache;
+
+    // ---- Stamps (render/CanvasRendererStamps.cpp) -------------------------------------------
+
+    // True when drawn or when there was nothing to draw; false when the GPU
+    // cannot draw it (the caller then uses paintStampMesh).
+    bool drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
+                    int segmentKey, bool warp);
+    void setStampUniforms(const DabStyle& params);
+    void uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
+    void uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
+    void clearStampCache();
+    void invalidateStampCache(int figureKey);
+
+    // ---- Group warp on the GPU (render/CanvasRendererWarp.cpp) -------------------------------
+
+    // The current chain fits the GPU: no skin warp and at most 3 levels.
+    bool groupWarpChainOnGpu() const;
+    bool ensureWarpSpineTexture();
+    void setGroupWarpUniforms(QOpenGLShaderProgram* program, bool enable);
+    std::uint64_t groupWarpChainHash() const;
+    // (mesh key x FNV prime) XOR serial of the current warp.
+    std::uint64_t groupWarpIdentity() const;
+
+    // The warp of the clip being drawn, linked to its enclosing clip's warp.
+    GroupWarpData groupWarp;
+    // The current warp chain's spines, two RGBA32F texels a sample.
+    std::unique_ptr<QOpenGLTexture> warpSpineTexture;
+    std::uint64_t warpSpineHash = 0;
+    std::vector<std::pair<int, int>> warpSpineLayout;
+    int warpSpineSampleCount = 0;
+    int warpSpineSourceSamples = 0;
+
+private:
+    QOpenGLWidget& surface;
+    PainterTargets& targets;
+};

@@ -1,0 +1,43 @@
+// Native GL drawing amid QPainter's: what a painter's device is, its scene
+// to device transform, and leaving native painting open between GPU draws.
+#include "render/CanvasRenderer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+
+bool CanvasRenderer::isOpenGLPainter(QPainter& painter) {
+    if (dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        return true;
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine &&
+           (engine->type() == QPaintEngine::OpenGL || engine->type() == QPaintEngine::OpenGL2);
+}
+
+QMatrix4x4 CanvasRenderer::sceneToNdcMatrix(QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    GLint viewport[4] = {0, 0, 1, 1};
+    QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_VIEWPORT, viewport);
+    const float vw = float(std::max(viewport[2], 1));
+    const float vh = float(std::max(viewport[3], 1));
+    const float sx = 2.0f / vw;
+    const float sy = -2.0f / vh;
+    return QMatrix4x4(float(t.m11()) * sx, float(t.m21()) * sx, 0.0f,
+                      (float(t.dx()) - float(viewport[0])) * sx - 1.0f, float(t.m12()) * sy,
+                      float(t.m22()) * sy, 0.0f, (float(t.dy()) - float(viewport[1])) * sy + 1.0f,
+                      0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CanvasRenderer::endNativePaintingIfActive(QPainter& painter) {
+    if (!nativePaintingActive)
+        return;
+    painter.endNativePainting();
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    nativePaintingActive = false;
+}
