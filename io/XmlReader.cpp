@@ -656,7 +656,12 @@ bool XmlReader::fill() {
             m_lineMark = 0;
             m_lineMarkEnds = 0;
         }
-        m_buffer.remove(0, drop);
+        // Frames handed on (takeElement) share the bytes: what is kept then
+        // goes to a buffer of its own, rather than the whole copied to be cut.
+        if (m_buffer.isDetached())
+            m_buffer.remove(0, drop);
+        else
+            m_buffer = QByteArray(m_buffer.constData() + drop, m_buffer.size() - drop);
         m_pos -= drop;
         m_checked -= drop;
         m_tokenStart -= drop;
