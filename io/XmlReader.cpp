@@ -656,7 +656,12 @@ bool XmlReader::fill() {
             m_lineMark = 0;
             m_lineMarkEnds = 0;
         }
-        m_buffer.remove(0, drop);
+        // Frames handed on (takeElement) share the bytes: what is kept then
+        // goes to a buffer of its own, rather than the whole copied to be cut.
+        if (m_buffer.isDetached())
+            m_buffer.remove(0, drop);
+        else
+            m_buffer = QByteArray(m_buffer.constData() + drop, m_buffer.size() - drop);
         m_pos -= drop;
         m_checked -= drop;
         m_tokenStart -= drop;
@@ -1174,17 +1179,17 @@ unsigned textStopBits(__m128i bytes) {
 } // namespace
 #endif
 
-bool XmlReader::startWholeChild(qsizetype i) {
+[[gnu::always_inline]] inline bool XmlReader::findWholeChild(qsizetype i, qsizetype& nameSize,
+                                                             qsizetype& textEnd) const {
     if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return false;
     const char* data = m_data;
     const qsizetype end = m_checked;
-    const qsizetype tagStart = i;
     if (end - i < 4 || data[i] != '<' || !isNameStart(data, i + 1, end))
         return false;
     const qsizetype nameStart = ++i;
-    qsizetype nameSize = 0;
-    qsizetype textEnd = 0;
+    nameSize = 0;
+    textEnd = 0;
     bool found = false;
 #ifdef __SSE2__
     // The common child, "<name>text</name>" with an ASCII name under 32
@@ -1239,13 +1244,41 @@ bool XmlReader::startWholeChild(qsizetype i) {
             if (data[textEnd + 2 + k] != data[nameStart + k])
                 return false;
     }
-    const qsizetype textStart = nameStart + nameSize + 1;
-    m_name = XmlString(data + nameStart, nameSize);
+    return true;
+}
+
+bool XmlReader::startWholeChild(qsizetype i) {
+    qsizetype nameSize = 0;
+    qsizetype textEnd = 0;
+    if (!findWholeChild(i, nameSize, textEnd))
+        return false;
+    const qsizetype textStart = i + 1 + nameSize + 1;
+    m_name = XmlString(m_data + i + 1, nameSize);
     m_text = {};
     m_attributes.forget();
-    m_tokenStart = tagStart;
+    m_tokenStart = i;
     m_wholeTextEnd = textEnd;
     token(StartElement, textStart);
+    return true;
+}
+
+bool XmlReader::readValueChild(XmlString& name, XmlString& text) {
+    const qsizetype at = shortcutStart();
+    qsizetype nameSize = 0;
+    qsizetype textEnd = 0;
+    if (at < 0 || !findWholeChild(at, nameSize, textEnd))
+        return false;
+    // Where readNextStartElement() and readElementTextView() leave the
+    // reader, without standing on the start in between.
+    const qsizetype textStart = at + 1 + nameSize + 1;
+    name = XmlString(m_data + at + 1, nameSize);
+    text = textEnd > textStart ? XmlString(m_data + textStart, textEnd - textStart) : XmlString();
+    m_name = XmlString(m_data + textEnd + 2, nameSize);
+    m_text = {};
+    m_attributes.forget();
+    m_tokenStart = textEnd;
+    m_type = EndElement;
+    m_pos = textEnd + 2 + nameSize + 1;
     return true;
 }
 

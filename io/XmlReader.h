@@ -183,6 +183,13 @@ public:
                                    : XmlString();
     }
 
+    // The next child when it is a plain value, "<name>text</name>" standing
+    // whole in the bytes read with nothing to decode: its name and text
+    // (views valid until the next step), the reader left past its end tag as
+    // readNextStartElement() and readElementTextView() leave it. False,
+    // having read nothing, for any other; readNextStartElement() reads that.
+    bool readValueChild(XmlString& name, XmlString& text);
+
     bool isStartDocument() const { return m_type == StartDocument; }
     bool isEndDocument() const { return m_type == EndDocument; }
     bool isStartElement() const { return m_type == StartElement; }
@@ -251,6 +258,9 @@ private:
     // the name first (openWholeChild), going on as after any start tag.
     // False, having read nothing, for any other bytes. `i` is shortcutStart().
     bool startWholeChild(qsizetype i);
+    // The scan startWholeChild() and readValueChild() share: the child's
+    // name size and where its text ends.
+    bool findWholeChild(qsizetype i, qsizetype& nameSize, qsizetype& textEnd) const;
     void openWholeChild();
     // Past the blanks after a whole token inside an element, where
     // startWholeChild() and endParent() look; -1 where only the general

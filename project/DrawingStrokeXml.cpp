@@ -113,9 +113,20 @@ ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
     bool hasCp1 = false;
     bool hasCp2 = false;
     TextBuffer buffer;
-    while (reader.readNextStartElement()) {
-        const CubicChild child = cubicChild(reader.name());
-        const XmlString value = readText(reader, buffer);
+    for (;;) {
+        // Nearly every child is a plain value, read in one step; the name is
+        // told before any other step moves the bytes it views.
+        XmlString name;
+        XmlString value;
+        CubicChild child = CubicChild::Other;
+        if (reader.readValueChild(name, value)) {
+            child = cubicChild(name);
+        } else if (reader.readNextStartElement()) {
+            child = cubicChild(reader.name());
+            value = readText(reader, buffer);
+        } else {
+            break;
+        }
         const auto number = [&value] { return toReal(value); };
         switch (child) {
         case CubicChild::P0X:

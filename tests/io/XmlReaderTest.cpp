@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
+#include <type_traits>
 
 namespace {
 
@@ -436,6 +438,51 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
     EXPECT_TRUE(deep.errorString().contains(QLatin1String("nested")));
 }
 
+// A value child read in one step leaves the reader where the long way does:
+// the same end tag, raw token and next token, so a caller may go on either way.
+TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
+    const QByteArray documents[] = {
+        "<r><a>1</a>tail<b>two</b>\n  <c></c><d>x</d><e a=\"1\">y</e>&amp;<f>z</f></r>",
+        "<r><name.long-16-bytes>-0.5</name.long-16-bytes><n>x&amp;y</n><m>1</m><!--c--></r>",
+        "<r><a>1</a><b><c>3</c></b><d>4</d ><e>5</e></r>",
+    };
+    const auto walk = [](XmlReader& reader, bool values) {
+        QStringList trace;
+        reader.readNextStartElement();
+        for (;;) {
+            XmlString name;
+            XmlString text;
+            if (values && reader.readValueChild(name, text)) {
+                trace.append(name.toString() + QLatin1Char('=') + text.toString());
+            } else if (reader.readNextStartElement()) {
+                trace.append(reader.name().toString() + QLatin1Char('=') +
+                             reader.readElementText(XmlReader::SkipChildElements));
+            } else {
+                break;
+            }
+            trace.append(reader.name().toString() + QString::number(reader.tokenType()) +
+                         QString::fromUtf8(reader.rawToken().toByteArray()));
+            // The token after it, then on to the next child.
+            trace.append(QString::number(reader.readNext()) + reader.name().toString() +
+                         reader.text().toString());
+            if (reader.isStartElement())
+                reader.skipCurrentElement();
+        }
+        if (reader.hasError())
+            trace.append(QStringLiteral("error"));
+        return trace.join(QLatin1Char('|')).toStdString();
+    };
+    for (const QByteArray& xml : documents) {
+        XmlReader longWay(xml);
+        const std::string expected = walk(longWay, false);
+        TrickleDevice device(xml);
+        XmlReader whole(xml);
+        XmlReader trickled(&device);
+        EXPECT_EQ(walk(whole, true), expected) << xml.toStdString();
+        EXPECT_EQ(walk(trickled, true), expected) << xml.toStdString() << " trickled";
+    }
+}
+
 // A body's values and containers walked as the scene readers walk them,
 // damaged at random: the same values, or an error where Qt gives one.
 TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
@@ -457,10 +504,25 @@ TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
                  ">";
     }
     sized += "</r>";
-    const auto walk = [](auto& reader) {
+    // `values`: plain value children are read in one step (readValueChild),
+    // which must leave the same trace as the long way.
+    const auto walk = [](auto& reader, bool values = false) {
         QStringList trace;
         const auto children = [&](const auto& self) -> void {
-            while (reader.readNextStartElement()) {
+            for (;;) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(reader)>, XmlReader>) {
+                    XmlString name;
+                    XmlString text;
+                    if (values && reader.readValueChild(name, text)) {
+                        trace.append(QStringLiteral("<") + name.toString());
+                        if (name.startsWith(QLatin1String("V")))
+                            trace.append(text.toString());
+                        trace.append(QStringLiteral("/") + reader.name().toString());
+                        continue;
+                    }
+                }
+                if (!reader.readNextStartElement())
+                    break;
                 const QString name = reader.name().toString();
                 trace.append(QStringLiteral("<") + name);
                 if (name.startsWith(QLatin1Char('V')))
@@ -498,6 +560,14 @@ TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
         EXPECT_EQ(walk(trickled).join(QLatin1Char('|')).toStdString(),
                   expected.join(QLatin1Char('|')).toStdString())
             << xml.toStdString();
+        for (const bool trickle : {false, true}) {
+            TrickleDevice valueDevice(xml);
+            const auto valued = trickle ? std::make_unique<XmlReader>(&valueDevice)
+                                        : std::make_unique<XmlReader>(xml);
+            EXPECT_EQ(walk(*valued, true).join(QLatin1Char('|')).toStdString(),
+                      expected.join(QLatin1Char('|')).toStdString())
+                << xml.toStdString() << (trickle ? " trickled" : " whole") << ", values";
+        }
     }
 }
 

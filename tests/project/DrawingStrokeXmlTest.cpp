@@ -1,8 +1,8 @@
 #include "XmlTestSupport.h"
 
 #include "brushes/StrokeBrushSettingsFallbacks.h"
-#include "model/StrokeBrushSettings.h"
 #include "model/DrawingStroke.h"
+#include "model/StrokeBrushSettings.h"
 #include "project/DrawingStrokeXml.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(DrawingStrokeXml, WriterOmitsWhatEqualsItsDefault) {
     stroke.hasFillTexture = true; // texture id 0: no texture children at all
     stroke.brush = StrokeBrushSettings(2);
     stroke.brush.edit().setOverride(BrushSetting::Spacing,
-                             fallbackValue(BrushSetting::Spacing, 2));
+                                    fallbackValue(BrushSetting::Spacing, 2));
     stroke.hasBrush = true;
     const QString xml = strokeXml(stroke);
     EXPECT_FALSE(xml.contains("FillTexture")) << xml.toStdString();
@@ -126,4 +126,21 @@ TEST(DrawingStrokeXml, ReaderFlagRulesAndOlderPressures) {
     EXPECT_FALSE(readStroke("<DrawingStroke0><StrokeId>a</StrokeId><Color>#ff000000</Color>"
                             "<HoleContour0><Cubic0/></HoleContour0></DrawingStroke0>",
                             dropped));
+}
+
+// A cubic's values read alike whether a child is a plain value or needs the
+// long way: entities, attributes, a child inside, comments and blanks between.
+TEST(DrawingStrokeXml, CubicValuesReadAlikeEveryWayTheyAreWritten) {
+    DrawingStroke read;
+    ASSERT_TRUE(readStroke("<DrawingStroke0><Cubic0><P0X>&#49;2</P0X>\n <P0Y a=\"1\">3</P0Y>"
+                           "<!--c--><CP1X>4<x/>5</CP1X><CP1Y>6</CP1Y><CP2X/><CP2Y></CP2Y>"
+                           "<Unknown><P3X>9</P3X></Unknown><P3X>7</P3X>  <P3Y>-8</P3Y>"
+                           "</Cubic0></DrawingStroke0>",
+                           read));
+    ASSERT_EQ(read.cubics.size(), 1u);
+    const ThickCubic& c = read.cubics[0];
+    EXPECT_EQ(c.p0, QPointF(12, 3));
+    EXPECT_EQ(c.cp1, QPointF(45, 6));
+    EXPECT_EQ(c.cp2, QPointF(0, 0));
+    EXPECT_EQ(c.p3, QPointF(7, -8));
 }
