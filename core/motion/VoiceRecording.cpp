@@ -71,6 +71,8 @@ bool MotionService::startVoiceRecording() {
         m_voiceInputFactory ? m_voiceInputFactory() : createDefaultAudioInput();
     if (!input || input->inputDevices().isEmpty()) {
         m_recordMessage = tr("No microphone was found: the take records without voice.");
+        // The panel shows how the take goes while it runs; this goes to the status bar.
+        m_director.showTransientStatus(m_recordMessage, 6000);
         return false;
     }
     // A chosen microphone that is gone falls back to the default one.

@@ -279,12 +279,14 @@ TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     service().setMotionRecordVoice(true);
     const std::size_t keysBefore = layer().frames.size();
     const std::size_t clipsBefore = director->soundClips.clips.size();
+    QSignalSpy status(director, &Director::transientStatusMessage);
 
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionRecording()) << "no microphone does not hold the take up";
     EXPECT_FALSE(service().isVoiceTakeRunning());
     const QString said = QStringLiteral("No microphone was found: the take records without voice.");
-    QTRY_VERIFY(statusReads(panel, said));
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.front().front().toString(), said);
     while (now < 500) {
         now += 10;
         service().motionDriveTick();
@@ -385,7 +387,7 @@ TEST_F(MotionRecordPath, TheCameraInsetShowsThePerformerWhileATakeRecords) {
     ASSERT_TRUE(panel);
     QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionCameraOn());
-    QTRY_VERIFY_WITH_TIMEOUT(!service().shownCameraImage().isNull(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service().shownCameraImage().isNull(); }, 5000));
     Viewer& viewer = *window->viewer();
     const auto inset = [&viewer] {
         paintCanvas(viewer);
