@@ -467,7 +467,7 @@ TEST_F(ScrubBarTest, AnEntryTheMenuEnablesRunsWhenChosen) {
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
     EXPECT_EQ(Clipboard::instance()->contentKind, Clipboard::Frames);
     EXPECT_EQ(Clipboard::instance()->frames.size(), 1u);
-    QTRY_VERIFY(!copy->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled(); }));
     Clipboard::instance()->contentKind = Clipboard::Nothing;
     Clipboard::instance()->frames.clear();
 }

@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, TheAudioLibraryOutlivesASoundDecodedWhileItIsOpen) {
     ASSERT_NE(panel, nullptr);
     QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
                       panel->tabBar->tabRect(Properties::SoundPage).center());
-    QTRY_VERIFY(panel->chooseSoundButton->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->chooseSoundButton->isVisible(); }));
     QTest::mouseClick(panel->chooseSoundButton, Qt::LeftButton);
     AudioLibrary* library = panel->audioLibrary();
     ASSERT_NE(library, nullptr);

@@ -189,7 +189,7 @@ TEST_F(CaptureLoadPathTest, ACaptureStillLoadingWhenThePlayheadLandsOnItIsDrawnO
     StopMotion::instance()->toggleLiveView();
     ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 0; }));
     StopMotion::instance()->waitForPendingWrites();
-    QTRY_VERIFY_WITH_TIMEOUT(!captures.captureImageLoadersRunning(), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !captures.captureImageLoadersRunning(); }, 10000));
 
     // As a project opened from disk: no capture in memory.
     for (Image& image : director->images)
@@ -216,7 +216,7 @@ TEST_F(CaptureLoadPathTest, ACaptureStillLoadingWhenThePlayheadLandsOnItIsDrawnO
             if ((change.parts & SceneChange::Picture) && loaded(15))
                 redrawnWithIt = true;
         });
-    QTRY_VERIFY_WITH_TIMEOUT(loaded(15), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded(15); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(redrawnWithIt) << "the canvas was never told to draw the capture that arrived";
     QObject::disconnect(watch);

@@ -72,7 +72,7 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
 
     auto* dialog = window->findChild<CreateEyesDialog*>();
     ASSERT_NE(dialog, nullptr);
-    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }));
     Commands::instance()->find(QStringLiteral("create_eyes"))->trigger();
     EXPECT_EQ(window->findChildren<CreateEyesDialog*>().size(), 1) << "the open one is raised";
     EXPECT_EQ(dialog->style(), EyeStyleLids);
@@ -96,7 +96,7 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
         EXPECT_TRUE(head(key).drawingStrokes.empty());
     }
     EXPECT_DOUBLE_EQ(clip.length, 1024.0);
-    QTRY_VERIFY(window->findChild<CreateEyesDialog*>() == nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<CreateEyesDialog*>() == nullptr; }));
     director->playback().currentKey = 0;
     director->updateViewer(false);
     const QImage canvas = paintSettled(*window->viewer());

@@ -2,12 +2,12 @@
 #include "TestEnvironment.h"
 #include "TestSegments.h"
 
+#include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/DefaultMouthLook.h"
-#include "core/motion/MotionService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
-#include "color/ColorPickerPopup.h"
+#include "core/motion/MotionService.h"
 #include "lipsync/CreateMouthDialog.h"
 #include "lipsync/LookColorButton.h"
 
@@ -53,7 +53,7 @@ TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
     ASSERT_NE(dialog, nullptr);
     action("create_mouth")->trigger();
     EXPECT_EQ(window->findChildren<CreateMouthDialog*>().size(), 1) << "the open one is raised";
-    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }));
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(dialog->style(), 1);
     EXPECT_EQ(dialog->phonemePreview()->mouths().size(), 10u);
@@ -66,8 +66,8 @@ TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
     // Line and Fill pickers write through to the look and the preview.
     const QList<LookColorButton*> colors = dialog->findChildren<LookColorButton*>();
     ASSERT_GE(colors.size(), 2);
-    for (const auto& [button, color] : {std::pair{colors[0], QColor(200, 20, 40)},
-                                        std::pair{colors[1], QColor(20, 120, 60)}}) {
+    for (const auto& [button, color] :
+         {std::pair{colors[0], QColor(200, 20, 40)}, std::pair{colors[1], QColor(20, 120, 60)}}) {
         button->click();
         ASSERT_NE(button->picker(), nullptr);
         emit button->picker()->primaryColorChanged(color);

@@ -7,12 +7,12 @@
 #include "core/Commands.h"
 #include "core/ToolSettingsService.h"
 #include "core/figures/SelectionService.h"
+#include "io/StartFolders.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
-#include "io/StartFolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -241,7 +241,7 @@ TEST_F(FigureActionsTest, AnItemWithoutACoverShowsItsStoredThumbnailInTheLibrary
     ASSERT_EQ(properties()->currentPage(), Properties::LibraryPage);
     LibraryItem* item = library->itemOfPath(path);
     ASSERT_TRUE(item);
-    QTRY_VERIFY(item->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->isVisible(); }));
     const QImage icon = item->iconButton()->grab().toImage();
     EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(30, 60, 200));
     item->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("library-thumbnail.png")));

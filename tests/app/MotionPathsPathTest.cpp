@@ -91,9 +91,12 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
     });
     host->framesPerSecond = 60;
     panel->playAction()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!host->pathPlaybackRunning && !panel->isPlaybackThreadRunning() &&
-                                 host->showLiveView,
-                             10000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !host->pathPlaybackRunning && !panel->isPlaybackThreadRunning() &&
+                   host->showLiveView;
+        },
+        10000));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), 9);
     host->framesPerSecond = 12;

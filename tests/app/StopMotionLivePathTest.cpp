@@ -183,7 +183,7 @@ TEST_F(StopMotionLivePath, TheOverlayShowsDifferenceAndKeyTakesClicksAndCountsDo
     EXPECT_EQ(button->text(), QStringLiteral("Start Capturing"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(StopMotion::instance()->intervalRunning);
-    QTRY_COMPARE(button->text(), QStringLiteral("10"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->text() == QStringLiteral("10"); }));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(StopMotion::instance()->intervalRunning);
     EXPECT_EQ(button->text(), QStringLiteral("Start Capturing"));

@@ -3,13 +3,13 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "canvas/ClearedPictureJobs.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
-#include "canvas/ClearedPictureJobs.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QCoreApplication>
@@ -253,7 +253,7 @@ TEST_F(ImageSegmentTest, aLargePictureClearsOnAWorkerAndShowsWhenItArrives) {
     const qint64 key = director->images.front().pixmap.cacheKey();
     EXPECT_TRUE(director->images.front().clearedPixmap.isNull());
     EXPECT_FALSE(colourNear(at(first, centre), Qt::red)) << "painted without waiting";
-    QTRY_VERIFY_WITH_TIMEOUT(!ClearedPictureJobs::shared().running(key), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ClearedPictureJobs::shared().running(key); }, 20000));
     ASSERT_FALSE(director->images.front().clearedPixmap.isNull());
 
     const QImage cleared = paintSettled(viewer);

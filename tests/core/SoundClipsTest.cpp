@@ -405,8 +405,9 @@ TEST_F(SoundClipsTest, AFileDecodesBesideItsClipAndTheViewsHearWhenItIsReady) {
     EXPECT_EQ(sound().soundClipSourceDurationMs(clip), 1000) << "known before the samples are";
     const int noticesAtAdd = timelineNotices;
     // A view draws nothing rather than wait; it is told once the samples are in.
-    QTRY_VERIFY(sound().processedSoundTrackIfDecoded(clip) != nullptr);
-    QTRY_VERIFY(timelineNotices > noticesAtAdd);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return sound().processedSoundTrackIfDecoded(clip) != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timelineNotices > noticesAtAdd; }));
     const TSoundTrack* decoded = sound().cachedSoundTrack(director->soundClips.clips[0].soundFile);
     ASSERT_NE(decoded, nullptr);
     const auto expected = convertSoundTrack(*source, TSoundFormat{});
@@ -595,7 +596,7 @@ TEST_F(SoundClipsTest, APreviewOfASoundStillDecodingStartsWhenTheDecodeIsTakenIn
     EXPECT_FALSE(sound().isFrameSoundPreviewPlaying());
     EXPECT_EQ(positions, QList<int>{0}) << "the views show it at its start";
 
-    QTRY_VERIFY_WITH_TIMEOUT(output->played != nullptr, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->played != nullptr; }, 20000));
     EXPECT_EQ(output->plays, 1);
     EXPECT_EQ(output->played->sampleCount(), TSoundTrack::framesAtRate(8000, 8000 * 60, 44100));
     EXPECT_NEAR(output->played->sampleValue(1000, 1), 3000.0 * 65536, 65536.0 * 30);

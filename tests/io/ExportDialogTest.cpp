@@ -206,7 +206,7 @@ TEST_F(ExportDialogTest, BadChoicesKeepItOpenAndExportRemembersThem) {
     {
         ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal); });
         QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
-        QTRY_COMPARE(answer.messages.size(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.messages.size() == 1; }));
         EXPECT_EQ(
             answer.messages.front(),
             QStringLiteral("Export Animation: The start frame must be before the end frame."));
@@ -247,7 +247,7 @@ TEST(ExportScalePopup, ShowsTheSavedSizeAndRefusesScalesOutOfRange) {
     {
         ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal); });
         QTest::mouseClick(popup.okButton, Qt::LeftButton);
-        QTRY_COMPARE(answer.messages.size(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.messages.size() == 1; }));
         EXPECT_EQ(answer.messages.front(),
                   QStringLiteral("Export Scale: Please choose a scale between 10% and 400%."));
     }

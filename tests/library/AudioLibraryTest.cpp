@@ -192,7 +192,7 @@ TEST_F(AudioLibraryTest, OnePreviewPlaysAtATimeAndAMissingPlayerIsSaid) {
     }
     EXPECT_TRUE(one->playButton()->isHidden());
     two->playButton()->click();
-    QTRY_VERIFY(!one->playButton()->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !one->playButton()->isHidden(); }));
     EXPECT_TRUE(two->playButton()->isHidden());
     EXPECT_FALSE(two->stopButton()->isHidden());
     two->stopButton()->click();

@@ -119,7 +119,7 @@ TEST(CreateEyesDialog, OnlyApplyCancelOrCloseEndIt) {
     dialog.show();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     dialog.hide();
-    QTRY_VERIFY(dialog.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }));
     for (QPushButton* button : dialog.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Apply"))
             button->click();

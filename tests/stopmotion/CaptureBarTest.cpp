@@ -60,7 +60,7 @@ TEST_F(CaptureBar, TimeLapseTogglesAndCountsDown) {
     bar.triggerCapture();
     EXPECT_EQ(started.count(), 1) << "Enter starts the run once";
     EXPECT_TRUE(button->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("3"), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->text() == QStringLiteral("3"); }, 2000));
     bar.triggerCapture();
     EXPECT_FALSE(button->isChecked());
     EXPECT_FALSE(engine->intervalRunning);

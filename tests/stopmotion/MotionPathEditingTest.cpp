@@ -273,9 +273,12 @@ protected:
     }
     void waitForEnd() {
         // The thread's end reaches the panel last and gives the live view back.
-        QTRY_VERIFY_WITH_TIMEOUT(!host->pathPlaybackRunning && !panel->isPlaybackThreadRunning() &&
-                                     host->showLiveView,
-                                 10000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !host->pathPlaybackRunning && !panel->isPlaybackThreadRunning() &&
+                       host->showLiveView;
+            },
+            10000));
     }
     std::unique_ptr<MotionPathPanel> panel;
     QObject listener;
@@ -298,7 +301,7 @@ TEST_F(PanelTest, PlayReverseLoopAndStop) {
 
     steps.clear();
     panel->loopAction()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 7, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 7; }, 10000));
     EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 6),
               (std::vector<int>{0, 1, 2, 3, 0, 1}))
         << "loop wraps forward, also after a reverse play";
@@ -309,7 +312,7 @@ TEST_F(PanelTest, PlayReverseLoopAndStop) {
 
 TEST_F(PanelTest, ClosingWhilePlayingStopsTheThread) {
     panel->loopAction()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 2, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 2; }, 10000));
     panel.reset();
     steps.clear();
     QTest::qWait(0);

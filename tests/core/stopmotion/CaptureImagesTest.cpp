@@ -29,7 +29,8 @@ protected:
     }
 
     void waitForLoaders() {
-        QTRY_VERIFY_WITH_TIMEOUT(!service().captureImageLoadersRunning(), 10000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !service().captureImageLoadersRunning(); }, 10000));
     }
 
     static constexpr int kShots = 60;
@@ -43,8 +44,8 @@ TEST_F(CaptureImages, ThePlayheadsCaptureLoadsAtOnceItsNeighboursOnLoaderThreads
     EXPECT_TRUE(service().hasCaptureImageLoader(15));
     EXPECT_FALSE(service().hasCaptureImageLoader(30)) << "outside every window";
 
-    QTRY_VERIFY_WITH_TIMEOUT(loaded(21) && loaded(25) && loaded(15) && loaded(0) && loaded(59),
-                             10000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return loaded(21) && loaded(25) && loaded(15) && loaded(0) && loaded(59); }, 10000));
     EXPECT_FALSE(loaded(30));
     EXPECT_FALSE(service().hasCaptureImageLoader(21)) << "a delivered loader leaves the table";
 
@@ -70,7 +71,7 @@ TEST_F(CaptureImages, ALoaderCancelledBeforeItsResultDeliversNothing) {
     // Requested again, the capture comes.
     EXPECT_FALSE(service().requestCaptureImage(22, false));
     EXPECT_TRUE(service().hasCaptureImageLoader(22));
-    QTRY_VERIFY_WITH_TIMEOUT(loaded(22), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded(22); }, 10000));
 }
 
 TEST_F(CaptureImages, ARenderAwayFromTheCanvasLoadsWhatItsFrameShowsNow) {

@@ -131,7 +131,7 @@ TEST_F(FolderRebuild, OnlyThePlayheadsWindowOfStillsStaysInMemory) {
         return row >= 0 && !director->images[std::size_t(row)].pixmap.isNull();
     };
     EXPECT_TRUE(loaded(0)) << "the still at the playhead shows at once";
-    QTRY_VERIFY_WITH_TIMEOUT(!service.captureImageLoadersRunning(), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.captureImageLoadersRunning(); }, 10000));
     for (const int capture : {1, 5, 9, 30, 39})
         EXPECT_TRUE(loaded(capture)) << capture;
     for (const int capture : {12, 20, 29})
