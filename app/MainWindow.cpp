@@ -71,14 +71,14 @@ MainWindow::MainWindow(QWidget* parent)
         QTimer::singleShot(
             0, this, [problem] { Director::instance()->showTransientStatus(problem, 15000); });
 
-    Director* director = Director::instance();
-    director->frames().setMainWindow(this);
+    Director* hub = Director::instance();
+    hub->frames().setMainWindow(this);
     installPanelFrameDialogs();
     m_viewer = new Viewer(this);
     m_viewer->temporaryTools = this;
-    director->viewer = m_viewer;
-    m_viewer->director = director;
-    director->exports().refreshFirstThumbnail();
+    hub->viewer = m_viewer;
+    m_viewer->hub = hub;
+    hub->exports().refreshFirstThumbnail();
     m_undo = Undo::instance();
 
     // The bars and panels look the commands up while they are built.
@@ -86,7 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildWidgetTree();
     buildTitleBarCluster();
 
-    director->loadSettings();
+    hub->loadSettings();
     setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::timelineSplitterMoved);
     m_hidePanels = getSettingBool(QStringLiteral("ui/hide_panels"));
@@ -97,29 +97,29 @@ MainWindow::MainWindow(QWidget* parent)
     // first show, which initialises the canvas itself.
     m_viewer->ensureGLInitialized();
 
-    connect(director, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
-    connect(director, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);
-    connect(director, &Director::multiStrokeBuildSessionChanged, m_statusBar,
+    connect(hub, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
+    connect(hub, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);
+    connect(hub, &Director::multiStrokeBuildSessionChanged, m_statusBar,
             &StatusBar::updateInfoText);
     connect(
-        director, &Director::transientStatusMessage, m_statusBar,
+        hub, &Director::transientStatusMessage, m_statusBar,
         [this](const QString& text, int timeoutMs) { m_statusBar->showMessage(text, timeoutMs); });
-    connect(director, &Director::characterWorkspaceChanged, this,
+    connect(hub, &Director::characterWorkspaceChanged, this,
             &MainWindow::syncDrawingToolAvailability);
-    connect(director, &Director::updateTitle, this, &MainWindow::updateWindowTitle);
+    connect(hub, &Director::updateTitle, this, &MainWindow::updateWindowTitle);
 
-    director->projectFiles().loadRecentFiles();
-    director->playback().firstFrame();
+    hub->projectFiles().loadRecentFiles();
+    hub->playback().firstFrame();
 
     openCommandLineProject();
     updateWindowTitle();
     m_statusBar->updateInfoText();
     m_topBar->beginBatchUpdate();
     m_topBar->hideAllToolOptions();
-    director->updateTopBar();
+    hub->updateTopBar();
     m_topBar->endBatchUpdate();
 
-    if (Library* library = director->library) {
+    if (Library* library = hub->library) {
         library->connectAddButton();
         library->loadItems();
     }
@@ -139,7 +139,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildWidgetTree() {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
 
     m_topBar = new TopBar(this);
     addToolBar(Qt::TopToolBarArea, m_topBar);
@@ -179,10 +179,10 @@ void MainWindow::buildWidgetTree() {
     m_properties = new Properties(m_dockSplitter);
     auto* library = new Library(this);
     m_properties->setLibraryWidget(library);
-    director->libraries().setLibrary(library);
-    connect(&director->libraries(), &LibraryService::itemSaved, library, &Library::addSavedItem);
-    connect(&director->tools(), &ToolService::cancelled, library, &Library::clearSearch);
-    setProperties(*director, m_properties);
+    hub->libraries().setLibrary(library);
+    connect(&hub->libraries(), &LibraryService::itemSaved, library, &Library::addSavedItem);
+    connect(&hub->tools(), &ToolService::cancelled, library, &Library::clearSearch);
+    setProperties(*hub, m_properties);
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
     m_dockSplitter->addWidget(m_properties);
@@ -203,7 +203,7 @@ void MainWindow::buildWidgetTree() {
 
     m_controlsStack = new QStackedWidget(m_viewerPane);
     m_controlsStack->setObjectName(QStringLiteral("ControlsStack"));
-    m_controls = new Controls(director, m_controlsStack);
+    m_controls = new Controls(hub, m_controlsStack);
     m_controls->setObjectName(QStringLiteral("PlaybackControls"));
     m_controlsStack->addWidget(m_controls);
     m_controlsStack->setCurrentWidget(m_controls);
@@ -249,16 +249,16 @@ QString MainWindow::windowTitleFor(const QString& projectPath, bool modified) {
 }
 
 void MainWindow::updateWindowTitle() {
-    const Director* director = Director::instance();
-    setWindowTitle(windowTitleFor(director->projectFiles().getProjectPath(), director->modified));
+    const Director* hub = Director::instance();
+    setWindowTitle(windowTitleFor(hub->projectFiles().getProjectPath(), hub->modified));
 }
 
 bool MainWindow::projectHasStopMotionLayer() const {
-    const Director* director = Director::instance();
+    const Director* hub = Director::instance();
     const std::vector<Layer>& layers =
-        director->clips().characterWorkspaceActive ? director->clips().savedAnimationLayers
-        : director->clips().clipEditActive         ? director->clips().clipEditSceneLayers
-                                                   : director->layers;
+        hub->clips().characterWorkspaceActive ? hub->clips().savedAnimationLayers
+        : hub->clips().clipEditActive         ? hub->clips().clipEditSceneLayers
+                                              : hub->layers;
     return std::any_of(layers.begin(), layers.end(),
                        [](const Layer& layer) { return layer.role == Layer::StopMotion; });
 }

@@ -128,7 +128,7 @@ void MainWindow::createActions() {
 }
 
 void MainWindow::createActionGroups() {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     // The shape tool's variants: one checked, the tool's icon showing it.
     m_shapeVariants = new QActionGroup(this);
     m_shapeVariants->setExclusive(true);
@@ -137,7 +137,7 @@ void MainWindow::createActionGroups() {
     for (int kind = 0; kind < 5; ++kind) {
         QAction* variant = findAction(shapeIds[kind]);
         variant->setIcon(paintShapeToolIcon(kind, false));
-        variant->setChecked(kind == director->tools().shapeKind);
+        variant->setChecked(kind == hub->tools().shapeKind);
         m_shapeVariants->addAction(variant);
         connect(variant, &QAction::triggered, this, [this, kind] {
             Director::instance()->tools().shapeKind = kind;
@@ -146,7 +146,7 @@ void MainWindow::createActionGroups() {
             shapeToolPressed(false);
         });
     }
-    findAction("shape_tool")->setIcon(paintShapeToolIcon(director->tools().shapeKind, true));
+    findAction("shape_tool")->setIcon(paintShapeToolIcon(hub->tools().shapeKind, true));
 
     // The dot-handle sizes: one checked, the switch's icon showing it.
     m_dotSizes = new QActionGroup(this);
@@ -168,46 +168,43 @@ void MainWindow::createActionGroups() {
 }
 
 void MainWindow::bindActionHandlers() {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const auto onTrigger = [](const char* id, auto receiver, auto slot) {
         QObject::connect(findAction(id), &QAction::triggered, receiver, slot);
     };
 
-    onTrigger("play", &director->playback(), &PlaybackService::togglePlay);
+    onTrigger("play", &hub->playback(), &PlaybackService::togglePlay);
     onTrigger("loop", this, &MainWindow::toggleLoop);
     onTrigger("pick_across_layers", this, &MainWindow::togglePickAcrossLayers);
-    onTrigger("short_play", &director->playback(), &PlaybackService::shortPlay);
+    onTrigger("short_play", &hub->playback(), &PlaybackService::shortPlay);
     onTrigger("play_fifty", this, &MainWindow::playFifty);
     bindStopMotionActions();
     // Where this should jump to is not settled yet: it says so, not nothing.
-    onTrigger("jump_camera", this,
-              [director] { reportUnavailableCommand(*director, tr("Jump to Camera")); });
+    onTrigger("jump_camera", this, [hub] { reportUnavailableCommand(*hub, tr("Jump to Camera")); });
 
-    onTrigger("select_all_frames", &director->playback(), &PlaybackService::selectAllFrames);
-    onTrigger("select_frames_to_end", &director->playback(), &PlaybackService::selectFramesToEnd);
-    onTrigger("select_frames_to_beginning", &director->playback(),
+    onTrigger("select_all_frames", &hub->playback(), &PlaybackService::selectAllFrames);
+    onTrigger("select_frames_to_end", &hub->playback(), &PlaybackService::selectFramesToEnd);
+    onTrigger("select_frames_to_beginning", &hub->playback(),
               &PlaybackService::selectFramesToBeginning);
-    onTrigger("add_selection_backward", &director->playback(),
-              &PlaybackService::addSelectionBackward);
-    onTrigger("add_selection_forward", &director->playback(),
-              &PlaybackService::addSelectionForward);
-    onTrigger("prev_frame", &director->playback(), &PlaybackService::prevFrame);
-    onTrigger("next_frame", &director->playback(), &PlaybackService::nextFrame);
-    onTrigger("prev_keyframe", &director->playback(), &PlaybackService::prevKeyframe);
-    onTrigger("next_keyframe", &director->playback(), &PlaybackService::nextKeyframe);
-    onTrigger("first_frame", &director->playback(), &PlaybackService::firstFrame);
-    onTrigger("last_frame", &director->playback(), &PlaybackService::lastFrame);
+    onTrigger("add_selection_backward", &hub->playback(), &PlaybackService::addSelectionBackward);
+    onTrigger("add_selection_forward", &hub->playback(), &PlaybackService::addSelectionForward);
+    onTrigger("prev_frame", &hub->playback(), &PlaybackService::prevFrame);
+    onTrigger("next_frame", &hub->playback(), &PlaybackService::nextFrame);
+    onTrigger("prev_keyframe", &hub->playback(), &PlaybackService::prevKeyframe);
+    onTrigger("next_keyframe", &hub->playback(), &PlaybackService::nextKeyframe);
+    onTrigger("first_frame", &hub->playback(), &PlaybackService::firstFrame);
+    onTrigger("last_frame", &hub->playback(), &PlaybackService::lastFrame);
 
     // A save returns its result, turning the event loop while the reel
     // renders and the file is written, so the window keeps drawing.
-    onTrigger("save", this, [director] { director->projectFiles().save(); });
-    onTrigger("save_as", this, [director] { director->projectFiles().saveAs(); });
-    onTrigger("copy", &director->keys(), &KeyEditService::copy);
-    onTrigger("paste_after", &director->keys(), &KeyEditService::pasteAfter);
-    onTrigger("paste", &director->keys(), &KeyEditService::paste);
-    onTrigger("paste_insert", &director->keys(), &KeyEditService::pasteInsert);
-    onTrigger("cut", &director->keys(), &KeyEditService::cut);
-    onTrigger("open", this, [director] { director->projectFiles().openProject(QString()); });
+    onTrigger("save", this, [hub] { hub->projectFiles().save(); });
+    onTrigger("save_as", this, [hub] { hub->projectFiles().saveAs(); });
+    onTrigger("copy", &hub->keys(), &KeyEditService::copy);
+    onTrigger("paste_after", &hub->keys(), &KeyEditService::pasteAfter);
+    onTrigger("paste", &hub->keys(), &KeyEditService::paste);
+    onTrigger("paste_insert", &hub->keys(), &KeyEditService::pasteInsert);
+    onTrigger("cut", &hub->keys(), &KeyEditService::cut);
+    onTrigger("open", this, [hub] { hub->projectFiles().openProject(QString()); });
     onTrigger("new", this, &MainWindow::newScene);
     connect(findAction("hide_panels"), &QAction::toggled, this, &MainWindow::hidePanelsToggled);
     onTrigger("keyframe_caddy_toggle", this, &MainWindow::setFramePickerVisible);
@@ -215,30 +212,30 @@ void MainWindow::bindActionHandlers() {
     onTrigger("motion_path_panel_toggle", this, &MainWindow::setMotionPathPanelVisible);
     onTrigger("motion_capture", this, &MainWindow::setMotionPanelVisible);
     onTrigger("actual_size", m_viewer, &Viewer::actualSize);
-    onTrigger("toggle_marker", &director->markerCommands(), &MarkerService::toggleMarker);
-    onTrigger("next_marker_color", &director->markerCommands(), &MarkerService::nextMarkerColor);
-    onTrigger("green_marker", &director->markerCommands(), &MarkerService::greenMarker);
-    onTrigger("blue_marker", &director->markerCommands(), &MarkerService::blueMarker);
-    onTrigger("yellow_marker", &director->markerCommands(), &MarkerService::yellowMarker);
-    onTrigger("cyan_marker", &director->markerCommands(), &MarkerService::cyanMarker);
-    onTrigger("magenta_marker", &director->markerCommands(), &MarkerService::magentaMarker);
-    onTrigger("gray_marker", &director->markerCommands(), &MarkerService::grayMarker);
-    onTrigger("red_marker", &director->markerCommands(), &MarkerService::redMarker);
-    onTrigger("white_marker", &director->markerCommands(), &MarkerService::whiteMarker);
-    onTrigger("black_marker", &director->markerCommands(), &MarkerService::blackMarker);
-    onTrigger("next_marker", &director->markerCommands(), &MarkerService::nextMarker);
-    onTrigger("previous_marker", &director->markerCommands(), &MarkerService::previousMarker);
-    onTrigger("clear_all_markers", &director->markerCommands(), &MarkerService::clearAllMarkers);
+    onTrigger("toggle_marker", &hub->markerCommands(), &MarkerService::toggleMarker);
+    onTrigger("next_marker_color", &hub->markerCommands(), &MarkerService::nextMarkerColor);
+    onTrigger("green_marker", &hub->markerCommands(), &MarkerService::greenMarker);
+    onTrigger("blue_marker", &hub->markerCommands(), &MarkerService::blueMarker);
+    onTrigger("yellow_marker", &hub->markerCommands(), &MarkerService::yellowMarker);
+    onTrigger("cyan_marker", &hub->markerCommands(), &MarkerService::cyanMarker);
+    onTrigger("magenta_marker", &hub->markerCommands(), &MarkerService::magentaMarker);
+    onTrigger("gray_marker", &hub->markerCommands(), &MarkerService::grayMarker);
+    onTrigger("red_marker", &hub->markerCommands(), &MarkerService::redMarker);
+    onTrigger("white_marker", &hub->markerCommands(), &MarkerService::whiteMarker);
+    onTrigger("black_marker", &hub->markerCommands(), &MarkerService::blackMarker);
+    onTrigger("next_marker", &hub->markerCommands(), &MarkerService::nextMarker);
+    onTrigger("previous_marker", &hub->markerCommands(), &MarkerService::previousMarker);
+    onTrigger("clear_all_markers", &hub->markerCommands(), &MarkerService::clearAllMarkers);
     onTrigger("advanced_timeline", this, &MainWindow::toggleAdvancedTimeline);
     onTrigger("undo", m_undo, &Undo::undoIt);
     onTrigger("redo", m_undo, &Undo::redo);
-    onTrigger("duplicate", this, [director] { director->keys().duplicate(); });
-    onTrigger("delete", &director->figures(), &FigureEditService::deletePressed);
-    onTrigger("ripple_delete", &director->figures(), &FigureEditService::rippleDeletePressed);
-    onTrigger("enter_action", this, [director] { director->tools().enterCommand(); });
+    onTrigger("duplicate", this, [hub] { hub->keys().duplicate(); });
+    onTrigger("delete", &hub->figures(), &FigureEditService::deletePressed);
+    onTrigger("ripple_delete", &hub->figures(), &FigureEditService::rippleDeletePressed);
+    onTrigger("enter_action", this, [hub] { hub->tools().enterCommand(); });
     onTrigger("new_frame", this, &MainWindow::addFrame);
-    onTrigger("cancel", &director->tools(), &ToolService::cancel);
-    onTrigger("recover", &director->projectFiles(), &ProjectFileService::recover);
+    onTrigger("cancel", &hub->tools(), &ToolService::cancel);
+    onTrigger("recover", &hub->projectFiles(), &ProjectFileService::recover);
     onTrigger("open_backups", this, &MainWindow::openBackups);
 
     bindToolActions();
@@ -247,37 +244,33 @@ void MainWindow::bindActionHandlers() {
     bindFigureAndLibraryActions();
 
     // The time-axis and key commands of the timeline.
-    onTrigger("blank_frame", &director->keys(), &KeyEditService::blankFrame);
-    onTrigger("explode_tweens", &director->keys(), &KeyEditService::explodeSelectedTweens);
-    onTrigger("tween_frame", &director->keys(), &KeyEditService::addTweenedFrame50);
-    onTrigger("custom_tween_frame", &director->keys(), &KeyEditService::addCustomTweenedFrame);
-    onTrigger("insert_tweened_frames", &director->keys(), &KeyEditService::insertTweenedFrames);
-    onTrigger("tween_from_frame", &director->keys(), &KeyEditService::tweenFromFrame);
-    onTrigger("tween_pos_from_frame", &director->keys(), &KeyEditService::tweenPositionFromFrame);
-    onTrigger("add_blank_frames", &director->keys(), &KeyEditService::addBlankFrames);
-    onTrigger("copy_layer", &director->keys(), &KeyEditService::copyLayer);
-    onTrigger("copy_to_frames", &director->keys(), &KeyEditService::copyToFrames);
-    onTrigger("copy_to_all_frames", &director->keys(), &KeyEditService::copyToAllFrames);
-    onTrigger("copy_position_to_frames", &director->keys(), &KeyEditService::copyPositionToFrames);
-    onTrigger("delete_from_frames", &director->keys(), &KeyEditService::deleteFromFrames);
-    onTrigger("replace_in_frames", &director->keys(), &KeyEditService::replaceInFrames);
-    onTrigger("create_cycle", &director->keys(), &KeyEditService::createCycle);
-    onTrigger("new_zelk", director, &Director::newZelk);
-    onTrigger("scene_resolution", director, &Director::sceneResolution);
-    onTrigger("remember_frame_rate", &director->playback(), &PlaybackService::rememberFrameRate);
-    onTrigger("live_physics_debug_overlay", &director->display(),
+    onTrigger("blank_frame", &hub->keys(), &KeyEditService::blankFrame);
+    onTrigger("explode_tweens", &hub->keys(), &KeyEditService::explodeSelectedTweens);
+    onTrigger("tween_frame", &hub->keys(), &KeyEditService::addTweenedFrame50);
+    onTrigger("custom_tween_frame", &hub->keys(), &KeyEditService::addCustomTweenedFrame);
+    onTrigger("insert_tweened_frames", &hub->keys(), &KeyEditService::insertTweenedFrames);
+    onTrigger("tween_from_frame", &hub->keys(), &KeyEditService::tweenFromFrame);
+    onTrigger("tween_pos_from_frame", &hub->keys(), &KeyEditService::tweenPositionFromFrame);
+    onTrigger("add_blank_frames", &hub->keys(), &KeyEditService::addBlankFrames);
+    onTrigger("copy_layer", &hub->keys(), &KeyEditService::copyLayer);
+    onTrigger("copy_to_frames", &hub->keys(), &KeyEditService::copyToFrames);
+    onTrigger("copy_to_all_frames", &hub->keys(), &KeyEditService::copyToAllFrames);
+    onTrigger("copy_position_to_frames", &hub->keys(), &KeyEditService::copyPositionToFrames);
+    onTrigger("delete_from_frames", &hub->keys(), &KeyEditService::deleteFromFrames);
+    onTrigger("replace_in_frames", &hub->keys(), &KeyEditService::replaceInFrames);
+    onTrigger("create_cycle", &hub->keys(), &KeyEditService::createCycle);
+    onTrigger("new_zelk", hub, &Director::newZelk);
+    onTrigger("scene_resolution", hub, &Director::sceneResolution);
+    onTrigger("remember_frame_rate", &hub->playback(), &PlaybackService::rememberFrameRate);
+    onTrigger("live_physics_debug_overlay", &hub->display(),
               &DisplayService::showLivePhysicsDebugOverlay);
 
     // The frame commands always move keys; the arrow commands move them only
     // while the frame strip holds the keys.
-    onTrigger("frame_move_left", this,
-              [director] { director->keyDrags().nudgeSelectedKeys(-1); });
-    onTrigger("frame_move_right", this,
-              [director] { director->keyDrags().nudgeSelectedKeys(1); });
-    onTrigger("frame_ripple_retime_left", this,
-              [director] { director->keyDrags().rippleNudgeKey(-1); });
-    onTrigger("frame_ripple_retime_right", this,
-              [director] { director->keyDrags().rippleNudgeKey(1); });
+    onTrigger("frame_move_left", this, [hub] { hub->keyDrags().nudgeSelectedKeys(-1); });
+    onTrigger("frame_move_right", this, [hub] { hub->keyDrags().nudgeSelectedKeys(1); });
+    onTrigger("frame_ripple_retime_left", this, [hub] { hub->keyDrags().rippleNudgeKey(-1); });
+    onTrigger("frame_ripple_retime_right", this, [hub] { hub->keyDrags().rippleNudgeKey(1); });
     bindCanvasCommandActions();
     bindContentActions();
 }
@@ -287,12 +280,12 @@ void MainWindow::bindStopMotionActions() {
     // camera, which refuses without one.
     Canon& canon = Canon::instance();
     QAction* focus = findAction("stopmotion_focus");
-    connect(focus, &QAction::triggered, focus, [focus, director = Director::instance()](bool) {
+    connect(focus, &QAction::triggered, focus, [focus, hub = Director::instance()](bool) {
         const bool zoomed = Canon::instance().focusCheckOn;
         if (Canon::instance().toggleFocusCheck() != 0 && Canon::instance().focusCheckOn == zoomed) {
             const QSignalBlocker blocker(focus);
             focus->setChecked(zoomed);
-            director->showTransientStatus(tr("The focus check needs a DSLR in live view."), 4000);
+            hub->showTransientStatus(tr("The focus check needs a DSLR in live view."), 4000);
         }
     });
     connect(&canon, &Canon::focusCheckToggled, focus, &QAction::setChecked);
@@ -330,15 +323,15 @@ void MainWindow::bindStopMotionActions() {
             findAction("stopmotion_place_capture_camera"), setCaptureActionsEnabled);
 
     // Capture, the capture camera and the stop-motion view switches.
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     connect(findAction("stopmotion_capture"), &QAction::triggered, this, [this] {
         if (m_stopMotionControls)
             m_stopMotionControls->triggerCapture();
     });
     connect(findAction("stopmotion_delete_last_capture"), &QAction::triggered, this,
-            [director] { director->stopMotion().deleteLastCapture(); });
+            [hub] { hub->stopMotion().deleteLastCapture(); });
     connect(findAction("stopmotion_place_capture_camera"), &QAction::triggered, this,
-            [director, session] { session->placeCameraAt(director->playback().playhead); });
+            [hub, session] { session->placeCameraAt(hub->playback().playhead); });
     connect(findAction("stopmotion_move_capture_camera_end"), &QAction::triggered, session,
             &StopMotionSession::moveCameraToEnd);
     StopMotionHost* viewState = StopMotionHost::instance();
@@ -422,7 +415,7 @@ void MainWindow::bindToolActions() {
 }
 
 void MainWindow::bindViewActions() {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     connect(findAction("camera_preview"), &QAction::triggered, this,
             &MainWindow::toggleCameraPreview);
     connect(findAction("fx_preview"), &QAction::triggered, this, &MainWindow::toggleFxPreview);
@@ -442,5 +435,5 @@ void MainWindow::bindViewActions() {
         {"onion_skin", &DisplayService::setOnionSkinEnabled},
     };
     for (const auto& [id, slot] : toggles)
-        connect(findAction(id), &QAction::triggered, &director->display(), slot);
+        connect(findAction(id), &QAction::triggered, &hub->display(), slot);
 }

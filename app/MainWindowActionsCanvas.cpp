@@ -48,41 +48,40 @@ const std::pair<const char*, void (FigureEditService::*)(bool)> arrowCommands[] 
 } // namespace
 
 void MainWindow::bindCanvasCommandActions() {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     const auto onTrigger = [](const char* id, QObject* receiver, std::function<void()> slot) {
         connect(findAction(id), &QAction::triggered, receiver, std::move(slot));
     };
 
     for (const auto& [id, slot] : arrowCommands)
-        connect(findAction(id), &QAction::triggered, &director->figures(), slot);
+        connect(findAction(id), &QAction::triggered, &hub->figures(), slot);
 
-    onTrigger("finalize_edit_group", this,
-              [director] { director->clips().endClipEdit(false); });
-    onTrigger("cancel_edit_group", this, [director] { director->clips().endClipEdit(true); });
-    onTrigger("edit_group", this, [director] { director->clips().editGroup(); });
-    onTrigger("create_group", this, [director] { director->clips().createGroup(); });
-    onTrigger("new_blank_clip", this, [director] { director->clips().createBlankGroup(); });
-    onTrigger("character_add_figure_clips", this, [this, director] {
+    onTrigger("finalize_edit_group", this, [hub] { hub->clips().endClipEdit(false); });
+    onTrigger("cancel_edit_group", this, [hub] { hub->clips().endClipEdit(true); });
+    onTrigger("edit_group", this, [hub] { hub->clips().editGroup(); });
+    onTrigger("create_group", this, [hub] { hub->clips().createGroup(); });
+    onTrigger("new_blank_clip", this, [hub] { hub->clips().createBlankGroup(); });
+    onTrigger("character_add_figure_clips", this, [this, hub] {
         if (m_workspaceMode != 2)
             setWorkspaceMode(2);
-        director->clips().addCharacterClipsFromSelectedFigure();
+        hub->clips().addCharacterClipsFromSelectedFigure();
     });
-    onTrigger("character_add_to_stage", this, [this, director] {
+    onTrigger("character_add_to_stage", this, [this, hub] {
         if (m_workspaceMode != 0)
             setWorkspaceMode(0);
-        director->clips().addActiveCharacterToStage();
+        hub->clips().addActiveCharacterToStage();
     });
-    onTrigger("split_clip", this, [director] { director->clips().splitClip(); });
-    onTrigger("make_unique_clip", this, [director] { director->clips().makeUniqueClip(); });
-    onTrigger("export_animation", this, [director] { director->exports().exportAnimation(); });
+    onTrigger("split_clip", this, [hub] { hub->clips().splitClip(); });
+    onTrigger("make_unique_clip", this, [hub] { hub->clips().makeUniqueClip(); });
+    onTrigger("export_animation", this, [hub] { hub->exports().exportAnimation(); });
     onTrigger("back_fx", this, [this] { toggleFx(); });
 
-    onTrigger("move_backward", this, [director] { director->figures().sendBackward(); });
-    onTrigger("bring_forward", this, [director] { director->figures().bringForward(); });
-    onTrigger("move_back", this, [director] { director->figures().sendBack(); });
-    onTrigger("bring_front", this, [director] { director->figures().bringFront(); });
-    onTrigger("center_figure", this, [director] { director->figures().centerFigure(); });
-    onTrigger("toggle_fill", this, [director] { director->styles().toggleFillCommand(); });
-    onTrigger("toggle_static", this, [director] { director->figures().toggleStatic(); });
-    onTrigger("toggle_anchor", this, [director] { director->figures().toggleAnchor(); });
+    onTrigger("move_backward", this, [hub] { hub->figures().sendBackward(); });
+    onTrigger("bring_forward", this, [hub] { hub->figures().bringForward(); });
+    onTrigger("move_back", this, [hub] { hub->figures().sendBack(); });
+    onTrigger("bring_front", this, [hub] { hub->figures().bringFront(); });
+    onTrigger("center_figure", this, [hub] { hub->figures().centerFigure(); });
+    onTrigger("toggle_fill", this, [hub] { hub->styles().toggleFillCommand(); });
+    onTrigger("toggle_static", this, [hub] { hub->figures().toggleStatic(); });
+    onTrigger("toggle_anchor", this, [hub] { hub->figures().toggleAnchor(); });
 }

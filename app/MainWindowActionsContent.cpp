@@ -33,7 +33,7 @@ QAction* findAction(const char* id) {
 // The brush-size, export, layer-dim, physics, segment, frame-range, rig,
 // clip, image, import, lip-sync, motion and cap-style commands.
 void MainWindow::bindContentActions() {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     const auto onTrigger = [](const char* id, QObject* receiver, std::function<void()> slot) {
         connect(findAction(id), &QAction::triggered, receiver, std::move(slot));
     };
@@ -45,70 +45,61 @@ void MainWindow::bindContentActions() {
                 m_topBar->stepThickness(direction);
         });
     }
-    onTrigger("frame_to_background", this, [director] { director->exports().frameToBackground(); });
-    onTrigger("export_frame", this, [director] { director->exports().exportCurrentFrame(); });
+    onTrigger("frame_to_background", this, [hub] { hub->exports().frameToBackground(); });
+    onTrigger("export_frame", this, [hub] { hub->exports().exportCurrentFrame(); });
     onTrigger("export_stopmotion_sequence", this,
-              [director] { director->exports().exportStopMotionSequence(); });
+              [hub] { hub->exports().exportStopMotionSequence(); });
     onTrigger("dim", this, [this] { dimLayers(); });
 
-    onTrigger("generate_physics_frames", this,
-              [director] { director->physics().generatePhysicsFrames(); });
-    onTrigger("toggle_live_physics", this, [director] { director->physics().toggleLivePhysics(); });
-    onTrigger("toggle_live_dynamics", this,
-              [director] { director->physics().toggleLiveDynamics(); });
-    onTrigger("bake_live_physics", this, [director] { director->physics().bakeLivePhysics(); });
-    onTrigger("physics_start_marker", this,
-              [director] { director->physics().setPhysicsStartMarker(); });
-    onTrigger("physics_end_marker", this,
-              [director] { director->physics().setPhysicsEndMarker(); });
+    onTrigger("generate_physics_frames", this, [hub] { hub->physics().generatePhysicsFrames(); });
+    onTrigger("toggle_live_physics", this, [hub] { hub->physics().toggleLivePhysics(); });
+    onTrigger("toggle_live_dynamics", this, [hub] { hub->physics().toggleLiveDynamics(); });
+    onTrigger("bake_live_physics", this, [hub] { hub->physics().bakeLivePhysics(); });
+    onTrigger("physics_start_marker", this, [hub] { hub->physics().setPhysicsStartMarker(); });
+    onTrigger("physics_end_marker", this, [hub] { hub->physics().setPhysicsEndMarker(); });
 
-    onTrigger("change_curve_type", this, [director] { director->figures().changeCurveType(); });
-    onTrigger("change_segment_type", this, [director] { director->figures().changeSegmentType(); });
+    onTrigger("change_curve_type", this, [hub] { hub->figures().changeCurveType(); });
+    onTrigger("change_segment_type", this, [hub] { hub->figures().changeSegmentType(); });
     for (const auto& [id, mode] :
          {std::pair{"apply_rig_selection", 0}, std::pair{"apply_rig_layer", 1},
           std::pair{"apply_rig_following", 2}}) {
-        onTrigger(id, this, [director, mode = mode] { director->rig().applyRig(mode); });
+        onTrigger(id, this, [hub, mode = mode] { hub->rig().applyRig(mode); });
     }
     onTrigger("convert_selection_to_image", this,
-              [director] { director->imageCommands().convertSelectionToImage(); });
-    onTrigger("frame_range_movie_clip", this,
-              [director] { director->libraries().frameRangeMovieClip(); });
-    onTrigger("all_frame_movie_clip", this,
-              [director] { director->libraries().allFrameMovieClip(); });
-    onTrigger("split_segment", this, [director] { director->figures().splitSegment(); });
-    onTrigger("make_rubber_limb", this, [director] { director->figures().makeRubberLimb(); });
-    onTrigger("replace_with_clip", this, [director] { director->clips().replaceWithClip(); });
+              [hub] { hub->imageCommands().convertSelectionToImage(); });
+    onTrigger("frame_range_movie_clip", this, [hub] { hub->libraries().frameRangeMovieClip(); });
+    onTrigger("all_frame_movie_clip", this, [hub] { hub->libraries().allFrameMovieClip(); });
+    onTrigger("split_segment", this, [hub] { hub->figures().splitSegment(); });
+    onTrigger("make_rubber_limb", this, [hub] { hub->figures().makeRubberLimb(); });
+    onTrigger("replace_with_clip", this, [hub] { hub->clips().replaceWithClip(); });
 
-    onTrigger("remove_images", this, [director] { director->imageCommands().removeImage(); });
-    onTrigger("import_images", this, [director] { director->imageCommands().importImages(); });
-    onTrigger("import_image_sequence", this,
-              [director] { director->exports().importImageSequence(); });
+    onTrigger("remove_images", this, [hub] { hub->imageCommands().removeImage(); });
+    onTrigger("import_images", this, [hub] { hub->imageCommands().importImages(); });
+    onTrigger("import_image_sequence", this, [hub] { hub->exports().importImageSequence(); });
     onTrigger("rebuild_stopmotion_from_folder", this,
-              [director] { director->stopMotion().rebuildStopMotionFromFolder(); });
-    onTrigger("import_video", this, [director] { director->exports().importVideo(); });
-    onTrigger("import_scene", this, [director] { director->exports().importScene(); });
-    onTrigger("clear_images", this, [director] { director->imageCommands().clearSegmentImages(); });
+              [hub] { hub->stopMotion().rebuildStopMotionFromFolder(); });
+    onTrigger("import_video", this, [hub] { hub->exports().importVideo(); });
+    onTrigger("import_scene", this, [hub] { hub->exports().importScene(); });
+    onTrigger("clear_images", this, [hub] { hub->imageCommands().clearSegmentImages(); });
     onTrigger("remove_image_background", this,
-              [director] { director->imageCommands().toggleImageBackground(); });
-    onTrigger("scale_image_to_canvas", this,
-              [director] { director->imageCommands().scaleImageToCanvas(); });
-    onTrigger("rotate_image_ccw", this, [director] { director->imageCommands().rotateImage(-90); });
-    onTrigger("rotate_image_cw", this, [director] { director->imageCommands().rotateImage(90); });
-    onTrigger("add_images", this, [director] { director->imageCommands().addImages(); });
-    onTrigger("next_image", this, [director] { director->imageCommands().nextImage(); });
-    onTrigger("previous_image", this, [director] { director->imageCommands().previousImage(); });
+              [hub] { hub->imageCommands().toggleImageBackground(); });
+    onTrigger("scale_image_to_canvas", this, [hub] { hub->imageCommands().scaleImageToCanvas(); });
+    onTrigger("rotate_image_ccw", this, [hub] { hub->imageCommands().rotateImage(-90); });
+    onTrigger("rotate_image_cw", this, [hub] { hub->imageCommands().rotateImage(90); });
+    onTrigger("add_images", this, [hub] { hub->imageCommands().addImages(); });
+    onTrigger("next_image", this, [hub] { hub->imageCommands().nextImage(); });
+    onTrigger("previous_image", this, [hub] { hub->imageCommands().previousImage(); });
 
-    onTrigger("lip_sync", this, [director] { director->lipSync().lipSyncCommand(); });
+    onTrigger("lip_sync", this, [hub] { hub->lipSync().lipSyncCommand(); });
     onTrigger("capture_action", this, [this] { ensureMotionPanel()->captureAction(); });
-    onTrigger("save_timeline_action", this,
-              [director] { director->motion().saveActionFromFrames(); });
-    onTrigger("import_to_library", this, [director] {
-        if (director->library)
-            director->library->importToLibrary();
+    onTrigger("save_timeline_action", this, [hub] { hub->motion().saveActionFromFrames(); });
+    onTrigger("import_to_library", this, [hub] {
+        if (hub->library)
+            hub->library->importToLibrary();
     });
-    onTrigger("change_all_cap_types0", this, [director] { director->styles().setAllCapsRound(); });
-    onTrigger("change_all_cap_types1", this, [director] { director->styles().setAllCapsBlock(); });
-    onTrigger("change_all_cap_types2", this, [director] { director->styles().setAllCapsSquare(); });
+    onTrigger("change_all_cap_types0", this, [hub] { hub->styles().setAllCapsRound(); });
+    onTrigger("change_all_cap_types1", this, [hub] { hub->styles().setAllCapsBlock(); });
+    onTrigger("change_all_cap_types2", this, [hub] { hub->styles().setAllCapsSquare(); });
 }
 
 // Layers other than the current one fade while "dim" is checked.

@@ -15,7 +15,7 @@
 #include <utility>
 
 void MainWindow::bindFigureAndLibraryActions() {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     const auto find = [](const char* id) {
         return Commands::instance()->find(QString::fromLatin1(id));
     };
@@ -33,7 +33,7 @@ void MainWindow::bindFigureAndLibraryActions() {
         {"flip_v", &FigureEditService::flipV},
     };
     for (const auto& [id, slot] : commands)
-        connect(find(id), &QAction::triggered, &director->figures(), slot);
+        connect(find(id), &QAction::triggered, &hub->figures(), slot);
     const std::pair<const char*, void (StyleService::*)(bool)> styleCommands[] = {
         {"raise_fill_alpha", &StyleService::raiseFillAlpha},
         {"lower_fill_alpha", &StyleService::lowerFillAlpha},
@@ -41,26 +41,24 @@ void MainWindow::bindFigureAndLibraryActions() {
         {"lower_alpha", &StyleService::lowerAlpha},
     };
     for (const auto& [id, slot] : styleCommands)
-        connect(find(id), &QAction::triggered, &director->styles(), slot);
+        connect(find(id), &QAction::triggered, &hub->styles(), slot);
     // The colour commands open the Properties panel's popups for what is
     // selected; the panel is made after the actions are bound.
     connect(find("color"), &QAction::triggered, this, [this] { m_properties->pickColor(); });
     connect(find("gradient"), &QAction::triggered, this,
             [this] { m_properties->pickGradientColor(); });
-    connect(find("select_all"), &QAction::triggered, &director->selection(),
+    connect(find("select_all"), &QAction::triggered, &hub->selection(),
             &SelectionService::selectAll);
-    connect(find("create_mouth"), &QAction::triggered, &director->motion(),
-            &MotionService::createMouth);
-    connect(find("create_eyes"), &QAction::triggered, &director->motion(),
-            &MotionService::createEyes);
-    connect(find("save_library"), &QAction::triggered, &director->libraries(),
+    connect(find("create_mouth"), &QAction::triggered, &hub->motion(), &MotionService::createMouth);
+    connect(find("create_eyes"), &QAction::triggered, &hub->motion(), &MotionService::createEyes);
+    connect(find("save_library"), &QAction::triggered, &hub->libraries(),
             &LibraryService::saveToLibraryCommand);
     connect(find("link_tips"), &QAction::triggered, this,
-            [director] { director->figures().linkSelectedSegments(); });
+            [hub] { hub->figures().linkSelectedSegments(); });
     connect(find("unlink_tips"), &QAction::triggered, this,
-            [director] { director->figures().unlinkSelectedSegments(); });
+            [hub] { hub->figures().unlinkSelectedSegments(); });
     connect(find("split_audio"), &QAction::triggered, this,
-            [director] { director->sound().splitSoundAtPlayhead(); });
+            [hub] { hub->sound().splitSoundAtPlayhead(); });
     connect(find("library_fx"), &QAction::triggered, this, &MainWindow::toggleFx);
     connect(find("library_toggle"), &QAction::triggered, this, &MainWindow::toggleLibrary);
     connect(find("load_reference"), &QAction::triggered, this, &MainWindow::openReferenceWindow);

@@ -9,7 +9,7 @@
 #include <QAction>
 
 void MainWindow::bindViewAndSceneActions() {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     const auto onTrigger = [](const char* id, auto receiver, auto slot) {
         QObject::connect(Commands::instance()->find(QString::fromLatin1(id)), &QAction::triggered,
                          receiver, slot);
@@ -34,21 +34,19 @@ void MainWindow::bindViewAndSceneActions() {
     const char* const layerIds[] = {"layer0", "layer1", "layer2"};
     for (int layer = 0; layer < 3; ++layer)
         onTrigger(layerIds[layer], this,
-                  [director, layer] { director->layerCommands().switchToLayer(layer); });
-    onTrigger("move_to_layer1", &director->layerCommands(), &LayerService::moveToLayer1);
-    onTrigger("move_to_layer2", &director->layerCommands(), &LayerService::moveToLayer2);
-    onTrigger("move_to_layer3", &director->layerCommands(), &LayerService::moveToLayer3);
+                  [hub, layer] { hub->layerCommands().switchToLayer(layer); });
+    onTrigger("move_to_layer1", &hub->layerCommands(), &LayerService::moveToLayer1);
+    onTrigger("move_to_layer2", &hub->layerCommands(), &LayerService::moveToLayer2);
+    onTrigger("move_to_layer3", &hub->layerCommands(), &LayerService::moveToLayer3);
 
-    onTrigger("set_camera_tween_none", &director->sceneKeys(),
-              &SceneKeyService::setCameraTweenNone);
-    onTrigger("set_camera_tween_linear", &director->sceneKeys(),
-              &SceneKeyService::setCameraTweenLinear);
-    onTrigger("set_camera_tween_ease_in", &director->sceneKeys(),
+    onTrigger("set_camera_tween_none", &hub->sceneKeys(), &SceneKeyService::setCameraTweenNone);
+    onTrigger("set_camera_tween_linear", &hub->sceneKeys(), &SceneKeyService::setCameraTweenLinear);
+    onTrigger("set_camera_tween_ease_in", &hub->sceneKeys(),
               &SceneKeyService::setCameraTweenEaseIn);
-    onTrigger("set_camera_tween_ease_out", &director->sceneKeys(),
+    onTrigger("set_camera_tween_ease_out", &hub->sceneKeys(),
               &SceneKeyService::setCameraTweenEaseOut);
-    onTrigger("set_camera_tween_ease_in_out", &director->sceneKeys(),
+    onTrigger("set_camera_tween_ease_in_out", &hub->sceneKeys(),
               &SceneKeyService::setCameraTweenEaseInOut);
-    onTrigger("set_camera_frame", &director->sceneKeys(), &SceneKeyService::setCameraFrame);
-    onTrigger("clear_camera_frame", &director->sceneKeys(), &SceneKeyService::clearCameraFrame);
+    onTrigger("set_camera_frame", &hub->sceneKeys(), &SceneKeyService::setCameraFrame);
+    onTrigger("clear_camera_frame", &hub->sceneKeys(), &SceneKeyService::clearCameraFrame);
 }

@@ -67,18 +67,18 @@ void MainWindow::detachTitleBar() {
 }
 
 bool MainWindow::askSaveBeforeLeaving(const QString& text) {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::SaveChanges;
     prompt.title = QStringLiteral("Vexlora");
     prompt.text = text;
-    switch (director->projectFiles().runProjectPrompt(prompt).choice) {
+    switch (hub->projectFiles().runProjectPrompt(prompt).choice) {
     case ProjectPromptAnswer::Save:
         // During the play loop the save waits for the loop's end; the window
         // closes again once it has been written.
-        if (director->playback().inPlayLoop)
-            director->projectFiles().pendingCloseAfterSave = m_closingForGood;
-        return director->projectFiles().save();
+        if (hub->playback().inPlayLoop)
+            hub->projectFiles().pendingCloseAfterSave = m_closingForGood;
+        return hub->projectFiles().save();
     case ProjectPromptAnswer::Discard:
         return true;
     case ProjectPromptAnswer::Cancel:
@@ -96,17 +96,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         storeFloatGeometry(m_morphsPanel, QStringLiteral("morphs/floatgeometry"));
     if (m_motionPanel)
         storeFloatGeometry(m_motionPanel, QStringLiteral("motion/floatgeometry"));
-    Hub* director = Hub::instance();
-    if (director->playback().playing)
-        director->playback().stopPlaying();
+    Hub* hub = Hub::instance();
+    if (hub->playback().playing)
+        hub->playback().stopPlaying();
     // A close while a save is being waited for is refused, never nested.
-    if (director->projectFiles().saveInProgress()) {
+    if (hub->projectFiles().saveInProgress()) {
         m_statusBar->showMessage(tr("Saving… close again once the save has finished."), 4000);
         event->ignore();
         setApplicationQuitting(false);
         return;
     }
-    bool accept = m_forceClose || !director->modified;
+    bool accept = m_forceClose || !hub->modified;
     if (!accept) {
         m_closingForGood = true;
         accept = askSaveBeforeLeaving(tr("Save before closing?\n"));
@@ -127,21 +127,21 @@ void MainWindow::onCheckForUpdates(bool) {
 }
 
 bool MainWindow::promptSaveBeforeUpdate() {
-    Hub* director = Hub::instance();
-    if (director->playback().playing)
-        director->playback().stopPlaying();
-    m_updateApprovedAt = director->editCount;
-    if (!director->modified)
+    Hub* hub = Hub::instance();
+    if (hub->playback().playing)
+        hub->playback().stopPlaying();
+    m_updateApprovedAt = hub->editCount;
+    if (!hub->modified)
         return true;
     const bool approved = askSaveBeforeLeaving(tr("Save before installing the update?\n"));
-    m_updateApprovedAt = director->editCount;
+    m_updateApprovedAt = hub->editCount;
     return approved;
 }
 
 void MainWindow::quitForUpdate() {
     // Work changed after the user agreed is asked about again, never dropped.
-    Hub* director = Hub::instance();
-    m_forceClose = !director->modified || director->editCount == m_updateApprovedAt;
+    Hub* hub = Hub::instance();
+    m_forceClose = !hub->modified || hub->editCount == m_updateApprovedAt;
     if (!close()) {
         m_forceClose = false;
         return;

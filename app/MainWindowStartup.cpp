@@ -15,7 +15,7 @@ void MainWindow::runStartupPopup() {
         restoreWorkspaceOnce();
         return;
     }
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     StartupPopup popup(this);
     connect(&popup, &StartupPopup::timelineModeChanged, this, [this, &popup](bool advanced) {
         if (!setAdvancedTimeline(advanced, true))
@@ -27,11 +27,11 @@ void MainWindow::runStartupPopup() {
     if (isApplicationQuitting())
         return;
     if (result == 1) {
-        director->resetScene(popup.sceneWidth, popup.sceneHeight);
+        hub->resetScene(popup.sceneWidth, popup.sceneHeight);
         if (!setAdvancedTimeline(popup.isAdvancedMode(), false))
             popup.setTimelineModeSilently(true);
     } else if (result == 2) {
-        director->projectFiles().openProject(popup.projectPath);
+        hub->projectFiles().openProject(popup.projectPath);
         if (!setAdvancedTimeline(popup.isAdvancedMode(), true))
             popup.setTimelineModeSilently(true);
     }
@@ -40,15 +40,15 @@ void MainWindow::runStartupPopup() {
 }
 
 void MainWindow::newScene() {
-    Director* director = Director::instance();
-    if (director->playback().playing)
-        director->playback().stopPlaying();
-    if (director->modified &&
+    Director* hub = Director::instance();
+    if (hub->playback().playing)
+        hub->playback().stopPlaying();
+    if (hub->modified &&
         !askSaveBeforeLeaving(tr("You have unsaved work.\nSave before creating a new scene?\n")))
         return;
     NewScenePresetDialog dialog(this);
     if (runModalDialog(dialog) != QDialog::Accepted)
         return;
     // A new scene without a stop-motion layer also leaves the Stop Motion workspace.
-    director->resetScene(dialog.sceneWidth, dialog.sceneHeight);
+    hub->resetScene(dialog.sceneWidth, dialog.sceneHeight);
 }

@@ -36,19 +36,19 @@ bool isPlainBackgroundKey(const BackgroundKey& key) {
 } // namespace
 
 QString MainWindow::classicTimelineRefusal() const {
-    const Hub* director = Hub::instance();
-    if (director->layers.size() >= 2)
+    const Hub* hub = Hub::instance();
+    if (hub->layers.size() >= 2)
         return tr("The classic timeline does not support multiple layers.\n"
                   "Remove all layers except one before switching.");
-    if (director->frames().hasClipOnlyChangeKeys())
+    if (hub->frames().hasClipOnlyChangeKeys())
         return tr("This scene has clip changes placed between keyframes (shown as diamonds on "
                   "the advanced timeline).\n\nThe classic timeline can't display those. Remove "
                   "them, or turn them into full keyframes, before switching.");
     std::set<int> keyFrames;
-    const int keyCount = director->frames().getMaxKeyCount();
+    const int keyCount = hub->frames().getMaxKeyCount();
     for (int i = 0; i < keyCount; ++i)
-        keyFrames.insert(director->frames().keyAtIndex(director->currentLayer, i));
-    const PropKeyframes& props = director->propKeyframes;
+        keyFrames.insert(hub->frames().keyAtIndex(hub->currentLayer, i));
+    const PropKeyframes& props = hub->propKeyframes;
     for (const int frame : props.keyedFrames()) {
         const auto background = props.backgroundKeys.find(frame);
         const bool counts =
@@ -100,27 +100,27 @@ void MainWindow::toggleAdvancedTimeline() {
 }
 
 void MainWindow::snapPlayheadToKey() {
-    Hub* director = Hub::instance();
-    const int keyCount = director->frames().getMaxKeyCount();
+    Hub* hub = Hub::instance();
+    const int keyCount = hub->frames().getMaxKeyCount();
     if (keyCount == 0)
         return;
-    const int layer = director->currentLayer;
-    const int playhead = director->playback().playhead;
-    if (playhead > director->frames().keyAtIndex(layer, keyCount - 1)) {
-        director->playback().setFrame(keyCount - 1, false);
+    const int layer = hub->currentLayer;
+    const int playhead = hub->playback().playhead;
+    if (playhead > hub->frames().keyAtIndex(layer, keyCount - 1)) {
+        hub->playback().setFrame(keyCount - 1, false);
         return;
     }
-    const KeyPosition owner = director->frames().findKeyForFrame(playhead, layer, true);
+    const KeyPosition owner = hub->frames().findKeyForFrame(playhead, layer, true);
     if (owner.key < 0 || owner.offset <= 0)
         return;
-    int index = director->frames().keyIndexOf(layer, owner.key);
+    int index = hub->frames().keyIndexOf(layer, owner.key);
     if (index < 0)
         return;
     // Inside a tween span: the nearer key, the earlier one on a tie.
     if (index + 1 < keyCount &&
-        std::abs(director->frames().keyAtIndex(layer, index + 1) - playhead) < playhead - owner.key)
+        std::abs(hub->frames().keyAtIndex(layer, index + 1) - playhead) < playhead - owner.key)
         ++index;
-    director->playback().setFrame(index, false);
+    hub->playback().setFrame(index, false);
 }
 
 namespace {

@@ -114,16 +114,16 @@ void MainWindow::handlesToolPressed(bool) {
 }
 
 void MainWindow::bindToolPressed(bool) {
-    Hub* director = Hub::instance();
-    if (director->tools().activeTool == ToolId::Bone || director->selection().pickRigTarget()) {
+    Hub* hub = Hub::instance();
+    if (hub->tools().activeTool == ToolId::Bone || hub->selection().pickRigTarget()) {
         switchTool(ToolId::Bone);
         return;
     }
-    director->warnBoneToolSegment();
+    hub->warnBoneToolSegment();
     // Undo the toggle of the click; the previous tool stays.
     if (QAction* bone = findAction("bind_tool")) {
         const QSignalBlocker blocker(bone);
-        bone->setChecked(director->tools().activeTool == ToolId::Bone);
+        bone->setChecked(hub->tools().activeTool == ToolId::Bone);
     }
 }
 
@@ -133,9 +133,8 @@ void MainWindow::toggleDrawEraserShortcut(bool) {
 }
 
 void MainWindow::syncDrawingToolAvailability() {
-    const Hub* director = Hub::instance();
-    const bool enabled =
-        !(director->clips().characterWorkspaceActive && director->activeCharacterPart < 0);
+    const Hub* hub = Hub::instance();
+    const bool enabled = !(hub->clips().characterWorkspaceActive && hub->activeCharacterPart < 0);
     bool drawingToolChecked = false;
     for (int toolId = 0; toolId < int(toolActionIds.size()); ++toolId) {
         QAction* action =
@@ -154,19 +153,19 @@ void MainWindow::syncDrawingToolAvailability() {
 // ---- Tool option row -------------------------------------------------------------------------
 
 void MainWindow::switchTopBarTo(int toolId) {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     if (toolId == ToolId::Text || toolId == ToolId::Camera || toolId == ToolId::Pan ||
         toolId == ToolId::Tween || toolId < 0 || toolId > ToolId::Bone) {
         switchTopBarToIdle();
         return;
     }
     if (!m_topBar) {
-        director->updateTopBar();
+        hub->updateTopBar();
         return;
     }
     m_topBar->beginBatchUpdate();
     if (m_workspaceMode == 1) {
-        director->updateTopBar();
+        hub->updateTopBar();
         m_topBar->hideAllToolOptions();
         m_topBar->endBatchUpdate();
         return;
@@ -224,7 +223,7 @@ void MainWindow::switchTopBarTo(int toolId) {
     default: // the move tool has no page of its own
         break;
     }
-    director->updateTopBar();
+    hub->updateTopBar();
     m_topBar->endBatchUpdate();
 }
 
@@ -237,13 +236,13 @@ void MainWindow::switchTopBarToActiveTool() {
 }
 
 void MainWindow::switchTopBarToIdle() {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     if (!m_topBar) {
-        director->updateTopBar();
+        hub->updateTopBar();
         return;
     }
     m_topBar->beginBatchUpdate();
-    director->updateTopBar();
+    hub->updateTopBar();
     m_topBar->hideAllToolOptions();
     m_topBar->endBatchUpdate();
 }

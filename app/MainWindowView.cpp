@@ -88,15 +88,15 @@ void MainWindow::toggleSound() {
 }
 
 void MainWindow::toggleLoop() {
-    Hub* director = Hub::instance();
-    director->playback().loopPlayback = !director->playback().loopPlayback;
-    showState("loop", director->playback().loopPlayback);
+    Hub* hub = Hub::instance();
+    hub->playback().loopPlayback = !hub->playback().loopPlayback;
+    showState("loop", hub->playback().loopPlayback);
 }
 
 void MainWindow::togglePickAcrossLayers() {
-    Hub* director = Hub::instance();
-    director->selection().pickAcrossLayers = !director->selection().pickAcrossLayers;
-    showState("pick_across_layers", director->selection().pickAcrossLayers);
+    Hub* hub = Hub::instance();
+    hub->selection().pickAcrossLayers = !hub->selection().pickAcrossLayers;
+    showState("pick_across_layers", hub->selection().pickAcrossLayers);
 }
 
 void MainWindow::playFifty() {
@@ -112,17 +112,16 @@ void MainWindow::takeFocus() {
 }
 
 void MainWindow::addFrame() {
-    Hub* director = Hub::instance();
-    if (!director->playback().advancedTimelineActive()) {
-        director->keys().appendFrame(false);
+    Hub* hub = Hub::instance();
+    if (!hub->playback().advancedTimelineActive()) {
+        hub->keys().appendFrame(false);
         return;
     }
     // A click past the end of the layer is where the new key goes.
     const int clicked = m_timeline->advancedTimeline()->clickedFrame();
-    if (clicked >= director->frames().getCurrentLayerLength() &&
-        director->playback().playhead < clicked)
-        director->setPlayheadFrame(clicked, true, false);
-    director->keys().newFrame(false, false);
+    if (clicked >= hub->frames().getCurrentLayerLength() && hub->playback().playhead < clicked)
+        hub->setPlayheadFrame(clicked, true, false);
+    hub->keys().newFrame(false, false);
 }
 
 void MainWindow::openBackups(bool) {

@@ -200,14 +200,14 @@ void MainWindow::setWorkspaceMode(int mode) {
         m_workspaceMode = mode;
         return;
     }
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     StopMotionSession* session = StopMotionSession::instance();
     const bool changed = mode != m_workspaceMode;
     if (mode == 1)
         ensureStopMotionPage();
     handOffTimelineHeight(m_workspaceMode, mode);
     if (m_workspaceMode == 2 && mode != 2) {
-        director->clips().leaveCharacterWorkspace();
+        hub->clips().leaveCharacterWorkspace();
         setCharacterWorkspaceActions(false);
     }
     m_workspaceMode = mode;
@@ -265,15 +265,15 @@ void MainWindow::setWorkspaceMode(int mode) {
         }
         session->setWorkspaceActive(true);
         session->ensureCaptureFolder();
-        director->currentLayer = director->stopMotion().ensureStopMotionLayer();
+        hub->currentLayer = hub->stopMotion().ensureStopMotionLayer();
         session->syncCameraAtToLayerEnd();
         const int cameraAt = session->cameraAt();
         StopMotionHost* host = StopMotionHost::instance();
         host->cameraAtFrame = cameraAt;
-        director->playback().setFrameSelection({}, false);
-        director->setPlayheadFrame(cameraAt, true, false);
+        hub->playback().setFrameSelection({}, false);
+        hub->setPlayheadFrame(cameraAt, true, false);
         host->frameNumber = cameraAt;
-        director->frames().updateLayerButtons();
+        hub->frames().updateLayerButtons();
         switchTopBarToIdle();
         m_statusBar->updateInfoText();
     } else {
@@ -289,14 +289,14 @@ void MainWindow::setWorkspaceMode(int mode) {
                 setMotionPathPanelVisible(false);
             // Entering again would clear the undo history: only on a change.
             if (changed) {
-                director->clips().enterCharacterWorkspace();
+                hub->clips().enterCharacterWorkspace();
                 setCharacterWorkspaceActions(true);
             }
         } else {
             setCharacterColumnShown(false);
             enableAction("motion_path_panel_toggle", true);
         }
-        director->updateProperties();
+        hub->updateProperties();
         switchTopBarToActiveTool();
         m_statusBar->updateInfoText();
     }

@@ -235,14 +235,14 @@ void StartupPopup::onOpenProject() {
 }
 
 QString StartupPopup::chooseProjectFile() {
-    Hub* director = Hub::instance();
-    const QString start = director->toolSettings().lastSaveFolder;
+    Hub* hub = Hub::instance();
+    const QString start = hub->toolSettings().lastSaveFolder;
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::OpenPath;
     prompt.title = QStringLiteral("Open Project");
     prompt.filter = QStringLiteral("Project Files (*.vxproj)");
     prompt.folder = projectDialogFolder(start);
-    const QString path = director->projectFiles().runProjectPrompt(prompt).path;
+    const QString path = hub->projectFiles().runProjectPrompt(prompt).path;
     if (path.isEmpty())
         return {};
     const QFileInfo file(path);
@@ -250,7 +250,7 @@ QString StartupPopup::chooseProjectFile() {
         tellUser(QStringLiteral("Please choose a project file."));
         return {};
     }
-    director->toolSettings().updateSaveFolder(file.absolutePath());
+    hub->toolSettings().updateSaveFolder(file.absolutePath());
     if (!isValidProjectFile(path)) {
         tellUser(QStringLiteral("Please choose a valid project file."));
         return {};

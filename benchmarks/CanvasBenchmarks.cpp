@@ -211,19 +211,19 @@ Figure disc(int id, QPointF centre) {
 // A scene of `layerCount` layers whose key at 0 holds the discs `discsOf`
 // gives each, painted at 0 with layer `current` current and no onion skins.
 template <typename Discs> void discScene(int layerCount, int current, Discs discsOf) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->layers.clear();
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->layers.clear();
     for (int i = 0; i < layerCount; ++i) {
         Layer layer;
         layer.frames[0].figures = discsOf(i);
-        director->layers.push_back(layer);
+        hub->layers.push_back(layer);
     }
-    director->frames().invalidateCaches();
-    director->currentLayer = current;
-    director->playback().playhead = 0;
-    director->display().showPrevOnions = false;
-    director->display().showNextOnions = false;
+    hub->frames().invalidateCaches();
+    hub->currentLayer = current;
+    hub->playback().playhead = 0;
+    hub->display().showPrevOnions = false;
+    hub->display().showNextOnions = false;
 }
 
 // Layer i of a scene of discs: 20 discs in a row, each row lower.
@@ -326,9 +326,9 @@ Figure sketchFigure(int strokes, QPointF at) {
 // Keys 10 frames apart of 100 drawings each, laid out on a grid, the
 // playhead on the middle one and `onions` onion skins on each side showing
 // the keys around it.
-void hundredFigureKeys(Director& director, int onions) {
-    director.resetScene(1920, 1080);
-    Layer& layer = director.layers.front();
+void hundredFigureKeys(Director& hub, int onions) {
+    hub.resetScene(1920, 1080);
+    Layer& layer = hub.layers.front();
     layer.frames.clear();
     for (int key = 0; key <= 20 * onions; key += 10) {
         Frame& frame = layer.frames[key];
@@ -338,13 +338,13 @@ void hundredFigureKeys(Director& director, int onions) {
             figure.id = 1000 * (key + 1) + i;
             figure.location = at;
             frame.figures.push_back(figure);
-            director.buildFigure(frame, 0, figure.id);
+            hub.buildFigure(frame, 0, figure.id);
         }
     }
-    director.frames().invalidateCaches();
-    director.currentLayer = 0;
-    director.playback().playhead = director.playback().currentKey = 10 * onions;
-    DisplayService& display = director.display();
+    hub.frames().invalidateCaches();
+    hub.currentLayer = 0;
+    hub.playback().playhead = hub.playback().currentKey = 10 * onions;
+    DisplayService& display = hub.display();
     display.onionSourceMode = 0;
     display.showPrevOnions = display.showNextOnions = true;
     display.prevOnionCount = display.nextOnionCount = onions;
@@ -385,11 +385,11 @@ void CanvasPaint_afterFigureEdit(benchmark::State& state) {
     Viewer* viewer = shownCanvasOrSkip(state);
     if (!viewer)
         return;
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int onions = int(state.range(0));
-    hundredFigureKeys(*director, onions);
-    director->selection().selectedFigureIds = {1000 * (10 * onions + 1) + 50};
-    director->selection().selectedFrames = {10 * onions};
+    hundredFigureKeys(*hub, onions);
+    hub->selection().selectedFigureIds = {1000 * (10 * onions + 1) + 50};
+    hub->selection().selectedFrames = {10 * onions};
     paintWhole(*viewer);
     PaintClock::duration edited{};
     PaintClock::duration full{};
@@ -399,21 +399,21 @@ void CanvasPaint_afterFigureEdit(benchmark::State& state) {
     int fullPaints = 0;
     int step = 0;
     for (auto _ : state) {
-        director->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
+        hub->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
         edited += paintWhole(*viewer, &editedFirst, &editedPaints);
-        director->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
+        hub->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
         tellSceneChange({SceneChange::OnionSkins | SceneChange::InkMeshes, -1});
         full += paintWhole(*viewer, &fullFirst, &fullPaints);
     }
     // The same edit with the edited figure alone on its key.
-    const int editedId = director->selection().selectedFigureIds.front();
-    std::erase_if(director->layers.front().frames[10 * onions].figures,
+    const int editedId = hub->selection().selectedFigureIds.front();
+    std::erase_if(hub->layers.front().frames[10 * onions].figures,
                   [editedId](const Figure& figure) { return figure.id != editedId; });
-    director->frames().invalidateCaches();
+    hub->frames().invalidateCaches();
     paintWhole(*viewer);
     PaintClock::duration loneFirst{};
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        director->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
+        hub->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
         paintWhole(*viewer, &loneFirst);
     }
     state.counters["fullOverEdited"] = timeRatio(full, edited);
@@ -421,7 +421,7 @@ void CanvasPaint_afterFigureEdit(benchmark::State& state) {
     state.counters["firstPaintFullOverLoneFigure"] = timeRatio(fullFirst, loneFirst);
     state.counters["paintsAfterEdit"] = double(editedPaints) / double(state.iterations());
     state.counters["paintsAfterFull"] = double(fullPaints) / double(state.iterations());
-    director->display().onionSourceMode = 1;
+    hub->display().onionSourceMode = 1;
 }
 BENCHMARK(CanvasPaint_afterFigureEdit)
     ->Name("CanvasPaint/afterFigureEdit")
@@ -436,16 +436,16 @@ void CanvasPaint_overlaysOnly(benchmark::State& state) {
     Viewer* viewer = shownCanvasOrSkip(state);
     if (!viewer)
         return;
-    Director* director = Director::instance();
-    hundredFigureKeys(*director, 1);
-    director->selection().selectedFigureIds = {1000 * 11 + 50};
-    director->selection().selectedFrames = {10};
+    Director* hub = Director::instance();
+    hundredFigureKeys(*hub, 1);
+    hub->selection().selectedFigureIds = {1000 * 11 + 50};
+    hub->selection().selectedFrames = {10};
     paintWhole(*viewer);
     PaintClock::duration overlays{};
     PaintClock::duration whole{};
     int step = 0;
     for (auto _ : state) {
-        director->tools().activeTool = ++step % 2 ? ToolId::Edit : ToolId::Move;
+        hub->tools().activeTool = ++step % 2 ? ToolId::Edit : ToolId::Move;
         PaintClock::time_point start = PaintClock::now();
         paintNow(*viewer);
         overlays += PaintClock::now() - start;
@@ -455,8 +455,8 @@ void CanvasPaint_overlaysOnly(benchmark::State& state) {
         whole += PaintClock::now() - start;
     }
     state.counters["overlaysOverWhole"] = timeRatio(overlays, whole);
-    director->tools().activeTool = ToolId::Move;
-    director->display().onionSourceMode = 1;
+    hub->tools().activeTool = ToolId::Move;
+    hub->display().onionSourceMode = 1;
 }
 BENCHMARK(CanvasPaint_overlaysOnly)
     ->Name("CanvasPaint/overlaysOnly")
@@ -481,13 +481,13 @@ void CanvasPaint_otherLayerEdit(benchmark::State& state) {
     Viewer* viewer = tenLayerCanvas(state);
     if (!viewer)
         return;
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int edited = 6;
     int step = 0;
     const auto moveDisc = [&] {
-        Figure& figure = director->layers[edited].frames[0].figures.front();
+        Figure& figure = hub->layers[edited].frames[0].figures.front();
         figure = disc(figure.id, QPointF(-800 + 10 * (++step % 2), -400 + 80 * edited));
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
     };
     PaintClock::duration above{};
     PaintClock::duration both{};
@@ -519,12 +519,12 @@ void CanvasPaint_layerSwitch(benchmark::State& state) {
     Viewer* viewer = tenLayerCanvas(state);
     if (!viewer)
         return;
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     int step = 0;
     PaintClock::duration switched{};
     PaintClock::duration whole{};
     for (auto _ : state) {
-        director->layerCommands().switchToLayer(++step % 2 ? 5 : 4);
+        hub->layerCommands().switchToLayer(++step % 2 ? 5 : 4);
         switched += paintWhole(*viewer);
         tellSceneChange({SceneChange::OnionSkins, -1});
         whole += paintWhole(*viewer);

@@ -55,10 +55,10 @@ Figure stampFigure() {
 }
 
 void BM_StampMeshBuild(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
     const Figure figure = stampFigure();
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     for (auto _ : state) {
         frames.figureStampMeshes.clear();
         frames.figureStampMeshIndex.clear();
@@ -68,10 +68,10 @@ void BM_StampMeshBuild(benchmark::State& state) {
 BENCHMARK(BM_StampMeshBuild)->Unit(benchmark::kMicrosecond);
 
 void BM_StampMeshCached(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
     const Figure figure = stampFigure();
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     int frame = 0;
     for (auto _ : state) // every frame of an unchanged figure shares the mesh
         benchmark::DoNotOptimize(
@@ -81,9 +81,9 @@ BENCHMARK(BM_StampMeshCached)->Unit(benchmark::kMicrosecond);
 
 // A draw-tool stroke committed into a key that holds state.range(0) figures.
 void BM_CommitStroke(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     Frame& key = layer.frames[0];
     for (int i = 0; i < state.range(0); ++i) {
@@ -96,14 +96,14 @@ void BM_CommitStroke(benchmark::State& state) {
         limb.updateAngleAndLength();
         figure.segments = {limb};
         key.figures.push_back(figure);
-        director->buildFigure(key, 0, figure.id);
+        hub->buildFigure(key, 0, figure.id);
     }
-    director->currentLayer = 0;
-    director->playback().currentKey = 0;
-    director->tools().activeTool = ToolId::Draw;
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 0;
+    hub->tools().activeTool = ToolId::Draw;
     const std::vector<QPointF> points{{-300, 10}, {-250, 40}, {-200, 20}, {-150, 60}};
     for (auto _ : state) {
-        director->canvasInput().commitPolylineStroke(points, {}, {}, -1, -1, false);
+        hub->canvasInput().commitPolylineStroke(points, {}, {}, -1, -1, false);
         state.PauseTiming();
         key.figures.pop_back();
         Undo::instance()->clear();
@@ -118,13 +118,13 @@ BENCHMARK(BM_CommitStroke)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 // A drawing of 60 wavy strokes, drawn as the draw tool makes it, selected
 // with the move tool and grabbed at its origin. A tapered drawing in a
 // translucent colour has its ink built in the scene.
-Figure& grabbedDrawing(Director& director, bool tapered) {
-    director.resetScene(1920, 1080);
-    Layer& layer = director.layers.front();
+Figure& grabbedDrawing(Director& hub, bool tapered) {
+    hub.resetScene(1920, 1080);
+    Layer& layer = hub.layers.front();
     layer.frames.clear();
     Frame& key = layer.frames[0];
-    director.currentLayer = 0;
-    director.playback().currentKey = 0;
+    hub.currentLayer = 0;
+    hub.playback().currentKey = 0;
     Figure figure;
     figure.id = 5;
     figure.thickness = 4;
@@ -140,14 +140,14 @@ Figure& grabbedDrawing(Director& director, bool tapered) {
         }
         if (tapered)
             stroke.setColor(QColor(40, 40, 200, 160));
-        figure.addDrawingStroke(std::move(stroke), director.utilities);
+        figure.addDrawingStroke(std::move(stroke), hub.utilities);
     }
     if (tapered)
         for (Segment& segment : figure.segments)
             segment.setTaperEnd(0.4);
     key.figures = {figure};
-    director.buildFigure(key, 0, figure.id);
-    director.tools().activeTool = ToolId::Move;
+    hub.buildFigure(key, 0, figure.id);
+    hub.tools().activeTool = ToolId::Move;
     return key.figures.front();
 }
 
@@ -185,15 +185,15 @@ Viewer& dragCanvas() {
 // and one build of the dragged figure with its meshes built again.
 void BM_MoveStep(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Viewer& viewer = dragCanvas();
-    const Figure& drawing = grabbedDrawing(*director, state.range(0) != 0);
+    const Figure& drawing = grabbedDrawing(*hub, state.range(0) != 0);
     const QPointF origin = drawing.location;
     const int id = drawing.id;
-    Frame& key = director->layers.front().frames.at(0);
-    CanvasInputService& input = director->canvasInput();
+    Frame& key = hub->layers.front().frames.at(0);
+    CanvasInputService& input = hub->canvasInput();
     input.moveClock = &benchmarkClock;
-    director->viewer = &viewer; // the canvas the step shifts meshes on
+    hub->viewer = &viewer; // the canvas the step shifts meshes on
     input.canvasMousePress(origin, false, false, false, false, false, false, false, false, false);
     takeStrokeMeshes(viewer, *key.findFigure(id));
     Clock::duration steps{};
@@ -205,7 +205,7 @@ void BM_MoveStep(benchmark::State& state) {
         input.canvasMouseMove(to, false, false, false, false, false);
         takeStrokeMeshes(viewer, *key.findFigure(id));
         const Clock::time_point moved = Clock::now();
-        director->buildFigure(key, 0, id);
+        hub->buildFigure(key, 0, id);
         viewer.invalidateInkMeshes(id);
         takeStrokeMeshes(viewer, *key.findFigure(id));
         rebuilds += Clock::now() - moved;
@@ -214,7 +214,7 @@ void BM_MoveStep(benchmark::State& state) {
     state.counters["rebuildOverStep"] =
         steps.count() > 0 ? double(rebuilds.count()) / double(steps.count()) : 0.0;
     input.endPointerGesture();
-    director->viewer = nullptr;
+    hub->viewer = nullptr;
     input.moveClock = &QDateTime::currentMSecsSinceEpoch;
     Undo::instance()->clear();
 }
@@ -225,26 +225,26 @@ BENCHMARK(BM_MoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // again.
 void BM_MoveStepStamped(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     Frame& key = layer.frames[0];
-    director->currentLayer = 0;
-    director->playback().currentKey = 0;
-    director->playback().playhead = 0;
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 0;
+    hub->playback().playhead = 0;
     Figure limbs = stampFigure();
     limbs.location = QPointF(600, 400);
     key.figures = {limbs};
     const int id = limbs.id;
-    director->buildFigure(key, 0, id);
-    director->tools().activeTool = ToolId::Move;
-    FrameService& frames = director->frames();
+    hub->buildFigure(key, 0, id);
+    hub->tools().activeTool = ToolId::Move;
+    FrameService& frames = hub->frames();
     frames.invalidateCaches();
     const auto takeDabs = [&] {
         benchmark::DoNotOptimize(frames.figureStampMesh(0, 0, id, *key.findFigure(id), Qt::black));
     };
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.moveClock = &benchmarkClock;
     const QPointF grab = limbs.location + QPointF(15, 6); // on the first limb
     input.canvasMousePress(grab, false, false, false, false, false, false, false, false, false);
@@ -261,7 +261,7 @@ void BM_MoveStepStamped(benchmark::State& state) {
         takeDabs();
         const Clock::time_point moved = Clock::now();
         stepBuilds += frames.inkMeshSerial - serial;
-        director->buildFigure(key, 0, id);
+        hub->buildFigure(key, 0, id);
         frames.invalidateMeshCache(0, id);
         takeDabs();
         rebuilds += Clock::now() - moved;

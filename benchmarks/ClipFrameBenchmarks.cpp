@@ -16,8 +16,8 @@ namespace {
 
 // Clip 5: 3 layers of 20 keys, 30 figures of 6 segments each, with a morph
 // channel on every key so that weights apply.
-void buildClip(Director* director) {
-    director->resetScene(1920, 1080);
+void buildClip(Director* hub) {
+    hub->resetScene(1920, 1080);
     Group clip;
     clip.id = 5;
     for (int l = 0; l < 3; ++l) {
@@ -45,36 +45,36 @@ void buildClip(Director* director) {
         }
         clip.clipLayers.push_back(layer);
     }
-    director->groups = {clip};
-    director->clearGroupCache();
+    hub->groups = {clip};
+    hub->clearGroupCache();
 }
 
 const QMap<QString, double> weights{{QStringLiteral("smile"), 0.4}};
 
 void BM_ClipFrameComposed(benchmark::State& state) {
-    Director* director = Director::instance();
-    buildClip(director);
+    Director* hub = Director::instance();
+    buildClip(hub);
     for (auto _ : state) {
-        director->clearGroupCache();
-        benchmark::DoNotOptimize(&director->clips().getGroupFrameAt(5, 7, weights));
+        hub->clearGroupCache();
+        benchmark::DoNotOptimize(&hub->clips().getGroupFrameAt(5, 7, weights));
     }
 }
 BENCHMARK(BM_ClipFrameComposed)->Unit(benchmark::kMicrosecond);
 
 void BM_ClipFrameCached(benchmark::State& state) {
-    Director* director = Director::instance();
-    buildClip(director);
-    director->clips().getGroupFrameAt(5, 7, weights);
+    Director* hub = Director::instance();
+    buildClip(hub);
+    hub->clips().getGroupFrameAt(5, 7, weights);
     for (auto _ : state)
-        benchmark::DoNotOptimize(&director->clips().getGroupFrameAt(5, 7, weights));
+        benchmark::DoNotOptimize(&hub->clips().getGroupFrameAt(5, 7, weights));
 }
 BENCHMARK(BM_ClipFrameCached)->Unit(benchmark::kMicrosecond);
 
 // Layer 0 holds 201 keys that keep playing clip 5 on figure 1's segment 1;
 // the clip frame at key 200 counts back through every earlier key.
-void buildHost(Director* director) {
-    buildClip(director);
-    Layer& layer = director->layers.front();
+void buildHost(Director* hub) {
+    buildClip(hub);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     for (int k = 0; k <= 200; ++k) {
         Figure host;
@@ -89,22 +89,22 @@ void buildHost(Director* director) {
 }
 
 void BM_ClipFramePlayedOn(benchmark::State& state) {
-    Director* director = Director::instance();
-    buildHost(director);
-    director->playback().playing = false;
+    Director* hub = Director::instance();
+    buildHost(hub);
+    hub->playback().playing = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(getGroupFrameIndex(*director, 200, 0, 0, 1, 1));
+        benchmark::DoNotOptimize(getGroupFrameIndex(*hub, 200, 0, 0, 1, 1));
 }
 BENCHMARK(BM_ClipFramePlayedOn)->Unit(benchmark::kMicrosecond);
 
 void BM_ClipFrameMemoised(benchmark::State& state) {
-    Director* director = Director::instance();
-    buildHost(director);
-    director->playback().playing = true;
-    getGroupFrameIndex(*director, 200, 0, 0, 1, 1);
+    Director* hub = Director::instance();
+    buildHost(hub);
+    hub->playback().playing = true;
+    getGroupFrameIndex(*hub, 200, 0, 0, 1, 1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(getGroupFrameIndex(*director, 200, 0, 0, 1, 1));
-    director->playback().playing = false;
+        benchmark::DoNotOptimize(getGroupFrameIndex(*hub, 200, 0, 0, 1, 1));
+    hub->playback().playing = false;
 }
 BENCHMARK(BM_ClipFrameMemoised)->Unit(benchmark::kMicrosecond);
 

@@ -87,8 +87,8 @@ struct ClipHitScene {
         }
         layer.frames[0] = key;
         clip.clipLayers = {layer};
-        Director* director = Director::instance();
-        director->groups = {clip};
+        Director* hub = Director::instance();
+        hub->groups = {clip};
         Segment limb;
         limb.id = 1;
         limb.dy = 200;
@@ -102,9 +102,9 @@ struct ClipHitScene {
         Frame topKey;
         topKey.figures = {figure};
         top.frames[0] = topKey;
-        director->layers = {top};
-        director->currentLayer = 0;
-        director->playback().playhead = 0;
+        hub->layers = {top};
+        hub->currentLayer = 0;
+        hub->playback().playhead = 0;
     }
     ~ClipHitScene() { Director::instance()->groups.clear(); }
     Figure figure;

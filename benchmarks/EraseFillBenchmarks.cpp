@@ -49,18 +49,18 @@ Figure drawingFigure(int id, DrawingStroke stroke) {
 
 // A key of the current layer holding a wavy stroke at the origin and, with
 // state.range(0), that many more far away.
-Frame& preparedKey(Director* director) {
-    director->resetScene(1920, 1080);
-    Layer& layer = director->layers.front();
+Frame& preparedKey(Director* hub) {
+    hub->resetScene(1920, 1080);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
-    director->currentLayer = 0;
-    director->playback().currentKey = 0;
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 0;
     return layer.frames[0];
 }
 
 void BM_EraseStep(benchmark::State& state) {
-    Director* director = Director::instance();
-    Frame& key = preparedKey(director);
+    Director* hub = Director::instance();
+    Frame& key = preparedKey(hub);
     key.figures.push_back(
         drawingFigure(1, polyline({{-100, 0}, {-50, 20}, {0, 0}, {50, 20}, {100, 0}}, false)));
     for (int i = 0; i < state.range(0); ++i) {
@@ -74,7 +74,7 @@ void BM_EraseStep(benchmark::State& state) {
         far.segments = {limb};
         key.figures.push_back(far);
     }
-    Utilities& utilities = *director->utilities;
+    Utilities& utilities = *hub->utilities;
     const Frame base = key;
     const EraserCircle dab = makeEraserCircle({0, 0}, 1.0, 10);
     const QPainterPath region = eraserSweepPath({0, 0}, 1.0, QPointF(-6, 0), 1.0, 10);
@@ -91,8 +91,8 @@ void BM_EraseStep(benchmark::State& state) {
 BENCHMARK(BM_EraseStep)->Arg(0)->Arg(399)->Unit(benchmark::kMicrosecond);
 
 void BM_BucketFill(benchmark::State& state) {
-    Director* director = Director::instance();
-    Frame& key = preparedKey(director);
+    Director* hub = Director::instance();
+    Frame& key = preparedKey(hub);
     std::vector<QPointF> ring;
     for (int i = 0; i <= 64; ++i) {
         const double a = 2 * std::numbers::pi * i / 64;
@@ -104,7 +104,7 @@ void BM_BucketFill(benchmark::State& state) {
         key.figures.push_back(drawingFigure(
             100 + i, polyline({{3000.0 + i * 10, 3000}, {3000.0 + i * 10, 3100}}, false)));
     const Frame base = key;
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     for (auto _ : state) {
         state.PauseTiming();
         key = base;

@@ -21,16 +21,16 @@ void BM_EyeClipLids(benchmark::State& state) {
 BENCHMARK(BM_EyeClipLids)->Unit(benchmark::kMicrosecond);
 
 void BM_EyeClipFigureBuild(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
     Group clip;
     buildEyeClip(clip, 1, 120.0, EyeStyleLids, EyeOptions::defaults(), false);
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     layer.frames[0] = clip.clipLayers.front().frames.at(0);
     Frame& key = layer.frames[0];
     for (auto _ : state)
-        director->buildFigure(key, 0, 1);
+        hub->buildFigure(key, 0, 1);
 }
 BENCHMARK(BM_EyeClipFigureBuild)->Unit(benchmark::kMicrosecond);
 

@@ -40,9 +40,9 @@ enum class KeyChange { Reshaped, Refitted, OneInTenReshaped };
 // 10 strokes of 4 cubics; key 10 moves every figure and reshapes every stroke.
 // Refitted, one stroke in ten of key 10 has 5 cubics instead; one in ten
 // reshaped, the other nine stay as they are in key 0.
-void buildScene(Director* director, KeyChange change) {
-    director->resetScene(1920, 1080);
-    Layer& layer = director->layers.front();
+void buildScene(Director* hub, KeyChange change) {
+    hub->resetScene(1920, 1080);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     for (const int key : {0, 10}) {
         Frame frame;
@@ -69,16 +69,16 @@ void buildScene(Director* director, KeyChange change) {
         }
         layer.frames[key] = frame;
     }
-    director->frames().invalidateCaches();
+    hub->frames().invalidateCaches();
 }
 
 void BM_InBetweenUncached(benchmark::State& state) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const auto change = KeyChange(state.range(0));
-    buildScene(director, change);
+    buildScene(hub, change);
     for (auto _ : state) {
-        director->frames().invalidateCaches();
-        benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));
+        hub->frames().invalidateCaches();
+        benchmark::DoNotOptimize(hub->frames().getFrameAt(5, 0, false));
     }
     state.SetLabel(change == KeyChange::Reshaped   ? "equal cubic counts"
                    : change == KeyChange::Refitted ? "one stroke in ten refitted"
@@ -89,9 +89,9 @@ BENCHMARK(BM_InBetweenUncached)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 // The floor under an in-between: key 0's figures copied and every point,
 // pressure and location blended halfway with key 10's, nothing else.
 void BM_CopyAndLerpKeys(benchmark::State& state) {
-    Director* director = Director::instance();
-    buildScene(director, KeyChange::Reshaped);
-    const Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    buildScene(hub, KeyChange::Reshaped);
+    const Layer& layer = hub->layers.front();
     const Frame& a = layer.frames.at(0);
     const Frame& b = layer.frames.at(10);
     constexpr double t = 0.5;
@@ -127,11 +127,11 @@ void BM_CopyAndLerpKeys(benchmark::State& state) {
 BENCHMARK(BM_CopyAndLerpKeys)->Unit(benchmark::kMillisecond);
 
 void BM_InBetweenCached(benchmark::State& state) {
-    Director* director = Director::instance();
-    buildScene(director, KeyChange::Reshaped);
-    director->frames().getFrameAt(5, 0, false);
+    Director* hub = Director::instance();
+    buildScene(hub, KeyChange::Reshaped);
+    hub->frames().getFrameAt(5, 0, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));
+        benchmark::DoNotOptimize(hub->frames().getFrameAt(5, 0, false));
 }
 BENCHMARK(BM_InBetweenCached)->Unit(benchmark::kMillisecond);
 

@@ -15,9 +15,9 @@ namespace {
 constexpr int figureCount = 200;
 constexpr int figuresWithClips = 10;
 
-void buildScene(Director* director, bool withClips) {
-    director->resetScene(1920, 1080);
-    Layer& layer = director->layers.front();
+void buildScene(Director* hub, bool withClips) {
+    hub->resetScene(1920, 1080);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     layer.fxClips.clear();
     Frame frame;
@@ -45,15 +45,15 @@ void buildScene(Director* director, bool withClips) {
         }
     }
     layer.frames[0] = frame;
-    director->frames().invalidateCaches();
+    hub->frames().invalidateCaches();
 }
 
 void BM_ResolveLayerFigures(benchmark::State& state) {
-    Director* director = Director::instance();
-    buildScene(director, state.range(0) != 0);
+    Director* hub = Director::instance();
+    buildScene(hub, state.range(0) != 0);
     for (auto _ : state) {
-        director->frames().invalidateCaches();
-        benchmark::DoNotOptimize(director->frames().getFiguresAt(0, 0));
+        hub->frames().invalidateCaches();
+        benchmark::DoNotOptimize(hub->frames().getFiguresAt(0, 0));
     }
     state.SetLabel(state.range(0) ? "10 figures with clips" : "no clips");
 }

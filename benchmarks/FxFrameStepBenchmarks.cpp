@@ -70,34 +70,34 @@ std::vector<Figure> discsAt(int frame) {
     return figures;
 }
 
-void setUpDisplay(Director& director) {
-    director.playback().playhead = 0;
-    director.display().showPrevOnions = false;
-    director.display().showNextOnions = false;
-    director.display().showSceneFx = true;
-    director.display().highQuality = true;
+void setUpDisplay(Director& hub) {
+    hub.playback().playhead = 0;
+    hub.display().showPrevOnions = false;
+    hub.display().showNextOnions = false;
+    hub.display().showSceneFx = true;
+    hub.display().highQuality = true;
 }
 
-void buildScene(Director& director) {
-    director.resetScene(1920, 1080);
+void buildScene(Director& hub) {
+    hub.resetScene(1920, 1080);
     Layer layer;
     for (int frame : {0, 1})
         layer.frames[frame].figures = discsAt(frame);
-    director.layers = {layer};
+    hub.layers = {layer};
     SceneFx emitter;
     emitter.kind = SceneFx::Particles;
     emitter.particleEmitterId = 1;
     emitter.particlePreWarmFrames = 24;
-    director.propKeyframes.sceneFxKeys[0] = {emitter};
-    director.frames().invalidateCaches();
-    director.currentLayer = 0;
-    setUpDisplay(director);
+    hub.propKeyframes.sceneFxKeys[0] = {emitter};
+    hub.frames().invalidateCaches();
+    hub.currentLayer = 0;
+    setUpDisplay(hub);
 }
 
 // The moving disc on a layer of its own above the others, both layers
 // blurred.
-void buildLayeredScene(Director& director) {
-    director.resetScene(1920, 1080);
+void buildLayeredScene(Director& hub) {
+    hub.resetScene(1920, 1080);
     FigureFx blur;
     blur.kind = FigureFx::Blur;
     blur.blurRadius = 6;
@@ -111,10 +111,10 @@ void buildLayeredScene(Director& director) {
     }
     still.fxKeys[0].stack = {blur};
     moving.fxKeys[0].stack = {blur};
-    director.layers = {still, moving};
-    director.frames().invalidateCaches();
-    director.currentLayer = 0;
-    setUpDisplay(director);
+    hub.layers = {still, moving};
+    hub.frames().invalidateCaches();
+    hub.currentLayer = 0;
+    setUpDisplay(hub);
 }
 
 enum class Step { EffectsOn, EffectsOff, RulerClick, Repaint, LayerEffectsOn, LayerEffectsOff };
@@ -123,15 +123,15 @@ void FxFrameStep(benchmark::State& state, Step step) {
     Viewer* viewer = shownCanvasOrSkip(state);
     if (!viewer)
         return;
-    Director& director = *Director::instance();
+    Director& hub = *Director::instance();
     const bool layered = step == Step::LayerEffectsOn || step == Step::LayerEffectsOff;
     if (layered)
-        buildLayeredScene(director);
+        buildLayeredScene(hub);
     else
-        buildScene(director);
+        buildScene(hub);
     viewer->fxPreviewShown = step != Step::EffectsOff && step != Step::LayerEffectsOff;
     for (int frame : {0, 1, 0})
-        director.playback().playhead = frame, paintNow(*viewer);
+        hub.playback().playhead = frame, paintNow(*viewer);
     const int passesBefore = viewer->fxChainCounters.effectPasses;
     int frame = 0;
     for (auto _ : state) {
@@ -141,11 +141,11 @@ void FxFrameStep(benchmark::State& state, Step step) {
         case Step::LayerEffectsOn:
         case Step::LayerEffectsOff:
             frame = 1 - frame;
-            director.playback().playhead = frame;
+            hub.playback().playhead = frame;
             break;
         case Step::RulerClick:
             frame = 1 - frame;
-            director.playback().setFrame(frame, false);
+            hub.playback().setFrame(frame, false);
             break;
         case Step::Repaint:
             break;
@@ -155,7 +155,7 @@ void FxFrameStep(benchmark::State& state, Step step) {
     state.counters["effectPasses/paint"] =
         double(viewer->fxChainCounters.effectPasses - passesBefore) / double(state.iterations());
     viewer->fxPreviewShown = true;
-    director.propKeyframes.sceneFxKeys.clear();
+    hub.propKeyframes.sceneFxKeys.clear();
 }
 
 BENCHMARK_CAPTURE(FxFrameStep, effectsOn, Step::EffectsOn)

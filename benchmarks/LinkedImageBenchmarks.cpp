@@ -57,29 +57,29 @@ void decode300(benchmark::State& state) {
 }
 
 void play300(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->playback().playhead = 0;
-    if (director->exports().importImageSequenceFiles(sequence().files, QString()) != kFrames) {
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->playback().playhead = 0;
+    if (hub->exports().importImageSequenceFiles(sequence().files, QString()) != kFrames) {
         state.SkipWithError("the import did not make one key per file");
         return;
     }
-    StopMotionService& cache = director->stopMotion();
+    StopMotionService& cache = hub->stopMotion();
     for (auto _ : state) {
         state.PauseTiming();
-        for (Image& image : director->images)
+        for (Image& image : hub->images)
             image.clearPixmaps();
         cache.markLinkedImageCacheDirty();
-        director->playback().playing = true;
+        hub->playback().playing = true;
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; ++frame)
-            director->showPlaybackFrame(frame);
+            hub->showPlaybackFrame(frame);
         state.PauseTiming();
-        director->playback().playing = false;
+        hub->playback().playing = false;
         state.ResumeTiming();
     }
     Undo::instance()->clear();
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 }
 
 } // namespace

@@ -78,8 +78,8 @@ QList<MouthCue> cuesOverTheSound() {
 
 // One figure whose second segment is the mouth, keyed at frame 0, and a
 // silent sound of the scene's 2,400 frames.
-int mouthScene(Director* director) {
-    director->resetScene(1920, 1080);
+int mouthScene(Director* hub) {
+    hub->resetScene(1920, 1080);
     Figure figure;
     figure.id = 1;
     figure.setLocation(QPointF(400, 300));
@@ -91,27 +91,27 @@ int mouthScene(Director* director) {
         segment.updateVector();
         figure.segments.push_back(segment);
     }
-    director->layers[0].frames[0].figures = {figure};
-    director->currentLayer = 0;
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
-    const int samples = int(std::llround(lipSyncFrames * 44100.0 / director->fps));
-    director->sound().cacheSoundTrack(QStringLiteral("lipsync-bench.wav"),
-                                      TSoundTrack::create(TSoundFormat{}, samples));
+    hub->layers[0].frames[0].figures = {figure};
+    hub->currentLayer = 0;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
+    const int samples = int(std::llround(lipSyncFrames * 44100.0 / hub->fps));
+    hub->sound().cacheSoundTrack(QStringLiteral("lipsync-bench.wav"),
+                                 TSoundTrack::create(TSoundFormat{}, samples));
     SoundKey key;
     key.soundFile = QStringLiteral("lipsync-bench.wav");
-    return director->soundClips.addClip(0, key);
+    return hub->soundClips.addClip(0, key);
 }
 
 void generatedMouthOver2400Frames(benchmark::State& state) {
-    Director* director = Director::instance();
-    const int clip = mouthScene(director);
+    Director* hub = Director::instance();
+    const int clip = mouthScene(hub);
     const QList<MouthCue> cues = cuesOverTheSound();
     const MouthLook look;
     for (auto _ : state) {
         QString error;
-        if (!director->lipSync().applyLipSyncToGeneratedMouth(cues, false, clip, 0, 1, look, 1,
-                                                              &error)) {
+        if (!hub->lipSync().applyLipSyncToGeneratedMouth(cues, false, clip, 0, 1, look, 1,
+                                                         &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
@@ -122,7 +122,7 @@ void generatedMouthOver2400Frames(benchmark::State& state) {
         Undo::instance()->clear();
         state.ResumeTiming();
     }
-    director->soundClips.clear();
+    hub->soundClips.clear();
 }
 
 void mouthsOf2400Frames(benchmark::State& state) {

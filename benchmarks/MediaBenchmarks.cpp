@@ -376,20 +376,20 @@ Layer discsAndStrokes() {
 class ExportScene {
 public:
     explicit ExportScene(Viewer& viewer)
-        : m_director(*Director::instance())
-        , m_previous(m_director.viewer) {
-        m_director.viewer = &viewer;
-        m_director.resetScene(1920, 1080);
-        m_director.layers = {discsAndStrokes()};
-        m_director.fps = 24;
-        m_director.frames().invalidateCaches();
+        : m_hub(*Director::instance())
+        , m_previous(m_hub.viewer) {
+        m_hub.viewer = &viewer;
+        m_hub.resetScene(1920, 1080);
+        m_hub.layers = {discsAndStrokes()};
+        m_hub.fps = 24;
+        m_hub.frames().invalidateCaches();
     }
-    ~ExportScene() { m_director.viewer = m_previous; }
+    ~ExportScene() { m_hub.viewer = m_previous; }
     ExportScene(const ExportScene&) = delete;
     ExportScene& operator=(const ExportScene&) = delete;
 
 private:
-    Director& m_director;
+    Director& m_hub;
     QPointer<Viewer> m_previous;
 };
 

@@ -82,17 +82,17 @@ void BM_MorphBlend(benchmark::State& state) {
 BENCHMARK(BM_MorphBlend)->Unit(benchmark::kMicrosecond);
 
 void BM_MorphBlendedClipCached(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
     Group clip;
     clip.id = 5;
     clip.clipLayers.resize(1);
     clip.clipLayers[0].frames[0] = morphedDrawing();
-    director->groups = {clip};
-    director->clearGroupCache();
-    director->clips().getGroupFrameAt(5, 0, weights);
+    hub->groups = {clip};
+    hub->clearGroupCache();
+    hub->clips().getGroupFrameAt(5, 0, weights);
     for (auto _ : state)
-        benchmark::DoNotOptimize(&director->clips().getGroupFrameAt(5, 0, weights));
+        benchmark::DoNotOptimize(&hub->clips().getGroupFrameAt(5, 0, weights));
 }
 BENCHMARK(BM_MorphBlendedClipCached)->Unit(benchmark::kMicrosecond);
 

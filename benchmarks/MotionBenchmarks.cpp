@@ -91,30 +91,30 @@ void scaleFrame720p(benchmark::State& state) {
 // The stick figure of fifteen parts in key 0 of a fresh one-layer scene,
 // selected, its binding stored with the camera driving every part.
 struct FifteenParts {
-    Director* director = nullptr;
+    Director* hub = nullptr;
     int figureId = -1;
 };
 
 FifteenParts fifteenPartScene() {
     FifteenParts scene;
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->fps = 24;
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->fps = 24;
     Figure figure;
     MotionBinding binding;
     makeStickFigure(Utilities::instance(), figure, binding);
     binding.partPad.fill(0);
     figure.location = QPointF(960, 500);
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     layer.frames[0].figures = {figure};
-    director->currentLayer = 0;
-    director->playback().playhead = 0;
-    director->playback().currentKey = 0;
-    director->buildFigure(layer.frames[0], 0, figure.id);
-    director->selection().selectedFigureIds = {figure.id};
-    director->motion().motionBindings = {{figure.id, binding}};
-    scene.director = director;
+    hub->currentLayer = 0;
+    hub->playback().playhead = 0;
+    hub->playback().currentKey = 0;
+    hub->buildFigure(layer.frames[0], 0, figure.id);
+    hub->selection().selectedFigureIds = {figure.id};
+    hub->motion().motionBindings = {{figure.id, binding}};
+    scene.hub = hub;
     scene.figureId = figure.id;
     return scene;
 }
@@ -144,15 +144,15 @@ MotionSample trackedBody() {
 
 void buildFifteenParts(benchmark::State& state) {
     const FifteenParts scene = fifteenPartScene();
-    Frame& key = scene.director->layers.front().frames[0];
+    Frame& key = scene.hub->layers.front().frames[0];
     for (auto _ : state)
-        scene.director->buildFigure(key, 0, scene.figureId);
+        scene.hub->buildFigure(key, 0, scene.figureId);
 }
 
 void mapFifteenParts(benchmark::State& state) {
     const FifteenParts scene = fifteenPartScene();
-    const Figure figure = scene.director->layers.front().frames[0].figures.front();
-    const MotionBinding binding = scene.director->motion().motionBindings.at(scene.figureId);
+    const Figure figure = scene.hub->layers.front().frames[0].figures.front();
+    const MotionBinding binding = scene.hub->motion().motionBindings.at(scene.figureId);
     const MotionSample sample = trackedBody();
     LiveMotionState live;
     for (auto _ : state) {
@@ -179,19 +179,19 @@ public:
 FifteenParts drivenScene() {
     setGamepadSource(std::make_unique<HeldSticks>());
     FifteenParts scene = fifteenPartScene();
-    MotionBinding& binding = scene.director->motion().motionBindings.at(scene.figureId);
+    MotionBinding& binding = scene.hub->motion().motionBindings.at(scene.figureId);
     binding.partPad.fill(-1);
     binding.partPad[2] = 1;
     binding.partPad[3] = 1;
     binding.partPad[5] = 2;
     binding.partPad[6] = 2;
-    scene.director->motion().motionOptions.countdown = false;
-    scene.director->motion().setMotionFollow(true);
+    scene.hub->motion().motionOptions.countdown = false;
+    scene.hub->motion().setMotionFollow(true);
     return scene;
 }
 
 void endDrive(FifteenParts& scene) {
-    MotionService& motion = scene.director->motion();
+    MotionService& motion = scene.hub->motion();
     motion.setMotionCameraOn(false);
     motion.setMotionFollow(false);
     motion.setMotionClock(nullptr);
@@ -202,10 +202,10 @@ void endDrive(FifteenParts& scene) {
 
 void driveTickFifteenParts(benchmark::State& state) {
     FifteenParts scene = drivenScene();
-    MotionService& motion = scene.director->motion();
+    MotionService& motion = scene.hub->motion();
     for (auto _ : state) {
         motion.motionDriveTick();
-        Frame shown = scene.director->frames().getFrameAt(0, 0, false);
+        Frame shown = scene.hub->frames().getFrameAt(0, 0, false);
         benchmark::DoNotOptimize(shown.figures.data());
     }
     if (!motion.liveMotionPose().active)
@@ -215,15 +215,15 @@ void driveTickFifteenParts(benchmark::State& state) {
 
 void record240Frames(benchmark::State& state) {
     FifteenParts scene = drivenScene();
-    MotionService& motion = scene.director->motion();
+    MotionService& motion = scene.hub->motion();
     qint64 now = 0;
     motion.setMotionClock([&now] { return now; });
-    Layer& layer = scene.director->layers.front();
+    Layer& layer = scene.hub->layers.front();
     const Frame first = layer.frames.at(0);
     for (auto _ : state) {
         state.PauseTiming();
         layer.frames = {{0, first}};
-        scene.director->playback().playhead = 0;
+        scene.hub->playback().playhead = 0;
         Undo::instance()->clear();
         now = 0;
         state.ResumeTiming();
@@ -244,10 +244,10 @@ void record240Frames(benchmark::State& state) {
 // that to the figure build that follows it, so both count here.
 void applyPose240Frames(benchmark::State& state) {
     FifteenParts scene = drivenScene();
-    MotionService& motion = scene.director->motion();
+    MotionService& motion = scene.hub->motion();
     motion.applyLiveMotion();
     const MotionPose pose = motion.liveMotionPose();
-    const Frame key = scene.director->layers.front().frames.at(0);
+    const Frame key = scene.hub->layers.front().frames.at(0);
     endDrive(scene);
     if (!pose.active) {
         state.SkipWithError("the sticks drove nothing");
@@ -261,7 +261,7 @@ void applyPose240Frames(benchmark::State& state) {
         state.ResumeTiming();
         for (Frame& frame : frames) {
             applyMotionPose(frame.figures.front(), pose);
-            scene.director->buildFigure(frame, 0, scene.figureId);
+            scene.hub->buildFigure(frame, 0, scene.figureId);
         }
         benchmark::DoNotOptimize(frames.data());
     }

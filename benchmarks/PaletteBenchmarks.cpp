@@ -27,12 +27,12 @@ constexpr int keys = 500;
 constexpr int figuresPerKey = 4;
 
 QString buildScene() {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
     ProjectPaletteService& palette = Director::instance()->palette();
     const QString swatch =
         palette.addProjectSwatch(GradientData::fromColor(QColor(200, 0, 0)), QString());
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     for (int k = 0; k < keys; ++k) {
         Frame& key = layer.frames[k];
         for (int id = 1; id <= figuresPerKey; ++id) {

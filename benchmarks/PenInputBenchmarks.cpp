@@ -43,10 +43,10 @@ Viewer& penCanvas() {
     return viewer;
 }
 
-void resetScene(Director& director) {
-    director.resetScene(1920, 1080);
-    director.tools().activeTool = ToolId::Draw;
-    director.toolSettings().toolColorSlot(DrawSlot).pressure = true;
+void resetScene(Director& hub) {
+    hub.resetScene(1920, 1080);
+    hub.tools().activeTool = ToolId::Draw;
+    hub.toolSettings().toolColorSlot(DrawSlot).pressure = true;
     Undo::instance()->clear();
 }
 
@@ -59,11 +59,11 @@ void penMove(Viewer& viewer, int i) {
 }
 
 void PenStrokeSamples(benchmark::State& state) {
-    Director& director = *Director::instance();
+    Director& hub = *Director::instance();
     Viewer& viewer = penCanvas();
     for (auto _ : state) {
         state.PauseTiming();
-        resetScene(director);
+        resetScene(hub);
         viewer.beginStrokeInput(sample(0), 0.5, 0);
         state.ResumeTiming();
         for (int i = 1; i < penSamples; ++i)
@@ -77,13 +77,13 @@ void PenStrokeSamples(benchmark::State& state) {
 BENCHMARK(PenStrokeSamples)->Name("PenStroke/samples")->Unit(benchmark::kMillisecond);
 
 void release(benchmark::State& state, bool bristly) {
-    Director& director = *Director::instance();
+    Director& hub = *Director::instance();
     Viewer& viewer = penCanvas();
     for (auto _ : state) {
         state.PauseTiming();
-        resetScene(director);
+        resetScene(hub);
         if (bristly) {
-            ToolColorSlot& slot = director.toolSettings().toolColorSlot(DrawSlot);
+            ToolColorSlot& slot = hub.toolSettings().toolColorSlot(DrawSlot);
             slot.brush = StrokeBrushSettings(102);
             slot.thickness = 16;
         }
@@ -115,12 +115,12 @@ struct CapturedStroke {
     LiveDrawSettings settings;
 };
 
-CapturedStroke captureStroke(Director& director, Viewer& viewer) {
-    resetScene(director);
+CapturedStroke captureStroke(Director& hub, Viewer& viewer) {
+    resetScene(hub);
     viewer.beginStrokeInput(sample(0), 0.5, 0);
     for (int i = 1; i < penSamples; ++i)
         penMove(viewer, i);
-    const ToolColorSlot& slot = director.toolSettings().toolColorSlot(DrawSlot);
+    const ToolColorSlot& slot = hub.toolSettings().toolColorSlot(DrawSlot);
     CapturedStroke stroke;
     stroke.points = viewer.drawing.points();
     stroke.pressures = viewer.drawing.displayPressures();

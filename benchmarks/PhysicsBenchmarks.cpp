@@ -44,21 +44,20 @@ Frame ballScene() {
 }
 
 void BM_BakePhysicsRun(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->fps = fps;
-    director->physics().gravityAngle = 90.0;
-    director->physics().gravityStrength = 1.0;
-    director->physics().canvasBounds = true;
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->fps = fps;
+    hub->physics().gravityAngle = 90.0;
+    hub->physics().gravityStrength = 1.0;
+    hub->physics().canvasBounds = true;
     const std::map<int, Frame> starts{{0, ballScene()}};
-    director->layers.front().frames[0] = starts.at(0);
+    hub->layers.front().frames[0] = starts.at(0);
     const std::vector<PhysicsBodySpec> specs = gatherPhysicsBodySpecs(starts, false);
     double seconds = 0.0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         std::map<int, std::vector<Frame>> out;
-        runPhysicsSimulation(*director, 0, frameCount, starts, {0}, specs, out,
-                             {false, false, 1, -1});
+        runPhysicsSimulation(*hub, 0, frameCount, starts, {0}, specs, out, {false, false, 1, -1});
         benchmark::DoNotOptimize(out);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
@@ -95,12 +94,12 @@ Frame tailScene() {
 // resolves a frame straight after copying it: copies of all frames made in
 // advance would be cold by the time their resolve reads them, a cost the
 // program never pays. Both passes go through here, so both are timed alike.
-double resolveAll(Director& director, const std::vector<Frame>& frames) {
+double resolveAll(Director& hub, const std::vector<Frame>& frames) {
     double seconds = 0.0;
     for (int f = 0; f < int(frames.size()); ++f) {
         Frame work = frames[std::size_t(f)];
         const auto begin = std::chrono::steady_clock::now();
-        director.physics().applySegmentDynamics(work, f, 0, fps);
+        hub.physics().applySegmentDynamics(work, f, 0, fps);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         benchmark::DoNotOptimize(work);
     }
@@ -108,20 +107,20 @@ double resolveAll(Director& director, const std::vector<Frame>& frames) {
 }
 
 void BM_CachedSegmentDynamics(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->fps = fps;
-    director->layers.front().frames[0] = tailScene();
-    director->layers.front().frames[frameCount - 1] = tailScene();
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->fps = fps;
+    hub->layers.front().frames[0] = tailScene();
+    hub->layers.front().frames[frameCount - 1] = tailScene();
     std::vector<Frame> frames;
     for (int f = 0; f < frameCount; ++f)
-        frames.push_back(director->frames().getFrameAt(f, 0, false));
+        frames.push_back(hub->frames().getFrameAt(f, 0, false));
     double first = 0.0;
     double cached = 0.0;
     for (auto _ : state) {
-        director->physics().segmentDynamics.clearCache();
-        first += resolveAll(*director, frames);
-        cached += resolveAll(*director, frames);
+        hub->physics().segmentDynamics.clearCache();
+        first += resolveAll(*hub, frames);
+        cached += resolveAll(*hub, frames);
     }
     state.counters["firstPassMs"] = first * 1000.0 / double(state.iterations());
     state.counters["cachedPassMs"] = cached * 1000.0 / double(state.iterations());

@@ -283,20 +283,20 @@ void BM_OpenedSceneHeap(benchmark::State& state) {
 BENCHMARK(BM_OpenedSceneHeap)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(2);
 
 void BM_TakeSaveSnapshot(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->layers = thousandFrames().layers;
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->layers = thousandFrames().layers;
     for (auto _ : state) {
         auto snapshot = std::make_unique<SaveSnapshot>();
-        director->projectFiles().prepareSaveSnapshot(*snapshot, director->layers, false,
-                                                     QStringLiteral("/tmp/bench.vxproj"), true);
+        hub->projectFiles().prepareSaveSnapshot(*snapshot, hub->layers, false,
+                                                QStringLiteral("/tmp/bench.vxproj"), true);
         benchmark::DoNotOptimize(snapshot->layers.size());
         // The save thread lets the snapshot go, not the GUI thread.
         state.PauseTiming();
         snapshot.reset();
         state.ResumeTiming();
     }
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 }
 BENCHMARK(BM_TakeSaveSnapshot)->Unit(benchmark::kMillisecond);
 
@@ -304,14 +304,14 @@ void BM_UserSave(benchmark::State& state, bool waited) {
     // The recent files and the last save folder a user save records stay
     // out of the user's own settings.
     QStandardPaths::setTestModeEnabled(true);
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->layers = fourFiguresAFrame().layers;
-    ProjectFileService& files = director->projectFiles();
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->layers = fourFiguresAFrame().layers;
+    ProjectFileService& files = hub->projectFiles();
     files.projectPath = QDir::temp().filePath(QStringLiteral("vexlora-benchmark-user.vxproj"));
     files.savePathUnconfirmed = false;
     for (auto _ : state) {
-        director->markModified();
+        hub->markModified();
         const bool started = waited ? files.save() : files.saveInBackground();
         state.PauseTiming();
         if (!started || !files.waitForSave()) {
@@ -321,7 +321,7 @@ void BM_UserSave(benchmark::State& state, bool waited) {
         state.ResumeTiming();
     }
     QFile::remove(files.projectPath);
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     QStandardPaths::setTestModeEnabled(false);
 }
 BENCHMARK_CAPTURE(BM_UserSave, command, false)->Unit(benchmark::kMillisecond);

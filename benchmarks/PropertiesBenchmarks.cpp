@@ -14,9 +14,9 @@ namespace {
 
 void refresh(benchmark::State& state) {
     const int figures = int(state.range(0));
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    Frame& key = director->layers.front().frames[0];
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    Frame& key = hub->layers.front().frames[0];
     for (int id = 1; id <= figures; ++id) {
         Figure figure;
         figure.id = id;
@@ -31,12 +31,12 @@ void refresh(benchmark::State& state) {
         key.figures.push_back(figure);
     }
     Properties panel;
-    setProperties(*director, &panel);
-    director->selection().selectedFigureIds = {figures / 2 + 1};
+    setProperties(*hub, &panel);
+    hub->selection().selectedFigureIds = {figures / 2 + 1};
     for (auto _ : state)
-        director->updateProperties();
+        hub->updateProperties();
     state.counters["figures"] = figures;
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 }
 
 } // namespace

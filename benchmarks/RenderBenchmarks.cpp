@@ -296,19 +296,19 @@ void FigurePlayback(benchmark::State& state, bool cached) {
 class GLScene {
 public:
     GLScene(Viewer& viewer, int width, int height, Layer layer)
-        : m_director(*Director::instance())
-        , m_previous(m_director.viewer) {
-        m_director.viewer = &viewer;
-        m_director.resetScene(width, height);
-        m_director.layers = {std::move(layer)};
-        m_director.frames().invalidateCaches();
+        : m_hub(*Director::instance())
+        , m_previous(m_hub.viewer) {
+        m_hub.viewer = &viewer;
+        m_hub.resetScene(width, height);
+        m_hub.layers = {std::move(layer)};
+        m_hub.frames().invalidateCaches();
     }
-    ~GLScene() { m_director.viewer = m_previous; }
+    ~GLScene() { m_hub.viewer = m_previous; }
     GLScene(const GLScene&) = delete;
     GLScene& operator=(const GLScene&) = delete;
 
 private:
-    Director& m_director;
+    Director& m_hub;
     QPointer<Viewer> m_previous;
 };
 
@@ -369,8 +369,8 @@ void AnimationExport(benchmark::State& state, bool runner) {
         return;
     constexpr int kFrames = 240;
     const GLScene scene(*viewer, 1920, 1080, movingDiscs(kFrames));
-    Director& director = *Director::instance();
-    director.fps = 24;
+    Director& hub = *Director::instance();
+    hub.fps = 24;
     const QTemporaryDir dir;
     ExportSettings settings;
     settings.format = ExportSettings::Video;
@@ -386,9 +386,9 @@ void AnimationExport(benchmark::State& state, bool runner) {
     answer.start(1);
     for (auto _ : state) {
         if (runner) {
-            director.exports().runAnimationExport(settings);
+            hub.exports().runAnimationExport(settings);
         } else {
-            const ExportRenderState rendering(director);
+            const ExportRenderState rendering(hub);
             viewer->setExportScale(0.5);
             MfVideoExporter::Handle video;
             MfVideoExporter::start(video, 960, 540, 24.0, QString(), settings.destination);
@@ -511,19 +511,19 @@ void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
     }
     layer.frames[0] = key;
     const GLScene scene(*viewer, 1920, 1080, std::move(layer));
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const auto sceneSizeThumbnail = [&] {
-        const bool quality = director->display().highQuality;
-        director->display().highQuality = false;
+        const bool quality = hub->display().highQuality;
+        hub->display().highQuality = false;
         viewer->thumbnailMode = true;
         viewer->renderExportFrame(0, true, false, false);
         viewer->thumbnailMode = false;
-        director->display().highQuality = quality;
+        hub->display().highQuality = quality;
         return viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation);
     };
     const auto thumbnail = [&] {
         if (ownSize)
-            benchmark::DoNotOptimize(director->exports().renderFrameThumbnail(0));
+            benchmark::DoNotOptimize(hub->exports().renderFrameThumbnail(0));
         else
             benchmark::DoNotOptimize(sceneSizeThumbnail());
         finishGL(*viewer);
@@ -548,20 +548,20 @@ void PhysicsBake(benchmark::State& state, bool thumbnails) {
         layer.frames[0].figures.push_back(figure);
     }
     const GLScene scene(*viewer, 1920, 1080, layer);
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     for (auto _ : state) {
         state.PauseTiming();
-        director->layers = {layer};
-        director->playback().currentKey = 0;
-        director->frames().invalidateCaches();
+        hub->layers = {layer};
+        hub->playback().currentKey = 0;
+        hub->frames().invalidateCaches();
         state.ResumeTiming();
-        if (!director->physics().bakePhysicsFrames(24, false)) {
+        if (!hub->physics().bakePhysicsFrames(24, false)) {
             state.SkipWithError("nothing baked");
             break;
         }
         if (thumbnails)
             for (int frame = 1; frame <= 24; ++frame)
-                director->updateThumbnail(frame);
+                hub->updateThumbnail(frame);
         finishGL(*viewer);
     }
 }

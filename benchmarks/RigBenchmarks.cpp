@@ -93,11 +93,11 @@ BENCHMARK_CAPTURE(RigMapping_pass, uncached, false)
     ->Unit(benchmark::kMicrosecond);
 
 // A 200 x 100 picture rigged with painted rigidity, the bone tool on it.
-RigService& paintedRig(Director* director) {
-    director->resetScene(1920, 1080);
-    RigScene::setUp(*director, {0});
-    director->tools().activeTool = ToolId::Bone;
-    RigService& rig = director->rig();
+RigService& paintedRig(Director* hub) {
+    hub->resetScene(1920, 1080);
+    RigScene::setUp(*hub, {0});
+    hub->tools().activeTool = ToolId::Bone;
+    RigService& rig = hub->rig();
     rig.editBones(1, 1);
     rig.beginRigEdit();
     rig.addBone(1, {0, 150}, false);
@@ -109,9 +109,9 @@ RigService& paintedRig(Director* director) {
 }
 
 void RigidityOverlay_first(benchmark::State& state) {
-    Director* director = Director::instance();
-    RigService& rig = paintedRig(director);
-    Segment& host = director->layers.front().frames.at(0).figures.front().segments.front();
+    Director* hub = Director::instance();
+    RigService& rig = paintedRig(hub);
+    Segment& host = hub->layers.front().frames.at(0).figures.front().segments.front();
     std::size_t cell = 0;
     for (auto _ : state) {
         // Another grid every time: the cached quads never fit.
@@ -121,16 +121,16 @@ void RigidityOverlay_first(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(rig.rigidityOverlay());
     }
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 BENCHMARK(RigidityOverlay_first)->Name("RigidityOverlay/first")->Unit(benchmark::kMicrosecond);
 
 void RigidityOverlay_repeated(benchmark::State& state) {
-    Director* director = Director::instance();
-    RigService& rig = paintedRig(director);
+    Director* hub = Director::instance();
+    RigService& rig = paintedRig(hub);
     for (auto _ : state)
         benchmark::DoNotOptimize(rig.rigidityOverlay());
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 BENCHMARK(RigidityOverlay_repeated)
     ->Name("RigidityOverlay/repeated")

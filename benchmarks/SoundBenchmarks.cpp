@@ -84,9 +84,9 @@ void mix16Clips(benchmark::State& state) {
 }
 
 // A 60 s clip whose processing runs every step.
-int sixtySecondClip(Director* director) {
-    director->soundClips.clear();
-    director->sound().cacheSoundTrack(QStringLiteral("bench.wav"), tone(44100, 60.0));
+int sixtySecondClip(Director* hub) {
+    hub->soundClips.clear();
+    hub->sound().cacheSoundTrack(QStringLiteral("bench.wav"), tone(44100, 60.0));
     SoundKey key;
     key.soundFile = QStringLiteral("bench.wav");
     key.trimStart = 500;
@@ -95,18 +95,18 @@ int sixtySecondClip(Director* director) {
     key.panEnd = 50;
     key.fadeIn = 1000;
     key.fadeOut = 2000;
-    return director->soundClips.addClip(0, key);
+    return hub->soundClips.addClip(0, key);
 }
 
 void processedTrackBuilt(benchmark::State& state) {
-    Director* director = Director::instance();
-    const int clip = sixtySecondClip(director);
-    const TSoundTrack* decoded = director->sound().cachedSoundTrack(QStringLiteral("bench.wav"));
-    const SoundEffectParams settings = buildSoundEffectParams(*director->soundClips.findById(clip));
+    Director* hub = Director::instance();
+    const int clip = sixtySecondClip(hub);
+    const TSoundTrack* decoded = hub->sound().cachedSoundTrack(QStringLiteral("bench.wav"));
+    const SoundEffectParams settings = buildSoundEffectParams(*hub->soundClips.findById(clip));
     for (auto _ : state)
         benchmark::DoNotOptimize(applySoundClipEffects(*decoded, settings));
-    director->soundClips.clear();
-    director->sound().reloadSoundTracks();
+    hub->soundClips.clear();
+    hub->sound().reloadSoundTracks();
 }
 
 void chain(benchmark::State& state, int pitch) {
@@ -129,13 +129,13 @@ void chainReverb(benchmark::State& state) {
 }
 
 void processedTrackCached(benchmark::State& state) {
-    Director* director = Director::instance();
-    const int clip = sixtySecondClip(director);
-    director->sound().processedSoundTrack(clip);
+    Director* hub = Director::instance();
+    const int clip = sixtySecondClip(hub);
+    hub->sound().processedSoundTrack(clip);
     for (auto _ : state)
-        benchmark::DoNotOptimize(director->sound().processedSoundTrack(clip));
-    director->soundClips.clear();
-    director->sound().reloadSoundTracks();
+        benchmark::DoNotOptimize(hub->sound().processedSoundTrack(clip));
+    hub->soundClips.clear();
+    hub->sound().reloadSoundTracks();
 }
 
 // A WAV written once per run in a folder of its own: 16-bit, with the
@@ -184,19 +184,19 @@ void readVoiceWav(benchmark::State& state) {
 }
 
 void loadVoiceClip(benchmark::State& state) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     settleHeapAsAfterALongSound();
     for (auto _ : state) {
         state.PauseTiming();
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         Undo::instance()->clear();
         state.ResumeTiming();
         // The library's check that the file is a WAV it reads, then the clip.
-        if (!TSoundTrackReaderWav(voicePath()).shape() || !director->sound().setSound(voicePath()))
+        if (!TSoundTrackReaderWav(voicePath()).shape() || !hub->sound().setSound(voicePath()))
             state.SkipWithError("the voice made no clip");
     }
     Undo::instance()->clear();
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 }
 
 // Three minutes of 16-bit stereo at 44.1 kHz, as a long song brought to WAV.
@@ -225,61 +225,61 @@ private:
 };
 
 // A new scene with the song on its first frame; its decode runs on a worker.
-int addSong(Director* director) {
-    director->sound().setSoundOutput(std::make_unique<SilentOutput>());
-    director->resetScene(1920, 1080);
+int addSong(Director* hub) {
+    hub->sound().setSoundOutput(std::make_unique<SilentOutput>());
+    hub->resetScene(1920, 1080);
     Undo::instance()->clear();
-    if (!director->sound().setSound(songPath()) || director->soundClips.clips.empty())
+    if (!hub->sound().setSound(songPath()) || hub->soundClips.clips.empty())
         return -1;
-    return director->soundClips.clips.front().id;
+    return hub->soundClips.clips.front().id;
 }
 
-void waitUntilDecoded(Director* director, int clip) {
-    while (!director->sound().processedSoundTrackIfDecoded(clip))
+void waitUntilDecoded(Director* hub, int clip) {
+    while (!hub->sound().processedSoundTrackIfDecoded(clip))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
 }
 
 void decodeSong(benchmark::State& state) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     for (auto _ : state)
-        benchmark::DoNotOptimize(director->sound().loadSoundTrack(songPath()));
+        benchmark::DoNotOptimize(hub->sound().loadSoundTrack(songPath()));
 }
 
 void previewWhileDecoding(benchmark::State& state) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     for (auto _ : state) {
         state.PauseTiming();
-        const int clip = addSong(director);
+        const int clip = addSong(hub);
         if (clip < 0)
             state.SkipWithError("the song made no clip");
         state.ResumeTiming();
-        director->sound().previewSoundClip(clip);
+        hub->sound().previewSoundClip(clip);
         state.PauseTiming();
-        waitUntilDecoded(director, clip);
-        director->sound().stopFrameSoundPreview();
+        waitUntilDecoded(hub, clip);
+        hub->sound().stopFrameSoundPreview();
         state.ResumeTiming();
     }
     Undo::instance()->clear();
-    director->resetScene(1920, 1080);
-    director->sound().setSoundOutput(nullptr);
+    hub->resetScene(1920, 1080);
+    hub->sound().setSoundOutput(nullptr);
 }
 
 void previewDecoded(benchmark::State& state) {
-    Director* director = Director::instance();
-    const int clip = addSong(director);
+    Director* hub = Director::instance();
+    const int clip = addSong(hub);
     if (clip < 0)
         state.SkipWithError("the song made no clip");
-    waitUntilDecoded(director, clip);
+    waitUntilDecoded(hub, clip);
     for (auto _ : state) {
-        director->sound().previewSoundClip(clip);
+        hub->sound().previewSoundClip(clip);
         state.PauseTiming();
-        director->sound().stopFrameSoundPreview();
+        hub->sound().stopFrameSoundPreview();
         state.ResumeTiming();
     }
     Undo::instance()->clear();
-    director->resetScene(1920, 1080);
-    director->sound().setSoundOutput(nullptr);
+    hub->resetScene(1920, 1080);
+    hub->sound().setSoundOutput(nullptr);
 }
 
 } // namespace

@@ -86,8 +86,8 @@ void decode500Stills(benchmark::State& state) {
 }
 
 void rebuildFrom500Stills(benchmark::State& state) {
-    Director* director = Director::instance();
-    StopMotionService& service = director->stopMotion();
+    Director* hub = Director::instance();
+    StopMotionService& service = hub->stopMotion();
     const StopMotionService::RebuildPrompts kept = service.rebuildPrompts;
     service.rebuildPrompts.chooseFolder = [](const QString&, const QString&) {
         return stills().images;
@@ -96,8 +96,8 @@ void rebuildFrom500Stills(benchmark::State& state) {
     service.rebuildPrompts.inform = [](const QString&, const QString&) {};
     for (auto _ : state) {
         state.PauseTiming();
-        director->resetScene(1920, 1080);
-        director->projectFiles().projectPath = stills().project;
+        hub->resetScene(1920, 1080);
+        hub->projectFiles().projectPath = stills().project;
         StopMotionSession::instance()->ensureCaptureFolder();
         Undo::instance()->clear();
         state.ResumeTiming();
@@ -107,7 +107,7 @@ void rebuildFrom500Stills(benchmark::State& state) {
         state.SkipWithError("the rebuild did not make one key per still");
     service.rebuildPrompts = kept;
     Undo::instance()->clear();
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 }
 
 QImage liveFrame() {
@@ -175,9 +175,9 @@ void turboJpeg1080p(benchmark::State& state) {
 
 // A new scene saved in the folder, the desk camera's 1920x1080 frame live.
 bool startDeskCam(const QTemporaryDir& dir) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->projectFiles().projectPath = dir.filePath(QStringLiteral("shots.vxproj"));
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->projectFiles().projectPath = dir.filePath(QStringLiteral("shots.vxproj"));
     StopMotionSession::instance()->ensureCaptureFolder();
     setWebcamBackend(deskCam(liveFrame()));
     StopMotion* engine = StopMotion::instance();
@@ -299,16 +299,16 @@ void playheadStep(benchmark::State& state) {
     auto& made = projects[count];
     if (!made)
         made = std::make_unique<CaptureProject>(count);
-    Director* director = Director::instance();
-    StopMotionService& service = director->stopMotion();
+    Director* hub = Director::instance();
+    StopMotionService& service = hub->stopMotion();
     const StopMotionService::RebuildPrompts kept = service.rebuildPrompts;
     service.rebuildPrompts.chooseFolder = [&made](const QString&, const QString&) {
         return made->images;
     };
     service.rebuildPrompts.confirm = [](const QString&, const QString&) { return true; };
     service.rebuildPrompts.inform = [](const QString&, const QString&) {};
-    director->resetScene(1920, 1080);
-    director->projectFiles().projectPath = made->project;
+    hub->resetScene(1920, 1080);
+    hub->projectFiles().projectPath = made->project;
     StopMotionSession::instance()->ensureCaptureFolder();
     service.rebuildStopMotionFromFolder();
     Undo::instance()->clear();
@@ -319,11 +319,11 @@ void playheadStep(benchmark::State& state) {
     const int middle = count / 2;
     int step = 0;
     for (auto _ : state) {
-        director->setPlayheadFrame(middle + (step++ & 1), true, false);
+        hub->setPlayheadFrame(middle + (step++ & 1), true, false);
         QCoreApplication::processEvents();
     }
     service.rebuildPrompts = kept;
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 }
 
 } // namespace

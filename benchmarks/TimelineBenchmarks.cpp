@@ -45,12 +45,12 @@ constexpr int sceneRows = 4; // camera, background, effects, sound
 
 // A scene of one-key layers that, with the scene rows, fills that many rows.
 std::unique_ptr<AdvancedTimeline> timelineWithRows(int rows) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->layers.resize(std::size_t(std::max(rows - sceneRows, 1)));
-    for (Layer& layer : director->layers)
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->layers.resize(std::size_t(std::max(rows - sceneRows, 1)));
+    for (Layer& layer : hub->layers)
         layer.frames[0];
-    director->currentLayer = 0;
+    hub->currentLayer = 0;
     auto timeline = std::make_unique<AdvancedTimeline>();
     timeline->resize(900, 600);
     timeline->refresh();
@@ -82,16 +82,16 @@ void paintRows(benchmark::State& state) {
 // One 60 s tone in the Sound row (row 4 of a one-layer scene).
 std::unique_ptr<AdvancedTimeline> timelineWithLongClip(int* clipId) {
     auto timeline = timelineWithRows(sceneRows + 1);
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int rate = 44100;
     auto tone = TSoundTrack::create(TSoundFormat{rate, 32, 2, true, 1}, rate * 60);
     auto* samples = reinterpret_cast<qint32*>(tone->buffer());
     for (int i = 0; i < tone->sampleCount(); ++i)
         samples[2 * i] = samples[2 * i + 1] = qint32(std::sin(i * 0.031) * 1.0e9);
-    director->sound().cacheSoundTrack(QStringLiteral("bench-wave.wav"), std::move(tone));
+    hub->sound().cacheSoundTrack(QStringLiteral("bench-wave.wav"), std::move(tone));
     SoundKey key;
     key.soundFile = QStringLiteral("bench-wave.wav");
-    *clipId = director->soundClips.addClip(0, key);
+    *clipId = hub->soundClips.addClip(0, key);
     timeline->refresh();
     timeline->trackContent()->updateTrackExtent();
     return timeline;
@@ -129,13 +129,13 @@ void waveformCached(benchmark::State& state) {
 // A shown timeline of 12 layers of 48 keys that follows the notices, so
 // that what an action refreshes is also painted.
 std::unique_ptr<AdvancedTimeline> shownTimeline() {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->layers.resize(12);
-    for (Layer& layer : director->layers)
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    hub->layers.resize(12);
+    for (Layer& layer : hub->layers)
         for (int key = 0; key < 96; key += 2)
             layer.frames[key];
-    director->currentLayer = 0;
+    hub->currentLayer = 0;
     auto timeline = std::make_unique<AdvancedTimeline>();
     timeline->resize(1200, 400);
     timeline->show();
@@ -161,14 +161,14 @@ void refreshShown(benchmark::State& state) {
 
 void toolSwitch(benchmark::State& state) {
     const auto timeline = shownTimeline();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     int tool = ToolId::Move;
     for (auto _ : state) {
         tool = tool == ToolId::Move ? ToolId::Edit : ToolId::Move;
-        director->tools().setActiveTool(tool);
+        hub->tools().setActiveTool(tool);
         QCoreApplication::processEvents();
     }
-    director->tools().setActiveTool(ToolId::Move);
+    hub->tools().setActiveTool(ToolId::Move);
     leaveShownTimeline();
 }
 
@@ -187,14 +187,14 @@ void addLayer(benchmark::State& state, bool withCanvas) {
     if (withCanvas && !shownCanvasOrSkip(state))
         return;
     const auto timeline = shownTimeline();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Undo::instance()->clear();
-    const std::size_t layers = director->layers.size();
+    const std::size_t layers = hub->layers.size();
     for (auto _ : state) {
-        director->layerCommands().addContentLayer();
+        hub->layerCommands().addContentLayer();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (director->layers.size() != layers + 1)
+        if (hub->layers.size() != layers + 1)
             state.SkipWithError("no layer was added");
         Undo::instance()->undoIt();
         QCoreApplication::processEvents();

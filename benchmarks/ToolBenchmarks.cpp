@@ -19,9 +19,9 @@
 namespace {
 
 // One figure of 30 segments in a zigzag chain, the last one selected.
-Frame& chainScene(Director* director) {
-    director->resetScene(1920, 1080);
-    Layer& layer = director->layers.front();
+Frame& chainScene(Director* hub) {
+    hub->resetScene(1920, 1080);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     Figure figure;
     figure.id = 1;
@@ -34,42 +34,42 @@ Frame& chainScene(Director* director) {
         figure.segments.push_back(segment);
     }
     layer.frames[0].figures.push_back(figure);
-    director->currentLayer = 0;
-    director->playback().currentKey = 0;
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 30;
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 0;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 30;
     Frame& key = layer.frames[0];
-    director->buildFigure(key, 0, 1);
+    hub->buildFigure(key, 0, 1);
     return key;
 }
 
 void BM_IkBuildFigure(benchmark::State& state) {
-    Director* director = Director::instance();
-    Frame& key = chainScene(director);
+    Director* hub = Director::instance();
+    Frame& key = chainScene(hub);
     for (auto _ : state)
-        director->buildFigure(key, 0, 1);
+        hub->buildFigure(key, 0, 1);
 }
 BENCHMARK(BM_IkBuildFigure)->Unit(benchmark::kMicrosecond);
 
 void BM_IkDragStep(benchmark::State& state) {
-    Director* director = Director::instance();
-    Frame& key = chainScene(director);
-    IKTool& ik = *director->tools().ikTool;
+    Director* hub = Director::instance();
+    Frame& key = chainScene(hub);
+    IKTool& ik = *hub->tools().ikTool;
     ik.beginDrag(QPointF(300, 0), 0, true);
     double phase = 0;
     for (auto _ : state) {
         phase += 0.1;
         ik.drag(QPointF(200 + 50 * std::cos(phase), 50 * std::sin(phase)));
-        director->buildFigure(key, 0, 1);
+        hub->buildFigure(key, 0, 1);
     }
     ik.endDrag();
 }
 BENCHMARK(BM_IkDragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_PenHover(benchmark::State& state) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    PenTool pen(director);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    PenTool pen(hub);
     for (int i = 0; i < state.range(0); ++i)
         pen.nodes.append(PenNode{QPointF(i * 7.0, (i % 3) * 11.0), {}, {}, true, false});
     pen.applyAutoCurve(false);

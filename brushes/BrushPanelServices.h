@@ -9,7 +9,7 @@
 class BrushLibrary;
 class UserStampStore;
 
-// What the stroke brush panel needs of the document controller: the open
+// What the stroke brush panel needs of the hub: the open
 // project's brush settings per index, the user's preset library and stamp
 // store, and the canvas's brush caches and GPU previews. The Director is such
 // a subclass and installs itself with setBrushPanelServices; the rules below

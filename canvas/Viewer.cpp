@@ -63,7 +63,7 @@ ViewerHitListStash::~ViewerHitListStash() {
 
 Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     : QOpenGLWidget(parent, flags)
-    , director(Director::instance()) {
+    , hub(Director::instance()) {
     QSurfaceFormat surface = format();
     surface.setDepthBufferSize(24);
     surface.setSamples(canvasSamples);
@@ -88,7 +88,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     connect(&ClearedPictureJobs::shared(), &ClearedPictureJobs::cleared, this,
             [this](qint64 pixmapKey, const QImage& picture) {
                 bool adopted = false;
-                for (Image& image : director->images) {
+                for (Image& image : hub->images) {
                     if (image.clearImage && image.clearedPixmap.isNull() &&
                         image.pixmap.cacheKey() == pixmapKey) {
                         image.adoptClearedPicture(picture);
@@ -98,17 +98,17 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 if (!adopted)
                     return;
                 invalidateOnionSkins();
-                director->clearGroupCache();
-                director->updateViewer(false);
+                hub->clearGroupCache();
+                hub->updateViewer(false);
             });
 
     // Edits say what they changed; the canvas drops just those caches.
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,
             [this](const SceneChange& change) {
                 keptPictureHears(change);
-                if ((change.parts & SceneChange::SceneSize) && director) {
-                    sceneWidth = director->sceneWidth;
-                    sceneHeight = director->sceneHeight;
+                if ((change.parts & SceneChange::SceneSize) && hub) {
+                    sceneWidth = hub->sceneWidth;
+                    sceneHeight = hub->sceneHeight;
                     resetSceneImage();
                 }
                 dropLayerRenders(change);
@@ -133,9 +133,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     else
                         renderer.invalidateStampCache(change.figureId);
                 }
-                if ((change.parts & SceneChange::InkMoved) && director) {
-                    const Frame* key = keyAt(director->layers, director->currentLayer,
-                                             director->playback().currentKey);
+                if ((change.parts & SceneChange::InkMoved) && hub) {
+                    const Frame* key =
+                        keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
                     if (const Figure* figure = key ? key->findFigure(change.figureId) : nullptr)
                         renderer.offsetInkMeshes(change.figureId, change.offset, *figure);
                 }
@@ -190,12 +190,12 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                                                tr("Turn off live dynamics preview (Esc)"),
                                                tr("End live dynamics preview"), tealButtonStyle);
     connect(addStrokesButton, &QPushButton::clicked, this,
-            [this] { director->canvasInput().beginMultiStrokeBuildSession(); });
+            [this] { hub->canvasInput().beginMultiStrokeBuildSession(); });
     connect(finishButton, &QPushButton::clicked, this,
-            [this] { director->canvasInput().endMultiStrokeBuildSession(); });
+            [this] { hub->canvasInput().endMultiStrokeBuildSession(); });
     connect(endLiveDynamicsButton, &QPushButton::clicked, this,
-            [this] { director->physics().setLiveDynamics(false); });
-    connect(&director->asDirector(), &Director::multiStrokeBuildSessionChanged, this,
+            [this] { hub->physics().setLiveDynamics(false); });
+    connect(&hub->asDirector(), &Director::multiStrokeBuildSessionChanged, this,
             &Viewer::updateFloatingButtons);
     updateFloatingButtons();
     Utilities::instance().setClipHitTest(
@@ -222,11 +222,11 @@ void Viewer::updateFloatingButtons() {
     // Only the real canvas lays out its buttons; a stand-in has none.
     if (!finishButton)
         return;
-    const bool sessionActive = director->canvasInput().multiStrokeSession.figureId != -1;
+    const bool sessionActive = hub->canvasInput().multiStrokeSession.figureId != -1;
     const std::array<std::pair<QPushButton*, bool>, 3> buttons{{
-        {addStrokesButton, director->canvasInput().canBeginMultiStrokeBuildSession()},
+        {addStrokesButton, hub->canvasInput().canBeginMultiStrokeBuildSession()},
         {finishButton, sessionActive},
-        {endLiveDynamicsButton, director->physics().liveDynamicsOn},
+        {endLiveDynamicsButton, hub->physics().liveDynamicsOn},
     }};
     const std::array<int, 3> minimumWidths{100, 80, 140};
     std::array<QSize, 3> sizes;

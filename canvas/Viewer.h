@@ -547,8 +547,8 @@ public:
 
     // ---- Owner, scene size and display switches ------------------------------------------
 
-    // The controller the canvas shows; its high-quality switch drives the targets.
-    Hub* director = nullptr;
+    // The hub whose scene the canvas shows; its high-quality switch drives the targets.
+    Hub* hub = nullptr;
     int sceneWidth = 1920;
     int sceneHeight = 1080;
     bool previewFrameShown = false;

@@ -25,7 +25,7 @@ void Viewer::deferredBrushCursorUpdate() {
 void Viewer::updateBrushCursor() {
     if (!brushOverlay || painting)
         return;
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     if (tool == ToolId::Width) {
         if (cursorThrottle.isValid() && cursorThrottle.elapsed() < widthCursorThrottleMs) {
             if (!cursorUpdateDeferred) {
@@ -74,17 +74,15 @@ void Viewer::updateBrushCursor() {
     brushOverlay->show();
 
     // The radius in scene units.
-    double size = director->canvasInput().activeToolSize();
+    double size = hub->canvasInput().activeToolSize();
     if (size <= 0)
         size = 2;
-    const double targetScale = director->canvasInput().strokeTargetScale().first;
+    const double targetScale = hub->canvasInput().strokeTargetScale().first;
     const double d = targetScale * size;
     double r = std::max(d * 0.5, 0.5);
     if (tool == ToolId::Width) {
-        r = std::max(std::max(director->toolSettings().widthThickness, 1.0) * targetScale * 0.5,
-                     0.5);
-    } else if ((director->toolSettings().getToolPressureEnabled() && penStrokeActive) ||
-               pointerDown) {
+        r = std::max(std::max(hub->toolSettings().widthThickness, 1.0) * targetScale * 0.5, 0.5);
+    } else if ((hub->toolSettings().getToolPressureEnabled() && penStrokeActive) || pointerDown) {
         r = std::max(d * std::clamp(pointerPressure, 0.0, 1.0) * 0.5, 0.5);
     }
     Qt::KeyboardModifiers m = QApplication::keyboardModifiers() | lastModifiers;
@@ -110,26 +108,25 @@ void Viewer::updateBrushCursor() {
         } else {
             const double radius = strokeSnapRadius();
             startMarker =
-                director->canvasInput().findDrawingStrokeAt(centre, radius * radius, &startPoint);
+                hub->canvasInput().findDrawingStrokeAt(centre, radius * radius, &startPoint);
         }
     }
-    const QColor colour =
-        tool == ToolId::Blob
-            ? director->toolSettings().toolColorSlot(BlobSlot).fill.paint.firstColor()
-            : director->toolSettings().toolColorSlot(DrawSlot).color;
+    const QColor colour = tool == ToolId::Blob
+                              ? hub->toolSettings().toolColorSlot(BlobSlot).fill.paint.firstColor()
+                              : hub->toolSettings().toolColorSlot(DrawSlot).color;
     // The stabilized eraser trails the pointer: its lag shows where it erases.
-    const StringStabilizer& stabilizer = director->canvasInput().eraserStabilizer;
+    const StringStabilizer& stabilizer = hub->canvasInput().eraserStabilizer;
     const bool showLag = tool == ToolId::Eraser && !lineMode &&
-                         director->toolSettings().eraserStabilization >= 1 && stabilizer.active &&
+                         hub->toolSettings().eraserStabilization >= 1 && stabilizer.active &&
                          stabilizer.length > 0 && stabilizer.position != lastCanvasPos;
     // The width tool shows the stroke section it would change, centred on it.
     QList<QPointF> section;
     if (tool == ToolId::Width) {
         const double reach =
-            std::max(std::max(director->toolSettings().widthThickness, 1.0) * targetScale, 0.5);
+            std::max(std::max(hub->toolSettings().widthThickness, 1.0) * targetScale, 0.5);
         QPointF nearest;
         std::vector<QPointF> polyline;
-        if (director->canvasInput().sculptWidthPreview(centre, reach, polyline, nearest)) {
+        if (hub->canvasInput().sculptWidthPreview(centre, reach, polyline, nearest)) {
             centre = nearest;
             for (const QPointF& p : polyline)
                 section.push_back(screenToScenePoint(p));
@@ -144,7 +141,7 @@ void Viewer::updateBrushCursor() {
 }
 
 bool Viewer::eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const {
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     if (tool != ToolId::Draw && tool != ToolId::Fill && tool != ToolId::Bucket &&
         tool != ToolId::Blob && tool != ToolId::Shape && tool != ToolId::Pen)
         return false;
@@ -178,7 +175,7 @@ bool Viewer::pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modi
     eyedropperActive = true;
     const QColor colour = renderer.pickColorAt(widgetPos);
     if (colour.isValid())
-        director->toolSettings().applyPickedColor(colour);
+        hub->toolSettings().applyPickedColor(colour);
     updateEyedropperCursor();
     return true;
 }

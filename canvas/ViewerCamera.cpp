@@ -21,11 +21,11 @@
 namespace {
 
 // The figure of the timeline frame that shows the edited clip on a segment.
-int clipHostFigureId(Hub& director, int frame, int clipId) {
+int clipHostFigureId(Hub& hub, int frame, int clipId) {
     if (clipId < 0)
         return -1;
-    for (int layer = 0; layer < int(director.layers.size()); ++layer) {
-        for (const Figure& figure : director.frames().getFiguresAt(frame, layer)) {
+    for (int layer = 0; layer < int(hub.layers.size()); ++layer) {
+        for (const Figure& figure : hub.frames().getFiguresAt(frame, layer)) {
             for (const Segment& segment : figure.segments)
                 if (segment.segGroupId == clipId)
                     return figure.id;
@@ -48,9 +48,9 @@ void Viewer::setCameraScaleValue(double scale) {
 
 bool Viewer::showsLiveImageOnLayer(int layer, bool onionPass) const {
     if (onionPass || playingSnapshot || offscreenRendering || !stopMotionOverlay || layer < 0 ||
-        layer >= int(director->layers.size()))
+        layer >= int(hub->layers.size()))
         return false;
-    return director->layers[std::size_t(layer)].role == Layer::StopMotion &&
+    return hub->layers[std::size_t(layer)].role == Layer::StopMotion &&
            stopMotionOverlay->showsLiveImage(false);
 }
 
@@ -68,14 +68,14 @@ void Viewer::paintClipBackdrop(QPainter& target) {
     target.save();
     target.resetTransform();
     target.setClipRect(rect());
-    target.setOpacity(director->display().clipEditSceneContextOpacity / 100.0);
+    target.setOpacity(hub->display().clipEditSceneContextOpacity / 100.0);
     target.drawPixmap(QRect(QPoint(0, 0), size), clipBackdropPixmap);
     target.setOpacity(1.0);
     target.restore();
 }
 
 void Viewer::drawClipEditBackdrop(QPainter& painter) {
-    if (director->clips().clipEditStack.empty())
+    if (hub->clips().clipEditStack.empty())
         return;
     ViewerHitListStash stash(handleLists);
     const QPointF savedOffset = viewOffset, savedCenter = viewCenter, savedOrigin = targetOrigin;
@@ -86,14 +86,14 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
         zoom = fitZoom;
     updateViewCenter();
 
-    const GroupEditContext& context = director->clips().clipEditStack.back();
+    const GroupEditContext& context = hub->clips().clipEditStack.back();
     std::vector<Layer> clipLayers = context.layers;
-    std::swap(director->layers, clipLayers);
-    const int savedLayer = director->currentLayer;
-    const int count = int(director->layers.size());
-    director->currentLayer = count <= 1 ? 0 : std::clamp(context.currentLayer, 0, count - 1);
+    std::swap(hub->layers, clipLayers);
+    const int savedLayer = hub->currentLayer;
+    const int count = int(hub->layers.size());
+    hub->currentLayer = count <= 1 ? 0 : std::clamp(context.currentLayer, 0, count - 1);
     const int frame = context.playhead;
-    const ResolvedSceneState scene = director->sceneKeys().getResolvedSceneState(frame);
+    const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
 
     const QPointF savedCameraOffset = cameraOffset;
     const double savedRotation = cameraRotation, savedScale = cameraScaleValue,
@@ -104,7 +104,7 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     applyViewTransform(painter, false);
     const QRectF sceneRect(-(sceneWidth / 2), -(sceneHeight / 2), sceneWidth, sceneHeight);
     painter.fillRect(sceneRect, scene.background.toBrush(sceneRect));
-    for (const Image& image : director->images) {
+    for (const Image& image : hub->images) {
         if (image.id == scene.backgroundId) {
             drawBackgroundImage(painter, image.pixmap, sceneWidth, sceneHeight);
             break;
@@ -114,9 +114,9 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     const bool savedNested = nestedFrameDraw;
     const int savedHidden = hiddenFigureId;
     nestedFrameDraw = true;
-    hiddenFigureId = clipHostFigureId(*director, frame, director->clips().editedClipId);
+    hiddenFigureId = clipHostFigureId(*hub, frame, hub->clips().editedClipId);
     for (int layer = 0; layer < count; ++layer)
-        if (director->layerCommands().getLayerVisible(layer))
+        if (hub->layerCommands().getLayerVisible(layer))
             drawFrame(frame, painter, false, layer);
     nestedFrameDraw = savedNested;
     hiddenFigureId = savedHidden;
@@ -130,8 +130,8 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     viewCenter = savedCenter;
     targetOrigin = savedOrigin;
     effectiveZoom = savedEffectiveZoom;
-    std::swap(director->layers, clipLayers);
-    director->currentLayer = savedLayer;
+    std::swap(hub->layers, clipLayers);
+    hub->currentLayer = savedLayer;
 }
 
 void Viewer::drawCameraPanel(QPainter& painter) {
@@ -189,8 +189,8 @@ void Viewer::drawFrameCounterLabels(QPainter& painter) {
 }
 
 void Viewer::drawMotionCountdown(QPainter& painter) {
-    if (playingSnapshot || !director->motion().motionCountdownActive ||
-        director->motion().motionCountdownValue < 1)
+    if (playingSnapshot || !hub->motion().motionCountdownActive ||
+        hub->motion().motionCountdownValue < 1)
         return;
     painter.save();
     painter.resetTransform();
@@ -207,18 +207,16 @@ void Viewer::drawMotionCountdown(QPainter& painter) {
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, 0, viewportWidth, viewportHeight), Qt::AlignCenter,
-                     QString::number(director->motion().motionCountdownValue));
+                     QString::number(hub->motion().motionCountdownValue));
     painter.restore();
 }
 
 void Viewer::drawMotionHoldIndicator(QPainter& painter) {
-    if (playingSnapshot || director->motion().motionCountdownActive)
+    if (playingSnapshot || hub->motion().motionCountdownActive)
         return;
-    const double a =
-        director->motion().motionRecording ? 0.0 : director->motion().recordHoldProgress;
-    const double b =
-        director->motion().homeGestureEnabled ? director->motion().homeHoldProgress : 0.0;
-    const bool c = director->motion().homeSetRecently();
+    const double a = hub->motion().motionRecording ? 0.0 : hub->motion().recordHoldProgress;
+    const double b = hub->motion().homeGestureEnabled ? hub->motion().homeHoldProgress : 0.0;
+    const bool c = hub->motion().homeSetRecently();
     if (a <= 0 && b <= 0 && !c)
         return;
     const double p = a > 0 ? a : std::max(c ? 1.0 : 0.0, b);

@@ -80,7 +80,7 @@ void Viewer::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     const QPointF point = mapToCanvas(QPointF(event->position().toPoint()) - viewOffset);
     if (data->hasImage())
-        director->keys().pasteImage(qvariant_cast<QImage>(data->imageData()), point);
+        hub->keys().pasteImage(qvariant_cast<QImage>(data->imageData()), point);
     if (!data->hasUrls()) {
         event->acceptProposedAction();
         return;
@@ -94,13 +94,13 @@ void Viewer::dropEvent(QDropEvent* event) {
             // Only an item the panel lists is read; any other path gets the
             // not-found message.
             const LibraryItem* item =
-                director->library ? director->library->itemOfPath(urls[i].toString()) : nullptr;
-            director->libraries().addFigureFromLibrary(item ? item->path() : QString(), point);
+                hub->library ? hub->library->itemOfPath(urls[i].toString()) : nullptr;
+            hub->libraries().addFigureFromLibrary(item ? item->path() : QString(), point);
             continue;
         }
         const QString local = urls[i].toLocalFile();
         if (isProjectPath(local)) {
-            director->projectFiles().openProject(local);
+            hub->projectFiles().openProject(local);
             break;
         }
         if (isLibraryPath(local)) {
@@ -108,7 +108,7 @@ void Viewer::dropEvent(QDropEvent* event) {
                 missing << QFileInfo(local).fileName();
                 continue;
             }
-            if (director->library && director->library->importFile(local))
+            if (hub->library && hub->library->importFile(local))
                 libraryAdded = true;
             continue;
         }
@@ -116,7 +116,7 @@ void Viewer::dropEvent(QDropEvent* event) {
             images.push_back(local);
     }
     if (!missing.isEmpty())
-        director->showTransientStatus(
+        hub->showTransientStatus(
             tr("Library file not found: %1").arg(missing.join(QStringLiteral(", "))), 6000);
     if (libraryAdded)
         QMessageBox::information(nullptr, tr("Library"),
@@ -127,7 +127,7 @@ void Viewer::dropEvent(QDropEvent* event) {
         const Qt::KeyboardModifiers m =
             event->modifiers() &
             (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        director->canvasInput().addImageFiles(images, point, m == Qt::ControlModifier);
+        hub->canvasInput().addImageFiles(images, point, m == Qt::ControlModifier);
     }
     event->acceptProposedAction();
 }

@@ -63,7 +63,7 @@ bool Viewer::keyCannotSee(const Figure& figure) {
 }
 
 bool Viewer::keptPictureAllowed(bool sceneEffects) const {
-    const Hub& d = *director;
+    const Hub& d = *hub;
     if (!context() || !renderer.textureCompositeProgram || sceneEffects || playingSnapshot ||
         !viewSettled || previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
         return false;
@@ -94,14 +94,14 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
 }
 
 bool Viewer::onionCompositeComplete(int frame) const {
-    const int current = director->currentLayer;
+    const int current = hub->currentLayer;
     return !onionCompositeWanted(frame, current) ||
            (onionCompositeShown && onionCacheValid && onionCacheFrame == frame &&
             onionCacheLayer == current);
 }
 
 std::uint64_t Viewer::keptPictureKey(int frame) const {
-    const Hub& d = *director;
+    const Hub& d = *hub;
     std::uint64_t h = HashCombine::kSeed;
     for (const int value :
          {frame, d.playback().playhead, d.playback().currentKey, d.currentLayer, width(), height(),
@@ -134,8 +134,8 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
 std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPainter& target,
                                                                              int frame) {
     std::vector<KeptPicture::FigureBox> boxes;
-    const int current = director->currentLayer;
-    if (!director->isValidLayer(current) || !director->layerCommands().getLayerVisible(current))
+    const int current = hub->currentLayer;
+    if (!hub->isValidLayer(current) || !hub->layerCommands().getLayerVisible(current))
         return boxes;
     applyViewTransform(target, false);
     const double ratio = target.device() ? target.device()->devicePixelRatioF() : 1.0;
@@ -143,7 +143,7 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
     // The figures' content keys read the layer being drawn.
     const int savedLayer = drawnLayer;
     drawnLayer = current;
-    std::vector<Figure> figures = director->frames().getFiguresAt(frame, current);
+    std::vector<Figure> figures = hub->frames().getFiguresAt(frame, current);
     for (Figure& figure : figures) {
         if (keyCannotSee(figure)) {
             drawnLayer = savedLayer;
@@ -242,7 +242,7 @@ void Viewer::keepPicture(QPainter& target, std::uint64_t key, int frame,
     if (scissor)
         gl->glEnable(GL_SCISSOR_TEST);
     target.endNativePainting();
-    keptPicture.keep(key, director->currentLayer, frame, std::move(boxes));
+    keptPicture.keep(key, hub->currentLayer, frame, std::move(boxes));
 }
 
 void Viewer::restoreKeptPicture(QPainter& target, const QRect& except) {
@@ -290,7 +290,7 @@ bool Viewer::outsideEditRedraw(const Figure& figure, std::size_t index) const {
 
 void Viewer::drawFigureHandles(QPainter& painter, Figure& figure, int layerIndex) {
     const bool collect =
-        director && layerIndex == director->currentLayer && !playingSnapshot && !exportRendering;
+        hub && layerIndex == hub->currentLayer && !playingSnapshot && !exportRendering;
     handlesOnlyFigure = true;
     drawFigure(painter, figure, false, collect, false, false, -1);
     handlesOnlyFigure = false;

@@ -148,7 +148,7 @@ void Viewer::applyPinch(const PinchStep& step) {
 }
 
 void Viewer::keyPressEvent(QKeyEvent* e) {
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     const int key = e->key();
     if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && (e->modifiers() & Qt::ShiftModifier))) {
         focusNextPrevChild(false);
@@ -162,7 +162,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
     }
     if (key == Qt::Key_Escape &&
         (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
-        director->tools().cancelStrokeBuild()) {
+        hub->tools().cancelStrokeBuild()) {
         update();
         e->accept();
         return;
@@ -180,7 +180,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    PenTool* pen = tool == ToolId::Pen ? penTool(director->tools()) : nullptr;
+    PenTool* pen = tool == ToolId::Pen ? penTool(hub->tools()) : nullptr;
     if (pen && key == Qt::Key_Escape) {
         if (pen->cancelPenPath())
             update();
@@ -216,11 +216,11 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
     if (handles.auraPickActive || handles.clipWindowPickActive) {
         handles.cancelAuraPick();
         handles.cancelClipWindowPick();
-    } else if (handles.emitterDrag.active || director->selection().selectedEmitterId < 0) {
+    } else if (handles.emitterDrag.active || hub->selection().selectedEmitterId < 0) {
         QWidget::keyPressEvent(e);
         return;
     } else {
-        director->timelineCells().clearSelectedEmitter();
+        hub->timelineCells().clearSelectedEmitter();
         handles.restoreHandleCursor();
         handles.hoveredEmitterId = -1;
     }
@@ -229,7 +229,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
 
 void Viewer::keyReleaseEvent(QKeyEvent* e) {
     const int key = e->key();
-    if (director->tools().activeTool == ToolId::Eraser && pointerDown &&
+    if (hub->tools().activeTool == ToolId::Eraser && pointerDown &&
         (key == Qt::Key_Shift || key == Qt::Key_Control) && !e->isAutoRepeat()) {
         if (key == Qt::Key_Shift) {
             if (!(lastModifiers & Qt::AltModifier))
@@ -248,8 +248,7 @@ void Viewer::keyReleaseEvent(QKeyEvent* e) {
             (e->modifiers() | QApplication::keyboardModifiers()) & ~modifierFlagForKey(key);
         updateEyedropperCursor();
     }
-    PenTool* pen =
-        director->tools().activeTool == ToolId::Pen ? penTool(director->tools()) : nullptr;
+    PenTool* pen = hub->tools().activeTool == ToolId::Pen ? penTool(hub->tools()) : nullptr;
     if (pen && (key == Qt::Key_Shift || key == Qt::Key_Alt) && !e->isAutoRepeat())
         penModifiersChanged(*pen, e->modifiers() & ~modifierFlagForKey(key));
     QWidget::keyReleaseEvent(e);
@@ -268,7 +267,7 @@ void Viewer::focusOutEvent(QFocusEvent* e) {
 void Viewer::enterEvent(QEnterEvent* e) {
     lastModifiers = QApplication::keyboardModifiers();
     updateEyedropperCursor();
-    if (isBrushTool(director->tools().activeTool)) {
+    if (isBrushTool(hub->tools().activeTool)) {
         brushHoverValid = true;
         updateBrushCursor();
     }

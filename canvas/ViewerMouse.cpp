@@ -36,17 +36,17 @@ namespace {
 
 // Ends the Director's gesture when the canvas keeps a left release to itself:
 // left open, the gesture would refuse every later press.
-void endOpenGesture(Hub* director) {
-    if (director && director->canvasInput().canvasGestureActive)
-        director->canvasInput().endPointerGesture();
+void endOpenGesture(Hub* hub) {
+    if (hub && hub->canvasInput().canvasGestureActive)
+        hub->canvasInput().endPointerGesture();
 }
 
 // A double-click takes the selected segment's branch; on a figure picked by
 // its body, the branch of the segment under the click.
-bool selectBranchAtPickedSegment(Hub& director) {
-    SelectionService& selection = director.selection();
+bool selectBranchAtPickedSegment(Hub& hub) {
+    SelectionService& selection = hub.selection();
     if (selection.selectedSegment < 0 && !selection.selectedFigureIds.empty())
-        selection.selectedSegment = director.canvasInput().pickedSegmentId;
+        selection.selectedSegment = hub.canvasInput().pickedSegmentId;
     return selection.selectSegmentBranch();
 }
 
@@ -125,7 +125,7 @@ void Viewer::cancelPointerInteraction() {
     drawing.clear();
     drawingActive = false;
     invalidateFrameCaches();
-    endOpenGesture(director);
+    endOpenGesture(hub);
 }
 
 void Viewer::beginLocationPick() {
@@ -147,16 +147,13 @@ void Viewer::cancelLocationPick() {
 bool Viewer::editingGuardStops(int tool, bool middle) const {
     if (tool == ToolId::Camera || tool == ToolId::Pan || middle)
         return false;
-    if (director->playback().onTweenFrame)
+    if (hub->playback().onTweenFrame)
         return true;
-    if (director->frames()
-            .findKeyForFrame(director->playback().playhead, director->currentLayer, true)
-            .key < 0)
+    if (hub->frames().findKeyForFrame(hub->playback().playhead, hub->currentLayer, true).key < 0)
         return true;
-    if (director->isValidLayer(director->currentLayer) &&
-        director->layers[std::size_t(director->currentLayer)].locked)
+    if (hub->isValidLayer(hub->currentLayer) && hub->layers[std::size_t(hub->currentLayer)].locked)
         return true;
-    return director->clips().isActiveCharacterPartLocked();
+    return hub->clips().isActiveCharacterPartLocked();
 }
 
 void Viewer::panView(const QPointF& delta) {
@@ -190,14 +187,14 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // An armed motion binding takes the click as its segment.
-    if (event->button() == Qt::LeftButton && director->motion().pickBindSegmentAt(p)) {
+    if (event->button() == Qt::LeftButton && hub->motion().pickBindSegmentAt(p)) {
         event->accept();
         return;
     }
     // A second left press before the release (a pen and a mouse at once)
     // reaches nothing; the fill tool takes every press as a corner.
     if (pointerDown && event->button() == Qt::LeftButton &&
-        director->tools().activeTool != ToolId::Fill) {
+        hub->tools().activeTool != ToolId::Fill) {
         event->accept();
         return;
     }
@@ -213,8 +210,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             std::hypot((p.x() - pad.centre.x()) / pad.radiusX,
                        (p.y() - pad.centre.y()) / pad.radiusY) <= 1) {
             lookTargetDragging = true;
-            director->clipChanges().previewLookOffset(director->currentLayer, pad.figureId,
-                                                      pad.segmentId, lookOffsetAt(pad, p));
+            hub->clipChanges().previewLookOffset(hub->currentLayer, pad.figureId, pad.segmentId,
+                                                 lookOffsetAt(pad, p));
             event->accept();
             return;
         }
@@ -240,59 +237,58 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         return;
     }
 
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     const bool middle = event->button() == Qt::MiddleButton;
     if (tool != ToolId::Camera && tool != ToolId::Pan && !middle) {
-        if (director->playback().onTweenFrame) {
+        if (hub->playback().onTweenFrame) {
             if (event->button() != Qt::LeftButton)
                 return;
-            if (!director->playback().liveViewHeld && !director->keys().tweenBridgeMode &&
+            if (!hub->playback().liveViewHeld && !hub->keys().tweenBridgeMode &&
                 (tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK)) {
                 const double reach = tweenHandleReach / std::max(zoomProduct(), 1e-6);
                 if (const TweenHandleMark* mark =
                         nearestTweenHandle(handleLists.tweenHandleMarks, p, reach)) {
-                    director->keys().selectFigureSegment(mark->figureId, mark->id);
+                    hub->keys().selectFigureSegment(mark->figureId, mark->id);
                     update();
                     return;
                 }
             }
-            const int shown = director->playback().displayedFrame;
+            const int shown = hub->playback().displayedFrame;
             bool proceed = false;
-            if (tool == ToolId::Tween && director->keys().isFigureAtPoint(p)) {
-                director->keys().insertKeyFromTween(shown);
-                director->setPlayheadFrame(shown, false, false);
+            if (tool == ToolId::Tween && hub->keys().isFigureAtPoint(p)) {
+                hub->keys().insertKeyFromTween(shown);
+                hub->setPlayheadFrame(shown, false, false);
                 proceed = true;
-            } else if (tool != ToolId::Tween && director->keys().tweenBridgeMode &&
-                       director->keys().isFigureAtPoint(p)) {
-                director->keys().newFrame(false, false);
+            } else if (tool != ToolId::Tween && hub->keys().tweenBridgeMode &&
+                       hub->keys().isFigureAtPoint(p)) {
+                hub->keys().newFrame(false, false);
                 proceed = true;
             }
             if (!proceed) {
                 // A click beside the figures selects the in-between's cell.
-                director->timelineCells().selectPropKeyCell(3, shown);
+                hub->timelineCells().selectPropKeyCell(3, shown);
                 update();
                 return;
             }
         }
-        if (director->frames()
-                .findKeyForFrame(director->playback().playhead, director->currentLayer, true)
-                .key < 0)
+        if (hub->frames().findKeyForFrame(hub->playback().playhead, hub->currentLayer, true).key <
+            0)
             return;
-        if (director->isValidLayer(director->currentLayer) &&
-            director->layers[std::size_t(director->currentLayer)].locked)
+        if (hub->isValidLayer(hub->currentLayer) &&
+            hub->layers[std::size_t(hub->currentLayer)].locked)
             return;
-        if (director->clips().isActiveCharacterPartLocked()) {
+        if (hub->clips().isActiveCharacterPartLocked()) {
             // A press on another part switches to it; the locked part stays as it is.
             const int part = event->button() == Qt::LeftButton &&
                                      (tool == ToolId::Move || tool == ToolId::ClipHandles)
-                                 ? director->clips().characterPartAt(p)
+                                 ? hub->clips().characterPartAt(p)
                                  : -1;
             if (part >= 0) {
-                director->clips().setActiveCharacterPart(part);
+                hub->clips().setActiveCharacterPart(part);
                 update();
                 updateBrushCursor();
             } else {
-                director->showTransientStatus(tr("This clip is locked."), 4000);
+                hub->showTransientStatus(tr("This clip is locked."), 4000);
             }
             return;
         }
@@ -318,11 +314,11 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (isBrushTool(tool)) {
-            if (penStrokeActive || !director->canvasInput().canBeginStroke(tool, flags.ctrlOnly))
+            if (penStrokeActive || !hub->canvasInput().canBeginStroke(tool, flags.ctrlOnly))
                 return;
             pointerDown = true;
             const double pressure =
-                director->toolSettings().getToolPressureEnabled() ? pointerPressure : 1.0;
+                hub->toolSettings().getToolPressureEnabled() ? pointerPressure : 1.0;
             beginStrokeInput(pressCanvasPos, pressure, 0);
             if (tool == ToolId::Eraser || tool == ToolId::Sculpt || tool == ToolId::Width)
                 update();
@@ -334,17 +330,17 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
 
     if (held == Qt::LeftButton) {
         const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
-        const bool taken = director->canvasInput().canvasMousePress(
+        const bool taken = hub->canvasInput().canvasMousePress(
             p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly, flags.ctrlShift, flags.ctrlAlt,
             flags.altShift, flags.ctrlAltShift, false, doubleClick);
         // Read even on single clicks: the flags last one press.
-        const bool rig = director->rig().takeRigEditTargetSet();
-        const bool straightened = director->rig().takeCurveStraightened();
+        const bool rig = hub->rig().takeRigEditTargetSet();
+        const bool straightened = hub->rig().takeCurveStraightened();
         if (doubleClick && taken &&
-            (straightened || director->figures().straightenSelectedSegment() ||
-             director->canvasInput().resetPickedSegmentRotation() ||
-             selectBranchAtPickedSegment(*director) || rig)) {
-            director->canvasInput().endPointerGesture();
+            (straightened || hub->figures().straightenSelectedSegment() ||
+             hub->canvasInput().resetPickedSegmentRotation() || selectBranchAtPickedSegment(*hub) ||
+             rig)) {
+            hub->canvasInput().endPointerGesture();
             update();
             pointerDown = false;
             suppressNextRelease = true;
@@ -360,7 +356,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             drawing.beginStroke(pressCanvasPos, 1.0, 0);
         }
     } else if (held == Qt::RightButton) {
-        director->canvasInput().canvasRightPress(p);
+        hub->canvasInput().canvasRightPress(p);
     } else {
         return;
     }
@@ -375,29 +371,29 @@ void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
     } else if (cameraRotationKnobRect.contains(local)) {
         cameraRotationDragging = true;
     } else if (resetCameraButtonRect.contains(lastWidgetPos)) {
-        director->sceneKeys().resetCameraKey();
+        hub->sceneKeys().resetCameraKey();
         cameraOffset = QPointF();
         cameraRotation = 0;
         cameraScaleValue = 1;
         cameraZoom = 1;
         update();
     } else if (cameraZoomIconRect.contains(lastWidgetPos)) {
-        director->sceneKeys().setCameraScale(1.0);
+        hub->sceneKeys().setCameraScale(1.0);
         cameraZoom = 1;
         cameraScaleValue = 1;
         update();
     } else if (cameraRotationIconRect.contains(lastWidgetPos)) {
-        director->sceneKeys().setCameraRotation(0);
+        hub->sceneKeys().setCameraRotation(0);
         cameraRotation = 0;
         update();
     } else if (!cameraPanelRect.contains(local)) {
         if (ctrlAlt) {
-            if (director->playback().playhead != 0) // the first camera key stays
-                director->sceneKeys().clearCameraFrame();
+            if (hub->playback().playhead != 0) // the first camera key stays
+                hub->sceneKeys().clearCameraFrame();
             update();
         } else if (ctrlOnly) {
             cameraOffset = QPointF();
-            director->sceneKeys().setCameraOffset(QPointF());
+            hub->sceneKeys().setCameraOffset(QPointF());
         } else {
             cameraOffsetDragging = true;
         }
@@ -445,8 +441,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         // The pad is placed again by every paint; it stays while its segment is selected.
         const LookPad& pad = handleLists.lookPad;
         if (pad.shown)
-            director->clipChanges().previewLookOffset(
-                director->currentLayer, pad.figureId, pad.segmentId,
+            hub->clipChanges().previewLookOffset(
+                hub->currentLayer, pad.figureId, pad.segmentId,
                 lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
         event->accept();
         return;
@@ -465,7 +461,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     const Qt::MouseButtons held = event->buttons();
     if (editingGuardStops(tool, held == Qt::MiddleButton))
         return;
@@ -491,8 +487,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
             if (rightDragged || rightDragDistance * zoomProduct() > rightDragThreshold) {
                 rightDragged = true;
                 if (moved) {
-                    if (!director->selection().selectedFigureIds.empty())
-                        director->canvasInput().canvasRightDrag(lastCanvasPos, flags.shiftOnly);
+                    if (!hub->selection().selectedFigureIds.empty())
+                        hub->canvasInput().canvasRightDrag(lastCanvasPos, flags.shiftOnly);
                     else
                         panView(delta);
                 }
@@ -505,15 +501,13 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
                 continueStrokeInput(lastCanvasPos, pointerPressure, 0);
                 update();
             } else if (moved) {
-                director->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly,
-                                                        flags.ctrlOnly, flags.altShift,
-                                                        flags.ctrlAltShift, false);
+                hub->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
+                                                   flags.altShift, flags.ctrlAltShift, false);
                 update();
             }
-        } else if (director->tools().activeToolObject &&
-                   director->tools().activeToolObject->followsHover()) {
-            director->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
-                                                    flags.altShift, flags.ctrlAltShift, false);
+        } else if (hub->tools().activeToolObject && hub->tools().activeToolObject->followsHover()) {
+            hub->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
+                                               flags.altShift, flags.ctrlAltShift, false);
             update();
         } else if (isBrushTool(tool) && positionUpdated) {
             updateBrushCursor();
@@ -551,18 +545,18 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         return;
     // Playback or the editing guard began mid-gesture (the playhead moved
     // off the keys): the release still ends the gesture.
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     if (playingSnapshot) {
         if (event->button() == Qt::LeftButton)
-            endOpenGesture(director);
+            endOpenGesture(hub);
         return;
     }
     if (lookTargetDragging && event->button() == Qt::LeftButton) {
         lookTargetDragging = false;
         const LookPad& pad = handleLists.lookPad;
         if (pad.shown)
-            director->clipChanges().setLookOffset(
-                director->currentLayer, pad.figureId, pad.segmentId,
+            hub->clipChanges().setLookOffset(
+                hub->currentLayer, pad.figureId, pad.segmentId,
                 lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
         event->accept();
         return;
@@ -573,7 +567,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton)) {
         if (event->button() == Qt::LeftButton)
-            endOpenGesture(director);
+            endOpenGesture(hub);
         return;
     }
     lastModifiers = event->modifiers();
@@ -590,21 +584,21 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
             rightDragDistance = std::hypot(lastCanvasPos.x() - pressCanvasPos.x(),
                                            lastCanvasPos.y() - pressCanvasPos.y());
             if (rightDragged) {
-                director->canvasInput().canvasRightRelease(lastCanvasPos);
+                hub->canvasInput().canvasRightRelease(lastCanvasPos);
             } else {
                 pointerDown = false;
                 rightDragged = false;
-                director->canvasInput().rightDragActive = false;
-                director->canvasInput().canvasContextMenu(pressCanvasPos, pressGlobalPos);
+                hub->canvasInput().rightDragActive = false;
+                hub->canvasInput().canvasContextMenu(pressCanvasPos, pressGlobalPos);
             }
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
         } else if (event->button() == Qt::LeftButton && tool == ToolId::Camera) {
             if (cameraZoomDragging)
-                director->sceneKeys().setCameraScale(cameraScaleValue);
+                hub->sceneKeys().setCameraScale(cameraScaleValue);
             if (cameraRotationDragging)
-                director->sceneKeys().setCameraRotation(cameraRotation);
+                hub->sceneKeys().setCameraRotation(cameraRotation);
             if (cameraOffsetDragging)
-                director->sceneKeys().setCameraOffset(cameraOffset);
+                hub->sceneKeys().setCameraOffset(cameraOffset);
         }
     }
     const bool lasso = lassoCtrl || lassoShift;
@@ -612,19 +606,19 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         lastCanvasPos = releasePos;
         if (lasso) {
             drawing.finishStroke(lastCanvasPos, pointerPressure,
-                                 director->toolSettings().getToolPressureEnabled(), 0);
+                                 hub->toolSettings().getToolPressureEnabled(), 0);
             drawing.simplify(20);
-            director->canvasInput().lassoSelect(drawing.points(), lassoShift);
+            hub->canvasInput().lassoSelect(drawing.points(), lassoShift);
         } else {
             endStrokeInput(lastCanvasPos, pointerPressure, 0);
         }
         update();
     } else if (event->button() == Qt::LeftButton) {
         lastCanvasPos = releasePos;
-        director->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt,
-                                                   ctrlShift, false);
+        hub->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
+                                              false);
         // A reshape made during a morph session becomes a stop.
-        director->morphs().recordMorphEdit();
+        hub->morphs().recordMorphEdit();
         update();
     }
     pointerDown = false;

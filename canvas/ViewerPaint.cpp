@@ -40,10 +40,10 @@
 namespace {
 
 // The pen tool holds points of a path not yet committed.
-bool penPathUnfinished(const Hub& director) {
-    if (director.tools().activeTool != ToolId::Pen)
+bool penPathUnfinished(const Hub& hub) {
+    if (hub.tools().activeTool != ToolId::Pen)
         return false;
-    const PenTool* pen = penTool(director.tools());
+    const PenTool* pen = penTool(hub.tools());
     return pen && !pen->nodes.isEmpty();
 }
 
@@ -51,9 +51,9 @@ bool penPathUnfinished(const Hub& director) {
 // place in the previous key through its place now to the next key, the pull
 // toward the key the drag goes to, and dots.
 void paintTweenGuide(Viewer& viewer, QPainter& target) {
-    const Hub& director = *viewer.director;
-    const TweenDrag& drag = director.canvasInput().tweenDrag;
-    if (director.tools().activeTool != ToolId::Tween || !drag.tweenGuideShown)
+    const Hub& hub = *viewer.hub;
+    const TweenDrag& drag = hub.canvasInput().tweenDrag;
+    if (hub.tools().activeTool != ToolId::Tween || !drag.tweenGuideShown)
         return;
     viewer.applyViewTransform(target, false);
     const double z =
@@ -87,17 +87,17 @@ QRectF sceneRectOf(int width, int height) {
 // The rubber band of a selection drag, the joints of the selected segments
 // for the handles to draw, and the rule of thirds.
 void paintToolOverlays(Viewer& viewer, QPainter& target) {
-    const Hub& director = *viewer.director;
+    const Hub& hub = *viewer.hub;
     if (viewer.playingSnapshot)
         return;
     viewer.applyViewTransform(target, false);
-    const int tool = director.tools().activeTool;
-    const bool segmentsOnly = tool == ToolId::Edit && director.tools().editSelectionMode == 2;
+    const int tool = hub.tools().activeTool;
+    const bool segmentsOnly = tool == ToolId::Edit && hub.tools().editSelectionMode == 2;
     const bool selectionTool = tool == ToolId::Move || (tool == ToolId::Edit && !segmentsOnly) ||
                                tool == ToolId::IK || tool == ToolId::Tween;
-    const QPointF start = director.canvasInput().gestureStartPoint;
-    const QPointF end = director.canvasInput().gestureEndPoint;
-    if (selectionTool && director.selection().selectedFigureIds.empty() && gesturePointSet(end) &&
+    const QPointF start = hub.canvasInput().gestureStartPoint;
+    const QPointF end = hub.canvasInput().gestureEndPoint;
+    if (selectionTool && hub.selection().selectedFigureIds.empty() && gesturePointSet(end) &&
         end != start) {
         // One screen pixel wide at every zoom.
         QPen pen(Qt::black, 1);
@@ -108,10 +108,10 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
     }
     if (!segmentsOnly) {
         CanvasHandleLists& lists = viewer.handleLists;
-        const int key = director.playback().currentKey;
-        const Frame* frame = keyAt(director.layers, director.currentLayer, key);
-        for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs) {
-            const QPointF joint = director.frames().getSegmentEndPoint(key, figureId, segmentId);
+        const int key = hub.playback().currentKey;
+        const Frame* frame = keyAt(hub.layers, hub.currentLayer, key);
+        for (const auto& [figureId, segmentId] : hub.selection().selectedSegmentPairs) {
+            const QPointF joint = hub.frames().getSegmentEndPoint(key, figureId, segmentId);
             if (joint == QPointF(-1.0, -1.0))
                 continue;
             const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
@@ -120,21 +120,19 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
             (clip ? lists.selectedClipJointHandles : lists.selectedFigureJointHandles)
                 .push_back(joint);
         }
-        const Figure* first =
-            frame && !director.selection().selectedFigureIds.empty()
-                ? frame->findFigure(director.selection().selectedFigureIds.front())
-                : nullptr;
-        const std::vector<int>* group =
-            first && director.selection().selectedSegment >= 0
-                ? first->coMoveGroupOf(director.selection().selectedSegment)
-                : nullptr;
+        const Figure* first = frame && !hub.selection().selectedFigureIds.empty()
+                                  ? frame->findFigure(hub.selection().selectedFigureIds.front())
+                                  : nullptr;
+        const std::vector<int>* group = first && hub.selection().selectedSegment >= 0
+                                            ? first->coMoveGroupOf(hub.selection().selectedSegment)
+                                            : nullptr;
         for (const int member : group ? *group : std::vector<int>()) {
-            const QPointF joint = director.frames().getSegmentEndPoint(key, first->id, member);
+            const QPointF joint = hub.frames().getSegmentEndPoint(key, first->id, member);
             if (joint != QPointF(-1.0, -1.0))
                 lists.selectedFigureJointHandles.push_back(joint);
         }
     }
-    if (director.clips().clipEditActive || !director.display().ruleOfThirds)
+    if (hub.clips().clipEditActive || !hub.display().ruleOfThirds)
         return;
     const QRectF camera = viewer.cameraRect();
     target.save();
@@ -158,8 +156,8 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
 
 // The live-physics diagnostics over the whole canvas.
 void paintDebugOverlay(Viewer& viewer, QPainter& target) {
-    const Hub& director = *viewer.director;
-    if (!director.display().livePhysicsDebugOverlay)
+    const Hub& hub = *viewer.hub;
+    if (!hub.display().livePhysicsDebugOverlay)
         return;
     target.save();
     target.resetTransform();
@@ -174,7 +172,7 @@ void paintDebugOverlay(Viewer& viewer, QPainter& target) {
     target.setFont(font);
     target.setPen(QColor(210, 255, 210));
     target.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    director.display().livePhysicsDebugText(viewer.drawnFrame));
+                    hub.display().livePhysicsDebugText(viewer.drawnFrame));
     target.restore();
 }
 
@@ -212,8 +210,8 @@ void Viewer::finishMainTarget(QPainter& widgetPainter) {
 
 int Viewer::shownFrame() const {
     const bool held =
-        playingSnapshot || director->playback().liveViewHeld || director->playback().onTweenFrame;
-    return held ? director->playback().displayedFrame : director->playback().playhead;
+        playingSnapshot || hub->playback().liveViewHeld || hub->playback().onTweenFrame;
+    return held ? hub->playback().displayedFrame : hub->playback().playhead;
 }
 
 void Viewer::paintEvent(QPaintEvent*) {
@@ -225,15 +223,15 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
     // 1. Bookkeeping.
     painting = true;
-    playingSnapshot = director->playback().playing;
+    playingSnapshot = hub->playback().playing;
     handleLists.clear();
 
     // 2. The widget and its background, cleared rather than painted: on a
     // software renderer filling the multisampled target costs more than the
     // rest of an empty frame.
-    const QColor background = director->clips().characterWorkspaceActive ? QColor(236, 236, 236)
-                              : director->clips().clipEditActive         ? QColor(200, 200, 200)
-                                                                         : QColor(35, 35, 35);
+    const QColor background = hub->clips().characterWorkspaceActive ? QColor(236, 236, 236)
+                              : hub->clips().clipEditActive         ? QColor(200, 200, 200)
+                                                                    : QColor(35, 35, 35);
     const auto clearToBackground = [this, &background](GLbitfield extra) {
         QOpenGLFunctions* gl = context()->functions();
         gl->glDisable(GL_SCISSOR_TEST);
@@ -270,7 +268,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     std::unique_ptr<QOpenGLPaintDevice> mainDevice;
     std::unique_ptr<QPainter> targetOwner;
     QPainter* target = &widgetPainter;
-    if (!director->display().highQuality && lowQualityCanvasFbo && lowQualityCanvasFbo->isValid() &&
+    if (!hub->display().highQuality && lowQualityCanvasFbo && lowQualityCanvasFbo->isValid() &&
         renderer.textureCompositeProgram && renderer.textureCompositeProgram->isLinked()) {
         widgetPainter.beginNativePainting();
         lowQualityCanvasFbo->bind();
@@ -300,21 +298,20 @@ void Viewer::paintEvent(QPaintEvent*) {
         fitToViewport();
 
     // 6. Frame and state.
-    const bool frameOnly = director->playback().liveViewHeld;
+    const bool frameOnly = hub->playback().liveViewHeld;
     const int frame = shownFrame();
     drawnFrame = frame;
-    const KeyPosition owning =
-        director->frames().findKeyForFrame(frame, director->currentLayer, true);
-    drawnFramePlaying = playingSnapshot || frameOnly || director->playback().onTweenFrame;
-    const ResolvedSceneState scene = director->sceneKeys().getResolvedSceneState(frame);
+    const KeyPosition owning = hub->frames().findKeyForFrame(frame, hub->currentLayer, true);
+    drawnFramePlaying = playingSnapshot || frameOnly || hub->playback().onTweenFrame;
+    const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
 
     // 7. The scene rectangle under the user view.
     applyViewTransform(*target, true);
 
     // 8. Camera framing of the shown frame.
     readCameraFraming(frame);
-    const bool fxPreview = !director->clips().characterWorkspaceActive &&
-                           director->display().showSceneFx && (fxPreviewShown || previewFrameShown);
+    const bool fxPreview = !hub->clips().characterWorkspaceActive && hub->display().showSceneFx &&
+                           (fxPreviewShown || previewFrameShown);
     std::vector<const SceneFx*> generative;
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
@@ -357,8 +354,7 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 16. Scene-effect post pass over the scene under the user view; on the
     // framebuffer path it waits until the frame is on the widget.
-    const bool sceneFxDue = !director->clips().characterWorkspaceActive &&
-                            director->display().showSceneFx &&
+    const bool sceneFxDue = !hub->clips().characterWorkspaceActive && hub->display().showSceneFx &&
                             (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene) &&
                             renderer.effectPrograms.program(RenderShaders::EffectShader::SceneFx);
     const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
@@ -375,7 +371,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
 
     // 17. Emitter guides and handles, then the Energy handles.
-    if (fxPreview && !director->playback().playing) {
+    if (fxPreview && !hub->playback().playing) {
         target->save();
         applyViewTransform(*target, false);
         drawGenerativeSceneFxGuides(*this, *target, scene, frame,
@@ -391,8 +387,8 @@ void Viewer::paintEvent(QPaintEvent*) {
     paintToolOverlays(*this, *target);
     // 20. Handles on a key (or bridging a tween); the bone tool's overlay
     // instead, nothing for the clip-handles tool; the tween marks between keys.
-    const int tool = director->tools().activeTool;
-    const bool onKey = owning.offset == 0 || director->keys().tweenBridgeMode;
+    const int tool = hub->tools().activeTool;
+    const bool onKey = owning.offset == 0 || hub->keys().tweenBridgeMode;
     const bool figureTool = tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK;
     if (!previewFrameShown && !frameOnly) {
         applyViewTransform(*target, false);
@@ -406,7 +402,7 @@ void Viewer::paintEvent(QPaintEvent*) {
             QPen pen(Qt::black, 1);
             pen.setCosmetic(true);
             for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
-                const bool selected = mark.id == director->selection().selectedSegment;
+                const bool selected = mark.id == hub->selection().selectedSegment;
                 target->setPen(pen);
                 target->setBrush(selected       ? QColor(255, 20, 20)
                                  : mark.diamond ? QColor(210, 0, 0)
@@ -419,7 +415,7 @@ void Viewer::paintEvent(QPaintEvent*) {
             }
             drawFrameCounterLabels(*target);
         }
-        if (onKey && director->display().showDots && figureTool)
+        if (onKey && hub->display().showDots && figureTool)
             drawCurvedChains(*target);
     }
     paintTweenGuide(*this, *target);
@@ -458,7 +454,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
     QPainter* target = &targetRef;
     const QRectF sceneRect = sceneRectOf(sceneWidth, sceneHeight);
     const bool backdropDue =
-        director->clips().clipEditActive && director->display().clipEditSceneContextShown;
+        hub->clips().clipEditActive && hub->display().clipEditSceneContextShown;
     // 9. The onion composite, before anything is drawn on the widget: its
     // renders may borrow the widget's own target, cleared again after.
     if (prepareOnionComposite(*target, frame)) {
@@ -490,11 +486,11 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
         paintClipBackdrop(*target);
 
     // 11. The scene's background.
-    if (!director->clips().clipEditActive && !director->clips().characterWorkspaceActive) {
+    if (!hub->clips().clipEditActive && !hub->clips().characterWorkspaceActive) {
         applyViewTransform(*target, false);
         target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
         if (scene.backgroundId >= 0) {
-            for (const Image& image : director->images) {
+            for (const Image& image : hub->images) {
                 if (image.id == scene.backgroundId) {
                     drawBackgroundImage(*target, image.pixmap, sceneWidth, sceneHeight);
                     break;
@@ -522,9 +518,8 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
     target->setClipping(false);
     // The live camera's surroundings darkened, with its live dot.
     bool cameraShown = false;
-    for (int i = 0; i < int(director->layers.size()) && !testShot && !cameraShown; ++i)
-        cameraShown =
-            director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, false);
+    for (int i = 0; i < int(hub->layers.size()) && !testShot && !cameraShown; ++i)
+        cameraShown = hub->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, false);
     if (cameraShown) {
         applyViewTransform(*target, false);
         stopMotionOverlay->drawCameraDecor(*target, camera, size());
@@ -533,7 +528,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
     // 15. Between-layers effects, with the layers above redrawn over them;
     // then the above-layers effects that no visible scene effect precedes.
     if (!generative.empty()) {
-        const int layerCount = int(director->layers.size());
+        const int layerCount = int(hub->layers.size());
         for (const int layer : generativeSceneFxLayers(generative, layerCount)) {
             if (!drawGenerativeSceneFx(*this, *target, scene, frame, 1, layer, &generative))
                 continue;
@@ -553,8 +548,8 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
 }
 
 void Viewer::readCameraFraming(int frame) {
-    const ResolvedSceneState scene = director->sceneKeys().getResolvedSceneState(frame);
-    const bool keyed = playingSnapshot || director->playback().liveViewHeld;
+    const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
+    const bool keyed = playingSnapshot || hub->playback().liveViewHeld;
     if (keyed || !(cameraOffsetDragging || cameraZoomDragging))
         cameraOffset = scene.cameraOffset;
     if (keyed || !cameraRotationDragging)
@@ -564,13 +559,12 @@ void Viewer::readCameraFraming(int frame) {
 }
 
 void Viewer::paintLayers(QPainter& target, int frame) {
-    const int current = director->currentLayer;
-    const bool frameOnly = director->playback().liveViewHeld;
-    const bool recording = director->motion().isMotionRecording();
+    const int current = hub->currentLayer;
+    const bool frameOnly = hub->playback().liveViewHeld;
+    const bool recording = hub->motion().isMotionRecording();
     const bool beforeLayerEnd =
-        director->playback().playhead < director->frames().getTotalFramesInLayer(current);
-    const bool pastEnd =
-        director->motion().isRecordingPastLayerEnd(current, director->playback().playhead);
+        hub->playback().playhead < hub->frames().getTotalFramesInLayer(current);
+    const bool pastEnd = hub->motion().isRecordingPastLayerEnd(current, hub->playback().playhead);
     if (playingSnapshot) {
         drawFrame(frame, target, false, -1);
         return;
@@ -578,8 +572,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
     // The live camera stands after the stop-motion layer's last capture.
     const bool liveCamera = showsLiveImageOnLayer(current, false);
     if (!viewSettled || previewFrameShown || frameOnly || recording) {
-        if (frameOnly || director->playback().onTweenFrame || beforeLayerEnd || pastEnd ||
-            liveCamera)
+        if (frameOnly || hub->playback().onTweenFrame || beforeLayerEnd || pastEnd || liveCamera)
             drawFrame(frame, target, false, -1);
         return;
     }
@@ -592,20 +585,19 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawTexture(target, onionFbo->texture(), 1.0f);
     }
     drawnLayer = current;
-    const bool character = director->clips().characterWorkspaceActive;
+    const bool character = hub->clips().characterWorkspaceActive;
     if (character)
         drawCharacterParts(target, false);
-    if (director->layerCommands().getLayerVisible(current)) {
+    if (hub->layerCommands().getLayerVisible(current)) {
         bool skip = false;
         if (!character &&
-            director->playback().playhead >= director->frames().getTotalFramesInLayer(current) &&
-            !pastEnd)
+            hub->playback().playhead >= hub->frames().getTotalFramesInLayer(current) && !pastEnd)
             skip = true;
         if (liveCamera)
             skip = false;
-        else if (!skip && !character && director->frames().getFigureCountAt(frame, current) < 1 &&
-                 !gesturePointSet(director->canvasInput().gestureStartPoint) &&
-                 !isBrushTool(director->tools().activeTool) && !penPathUnfinished(*director))
+        else if (!skip && !character && hub->frames().getFigureCountAt(frame, current) < 1 &&
+                 !gesturePointSet(hub->canvasInput().gestureStartPoint) &&
+                 !isBrushTool(hub->tools().activeTool) && !penPathUnfinished(*hub))
             skip = true;
         if (!skip) {
             applyViewTransform(target, false);
@@ -625,9 +617,9 @@ void Viewer::paintLayers(QPainter& target, int frame) {
 }
 
 void Viewer::paintOutsideCamera(QPainter& target) {
-    if (director->clips().characterWorkspaceActive || director->clips().clipEditActive)
+    if (hub->clips().characterWorkspaceActive || hub->clips().clipEditActive)
         return;
-    if (!director->display().showOverlays && !playingSnapshot && !previewFrameShown)
+    if (!hub->display().showOverlays && !playingSnapshot && !previewFrameShown)
         return;
     target.setClipping(false);
     applyViewTransform(target, false);
@@ -649,15 +641,14 @@ void Viewer::paintOutsideCamera(QPainter& target) {
 }
 
 void Viewer::paintOverlays(QPainter& target, int frame) {
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     // 22. Camera frames.
-    if (!director->clips().characterWorkspaceActive && !director->clips().clipEditActive &&
+    if (!hub->clips().characterWorkspaceActive && !hub->clips().clipEditActive &&
         !cameraPreviewShown && !previewFrameShown) {
         applyViewTransform(target, false);
         target.setBrush(Qt::NoBrush);
-        if (tool == ToolId::Camera && frame >= 1 && director->display().showPrevOnions) {
-            const ResolvedSceneState before =
-                director->sceneKeys().getResolvedSceneState(frame - 1);
+        if (tool == ToolId::Camera && frame >= 1 && hub->display().showPrevOnions) {
+            const ResolvedSceneState before = hub->sceneKeys().getResolvedSceneState(frame - 1);
             const double z = cameraZoomForScale(before.cameraScale);
             const double w = sceneWidth / z;
             const double h = sceneHeight / z;
@@ -683,7 +674,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setOpacity(1.0);
     }
     // 23. Camera panel.
-    if (!director->clips().clipEditActive && !playingSnapshot && tool == ToolId::Camera)
+    if (!hub->clips().clipEditActive && !playingSnapshot && tool == ToolId::Camera)
         drawCameraPanel(target);
     // 24. Debug overlay.
     paintDebugOverlay(*this, target);
@@ -694,27 +685,27 @@ void Viewer::paintStateBorders(QPainter& target) {
     target.setClipping(false);
     target.setBrush(Qt::NoBrush);
     const QRectF widgetRect(0, 0, width(), height());
-    const bool physics = director->physics().livePhysicsOn;
+    const bool physics = hub->physics().livePhysicsOn;
     if (physics) {
         target.setPen(QPen(QColor(255, 140, 0), 3));
         target.drawRect(widgetRect.adjusted(1, 1, -2, -2));
     }
-    if (director->physics().liveDynamicsOn) {
+    if (hub->physics().liveDynamicsOn) {
         target.setPen(QPen(QColor(0, 220, 220), 3));
         target.drawRect(physics ? widgetRect.adjusted(5, 5, -6, -6)
                                 : widgetRect.adjusted(1, 1, -2, -2));
     }
-    if (director->canvasInput().multiStrokeSession.figureId != -1) {
+    if (hub->canvasInput().multiStrokeSession.figureId != -1) {
         target.setPen(QPen(QColor(168, 108, 228, 200), 2));
         target.drawRect(widgetRect.adjusted(1, 1, -2, -2));
     }
 }
 
 void Viewer::paintClipBreadcrumb(QPainter& target) {
-    if (!director->clips().clipEditActive || director->clips().clipEditStack.size() <= 1)
+    if (!hub->clips().clipEditActive || hub->clips().clipEditStack.size() <= 1)
         return;
     QStringList parts{tr("timeline")};
-    for (std::size_t i = 0; i < director->clips().clipEditStack.size(); ++i)
+    for (std::size_t i = 0; i < hub->clips().clipEditStack.size(); ++i)
         parts.append(tr("clip"));
     const QString text = parts.join(QStringLiteral(" -> "));
     target.resetTransform();

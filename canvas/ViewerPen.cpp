@@ -48,7 +48,7 @@ void Viewer::handlePenSample(const PenSample& s, Qt::KeyboardModifiers modifiers
     // The router ends a press itself before it reports the pen leaving.
     if (s.phase == PenSample::Leave)
         return;
-    nativePenActive = isBrushTool(director->tools().activeTool);
+    nativePenActive = isBrushTool(hub->tools().activeTool);
     const QPointF local = mapFromGlobal(s.globalPos);
     const bool barrelBefore = penBarrelDown;
     const bool secondBefore = penSecondButtonDown;
@@ -108,7 +108,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
                             Qt::MouseButton button, Qt::MouseButtons buttons,
                             Qt::KeyboardModifiers modifiers, const QPointingDevice* device,
                             quint64 timestamp) {
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     nativePenActive = isBrushTool(tool);
     const QPoint p(roundToInt(localPos.x()), roundToInt(localPos.y()));
     const bool press = type == QEvent::TabletPress;
@@ -255,7 +255,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
     } else if (press) {
         const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
                                                          Qt::AltModifier | Qt::MetaModifier);
-        if (!director->canvasInput().canBeginStroke(tool, m == Qt::ControlModifier)) {
+        if (!hub->canvasInput().canBeginStroke(tool, m == Qt::ControlModifier)) {
             swallowNextLeftPress = true;
             return true;
         }

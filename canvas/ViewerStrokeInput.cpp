@@ -31,15 +31,15 @@ double squaredDistance(QPointF a, QPointF b) {
 } // namespace
 
 bool Viewer::strokeSnapActive() const {
-    if (director->tools().activeTool != ToolId::Draw)
+    if (hub->tools().activeTool != ToolId::Draw)
         return false;
     const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
                                                      Qt::AltModifier | Qt::MetaModifier);
-    return (m == Qt::AltModifier) != director->toolSettings().snapEnabled;
+    return (m == Qt::AltModifier) != hub->toolSettings().snapEnabled;
 }
 
 double Viewer::strokeSnapRadius() const {
-    return std::clamp(director->toolSettings().snapRadius, 2, 36) / std::max(zoomProduct(), 0.001);
+    return std::clamp(hub->toolSettings().snapRadius, 2, 36) / std::max(zoomProduct(), 0.001);
 }
 
 double Viewer::minimumSampleDistance() const {
@@ -66,54 +66,53 @@ void Viewer::updateEndSnap(QPointF point) {
 }
 
 void Viewer::commitEraserLine(QPointF point, double pressure) {
-    director->canvasInput().eraseStraightLine(pressCanvasPos,
-                                              snapLineAngle(pressCanvasPos, point, eraserLineSnap),
-                                              std::max(pressure, maxPressure));
+    hub->canvasInput().eraseStraightLine(pressCanvasPos,
+                                         snapLineAngle(pressCanvasPos, point, eraserLineSnap),
+                                         std::max(pressure, maxPressure));
     eraserLineMode = eraserLineSnap = false;
 }
 
 void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     if (tool == ToolId::Eraser) {
         maxPressure = pressure;
         eraserLineMode = eraserLineSnap = false;
-        director->canvasInput().startEraserStroke();
+        hub->canvasInput().startEraserStroke();
         if (straightLineMode(lastModifiers)) {
             eraserLineMode = true;
             eraserLineSnap = lastModifiers & Qt::ControlModifier;
         } else {
-            director->canvasInput().eraseToPoint(p, pressure);
+            hub->canvasInput().eraseToPoint(p, pressure);
         }
         return;
     }
     if (tool == ToolId::Sculpt || tool == ToolId::Width) {
-        director->canvasInput().startSculptStroke();
-        director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
+        hub->canvasInput().startSculptStroke();
+        hub->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
         return;
     }
     if (tool != ToolId::Draw && tool != ToolId::Blob && tool != ToolId::Pencil)
         return;
     if (tool == ToolId::Pencil)
-        director->canvasInput().pickStrokeTarget(p);
+        hub->canvasInput().pickStrokeTarget(p);
     pressPressure = maxPressure = pressure;
     strokeId = newStrokeId();
     strokeFigureId = -1;
-    if (isStampBrushId(director->toolSettings().activeToolColorSlot().brush.brushIndex)) {
-        strokeFigureId = director->canvasInput().multiStrokeSession.figureId;
+    if (isStampBrushId(hub->toolSettings().activeToolColorSlot().brush.brushIndex)) {
+        strokeFigureId = hub->canvasInput().multiStrokeSession.figureId;
         if (strokeFigureId == -1)
             strokeFigureId = Utilities::instance().nextFigureId();
     }
     drawingActive = true;
     drawing.clear();
-    drawing.setStabilizer(director->toolSettings().stringStabilization ? 1 : 0,
-                          tool == ToolId::Pencil ? 0
-                                                 : director->toolSettings().getToolStabilization());
+    drawing.setStabilizer(hub->toolSettings().stringStabilization ? 1 : 0,
+                          tool == ToolId::Pencil ? 0 : hub->toolSettings().getToolStabilization());
     drawing.setMinPointDistance(minimumSampleDistance());
     startSnapped = false;
     if (tool == ToolId::Draw) {
         QPointF found;
         const double r = strokeSnapRadius();
-        if (strokeSnapActive() && director->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
+        if (strokeSnapActive() && hub->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
             p = found;
             snappedStrokePoint = p;
             startSnapped = true;
@@ -132,7 +131,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         drawing.addPoint(p, pressure, timestamp);
         return;
     }
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     if (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) {
         drawing.setMinPointDistance(minimumSampleDistance());
         maxPressure = std::max(maxPressure, pressure);
@@ -142,7 +141,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
             if (tool == ToolId::Draw) {
                 startSnapped = false;
                 if (strokeSnapActive() &&
-                    director->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
+                    hub->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
                     startSnapped = true;
                     snappedStrokePoint = found;
                 }
@@ -155,7 +154,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
             if (tool == ToolId::Draw) {
                 startSnapped = false;
                 if (strokeSnapActive() &&
-                    director->canvasInput().findDrawingStrokeAt(end, r * r, &found)) {
+                    hub->canvasInput().findDrawingStrokeAt(end, r * r, &found)) {
                     end = found;
                     snappedStrokePoint = end;
                     startSnapped = true;
@@ -169,7 +168,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         if (!straightLineMode(lastModifiers)) {
             if (eraserLineMode)
                 commitEraserLine(p, pressure);
-            director->canvasInput().eraseToPoint(p, pressure);
+            hub->canvasInput().eraseToPoint(p, pressure);
         } else {
             eraserLineMode = true;
             eraserLineSnap = lastModifiers & Qt::ControlModifier;
@@ -184,14 +183,14 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         }
         widthThrottle.restart();
         widthPending = false;
-        director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
+        hub->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
     } else if (tool == ToolId::Sculpt) {
-        director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
+        hub->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
     }
 }
 
 void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     const QPointF p0 = p;
     const bool lineMode = straightLineMode(lastModifiers);
     const bool ctrl = lastModifiers & Qt::ControlModifier;
@@ -210,7 +209,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         } else {
             startSnapped = false;
             QPointF found;
-            if (director->canvasInput().findDrawingStrokeAt(q, r * r, &found)) {
+            if (hub->canvasInput().findDrawingStrokeAt(q, r * r, &found)) {
                 startSnapped = true;
                 snappedStrokePoint = p = found;
             } else {
@@ -222,11 +221,10 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
 
     if (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) {
         const bool stamp =
-            isStampBrushId(director->toolSettings().activeToolColorSlot().brush.brushIndex);
+            isStampBrushId(hub->toolSettings().activeToolColorSlot().brush.brushIndex);
         if (!lineMode) {
             drawing.finishStroke(p, pressure,
-                                 !stamp && director->toolSettings().getToolPressureEnabled(),
-                                 timestamp);
+                                 !stamp && hub->toolSettings().getToolPressureEnabled(), timestamp);
         } else {
             maxPressure = std::max(maxPressure, pressure);
             const QPointF start = strokeStartRecorded ? strokeStart : pressCanvasPos;
@@ -248,14 +246,14 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         drawn.strokeId = strokeId;
         drawn.figureId = strokeFigureId;
         drawn.frame = drawnFrame + drawnFrameOffset;
-        director->canvasInput().finishDrawnStroke(std::move(drawn));
+        hub->canvasInput().finishDrawnStroke(std::move(drawn));
         strokeId.clear();
         strokeFigureId = -1;
         strokeStartRecorded = startSnapped = endSnapped = false;
     } else if (tool == ToolId::Eraser) {
         if (eraserLineMode)
             commitEraserLine(p, pressure);
-        director->canvasInput().finishEraseStroke(
+        hub->canvasInput().finishEraseStroke(
             straightLineMode(lastModifiers)
                 ? snapLineAngle(pressCanvasPos, p, lastModifiers & Qt::ControlModifier)
                 : p,
@@ -264,11 +262,11 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     } else if (tool == ToolId::Sculpt || tool == ToolId::Width) {
         if (widthPending) {
             widthPending = false;
-            director->canvasInput().sculptDrawingStrokes(widthPendingPoint, widthPendingPressure,
-                                                         lastModifiers);
+            hub->canvasInput().sculptDrawingStrokes(widthPendingPoint, widthPendingPressure,
+                                                    lastModifiers);
         }
         widthThrottle.invalidate();
-        director->canvasInput().finishSculptStroke();
+        hub->canvasInput().finishSculptStroke();
     }
-    director->morphs().recordMorphEdit();
+    hub->morphs().recordMorphEdit();
 }

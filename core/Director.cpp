@@ -62,8 +62,8 @@ void setProgramComposition(ProgramComposition composition) {
 }
 
 Director* Director::instance() {
-    static Director director;
-    return &director;
+    static Director hub;
+    return &hub;
 }
 
 // The hub owns every service, so it is made and unmade where they are all known.

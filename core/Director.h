@@ -2,11 +2,11 @@
 
 #include "core/Hub.h"
 
-// The document controller: the one object that owns the scene being edited
-// and through which every panel, tool and command changes it. The scene, the
-// panels, the services and the refresh plumbing they share are its Hub; this
-// header adds its Qt face (signals, slots) and the commands that span the
-// whole scene. It serves the stroke brush panel as its BrushPanelServices.
+// The hub: the one object that owns the scene being edited and through
+// which every panel, tool and command changes it. The scene, the panels, the
+// services and the refresh plumbing they share are its Hub; this header adds
+// its Qt face (signals, slots) and the commands that span the whole scene.
+// It serves the stroke brush panel as its BrushPanelServices.
 class Director : public QObject, public BrushPanelServices, public Hub {
     Q_OBJECT
 

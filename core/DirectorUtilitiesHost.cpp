@@ -17,9 +17,9 @@
 
 #include <QMessageBox>
 
-DirectorUtilitiesHost::DirectorUtilitiesHost(Hub& director, Utilities& utilities)
-    : QObject(&director.asDirector())
-    , m_director(director)
+DirectorUtilitiesHost::DirectorUtilitiesHost(Hub& hub, Utilities& utilities)
+    : QObject(&hub.asDirector())
+    , m_hub(hub)
     , m_utilities(utilities) {
     m_utilities.setHost(this);
 }
@@ -30,60 +30,60 @@ DirectorUtilitiesHost::~DirectorUtilitiesHost() {
 }
 
 Frame* DirectorUtilitiesHost::currentKeyFrame() {
-    return keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    return keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
 }
 
 int DirectorUtilitiesHost::activeTool() const {
-    return m_director.tools().activeTool;
+    return m_hub.tools().activeTool;
 }
 
 const std::vector<int>& DirectorUtilitiesHost::selectedFigureIds() const {
-    return m_director.selection().selectedFigureIds;
+    return m_hub.selection().selectedFigureIds;
 }
 
 int DirectorUtilitiesHost::selectedSegmentId() const {
-    return m_director.selection().selectedSegment;
+    return m_hub.selection().selectedSegment;
 }
 
 void DirectorUtilitiesHost::setSelectedSegmentId(int segmentId) {
-    m_director.selection().selectedSegment = segmentId;
+    m_hub.selection().selectedSegment = segmentId;
 }
 
 bool DirectorUtilitiesHost::middleDotsShown() const {
-    return m_director.display().drawMiddleDots;
+    return m_hub.display().drawMiddleDots;
 }
 
 bool DirectorUtilitiesHost::soloRotateDrag() const {
-    return m_director.tools().moveDragMode[1];
+    return m_hub.tools().moveDragMode[1];
 }
 
 double DirectorUtilitiesHost::viewToCanvasLength(double length) const {
-    const CanvasView* canvas = CanvasView::shown(m_director);
+    const CanvasView* canvas = CanvasView::shown(m_hub);
     return canvas ? canvas->viewToCanvasLength(length) : length;
 }
 
 const Group* DirectorUtilitiesHost::clipById(int clipId) const {
-    const int index = m_director.clips().getGroupIndex(clipId);
-    return index < 0 ? nullptr : &m_director.groups[std::size_t(index)];
+    const int index = m_hub.clips().getGroupIndex(clipId);
+    return index < 0 ? nullptr : &m_hub.groups[std::size_t(index)];
 }
 
 const ImageGroup* DirectorUtilitiesHost::imageGroupById(int groupId) const {
-    return findImageGroup(m_director.imageGroups, groupId);
+    return findImageGroup(m_hub.imageGroups, groupId);
 }
 
 const Image* DirectorUtilitiesHost::imageById(int imageId) const {
-    return findImage(m_director.images, imageId);
+    return findImage(m_hub.images, imageId);
 }
 
 const InkPlacementCapture* DirectorUtilitiesHost::inkPlacementSources() const {
-    const InkPlacementCapture& capture = m_director.canvasInput().inkPlacementCapture;
+    const InkPlacementCapture& capture = m_hub.canvasInput().inkPlacementCapture;
     return capture.active ? &capture : nullptr;
 }
 
 void DirectorUtilitiesHost::dropFigureCaches(int figureId) {
-    m_director.frames().invalidateCachedShapes(m_director.currentLayer, figureId);
-    m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figureId);
-    m_director.frames().invalidateMeshCache(m_director.currentLayer, figureId);
+    m_hub.frames().invalidateCachedShapes(m_hub.currentLayer, figureId);
+    m_hub.frames().invalidateCachedPixmaps(m_hub.currentLayer, figureId);
+    m_hub.frames().invalidateMeshCache(m_hub.currentLayer, figureId);
     tellInkMeshesChanged(figureId);
 }
 
@@ -97,26 +97,26 @@ void DirectorUtilitiesHost::showRefusal(const QString& text) {
 }
 
 Layer* DirectorUtilitiesHost::currentLayer() {
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return nullptr;
-    return &m_director.layers[std::size_t(m_director.currentLayer)];
+    return &m_hub.layers[std::size_t(m_hub.currentLayer)];
 }
 
 int DirectorUtilitiesHost::currentLayerIndex() const {
-    return m_director.isValidLayer(m_director.currentLayer) ? m_director.currentLayer : -1;
+    return m_hub.isValidLayer(m_hub.currentLayer) ? m_hub.currentLayer : -1;
 }
 
 int DirectorUtilitiesHost::currentKeyNumber() const {
-    return m_director.playback().currentKey;
+    return m_hub.playback().currentKey;
 }
 
 int DirectorUtilitiesHost::nextFullKeyAfter(int frame) const {
-    return m_director.frames().nextFullKeyAfter(m_director.currentLayer, frame);
+    return m_hub.frames().nextFullKeyAfter(m_hub.currentLayer, frame);
 }
 
 void DirectorUtilitiesHost::selectOnlyFigure(int figureId) {
-    m_director.selection().selectedFigureIds = {figureId};
-    m_director.selection().selectedSegment = -1;
+    m_hub.selection().selectedFigureIds = {figureId};
+    m_hub.selection().selectedSegment = -1;
 }
 
 void DirectorUtilitiesHost::addFramesToPending(const std::vector<int>& keys,
@@ -131,6 +131,5 @@ void DirectorUtilitiesHost::mergeFigureEffects(Figure& dragged, Figure& target) 
         target.fxStack.insert(target.fxStack.end(), dragged.fxStack.begin(), dragged.fxStack.end());
         return;
     }
-    mergeJoinedFigureFx(layer->fxClips, layer->nextFxClipId, m_director.currentLayer, dragged,
-                        target);
+    mergeJoinedFigureFx(layer->fxClips, layer->nextFxClipId, m_hub.currentLayer, dragged, target);
 }

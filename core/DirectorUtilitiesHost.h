@@ -14,7 +14,7 @@ class Utilities;
 // when it goes.
 class DirectorUtilitiesHost : public QObject, public UtilitiesHost {
 public:
-    DirectorUtilitiesHost(Hub& director, Utilities& utilities);
+    DirectorUtilitiesHost(Hub& hub, Utilities& utilities);
     ~DirectorUtilitiesHost() override;
 
     Frame* currentKeyFrame() override;
@@ -46,6 +46,6 @@ public:
 
 private:
     RefusalRunner m_refusalRunner;
-    Hub& m_director;
+    Hub& m_hub;
     Utilities& m_utilities;
 };

@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-DisplayService::DisplayService(Hub& director)
-    : DirectorService(director) {}
+DisplayService::DisplayService(Hub& hub)
+    : HubService(hub) {}
 
 DisplayService::~DisplayService() = default;

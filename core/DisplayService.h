@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // What the canvas shows: onion skins, overlays, dots and the view options.
-class DisplayService : public DirectorService {
+class DisplayService : public HubService {
     Q_OBJECT
 
 public:
-    explicit DisplayService(Hub& director);
+    explicit DisplayService(Hub& hub);
     ~DisplayService() override;
 
     // ---- Display and onion-skin settings -----------------------------------------------------

@@ -31,20 +31,19 @@ bool validSlot(int slot) {
 
 void DisplayService::dropOnionSkinsAndRepaint() {
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    emit m_director.asDirector().onionSkinSettingsChanged();
+    m_hub.updateViewer(false);
+    emit m_hub.asDirector().onionSkinSettingsChanged();
 }
 
 void DisplayService::setNextOnionCount(int count) {
     const int n = std::clamp(count, 0, 5);
     nextOnionCount = n;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"), n);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"), n);
     if (linkOnionCounts) {
         prevOnionCount = n;
-        if (m_director.mainWindow)
-            m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/prevonions"),
-                                                               n);
+        if (m_hub.mainWindow)
+            m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/prevonions"), n);
     }
     dropOnionSkinsAndRepaint();
 }
@@ -52,46 +51,45 @@ void DisplayService::setNextOnionCount(int count) {
 void DisplayService::setPrevOnionCount(int count) {
     const int n = std::clamp(count, 0, 5);
     prevOnionCount = n;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/prevonions"), n);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/prevonions"), n);
     if (linkOnionCounts) {
         nextOnionCount = n;
-        if (m_director.mainWindow)
-            m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"),
-                                                               n);
+        if (m_hub.mainWindow)
+            m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"), n);
     }
     dropOnionSkinsAndRepaint();
 }
 
 void DisplayService::setOnionCountsLinked(bool linked) {
     linkOnionCounts = linked;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(
-            QStringLiteral("viewer/onioncountslinked"), linked);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/onioncountslinked"),
+                                                       linked);
     if (linked && nextOnionCount != prevOnionCount) {
         nextOnionCount = prevOnionCount;
-        if (m_director.mainWindow)
-            m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"),
-                                                               nextOnionCount);
+        if (m_hub.mainWindow)
+            m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"),
+                                                          nextOnionCount);
         tellOnionSkinsChanged();
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
     }
-    emit m_director.asDirector().onionSkinSettingsChanged();
+    emit m_hub.asDirector().onionSkinSettingsChanged();
 }
 
 void DisplayService::setOnionNextTint(const QColor& color) {
     nextOnionColor = color;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingString(
-            QStringLiteral("viewer/onionnexttint"), color.name(QColor::HexArgb));
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingString(QStringLiteral("viewer/onionnexttint"),
+                                                         color.name(QColor::HexArgb));
     dropOnionSkinsAndRepaint();
 }
 
 void DisplayService::setOnionPrevTint(const QColor& color) {
     prevOnionColor = color;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingString(
-            QStringLiteral("viewer/onionprevtint"), color.name(QColor::HexArgb));
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingString(QStringLiteral("viewer/onionprevtint"),
+                                                         color.name(QColor::HexArgb));
     dropOnionSkinsAndRepaint();
 }
 
@@ -100,33 +98,33 @@ void DisplayService::setOnionOpacity(bool previous, int slot, float value) {
         return;
     const float opacity = std::clamp(value, 0.0f, 1.0f);
     (previous ? prevOnionOpacity : nextOnionOpacity)[std::size_t(slot - 1)] = opacity;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingDouble(
-            onionSideKey(previous, "opacity", slot), double(opacity));
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingDouble(onionSideKey(previous, "opacity", slot),
+                                                         double(opacity));
     dropOnionSkinsAndRepaint();
 }
 
 void DisplayService::setOnionOpacityLinked(bool linked) {
     linkOnionOpacities = linked;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(
-            QStringLiteral("viewer/onionopacitylinked"), linked);
-    emit m_director.asDirector().onionSkinSettingsChanged();
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/onionopacitylinked"),
+                                                       linked);
+    emit m_hub.asDirector().onionSkinSettingsChanged();
 }
 
 void DisplayService::setOnionSkinColorMode(int mode) {
     onionColorMode = mode;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/onioncolormode"),
-                                                           mode);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/onioncolormode"),
+                                                      mode);
     dropOnionSkinsAndRepaint();
 }
 
 void DisplayService::setOnionSkinSourceMode(int mode) {
     onionSourceMode = mode;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/onionsourcemode"),
-                                                           mode);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/onionsourcemode"),
+                                                      mode);
     dropOnionSkinsAndRepaint();
 }
 
@@ -134,10 +132,9 @@ void DisplayService::setOnionSkinEnabled(bool on) {
     onionEnabled = on;
     showPrevOnions = on;
     showNextOnions = on;
-    m_director.setActionChecked(QStringLiteral("onion_skin"), on);
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/onionenabled"),
-                                                            on);
+    m_hub.setActionChecked(QStringLiteral("onion_skin"), on);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/onionenabled"), on);
     dropOnionSkinsAndRepaint();
 }
 
@@ -145,9 +142,8 @@ void DisplayService::setOnionSlotEnabled(bool previous, int slot, bool shown) {
     if (!validSlot(slot))
         return;
     (previous ? prevOnionSlotOn : nextOnionSlotOn)[std::size_t(slot - 1)] = shown;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(onionSideKey(previous, "slot", slot),
-                                                            shown);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(onionSideKey(previous, "slot", slot), shown);
     dropOnionSkinsAndRepaint();
 }
 
@@ -165,62 +161,59 @@ bool DisplayService::isOnionSlotEnabled(bool previous, int slot) const {
 
 void DisplayService::toggleRuleOfThirds(bool on) {
     ruleOfThirds = on;
-    m_director.setActionChecked(QStringLiteral("rule_of_thirds"), on);
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/ruleofthirds"),
-                                                            on);
-    m_director.updateViewer(false);
+    m_hub.setActionChecked(QStringLiteral("rule_of_thirds"), on);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/ruleofthirds"), on);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::toggleOverlays(bool on) {
     showOverlays = on;
-    m_director.setActionChecked(QStringLiteral("show_overlays"), on);
-    m_director.updateViewer(false);
+    m_hub.setActionChecked(QStringLiteral("show_overlays"), on);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::toggleHighQuality(bool on) {
     highQuality = on;
-    m_director.setActionChecked(QStringLiteral("high_quality"), on);
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/highquality"),
-                                                            on);
+    m_hub.setActionChecked(QStringLiteral("high_quality"), on);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/highquality"), on);
     tellSceneChange({SceneChange::RenderTargets, -1});
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::toggleMiddleDots(bool on) {
     drawMiddleDots = on;
-    m_director.setActionChecked(QStringLiteral("toggle_middle_dots"), on);
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/drawmiddledots"),
-                                                            on);
-    m_director.updateViewer(false);
+    m_hub.setActionChecked(QStringLiteral("toggle_middle_dots"), on);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/drawmiddledots"), on);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::toggleShowDots(bool on) {
     showDots = on;
-    m_director.setActionChecked(QStringLiteral("show_dot_handles"), on);
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/showdots"), on);
-    m_director.updateViewer(false);
+    m_hub.setActionChecked(QStringLiteral("show_dot_handles"), on);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/showdots"), on);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::togglePreviousOnionSkin(bool on) {
     showPrevOnions = on;
-    m_director.setActionChecked(QStringLiteral("prev_onion"), on);
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/prevonion"), on);
+    m_hub.setActionChecked(QStringLiteral("prev_onion"), on);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/prevonion"), on);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::toggleNextOnionSkin(bool on) {
     showNextOnions = on;
-    m_director.setActionChecked(QStringLiteral("next_onion"), on);
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/nextonion"), on);
+    m_hub.setActionChecked(QStringLiteral("next_onion"), on);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/nextonion"), on);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::setDotDisplayMode(int mode) {
@@ -233,54 +226,54 @@ void DisplayService::setDotDisplayMode(int mode) {
             action->setChecked(i == dotDisplayMode);
         }
     }
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/dotdisplaymode"),
-                                                           dotDisplayMode);
-    m_director.updateViewer(false);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/dotdisplaymode"),
+                                                      dotDisplayMode);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::showClipEditSceneContext(bool shown) {
     if (clipEditSceneContextShown == shown)
         return;
     clipEditSceneContextShown = shown;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void DisplayService::showLivePhysicsDebugOverlay(bool shown) {
     if (livePhysicsDebugOverlay == shown)
         return;
     livePhysicsDebugOverlay = shown;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 QString DisplayService::livePhysicsDebugText(int viewerFrame) const {
     const auto flag = [](bool on) { return on ? 1 : 0; };
     QStringList lines;
     lines << QStringLiteral("viewer abs=%1").arg(viewerFrame)
-          << QStringLiteral("timelineAbsForUi=%1").arg(m_director.playback().playhead)
+          << QStringLiteral("timelineAbsForUi=%1").arg(m_hub.playback().playhead)
           << QStringLiteral("livePhysicsEnabled=%1").arg(flag(physicsServices().isLivePhysicsOn()));
     int start = 0;
     int end = -1;
     const bool valid = physicsServices().resolveSimWindow(start, end);
     lines << QStringLiteral("simWindow: entireScene=%1 startUi=%2 endUi=%3 abs=[%4,%5] valid=%6")
-                 .arg(flag(m_director.simulateEntireScene))
-                 .arg(m_director.physicsRangeStart)
-                 .arg(m_director.physicsRangeEnd)
+                 .arg(flag(m_hub.simulateEntireScene))
+                 .arg(m_hub.physicsRangeStart)
+                 .arg(m_hub.physicsRangeEnd)
                  .arg(start)
                  .arg(end)
                  .arg(flag(valid))
           << QStringLiteral("viewerInsideSimWindow=%1")
                  .arg(flag(valid && start <= viewerFrame && viewerFrame <= end));
-    if (m_director.isValidLayer(m_director.currentLayer)) {
+    if (m_hub.isValidLayer(m_hub.currentLayer)) {
         const KeyPosition owning =
-            m_director.frames().findKeyForFrame(viewerFrame, m_director.currentLayer, true);
+            m_hub.frames().findKeyForFrame(viewerFrame, m_hub.currentLayer, true);
         lines << QStringLiteral("activeLayer=%1 keyframeBase=%2 tweenOffset=%3")
-                     .arg(m_director.currentLayer)
+                     .arg(m_hub.currentLayer)
                      .arg(owning.key)
                      .arg(owning.key < 0 ? -1 : owning.offset);
         int enabled = 0;
         int dynamic = 0;
-        if (const Frame* key = keyAt(m_director.layers, m_director.currentLayer, owning.key)) {
+        if (const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, owning.key)) {
             for (const Figure& figure : key->figures) {
                 if (!figure.physicsEnabled())
                     continue;
@@ -303,22 +296,22 @@ void DisplayService::setClipEditSceneContextOpacity(int percent) {
     if (clipEditSceneContextOpacity == opacity)
         return;
     clipEditSceneContextOpacity = opacity;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 int DisplayService::getOnionKeyFrame(int frame, int steps, bool previous, int layerIndex) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return -1;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_hub.layers[std::size_t(layerIndex)].frames;
     if (frames.empty())
         return -1;
-    KeyPosition owner = m_director.frames().findKeyForFrame(frame, layerIndex, true);
+    KeyPosition owner = m_hub.frames().findKeyForFrame(frame, layerIndex, true);
     if (owner.key == -1)
         owner = {frames.rbegin()->first, 0};
-    const int k = m_director.frames().keyIndexOf(layerIndex, owner.key);
+    const int k = m_hub.frames().keyIndexOf(layerIndex, owner.key);
     // On an in-between frame the first previous drawing is the frame's own key.
     const int index = previous ? k - steps + (owner.offset > 0 ? 1 : 0) : k + steps;
     if (index < 0 || index >= int(frames.size()))
         return -1;
-    return m_director.frames().keyAtIndex(layerIndex, index);
+    return m_hub.frames().keyAtIndex(layerIndex, index);
 }

@@ -61,13 +61,13 @@ void openInFileBrowser(const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-ExportRenderState::ExportRenderState(Hub& director)
-    : m_director(director)
-    , m_highQuality(director.display().highQuality) {
-    director.display().highQuality = true;
-    if (const CanvasView* canvas = CanvasView::shown(director))
+ExportRenderState::ExportRenderState(Hub& hub)
+    : m_hub(hub)
+    , m_highQuality(hub.display().highQuality) {
+    hub.display().highQuality = true;
+    if (const CanvasView* canvas = CanvasView::shown(hub))
         m_dimFills = canvas->dimFills();
-    if (const OffscreenRender* render = director.exports().offscreen())
+    if (const OffscreenRender* render = hub.exports().offscreen())
         m_exportScale = render->exportScale();
     // Frames show the full captured images, not their live-view copies.
     StopMotionServices& stopMotion = stopMotionServices();
@@ -78,10 +78,10 @@ ExportRenderState::ExportRenderState(Hub& director)
 }
 
 ExportRenderState::~ExportRenderState() {
-    m_director.display().highQuality = m_highQuality;
-    if (CanvasView* canvas = CanvasView::shown(m_director))
+    m_hub.display().highQuality = m_highQuality;
+    if (CanvasView* canvas = CanvasView::shown(m_hub))
         canvas->setDimFills(m_dimFills);
-    if (OffscreenRender* render = m_director.exports().offscreen())
+    if (OffscreenRender* render = m_hub.exports().offscreen())
         render->setExportScale(m_exportScale);
     if (m_liveViewSwitchedOff)
         stopMotionServices().setPreferLiveView(true);

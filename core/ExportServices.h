@@ -31,13 +31,13 @@ void openInFileBrowser(const QString& path);
 // exist).
 class ExportRenderState {
 public:
-    explicit ExportRenderState(Hub& director);
+    explicit ExportRenderState(Hub& hub);
     ~ExportRenderState();
     ExportRenderState(const ExportRenderState&) = delete;
     ExportRenderState& operator=(const ExportRenderState&) = delete;
 
 private:
-    Hub& m_director;
+    Hub& m_hub;
     bool m_highQuality;
     bool m_dimFills = false;
     double m_exportScale = 1.0;

@@ -73,14 +73,14 @@ Figure buildImageSequenceFigure(int figureId, int segmentId, int imageGroupId, i
 }
 
 void ImportExportService::importImageSequence(bool) {
-    if (m_director.playback().playing)
+    if (m_hub.playback().playing)
         return;
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        nullptr, tr("Import Image Sequence"), m_director.toolSettings().browseStartFolder(),
+        nullptr, tr("Import Image Sequence"), m_hub.toolSettings().browseStartFolder(),
         tr("Image Files (*.png *.jpg *.jpeg *.webp *.tif *.tiff *.bmp *.gif)"));
     if (chosen.isEmpty())
         return;
-    m_director.toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
+    m_hub.toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
     QStringList files;
     QStringList undecodable;
     // A header says nothing of whether a reader decodes the pixels (none
@@ -182,7 +182,7 @@ struct SequenceImportBefore {
 } // namespace
 
 int ImportExportService::importImageSequenceFiles(const QStringList& files, const QString& name) {
-    Hub& hub = m_director;
+    Hub& hub = m_hub;
     if (hub.playback().playing || files.isEmpty())
         return 0;
     const SequenceImportBefore before(hub);

@@ -26,8 +26,8 @@ bool askImportChoice(int lastFrame, int& frame, int& importTo) {
 
 } // namespace
 
-ImportExportService::ImportExportService(Hub& director)
-    : DirectorService(director)
+ImportExportService::ImportExportService(Hub& hub)
+    : HubService(hub)
     , m_fileRunner(askProjectFile)
     , m_importChoiceRunner(askImportChoice)
     , m_videoRangeRunner(askVideoRange)

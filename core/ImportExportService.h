@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/MessageRunner.h"
 
 #include <QStringList>
@@ -11,11 +11,11 @@ class OffscreenRender;
 struct ExportSettings;
 
 // Import and export of animations, frames and image sequences.
-class ImportExportService : public DirectorService {
+class ImportExportService : public HubService {
     Q_OBJECT
 
 public:
-    explicit ImportExportService(Hub& director);
+    explicit ImportExportService(Hub& hub);
     ~ImportExportService() override;
 
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------

@@ -92,12 +92,12 @@ void cleanupGifTempFrames(const QString& folder, int count) {
 void ImportExportService::exportAnimation(int format) {
     if (!offscreen())
         return;
-    ExportDialog dialog(m_director.mainWindow);
-    dialog.setSceneSize(m_director.sceneWidth, m_director.sceneHeight);
-    dialog.setTotalFrames(m_director.frames().getMaxFrameCount());
+    ExportDialog dialog(m_hub.mainWindow);
+    dialog.setSceneSize(m_hub.sceneWidth, m_hub.sceneHeight);
+    dialog.setTotalFrames(m_hub.frames().getMaxFrameCount());
     dialog.setProjectName(exportProjectName(sceneProjectFiles().getProjectPath()));
-    dialog.setExportFolder(m_director.toolSettings().lastExportFolder);
-    dialog.setFps(m_director.fps);
+    dialog.setExportFolder(m_hub.toolSettings().lastExportFolder);
+    dialog.setFps(m_hub.fps);
     dialog.setInitialFormat(format);
     if (dialog.exec() == QDialog::Accepted)
         runAnimationExport(dialog.settings());
@@ -107,19 +107,19 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     OffscreenRender* render = offscreen();
     if (!render)
         return;
-    QWidget* parent = m_director.mainWindow;
+    QWidget* parent = m_hub.mainWindow;
     const int format = settings.format;
-    const int total = m_director.frames().getMaxFrameCount();
+    const int total = m_hub.frames().getMaxFrameCount();
     const int first = settings.allFrames ? 0 : settings.fromFrame - 1;
     const int end = settings.allFrames ? total : settings.toFrame;
     const int count = end - first;
     if (count <= 0 || first < 0 || settings.destination.isEmpty())
         return;
-    const int percent = settings.outputScalePercent(m_director.sceneWidth, m_director.sceneHeight);
+    const int percent = settings.outputScalePercent(m_hub.sceneWidth, m_hub.sceneHeight);
     // Video is always opaque.
     const bool transparent = settings.transparent && format != ExportSettings::Video;
     const QString projectName = exportProjectName(sceneProjectFiles().getProjectPath());
-    const int fps = m_director.fps;
+    const int fps = m_hub.fps;
 
     const QString title = format == ExportSettings::Video           ? tr("Export Video")
                           : format == ExportSettings::Gif           ? tr("Export Gif")
@@ -146,7 +146,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                  .arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    m_director.toolSettings().updateExportFolder(folder);
+    m_hub.toolSettings().updateExportFolder(folder);
 
     const QString cacheFolder = exportCacheFolder();
     if (format != ExportSettings::ImageSequence && cacheFolder.isEmpty()) {
@@ -174,7 +174,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     }
 
     const int width = fileNumberWidth(settings.fileNumberStart, count);
-    const ExportRenderState renderState(m_director);
+    const ExportRenderState renderState(m_hub);
     render->setExportScale(percent / 100.0);
 
     QProgressDialog progress(format == ExportSettings::Video ? tr("Exporting Video")
@@ -199,8 +199,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         QCoreApplication::processEvents();
     };
 
-    const QSize rendered =
-        renderedSize(m_director.sceneWidth, m_director.sceneHeight, render->exportScale());
+    const QSize rendered = renderedSize(m_hub.sceneWidth, m_hub.sceneHeight, render->exportScale());
     std::unique_ptr<VideoEncodeQueue> video;
     QString error;
     bool cancelled = false;

@@ -48,10 +48,9 @@ QString nextBackgroundPath(const QString& folder) {
 
 // The key being edited rendered opaque with the camera at full quality, at
 // the scale given (the export scale in force when 0).
-QImage renderEditedFrame(Hub& director, OffscreenRender& render, double scale) {
-    const int key = director.frames().getKeyForFrameOrIndex(director.playback().currentKey,
-                                                            director.currentLayer);
-    const ExportRenderState renderState(director);
+QImage renderEditedFrame(Hub& hub, OffscreenRender& render, double scale) {
+    const int key = hub.frames().getKeyForFrameOrIndex(hub.playback().currentKey, hub.currentLayer);
+    const ExportRenderState renderState(hub);
     if (scale > 0)
         render.setExportScale(scale);
     return render.renderExportFrame(key, true, false, true);
@@ -63,20 +62,20 @@ void ImportExportService::exportCurrentFrame(bool) {
     OffscreenRender* render = offscreen();
     if (!render)
         return;
-    QWidget* parent = m_director.mainWindow;
+    QWidget* parent = m_hub.mainWindow;
     const QString title = tr("Export Current Frame");
     ExportScalePopup popup(parent);
-    popup.setSceneSize(m_director.sceneWidth, m_director.sceneHeight);
+    popup.setSceneSize(m_hub.sceneWidth, m_hub.sceneHeight);
     if (popup.exec() != QDialog::Accepted)
         return;
     const QString suggested =
-        QDir(startFolder(m_director.toolSettings().lastExportFolder, StartFolderUse::Pictures))
-            .filePath(QStringLiteral("Frame%1.png").arg(m_director.playback().currentKey));
+        QDir(startFolder(m_hub.toolSettings().lastExportFolder, StartFolderUse::Pictures))
+            .filePath(QStringLiteral("Frame%1.png").arg(m_hub.playback().currentKey));
     const QString path = QFileDialog::getSaveFileName(parent, title, suggested,
                                                       QStringLiteral("Image Files (*.png)"));
     if (path.isEmpty())
         return;
-    const QImage image = renderEditedFrame(m_director, *render, popup.scalePercent() / 100.0);
+    const QImage image = renderEditedFrame(m_hub, *render, popup.scalePercent() / 100.0);
     if (image.isNull()) {
         QMessageBox::warning(parent, title,
                              appendRenderErrorDetails(
@@ -92,7 +91,7 @@ void ImportExportService::exportCurrentFrame(bool) {
                 .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    m_director.toolSettings().updateExportFolder(QFileInfo(path).absolutePath());
+    m_hub.toolSettings().updateExportFolder(QFileInfo(path).absolutePath());
     showExportCompleted(parent, title, tr("Export completed successfully."), path);
 }
 
@@ -100,7 +99,7 @@ void ImportExportService::frameToBackground(bool) {
     OffscreenRender* render = offscreen();
     if (!render)
         return;
-    QWidget* parent = m_director.mainWindow;
+    QWidget* parent = m_hub.mainWindow;
     const QString title = tr("Make Background From Frame");
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                            QStringLiteral("/Vexlora/Backgrounds/");
@@ -112,7 +111,7 @@ void ImportExportService::frameToBackground(bool) {
     }
     const QString path = nextBackgroundPath(folder);
     // At the export scale in force (1 outside an export).
-    const QImage image = renderEditedFrame(m_director, *render, 0.0);
+    const QImage image = renderEditedFrame(m_hub, *render, 0.0);
     if (image.isNull()) {
         QMessageBox::warning(
             parent, title,
@@ -120,14 +119,14 @@ void ImportExportService::frameToBackground(bool) {
                                      tr("OpenGL rendering failed while rendering the frame.")));
         return;
     }
-    if (!saveImage(image, path) || !m_director.sceneKeys().addBackgroundImage(path)) {
+    if (!saveImage(image, path) || !m_hub.sceneKeys().addBackgroundImage(path)) {
         QMessageBox::warning(
             parent, title,
             tr("Could not save the background image:\n%1").arg(QDir::toNativeSeparators(path)));
         return;
     }
     emit backgroundSaved(path);
-    m_director.showTransientStatus(
+    m_hub.showTransientStatus(
         tr("The frame is the background now (%1).").arg(QFileInfo(path).fileName()), 4000);
 }
 
@@ -135,9 +134,9 @@ namespace {
 
 // The capture file name a frame of the stop-motion layer shows; empty when
 // none of its image segments shows a capture.
-QString captureNameAt(const Hub& director, int layerIndex, int frame, int captureGroupId) {
-    const KeyPosition at = director.frames().findKeyForFrame(frame, layerIndex, true);
-    const Layer& layer = director.layers[std::size_t(layerIndex)];
+QString captureNameAt(const Hub& hub, int layerIndex, int frame, int captureGroupId) {
+    const KeyPosition at = hub.frames().findKeyForFrame(frame, layerIndex, true);
+    const Layer& layer = hub.layers[std::size_t(layerIndex)];
     const auto key = layer.frames.find(at.key);
     if (at.key < 0 || key == layer.frames.end())
         return {};
@@ -148,13 +147,13 @@ QString captureNameAt(const Hub& director, int layerIndex, int frame, int captur
                 continue;
             int index = segment.imageIndex;
             if (index < 0)
-                index = resolveImageIndexAt(director, at.key, at.offset, layerIndex, figure.id,
-                                            segment.id);
+                index =
+                    resolveImageIndexAt(hub, at.key, at.offset, layerIndex, figure.id, segment.id);
             if (index < 0 || index >= captures)
                 continue;
             const int row = stopMotionServices().captureImageRow(index);
-            if (row >= 0 && !director.images[std::size_t(row)].captureFileName.isEmpty())
-                return director.images[std::size_t(row)].captureFileName;
+            if (row >= 0 && !hub.images[std::size_t(row)].captureFileName.isEmpty())
+                return hub.images[std::size_t(row)].captureFileName;
         }
     }
     return {};
@@ -163,12 +162,12 @@ QString captureNameAt(const Hub& director, int layerIndex, int frame, int captur
 } // namespace
 
 void ImportExportService::exportStopMotionSequence() {
-    QWidget* parent = m_director.mainWindow;
+    QWidget* parent = m_hub.mainWindow;
     const QString title = tr("Export Stop Motion Sequence");
     const auto tell = [&](const QString& text) { QMessageBox::information(parent, title, text); };
     int layerIndex = -1;
-    for (std::size_t i = 0; i < m_director.layers.size() && layerIndex < 0; ++i) {
-        if (m_director.layers[i].role == Layer::StopMotion)
+    for (std::size_t i = 0; i < m_hub.layers.size() && layerIndex < 0; ++i) {
+        if (m_hub.layers[i].role == Layer::StopMotion)
             layerIndex = int(i);
     }
     if (layerIndex < 0)
@@ -179,20 +178,20 @@ void ImportExportService::exportStopMotionSequence() {
     const int groupIndex = stopMotionServices().stopMotionImageGroupIndex();
     if (groupIndex < 0 || stopMotionServices().stopMotionCaptureCount() < 1)
         return tell(tr("There are no stop-motion captures to export."));
-    const int length = m_director.frames().getTotalFramesInLayer(layerIndex);
+    const int length = m_hub.frames().getTotalFramesInLayer(layerIndex);
     if (length <= 0)
         return tell(tr("There are no stop-motion frames to export."));
 
     const QString projectName = exportProjectName(sceneProjectFiles().getProjectPath());
     const QString start =
-        startFolder(m_director.toolSettings().lastExportFolder, StartFolderUse::Pictures);
+        startFolder(m_hub.toolSettings().lastExportFolder, StartFolderUse::Pictures);
     const QString folder = QFileDialog::getExistingDirectory(
         parent, tr("Export Stop Motion Image Sequence"), start,
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
 
-    const int groupId = m_director.imageGroups[std::size_t(groupIndex)].groupId;
+    const int groupId = m_hub.imageGroups[std::size_t(groupIndex)].groupId;
     const int width = fileNumberWidth(1, length);
     const bool fromWebcam = stopMotionServices().capturesFromWebcam();
     stopMotionServices().waitForCaptureWrites();
@@ -215,7 +214,7 @@ void ImportExportService::exportStopMotionSequence() {
             cancelled = true;
             break;
         }
-        const QString name = captureNameAt(m_director, layerIndex, i, groupId);
+        const QString name = captureNameAt(m_hub, layerIndex, i, groupId);
         if (name.isEmpty())
             continue;
         const QStringList files =
@@ -244,7 +243,7 @@ void ImportExportService::exportStopMotionSequence() {
         QMessageBox::warning(parent, title, tr("No stop-motion image files could be exported."));
         return;
     }
-    m_director.toolSettings().updateExportFolder(folder);
+    m_hub.toolSettings().updateExportFolder(folder);
     QString text = tr("Exported %1 sequence frame(s) (%2 file(s)).").arg(sequence).arg(copied);
     if (missing > 0)
         text +=

@@ -37,7 +37,7 @@ QPixmap ImportExportService::renderFiguresToPixmap(Frame frame, const QRectF& re
     for (Figure& figure : frame.figures) {
         for (Segment& segment : figure.segments) {
             if (!segment.polyfillPlaceholder)
-                segment.shape = m_director.utilities->segmentPath(figure, segment);
+                segment.shape = m_hub.utilities->segmentPath(figure, segment);
         }
     }
 
@@ -49,8 +49,8 @@ QPixmap ImportExportService::renderFiguresToPixmap(Frame frame, const QRectF& re
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // Without a canvas nothing can draw: the pixmap stays empty.
         if (OffscreenRender* render = offscreen())
-            render->drawFigureOnImage(painter, frame, m_director.images, m_director.imageGroups, 1,
-                                      false, m_director.groups, 1.0);
+            render->drawFigureOnImage(painter, frame, m_hub.images, m_hub.imageGroups, 1, false,
+                                      m_hub.groups, 1.0);
     }
     pixmap.setDevicePixelRatio(scale > 1.0 ? scale : 1.0);
     return pixmap;
@@ -62,11 +62,11 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
         return QPixmap();
     // Thumbnails never carry the high-quality effects, and are rendered at
     // the height they are kept at: every edit renders one.
-    const bool quality = m_director.display().highQuality;
-    m_director.display().highQuality = false;
+    const bool quality = m_hub.display().highQuality;
+    m_hub.display().highQuality = false;
     QImage image = render->renderThumbnailFrame(frame, double(ThumbnailDecoder::height) /
-                                                           std::max(m_director.sceneHeight, 1));
-    m_director.display().highQuality = quality;
+                                                           std::max(m_hub.sceneHeight, 1));
+    m_hub.display().highQuality = quality;
     if (image.isNull())
         return QPixmap();
     // A very tall scene is rendered a little larger than the thumbnail.
@@ -76,7 +76,7 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
 }
 
 void ImportExportService::refreshFirstThumbnail() {
-    m_director.updateThumbnail(0);
+    m_hub.updateThumbnail(0);
 }
 
 void ImportExportService::requestThumbnail(int frame) {
@@ -90,9 +90,9 @@ void ImportExportService::renderPendingThumbnail() {
     const int frame = pendingThumbnailFrame;
     pendingThumbnailFrame = -1;
     if (frame != -1)
-        m_director.updateThumbnail(frame);
+        m_hub.updateThumbnail(frame);
 }
 
 OffscreenRender* ImportExportService::offscreen() const {
-    return m_director.viewer.isNull() ? nullptr : OffscreenRender::current();
+    return m_hub.viewer.isNull() ? nullptr : OffscreenRender::current();
 }

@@ -52,11 +52,11 @@ GradientData normalized(GradientData paint) {
 
 // Every layer list that holds scene data: the scene, every clip, and the
 // scenes put aside while a clip or the character workspace is edited.
-template <typename Visit> void forEveryLayerList(Hub& director, const Visit& visit) {
-    visit(director.layers);
-    for (Group& group : director.groups)
+template <typename Visit> void forEveryLayerList(Hub& hub, const Visit& visit) {
+    visit(hub.layers);
+    for (Group& group : hub.groups)
         visit(group.clipLayers);
-    ClipService& clips = director.clips();
+    ClipService& clips = hub.clips();
     visit(clips.clipEditSceneLayers);
     visit(clips.savedAnimationLayers);
     for (GroupEditContext& context : clips.clipEditStack)
@@ -66,12 +66,12 @@ template <typename Visit> void forEveryLayerList(Hub& director, const Visit& vis
 
 } // namespace
 
-ProjectPaletteService::ProjectPaletteService(Hub& director)
-    : DirectorService(director) {
+ProjectPaletteService::ProjectPaletteService(Hub& hub)
+    : HubService(hub) {
     m_palette.id = QStringLiteral("project");
     setDefaultLinkPalette(&m_palette);
     setProjectPaletteAccess(this);
-    connect(&director.asDirector(), &Director::projectPaletteChanged, &projectPaletteNotifier(),
+    connect(&hub.asDirector(), &Director::projectPaletteChanged, &projectPaletteNotifier(),
             &ProjectPaletteNotifier::changed);
 }
 
@@ -88,15 +88,15 @@ void ProjectPaletteService::resetProjectPalette() {
     m_palette.swatches.clear();
     m_palette.builtIn = false;
     for (std::size_t i = 0; i < std::size_t(toolColorSlotCount); ++i) {
-        m_director.toolSettings().toolStrokeLinks[i].unlink();
-        m_director.toolSettings().toolFillLinks[i].unlink();
+        m_hub.toolSettings().toolStrokeLinks[i].unlink();
+        m_hub.toolSettings().toolFillLinks[i].unlink();
     }
-    emit m_director.asDirector().projectPaletteChanged();
+    emit m_hub.asDirector().projectPaletteChanged();
 }
 
 void ProjectPaletteService::replaceProjectPalette(const ColorPalette& palette) {
     m_palette = palette;
-    emit m_director.asDirector().projectPaletteChanged();
+    emit m_hub.asDirector().projectPaletteChanged();
 }
 
 // ---- Swatches ------------------------------------------------------------------------------
@@ -109,8 +109,8 @@ QString ProjectPaletteService::addProjectSwatch(const GradientData& paint, const
     swatch.name = name.trimmed().isEmpty() ? autoSwatchName(swatch.paint, m_palette.swatches)
                                            : uniqueSwatchName(m_palette.swatches, name);
     m_palette.swatches.append(swatch);
-    m_director.markModified();
-    emit m_director.asDirector().projectPaletteChanged();
+    m_hub.markModified();
+    emit m_hub.asDirector().projectPaletteChanged();
     return swatch.id;
 }
 
@@ -130,10 +130,10 @@ bool ProjectPaletteService::updateProjectSwatch(const QString& id, const Gradien
     }
     ColorSwatch& swatch = m_palette.swatches[index];
     swatch.paint = normalized(paint);
-    m_director.toolSettings().refreshLinkedToolColors(id, swatch.paint);
+    m_hub.toolSettings().refreshLinkedToolColors(id, swatch.paint);
     // Linked colours resolve when drawn; only the pictures kept of figures
     // that use the swatch are stale.
-    forEveryLayerList(m_director, [&id](std::vector<Layer>& layers) {
+    forEveryLayerList(m_hub, [&id](std::vector<Layer>& layers) {
         for (Layer& layer : layers)
             for (auto& [number, frame] : layer.frames)
                 for (Figure& figure : frame.figures)
@@ -141,8 +141,8 @@ bool ProjectPaletteService::updateProjectSwatch(const QString& id, const Gradien
                         figure.invalidateRenderCache();
     });
     refreshAfterPaintChange();
-    m_director.markModified();
-    emit m_director.asDirector().projectPaletteChanged();
+    m_hub.markModified();
+    emit m_hub.asDirector().projectPaletteChanged();
     return true;
 }
 
@@ -155,8 +155,8 @@ bool ProjectPaletteService::removeProjectSwatch(const QString& id) {
     m_palette.swatches.erase(found);
     materializeSwatchBindings(id, paint);
     refreshAfterPaintChange();
-    m_director.markModified();
-    emit m_director.asDirector().projectPaletteChanged();
+    m_hub.markModified();
+    emit m_hub.asDirector().projectPaletteChanged();
     return true;
 }
 
@@ -195,7 +195,7 @@ void ProjectPaletteService::materializeClipLinks(FxClip& clip, const QString& id
 
 void ProjectPaletteService::materializeSwatchBindings(const QString& id,
                                                       const GradientData& paint) {
-    forEveryLayerList(m_director, [&](std::vector<Layer>& layers) {
+    forEveryLayerList(m_hub, [&](std::vector<Layer>& layers) {
         for (Layer& layer : layers) {
             for (auto& [number, frame] : layer.frames)
                 for (Figure& figure : frame.figures)
@@ -210,14 +210,14 @@ void ProjectPaletteService::materializeSwatchBindings(const QString& id,
                 materializeClipLinks(clip, id, paint);
         }
     });
-    for (FxClip& clip : m_director.propKeyframes.sceneFxClips)
+    for (FxClip& clip : m_hub.propKeyframes.sceneFxClips)
         materializeClipLinks(clip, id, paint);
-    for (auto& [frame, stack] : m_director.propKeyframes.sceneFxKeys)
+    for (auto& [frame, stack] : m_hub.propKeyframes.sceneFxKeys)
         for (SceneFx& effect : stack)
             for (int slot = LinkedColorScene::ParticleColorSlot;
                  slot <= LinkedColorScene::LightGlowSlot; ++slot)
                 LinkedColorScene::materializeSceneFxSlot(effect, slot, id, paint);
-    for (auto& [frame, key] : m_director.propKeyframes.backgroundKeys) {
+    for (auto& [frame, key] : m_hub.propKeyframes.backgroundKeys) {
         if (key.link.linked && key.link.swatchId == id) {
             key.link.unlink();
             key.paint = paint;
@@ -228,43 +228,43 @@ void ProjectPaletteService::materializeSwatchBindings(const QString& id,
 // ---- Targets -------------------------------------------------------------------------------
 
 bool ProjectPaletteService::hasSelection() const {
-    return !m_director.selection().selectedFigureIds.empty();
+    return !m_hub.selection().selectedFigureIds.empty();
 }
 
 int ProjectPaletteService::toolSlotOfTarget(LinkedColorTarget target) const {
     const bool toolTarget = target == ToolStrokeTarget || target == ToolFillTarget ||
                             ((target == StrokeTarget || target == FillTarget) && !hasSelection());
-    if (!toolTarget || !toolHasColorSlots(m_director.tools().activeTool))
+    if (!toolTarget || !toolHasColorSlots(m_hub.tools().activeTool))
         return -1;
-    return ToolSettingsService::toolColorSlotIndex(m_director.tools().activeTool);
+    return ToolSettingsService::toolColorSlotIndex(m_hub.tools().activeTool);
 }
 
 std::vector<int> ProjectPaletteService::targetKeys() const {
-    std::vector<int> frames = m_director.selection().selectedFrames;
+    std::vector<int> frames = m_hub.selection().selectedFrames;
     if (frames.empty())
-        frames = {m_director.playback().currentKey};
+        frames = {m_hub.playback().currentKey};
     std::vector<int> keys;
     for (const int frame : frames)
-        if (keyAt(m_director.layers, m_director.currentLayer, frame) &&
+        if (keyAt(m_hub.layers, m_hub.currentLayer, frame) &&
             std::find(keys.begin(), keys.end(), frame) == keys.end())
             keys.push_back(frame);
     return keys;
 }
 
 const Figure* ProjectPaletteService::findFigureIn(const Frame& key) const {
-    const std::vector<int>& ids = m_director.selection().selectedFigureIds;
+    const std::vector<int>& ids = m_hub.selection().selectedFigureIds;
     return ids.empty() ? nullptr : key.findFigure(ids.front());
 }
 
 SwatchLink ProjectPaletteService::activeStrokeLink(bool fill) const {
-    const int strokeIndex = m_director.canvasInput().activeDrawingStrokeIndex;
-    const int segmentId = m_director.styles().activeDrawingSegmentId();
+    const int strokeIndex = m_hub.canvasInput().activeDrawingStrokeIndex;
+    const int segmentId = m_hub.styles().activeDrawingSegmentId();
     if (strokeIndex < 0 || segmentId < 0 || !hasSelection())
         return {};
-    const QString strokeId = m_director.styles().activeDrawingStrokeId();
+    const QString strokeId = m_hub.styles().activeDrawingStrokeId();
     for (const int k : targetKeys()) {
-        const Frame& key = *keyAt(m_director.layers, m_director.currentLayer, k);
-        for (const int id : m_director.selection().selectedFigureIds) {
+        const Frame& key = *keyAt(m_hub.layers, m_hub.currentLayer, k);
+        for (const int id : m_hub.selection().selectedFigureIds) {
             const Figure* figure = key.findFigure(id);
             const int index = figure ? figure->segmentIndex(segmentId) : -1;
             if (index < 0)
@@ -285,7 +285,7 @@ SwatchLink ProjectPaletteService::effectTargetLink() const {
     const std::size_t index = std::size_t(target.stackIndex);
     if (target.ownerKind == 2) {
         ResolvedSceneState state =
-            m_director.sceneKeys().getResolvedSceneState(m_director.playback().playhead);
+            m_hub.sceneKeys().getResolvedSceneState(m_hub.playback().playhead);
         if (index >= state.fxStack.size())
             return {};
         const SwatchLink* link =
@@ -297,10 +297,10 @@ SwatchLink ProjectPaletteService::effectTargetLink() const {
         return link ? *link : SwatchLink();
     }
     if (target.ownerKind == 1) {
-        if (!m_director.isValidLayer(m_director.currentLayer))
+        if (!m_hub.isValidLayer(m_hub.currentLayer))
             return {};
-        auto& keys = m_director.layers[std::size_t(m_director.currentLayer)].fxKeys;
-        auto inForce = keys.upper_bound(m_director.playback().playhead);
+        auto& keys = m_hub.layers[std::size_t(m_hub.currentLayer)].fxKeys;
+        auto inForce = keys.upper_bound(m_hub.playback().playhead);
         if (inForce == keys.begin())
             return {};
         const std::vector<FigureFx>& stack = std::prev(inForce)->second.stack;
@@ -310,7 +310,7 @@ SwatchLink ProjectPaletteService::effectTargetLink() const {
         return link ? *link : SwatchLink();
     }
     for (const int k : targetKeys()) {
-        const Figure* figure = findFigureIn(*keyAt(m_director.layers, m_director.currentLayer, k));
+        const Figure* figure = findFigureIn(*keyAt(m_hub.layers, m_hub.currentLayer, k));
         if (figure && index < figure->fxStack.size()) {
             const SwatchLink* link =
                 LinkedColorScene::figureFxSlotLink(figure->fxStack[index], target.slot);
@@ -321,7 +321,7 @@ SwatchLink ProjectPaletteService::effectTargetLink() const {
 }
 
 bool ProjectPaletteService::linkedColorTargetHasRecipient(LinkedColorTarget target) const {
-    const bool toolColors = toolHasColorSlots(m_director.tools().activeTool);
+    const bool toolColors = toolHasColorSlots(m_hub.tools().activeTool);
     if (target == ToolStrokeTarget || target == ToolFillTarget)
         return toolColors;
     if (target == EffectTarget) {
@@ -329,7 +329,7 @@ bool ProjectPaletteService::linkedColorTargetHasRecipient(LinkedColorTarget targ
         if (fx.stackIndex < 0)
             return false;
         if (fx.ownerKind == 1)
-            return m_director.currentLayer >= 0;
+            return m_hub.currentLayer >= 0;
         return fx.ownerKind == 2 || hasSelection();
     }
     if (hasSelection() || target == BackgroundTarget)
@@ -340,10 +340,10 @@ bool ProjectPaletteService::linkedColorTargetHasRecipient(LinkedColorTarget targ
 SwatchLink ProjectPaletteService::linkedColorTargetLink(LinkedColorTarget target) const {
     if (toolSlotOfTarget(target) >= 0) {
         const bool fill = target == ToolFillTarget || target == FillTarget;
-        return fill ? m_director.toolSettings().currentToolFillLink()
-                    : m_director.toolSettings().currentToolStrokeLink();
+        return fill ? m_hub.toolSettings().currentToolFillLink()
+                    : m_hub.toolSettings().currentToolStrokeLink();
     }
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     switch (target) {
     case DrawingStrokeColorTarget:
     case DrawingStrokeFillTarget:
@@ -351,8 +351,7 @@ SwatchLink ProjectPaletteService::linkedColorTargetLink(LinkedColorTarget target
     case TextGradientTarget:
     case TextStrokeTarget:
         for (const int k : targetKeys()) {
-            const Figure* figure =
-                findFigureIn(*keyAt(m_director.layers, m_director.currentLayer, k));
+            const Figure* figure = findFigureIn(*keyAt(m_hub.layers, m_hub.currentLayer, k));
             if (figure && !figure->text().isEmpty())
                 return target == TextGradientTarget ? figure->gradientLink : figure->textStrokeLink;
         }
@@ -360,8 +359,8 @@ SwatchLink ProjectPaletteService::linkedColorTargetLink(LinkedColorTarget target
     case BackgroundTarget: {
         if (hasSelection())
             return {};
-        const auto& keys = m_director.propKeyframes.backgroundKeys;
-        const auto key = keys.find(m_director.playback().playhead);
+        const auto& keys = m_hub.propKeyframes.backgroundKeys;
+        const auto key = keys.find(m_hub.playback().playhead);
         return key != keys.end() ? key->second.link : SwatchLink();
     }
     case PolyfillFillTarget:
@@ -369,8 +368,7 @@ SwatchLink ProjectPaletteService::linkedColorTargetLink(LinkedColorTarget target
         if (selection.selectedPolyfill < 0)
             return {};
         for (const int k : targetKeys()) {
-            const Figure* figure =
-                findFigureIn(*keyAt(m_director.layers, m_director.currentLayer, k));
+            const Figure* figure = findFigureIn(*keyAt(m_hub.layers, m_hub.currentLayer, k));
             if (!figure)
                 continue;
             for (const Polyfill& polyfill : figure->polyfills)
@@ -384,7 +382,7 @@ SwatchLink ProjectPaletteService::linkedColorTargetLink(LinkedColorTarget target
         break;
     }
     for (const int k : targetKeys()) {
-        const Figure* figure = findFigureIn(*keyAt(m_director.layers, m_director.currentLayer, k));
+        const Figure* figure = findFigureIn(*keyAt(m_hub.layers, m_hub.currentLayer, k));
         if (!figure)
             continue;
         if (selection.selectedSegment < 0)
@@ -412,16 +410,16 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
         return;
     const GradientData paint = swatch->paint;
     if (toolSlotOfTarget(target) >= 0) {
-        m_director.toolSettings().linkCurrentToolColor(
-            target == ToolFillTarget || target == FillTarget, id, paint);
+        m_hub.toolSettings().linkCurrentToolColor(target == ToolFillTarget || target == FillTarget,
+                                                  id, paint);
         return;
     }
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     const bool selected = hasSelection();
     switch (target) {
     case DrawingStrokeColorTarget:
     case DrawingStrokeFillTarget:
-        if (m_director.styles().modifyActiveDrawingStroke(
+        if (m_hub.styles().modifyActiveDrawingStroke(
                 [&](DrawingStroke& stroke, Figure&) {
                     if (target == DrawingStrokeColorTarget)
                         stroke.setLinkedColor(id, paint);
@@ -445,15 +443,15 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
         return;
     case BackgroundTarget:
         if (!selected) {
-            editBackgroundKeys(m_director, [&](BackgroundKey& key) {
+            editBackgroundKeys(m_hub, [&](BackgroundKey& key) {
                 key.paint =
                     paint.stops.empty() ? GradientData::fromColor(key.paint.firstColor()) : paint;
                 key.paint.normalize();
                 key.link.link(id);
             });
             refreshAfterPaintChange();
-            m_director.markModified();
-            m_director.updateProperties();
+            m_hub.markModified();
+            m_hub.updateProperties();
         }
         return;
     case PolyfillFillTarget:
@@ -532,14 +530,14 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
     if (!linkedColorTargetLink(target).linked)
         return false;
     if (toolSlotOfTarget(target) >= 0)
-        return m_director.toolSettings().unlinkCurrentToolColor(target == ToolFillTarget ||
-                                                                target == FillTarget);
-    const SelectionService& selection = m_director.selection();
+        return m_hub.toolSettings().unlinkCurrentToolColor(target == ToolFillTarget ||
+                                                           target == FillTarget);
+    const SelectionService& selection = m_hub.selection();
     const bool selected = hasSelection();
     switch (target) {
     case DrawingStrokeColorTarget:
     case DrawingStrokeFillTarget: {
-        const bool changed = m_director.styles().modifyActiveDrawingStroke(
+        const bool changed = m_hub.styles().modifyActiveDrawingStroke(
             [&](DrawingStroke& stroke, Figure& figure) {
                 if (target == DrawingStrokeColorTarget)
                     stroke.setColorFromPaint(
@@ -567,16 +565,16 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
         });
         return true;
     case BackgroundTarget: {
-        if (selected || m_director.sceneKeys().backgroundTargetFrames().empty())
+        if (selected || m_hub.sceneKeys().backgroundTargetFrames().empty())
             return false;
-        editBackgroundKeys(m_director, [](BackgroundKey& key) {
+        editBackgroundKeys(m_hub, [](BackgroundKey& key) {
             key.paint = resolveLinkedPaint(key.link, key.paint);
             key.paint.normalize();
             key.link.unlink();
         });
         refreshAfterPaintChange();
-        m_director.markModified();
-        m_director.updateProperties();
+        m_hub.markModified();
+        m_hub.updateProperties();
         return true;
     }
     case PolyfillFillTarget:
@@ -616,7 +614,7 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
         if (fx.ownerKind == 2) {
             applyToSceneFxKeys(unlinkSceneFx);
         } else if (fx.ownerKind == 1) {
-            if (!m_director.isValidLayer(m_director.currentLayer))
+            if (!m_hub.isValidLayer(m_hub.currentLayer))
                 return false;
             applyToCurrentLayerFxKey([&](std::vector<FigureFx>& stack) {
                 if (index < stack.size())
@@ -681,7 +679,7 @@ bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
             return false;
         sceneEdit(stack[index]);
         effects.applySceneFxPropertyEdit(fx.stackIndex, stack[index]);
-        m_director.updateProperties();
+        m_hub.updateProperties();
         return true;
     }
     if (!clipBackedFigureFxStack(fx))
@@ -692,7 +690,7 @@ bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
         effects.applyLayerFxPropertyEdit(fx.stackIndex, stack[index]);
     else
         effects.applyFigureFxPropertyEdit(fx.stackIndex, stack[index]);
-    m_director.updateProperties();
+    m_hub.updateProperties();
     return true;
 }
 
@@ -715,7 +713,7 @@ ProjectPaletteService::clipBackedFigureFxStack(const FxColorTarget& fx) const {
 
 void ProjectPaletteService::eachSelectedFigure(const std::function<void(Figure&)>& write) {
     applyToSelectedKeyFrames([&](Frame& key) {
-        for (const int figureId : m_director.selection().selectedFigureIds)
+        for (const int figureId : m_hub.selection().selectedFigureIds)
             if (Figure* figure = key.findFigure(figureId))
                 write(*figure);
     });
@@ -728,30 +726,30 @@ void ProjectPaletteService::applyToSelectedKeyFrames(const std::function<void(Fr
     std::vector<Frame> before;
     std::vector<Frame> after;
     for (const int k : keys) {
-        Frame& key = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(k);
+        Frame& key = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(k);
         before.push_back(key);
         write(key);
         for (Figure& figure : key.figures)
             figure.invalidateRenderCache();
         after.push_back(key);
-        m_director.updateThumbnail(k);
+        m_hub.updateThumbnail(k);
     }
     tellKeysContentChanged(keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
-                                         m_director.currentLayer, -1, QPointF(), QPointF());
-    if (m_director.selection().selectedFrames.size() > 1)
+                                         m_hub.currentLayer, -1, QPointF(), QPointF());
+    if (m_hub.selection().selectedFrames.size() > 1)
         tellOnionSkinsChanged();
-    m_director.markModified();
+    m_hub.markModified();
     refreshAfterPaintChange();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void ProjectPaletteService::applyToCurrentLayerFxKey(
     const std::function<void(std::vector<FigureFx>&)>& write) {
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    auto& keys = m_director.layers[std::size_t(m_director.currentLayer)].fxKeys;
-    const int playhead = m_director.playback().playhead;
+    auto& keys = m_hub.layers[std::size_t(m_hub.currentLayer)].fxKeys;
+    const int playhead = m_hub.playback().playhead;
     LayerFxKeys before = keys;
     if (!keys.count(playhead)) {
         // The key in force at the playhead is where the look comes from.
@@ -759,49 +757,47 @@ void ProjectPaletteService::applyToCurrentLayerFxKey(
         keys[playhead] = inForce == keys.begin() ? LayerFxKey() : std::prev(inForce)->second;
     }
     write(keys[playhead].stack);
-    Undo::instance()->addLayerFxKeys(m_director.currentLayer, std::move(before), keys);
-    m_director.markModified();
+    Undo::instance()->addLayerFxKeys(m_hub.currentLayer, std::move(before), keys);
+    m_hub.markModified();
     refreshAfterPaintChange();
-    m_director.updateThumbnail(playhead);
+    m_hub.updateThumbnail(playhead);
     tellOnionSkinsChanged();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&)>& write) {
     const FxColorTarget fx = effectServices().activeFxColorTarget();
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     std::vector<int> frames;
     if (selection.timelineSelection.kind == TimelineRowSelection::ScenePropertyKey &&
         selection.timelineSelection.row == TimelineRowSelection::FxRow &&
         selection.timelineSelection.frame >= 0)
         frames = {selection.timelineSelection.frame};
     else if (selection.selectedFrames.empty())
-        frames = {m_director.playback().playhead};
+        frames = {m_hub.playback().playhead};
     else
         for (const int key : selection.selectedFrames)
-            frames.push_back(
-                m_director.playback().onTweenFrame
-                    ? m_director.playback().playhead
-                    : m_director.frames().getKeyForFrameOrIndex(key, m_director.currentLayer));
+            frames.push_back(m_hub.playback().onTweenFrame
+                                 ? m_hub.playback().playhead
+                                 : m_hub.frames().getKeyForFrameOrIndex(key, m_hub.currentLayer));
     std::vector<int> handled;
     std::vector<PropKeyframeFrameSnapshot> before;
     std::vector<PropKeyframeFrameSnapshot> after;
     for (int frame : frames) {
-        const ResolvedSceneState resolved = m_director.sceneKeys().getResolvedSceneState(frame);
+        const ResolvedSceneState resolved = m_hub.sceneKeys().getResolvedSceneState(frame);
         if (fx.stackIndex < 0 || std::size_t(fx.stackIndex) >= resolved.fxStack.size())
             continue;
         const SceneFx effect = resolved.fxStack[std::size_t(fx.stackIndex)];
         const bool emitter = effect.kind == SceneFx::Particles || effect.kind == SceneFx::Light;
         if (emitter) {
-            const int owner =
-                findFxKeyframeOwningParticle(m_director, effect.particleEmitterId, frame);
+            const int owner = findFxKeyframeOwningParticle(m_hub, effect.particleEmitterId, frame);
             if (owner >= 0)
                 frame = owner;
         }
         if (std::find(handled.begin(), handled.end(), frame) != handled.end())
             continue;
-        const PropKeyframeFrameSnapshot snapshot = m_director.propKeyframes.keysAt(frame);
-        std::vector<SceneFx>& stack = m_director.propKeyframes.fxStackAt(frame);
+        const PropKeyframeFrameSnapshot snapshot = m_hub.propKeyframes.keysAt(frame);
+        std::vector<SceneFx>& stack = m_hub.propKeyframes.fxStackAt(frame);
         std::size_t target = stack.size();
         if (emitter) {
             const auto sameEmitter = [&effect](const SceneFx& entry) {
@@ -824,19 +820,19 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
         handled.push_back(frame);
         before.push_back(snapshot);
         write(stack[target]);
-        after.push_back(m_director.propKeyframes.keysAt(frame));
+        after.push_back(m_hub.propKeyframes.keysAt(frame));
     }
     if (handled.empty())
         return;
     Undo::instance()->addPropKeyframes(std::move(handled), std::move(before), std::move(after));
-    m_director.markModified();
+    m_hub.markModified();
     refreshAfterPaintChange();
     tellOnionSkinsChanged();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void ProjectPaletteService::refreshAfterPaintChange() {
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     tellSceneChange({SceneChange::ToolPreviews, -1});
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }

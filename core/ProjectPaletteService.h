@@ -1,7 +1,7 @@
 #pragma once
 
 #include "color/ProjectPaletteAccess.h"
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 #include <functional>
 #include <optional>
@@ -16,11 +16,11 @@ struct SceneFx;
 // colour of the scene and the drawing tools' colours can follow by swatch id.
 // Adding, changing and removing swatches is not undoable; linking and
 // unlinking scene colours is one undo step per call.
-class ProjectPaletteService : public DirectorService, public ProjectPaletteAccess {
+class ProjectPaletteService : public HubService, public ProjectPaletteAccess {
     Q_OBJECT
 
 public:
-    explicit ProjectPaletteService(Hub& director);
+    explicit ProjectPaletteService(Hub& hub);
     ~ProjectPaletteService() override;
 
     ColorPalette& projectPalette() { return m_palette; }

@@ -55,16 +55,16 @@ std::vector<Group> shownClips(std::vector<Layer>& layers, const std::vector<Grou
 } // namespace
 
 void ImportExportService::importScene(bool) {
-    ClipService& clips = m_director.clips();
-    const QString folder = m_director.toolSettings().browseStartFolder();
+    ClipService& clips = m_hub.clips();
+    const QString folder = m_hub.toolSettings().browseStartFolder();
     const QString path =
         m_fileRunner(tr("Import Scene"), folder, QStringLiteral("Project Files(*.vxproj)"));
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         clips.showMessage(tr("Please choose a project file."));
         return;
     }
-    m_director.toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
-    const int currentKey = m_director.playback().currentKey;
+    m_hub.toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
+    const int currentKey = m_hub.playback().currentKey;
     int frame = currentKey + 1;
     int importTo = 0;
     if (!m_importChoiceRunner(currentKey + 1, frame, importTo))
@@ -73,8 +73,8 @@ void ImportExportService::importScene(bool) {
 }
 
 bool ImportExportService::importSceneFile(const QString& path, int start, int importTo) {
-    ClipService& clips = m_director.clips();
-    std::vector<Layer>& layers = m_director.layers;
+    ClipService& clips = m_hub.clips();
+    std::vector<Layer>& layers = m_hub.layers;
     if (start < 0) {
         clips.showMessage(tr("The import must start at frame 1 or later."));
         return false;
@@ -84,7 +84,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
         return false;
     }
     const std::unique_ptr<QDialog> waiting =
-        showWaitDialog(m_director.mainWindow, Director::tr("Importing Scene. Please wait.    "));
+        showWaitDialog(m_hub.mainWindow, Director::tr("Importing Scene. Please wait.    "));
     ImportedScene loaded;
     if (!sceneProjectFiles().readImportedScene(path, loaded))
         return false;
@@ -112,7 +112,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     };
     // Every target must be a key of its receiving layer once the timeline
     // has grown past the current layer's last key.
-    const Layer& current = layers[std::size_t(m_director.currentLayer)];
+    const Layer& current = layers[std::size_t(m_hub.currentLayer)];
     const int last = current.frames.empty() ? -1 : current.frames.rbegin()->first;
     for (std::size_t j = 0; j < taken; ++j) {
         const Layer& target = layers[std::size_t(receiver(j))];
@@ -127,10 +127,10 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     }
 
     const std::vector<Layer> layersBefore = layers;
-    const std::vector<Image> imagesBefore = m_director.images;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const std::vector<Group> clipsBefore = m_director.groups;
-    std::set<int> changed = appendKeysThrough(m_director, start, start + count - 1);
+    const std::vector<Image> imagesBefore = m_hub.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    const std::vector<Group> clipsBefore = m_hub.groups;
+    std::set<int> changed = appendKeysThrough(m_hub, start, start + count - 1);
 
     // Every project names its captures alike: an imported capture takes a
     // copy of its own still, or stays behind.
@@ -149,15 +149,15 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
             }
             image.captureFileName = own;
         }
-        imageTable.emplace(image.id, sharedImageId(m_director.images, image));
+        imageTable.emplace(image.id, sharedImageId(m_hub.images, image));
     }
     IdTable groupTable;
     for (ImageGroup& group : loaded.imageGroups) {
         remapGroupImageIds(group, imageTable);
-        const int id = nextImageGroupId(m_director.imageGroups);
+        const int id = nextImageGroupId(m_hub.imageGroups);
         groupTable.emplace(group.groupId, id);
         group.groupId = id;
-        m_director.imageGroups.push_back(group);
+        m_hub.imageGroups.push_back(group);
     }
     // The clips the figures show come along under fresh ids; a clip the file
     // does not hold is shown by none.
@@ -175,7 +175,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
             segment.segGroupId = it == clipTable.end() ? -1 : it->second;
         });
     };
-    Utilities& utilities = *m_director.utilities;
+    Utilities& utilities = *m_hub.utilities;
     const auto freshId = [&utilities] { return utilities.nextFigureId(); };
     IdTable clipFigures;
     for (Group& clip : brought) {
@@ -185,40 +185,40 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
         for (Layer& layer : clip.clipLayers)
             for (auto& [key, frame] : layer.frames)
                 for (const int id : frame.figureIds())
-                    m_director.buildFigure(frame, 0, id);
-        m_director.groups.push_back(std::move(clip));
+                    m_hub.buildFigure(frame, 0, id);
+        m_hub.groups.push_back(std::move(clip));
     }
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     remapClips(imported);
     remapSegmentImageGroups(imported, groupTable);
     // Attachments to figures the import does not bring are dropped.
     IdTable figureTable;
     renumberFigureIds(imported, figureTable, freshId, [](Figure&) {});
 
-    const int currentLayer = m_director.currentLayer;
+    const int currentLayer = m_hub.currentLayer;
     for (int k = 0; k < count; ++k) {
         for (std::size_t j = 0; j < taken; ++j) {
             const auto at = imported[j].frames.find(k);
             if (at == imported[j].frames.end())
                 continue;
-            m_director.currentLayer = receiver(j);
+            m_hub.currentLayer = receiver(j);
             changed.insert(receiver(j));
             for (const Figure& figure : at->second.figures)
                 clips.addFigure(figure, true, start + k, false, false, false, true, -1);
         }
-        m_director.updateThumbnail(start + k);
+        m_hub.updateThumbnail(start + k);
     }
-    m_director.currentLayer = currentLayer;
+    m_hub.currentLayer = currentLayer;
 
     // One undo step restores every layer that changed, with the lists.
     recordLayerKeyEdits(layersBefore, layers, changed);
     Undo* undo = Undo::instance();
-    undo->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
-    undo->attachGroups(clipsBefore, m_director.groups);
+    undo->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
+    undo->attachGroups(clipsBefore, m_hub.groups);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
     if (leftOut > 0)
         clips.showMessage(tr("Stop-motion captures left out of the imported scene: %1. Their "
                              "stills are not in its capture folder %2.")

@@ -19,8 +19,8 @@ struct ToolPointerEvent {
 // true when they took the event; otherwise the canvas handles it itself.
 class Tool {
 public:
-    explicit Tool(Hub* director)
-        : director(director) {}
+    explicit Tool(Hub* hub)
+        : hub(hub) {}
     virtual ~Tool() = default;
     Tool(const Tool&) = delete;
     Tool& operator=(const Tool&) = delete;
@@ -42,5 +42,5 @@ public:
     virtual void optionsChanged() {}
 
 protected:
-    Hub* const director;
+    Hub* const hub;
 };

@@ -5,18 +5,18 @@
 #include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
 
-int closeOpenFrameEdit(Hub& director) {
+int closeOpenFrameEdit(Hub& hub) {
     Undo& undo = *Undo::instance();
     const UndoItem* pending = undo.pendingEntry();
     if (!pending || pending->kind != FrameEditUndo)
         return -1;
     const int frameKey = pending->frameKey;
-    const Frame* key = keyAt(director.layers, pending->layerIndex, frameKey);
+    const Frame* key = keyAt(hub.layers, pending->layerIndex, frameKey);
     if (!key) {
         undo.abandonPending(FrameEditUndo);
         return -1;
     }
-    const bool otherLayer = pending->layerIndex != director.currentLayer;
+    const bool otherLayer = pending->layerIndex != hub.currentLayer;
     if (!undo.commitFrameEditIfChanged(*key))
         return -1;
     // The refresh after it reads the current layer's keys.
@@ -25,21 +25,21 @@ int closeOpenFrameEdit(Hub& director) {
     return frameKey;
 }
 
-void ToolEditStep::open(Hub& director, int keyFrame) {
-    if (isOpen() || director.noUndo)
+void ToolEditStep::open(Hub& hub, int keyFrame) {
+    if (isOpen() || hub.noUndo)
         return;
-    Frame* key = keyAt(director.layers, director.currentLayer, keyFrame);
+    Frame* key = keyAt(hub.layers, hub.currentLayer, keyFrame);
     if (!key)
         return;
     Undo& undo = *Undo::instance();
-    if (const int stale = closeOpenFrameEdit(director); stale >= 0)
-        director.refreshAfterEdit(stale);
+    if (const int stale = closeOpenFrameEdit(hub); stale >= 0)
+        hub.refreshAfterEdit(stale);
     if (undo.isPending())
         return;
-    undo.beginFrameEdit(*key, keyFrame, director.currentLayer);
+    undo.beginFrameEdit(*key, keyFrame, hub.currentLayer);
     m_open = true;
     m_key = keyFrame;
-    m_layer = director.currentLayer;
+    m_layer = hub.currentLayer;
 }
 
 bool ToolEditStep::isOpen() const {
@@ -48,30 +48,30 @@ bool ToolEditStep::isOpen() const {
            pending->layerIndex == m_layer;
 }
 
-bool ToolEditStep::commit(Hub& director) {
+bool ToolEditStep::commit(Hub& hub) {
     const bool open = isOpen();
     m_open = false;
-    return open && closeOpenFrameEdit(director) >= 0;
+    return open && closeOpenFrameEdit(hub) >= 0;
 }
 
-void ToolEditStep::end(Hub& director) {
+void ToolEditStep::end(Hub& hub) {
     const int key = m_key;
-    if (commit(director))
-        director.refreshAfterEdit(key);
+    if (commit(hub))
+        hub.refreshAfterEdit(key);
 }
 
-void ToolEditStep::cancel(Hub& director) {
+void ToolEditStep::cancel(Hub& hub) {
     if (!isOpen()) {
         m_open = false;
         return;
     }
     m_open = false;
     Undo& undo = *Undo::instance();
-    if (Frame* key = keyAt(director.layers, m_layer, m_key)) {
+    if (Frame* key = keyAt(hub.layers, m_layer, m_key)) {
         *key = undo.pendingEntry()->frameBefore;
         tellKeyContentChanged(m_key);
-        director.updateThumbnail(m_key);
-        director.updateViewer(false);
+        hub.updateThumbnail(m_key);
+        hub.updateViewer(false);
     }
     undo.abandonPending(FrameEditUndo);
 }

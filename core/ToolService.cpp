@@ -4,7 +4,7 @@
 #include "core/Tool.h"
 #include "core/canvasedit/IKTool.h"
 
-ToolService::ToolService(Hub& director)
-    : DirectorService(director) {}
+ToolService::ToolService(Hub& hub)
+    : HubService(hub) {}
 
 ToolService::~ToolService() = default;

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "model/ToolId.h"
 
 struct ThickCubic;
 
 // The current tool, the tool objects and switching between them.
-class ToolService : public DirectorService {
+class ToolService : public HubService {
     Q_OBJECT
 
 public:
-    explicit ToolService(Hub& director);
+    explicit ToolService(Hub& hub);
     ~ToolService() override;
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------

@@ -47,59 +47,56 @@ bool keepsMultiStrokeSession(int toolId) {
 
 // The key a stroke selection refers to: the one owning the playhead on the
 // current layer, else the current key.
-const Frame* strokeSelectionFrame(const Hub& director) {
+const Frame* strokeSelectionFrame(const Hub& hub) {
     const int owner =
-        director.frames()
-            .findKeyForFrame(director.playback().playhead, director.currentLayer, true)
-            .key;
-    const Frame* key = keyAt(director.layers, director.currentLayer, owner);
-    return key ? key
-               : keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+        hub.frames().findKeyForFrame(hub.playback().playhead, hub.currentLayer, true).key;
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, owner);
+    return key ? key : keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
 }
 
 } // namespace
 
 void ToolService::setActiveTool(int tool) {
-    if (m_director.mainWindow && tool != ToolId::Pan)
-        m_director.mainWindow->cancelTemporaryPan();
-    if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart < 0 &&
+    if (m_hub.mainWindow && tool != ToolId::Pan)
+        m_hub.mainWindow->cancelTemporaryPan();
+    if (m_hub.clips().characterWorkspaceActive && m_hub.activeCharacterPart < 0 &&
         isDrawingToolId(tool)) {
-        m_director.showTransientStatus(tr("Add a clip before drawing or creating segments."), 4000);
+        m_hub.showTransientStatus(tr("Add a clip before drawing or creating segments."), 4000);
         tool = ToolId::Move;
     }
     // A tool picked in the middle of a drag ends that drag where it is; its
     // release then belongs to the new tool.
-    if (m_director.canvasInput().canvasGestureActive)
-        m_director.canvasInput().endPointerGesture();
+    if (m_hub.canvasInput().canvasGestureActive)
+        m_hub.canvasInput().endPointerGesture();
     const int previous = activeTool;
-    if (previous == ToolId::Fill && m_director.canvasInput().buildingPolyfill &&
-        !m_director.canvasInput().fillPoints.empty())
-        m_director.canvasInput().addPolyfill();
+    if (previous == ToolId::Fill && m_hub.canvasInput().buildingPolyfill &&
+        !m_hub.canvasInput().fillPoints.empty())
+        m_hub.canvasInput().addPolyfill();
     if (tool != previous)
         stopMotionServices().leavePathTools();
 
     activeTool = tool;
-    m_director.canvasInput().replaceTarget = StrokeReplaceTarget();
+    m_hub.canvasInput().replaceTarget = StrokeReplaceTarget();
     if (!keepsMultiStrokeSession(previous) || !keepsMultiStrokeSession(tool)) {
-        const bool wasActive = m_director.canvasInput().multiStrokeSession.isActive();
-        m_director.canvasInput().multiStrokeSession = MultiStrokeBuildSession();
+        const bool wasActive = m_hub.canvasInput().multiStrokeSession.isActive();
+        m_hub.canvasInput().multiStrokeSession = MultiStrokeBuildSession();
         if (wasActive)
-            emit m_director.asDirector().multiStrokeBuildSessionChanged();
+            emit m_hub.asDirector().multiStrokeBuildSessionChanged();
     }
-    m_director.canvasInput().clearDrawingStrokeEditTarget();
-    m_director.canvasInput().clearDrawingStrokeEditAnchor();
+    m_hub.canvasInput().clearDrawingStrokeEditTarget();
+    m_hub.canvasInput().clearDrawingStrokeEditAnchor();
     if (tool != ToolId::Fill) {
-        m_director.canvasInput().buildingPolyfill = false;
-        m_director.canvasInput().fillPoints.clear();
-        m_director.selection().selectedPolyfill = -1;
+        m_hub.canvasInput().buildingPolyfill = false;
+        m_hub.canvasInput().fillPoints.clear();
+        m_hub.selection().selectedPolyfill = -1;
     }
     switchToolObject(tool);
 
     // A tool changes no frame: the timeline and the prepared in-betweens stay.
-    m_director.updateViewer(true);
-    m_director.updateProperties();
-    if (m_director.clips().characterWorkspaceActive)
-        m_director.notifyCharacterWorkspaceChanged();
+    m_hub.updateViewer(true);
+    m_hub.updateProperties();
+    if (m_hub.clips().characterWorkspaceActive)
+        m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ToolService::cancel(bool) {
@@ -111,19 +108,19 @@ void ToolService::cancel(bool) {
         cancelStrokeBuild();
 
     if (attachFigureModeActive)
-        m_director.selection().topBarAttachFigureModeChanged(false);
+        m_hub.selection().topBarAttachFigureModeChanged(false);
     if (joinFiguresModeActive)
-        m_director.selection().topBarJoinFiguresModeChanged(false);
+        m_hub.selection().topBarJoinFiguresModeChanged(false);
 
-    if (activeTool == ToolId::Fill && m_director.canvasInput().buildingPolyfill) {
-        m_director.canvasInput().buildingPolyfill = false;
-        m_director.canvasInput().fillPoints.clear();
+    if (activeTool == ToolId::Fill && m_hub.canvasInput().buildingPolyfill) {
+        m_hub.canvasInput().buildingPolyfill = false;
+        m_hub.canvasInput().fillPoints.clear();
         tellPictureChanged();
     }
 
-    if (m_director.figures().unlinkActiveSegment()) {
-        m_director.showTransientStatus(tr("Segments unlinked."), 4000);
-        m_director.updateViewer(false);
+    if (m_hub.figures().unlinkActiveSegment()) {
+        m_hub.showTransientStatus(tr("Segments unlinked."), 4000);
+        m_hub.updateViewer(false);
     }
 
     emit cancelled();
@@ -134,13 +131,13 @@ void ToolService::cancel(bool) {
 
     if (physicsServices().isLiveDynamicsOn()) {
         physicsServices().stopLiveDynamics();
-        m_director.updateViewer(false);
-        m_director.showTransientStatus(tr("Live dynamics preview off."), 4000);
+        m_hub.updateViewer(false);
+        m_hub.showTransientStatus(tr("Live dynamics preview off."), 4000);
     }
 }
 
 bool ToolService::cancelStrokeBuild() {
-    CanvasInputService& input = m_director.canvasInput();
+    CanvasInputService& input = m_hub.canvasInput();
     if (!input.replaceTarget.isComplete())
         return input.endMultiStrokeBuildSession();
     // A Ctrl-clicked stroke is let go, so the next stroke is a new one.
@@ -152,11 +149,11 @@ bool ToolService::cancelStrokeBuild() {
 QString ToolService::activeDrawingStrokeId(int* segmentId) const {
     if (segmentId)
         *segmentId = -1;
-    if (m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedFigureIds.empty())
         return {};
-    const int figureId = m_director.selection().selectedFigureIds.front();
-    const DrawingStrokeEditTarget& target = m_director.canvasInput().drawingStrokeEditTarget;
-    const StrokeTransformBox& anchor = m_director.canvasInput().strokeBox;
+    const int figureId = m_hub.selection().selectedFigureIds.front();
+    const DrawingStrokeEditTarget& target = m_hub.canvasInput().drawingStrokeEditTarget;
+    const StrokeTransformBox& anchor = m_hub.canvasInput().strokeBox;
     int segment = -1;
     int stroke = -1;
     if (target.segmentId >= 0 && target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
@@ -167,17 +164,17 @@ QString ToolService::activeDrawingStrokeId(int* segmentId) const {
                anchor.strokeIndex >= 0) {
         segment = anchor.segmentId;
         stroke = anchor.strokeIndex;
-    } else if (m_director.canvasInput().activeDrawingStrokeSegment >= 0 &&
-               m_director.canvasInput().activeDrawingStrokeIndex >= 0) {
-        segment = m_director.canvasInput().activeDrawingStrokeSegment;
-        stroke = m_director.canvasInput().activeDrawingStrokeIndex;
+    } else if (m_hub.canvasInput().activeDrawingStrokeSegment >= 0 &&
+               m_hub.canvasInput().activeDrawingStrokeIndex >= 0) {
+        segment = m_hub.canvasInput().activeDrawingStrokeSegment;
+        stroke = m_hub.canvasInput().activeDrawingStrokeIndex;
     } else {
         return {};
     }
     if (segmentId)
         *segmentId = segment;
 
-    const Frame* frame = strokeSelectionFrame(m_director);
+    const Frame* frame = strokeSelectionFrame(m_hub);
     const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     const int index = figure ? figure->segmentIndex(segment) : -1;
     if (index < 0)
@@ -187,10 +184,10 @@ QString ToolService::activeDrawingStrokeId(int* segmentId) const {
 }
 
 void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strokeId) {
-    if (strokeId.isEmpty() || segmentId < 0 || m_director.selection().selectedFigureIds.empty())
+    if (strokeId.isEmpty() || segmentId < 0 || m_hub.selection().selectedFigureIds.empty())
         return;
-    const int figureId = m_director.selection().selectedFigureIds.front();
-    const Frame* frame = strokeSelectionFrame(m_director);
+    const int figureId = m_hub.selection().selectedFigureIds.front();
+    const Frame* frame = strokeSelectionFrame(m_hub);
     const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     const int segmentIndex = figure ? figure->segmentIndex(segmentId) : -1;
     if (segmentIndex < 0)
@@ -202,32 +199,32 @@ void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strok
         return;
     const int stroke = int(std::distance(strokes.begin(), found));
 
-    DrawingStrokeEditTarget& target = m_director.canvasInput().drawingStrokeEditTarget;
-    StrokeTransformBox& anchor = m_director.canvasInput().strokeBox;
+    DrawingStrokeEditTarget& target = m_hub.canvasInput().drawingStrokeEditTarget;
+    StrokeTransformBox& anchor = m_hub.canvasInput().strokeBox;
     const bool targetMoves =
         target.isComplete() && target.segmentId == segmentId && target.strokeIndex != stroke;
     const bool anchorMoves = anchor.active && anchor.figureId == figureId &&
                              (anchor.segmentId != segmentId || anchor.strokeIndex != stroke);
-    if (m_director.canvasInput().activeDrawingStrokeSegment == segmentId &&
-        m_director.canvasInput().activeDrawingStrokeIndex == stroke && !targetMoves && !anchorMoves)
+    if (m_hub.canvasInput().activeDrawingStrokeSegment == segmentId &&
+        m_hub.canvasInput().activeDrawingStrokeIndex == stroke && !targetMoves && !anchorMoves)
         return;
 
-    m_director.canvasInput().activeDrawingStrokeSegment = segmentId;
-    m_director.canvasInput().activeDrawingStrokeIndex = stroke;
+    m_hub.canvasInput().activeDrawingStrokeSegment = segmentId;
+    m_hub.canvasInput().activeDrawingStrokeIndex = stroke;
     if (target.isComplete() && target.segmentId == segmentId)
         target.strokeIndex = stroke;
     if (anchor.active && anchor.figureId == figureId) {
         anchor.segmentId = segmentId;
         anchor.strokeIndex = stroke;
-        m_director.canvasInput().updateDrawingStrokeEditAnchor(true);
+        m_hub.canvasInput().updateDrawingStrokeEditAnchor(true);
     }
     tellInkMeshesChanged(figureId);
 }
 
 int ToolService::multiStrokeTargetSegment() const {
-    return m_director.canvasInput().multiStrokeSession.segmentId >= 0
-               ? m_director.canvasInput().multiStrokeSession.segmentId
-               : m_director.selection().selectedSegment;
+    return m_hub.canvasInput().multiStrokeSession.segmentId >= 0
+               ? m_hub.canvasInput().multiStrokeSession.segmentId
+               : m_hub.selection().selectedSegment;
 }
 
 std::array<bool, 3> ToolService::currentModifiers() {
@@ -241,21 +238,21 @@ void ToolService::enterCommand() {
         field->clearFocus();
         return;
     }
-    if (activeTool == ToolId::Fill && m_director.canvasInput().buildingPolyfill &&
-        m_director.canvasInput().fillPoints.size() >= 2)
-        m_director.canvasInput().addPolyfill();
+    if (activeTool == ToolId::Fill && m_hub.canvasInput().buildingPolyfill &&
+        m_hub.canvasInput().fillPoints.size() >= 2)
+        m_hub.canvasInput().addPolyfill();
     else if (activeTool == ToolId::Pen && toolObject(ToolId::Pen))
         toolObject(ToolId::Pen)->commit();
 }
 
 std::vector<ThickCubic> ToolService::shapePathForTool(int type, const QRectF& rect) const {
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     return buildShapePath(type, rect, settings.shapePointRounding, settings.starPoints,
                           settings.starIndent);
 }
 
 double ToolService::shapeStrokeThickness(const QRectF& rect) const {
-    const double width = m_director.toolSettings().toolColorSlot(SegmentSlot).thickness;
+    const double width = m_hub.toolSettings().toolColorSlot(SegmentSlot).thickness;
     if (!shapeRelativeThickness)
         return width;
     // A 100 by 100 shape keeps the slot's width.

@@ -8,13 +8,14 @@
 
 #include <algorithm>
 
-ToolSettingsService::ToolSettingsService(Hub& director)
-    : DirectorService(director) {
+ToolSettingsService::ToolSettingsService(Hub& hub)
+    : HubService(hub) {
     // A colour picked from the canvas becomes the active tool's colour.
-    connect(&director.asDirector(), &Director::drawColorChanged, this, &ToolSettingsService::drawColorChanged);
-    connect(&director.asDirector(), &Director::drawFillPaintChanged, this,
+    connect(&hub.asDirector(), &Director::drawColorChanged, this,
+            &ToolSettingsService::drawColorChanged);
+    connect(&hub.asDirector(), &Director::drawFillPaintChanged, this,
             &ToolSettingsService::drawFillPaintChanged);
-    connect(&director.asDirector(), &Director::polyfillGradientChanged, this,
+    connect(&hub.asDirector(), &Director::polyfillGradientChanged, this,
             &ToolSettingsService::polyfillGradientChanged);
 }
 
@@ -96,7 +97,7 @@ void ToolSettingsService::applyToolStyleToFigure(Figure& figure, int slot, doubl
 
 bool ToolSettingsService::linkCurrentToolColor(bool fill, const QString& swatchId,
                                                const GradientData& paint) {
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if (!toolHasColorSlots(tool))
         return false;
     ToolSettingsService& settings = *this;
@@ -118,7 +119,7 @@ bool ToolSettingsService::linkCurrentToolColor(bool fill, const QString& swatchI
 }
 
 bool ToolSettingsService::unlinkCurrentToolColor(bool fill) {
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if (!toolHasColorSlots(tool))
         return false;
     ToolSettingsService& settings = *this;
@@ -145,14 +146,14 @@ void ToolSettingsService::refreshLinkedToolColors(const QString& swatchId,
 
 void ToolSettingsService::refreshToolColorBar() {
     ToolOptionsView* bar = ToolOptionsView::current();
-    if (bar && toolHasColorSlots(m_director.tools().activeTool))
+    if (bar && toolHasColorSlots(m_hub.tools().activeTool))
         bar->refreshColorSwatches();
 }
 
 bool ToolSettingsService::saveUserTileTextures() {
-    return m_director.userTileTextures.saveUserTileTextures();
+    return m_hub.userTileTextures.saveUserTileTextures();
 }
 
 bool ToolSettingsService::saveFillTextureLibrary() {
-    return m_director.fillTextureLibrary.saveFillTextureLibrary();
+    return m_hub.fillTextureLibrary.saveFillTextureLibrary();
 }

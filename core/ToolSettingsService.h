@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // The drawing tools' colour slots, sizes and options, read from and
 // written to the settings.
-class ToolSettingsService : public DirectorService {
+class ToolSettingsService : public HubService {
     Q_OBJECT
 
 public:
-    explicit ToolSettingsService(Hub& director);
+    explicit ToolSettingsService(Hub& hub);
     ~ToolSettingsService() override;
 
     // ---- Drawing-tool settings ---------------------------------------------------------------

@@ -89,13 +89,13 @@ ToolColorSlot& ToolSettingsService::toolColorSlot(int index) {
 }
 
 const ToolColorSlot& ToolSettingsService::activeToolColorSlot() const {
-    return toolColorSlot(toolColorSlotIndex(m_director.tools().activeTool));
+    return toolColorSlot(toolColorSlotIndex(m_hub.tools().activeTool));
 }
 
 void ToolSettingsService::loadToolSlots() {
-    if (!m_director.mainWindow)
+    if (!m_hub.mainWindow)
         return;
-    const SettingsStore& store = m_director.mainWindow->settings();
+    const SettingsStore& store = m_hub.mainWindow->settings();
 
     ToolColorSlot baseColor;
     if (store.hasSetting(QStringLiteral("draw/thickness"))) {
@@ -113,28 +113,28 @@ void ToolSettingsService::loadToolSlots() {
     baseDrawing.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
 
     ToolColorSlot& draw = toolColorSlots[DrawSlot];
-    loadToolColorSlot(m_director.frames().settingsStore(), DrawSlot, draw, baseColor);
-    loadToolDrawingSettings(m_director.frames().settingsStore(), DrawSlot, draw, baseDrawing);
+    loadToolColorSlot(m_hub.frames().settingsStore(), DrawSlot, draw, baseColor);
+    loadToolDrawingSettings(m_hub.frames().settingsStore(), DrawSlot, draw, baseDrawing);
     draw.strokeSmoothing = 0.0;
 
     ToolColorSlot pencilBase = draw;
     pencilBase.precision = 8.0;
     pencilBase.pressure = false;
     ToolColorSlot& pencil = toolColorSlots[PencilSlot];
-    loadToolColorSlot(m_director.frames().settingsStore(), PencilSlot, pencil, pencilBase);
-    loadToolDrawingSettings(m_director.frames().settingsStore(), PencilSlot, pencil, pencilBase);
+    loadToolColorSlot(m_hub.frames().settingsStore(), PencilSlot, pencil, pencilBase);
+    loadToolDrawingSettings(m_hub.frames().settingsStore(), PencilSlot, pencil, pencilBase);
     pencil.precision = std::min(pencil.precision, 20.0);
 
     ToolColorSlot& blob = toolColorSlots[BlobSlot];
-    loadToolColorSlot(m_director.frames().settingsStore(), BlobSlot, blob, baseColor);
-    loadToolDrawingSettings(m_director.frames().settingsStore(), BlobSlot, blob, draw);
+    loadToolColorSlot(m_hub.frames().settingsStore(), BlobSlot, blob, baseColor);
+    loadToolDrawingSettings(m_hub.frames().settingsStore(), BlobSlot, blob, draw);
     blob.filled = true;
     blob.thickness = std::min(blob.thickness, 300.0);
 
     for (const int slot : {int(SegmentSlot), int(BucketSlot), int(PenSlot)}) {
-        loadToolColorSlot(m_director.frames().settingsStore(), slot,
-                          toolColorSlots[std::size_t(slot)], baseColor);
-        loadToolDrawingSettings(m_director.frames().settingsStore(), slot,
+        loadToolColorSlot(m_hub.frames().settingsStore(), slot, toolColorSlots[std::size_t(slot)],
+                          baseColor);
+        loadToolDrawingSettings(m_hub.frames().settingsStore(), slot,
                                 toolColorSlots[std::size_t(slot)], draw);
     }
 
@@ -142,7 +142,7 @@ void ToolSettingsService::loadToolSlots() {
     polyfillBase.fill.paint = GradientData::fromColor(polyfillColor);
     polyfillBase.fill.paintMode = FillPaintData::FirstColor;
     ToolColorSlot& polyfill = toolColorSlots[PolyfillSlot];
-    loadToolColorSlot(m_director.frames().settingsStore(), PolyfillSlot, polyfill, polyfillBase);
+    loadToolColorSlot(m_hub.frames().settingsStore(), PolyfillSlot, polyfill, polyfillBase);
     polyfillColor = polyfill.fill.paint.firstColor();
 }
 
@@ -200,12 +200,12 @@ void ToolSettingsService::loadToolDrawingSettings(const SettingsStore* store, in
 }
 
 void ToolSettingsService::persistToolSettings(int slot, bool includeDrawingSettings) {
-    if (!m_director.mainWindow)
+    if (!m_hub.mainWindow)
         return;
     const ToolColorSlot& values = toolColorSlot(slot);
     const QString prefix = toolSettingsPrefix(slot);
     const auto write = [this, &prefix](const char* key, const QVariant& value) {
-        m_director.mainWindow->settings().setSettingValue(prefix + QLatin1String(key), value);
+        m_hub.mainWindow->settings().setSettingValue(prefix + QLatin1String(key), value);
     };
     write("thickness", values.thickness);
     write("filled", values.filled);
@@ -221,7 +221,7 @@ void ToolSettingsService::persistToolSettings(int slot, bool includeDrawingSetti
             write("autocurvestrength", values.autocurveStrength);
         }
     }
-    m_director.mainWindow->settings().syncSettings();
+    m_hub.mainWindow->settings().syncSettings();
 }
 
 double ToolSettingsService::getToolThickness() const {
@@ -239,23 +239,23 @@ FillPaintData ToolSettingsService::getToolFillPaint() const {
 }
 
 double ToolSettingsService::getToolPrecision() const {
-    if (m_director.tools().activeTool == ToolId::Blob)
+    if (m_hub.tools().activeTool == ToolId::Blob)
         return toolColorSlots[BlobSlot].precision;
-    if (m_director.tools().activeTool == ToolId::Pencil)
+    if (m_hub.tools().activeTool == ToolId::Pencil)
         return toolColorSlots[PencilSlot].precision;
     return toolColorSlots[DrawSlot].precision;
 }
 
 int ToolSettingsService::getToolStabilization() const {
-    if (m_director.tools().activeTool == ToolId::Blob)
+    if (m_hub.tools().activeTool == ToolId::Blob)
         return toolColorSlots[BlobSlot].stabilization;
-    if (m_director.tools().activeTool == ToolId::Pencil)
+    if (m_hub.tools().activeTool == ToolId::Pencil)
         return 0;
     return toolColorSlots[DrawSlot].stabilization;
 }
 
 bool ToolSettingsService::getToolPressureEnabled() const {
-    switch (m_director.tools().activeTool) {
+    switch (m_hub.tools().activeTool) {
     case ToolId::Eraser:
         return eraserPressure;
     case ToolId::Blob:
@@ -269,15 +269,15 @@ bool ToolSettingsService::getToolPressureEnabled() const {
 
 void ToolSettingsService::setStabilizationType(int type) {
     stringStabilization = type == 1;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingInt(QStringLiteral("draw/stabilizationtype"),
-                                                           stringStabilization ? 1 : 0);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("draw/stabilizationtype"),
+                                                      stringStabilization ? 1 : 0);
 }
 
 void ToolSettingsService::updateBrowseFolder(const QString& folder) {
     lastBrowseFolder = folder;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingString(
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingString(
             QStringLiteral("director/lastbrowsefolder"), folder);
 }
 
@@ -287,22 +287,22 @@ QString ToolSettingsService::browseStartFolder() const {
 
 void ToolSettingsService::updateExportFolder(const QString& folder) {
     lastExportFolder = folder;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingString(
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingString(
             QStringLiteral("director/lastexportfolder"), folder);
 }
 
 void ToolSettingsService::updateSaveFolder(const QString& folder) {
     lastSaveFolder = folder;
-    if (m_director.mainWindow)
-        m_director.mainWindow->settings().updateSettingString(
-            QStringLiteral("director/lastsavefolder"), folder);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->settings().updateSettingString(QStringLiteral("director/lastsavefolder"),
+                                                         folder);
 }
 
 void ToolSettingsService::applyPickedColor(const QColor& color) {
     if (!color.isValid())
         return;
-    switch (m_director.tools().activeTool) {
+    switch (m_hub.tools().activeTool) {
     case ToolId::Draw:
     case ToolId::Shape:
     case ToolId::Pen: {
@@ -310,12 +310,11 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
         const QColor current = activeToolColorSlot().color;
         if (current.isValid())
             picked.setAlpha(current.alpha());
-        emit m_director.asDirector().drawColorChanged(picked);
+        emit m_hub.asDirector().drawColorChanged(picked);
         return;
     }
     case ToolId::Fill: {
-        if (m_director.selection().selectedPolyfill < 0 ||
-            m_director.selection().selectedFigureIds.empty()) {
+        if (m_hub.selection().selectedPolyfill < 0 || m_hub.selection().selectedFigureIds.empty()) {
             toolFillLinks[PolyfillSlot].unlink();
             ToolColorSlot& slot = toolColorSlots[PolyfillSlot];
             slot.fill = applyPickedColorToPaint(color, slot.fill);
@@ -327,17 +326,17 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
                 bar->setColorButtonSwatch(slot.fill.paint, false);
             return;
         }
-        GradientData paint = m_director.canvasInput().selectedPolyfillColor();
+        GradientData paint = m_hub.canvasInput().selectedPolyfillColor();
         QColor picked = color;
         if (paint.firstColor().isValid())
             picked.setAlpha(paint.firstColor().alpha());
         paint.setColor(picked);
-        emit m_director.asDirector().polyfillGradientChanged(paint);
+        emit m_hub.asDirector().polyfillGradientChanged(paint);
         return;
     }
     case ToolId::Bucket:
     case ToolId::Blob:
-        emit m_director.asDirector().drawFillPaintChanged(
+        emit m_hub.asDirector().drawFillPaintChanged(
             applyPickedColorToPaint(color, getToolFillPaint()));
         if (ToolOptionsView* bar = ToolOptionsView::current())
             bar->refreshColorSwatches();
@@ -349,14 +348,14 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
 
 namespace {
 
-int activeSlotIndex(const Hub& director) {
-    return ToolSettingsService::toolColorSlotIndex(director.tools().activeTool);
+int activeSlotIndex(const Hub& hub) {
+    return ToolSettingsService::toolColorSlotIndex(hub.tools().activeTool);
 }
 
 } // namespace
 
 void ToolSettingsService::drawColorChanged(QColor value) {
-    const int slot = activeSlotIndex(m_director);
+    const int slot = activeSlotIndex(m_hub);
     toolColorSlot(slot).color = value;
     toolStrokeLinks[std::size_t(slot)].unlink();
     persistToolSettings(slot, false);
@@ -365,14 +364,14 @@ void ToolSettingsService::drawColorChanged(QColor value) {
 }
 
 void ToolSettingsService::drawFillColorChanged(QColor value) {
-    const int slot = activeSlotIndex(m_director);
+    const int slot = activeSlotIndex(m_hub);
     toolColorSlot(slot).fill.paint = GradientData::fromColor(value);
     toolColorSlot(slot).fill.paintMode = FillPaintData::FirstColor;
     persistToolSettings(slot, false);
 }
 
 void ToolSettingsService::drawFillGradientChanged(GradientData gradient) {
-    const int slot = activeSlotIndex(m_director);
+    const int slot = activeSlotIndex(m_hub);
     gradient.normalize();
     toolColorSlot(slot).fill.paint = std::move(gradient);
     toolColorSlot(slot).fill.paintMode = FillPaintData::Gradient;
@@ -380,7 +379,7 @@ void ToolSettingsService::drawFillGradientChanged(GradientData gradient) {
 }
 
 void ToolSettingsService::drawFillPaintChanged(FillPaintData paint) {
-    const int slot = activeSlotIndex(m_director);
+    const int slot = activeSlotIndex(m_hub);
     paint.paint.normalize();
     paint.normalizeMode();
     toolColorSlot(slot).fill = paint;
@@ -391,7 +390,7 @@ void ToolSettingsService::drawFillPaintChanged(FillPaintData paint) {
 }
 
 void ToolSettingsService::drawFillToggled(bool value) {
-    const int slot = activeSlotIndex(m_director);
+    const int slot = activeSlotIndex(m_hub);
     toolColorSlot(slot).filled = value;
     persistToolSettings(slot, false);
 }
@@ -410,19 +409,19 @@ FillPaintData ToolSettingsService::toolFillPaint(int slot) const {
 }
 
 FillPaintData ToolSettingsService::currentToolFillPaint() const {
-    return toolFillPaint(activeSlotIndex(m_director));
+    return toolFillPaint(activeSlotIndex(m_hub));
 }
 
 SwatchLink ToolSettingsService::currentToolStrokeLink() const {
-    if (!toolHasColorSlots(m_director.tools().activeTool))
+    if (!toolHasColorSlots(m_hub.tools().activeTool))
         return SwatchLink();
-    return toolStrokeLinks[std::size_t(activeSlotIndex(m_director))];
+    return toolStrokeLinks[std::size_t(activeSlotIndex(m_hub))];
 }
 
 SwatchLink ToolSettingsService::currentToolFillLink() const {
-    if (!toolHasColorSlots(m_director.tools().activeTool))
+    if (!toolHasColorSlots(m_hub.tools().activeTool))
         return SwatchLink();
-    return toolFillLinks[std::size_t(activeSlotIndex(m_director))];
+    return toolFillLinks[std::size_t(activeSlotIndex(m_hub))];
 }
 
 void ToolSettingsService::topBarPolyfillColorChanged(QColor value) {
@@ -435,10 +434,9 @@ void ToolSettingsService::polyfillGradientChanged(GradientData gradient) {
     if (gradient.stops.empty())
         return;
     gradient.normalize();
-    if (m_director.tools().activeTool == ToolId::Fill &&
-        m_director.selection().selectedPolyfill >= 0 &&
-        !m_director.selection().selectedFigureIds.empty()) {
-        m_director.styles().setPolyfillGradient(gradient);
+    if (m_hub.tools().activeTool == ToolId::Fill && m_hub.selection().selectedPolyfill >= 0 &&
+        !m_hub.selection().selectedFigureIds.empty()) {
+        m_hub.styles().setPolyfillGradient(gradient);
         return;
     }
     ToolColorSlot& slot = toolColorSlots[PolyfillSlot];

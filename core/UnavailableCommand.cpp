@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-void reportUnavailableCommand(Hub& director, const QString& command) {
-    director.showTransientStatus(
+void reportUnavailableCommand(Hub& hub, const QString& command) {
+    hub.showTransientStatus(
         QCoreApplication::translate("Director", "%1 is not available on this platform.")
             .arg(command),
         4000);

@@ -70,7 +70,7 @@ Undo* Undo::instance() {
 
 Undo::Undo()
     : QObject(nullptr)
-    , m_director(Hub::instance()) {}
+    , m_hub(Hub::instance()) {}
 
 void Undo::pushUndo(UndoItem item) {
     ++m_revision;
@@ -133,7 +133,7 @@ UndoItem layerFxEntry(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
 void Undo::addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
                      std::vector<Frame> framesAfter) {
     record(framesEntry(std::move(keys), std::move(framesBefore), std::move(framesAfter),
-                       m_director->currentLayer));
+                       m_hub->currentLayer));
 }
 
 void Undo::addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBefore,
@@ -291,14 +291,14 @@ void Undo::addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefo
 }
 
 void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
-    m_director->frames().invalidateCaches();
+    m_hub->frames().invalidateCaches();
     record(layerFxEntry(layerIndex, std::move(before), std::move(after)));
 }
 
 void Undo::addLayerFxKeysWithClips(int layerIndex, LayerFxKeys before, LayerFxKeys after,
                                    std::vector<FxClip> clipsBefore, int nextClipIdBefore,
                                    std::vector<FxClip> clipsAfter, int nextClipIdAfter) {
-    m_director->frames().invalidateCaches();
+    m_hub->frames().invalidateCaches();
     UndoItem item = layerFxEntry(layerIndex, std::move(before), std::move(after));
     item.layerFxClipsIncluded = true;
     item.layerFxClipsBefore = std::move(clipsBefore);
@@ -405,8 +405,8 @@ void Undo::beginLayerFxEdit(int layerIndex, LayerFxKeys before) {
         return;
     m_pendingItem.layerIndex = layerIndex;
     m_pendingItem.layerFxKeysBefore = std::move(before);
-    if (layerIndex >= 0 && layerIndex < int(m_director->layers.size())) {
-        const Layer& layer = m_director->layers[std::size_t(layerIndex)];
+    if (layerIndex >= 0 && layerIndex < int(m_hub->layers.size())) {
+        const Layer& layer = m_hub->layers[std::size_t(layerIndex)];
         m_pendingItem.layerFxClipsIncluded = true;
         m_pendingItem.layerFxClipsBefore = layer.fxClips;
         m_pendingItem.nextLayerFxClipIdBefore = layer.nextFxClipId;
@@ -418,13 +418,12 @@ void Undo::commitLayerFxEdit(LayerFxKeys after) {
         return;
     m_pendingItem.layerFxKeysAfter = std::move(after);
     const int index = m_pendingItem.layerIndex;
-    if (m_pendingItem.layerFxClipsIncluded && index >= 0 &&
-        index < int(m_director->layers.size())) {
-        const Layer& layer = m_director->layers[std::size_t(index)];
+    if (m_pendingItem.layerFxClipsIncluded && index >= 0 && index < int(m_hub->layers.size())) {
+        const Layer& layer = m_hub->layers[std::size_t(index)];
         m_pendingItem.layerFxClipsAfter = layer.fxClips;
         m_pendingItem.nextLayerFxClipIdAfter = layer.nextFxClipId;
     }
-    m_director->frames().invalidateCaches();
+    m_hub->frames().invalidateCaches();
     commitPending();
 }
 
@@ -611,7 +610,7 @@ bool Undo::topFrameEdit(int key, int layerIndex, Frame* frame) const {
 }
 
 void Undo::moveLayer(int fromIndex, int toIndex) {
-    std::vector<Layer>& layers = m_director->layers;
+    std::vector<Layer>& layers = m_hub->layers;
     const int size = int(layers.size());
     if (fromIndex < 0 || fromIndex >= size || toIndex < 0 || toIndex >= size ||
         fromIndex == toIndex)
@@ -624,22 +623,21 @@ void Undo::moveLayer(int fromIndex, int toIndex) {
 // ---- Undo and redo ----------------------------------------------------------
 
 void Undo::refreshAfterRestore() {
-    m_director->validateSelection();
-    m_director->updateProperties();
-    m_director->updateTopBar();
+    m_hub->validateSelection();
+    m_hub->updateProperties();
+    m_hub->updateTopBar();
     stopMotionServices().updateCaptureImageCache();
     stopMotionServices().refreshLinkedImageCache();
 }
 
 void Undo::undoIt() {
     for (;;) {
-        Hub& director = *m_director;
+        Hub& hub = *m_hub;
         morphServices().commitMorphSessionAtUndoDepth(int(m_undoStack.size()));
         // While the fill tool collects a new polyfill, undo takes back points.
-        if (director.tools().activeTool == ToolId::Fill &&
-            director.selection().selectedPolyfill == -1 &&
-            !director.canvasInput().fillPoints.empty()) {
-            director.canvasInput().deleteLastFillPoint(true);
+        if (hub.tools().activeTool == ToolId::Fill && hub.selection().selectedPolyfill == -1 &&
+            !hub.canvasInput().fillPoints.empty()) {
+            hub.canvasInput().deleteLastFillPoint(true);
             m_redoStack.clear();
             return;
         }
@@ -648,7 +646,7 @@ void Undo::undoIt() {
         UndoItem item = std::move(m_undoStack.back());
         m_undoStack.pop_back();
         ++m_revision;
-        item.restore(director, true);
+        item.restore(hub, true);
         const int mode = item.linkMode;
         m_redoStack.push_back(std::move(item));
         refreshAfterRestore();
@@ -665,7 +663,7 @@ void Undo::redo() {
             return;
         UndoItem item = std::move(m_redoStack.back());
         m_redoStack.pop_back();
-        item.restore(*m_director, false);
+        item.restore(*m_hub, false);
         const int mode = item.linkMode;
         pushUndo(std::move(item));
         refreshAfterRestore();

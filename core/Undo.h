@@ -155,7 +155,7 @@ private:
     // Closes the open entry and records it.
     void commitPending();
 
-    Hub* const m_director;
+    Hub* const m_hub;
     bool m_pending = false;
     std::uint64_t m_revision = 0;
     std::deque<UndoItem> m_undoStack;

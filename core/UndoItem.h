@@ -67,7 +67,7 @@ struct UndoItem {
     // Writes the before-state (undo) or the after-state (redo) back into the
     // Director. Entries whose layer index no longer names a layer leave the
     // layers alone.
-    void restore(Hub& director, bool undo);
+    void restore(Hub& hub, bool undo);
 
     Frame frameBefore;
     Frame frameAfter;

@@ -41,7 +41,7 @@ bool ensureProjectSavedForVideoImport(const MessageRunner& tell) {
 } // namespace
 
 void ImportExportService::importVideo(bool) {
-    if (m_director.playback().playing)
+    if (m_hub.playback().playing)
         return;
     if (findFfmpeg().isEmpty()) {
         m_importMessageRunner(ffmpegMissingMessage(), tr("Import Video"));
@@ -50,17 +50,17 @@ void ImportExportService::importVideo(bool) {
     if (!ensureProjectSavedForVideoImport(m_importMessageRunner))
         return;
     const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Import Video"), m_director.toolSettings().browseStartFolder(),
+        nullptr, tr("Import Video"), m_hub.toolSettings().browseStartFolder(),
         tr("Video Files (*.mp4 *.mov *.m4v *.mkv *.avi *.webm);;All Files (*)"));
     if (path.isEmpty())
         return;
-    m_director.toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
+    m_hub.toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
     importVideoFile(path);
 }
 
 int ImportExportService::importVideoFile(const QString& path) {
     const QString title = tr("Import Video");
-    const int fps = std::max(m_director.fps, 1);
+    const int fps = std::max(m_hub.fps, 1);
     double start = 0;
     double duration = 0;
     if (!chooseVideoRange(
@@ -128,10 +128,10 @@ int ImportExportService::importVideoFile(const QString& path) {
     }
     if (audio) {
         soundServices().setSound(wav);
-        m_director.showTransientStatus(
-            tr("Imported %1 frames at %2 fps with audio").arg(count).arg(fps), 4000);
+        m_hub.showTransientStatus(tr("Imported %1 frames at %2 fps with audio").arg(count).arg(fps),
+                                  4000);
     } else {
-        m_director.showTransientStatus(
+        m_hub.showTransientStatus(
             tr("Imported %1 frames at %2 fps (no audio track)").arg(count).arg(fps), 4000);
         if (!audioError.isEmpty())
             qInfo("Import Video: audio extract skipped/failed: %s", qUtf8Printable(audioError));

@@ -12,12 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();
     static QTemporaryDir folder;
     static const QString path = folder.filePath(QStringLiteral("item.vxlib"));
-    Director* director = Director::instance();
-    director->setWarningRunner([](QWidget*, const QString&, const QString&) { return false; });
+    Director* hub = Director::instance();
+    hub->setWarningRunner([](QWidget*, const QString&, const QString&) { return false; });
     // A refused item says why in a message box; here nobody could close it.
-    director->clips().setMessageRunner([](const QString&, const QString&) {});
+    hub->clips().setMessageRunner([](const QString&, const QString&) {});
     writeFuzzFile(path, fuzzInput(data, size));
-    director->libraries().addFigureFromLibrary(path, QPointF(10, 20));
-    director->resetScene(1920, 1080);
+    hub->libraries().addFigureFromLibrary(path, QPointF(10, 20));
+    hub->resetScene(1920, 1080);
     return 0;
 }

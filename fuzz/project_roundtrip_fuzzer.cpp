@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
     static const QString opened = folder.filePath(QStringLiteral("opened.vxproj"));
     static const QString saved = folder.filePath(QStringLiteral("saved.vxproj"));
-    Director* director = Director::instance();
-    ProjectFileService& files = director->projectFiles();
+    Director* hub = Director::instance();
+    ProjectFileService& files = hub->projectFiles();
     // Prompts answer at once: changes are discarded, saves go to `saved`.
     files.setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
         ProjectPromptAnswer answer;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzzInput(data, size);
     writeFuzzFile(opened, bytes);
     QFile::remove(saved);
-    director->modified = false;
+    hub->modified = false;
     files.projectPath = QStringLiteral("Untitled");
     if (!files.openProject(opened))
         return 0;

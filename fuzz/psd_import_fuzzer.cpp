@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();
     static QTemporaryDir folder;
     static const QString path = folder.filePath(QStringLiteral("import.psd"));
-    Director* director = Director::instance();
-    director->clips().setMessageRunner([](const QString&, const QString&) {});
+    Director* hub = Director::instance();
+    hub->clips().setMessageRunner([](const QString&, const QString&) {});
     setPsdFrameGroupRunner([](QWidget*, const PsdImportResult& result, const QString&,
                               std::vector<int>& framesFolders, std::map<int, std::vector<int>>&) {
         for (const PsdFolder& folder : result.folders)
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     });
     writeFuzzFile(path, fuzzInput(data, size));
-    director->clips().importPhotoshopAsClips(path);
-    director->resetScene(1920, 1080);
+    hub->clips().importPhotoshopAsClips(path);
+    hub->resetScene(1920, 1080);
     return 0;
 }

@@ -17,20 +17,20 @@
 #include <iterator>
 
 std::vector<int> FxService::fxEditFrames() const {
-    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
+    const TimelineRowSelection& cell = m_hub.selection().timelineSelection;
     if (cell.kind == TimelineRowSelection::ScenePropertyKey &&
         cell.sceneRow == TimelineRowSelection::FxRow && cell.frame >= 0)
         return {cell.frame};
     // A selection of several frames edits each of them; otherwise the playhead.
-    const std::vector<int>& selected = m_director.selection().selectedFrames;
-    if (selected.size() <= 1 || m_director.playback().onTweenFrame)
-        return {m_director.playback().playhead};
+    const std::vector<int>& selected = m_hub.selection().selectedFrames;
+    if (selected.size() <= 1 || m_hub.playback().onTweenFrame)
+        return {m_hub.playback().playhead};
     return selected;
 }
 
 std::vector<SceneFx> FxService::ownedEmitterStack(int frame, const std::vector<SceneFx>& proposed,
                                                   int newEmitterId) const {
-    std::vector<int> owned = m_director.timelineCells().emittersOwnedByFxKeyframe(frame);
+    std::vector<int> owned = m_hub.timelineCells().emittersOwnedByFxKeyframe(frame);
     if (newEmitterId >= 0)
         owned.push_back(newEmitterId);
     std::vector<SceneFx> stack;
@@ -50,8 +50,8 @@ std::vector<SceneFx> FxService::ownedEmitterStack(int frame, const std::vector<S
 }
 
 void FxService::restoreOwnedEmitters(int frame, std::vector<SceneFx>& stack) const {
-    const auto key = m_director.propKeyframes.sceneFxKeys.find(frame);
-    if (key == m_director.propKeyframes.sceneFxKeys.end())
+    const auto key = m_hub.propKeyframes.sceneFxKeys.find(frame);
+    if (key == m_hub.propKeyframes.sceneFxKeys.end())
         return;
     const auto lastEmitter = std::find_if(stack.rbegin(), stack.rend(), isEmitterFx);
     auto at = lastEmitter == stack.rend() ? stack.begin() : lastEmitter.base();
@@ -67,16 +67,16 @@ void FxService::writeEmitterKey(int frame, const std::vector<SceneFx>& proposed,
     std::vector<SceneFx> stack = ownedEmitterStack(frame, emitters, newEmitterId);
     std::erase_if(stack, [](const SceneFx& fx) { return !isEmitterFx(fx); });
     if (stack.empty())
-        m_director.propKeyframes.removeFxKey(frame);
+        m_hub.propKeyframes.removeFxKey(frame);
     else
-        m_director.propKeyframes.sceneFxKeys[frame] = std::move(stack);
+        m_hub.propKeyframes.sceneFxKeys[frame] = std::move(stack);
 }
 
 void FxService::sceneFxStackSet(std::vector<SceneFx> newStack) {
     if (sceneEditsBlocked())
         return;
-    m_director.frames().invalidateCaches();
-    PropKeyframes& keys = m_director.propKeyframes;
+    m_hub.frames().invalidateCaches();
+    PropKeyframes& keys = m_hub.propKeyframes;
     const std::vector<int> frames = fxEditFrames();
     const SceneFxState before = sceneFxState(frames);
     syncSceneFxClips(newStack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
@@ -85,14 +85,14 @@ void FxService::sceneFxStackSet(std::vector<SceneFx> newStack) {
     for (const int frame : frames)
         writeEmitterKey(frame, newStack, -1);
     recordSceneFxEdit(before);
-    m_director.markModified();
+    m_hub.markModified();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 int FxService::unusedEmitterId() const {
     int highest = -1;
-    for (const auto& [frame, stack] : m_director.propKeyframes.sceneFxKeys)
+    for (const auto& [frame, stack] : m_hub.propKeyframes.sceneFxKeys)
         for (const SceneFx& fx : stack)
             if (isEmitterFx(fx))
                 highest = std::max(highest, fx.particleEmitterId);
@@ -100,14 +100,14 @@ int FxService::unusedEmitterId() const {
 }
 
 void FxService::addEmitterEntry(const SceneFx& entry) {
-    PropKeyframes& keys = m_director.propKeyframes;
+    PropKeyframes& keys = m_hub.propKeyframes;
     std::vector<int> targets;
     std::vector<PropKeyframeFrameSnapshot> before;
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int frame : fxEditFrames()) {
         if (std::find(targets.begin(), targets.end(), frame) != targets.end())
             continue;
-        std::vector<SceneFx> stack = m_director.sceneKeys().getResolvedSceneState(frame).fxStack;
+        std::vector<SceneFx> stack = m_hub.sceneKeys().getResolvedSceneState(frame).fxStack;
         stack.push_back(entry);
         targets.push_back(frame);
         before.push_back(keys.keysAt(frame));
@@ -117,17 +117,17 @@ void FxService::addEmitterEntry(const SceneFx& entry) {
             keys.sceneFxKeys[frame] = ownedEmitterStack(frame, stack, entry.particleEmitterId);
         after.push_back(keys.keysAt(frame));
     }
-    if (!targets.empty() && !m_director.noUndo)
+    if (!targets.empty() && !m_hub.noUndo)
         Undo::instance()->addPropKeyframes(targets, std::move(before), std::move(after));
 }
 
 void FxService::removeEmitterEntry(int emitterId) {
-    PropKeyframes& keys = m_director.propKeyframes;
+    PropKeyframes& keys = m_hub.propKeyframes;
     std::vector<int> owners;
     std::vector<PropKeyframeFrameSnapshot> before;
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int frame : fxEditFrames()) {
-        const int owner = findFxKeyframeOwningParticle(m_director, emitterId, frame);
+        const int owner = findFxKeyframeOwningParticle(m_hub, emitterId, frame);
         if (owner < 0 || !keys.hasFxKey(owner) ||
             std::find(owners.begin(), owners.end(), owner) != owners.end())
             continue;
@@ -141,37 +141,37 @@ void FxService::removeEmitterEntry(int emitterId) {
             keys.removeFxKey(owner);
         after.push_back(keys.keysAt(owner));
     }
-    if (!owners.empty() && !m_director.noUndo)
+    if (!owners.empty() && !m_hub.noUndo)
         Undo::instance()->addPropKeyframes(owners, std::move(before), std::move(after));
 }
 
 void FxService::previewParticleEmitterEdit(SceneFx updated) {
     if (sceneEditsBlocked())
         return;
-    const int owner = findFxKeyframeOwningParticle(m_director, updated.particleEmitterId,
-                                                   m_director.playback().playhead);
-    auto& keys = m_director.propKeyframes.sceneFxKeys;
+    const int owner =
+        findFxKeyframeOwningParticle(m_hub, updated.particleEmitterId, m_hub.playback().playhead);
+    auto& keys = m_hub.propKeyframes.sceneFxKeys;
     const auto key = keys.find(owner);
     SceneFx* entry =
         key == keys.end() ? nullptr : emitterEntry(key->second, updated.particleEmitterId);
     if (!entry)
         return;
     *entry = updated;
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(true);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(true);
 }
 
 void FxService::applyParticleEmitterEdit(SceneFx updated) {
     if (sceneEditsBlocked())
         return;
-    m_director.frames().invalidateCaches();
-    PropKeyframes& keys = m_director.propKeyframes;
+    m_hub.frames().invalidateCaches();
+    PropKeyframes& keys = m_hub.propKeyframes;
     const int emitterId = updated.particleEmitterId;
     std::vector<int> targets;
     std::vector<PropKeyframeFrameSnapshot> before;
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int frame : fxEditFrames()) {
-        const int owner = findFxKeyframeOwningParticle(m_director, emitterId, frame);
+        const int owner = findFxKeyframeOwningParticle(m_hub, emitterId, frame);
         const int target = owner >= 0 ? owner : frame;
         // Each key once, with the state from before the edit.
         if (std::find(targets.begin(), targets.end(), target) != targets.end())
@@ -181,7 +181,7 @@ void FxService::applyParticleEmitterEdit(SceneFx updated) {
             stack = keys.sceneFxKeys.at(owner);
         } else {
             if (!hasSceneFxClips(keys.sceneFxClips)) {
-                stack = m_director.sceneKeys().getResolvedSceneState(frame).fxStack;
+                stack = m_hub.sceneKeys().getResolvedSceneState(frame).fxStack;
                 std::erase_if(stack, isEmitterFx);
             }
             // The key's own emitters stay beside the new one.
@@ -203,13 +203,13 @@ void FxService::applyParticleEmitterEdit(SceneFx updated) {
         before.push_back(std::move(old));
         after.push_back(std::move(now));
     }
-    if (!targets.empty() && !m_director.noUndo)
+    if (!targets.empty() && !m_hub.noUndo)
         Undo::instance()->addPropKeyframes(targets, std::move(before), std::move(after));
-    m_director.markModified();
+    m_hub.markModified();
     if (!targets.empty())
         tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void FxService::setSceneEmitterTrim(int emitterId, int ownerFrame, int inFrame, int outFrame,
@@ -220,12 +220,11 @@ void FxService::setSceneEmitterTrim(int emitterId, int ownerFrame, int inFrame, 
     if (outFrame >= 0)
         outFrame = std::max(outFrame, inFrame);
     if (ownerFrame < 0) {
-        ownerFrame =
-            findFxKeyframeOwningParticle(m_director, emitterId, m_director.playback().playhead);
+        ownerFrame = findFxKeyframeOwningParticle(m_hub, emitterId, m_hub.playback().playhead);
         if (ownerFrame < 0)
-            ownerFrame = findFxKeyframeOwningParticle(m_director, emitterId, inFrame);
+            ownerFrame = findFxKeyframeOwningParticle(m_hub, emitterId, inFrame);
     }
-    auto& keys = m_director.propKeyframes.sceneFxKeys;
+    auto& keys = m_hub.propKeyframes.sceneFxKeys;
     const auto key = keys.find(ownerFrame);
     SceneFx* entry = key == keys.end() ? nullptr : emitterEntry(key->second, emitterId);
     if (!entry || (entry->particleStartFrame == inFrame && entry->particleEndFrame == outFrame))
@@ -236,19 +235,19 @@ void FxService::setSceneEmitterTrim(int emitterId, int ownerFrame, int inFrame, 
 }
 
 void FxService::commitSceneEmitterTrimUndo(int ownerFrame, PropKeyframeFrameSnapshot oldSnap) {
-    const PropKeyframes& keys = m_director.propKeyframes;
+    const PropKeyframes& keys = m_hub.propKeyframes;
     if (ownerFrame >= 0 && keys.hasFxKey(ownerFrame)) {
         PropKeyframeFrameSnapshot now = keys.keysAt(ownerFrame);
-        if (now.sceneFx != oldSnap.sceneFx && !m_director.noUndo)
+        if (now.sceneFx != oldSnap.sceneFx && !m_hub.noUndo)
             Undo::instance()->addPropKeyframes({ownerFrame}, {std::move(oldSnap)},
                                                {std::move(now)});
     }
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void FxService::cancelSceneEmitterTrim(int ownerFrame, const PropKeyframeFrameSnapshot& oldSnap) {
     if (ownerFrame < 0)
         return;
-    m_director.propKeyframes.setKeysAt(ownerFrame, oldSnap);
+    m_hub.propKeyframes.setKeysAt(ownerFrame, oldSnap);
     refreshAfterTrim(false);
 }

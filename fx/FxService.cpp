@@ -25,34 +25,34 @@ template <typename Stack> bool inStack(const Stack& stack, int index) {
 
 } // namespace
 
-FxService::FxService(Hub& director)
-    : DirectorService(director) {}
+FxService::FxService(Hub& hub)
+    : HubService(hub) {}
 
 FxService::~FxService() = default;
 
 // ---- Stacks at the playhead --------------------------------------------------------------------
 
 int FxService::firstSelectedFigureId() const {
-    const std::vector<int>& ids = m_director.selection().selectedFigureIds;
+    const std::vector<int>& ids = m_hub.selection().selectedFigureIds;
     return ids.empty() ? -1 : ids.front();
 }
 
 Layer* FxService::currentLayerOrNull() const {
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return nullptr;
-    return &m_director.layers[std::size_t(m_director.currentLayer)];
+    return &m_hub.layers[std::size_t(m_hub.currentLayer)];
 }
 
 bool FxService::sceneEditsBlocked() const {
-    return m_director.clips().clipEditActive || m_director.clips().characterWorkspaceActive;
+    return m_hub.clips().clipEditActive || m_hub.clips().characterWorkspaceActive;
 }
 
 std::vector<FigureFx> FxService::figureFxStackAtPlayhead(int figureId) const {
     const Layer* layer = currentLayerOrNull();
     if (!layer || figureId < 0)
         return {};
-    const int playhead = m_director.playback().playhead;
-    for (const Figure& figure : m_director.frames().getFiguresAt(playhead, m_director.currentLayer))
+    const int playhead = m_hub.playback().playhead;
+    for (const Figure& figure : m_hub.frames().getFiguresAt(playhead, m_hub.currentLayer))
         if (figure.id == figureId)
             return figure.fxStack;
     const Frame* key = layer->frameAtOrBefore(playhead);
@@ -65,12 +65,12 @@ std::vector<FigureFx> FxService::figureFxStackAtPlayhead(int figureId) const {
 }
 
 std::vector<FigureFx> FxService::layerFxStackAtPlayhead() const {
-    return m_director.layerCommands().getResolvedLayerFxStack(m_director.playback().playhead,
-                                                              m_director.currentLayer);
+    return m_hub.layerCommands().getResolvedLayerFxStack(m_hub.playback().playhead,
+                                                         m_hub.currentLayer);
 }
 
 std::vector<SceneFx> FxService::sceneFxStackAtPlayhead() const {
-    return m_director.sceneKeys().getResolvedSceneState(m_director.playback().playhead).fxStack;
+    return m_hub.sceneKeys().getResolvedSceneState(m_hub.playback().playhead).fxStack;
 }
 
 // ---- Backing clips -----------------------------------------------------------------------------
@@ -108,7 +108,7 @@ FxClip* FxService::sceneBackingClip(const std::vector<SceneFx>& stack, int stack
     if (!inStack(stack, stackIndex) || isEmitterFx(stack[std::size_t(stackIndex)]))
         return nullptr;
     const SceneFx& fx = stack[std::size_t(stackIndex)];
-    std::vector<FxClip>& clips = m_director.propKeyframes.sceneFxClips;
+    std::vector<FxClip>& clips = m_hub.propKeyframes.sceneFxClips;
     if (FxClip* named = findFxClip(clips, fx.clipId))
         return named;
     for (FxClip& clip : clips)
@@ -153,7 +153,7 @@ FxService::LayerFxState FxService::layerFxState(const Layer& layer) const {
 }
 
 FxService::SceneFxState FxService::sceneFxState(std::vector<int> frames) const {
-    const PropKeyframes& keys = m_director.propKeyframes;
+    const PropKeyframes& keys = m_hub.propKeyframes;
     for (const auto& [frame, stack] : keys.sceneFxKeys)
         frames.push_back(frame);
     std::sort(frames.begin(), frames.end());
@@ -179,7 +179,7 @@ FxService::FrameChanges FxService::clearFigureFxStacks(Layer& layer, int figureI
 }
 
 void FxService::moveFxStackToClips(Layer& layer, std::vector<FigureFx>& stack) const {
-    syncLayerFxClips(stack, layer.fxClips, layer.nextFxClipId, m_director.currentLayer, true);
+    syncLayerFxClips(stack, layer.fxClips, layer.nextFxClipId, m_hub.currentLayer, true);
     for (auto& [frame, key] : layer.fxKeys)
         key.stack.clear();
 }
@@ -188,19 +188,19 @@ void FxService::enableTrimmedClipsOnce() {
     if (m_trimmedClipsEnabled)
         return;
     m_trimmedClipsEnabled = true;
-    for (Layer& layer : m_director.layers)
+    for (Layer& layer : m_hub.layers)
         enableTrimmedFxClips(layer.fxClips);
-    enableTrimmedFxClips(m_director.propKeyframes.sceneFxClips);
+    enableTrimmedFxClips(m_hub.propKeyframes.sceneFxClips);
 }
 
 void FxService::moveSceneStackToClips(std::vector<SceneFx>& stack) {
-    PropKeyframes& keys = m_director.propKeyframes;
+    PropKeyframes& keys = m_hub.propKeyframes;
     syncSceneFxClips(stack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
     stripClipEffectsFromFxKeys();
 }
 
 void FxService::stripClipEffectsFromFxKeys() {
-    auto& keys = m_director.propKeyframes.sceneFxKeys;
+    auto& keys = m_hub.propKeyframes.sceneFxKeys;
     for (auto it = keys.begin(); it != keys.end();) {
         std::erase_if(it->second, [](const SceneFx& fx) { return !isEmitterFx(fx); });
         it = it->second.empty() ? keys.erase(it) : std::next(it);
@@ -208,26 +208,26 @@ void FxService::stripClipEffectsFromFxKeys() {
 }
 
 void FxService::recordLayerFxEdit(const FrameChanges& frames, const LayerFxState& before) {
-    if (m_director.noUndo)
+    if (m_hub.noUndo)
         return;
     Undo* undo = Undo::instance();
-    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     const bool linked = !frames.keys.empty();
     if (linked) {
-        undo->addFramesWithState(frames.keys, frames.before, frames.after, m_director.currentLayer,
-                                 -1, {}, {});
+        undo->addFramesWithState(frames.keys, frames.before, frames.after, m_hub.currentLayer, -1,
+                                 {}, {});
         undo->setTopEntryMode(LinkFirst);
     }
-    undo->addLayerFxKeysWithClips(m_director.currentLayer, before.keys, layer.fxKeys, before.clips,
+    undo->addLayerFxKeysWithClips(m_hub.currentLayer, before.keys, layer.fxKeys, before.clips,
                                   before.nextClipId, layer.fxClips, layer.nextFxClipId);
     if (linked)
         undo->setTopEntryMode(LinkLast);
 }
 
 void FxService::recordSceneFxEdit(const SceneFxState& before) {
-    if (m_director.noUndo)
+    if (m_hub.noUndo)
         return;
-    const PropKeyframes& keys = m_director.propKeyframes;
+    const PropKeyframes& keys = m_hub.propKeyframes;
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int frame : before.frames)
         after.push_back(keys.keysAt(frame));
@@ -237,26 +237,26 @@ void FxService::recordSceneFxEdit(const SceneFxState& before) {
 }
 
 void FxService::refreshAfterFxEdit() {
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
     tellOnionSkinsChanged();
     tellSceneChange({SceneChange::FxCards, -1});
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 // ---- Figure stacks -----------------------------------------------------------------------------
 
 void FxService::figureFxStackSet(std::vector<FigureFx> newStack) {
     Layer* layer = currentLayerOrNull();
-    const std::vector<int> figureIds = m_director.selection().selectedFigureIds;
+    const std::vector<int> figureIds = m_hub.selection().selectedFigureIds;
     if (!layer || figureIds.empty())
         return;
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     const LayerFxState before = layerFxState(*layer);
     for (const int figureId : figureIds) {
         std::vector<FigureFx> stack = newStack;
-        syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_director.currentLayer,
-                          figureId, true);
+        syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_hub.currentLayer, figureId,
+                          true);
         syncFigureFxClipEnabled(layer->fxClips, stack);
     }
     FrameChanges frames;
@@ -278,17 +278,17 @@ void FxService::figureFxStackSet(std::vector<FigureFx> newStack) {
     }
     const bool clipsChanged =
         layer->fxClips != before.clips || layer->nextFxClipId != before.nextClipId;
-    m_director.markModified();
+    m_hub.markModified();
     for (const int key : frames.keys)
-        m_director.updateThumbnail(key);
+        m_hub.updateThumbnail(key);
     if (clipsChanged || !frames.keys.empty())
         tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     if (clipsChanged) {
         recordLayerFxEdit(frames, before);
-    } else if (!frames.keys.empty() && !m_director.noUndo) {
+    } else if (!frames.keys.empty() && !m_hub.noUndo) {
         Undo::instance()->addFramesWithState(frames.keys, frames.before, frames.after,
-                                             m_director.currentLayer, -1, {}, {});
+                                             m_hub.currentLayer, -1, {}, {});
     }
 }
 
@@ -301,11 +301,11 @@ void FxService::applyFigureFxPropertyEdit(int stackIndex, FigureFx updated) {
     if (!inStack(stack, stackIndex))
         return;
     const LayerFxState before = layerFxState(*layer);
-    syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_director.currentLayer, figureId,
+    syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_hub.currentLayer, figureId,
                       true);
     const FrameChanges frames = clearFigureFxStacks(*layer, figureId);
     if (FxClip* clip = findFxClip(layer->fxClips, stack[std::size_t(stackIndex)].clipId))
-        clip->writeFigureFxAt(updated, m_director.playback().playhead);
+        clip->writeFigureFxAt(updated, m_hub.playback().playhead);
     recordLayerFxEdit(frames, before);
     refreshAfterFxEdit();
 }
@@ -331,22 +331,22 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         m_auraDragLinked = false;
         tellSceneChange({SceneChange::FxCards, -1});
         tellOnionSkinsChanged();
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
         return;
     }
     std::vector<FigureFx> stack = figureFxStackAtPlayhead(figureId);
     if (!inStack(stack, stackIndex) || stack[std::size_t(stackIndex)].kind != FigureFx::Energy)
         return;
-    const bool first = !m_director.noUndo && undo->pendingKind() == NoUndoKind;
+    const bool first = !m_hub.noUndo && undo->pendingKind() == NoUndoKind;
     if (first)
-        undo->beginLayerFxEdit(m_director.currentLayer, layer->fxKeys);
-    syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_director.currentLayer, figureId,
+        undo->beginLayerFxEdit(m_hub.currentLayer, layer->fxKeys);
+    syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_hub.currentLayer, figureId,
                       true);
     const FrameChanges frames = clearFigureFxStacks(*layer, figureId);
     if (first && !frames.keys.empty()) {
         // Below the drag's step, undone with it.
-        undo->addFramesWithState(frames.keys, frames.before, frames.after, m_director.currentLayer,
-                                 -1, {}, {});
+        undo->addFramesWithState(frames.keys, frames.before, frames.after, m_hub.currentLayer, -1,
+                                 {}, {});
         undo->setTopEntryMode(LinkFirst);
         m_auraDragLinked = true;
     }
@@ -354,13 +354,13 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         FigureFx written = updated;
         written.kind = FigureFx::Energy;
         written.clipId = clip->id;
-        clip->writeFigureFxAt(written, m_director.playback().playhead);
+        clip->writeFigureFxAt(written, m_hub.playback().playhead);
     }
     if (PropertiesView* panel = PropertiesView::current())
         panel->applyCanvasEditedFigureFx(stackIndex, updated);
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateViewer(true);
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateViewer(true);
 }
 
 void FxService::setSelectedFigureFx(int stackIndex) {
@@ -370,8 +370,8 @@ void FxService::setSelectedFigureFx(int stackIndex) {
         return;
     m_selectedFxIndex = index;
     m_selectedFxFigureId = figureId;
-    emit m_director.asDirector().selectedFigureFxChanged(index);
-    m_director.updateViewer(false);
+    emit m_hub.asDirector().selectedFigureFxChanged(index);
+    m_hub.updateViewer(false);
 }
 
 // ---- Layer stacks ------------------------------------------------------------------------------
@@ -379,32 +379,32 @@ void FxService::setSelectedFigureFx(int stackIndex) {
 void FxService::layerFxStackSet(std::vector<FigureFx> newStack, int stackTweenType,
                                 double stackOpacity) {
     Layer* layer = currentLayerOrNull();
-    const int playhead = m_director.playback().playhead;
+    const int playhead = m_hub.playback().playhead;
     if (sceneEditsBlocked() || !layer ||
-        m_director.frames().findKeyForFrame(playhead, m_director.currentLayer, true).key < 0)
+        m_hub.frames().findKeyForFrame(playhead, m_hub.currentLayer, true).key < 0)
         return;
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     const LayerFxState before = layerFxState(*layer);
     moveFxStackToClips(*layer, newStack);
     syncFigureFxClipEnabled(layer->fxClips, newStack);
     layer->fxKeys[playhead] = {{}, stackTweenType, std::clamp(stackOpacity, 0.0, 1.0)};
     recordLayerFxEdit({}, before);
-    m_director.markModified();
-    m_director.updateThumbnail(playhead);
+    m_hub.markModified();
+    m_hub.updateThumbnail(playhead);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool dragging) {
-    const int playhead = m_director.playback().playhead;
-    if (sceneEditsBlocked() || !m_director.isValidLayer(layerIndex) ||
-        m_director.frames().findKeyForFrame(playhead, layerIndex, true).key < 0)
+    const int playhead = m_hub.playback().playhead;
+    if (sceneEditsBlocked() || !m_hub.isValidLayer(layerIndex) ||
+        m_hub.frames().findKeyForFrame(playhead, layerIndex, true).key < 0)
         return;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     Undo* undo = Undo::instance();
-    if (!undo->isPending() && !m_director.noUndo)
+    if (!undo->isPending() && !m_hub.noUndo)
         undo->beginLayerFxEdit(layerIndex, layer.fxKeys);
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     LayerFxKey key;
     if (const LayerFxKey* governing = layer.fxKeyAtOrBefore(playhead)) {
         key.stackTweenType = governing->stackTweenType;
@@ -415,17 +415,17 @@ void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool drag
     layer.fxKeys[playhead] = std::move(key);
     if (PropertiesView* panel = PropertiesView::current())
         panel->updateLayerFxOpacity(layer.fxKeys[playhead].stackOpacity);
-    m_director.markModified();
+    m_hub.markModified();
     if (dragging) {
-        m_director.updateViewer(true);
+        m_hub.updateViewer(true);
         return;
     }
     if (undo->pendingKind() == LayerFxUndo)
         undo->commitLayerFxEdit(layer.fxKeys);
-    m_director.updateThumbnail(playhead);
+    m_hub.updateThumbnail(playhead);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void FxService::applyLayerFxPropertyEdit(int stackIndex, FigureFx updated) {
@@ -438,7 +438,7 @@ void FxService::applyLayerFxPropertyEdit(int stackIndex, FigureFx updated) {
     const LayerFxState before = layerFxState(*layer);
     moveFxStackToClips(*layer, stack);
     if (FxClip* clip = findFxClip(layer->fxClips, stack[std::size_t(stackIndex)].clipId))
-        clip->writeFigureFxAt(updated, m_director.playback().playhead);
+        clip->writeFigureFxAt(updated, m_hub.playback().playhead);
     recordLayerFxEdit({}, before);
     refreshAfterFxEdit();
 }
@@ -448,12 +448,12 @@ void FxService::applyLayerFxPropertyEdit(int stackIndex, FigureFx updated) {
 void FxService::addSceneFxEntry(SceneFx entry) {
     if (sceneEditsBlocked())
         return;
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     if (isEmitterFx(entry)) {
         addEmitterEntry(entry);
-        m_director.markModified();
-        m_director.updateViewer(false);
-        m_director.updateProperties();
+        m_hub.markModified();
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
         return;
     }
     const SceneFxState before = sceneFxState({});
@@ -461,10 +461,10 @@ void FxService::addSceneFxEntry(SceneFx entry) {
     stack.push_back(entry);
     moveSceneStackToClips(stack);
     recordSceneFxEdit(before);
-    m_director.markModified();
+    m_hub.markModified();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void FxService::removeSceneFxEntry(int stackIndex) {
@@ -472,26 +472,26 @@ void FxService::removeSceneFxEntry(int stackIndex) {
         return;
     std::vector<SceneFx> stack = sceneFxStackAtPlayhead();
     if (!inStack(stack, stackIndex)) {
-        m_director.updateProperties();
+        m_hub.updateProperties();
         return;
     }
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     if (isEmitterFx(stack[std::size_t(stackIndex)])) {
         // An emitter owned only by a key after every edit frame stays.
         removeEmitterEntry(stack[std::size_t(stackIndex)].particleEmitterId);
-        m_director.markModified();
-        m_director.updateViewer(false);
-        m_director.updateProperties();
+        m_hub.markModified();
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
         return;
     }
     const SceneFxState before = sceneFxState({});
     stack.erase(stack.begin() + stackIndex);
     moveSceneStackToClips(stack);
     recordSceneFxEdit(before);
-    m_director.markModified();
+    m_hub.markModified();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void FxService::applySceneFxPropertyEdit(int stackIndex, SceneFx updated) {
@@ -500,13 +500,13 @@ void FxService::applySceneFxPropertyEdit(int stackIndex, SceneFx updated) {
     std::vector<SceneFx> stack = sceneFxStackAtPlayhead();
     if (!inStack(stack, stackIndex))
         return;
-    PropKeyframes& keys = m_director.propKeyframes;
+    PropKeyframes& keys = m_hub.propKeyframes;
     const SceneFxState before = sceneFxState({});
     moveSceneStackToClips(stack);
     const SceneFx& entry = stack[std::size_t(stackIndex)];
     FxClip* clip = isEmitterFx(entry) ? nullptr : findFxClip(keys.sceneFxClips, entry.clipId);
     if (clip)
-        clip->writeSceneFxAt(updated, m_director.playback().playhead);
+        clip->writeSceneFxAt(updated, m_hub.playback().playhead);
     recordSceneFxEdit(before);
     refreshAfterFxEdit();
 }
@@ -514,8 +514,8 @@ void FxService::applySceneFxPropertyEdit(int stackIndex, SceneFx updated) {
 void FxService::applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated) {
     if (sceneEditsBlocked() || isEmitterFx(updated))
         return;
-    m_director.frames().invalidateCaches();
-    PropKeyframes& keys = m_director.propKeyframes;
+    m_hub.frames().invalidateCaches();
+    PropKeyframes& keys = m_hub.propKeyframes;
     const SceneFxState before = sceneFxState({});
     std::vector<SceneFx> stack = sceneFxStackAtPlayhead();
     const auto firstEntries = stack.begin() + std::clamp(stackIndex, 0, int(stack.size()));
@@ -530,10 +530,10 @@ void FxService::applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated) {
     moveSceneStackToClips(stack);
     syncSceneFxClipEnabled(keys.sceneFxClips, stack);
     recordSceneFxEdit(before);
-    m_director.markModified();
+    m_hub.markModified();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 // ---- Property animation ------------------------------------------------------------------------
@@ -543,7 +543,7 @@ void FxService::toggleAnimated(FxClip& clip, const QString& propertyId,
     FxProperty* prop = clip.findProp(propertyId);
     if (!prop)
         return;
-    const int playhead = m_director.playback().playhead;
+    const int playhead = m_hub.playback().playhead;
     if (prop->animated) {
         prop->staticValue = prop->valueAt(playhead);
         prop->keys.clear();
@@ -564,7 +564,7 @@ void FxService::toggleFigureFxPropertyAnimated(int stackIndex, const QString& pr
         !figureFxPropertyIds(stack[std::size_t(stackIndex)].kind).contains(propertyId))
         return;
     const LayerFxState before = layerFxState(*layer);
-    syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_director.currentLayer, figureId,
+    syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_hub.currentLayer, figureId,
                       true);
     const FrameChanges frames = clearFigureFxStacks(*layer, figureId);
     const FigureFx& entry = stack[std::size_t(stackIndex)];
@@ -602,7 +602,7 @@ void FxService::toggleSceneFxPropertyAnimated(int stackIndex, const QString& pro
     if (!inStack(stack, stackIndex) || isEmitterFx(stack[std::size_t(stackIndex)]) ||
         !sceneFxPropertyIds(stack[std::size_t(stackIndex)].kind).contains(propertyId))
         return;
-    PropKeyframes& keys = m_director.propKeyframes;
+    PropKeyframes& keys = m_hub.propKeyframes;
     const SceneFxState before = sceneFxState({});
     moveSceneStackToClips(stack);
     const SceneFx& entry = stack[std::size_t(stackIndex)];
@@ -631,7 +631,7 @@ void FxService::toggleLayerClipKey(Layer& layer, FxClip& clip, const FigureFx& s
                                    const QString& propertyId) {
     const LayerFxState before = layerFxState(layer);
     FxProperty* prop = clip.findProp(propertyId);
-    toggleKeyAt(*prop, m_director.playback().playhead, readFigureFxProperty(shown, propertyId));
+    toggleKeyAt(*prop, m_hub.playback().playhead, readFigureFxProperty(shown, propertyId));
     recordLayerFxEdit({}, before);
     refreshAfterFxEdit();
 }
@@ -676,7 +676,7 @@ void FxService::toggleSceneFxPropertyKey(int stackIndex, const QString& property
         return;
     }
     const SceneFxState before = sceneFxState({});
-    toggleKeyAt(*prop, m_director.playback().playhead,
+    toggleKeyAt(*prop, m_hub.playback().playhead,
                 readSceneFxProperty(stack[std::size_t(stackIndex)], propertyId));
     recordSceneFxEdit(before);
     refreshAfterFxEdit();
@@ -685,7 +685,7 @@ void FxService::toggleSceneFxPropertyKey(int stackIndex, const QString& property
 void FxService::gotoKey(const FxProperty* prop, int direction) {
     if (!prop)
         return;
-    const int playhead = m_director.playback().playhead;
+    const int playhead = m_hub.playback().playhead;
     int target = -1;
     if (direction < 0) {
         for (const FxPropertyKey& key : prop->keys)
@@ -698,7 +698,7 @@ void FxService::gotoKey(const FxProperty* prop, int direction) {
         target = next == prop->keys.end() ? -1 : next->frame;
     }
     if (target >= 0)
-        m_director.setPlayheadFrame(target, true, false);
+        m_hub.setPlayheadFrame(target, true, false);
 }
 
 void FxService::gotoFigureFxPropertyKey(int stackIndex, const QString& propertyId, int direction) {

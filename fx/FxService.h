@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DirectorService.h"
 #include "core/EffectServices.h"
+#include "core/HubService.h"
 #include "model/FigureFx.h"
 #include "model/FxClip.h"
 #include "model/Layer.h"
@@ -15,11 +15,11 @@
 // Effect stacks, effect clips and their property tracks: the edits of
 // figure, layer and scene effects. Each user action is one undo step; the
 // first edit of an owner's keyed stack moves it into clips.
-class FxService : public DirectorService, public EffectServices {
+class FxService : public HubService, public EffectServices {
     Q_OBJECT
 
 public:
-    explicit FxService(Hub& director);
+    explicit FxService(Hub& hub);
     ~FxService() override;
 
     // ---- Stacks at the playhead ----------------------------------------------------------------

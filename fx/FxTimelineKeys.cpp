@@ -20,12 +20,12 @@
 
 namespace {
 
-void refreshAfterFxKeyEdit(Hub& director) {
-    director.frames().invalidateCaches();
-    director.markModified();
+void refreshAfterFxKeyEdit(Hub& hub) {
+    hub.frames().invalidateCaches();
+    hub.markModified();
     tellOnionSkinsChanged();
-    director.updateViewer(false);
-    director.updateProperties();
+    hub.updateViewer(false);
+    hub.updateProperties();
 }
 
 bool isEmitterTrack(const QString& name) {
@@ -40,22 +40,22 @@ struct KeyEdit {
     int to = -1;
 };
 
-int selectedCellFrameOrPlayhead(const Hub& director) {
-    const int frame = director.selection().timelineSelection.frame;
-    return frame >= 0 ? frame : director.playback().playhead;
+int selectedCellFrameOrPlayhead(const Hub& hub) {
+    const int frame = hub.selection().timelineSelection.frame;
+    return frame >= 0 ? frame : hub.playback().playhead;
 }
 
 // Erases one scene-track key at the frame as a prop-keyframe undo step.
 template <typename Has, typename Remove>
-void clearPropKeyAt(Hub& director, int frame, Has has, Remove remove) {
-    PropKeyframes& tracks = director.propKeyframes;
+void clearPropKeyAt(Hub& hub, int frame, Has has, Remove remove) {
+    PropKeyframes& tracks = hub.propKeyframes;
     if (!(tracks.*has)(frame))
         return;
     PropKeyframeFrameSnapshot before = tracks.keysAt(frame);
     (tracks.*remove)(frame);
-    if (!director.noUndo)
+    if (!hub.noUndo)
         Undo::instance()->addPropKeyframes({frame}, {std::move(before)}, {tracks.keysAt(frame)});
-    refreshAfterFxKeyEdit(director);
+    refreshAfterFxKeyEdit(hub);
 }
 
 // The clip's keys at the frame: of every track for an empty name, of the
@@ -151,7 +151,7 @@ bool FxService::editSceneRowKeys(int clipId, int emitterId, const QString& name,
     if (sceneEditsBlocked())
         return false;
     const KeyEdit edit{from, to};
-    PropKeyframes& tracks = m_director.propKeyframes;
+    PropKeyframes& tracks = m_hub.propKeyframes;
     const std::vector<FxClip> clipsBefore = tracks.sceneFxClips;
     const int nextIdBefore = tracks.nextSceneFxClipId;
     FxClip* clip = clipId >= 0 ? findFxClip(tracks.sceneFxClips, clipId) : nullptr;
@@ -161,10 +161,9 @@ bool FxService::editSceneRowKeys(int clipId, int emitterId, const QString& name,
     PropKeyframeFrameSnapshot ownerBefore;
     bool emitterKeys = false;
     if (emitterId >= 0) {
-        owner = findFxKeyframeOwningParticle(m_director, emitterId, from);
+        owner = findFxKeyframeOwningParticle(m_hub, emitterId, from);
         if (owner < 0)
-            owner =
-                findFxKeyframeOwningParticle(m_director, emitterId, m_director.playback().playhead);
+            owner = findFxKeyframeOwningParticle(m_hub, emitterId, m_hub.playback().playhead);
         if (owner >= 0 && tracks.hasFxKey(owner)) {
             ownerBefore = tracks.keysAt(owner);
             if (SceneFx* fx = emitterEntry(tracks.sceneFxKeys[owner], emitterId))
@@ -173,7 +172,7 @@ bool FxService::editSceneRowKeys(int clipId, int emitterId, const QString& name,
     }
     if (!clipKeys && !emitterKeys)
         return false;
-    if (!m_director.noUndo) {
+    if (!m_hub.noUndo) {
         std::vector<int> frames;
         std::vector<PropKeyframeFrameSnapshot> before;
         std::vector<PropKeyframeFrameSnapshot> after;
@@ -195,15 +194,15 @@ bool FxService::editSceneRowKeys(int clipId, int emitterId, const QString& name,
 
 bool FxService::editLayerRowKeys(int layerIndex, int clipId, const QString& name, int from,
                                  int to) {
-    if (!m_director.isValidLayer(layerIndex) || clipId < 0)
+    if (!m_hub.isValidLayer(layerIndex) || clipId < 0)
         return false;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     const std::vector<FxClip> clipsBefore = layer.fxClips;
     const int nextIdBefore = layer.nextFxClipId;
     FxClip* clip = findFxClip(layer.fxClips, clipId);
     if (!clip || !editClipKeys(*clip, name, {from, to}))
         return false;
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addLayerFxKeysWithClips(layerIndex, layer.fxKeys, layer.fxKeys,
                                                   clipsBefore, nextIdBefore, layer.fxClips,
                                                   layer.nextFxClipId);
@@ -211,37 +210,37 @@ bool FxService::editLayerRowKeys(int layerIndex, int clipId, const QString& name
 }
 
 void FxService::clearLayerFxFrame() {
-    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
-    if (cell.kind != TimelineRowSelection::LayerFxKey || !m_director.isValidLayer(cell.row) ||
+    const TimelineRowSelection& cell = m_hub.selection().timelineSelection;
+    if (cell.kind != TimelineRowSelection::LayerFxKey || !m_hub.isValidLayer(cell.row) ||
         cell.frame < 0)
         return;
     const int layerIndex = cell.row;
     const int frame = cell.frame;
-    LayerFxKeys& keys = m_director.layers[std::size_t(layerIndex)].fxKeys;
+    LayerFxKeys& keys = m_hub.layers[std::size_t(layerIndex)].fxKeys;
     if (!keys.count(frame))
         return;
     const LayerFxKeys before = keys;
     keys.erase(frame);
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addLayerFxKeys(layerIndex, before, keys);
-    m_director.selection().deselectTimelineRow();
-    m_director.updateThumbnail(frame);
-    refreshAfterFxKeyEdit(m_director);
+    m_hub.selection().deselectTimelineRow();
+    m_hub.updateThumbnail(frame);
+    refreshAfterFxKeyEdit(m_hub);
 }
 
 void FxService::clearSceneFxFrame() {
-    clearPropKeyAt(m_director, m_director.playback().playhead, &PropKeyframes::hasFxKey,
+    clearPropKeyAt(m_hub, m_hub.playback().playhead, &PropKeyframes::hasFxKey,
                    &PropKeyframes::removeFxKey);
 }
 
 void FxService::clearWindFrame() {
-    clearPropKeyAt(m_director, selectedCellFrameOrPlayhead(m_director), &PropKeyframes::hasWindKey,
+    clearPropKeyAt(m_hub, selectedCellFrameOrPlayhead(m_hub), &PropKeyframes::hasWindKey,
                    &PropKeyframes::removeWindKey);
 }
 
 void FxService::clearFxRowSelection() {
-    const int frame = selectedCellFrameOrPlayhead(m_director);
-    const PropKeyframes& tracks = m_director.propKeyframes;
+    const int frame = selectedCellFrameOrPlayhead(m_hub);
+    const PropKeyframes& tracks = m_hub.propKeyframes;
     if (tracks.hasWindKey(frame) && !tracks.hasFxKey(frame))
         clearWindFrame();
     else
@@ -249,7 +248,7 @@ void FxService::clearFxRowSelection() {
 }
 
 void FxService::deleteFxTimelineKeys() {
-    const TimelineRowSelection cell = m_director.selection().timelineSelection;
+    const TimelineRowSelection cell = m_hub.selection().timelineSelection;
     if (cell.kind != TimelineRowSelection::FxClipKey || cell.frame < 0)
         return;
     const bool deleted =
@@ -258,8 +257,8 @@ void FxService::deleteFxTimelineKeys() {
             : editLayerRowKeys(cell.row, cell.fxClipId, cell.propertyName, cell.frame, -1);
     if (!deleted)
         return;
-    m_director.selection().deselectTimelineRow();
-    refreshAfterFxKeyEdit(m_director);
+    m_hub.selection().deselectTimelineRow();
+    refreshAfterFxKeyEdit(m_hub);
 }
 
 void FxService::retimeFxTimelineKeys(int clipId, int layerIndex, int emitterId,
@@ -270,7 +269,7 @@ void FxService::retimeFxTimelineKeys(int clipId, int layerIndex, int emitterId,
                            ? editSceneRowKeys(clipId, emitterId, propertyId, fromFrame, toFrame)
                            : editLayerRowKeys(layerIndex, clipId, propertyId, fromFrame, toFrame);
     if (moved)
-        refreshAfterFxKeyEdit(m_director);
+        refreshAfterFxKeyEdit(m_hub);
 }
 
 // ---- Clip trims --------------------------------------------------------------------------------
@@ -311,12 +310,12 @@ bool setTrim(std::vector<FxClip>& clips, int clipId, int in, int out) {
 } // namespace
 
 int FxService::ensureFigureFxClipForTrim(int layerIndex, int figureId, int typeId, int occurrence) {
-    if (!m_director.isValidLayer(layerIndex) || figureId < 0)
+    if (!m_hub.isValidLayer(layerIndex) || figureId < 0)
         return -1;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
-    const int playhead = m_director.playback().playhead;
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
+    const int playhead = m_hub.playback().playhead;
     std::vector<FigureFx> stack;
-    for (const Figure& figure : m_director.frames().getFiguresAt(playhead, layerIndex))
+    for (const Figure& figure : m_hub.frames().getFiguresAt(playhead, layerIndex))
         if (figure.id == figureId)
             stack = figure.fxStack;
     if (stack.empty()) {
@@ -333,11 +332,11 @@ int FxService::ensureFigureFxClipForTrim(int layerIndex, int figureId, int typeI
 }
 
 int FxService::ensureLayerFxClipForTrim(int layerIndex, int typeId, int occurrence) {
-    if (sceneEditsBlocked() || !m_director.isValidLayer(layerIndex))
+    if (sceneEditsBlocked() || !m_hub.isValidLayer(layerIndex))
         return -1;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
-    std::vector<FigureFx> stack = m_director.layerCommands().getResolvedLayerFxStack(
-        m_director.playback().playhead, layerIndex);
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
+    std::vector<FigureFx> stack =
+        m_hub.layerCommands().getResolvedLayerFxStack(m_hub.playback().playhead, layerIndex);
     const LayerFxKeys keysBefore = layer.fxKeys;
     syncLayerFxClips(stack, layer.fxClips, layer.nextFxClipId, layerIndex, true);
     for (auto& [frame, key] : layer.fxKeys)
@@ -352,7 +351,7 @@ int FxService::ensureLayerFxClipForTrim(int layerIndex, int typeId, int occurren
 int FxService::ensureSceneFxClipForTrim(int typeId, int occurrence) {
     if (sceneEditsBlocked())
         return -1;
-    PropKeyframes& keys = m_director.propKeyframes;
+    PropKeyframes& keys = m_hub.propKeyframes;
     std::vector<SceneFx> stack = sceneFxStackAtPlayhead();
     SceneFxState before = sceneFxState({});
     const auto keysBefore = keys.sceneFxKeys;
@@ -366,51 +365,51 @@ int FxService::ensureSceneFxClipForTrim(int typeId, int occurrence) {
 
 void FxService::setLayerFxClipTrim(int layerIndex, int clipId, int inFrame, int outFrame,
                                    bool dragging) {
-    if (!m_director.isValidLayer(layerIndex) ||
-        !setTrim(m_director.layers[std::size_t(layerIndex)].fxClips, clipId, inFrame, outFrame))
+    if (!m_hub.isValidLayer(layerIndex) ||
+        !setTrim(m_hub.layers[std::size_t(layerIndex)].fxClips, clipId, inFrame, outFrame))
         return;
     refreshAfterTrim(dragging);
 }
 
 void FxService::setSceneFxClipTrim(int clipId, int inFrame, int outFrame, bool dragging) {
-    if (!setTrim(m_director.propKeyframes.sceneFxClips, clipId, inFrame, outFrame))
+    if (!setTrim(m_hub.propKeyframes.sceneFxClips, clipId, inFrame, outFrame))
         return;
     refreshAfterTrim(dragging);
 }
 
 void FxService::refreshAfterTrim(bool dragging) {
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
     tellOnionSkinsChanged();
     if (!dragging)
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
 }
 
 void FxService::commitLayerFxClipTrimUndo(int layerIndex, std::vector<FxClip> oldClips,
                                           int oldNextClipId) {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return;
-    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     const TrimConversion conversion = std::exchange(m_trimConversion, {});
     const LayerFxKeys keysBefore =
         conversion.layer == layerIndex ? conversion.layerKeys : layer.fxKeys;
     if (oldClips == layer.fxClips && oldNextClipId == layer.nextFxClipId &&
         keysBefore == layer.fxKeys)
         return;
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addLayerFxKeysWithClips(layerIndex, keysBefore, layer.fxKeys,
                                                   std::move(oldClips), oldNextClipId, layer.fxClips,
                                                   layer.nextFxClipId);
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void FxService::commitSceneFxClipTrimUndo(std::vector<FxClip> oldClips, int oldNextClipId) {
-    const PropKeyframes& keys = m_director.propKeyframes;
+    const PropKeyframes& keys = m_hub.propKeyframes;
     SceneFxState conversion = std::exchange(m_trimConversion, {}).scene;
     if (oldClips == keys.sceneFxClips && oldNextClipId == keys.nextSceneFxClipId &&
         conversion.frames.empty())
         return;
-    if (!m_director.noUndo) {
+    if (!m_hub.noUndo) {
         std::vector<PropKeyframeFrameSnapshot> after;
         for (const int frame : conversion.frames)
             after.push_back(keys.keysAt(frame));
@@ -418,20 +417,20 @@ void FxService::commitSceneFxClipTrimUndo(std::vector<FxClip> oldClips, int oldN
             std::move(conversion.frames), std::move(conversion.snapshots), std::move(after),
             std::move(oldClips), oldNextClipId, keys.sceneFxClips, keys.nextSceneFxClipId);
     }
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void FxService::cancelFxClipTrim(bool scene, int layerIndex, std::vector<FxClip> oldClips,
                                  int oldNextClipId) {
     const TrimConversion conversion = std::exchange(m_trimConversion, {});
     if (scene) {
-        PropKeyframes& keys = m_director.propKeyframes;
+        PropKeyframes& keys = m_hub.propKeyframes;
         keys.sceneFxClips = std::move(oldClips);
         keys.nextSceneFxClipId = oldNextClipId;
         for (std::size_t i = 0; i < conversion.scene.frames.size(); ++i)
             keys.setKeysAt(conversion.scene.frames[i], conversion.scene.snapshots[i]);
-    } else if (m_director.isValidLayer(layerIndex)) {
-        Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    } else if (m_hub.isValidLayer(layerIndex)) {
+        Layer& layer = m_hub.layers[std::size_t(layerIndex)];
         layer.fxClips = std::move(oldClips);
         layer.nextFxClipId = oldNextClipId;
         if (conversion.layer == layerIndex)

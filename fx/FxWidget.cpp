@@ -21,9 +21,9 @@ void FxWidget::setKeyBarsVisible(bool visible) {
 
 void FxWidget::refreshKeyBars() {
     const QSignalBlocker blocker(this);
-    Director* director = Director::instance();
-    const int frame = director->playback().playhead;
-    const FxService& effects = director->effects();
+    Director* hub = Director::instance();
+    const int frame = hub->playback().playhead;
+    const FxService& effects = hub->effects();
     for (FxPropertyKeyBar* bar : findChildren<FxPropertyKeyBar*>()) {
         const FxProperty* track = m_scope == 1
                                       ? effects.layerFxPropertyAt(m_stackIndex, bar->propertyId)

@@ -24,9 +24,9 @@ SceneFxWidget::SceneFxWidget(const QString& title, QWidget* parent)
 
 void SceneFxWidget::refreshKeyBars() {
     const QSignalBlocker blocker(this);
-    Director* director = Director::instance();
-    const int frame = director->playback().playhead;
-    const FxService& effects = director->effects();
+    Director* hub = Director::instance();
+    const int frame = hub->playback().playhead;
+    const FxService& effects = hub->effects();
     for (FxPropertyKeyBar* bar : findChildren<FxPropertyKeyBar*>())
         bar->setFromProperty(effects.sceneFxPropertyAt(m_stackIndex, bar->propertyId), frame);
     const int kind = toSceneFx().kind;

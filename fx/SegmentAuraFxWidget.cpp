@@ -21,13 +21,13 @@ enum Style { Charge = 0, Lightning = 1, Shoot = 2, ChargeAndLightning = 3 };
 // The figure the card edits: the selected one in the current layer's key at
 // the first selected frame (the playhead without one); null when none.
 const Figure* editedFigure() {
-    Hub* director = Hub::instance();
-    const int figureId = director->effects().firstSelectedFigureId();
-    if (!director->isValidLayer(director->currentLayer) || figureId < 0)
+    Hub* hub = Hub::instance();
+    const int figureId = hub->effects().firstSelectedFigureId();
+    if (!hub->isValidLayer(hub->currentLayer) || figureId < 0)
         return nullptr;
-    const std::vector<int>& frames = director->selection().selectedFrames;
-    const int frame = frames.empty() ? director->playback().playhead : frames.front();
-    const Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    const std::vector<int>& frames = hub->selection().selectedFrames;
+    const int frame = frames.empty() ? hub->playback().playhead : frames.front();
+    const Layer& layer = hub->layers[std::size_t(hub->currentLayer)];
     const auto key = layer.frames.find(frame);
     return key == layer.frames.end() ? nullptr : key->second.findFigure(figureId);
 }

@@ -231,10 +231,10 @@ LibraryItem* Library::makeItem(const QString& path, const QString& name, const Q
 
 // The default figure has no file: placing the path "zelk" builds it.
 LibraryItem* Library::stickFigureItem(QWidget* parent) {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     Frame frame;
-    frame.figures.push_back(director->utilities->buildDefaultFigure());
-    const QImage icon = director->libraries().itemIcon({frame}, {}, {});
+    frame.figures.push_back(hub->utilities->buildDefaultFigure());
+    const QImage icon = hub->libraries().itemIcon({frame}, {}, {});
     return makeItem(QStringLiteral("zelk"), tr("Stick Figure"), QPixmap::fromImage(icon), parent);
 }
 

@@ -34,9 +34,8 @@ template <typename Visit> void forEachSegment(const std::vector<Layer>& layers, 
 
 // The gathered clips grow by every clip their frames show, to any depth;
 // the image groups and images follow what the frames and the clips use.
-void gatherItemContent(const Hub& director, const std::vector<Frame>& frames,
-                       std::vector<Group>& clips, std::vector<ImageGroup>& groups,
-                       std::vector<Image>& images) {
+void gatherItemContent(const Hub& hub, const std::vector<Frame>& frames, std::vector<Group>& clips,
+                       std::vector<ImageGroup>& groups, std::vector<Image>& images) {
     std::set<int> clipIds;
     for (const Group& clip : clips)
         clipIds.insert(clip.id);
@@ -47,7 +46,7 @@ void gatherItemContent(const Hub& director, const std::vector<Frame>& frames,
                 shown.push_back(segment.segGroupId);
         });
         for (const int id : shown)
-            for (const Group& nested : director.groups)
+            for (const Group& nested : hub.groups)
                 if (nested.id == id)
                     clips.push_back(nested);
     }
@@ -57,7 +56,7 @@ void gatherItemContent(const Hub& director, const std::vector<Frame>& frames,
     const auto addGroup = [&](const Segment& segment) {
         if (segment.imageGroupId == -1 || !groupIds.insert(segment.imageGroupId).second)
             return;
-        if (const ImageGroup* group = findImageGroup(director.imageGroups, segment.imageGroupId))
+        if (const ImageGroup* group = findImageGroup(hub.imageGroups, segment.imageGroupId))
             groups.push_back(*group);
     };
     for (const Frame& frame : frames)
@@ -71,7 +70,7 @@ void gatherItemContent(const Hub& director, const std::vector<Frame>& frames,
     for (const ImageGroup& group : groups)
         for (const int id : group.imageIds)
             if (imageIds.insert(id).second)
-                for (const Image& image : director.images)
+                for (const Image& image : hub.images)
                     if (image.id == id)
                         images.push_back(image);
 }
@@ -152,28 +151,27 @@ void LibraryService::saveClipItem(const Figure& host, const Group& clip) {
     std::vector<Group> clips{clip};
     std::vector<ImageGroup> groups;
     std::vector<Image> images;
-    gatherItemContent(m_director, {frame}, clips, groups, images);
+    gatherItemContent(m_hub, {frame}, clips, groups, images);
     saveItem({frame}, images, groups, clips, QString(), true, false, QString());
 }
 
 void LibraryService::frameRangeMovieClip(bool) {
-    if (std::optional<ClipService::ClipOfKeys> made =
-            m_director.clips().makeClipOfKeys(true, false))
+    if (std::optional<ClipService::ClipOfKeys> made = m_hub.clips().makeClipOfKeys(true, false))
         saveClipItem(made->host, made->clip);
 }
 
 void LibraryService::allFrameMovieClip(bool) {
-    if (std::optional<ClipService::ClipOfKeys> made = m_director.clips().makeClipOfKeys(true, true))
+    if (std::optional<ClipService::ClipOfKeys> made = m_hub.clips().makeClipOfKeys(true, true))
         saveClipItem(made->host, made->clip);
 }
 
 QImage LibraryService::itemIcon(const std::vector<Frame>& frames,
                                 const std::vector<ImageGroup>& imageGroups,
                                 const std::vector<Group>& clips) const {
-    if (!m_director.utilities || frames.empty())
+    if (!m_hub.utilities || frames.empty())
         return {};
-    Utilities& shapes = *m_director.utilities;
-    ImportExportService& exports = m_director.exports();
+    Utilities& shapes = *m_hub.utilities;
+    ImportExportService& exports = m_hub.exports();
     // An item that is one clip shows that clip's first frame and length.
     if (!clips.empty() && clips.front().hasFrames() && clips.size() == 1 &&
         isSingleClipFrame(frames.front())) {
@@ -199,8 +197,7 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
     if (path.isEmpty()) {
         folder = libraryFolder();
         if (!QDir().mkpath(folder)) {
-            m_director.clips().showMessage(
-                tr("The library folder %1 could not be made.").arg(folder));
+            m_hub.clips().showMessage(tr("The library folder %1 could not be made.").arg(folder));
             return QString();
         }
         if (name.isEmpty())
@@ -218,19 +215,19 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
         file = freeItemPath(folder, name);
     const QImage cover = itemIcon(frames, imageGroups, clips);
     QList<QImage> reel;
-    if (m_director.utilities && !frames.empty()) {
+    if (m_hub.utilities && !frames.empty()) {
         // The reel plays the longest clip when it outlasts the frames.
         std::vector<Frame> reelFrames = frames;
         if (!clips.empty() && clips.front().hasFrames())
             for (const Group& clip : clips)
                 if (clip.hasFrames() && clip.frameCount() > int(reelFrames.size()))
                     reelFrames = composedClipFrames(clip);
-        reel = previewPictures(m_director.exports(), reelFrames,
-                               framesBounds(*m_director.utilities, reelFrames));
+        reel = previewPictures(m_hub.exports(), reelFrames,
+                               framesBounds(*m_hub.utilities, reelFrames));
     }
-    if (!m_director.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file, cover,
-                                                  reel)) {
-        m_director.clips().showMessage(tr("The library item could not be saved to %1.").arg(file));
+    if (!m_hub.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file, cover,
+                                             reel)) {
+        m_hub.clips().showMessage(tr("The library item could not be saved to %1.").arg(file));
         return QString();
     }
     if (addToPanel && !(existed && overwrite))
@@ -243,14 +240,14 @@ void LibraryService::saveToLibraryCommand(bool) {
 }
 
 QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     const QString nothing = tr("Nothing was saved to the library: select figures on a key of the "
                                "current layer first.");
-    if (selection.selectedFigureIds.empty() || !m_director.isValidLayer(m_director.currentLayer)) {
-        m_director.clips().showMessage(nothing);
+    if (selection.selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer)) {
+        m_hub.clips().showMessage(nothing);
         return QString();
     }
-    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     const auto keyOf = [&layer](int frame) {
         const auto key = layer.frames.find(frame);
         return key == layer.frames.end() ? nullptr : &key->second;
@@ -314,7 +311,7 @@ QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
                 Figure copy = figure;
                 for (const Segment& segment : copy.segments)
                     if (segment.segGroupId != -1 && clipIds.insert(segment.segGroupId).second)
-                        for (const Group& clip : m_director.groups)
+                        for (const Group& clip : m_hub.groups)
                             if (clip.id == segment.segGroupId)
                                 clips.push_back(clip);
                 if (copy.attachedFigure != -1 && !ids.contains(copy.attachedFigure)) {
@@ -329,12 +326,12 @@ QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
     // Selected figures that no selected key holds would make an empty item.
     if (std::all_of(itemFrames.begin(), itemFrames.end(),
                     [](const Frame& frame) { return frame.figures.empty(); })) {
-        m_director.clips().showMessage(nothing);
+        m_hub.clips().showMessage(nothing);
         return QString();
     }
     std::vector<ImageGroup> groups;
     std::vector<Image> images;
-    gatherItemContent(m_director, itemFrames, clips, groups, images);
+    gatherItemContent(m_hub, itemFrames, clips, groups, images);
     for (const Group& clip : clips) {
         bool cycle = false;
         forEachSegment(clip.clipLayers, [&](const Segment& segment) {
@@ -343,7 +340,7 @@ QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
                               clipReachesClip(segment.segGroupId, clip.id, visited, {}, clips));
         });
         if (cycle) {
-            m_director.clips().showMessage(
+            m_hub.clips().showMessage(
                 QObject::tr("Can't save to the library: a clip contains itself or one of its "
                             "ancestors."));
             return QString();
@@ -355,7 +352,7 @@ QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
         return file;
     // Added again later, the same file finds these clips by their path.
     const QString canonical = QFileInfo(file).canonicalFilePath();
-    for (Group& clip : m_director.groups)
+    for (Group& clip : m_hub.groups)
         if (std::find(shownClips.begin(), shownClips.end(), clip.id) != shownClips.end())
             clip.path = canonical;
     return file;

@@ -42,16 +42,16 @@ void remapSegmentClipIds(std::vector<Layer>& layers, const IdTable& clips) {
 } // namespace
 
 int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
-    ClipService& clips = m_director.clips();
-    const int currentKey = m_director.playback().currentKey;
+    ClipService& clips = m_hub.clips();
+    const int currentKey = m_hub.playback().currentKey;
     if (path == QLatin1String("zelk")) {
-        Figure figure = m_director.utilities->buildDefaultFigure();
-        figure.id = m_director.utilities->nextFigureId();
+        Figure figure = m_hub.utilities->buildDefaultFigure();
+        figure.id = m_hub.utilities->nextFigureId();
         figure.setLocation(pos);
         const int id = clips.addFigure(figure, true, currentKey, true, false, false, false, -1);
-        m_director.updateViewer(false);
-        m_director.updateProperties();
-        m_director.markModified();
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
+        m_hub.markModified();
         return id;
     }
     if (!QFileInfo::exists(path)) {
@@ -77,7 +77,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
     for (Group& clip : itemClips) {
         int id = -1;
         if (itemClips.size() == 1)
-            for (const Group& project : m_director.groups)
+            for (const Group& project : m_hub.groups)
                 if (!file.isEmpty() && project.path == file) {
                     id = project.id;
                     break;
@@ -92,8 +92,8 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
     // Asked with the ids the clips will have in the project.
     if (clips.clipEditActive) {
         std::vector<Group> reachable = itemClips;
-        reachable.insert(reachable.end(), m_director.groups.begin(), m_director.groups.end());
-        ClipLayerOverrides overrides{{clips.editedClipId, &m_director.layers}};
+        reachable.insert(reachable.end(), m_hub.groups.begin(), m_hub.groups.end());
+        ClipLayerOverrides overrides{{clips.editedClipId, &m_hub.layers}};
         for (const GroupEditContext& context : clips.clipEditStack)
             if (context.outerClipId >= 0)
                 overrides.emplace_back(context.outerClipId, &context.layers);
@@ -106,35 +106,35 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         }
     }
 
-    const std::vector<Layer> layersBefore = m_director.layers;
-    const std::vector<Image> imagesBefore = m_director.images;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const std::vector<Group> clipsBefore = m_director.groups;
+    const std::vector<Layer> layersBefore = m_hub.layers;
+    const std::vector<Image> imagesBefore = m_hub.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    const std::vector<Group> clipsBefore = m_hub.groups;
     // The item's frames go on the keys from the current key on; keys past
     // the end are made first.
-    std::set<int> changed = appendKeysThrough(m_director, currentKey,
-                                              currentKey + int(stage.front().frames.size()) - 1);
+    std::set<int> changed =
+        appendKeysThrough(m_hub, currentKey, currentKey + int(stage.front().frames.size()) - 1);
     IdTable imageTable;
     for (const Image& image : item.images)
-        imageTable.emplace(image.id, sharedImageId(m_director.images, image));
+        imageTable.emplace(image.id, sharedImageId(m_hub.images, image));
     IdTable groupTable;
     for (ImageGroup& group : item.imageGroups) {
         remapGroupImageIds(group, imageTable);
         const auto same = std::find_if(
-            m_director.imageGroups.begin(), m_director.imageGroups.end(),
+            m_hub.imageGroups.begin(), m_hub.imageGroups.end(),
             [&group](const ImageGroup& project) { return project.imageIds == group.imageIds; });
-        if (same != m_director.imageGroups.end()) {
+        if (same != m_hub.imageGroups.end()) {
             groupTable.emplace(group.groupId, same->groupId);
             continue;
         }
-        const int id = nextImageGroupId(m_director.imageGroups);
+        const int id = nextImageGroupId(m_hub.imageGroups);
         groupTable.emplace(group.groupId, id);
         group.groupId = id;
-        m_director.imageGroups.push_back(group);
+        m_hub.imageGroups.push_back(group);
     }
 
-    int lastId = m_director.utilities->nextFigureId();
-    const auto freshId = [this, &lastId] { return lastId = m_director.utilities->nextFigureId(); };
+    int lastId = m_hub.utilities->nextFigureId();
+    const auto freshId = [this, &lastId] { return lastId = m_hub.utilities->nextFigureId(); };
     IdTable clipFigures;
     for (Group& clip : itemClips) {
         renumberFigureIds(clip.clipLayers, clipFigures, freshId, [](Figure&) {});
@@ -142,16 +142,16 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         for (Layer& layer : clip.clipLayers)
             for (auto& [key, frame] : layer.frames)
                 for (const int id : frame.figureIds())
-                    m_director.buildFigure(frame, 0, id);
+                    m_hub.buildFigure(frame, 0, id);
         if (const int index = clips.getGroupIndex(clip.id); index >= 0) {
-            Group& project = m_director.groups[std::size_t(index)];
+            Group& project = m_hub.groups[std::size_t(index)];
             project.clipLayers = clip.clipLayers;
             project.morphLinks = clip.morphLinks;
         } else {
-            m_director.groups.push_back(clip);
+            m_hub.groups.push_back(clip);
         }
     }
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
 
     IdTable stageFigures;
     renumberFigureIds(stage, stageFigures, freshId, [](Figure&) {});
@@ -162,7 +162,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
             continue;
         MotionBinding copy = binding->second;
         copy.figureId = fresh;
-        m_director.motion().motionBindings[fresh] = copy;
+        m_hub.motion().motionBindings[fresh] = copy;
     }
 
     // The first figure (or the root it hangs from) lands on the point; the
@@ -172,7 +172,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
     int idx = 0;
     for (auto& [itemKey, content] : stage.front().frames) {
         const int target = currentKey + idx++;
-        Frame* key = keyAt(m_director.layers, m_director.currentLayer, target);
+        Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, target);
         if (!key)
             break;
         for (Figure figure : content.figures) {
@@ -189,20 +189,19 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
             figure.setLocation(figure.location - *anchor + pos);
             clips.addFigure(figure, true, target, false, false, false, true, -1);
         }
-        m_director.utilities->updateAttachmentsInFrame(*key, true, false);
-        m_director.updateThumbnail(target);
+        m_hub.utilities->updateAttachmentsInFrame(*key, true, false);
+        m_hub.updateThumbnail(target);
         placed = true;
     }
     if (placed)
-        changed.insert(m_director.currentLayer);
+        changed.insert(m_hub.currentLayer);
     if (!changed.empty()) {
-        recordLayerKeyEdits(layersBefore, m_director.layers, changed);
-        Undo::instance()->attachGroups(clipsBefore, m_director.groups);
-        Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
-                                       m_director.imageGroups);
-        m_director.updateViewer(false);
-        m_director.updateProperties();
-        m_director.markModified();
+        recordLayerKeyEdits(layersBefore, m_hub.layers, changed);
+        Undo::instance()->attachGroups(clipsBefore, m_hub.groups);
+        Undo::instance()->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
+        m_hub.markModified();
     }
     return lastId;
 }

@@ -4,8 +4,8 @@
 #include "library/ItemNameDialog.h"
 #include "library/Library.h"
 
-LibraryService::LibraryService(Hub& director)
-    : DirectorService(director)
+LibraryService::LibraryService(Hub& hub)
+    : HubService(hub)
     , m_nameRunner(askItemName) {}
 
 LibraryService::~LibraryService() = default;
@@ -15,11 +15,11 @@ void LibraryService::setNameRunner(NameRunner runner) {
 }
 
 void LibraryService::setLibrary(Library* panel) {
-    m_director.library = panel;
+    m_hub.library = panel;
 }
 
 QString LibraryService::libraryFolder() const {
     if (!m_libraryFolder.isEmpty())
         return m_libraryFolder;
-    return m_director.library ? m_director.library->userRoot() : userLibraryFolder();
+    return m_hub.library ? m_hub.library->userRoot() : userLibraryFolder();
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 #include <QImage>
 
 #include <functional>
 
 // Library items.
-class LibraryService : public DirectorService {
+class LibraryService : public HubService {
     Q_OBJECT
 
 public:
-    explicit LibraryService(Hub& director);
+    explicit LibraryService(Hub& hub);
     ~LibraryService() override;
 
     // ---- Figure, segment and style commands --------------------------------------------------

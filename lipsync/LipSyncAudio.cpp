@@ -26,7 +26,7 @@ bool LipSyncService::writeLipSyncWav(int soundClipId, const QString& path, QStri
             *error = message;
         return false;
     };
-    SoundService& sound = m_director.sound();
+    SoundService& sound = m_hub.sound();
     const SoundClip* clip = sound.soundClipById(soundClipId);
     if (!clip || clip->soundFile.isEmpty())
         return fail(directorTr("Selected sound clip is missing."));
@@ -62,8 +62,8 @@ bool LipSyncService::writeLipSyncWav(int soundClipId, const QString& path, QStri
 
 std::vector<int> LipSyncService::lipSyncSoundClipIds(int frame) const {
     const int from = std::max(frame, 0);
-    std::vector<int> ids = m_director.sound().soundClipsAtFrame(from);
-    for (const SoundClip& clip : m_director.soundClips.clips) {
+    std::vector<int> ids = m_hub.sound().soundClipsAtFrame(from);
+    for (const SoundClip& clip : m_hub.soundClips.clips) {
         if (!clip.soundFile.isEmpty() && clip.startFrame >= from &&
             std::find(ids.begin(), ids.end(), clip.id) == ids.end())
             ids.push_back(clip.id);

@@ -30,9 +30,9 @@ std::pair<double, double> channelRange(const Group* clip, const QString& name) {
     return range;
 }
 
-const Group* clipById(const Hub& director, int clipId) {
-    const int index = director.clips().getGroupIndex(clipId);
-    return index < 0 ? nullptr : &director.groups[std::size_t(index)];
+const Group* clipById(const Hub& hub, int clipId) {
+    const int index = hub.clips().getGroupIndex(clipId);
+    return index < 0 ? nullptr : &hub.groups[std::size_t(index)];
 }
 
 double restOf(const std::pair<double, double>& range) {
@@ -45,10 +45,10 @@ double restOf(const std::pair<double, double>& range) {
 QString LipSyncService::mouthDrawingName(const ClipSelectionContext& selection, int index) const {
     if (!selection.valid || !selection.isImageGroup || index < 0)
         return {};
-    const ImageGroup* group = findImageGroup(m_director.imageGroups, selection.groupId);
+    const ImageGroup* group = findImageGroup(m_hub.imageGroups, selection.groupId);
     if (!group || std::size_t(index) >= group->imageIds.size())
         return {};
-    const Image* image = findImage(m_director.images, group->imageIds[std::size_t(index)]);
+    const Image* image = findImage(m_hub.images, group->imageIds[std::size_t(index)]);
     if (!image)
         return {};
     return image->sourcePath.isEmpty() ? image->captureFileName
@@ -63,10 +63,10 @@ QPixmap LipSyncService::mouthDrawingThumbnail(const ClipSelectionContext& select
     result.fill(thumbnailGrey);
     if (!selection.isImageGroup || index < 0)
         return result;
-    const ImageGroup* group = findImageGroup(m_director.imageGroups, selection.groupId);
+    const ImageGroup* group = findImageGroup(m_hub.imageGroups, selection.groupId);
     if (!group || std::size_t(index) >= group->imageIds.size())
         return result;
-    const Image* image = findImage(m_director.images, group->imageIds[std::size_t(index)]);
+    const Image* image = findImage(m_hub.images, group->imageIds[std::size_t(index)]);
     if (!image || image->pixmap.isNull())
         return result;
     const QPixmap scaled =
@@ -115,7 +115,7 @@ QPixmap LipSyncService::morphStopThumbnail(Group& clip, const Frame& clipFrame, 
                                            Figure figure) const {
     constexpr int size = 72;
     const MorphChannel* found = clipFrame.findMorph(channel);
-    OffscreenRender* render = m_director.exports().offscreen();
+    OffscreenRender* render = m_hub.exports().offscreen();
     if (!render || !found || channel.isEmpty())
         return {};
     DrawingSwitch target = firstDrawingSwitch(found->changesAt(value));
@@ -139,10 +139,10 @@ QPixmap LipSyncService::morphStopThumbnail(Group& clip, const Frame& clipFrame, 
         drawings.groupId = segment.imageGroupId;
         return mouthDrawingThumbnail(drawings, target.number, QSize(size, size));
     }
-    const int nested = m_director.clips().getGroupIndex(segment.segGroupId);
+    const int nested = m_hub.clips().getGroupIndex(segment.segGroupId);
     if (nested < 0)
         return {};
-    Group& inner = m_director.groups[std::size_t(nested)];
+    Group& inner = m_hub.groups[std::size_t(nested)];
     const Frame innerFrame = inner.composedFrameAt(target.number);
     Figure host = !innerFrame.figures.empty() && !innerFrame.figures.front().segments.empty()
                       ? innerFrame.figures.front()
@@ -151,7 +151,7 @@ QPixmap LipSyncService::morphStopThumbnail(Group& clip, const Frame& clipFrame, 
 }
 
 bool LipSyncService::morphChannelSwitchesDrawings(int clipId, const QString& channel) const {
-    const Group* clip = clipById(m_director, clipId);
+    const Group* clip = clipById(m_hub, clipId);
     if (!clip || channel.isEmpty())
         return false;
     for (const Layer& layer : clip->clipLayers)
@@ -166,7 +166,7 @@ bool LipSyncService::morphChannelSwitchesDrawings(int clipId, const QString& cha
 }
 
 double LipSyncService::morphChannelRestValue(int clipId, const QString& channel) const {
-    const Group* clip = clipById(m_director, clipId);
+    const Group* clip = clipById(m_hub, clipId);
     if (!clip || channel.isEmpty())
         return 0.0;
     return restOf(channelRange(clip, channel));
@@ -174,7 +174,7 @@ double LipSyncService::morphChannelRestValue(int clipId, const QString& channel)
 
 double LipSyncService::morphChannelValueForAmount(int clipId, const QString& channel,
                                                   double amount) const {
-    const auto range = channelRange(clipById(m_director, clipId), channel);
+    const auto range = channelRange(clipById(m_hub, clipId), channel);
     const double rest = restOf(range);
     const double a = std::clamp(amount, -1.0, 1.0);
     return a >= 0.0 ? rest + a * (range.second - rest) : rest + a * (rest - range.first);

@@ -40,7 +40,7 @@ class LipSyncPopup : public QDialog {
     Q_OBJECT
 
 public:
-    LipSyncPopup(Hub& director, QWidget* parent = nullptr);
+    LipSyncPopup(Hub& hub, QWidget* parent = nullptr);
     ~LipSyncPopup() override;
 
     void runForLipSync();
@@ -194,7 +194,7 @@ private:
     void loadStyleLook();
     void updatePoseMeter();
 
-    Hub& m_director;
+    Hub& m_hub;
     ClipSelectionContext context;
     int openFrame = 0;
     int drawingCount = 0;

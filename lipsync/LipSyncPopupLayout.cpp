@@ -57,9 +57,9 @@ int LipSyncPopup::styleFromCombo(const QComboBox* combo) {
     return combo ? std::clamp(combo->currentData().toInt(), 0, 10) : 0;
 }
 
-LipSyncPopup::LipSyncPopup(Hub& director, QWidget* parent)
+LipSyncPopup::LipSyncPopup(Hub& hub, QWidget* parent)
     : QDialog(parent)
-    , m_director(director) {
+    , m_hub(hub) {
     setWindowTitle(tr("Mouth"));
     setModal(true);
     resize(980, 700);

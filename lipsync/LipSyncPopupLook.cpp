@@ -29,7 +29,7 @@ void LipSyncPopup::loadStyleLook() {
     if (!styleCombo || !thicknessEdit)
         return;
     const int style = styleFromCombo(styleCombo);
-    const auto binding = m_director.motion().selectedMotionBinding();
+    const auto binding = m_hub.motion().selectedMotionBinding();
     const MouthLook look =
         binding ? binding->mouthLooks[std::size_t(style)] : defaultMouthLook(style);
     const MouthLook preset = defaultMouthLook(style);
@@ -62,7 +62,7 @@ void LipSyncPopup::loadStyleLook() {
     loadEdit(moodEdit, preset.mood, look.mood);
     {
         const QSignalBlocker blocker(timingCombo);
-        selectComboData(timingCombo, m_director.motion().mouthTiming());
+        selectComboData(timingCombo, m_hub.motion().mouthTiming());
     }
     const bool openClosed = binding && binding->mouthOpenClosed;
     {
@@ -80,7 +80,7 @@ void LipSyncPopup::loadStyleLook() {
 void LipSyncPopup::updatePoseMeter() {
     if (!poseMeter || !poseMeter->isVisible())
         return;
-    if (!m_director.motion().isMotionCameraOn()) {
+    if (!m_hub.motion().isMotionCameraOn()) {
         poseMeter->setValues({}, false);
         liveStatusLabel->setText(tr("Turn on the camera to see what it reads."));
         return;

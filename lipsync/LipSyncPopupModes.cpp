@@ -27,7 +27,7 @@ void LipSyncPopup::runForMouthSetup() {
 }
 
 bool LipSyncPopup::rhubarbAvailable() const {
-    return !findRhubarbExecutable(m_director.lipSync().recognizerFolder()).isEmpty();
+    return !findRhubarbExecutable(m_hub.lipSync().recognizerFolder()).isEmpty();
 }
 
 void LipSyncPopup::hideEvent(QHideEvent* event) {
@@ -38,12 +38,12 @@ void LipSyncPopup::hideEvent(QHideEvent* event) {
 void LipSyncPopup::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     liveTimer->start();
-    openFrame = std::max(m_director.playback().playhead, 0);
+    openFrame = std::max(m_hub.playback().playhead, 0);
     context = ClipSelectionContext();
     if (fromMenuCommand)
-        m_director.selection().resolveSelectionContext(context);
+        m_hub.selection().resolveSelectionContext(context);
     else
-        context = m_director.lipSync().mouthSetupContext();
+        context = m_hub.lipSync().mouthSetupContext();
     hasDrawingTarget = context.valid && (!fromMenuCommand || context.frameCount > 0);
     drawingCount = context.valid ? context.frameCount : 0;
 
@@ -51,8 +51,8 @@ void LipSyncPopup::showEvent(QShowEvent* event) {
     if (!fromMenuCommand && hasDrawingTarget) {
         savedIsImageGroup = context.isImageGroup;
         savedSourceId = context.groupId;
-        savedMouthSetup = m_director.lipSync().mouthSetupOf(savedIsImageGroup, savedSourceId);
-        const auto binding = m_director.motion().selectedMotionBinding();
+        savedMouthSetup = m_hub.lipSync().mouthSetupOf(savedIsImageGroup, savedSourceId);
+        const auto binding = m_hub.motion().selectedMotionBinding();
         savedMouthLips = binding && binding->mouthLips;
         savedMouthStyle = binding ? binding->mouthLipStyle : 0;
         savedOpenClosed = binding && binding->mouthOpenClosed;
@@ -62,9 +62,9 @@ void LipSyncPopup::showEvent(QShowEvent* event) {
     fillSoundCombo();
     updatingControls = true;
     loadMouthSetupControls();
-    if (fromMenuCommand && !hasDrawingTarget && m_director.lipSync().hasGeneratedMouthTarget()) {
+    if (fromMenuCommand && !hasDrawingTarget && m_hub.lipSync().hasGeneratedMouthTarget()) {
         mouthKind = 2;
-        if (const auto binding = m_director.motion().selectedMotionBinding()) {
+        if (const auto binding = m_hub.motion().selectedMotionBinding()) {
             const QSignalBlocker blocker(styleCombo);
             selectComboData(styleCombo, binding->mouthLipStyle);
         }
@@ -81,11 +81,11 @@ void LipSyncPopup::showEvent(QShowEvent* event) {
 void LipSyncPopup::fillSoundCombo() {
     const QSignalBlocker blocker(soundCombo);
     soundCombo->clear();
-    for (const int id : m_director.lipSync().lipSyncSoundClipIds(openFrame)) {
-        QString name = soundClipDisplayName(m_director, id);
+    for (const int id : m_hub.lipSync().lipSyncSoundClipIds(openFrame)) {
+        QString name = soundClipDisplayName(m_hub, id);
         if (name.isEmpty())
             name = tr("Sound");
-        const SoundClip* clip = m_director.soundClips.findById(id);
+        const SoundClip* clip = m_hub.soundClips.findById(id);
         soundCombo->addItem(tr("%1  (frame %2)").arg(name).arg((clip ? clip->startFrame : 0) + 1),
                             id);
     }
@@ -153,17 +153,16 @@ void LipSyncPopup::updateModeAndHint() {
 }
 
 QString LipSyncPopup::whyApplyCannotRun() const {
-    const auto& selection = m_director.selection();
+    const auto& selection = m_hub.selection();
     const bool figureOnly = !selection.selectedFigureIds.empty() && selection.selectedSegment < 0;
     if (!fromMenuCommand)
         return hasDrawingTarget ? QString() : tr("Choose a segment that has images or a clip.");
-    if (mouthKind == 2 && !m_director.lipSync().hasGeneratedMouthTarget())
+    if (mouthKind == 2 && !m_hub.lipSync().hasGeneratedMouthTarget())
         return figureOnly ? tr("Apply needs a segment, not the whole figure: with the move tool, "
                                "click the end of the segment the mouth goes on.")
                           : tr("Select the segment the mouth should be drawn on.");
     if (mouthKind == 2)
-        if (const QString refusal = m_director.lipSync().generatedMouthRefusal();
-            !refusal.isEmpty())
+        if (const QString refusal = m_hub.lipSync().generatedMouthRefusal(); !refusal.isEmpty())
             return refusal;
     if (mouthKind != 2 && !hasDrawingTarget)
         return figureOnly ? tr("Apply needs a segment, not the whole figure: with the move tool, "
@@ -186,19 +185,19 @@ void LipSyncPopup::updateActionButtons() {
 
 void LipSyncPopup::onPlaySoundClicked() {
     if (soundCombo->currentIndex() >= 0)
-        m_director.sound().previewSoundClip(soundCombo->currentData().toInt());
+        m_hub.sound().previewSoundClip(soundCombo->currentData().toInt());
 }
 
 void LipSyncPopup::restoreOriginalMouth() {
     if (!restorePending)
         return;
     restorePending = false;
-    MotionService& motion = m_director.motion();
+    MotionService& motion = m_hub.motion();
     motion.setMouthStyle(savedMouthStyle);
     motion.setMouthLips(savedMouthLips);
     motion.setMouthOpenClosed(savedOpenClosed);
     motion.setMouthOpenButton(savedOpenButton);
-    LipSyncService& lipSync = m_director.lipSync();
+    LipSyncService& lipSync = m_hub.lipSync();
     if (!(lipSync.mouthSetupOf(savedIsImageGroup, savedSourceId) == savedMouthSetup))
         lipSync.setMouthSetup(savedIsImageGroup, savedSourceId, savedMouthSetup);
 }

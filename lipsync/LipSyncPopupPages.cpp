@@ -129,11 +129,11 @@ void LipSyncPopup::rebuildShapeRows() {
             auto* button = new QComboBox;
             fillControllerInputCombo(button, 7);
             button->setToolTip(tr("Holds the open drawing while pressed. Release shows Closed."));
-            const auto binding = m_director.motion().selectedMotionBinding();
+            const auto binding = m_hub.motion().selectedMotionBinding();
             selectComboData(button, binding ? binding->mouthOpenButton : 0);
             connect(button, &QComboBox::currentIndexChanged, this, [this, button] {
                 if (!updatingControls)
-                    m_director.motion().setMouthOpenButton(button->currentData().toInt());
+                    m_hub.motion().setMouthOpenButton(button->currentData().toInt());
             });
             column->addWidget(button);
         }
@@ -149,7 +149,7 @@ void LipSyncPopup::refreshShapeRowThumbnails() {
     const bool steppers = hasDrawingTarget && drawingCount > 0;
     for (ShapeRow& row : shapeRows) {
         if (hasDrawingTarget && row.drawingIndex >= 0)
-            row.thumbnail->setPixmap(m_director.lipSync().mouthDrawingThumbnail(
+            row.thumbnail->setPixmap(m_hub.lipSync().mouthDrawingThumbnail(
                 context, row.drawingIndex, QSize(drawingThumb, drawingThumb)));
         else
             row.thumbnail->setPixmap(blankPicture(drawingThumb));
@@ -175,8 +175,7 @@ void LipSyncPopup::rebuildCustomKeysPage() {
     if (!hasDrawingTarget || drawingCount <= 0)
         return;
     auto* grid = static_cast<QGridLayout*>(customKeysPanel->layout());
-    const MouthSetup setup =
-        m_director.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
+    const MouthSetup setup = m_hub.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
     const int columns = std::min(drawingCount, 4);
     for (int i = 0; i < drawingCount; ++i) {
         auto* cell = new QWidget;
@@ -184,8 +183,8 @@ void LipSyncPopup::rebuildCustomKeysPage() {
         column->setContentsMargins(0, 0, 0, 0);
         auto* picture = new QLabel;
         picture->setFixedSize(drawingThumb, drawingThumb);
-        picture->setPixmap(m_director.lipSync().mouthDrawingThumbnail(
-            context, i, QSize(drawingThumb, drawingThumb)));
+        picture->setPixmap(
+            m_hub.lipSync().mouthDrawingThumbnail(context, i, QSize(drawingThumb, drawingThumb)));
         column->addWidget(picture, 0, Qt::AlignHCenter);
         column->addWidget(new QLabel(tr("Frame %1").arg(i + 1)));
         auto* role = new QComboBox;
@@ -216,14 +215,14 @@ void LipSyncPopup::rebuildStopsPage() {
     stopRows.clear();
     if (!hasDrawingTarget || context.isImageGroup)
         return;
-    const int clip = m_director.clips().getGroupIndex(context.groupId);
+    const int clip = m_hub.clips().getGroupIndex(context.groupId);
     if (clip < 0)
         return;
     const QString name = channelCombo->currentText();
     const MorphChannel* found = nullptr;
     const Frame* foundIn = nullptr;
     int foundAt = 0;
-    for (const Layer& layer : m_director.groups[std::size_t(clip)].clipLayers) {
+    for (const Layer& layer : m_hub.groups[std::size_t(clip)].clipLayers) {
         for (const auto& [number, frame] : layer.frames) {
             if (const MorphChannel* channel = frame.findMorph(name); channel && !name.isEmpty()) {
                 found = channel;
@@ -255,7 +254,7 @@ void LipSyncPopup::rebuildStopsPage() {
         return;
     }
 
-    const MouthSetup setup = m_director.lipSync().mouthSetupOf(false, context.groupId);
+    const MouthSetup setup = m_hub.lipSync().mouthSetupOf(false, context.groupId);
     const bool openClosed = stopShapeSetCombo->currentData().toInt() == 1;
     QList<std::pair<QString, QString>> offered;
     if (openClosed || fromMenuCommand) {
@@ -269,7 +268,7 @@ void LipSyncPopup::rebuildStopsPage() {
         for (int i = 0; i < keys.size(); ++i)
             offered.append({labels.value(i), keys.at(i)});
     }
-    const auto binding = m_director.motion().selectedMotionBinding();
+    const auto binding = m_hub.motion().selectedMotionBinding();
     stopsGrid->setColumnStretch(2, 1);
     for (int r = 0; r < int(positions.size()); ++r) {
         const double p = positions[std::size_t(r)];
@@ -279,9 +278,8 @@ void LipSyncPopup::rebuildStopsPage() {
         picture->setStyleSheet(QString::fromLatin1(thumbnailStyle));
         // Just past the rest, so that a rest stop shows what the channel starts to do.
         const double shownValue = sameStop(p, rest) ? std::min(rest + 0.001, max) : p;
-        const QPixmap drawn = m_director.lipSync().morphStopThumbnail(
-            m_director.groups[std::size_t(clip)], *foundIn, foundAt, name, shownValue,
-            context.figure);
+        const QPixmap drawn = m_hub.lipSync().morphStopThumbnail(
+            m_hub.groups[std::size_t(clip)], *foundIn, foundAt, name, shownValue, context.figure);
         picture->setPixmap(drawn.isNull() ? blankPicture(stopThumb) : drawn);
         stopsGrid->addWidget(picture, r, 0, Qt::AlignVCenter);
         stopsGrid->addWidget(new QLabel(stopLabel(p)), r, 1, Qt::AlignVCenter);
@@ -341,7 +339,7 @@ void LipSyncPopup::rebuildStopsPage() {
 }
 
 void LipSyncPopup::refreshKeyButtons() {
-    const auto binding = m_director.motion().selectedMotionBinding();
+    const auto binding = m_hub.motion().selectedMotionBinding();
     for (const StopRow& row : stopRows) {
         if (!row.key)
             continue;
@@ -374,7 +372,7 @@ void LipSyncPopup::onShapeSetChanged(int index) {
         stopShapeSetCombo->setCurrentIndex(index);
     }
     if (shapeSetCombo->currentData().toInt() != 1)
-        m_director.motion().setMouthOpenButton(0);
+        m_hub.motion().setMouthOpenButton(0);
     rebuildShapeRows();
     rebuildStopsPage();
     commitMouthSetup();
@@ -383,7 +381,7 @@ void LipSyncPopup::onShapeSetChanged(int index) {
 void LipSyncPopup::commitMouthSetup() {
     if (updatingControls || !hasDrawingTarget)
         return;
-    LipSyncService& lipSync = m_director.lipSync();
+    LipSyncService& lipSync = m_hub.lipSync();
     const MouthSetup old = lipSync.mouthSetupOf(context.isImageGroup, context.groupId);
     MouthSetup setup;
     setup.present = true;

@@ -30,13 +30,13 @@ const QStringList& classicKeys() {
 } // namespace
 
 void LipSyncPopup::warn(const QString& text) {
-    m_director.lipSync().showMessage(text, fromMenuCommand ? tr("Lip Sync") : tr("Mouth"));
+    m_hub.lipSync().showMessage(text, fromMenuCommand ? tr("Lip Sync") : tr("Mouth"));
 }
 
 QHash<QString, double> LipSyncPopup::morphMap(const MouthSetup& setup) const {
     QHash<QString, double> map;
     const QString channel = channelCombo->currentText();
-    const double rest = m_director.lipSync().morphChannelRestValue(context.groupId, channel);
+    const double rest = m_hub.lipSync().morphChannelRestValue(context.groupId, channel);
     const auto stopValue = [&setup](const QString& key, double fallback) {
         double value = fallback;
         morphStopPosition(setup, key, &value);
@@ -107,7 +107,7 @@ bool LipSyncPopup::recognize(int soundClipId, QList<MouthCue>& cues, QString& er
                              QString* keptWav) {
     // Apply waits for the recognizer; a second press must not start another.
     applyButton->setEnabled(false);
-    const bool ok = m_director.lipSync().recognizeMouthCues(
+    const bool ok = m_hub.lipSync().recognizeMouthCues(
         soundClipId, cues, &error,
         {scriptEdit->toPlainText(), recognizerCombo->currentIndex() == 1, keptWav,
          &rhubarbCommandText, &recognizerNotes});
@@ -116,7 +116,7 @@ bool LipSyncPopup::recognize(int soundClipId, QList<MouthCue>& cues, QString& er
 }
 
 void LipSyncPopup::onApplyClicked() {
-    LipSyncService& lipSync = m_director.lipSync();
+    LipSyncService& lipSync = m_hub.lipSync();
     if (!fromMenuCommand) {
         if (!hasDrawingTarget) {
             warn(tr("Choose a segment that has images or a clip."));
@@ -125,13 +125,13 @@ void LipSyncPopup::onApplyClicked() {
         commitMouthSetup();
         // The live mouth follows the kind just kept; a generated one is the lips flag.
         if (mouthKind != 2)
-            m_director.motion().setMouthClip(mouthKind == 0);
+            m_hub.motion().setMouthClip(mouthKind == 0);
         restorePending = false;
         accept();
         return;
     }
     if (mouthKind == 2) {
-        if (!m_director.lipSync().hasGeneratedMouthTarget())
+        if (!m_hub.lipSync().hasGeneratedMouthTarget())
             warn(tr("Select the segment the mouth should be drawn on."));
         else if (soundCombo->currentIndex() < 0)
             warn(tr("Choose a sound clip to analyze."));
@@ -155,7 +155,7 @@ void LipSyncPopup::onApplyClicked() {
     }
     // The scene may have changed since the dialog opened.
     context = ClipSelectionContext();
-    m_director.selection().resolveSelectionContext(context);
+    m_hub.selection().resolveSelectionContext(context);
     hasDrawingTarget = context.valid && context.frameCount > 0;
     if (!hasDrawingTarget) {
         warn(tr("Select a segment that has images or a movie clip."));
@@ -204,7 +204,7 @@ void LipSyncPopup::applyGeneratedMouth() {
     QList<MouthCue> cues;
     QString error;
     // A cancelled or failed recognizer run writes nothing.
-    LipSyncService& lipSync = m_director.lipSync();
+    LipSyncService& lipSync = m_hub.lipSync();
     // Said before the recognizer runs: no wait for a refusal.
     if (const QString refusal = lipSync.generatedMouthRefusal(); !refusal.isEmpty()) {
         warn(refusal);
@@ -236,8 +236,8 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
         qWarning() << "Lip sync: could not write debug report" << path;
         return;
     }
-    const SoundClip* clip = m_director.soundClips.findById(soundClipId);
-    const int fps = m_director.fps;
+    const SoundClip* clip = m_hub.soundClips.findById(soundClipId);
+    const int fps = m_hub.fps;
     const int datRate = RecognizerRun::cueFrameRate(fps);
     const QString script = scriptEdit->toPlainText().trimmed();
     QString text;
@@ -269,7 +269,7 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
         text += QStringLiteral("  (none)\n");
     text += QStringLiteral("\nApply mapping:\n") + mapping;
     const QString tool =
-        QDir::toNativeSeparators(findRhubarbExecutable(m_director.lipSync().recognizerFolder()));
+        QDir::toNativeSeparators(findRhubarbExecutable(m_hub.lipSync().recognizerFolder()));
     QString rerun =
         QStringLiteral("  %1 -o \"%2\" -f dat %3 --datFrameRate %4")
             .arg(tool, QDir::toNativeSeparators(work + QStringLiteral("/cli_compare.dat")),

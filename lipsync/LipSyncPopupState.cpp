@@ -33,7 +33,7 @@ void LipSyncPopup::connectControls() {
         const QSignalBlocker blocker(shapeSetCombo);
         shapeSetCombo->setCurrentIndex(index);
         if (shapeSetCombo->currentData().toInt() != 1)
-            m_director.motion().setMouthOpenButton(0);
+            m_hub.motion().setMouthOpenButton(0);
         rebuildShapeRows();
         rebuildStopsPage();
         commitMouthSetup();
@@ -46,7 +46,7 @@ void LipSyncPopup::connectControls() {
     });
     connect(styleCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!updatingControls)
-            m_director.motion().setMouthStyle(styleFromCombo(styleCombo));
+            m_hub.motion().setMouthStyle(styleFromCombo(styleCombo));
         loadStyleLook();
     });
     for (SliderEdit* edit :
@@ -61,18 +61,18 @@ void LipSyncPopup::connectControls() {
     });
     connect(timingCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!updatingControls)
-            m_director.motion().setMouthTiming(timingCombo->currentData().toInt());
+            m_hub.motion().setMouthTiming(timingCombo->currentData().toInt());
     });
     connect(openClosedCheck, &QCheckBox::toggled, this, [this](bool on) {
         openButtonCombo->setVisible(on && !fromMenuCommand);
         if (updatingControls)
             return;
-        m_director.motion().setMouthOpenClosed(on);
+        m_hub.motion().setMouthOpenClosed(on);
         lookPreview->setLook(styleFromCombo(styleCombo), lookFromControls(), on);
     });
     connect(openButtonCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!updatingControls)
-            m_director.motion().setMouthOpenButton(openButtonCombo->currentData().toInt());
+            m_hub.motion().setMouthOpenButton(openButtonCombo->currentData().toInt());
     });
     connect(lookColors, &MouthLookColors::changed, this, [this] {
         if (!updatingControls)
@@ -87,7 +87,7 @@ void LipSyncPopup::connectControls() {
 
 void LipSyncPopup::setKind(int kind) {
     mouthKind = kind;
-    MotionService& motion = m_director.motion();
+    MotionService& motion = m_hub.motion();
     if (!fromMenuCommand) {
         if (kind == 2)
             motion.setMouthStyle(styleFromCombo(styleCombo));
@@ -109,7 +109,7 @@ void LipSyncPopup::setAssign(int assign) {
 void LipSyncPopup::loadMouthSetupControls() {
     if (!hasDrawingTarget)
         return;
-    LipSyncService& lipSync = m_director.lipSync();
+    LipSyncService& lipSync = m_hub.lipSync();
     const MouthSetup setup = lipSync.mouthSetupOf(context.isImageGroup, context.groupId);
     if (setup.present) {
         mouthKind = setup.kind == MouthSetup::MorphChannelStops ? 1 : 0;
@@ -124,7 +124,7 @@ void LipSyncPopup::loadMouthSetupControls() {
         drawingAssign = 1;
     }
     if (!fromMenuCommand) {
-        if (const auto binding = m_director.motion().selectedMotionBinding()) {
+        if (const auto binding = m_hub.motion().selectedMotionBinding()) {
             const QSignalBlocker blocker(styleCombo);
             selectComboData(styleCombo, binding->mouthLipStyle);
             if (binding->mouthLips)
@@ -133,10 +133,10 @@ void LipSyncPopup::loadMouthSetupControls() {
     }
     channelCombo->clear();
     if (!context.isImageGroup) {
-        const int clip = m_director.clips().getGroupIndex(context.groupId);
+        const int clip = m_hub.clips().getGroupIndex(context.groupId);
         if (clip >= 0) {
             QStringList names;
-            for (const Layer& layer : m_director.groups[std::size_t(clip)].clipLayers)
+            for (const Layer& layer : m_hub.groups[std::size_t(clip)].clipLayers)
                 for (const auto& [number, frame] : layer.frames)
                     for (const MorphChannel& channel : frame.morphChannels)
                         if (!names.contains(channel.name))
@@ -158,7 +158,7 @@ void LipSyncPopup::autoAssignDrawingsByName() {
     const QStringList keys = shapeKeys(shapeSetCombo->currentData().toInt());
     QHash<QString, int> won;
     for (int i = 0; i < drawingCount; ++i) {
-        const QString name = m_director.lipSync().mouthDrawingName(context, i);
+        const QString name = m_hub.lipSync().mouthDrawingName(context, i);
         if (name.isEmpty())
             continue;
         const QString key = matchShapeKey(normalizedDrawingName(name), keys);
@@ -173,8 +173,7 @@ void LipSyncPopup::autoAssignDrawingsByName() {
 void LipSyncPopup::applySavedShapeAssignments() {
     if (!hasDrawingTarget)
         return;
-    const MouthSetup setup =
-        m_director.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
+    const MouthSetup setup = m_hub.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
     if (setup.present) {
         for (ShapeRow& row : shapeRows) {
             const auto found = setup.phonemes.find(row.shapeKey);
@@ -231,7 +230,7 @@ void LipSyncPopup::onLookChanged() {
         return;
     const int style = styleFromCombo(styleCombo);
     const MouthLook look = lookFromControls();
-    m_director.motion().setMouthLook(style, look);
+    m_hub.motion().setMouthLook(style, look);
     if (lookPreview)
         lookPreview->setLook(style, look, openClosedCheck && openClosedCheck->isChecked());
 }
@@ -271,7 +270,7 @@ void LipSyncPopup::stopButtonChanged(int row) {
     if (updatingControls || row < 0 || row >= stopRows.size() || !stopRows.at(row).button)
         return;
     const int pad = stopRows.at(row).button->currentData().toInt();
-    m_director.motion().setMorphStopButton(stopRows.at(row).position, pad);
+    m_hub.motion().setMorphStopButton(stopRows.at(row).position, pad);
     if (pad == 0)
         return;
     for (int other = 0; other < stopRows.size(); ++other) {
@@ -320,9 +319,9 @@ bool LipSyncPopup::eventFilter(QObject* watched, QEvent* event) {
     endKeyCapture();
     const int code = key->key() == Qt::Key_Escape ? 0 : key->key();
     if (mode == 1)
-        m_director.motion().setMorphStopKey(keyCaptureStop, code);
+        m_hub.motion().setMorphStopKey(keyCaptureStop, code);
     else
-        m_director.motion().setFrameKey(keyCaptureFrame, code);
+        m_hub.motion().setFrameKey(keyCaptureFrame, code);
     refreshKeyButtons();
     return true;
 }

@@ -27,21 +27,21 @@
 
 namespace {
 
-MouthSetup* storedMouthSetup(Hub& director, bool isImageGroup, int id) {
+MouthSetup* storedMouthSetup(Hub& hub, bool isImageGroup, int id) {
     if (isImageGroup) {
-        for (ImageGroup& group : director.imageGroups)
+        for (ImageGroup& group : hub.imageGroups)
             if (group.groupId == id)
                 return &group.mouthSetup;
         return nullptr;
     }
-    const int clip = director.clips().getGroupIndex(id);
-    return clip < 0 ? nullptr : &director.groups[std::size_t(clip)].mouthSetup;
+    const int clip = hub.clips().getGroupIndex(id);
+    return clip < 0 ? nullptr : &hub.groups[std::size_t(clip)].mouthSetup;
 }
 
 } // namespace
 
-LipSyncService::LipSyncService(Hub& director)
-    : DirectorService(director)
+LipSyncService::LipSyncService(Hub& hub)
+    : HubService(hub)
     , m_messageRunner(showPlainMessageBox) {}
 
 LipSyncService::~LipSyncService() = default;
@@ -80,8 +80,8 @@ bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, 
     progress.setMinimumDuration(0);
     connect(&run, &RecognizerRun::progressChanged, &progress, &QProgressDialog::setValue);
     connect(&progress, &QProgressDialog::canceled, &run, &RecognizerRun::cancel);
-    const bool ran = run.run(
-        {executable, wavPath, cuePath, m_director.fps, options.script, options.phonetic}, error);
+    const bool ran =
+        run.run({executable, wavPath, cuePath, m_hub.fps, options.script, options.phonetic}, error);
     progress.close();
     if (options.commandText)
         *options.commandText = run.lastCommandText();
@@ -99,15 +99,15 @@ void LipSyncService::lipSyncCommand() {
 }
 
 void LipSyncService::openLipSyncPopup(bool fromMenu) {
-    if (!m_director.mainWindow)
+    if (!m_hub.mainWindow)
         return;
     if (!fromMenu) {
-        const auto binding = m_director.motion().selectedMotionBinding();
+        const auto binding = m_hub.motion().selectedMotionBinding();
         if (!binding || binding->mouth < 0 ||
-            m_director.motion().motionDrivenFigure().segmentIndex(binding->mouth) < 0)
+            m_hub.motion().motionDrivenFigure().segmentIndex(binding->mouth) < 0)
             return;
     }
-    LipSyncPopup popup(m_director, m_director.mainWindow.data());
+    LipSyncPopup popup(m_hub, m_hub.mainWindow.data());
     popup.setFromMenuCommand(fromMenu);
     if (m_popupRunner)
         m_popupRunner(popup);
@@ -117,12 +117,12 @@ void LipSyncService::openLipSyncPopup(bool fromMenu) {
         popup.runForMouthSetup();
     // Its Play button may have started the clip; it stops however it closed.
     if (fromMenu)
-        m_director.sound().stopFrameSoundPreview();
+        m_hub.sound().stopFrameSoundPreview();
 }
 
 template <typename Dialog>
 void LipSyncService::openFaceDialog(int layerIndex, int key, std::function<void(Dialog&)> apply) {
-    QWidget* window = m_director.mainWindow.data();
+    QWidget* window = m_hub.mainWindow.data();
     if (!window)
         return;
     if (auto* open = window->findChild<Dialog*>()) {
@@ -134,15 +134,15 @@ void LipSyncService::openFaceDialog(int layerIndex, int key, std::function<void(
     dialog->setModal(false);
     dialog->setWindowModality(Qt::NonModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog, layerIndex, key, apply] {
-        PlaybackService& playback = m_director.playback();
-        const int layerNow = m_director.currentLayer;
+        PlaybackService& playback = m_hub.playback();
+        const int layerNow = m_hub.currentLayer;
         const int keyNow = playback.currentKey;
-        m_director.currentLayer = layerIndex;
+        m_hub.currentLayer = layerIndex;
         playback.currentKey = key;
         apply(*dialog);
-        m_director.currentLayer = layerNow;
+        m_hub.currentLayer = layerNow;
         playback.currentKey = keyNow;
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
     });
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->show();
@@ -151,14 +151,14 @@ void LipSyncService::openFaceDialog(int layerIndex, int key, std::function<void(
 
 void LipSyncService::openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key) {
     openFaceDialog<CreateMouthDialog>(layerIndex, key, [this, figureId, segmentId](auto& dialog) {
-        m_director.motion().applyMouthClip(figureId, segmentId, dialog.style(), dialog.look());
+        m_hub.motion().applyMouthClip(figureId, segmentId, dialog.style(), dialog.look());
     });
 }
 
 void LipSyncService::openCreateEyesDialog(int figureId, int segmentId, int layerIndex, int key) {
     openFaceDialog<CreateEyesDialog>(layerIndex, key, [this, figureId, segmentId](auto& dialog) {
-        m_director.motion().applyEyeClip(figureId, segmentId, dialog.style(),
-                                         dialog.twoEyes() ? 1 : 0, dialog.options());
+        m_hub.motion().applyEyeClip(figureId, segmentId, dialog.style(), dialog.twoEyes() ? 1 : 0,
+                                    dialog.options());
     });
 }
 
@@ -167,29 +167,28 @@ void LipSyncService::showMessage(const QString& text, const QString& title) cons
 }
 
 MouthSetup LipSyncService::mouthSetupOf(bool isImageGroup, int id) const {
-    const MouthSetup* stored = storedMouthSetup(m_director, isImageGroup, id);
+    const MouthSetup* stored = storedMouthSetup(m_hub, isImageGroup, id);
     return stored ? *stored : MouthSetup();
 }
 
 void LipSyncService::setMouthSetup(bool isImageGroup, int id, const MouthSetup& setup) {
-    if (MouthSetup* stored = storedMouthSetup(m_director, isImageGroup, id)) {
+    if (MouthSetup* stored = storedMouthSetup(m_hub, isImageGroup, id)) {
         *stored = setup;
-        m_director.markModified();
+        m_hub.markModified();
     }
 }
 
 ClipSelectionContext LipSyncService::mouthSetupContext() const {
     ClipSelectionContext context;
-    const MotionService& motion = m_director.motion();
+    const MotionService& motion = m_hub.motion();
     const int figureId = motion.motionTargetFigureId();
     const auto binding = motion.selectedMotionBinding();
-    const int layer = m_director.currentLayer;
-    if (!binding || binding->mouth < 0 || !m_director.isValidLayer(layer))
+    const int layer = m_hub.currentLayer;
+    if (!binding || binding->mouth < 0 || !m_hub.isValidLayer(layer))
         return context;
-    const int owner = m_director.frames()
-                          .findKeyForFrame(std::max(m_director.playback().playhead, 0), layer, true)
-                          .key;
-    const auto& frames = m_director.layers[std::size_t(layer)].frames;
+    const int owner =
+        m_hub.frames().findKeyForFrame(std::max(m_hub.playback().playhead, 0), layer, true).key;
+    const auto& frames = m_hub.layers[std::size_t(layer)].frames;
     const auto key = frames.find(owner);
     const Figure* figure = key == frames.end() ? nullptr : key->second.findFigure(figureId);
     const int segmentIndex = figure ? figure->segmentIndex(binding->mouth) : -1;
@@ -197,13 +196,13 @@ ClipSelectionContext LipSyncService::mouthSetupContext() const {
         return context;
     const Segment& segment = figure->segments[std::size_t(segmentIndex)];
     if (segment.segGroupId != -1) {
-        const int clip = m_director.clips().getGroupIndex(segment.segGroupId);
-        if (clip < 0 || !m_director.groups[std::size_t(clip)].hasFrames())
+        const int clip = m_hub.clips().getGroupIndex(segment.segGroupId);
+        if (clip < 0 || !m_hub.groups[std::size_t(clip)].hasFrames())
             return context;
         context.groupId = segment.segGroupId;
-        context.frameCount = m_director.groups[std::size_t(clip)].frameCount();
+        context.frameCount = m_hub.groups[std::size_t(clip)].frameCount();
     } else if (segment.imageGroupId != -1) {
-        const ImageGroup* group = findImageGroup(m_director.imageGroups, segment.imageGroupId);
+        const ImageGroup* group = findImageGroup(m_hub.imageGroups, segment.imageGroupId);
         if (!group || group->imageIds.empty())
             return context;
         context.isImageGroup = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/MessageRunner.h"
 #include "core/motion/FaceBuildServices.h"
 
@@ -34,11 +34,11 @@ struct RecognizeOptions {
 
 // Lip sync: the audio a recognizer hears, the recognizer run, and writing its
 // mouth cues onto the selected mouth segment as keys.
-class LipSyncService : public DirectorService, public FaceBuildServices {
+class LipSyncService : public HubService, public FaceBuildServices {
     Q_OBJECT
 
 public:
-    explicit LipSyncService(Hub& director);
+    explicit LipSyncService(Hub& hub);
     ~LipSyncService() override;
 
     // ---- The "lip_sync" command and the mouth dialog ---------------------------------------

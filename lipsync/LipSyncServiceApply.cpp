@@ -65,8 +65,8 @@ int datFramesOf(const QList<MouthCue>& cues) {
     return 0;
 }
 
-Frame* keyOf(Hub& director, int layerIndex, int frame) {
-    auto& frames = director.layers[std::size_t(layerIndex)].frames;
+Frame* keyOf(Hub& hub, int layerIndex, int frame) {
+    auto& frames = hub.layers[std::size_t(layerIndex)].frames;
     const auto found = frames.find(frame);
     return found == frames.end() ? nullptr : &found->second;
 }
@@ -77,9 +77,9 @@ Segment* segmentIn(Frame& key, int figureId, int segmentId) {
     return index < 0 ? nullptr : &figure->segments[std::size_t(index)];
 }
 
-bool writableFrame(Hub* director, int layerIndex, int frame) {
-    return director && director->isValidLayer(layerIndex) &&
-           !director->layers[std::size_t(layerIndex)].frames.empty() && frame >= 0;
+bool writableFrame(Hub* hub, int layerIndex, int frame) {
+    return hub && hub->isValidLayer(layerIndex) &&
+           !hub->layers[std::size_t(layerIndex)].frames.empty() && frame >= 0;
 }
 
 Frame clipOnlyKey(const ClipChange& change) {
@@ -89,45 +89,45 @@ Frame clipOnlyKey(const ClipChange& change) {
     return key;
 }
 
-void restoreLayer(Hub& director, int layerIndex, const LayerKeysSnapshot& before) {
-    auto& frames = director.layers[std::size_t(layerIndex)].frames;
+void restoreLayer(Hub& hub, int layerIndex, const LayerKeysSnapshot& before) {
+    auto& frames = hub.layers[std::size_t(layerIndex)].frames;
     frames.clear();
     for (std::size_t i = 0; i < before.keys.size(); ++i)
         frames.emplace(before.keys[i], before.frames[i]);
-    director.frames().invalidateCaches();
+    hub.frames().invalidateCaches();
 }
 
 // Copies of a layer's keys in frames first .. last.
-std::map<int, Frame> keysBetween(const Hub& director, int layerIndex, int first, int last) {
-    const auto& frames = director.layers[std::size_t(layerIndex)].frames;
+std::map<int, Frame> keysBetween(const Hub& hub, int layerIndex, int first, int last) {
+    const auto& frames = hub.layers[std::size_t(layerIndex)].frames;
     return {frames.lower_bound(first), frames.upper_bound(last)};
 }
 
-void restoreKeysBetween(Hub& director, int layerIndex, int first, int last,
+void restoreKeysBetween(Hub& hub, int layerIndex, int first, int last,
                         std::map<int, Frame> before) {
-    director.layers[std::size_t(layerIndex)].frames.replaceRange(first, last, std::move(before));
-    director.frames().invalidateCaches();
+    hub.layers[std::size_t(layerIndex)].frames.replaceRange(first, last, std::move(before));
+    hub.frames().invalidateCaches();
 }
 
 // The checks both writes make before anything changes; the layer on success.
-int checkedLipSyncLayer(Hub& director, const ClipSelectionContext& selection, int soundClipId,
-                        int& body, QString* error) {
-    if (!director.sound().soundClipById(soundClipId)) {
+int checkedLipSyncLayer(Hub& hub, const ClipSelectionContext& selection, int soundClipId, int& body,
+                        QString* error) {
+    if (!hub.sound().soundClipById(soundClipId)) {
         fail(error, directorTr("Selected sound clip is missing."));
         return -1;
     }
-    const int layer = selection.layerIndex < 0 ? director.currentLayer : selection.layerIndex;
-    if (!director.isValidLayer(layer)) {
+    const int layer = selection.layerIndex < 0 ? hub.currentLayer : selection.layerIndex;
+    if (!hub.isValidLayer(layer)) {
         fail(error, directorTr("Invalid layer for lip sync."));
         return -1;
     }
-    if (director.layers[std::size_t(layer)].locked) {
+    if (hub.layers[std::size_t(layer)].locked) {
         const QString locked = directorTr("This layer is locked.");
-        director.showTransientStatus(locked, 4000);
+        hub.showTransientStatus(locked, 4000);
         fail(error, locked);
         return -1;
     }
-    body = director.sound().soundClipFrameCount(soundClipId);
+    body = hub.sound().soundClipFrameCount(soundClipId);
     if (body <= 0) {
         fail(error, directorTr("Selected sound has zero duration."));
         return -1;
@@ -169,9 +169,9 @@ template <class Pairs> std::size_t pairInForce(const Pairs& pairs, int frame) {
     return at;
 }
 
-std::vector<int> keysIn(const Hub& director, int layerIndex, int from, int to, bool fullOnly) {
+std::vector<int> keysIn(const Hub& hub, int layerIndex, int from, int to, bool fullOnly) {
     std::vector<int> keys;
-    for (const auto& [key, frame] : director.layers[std::size_t(layerIndex)].frames)
+    for (const auto& [key, frame] : hub.layers[std::size_t(layerIndex)].frames)
         if (key >= from && key < to && !(fullOnly && frame.clipOnlyChange))
             keys.push_back(key);
     return keys;
@@ -179,11 +179,11 @@ std::vector<int> keysIn(const Hub& director, int layerIndex, int from, int to, b
 
 } // namespace
 
-bool writeDrawingIndexAt(Hub* director, int layerIndex, int frame, int figureId, int segmentId,
+bool writeDrawingIndexAt(Hub* hub, int layerIndex, int frame, int figureId, int segmentId,
                          int drawingIndex, bool isImageGroup) {
-    if (!writableFrame(director, layerIndex, frame))
+    if (!writableFrame(hub, layerIndex, frame))
         return false;
-    const KeyPosition at = director->frames().findKeyForFrame(frame, layerIndex, false);
+    const KeyPosition at = hub->frames().findKeyForFrame(frame, layerIndex, false);
     if (at.key < 0)
         return false;
     const auto setOn = [&](Frame& key) {
@@ -198,7 +198,7 @@ bool writeDrawingIndexAt(Hub* director, int layerIndex, int frame, int figureId,
     };
     const int groupFrame = isImageGroup ? ClipChange::NotRecorded : drawingIndex;
     const int imageIndex = isImageGroup ? drawingIndex : ClipChange::NotRecorded;
-    Frame& key = *keyOf(*director, layerIndex, at.key);
+    Frame& key = *keyOf(*hub, layerIndex, at.key);
     if (at.offset == 0) {
         if (!key.clipOnlyChange)
             return setOn(key);
@@ -206,26 +206,26 @@ bool writeDrawingIndexAt(Hub* director, int layerIndex, int frame, int figureId,
         return true;
     }
     const int previousFull =
-        key.clipOnlyChange ? director->frames().previousFullKeyAt(layerIndex, at.key) : at.key;
-    const int nextFull = director->frames().nextFullKeyAfter(layerIndex, previousFull);
+        key.clipOnlyChange ? hub->frames().previousFullKeyAt(layerIndex, at.key) : at.key;
+    const int nextFull = hub->frames().nextFullKeyAfter(layerIndex, previousFull);
     if (nextFull != previousFull) {
         ClipChange change;
         change.figureId = figureId;
         change.segmentId = segmentId;
         change.groupFrame = groupFrame;
         change.imageIndex = imageIndex;
-        director->layers[std::size_t(layerIndex)].frames[frame] = clipOnlyKey(change);
+        hub->layers[std::size_t(layerIndex)].frames[frame] = clipOnlyKey(change);
         return true;
     }
-    Frame* full = keyOf(*director, layerIndex, previousFull);
+    Frame* full = keyOf(*hub, layerIndex, previousFull);
     return full && !full->clipOnlyChange && setOn(*full);
 }
 
-bool writeMorphWeightAt(Hub* director, int layerIndex, int frame, int figureId, int segmentId,
+bool writeMorphWeightAt(Hub* hub, int layerIndex, int frame, int figureId, int segmentId,
                         const QString& channel, double value) {
-    if (!writableFrame(director, layerIndex, frame) || channel.isEmpty())
+    if (!writableFrame(hub, layerIndex, frame) || channel.isEmpty())
         return false;
-    const KeyPosition at = director->frames().findKeyForFrame(frame, layerIndex, false);
+    const KeyPosition at = hub->frames().findKeyForFrame(frame, layerIndex, false);
     if (at.key < 0)
         return false;
     if (at.offset > 0) {
@@ -233,10 +233,10 @@ bool writeMorphWeightAt(Hub* director, int layerIndex, int frame, int figureId, 
         change.figureId = figureId;
         change.segmentId = segmentId;
         change.morphWeights.insert(channel, value);
-        director->layers[std::size_t(layerIndex)].frames[frame] = clipOnlyKey(change);
+        hub->layers[std::size_t(layerIndex)].frames[frame] = clipOnlyKey(change);
         return true;
     }
-    Frame& key = *keyOf(*director, layerIndex, at.key);
+    Frame& key = *keyOf(*hub, layerIndex, at.key);
     if (key.clipOnlyChange) {
         key.setClipMorphWeight(figureId, segmentId, channel, value);
         return true;
@@ -248,11 +248,11 @@ bool writeMorphWeightAt(Hub* director, int layerIndex, int frame, int figureId, 
     return true;
 }
 
-void clearSegmentClipChanges(Hub* director, int layerIndex, int figureId, int segmentId, int from,
+void clearSegmentClipChanges(Hub* hub, int layerIndex, int figureId, int segmentId, int from,
                              int to) {
-    if (!director || !director->isValidLayer(layerIndex) || from >= to)
+    if (!hub || !hub->isValidLayer(layerIndex) || from >= to)
         return;
-    auto& frames = director->layers[std::size_t(layerIndex)].frames;
+    auto& frames = hub->layers[std::size_t(layerIndex)].frames;
     for (auto it = frames.lower_bound(from); it != frames.end() && it->first < to;) {
         Frame& key = it->second;
         if (key.clipOnlyChange) {
@@ -280,14 +280,13 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
     if (cues.size() < 2)
         return fail(error, directorTr("Rhubarb produced no usable mouth cues."));
     int body = 0;
-    const int layer = checkedLipSyncLayer(m_director, selection, soundClipId, body, error);
+    const int layer = checkedLipSyncLayer(m_hub, selection, soundClipId, body, error);
     if (layer < 0)
         return false;
-    CueTiming timing{m_director.sound().soundClipById(soundClipId)->startFrame, body,
-                     datFramesOf(cues)};
+    CueTiming timing{m_hub.sound().soundClipById(soundClipId)->startFrame, body, datFramesOf(cues)};
     if (timing.datFrames < 1) {
-        const double ms = m_director.sound().soundClipTrimmedSourceMs(soundClipId);
-        timing.datFrames = std::max(1, int(std::lround(std::max(m_director.fps, 1) * ms / 1000.0)));
+        const double ms = m_hub.sound().soundClipTrimmedSourceMs(soundClipId);
+        timing.datFrames = std::max(1, int(std::lround(std::max(m_hub.fps, 1) * ms / 1000.0)));
     }
     const int applyAt = std::max(applyFrom, 0);
     const int lastDrawing = selection.frameCount - 1;
@@ -307,7 +306,7 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
                  .arg(timing.end())
                  .arg(body)
                  .arg(timing.datFrames)
-                 .arg(m_director.fps);
+                 .arg(m_hub.fps);
         r += QStringLiteral("DAT cue -> timeline (abs / 1-based display if sound starts at %1):\n")
                  .arg(timing.start);
         for (const MouthCue& cue : cues) {
@@ -329,38 +328,38 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
     if (pairs.empty())
         return fail(error, directorTr("No lip sync frames fall at or after the current frame."));
 
-    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
-    m_director.frames().invalidateCaches();
-    clearSegmentClipChanges(&m_director, layer, selection.figureId, selection.segmentId, applyAt,
+    const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(layer);
+    m_hub.frames().invalidateCaches();
+    clearSegmentClipChanges(&m_hub, layer, selection.figureId, selection.segmentId, applyAt,
                             timing.end());
     // Full keys inside the sound take the shape in force there, so that the
     // mouth does not jump back to what the key held.
-    for (const int key : keysIn(m_director, layer, applyAt, timing.end(), true)) {
+    for (const int key : keysIn(m_hub, layer, applyAt, timing.end(), true)) {
         const int index = pairs[pairInForce(pairs, key)].second;
-        if (writeDrawingIndexAt(&m_director, layer, key, selection.figureId, selection.segmentId,
-                                index, selection.isImageGroup)) {
-            m_director.updateThumbnail(key);
+        if (writeDrawingIndexAt(&m_hub, layer, key, selection.figureId, selection.segmentId, index,
+                                selection.isImageGroup)) {
+            m_hub.updateThumbnail(key);
             tellKeyContentChanged(key);
         }
     }
     int written = 0;
     for (const auto& [frame, index] : pairs) {
-        if (!writeDrawingIndexAt(&m_director, layer, frame, selection.figureId, selection.segmentId,
+        if (!writeDrawingIndexAt(&m_hub, layer, frame, selection.figureId, selection.segmentId,
                                  index, selection.isImageGroup))
             continue;
         ++written;
-        const Frame* key = keyOf(m_director, layer, frame);
+        const Frame* key = keyOf(m_hub, layer, frame);
         if (key && !key->clipOnlyChange)
-            m_director.updateThumbnail(frame);
+            m_hub.updateThumbnail(frame);
         tellKeyContentChanged(frame);
     }
     if (written == 0) {
-        restoreLayer(m_director, layer, before);
+        restoreLayer(m_hub, layer, before);
         return fail(error,
                     directorTr("Could not write lip sync frames onto the selected segment."));
     }
-    m_director.keys().pushLayerKeysUndo(layer, before);
-    m_director.refreshAfterEdit(pairs.front().first);
+    m_hub.keys().pushLayerKeysUndo(layer, before);
+    m_hub.refreshAfterEdit(pairs.front().first);
     // Keys all along the sound changed, not just the first one's frames.
     tellOnionSkinsChanged();
     return true;
@@ -376,10 +375,10 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
     if (!selection.valid || cues.size() < 2)
         return fail(error, directorTr("Rhubarb produced no usable mouth cues."));
     int body = 0;
-    const int layer = checkedLipSyncLayer(m_director, selection, soundClipId, body, error);
+    const int layer = checkedLipSyncLayer(m_hub, selection, soundClipId, body, error);
     if (layer < 0)
         return false;
-    const CueTiming timing{m_director.sound().soundClipById(soundClipId)->startFrame, body,
+    const CueTiming timing{m_hub.sound().soundClipById(soundClipId)->startFrame, body,
                            std::max(datFramesOf(cues), 1)};
     const int applyAt = std::max(applyFrom, 0);
     auto pairs = cuePairs<double>(cues, timing, applyAt, [&](const QString& key, double& value) {
@@ -404,9 +403,9 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
     if (pairs.empty())
         return fail(error, directorTr("No lip sync frames fall at or after the current frame."));
 
-    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
+    const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(layer);
     int written = 0;
-    for (const int key : keysIn(m_director, layer, applyAt, timing.end(), false)) {
+    for (const int key : keysIn(m_hub, layer, applyAt, timing.end(), false)) {
         const std::size_t i = pairInForce(pairs, key);
         double value = pairs[i].second;
         const bool blend =
@@ -416,27 +415,27 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
             const auto& [f1, v1] = pairs[i + 1];
             value = v0 + (v1 - v0) * double(key - f0) / double(f1 - f0);
         }
-        written += writeMorphWeightAt(&m_director, layer, key, selection.figureId,
-                                      selection.segmentId, channel, value);
+        written += writeMorphWeightAt(&m_hub, layer, key, selection.figureId, selection.segmentId,
+                                      channel, value);
     }
     for (const auto& [frame, value] : pairs)
-        written += writeMorphWeightAt(&m_director, layer, frame, selection.figureId,
-                                      selection.segmentId, channel, value);
+        written += writeMorphWeightAt(&m_hub, layer, frame, selection.figureId, selection.segmentId,
+                                      channel, value);
     if (written == 0) {
-        restoreLayer(m_director, layer, before);
+        restoreLayer(m_hub, layer, before);
         return fail(error,
                     directorTr("Could not write the mouth morph onto the selected segment."));
     }
-    m_director.keys().pushLayerKeysUndo(layer, before);
-    m_director.frames().invalidateCaches();
-    m_director.refreshAfterEdit(pairs.front().first, false);
+    m_hub.keys().pushLayerKeysUndo(layer, before);
+    m_hub.frames().invalidateCaches();
+    m_hub.refreshAfterEdit(pairs.front().first, false);
     // Keys all along the sound changed, not just the first one's frames.
     tellOnionSkinsChanged();
     return true;
 }
 
 bool LipSyncService::hasGeneratedMouthTarget(int* figureId, int* segmentId) const {
-    const auto& selection = m_director.selection();
+    const auto& selection = m_hub.selection();
     int figure = -1;
     int segment = -1;
     if (!selection.selectedSegmentPairs.empty()) {
@@ -447,7 +446,7 @@ bool LipSyncService::hasGeneratedMouthTarget(int* figureId, int* segmentId) cons
     } else if (!selection.selectedFigureIds.empty()) {
         // Nothing picked on the figure: the mouth its binding names.
         figure = selection.selectedFigureIds.front();
-        const auto& bindings = m_director.motion().motionBindings;
+        const auto& bindings = m_hub.motion().motionBindings;
         const auto bound = bindings.find(figure);
         segment = bound == bindings.end() ? -1 : bound->second.mouth;
     }
@@ -494,8 +493,8 @@ QString LipSyncService::generatedMouthRefusal() const {
     int segmentId = -1;
     if (!hasGeneratedMouthTarget(&figureId, &segmentId))
         return directorTr("Select the segment the mouth should be drawn on.");
-    const Frame shown = m_director.frames().getFrameAt(m_director.playback().playhead,
-                                                       m_director.currentLayer, true);
+    const Frame shown =
+        m_hub.frames().getFrameAt(m_hub.playback().playhead, m_hub.currentLayer, true);
     const Figure* figure = shown.findFigure(figureId);
     const int index = figure ? figure->segmentIndex(segmentId) : -1;
     return index < 0 ? QString() : ownLookRefusal(figure->segments[std::size_t(index)]);
@@ -513,11 +512,10 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     if (cues.size() < 2)
         return fail(error, directorTr("Rhubarb produced no usable mouth cues."));
     int body = 0;
-    const int layer =
-        checkedLipSyncLayer(m_director, ClipSelectionContext(), soundClipId, body, error);
+    const int layer = checkedLipSyncLayer(m_hub, ClipSelectionContext(), soundClipId, body, error);
     if (layer < 0)
         return false;
-    const CueTiming cueTiming{m_director.sound().soundClipById(soundClipId)->startFrame, body,
+    const CueTiming cueTiming{m_hub.sound().soundClipById(soundClipId)->startFrame, body,
                               std::max(datFramesOf(cues), 1)};
     // Every pose from the sound's start: the one in force when the dialog
     // opened still shows, and a change of shape right there still blends.
@@ -538,7 +536,7 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
 
     // Only keys of the sound's frames from the start change: the undo step
     // holds those, not copies of the whole layer before and after.
-    std::map<int, Frame> before = keysBetween(m_director, layer, start, end - 1);
+    std::map<int, Frame> before = keysBetween(m_hub, layer, start, end - 1);
     // A later key may show the segment with a look of its own.
     for (const auto& [number, key] : before)
         if (const Figure* figure = key.findFigure(figureId))
@@ -551,7 +549,7 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     const std::vector<CartoonMouth> poses = mouthPosesByFrame(timed, start, end, timing);
     int written = 0;
     for (int t = start; t < end; ++t) {
-        Frame* key = m_director.motion().motionRecordKey(layer, t, figureId);
+        Frame* key = m_hub.motion().motionRecordKey(layer, t, figureId);
         Figure* figure = key ? key->findFigure(figureId) : nullptr;
         Segment* segment = key ? segmentIn(*key, figureId, segmentId) : nullptr;
         if (!segment)
@@ -560,14 +558,14 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
         segment->shape = Utilities::instance().segmentPath(*figure, *segment);
         ++written;
     }
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     if (written == 0) {
-        restoreKeysBetween(m_director, layer, start, end - 1, std::move(before));
+        restoreKeysBetween(m_hub, layer, start, end - 1, std::move(before));
         return fail(error, directorTr("Could not write the mouth onto the selected figure."));
     }
     Undo::instance()->addKeyRange(layer, start, end - 1, std::move(before));
-    m_director.updateThumbnailsInTurns(layer, start, end - 1);
-    m_director.refreshAfterEdit(start);
+    m_hub.updateThumbnailsInTurns(layer, start, end - 1);
+    m_hub.refreshAfterEdit(start);
     // Keys all along the sound changed, not just the first one's frames.
     tellOnionSkinsChanged();
     return true;

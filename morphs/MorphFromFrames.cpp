@@ -30,11 +30,11 @@ bool nameTaken(const std::vector<Layer>& layers, const QString& name) {
 
 } // namespace
 
-void morphFromFrames(Hub& director) {
-    MorphService& morphs = director.morphs();
-    const SelectionService& selection = director.selection();
+void morphFromFrames(Hub& hub) {
+    MorphService& morphs = hub.morphs();
+    const SelectionService& selection = hub.selection();
     if (!morphs.editingMorphs() || selection.selectedFigureIds.empty() ||
-        selection.selectedSegment < 0 || director.layers.empty())
+        selection.selectedSegment < 0 || hub.layers.empty())
         return;
     morphs.recordMorphStop();
     if (!morphs.allMorphSlidersAtRest()) {
@@ -56,19 +56,19 @@ void morphFromFrames(Hub& director) {
     int count = 0;
     QString base;
     if (clipMode) {
-        const int index = director.clips().getGroupIndex(clipId);
+        const int index = hub.clips().getGroupIndex(clipId);
         if (index < 0)
             return;
-        const Group& clip = director.groups[std::size_t(index)];
+        const Group& clip = hub.groups[std::size_t(index)];
         count = clip.frameCount();
         base = clip.name.trimmed();
         if (base.isEmpty())
             base = QCoreApplication::translate("Director", "Frames");
     } else if (imageGroupId >= 0) {
         const auto group =
-            std::find_if(director.imageGroups.begin(), director.imageGroups.end(),
+            std::find_if(hub.imageGroups.begin(), hub.imageGroups.end(),
                          [&](const ImageGroup& g) { return g.groupId == imageGroupId; });
-        if (group == director.imageGroups.end())
+        if (group == hub.imageGroups.end())
             return;
         count = int(group->imageIds.size());
         base = QCoreApplication::translate("Director", "Images");
@@ -78,7 +78,7 @@ void morphFromFrames(Hub& director) {
     if (count <= 1)
         return;
     QString name = base;
-    for (int n = 2; nameTaken(director.layers, name); ++n)
+    for (int n = 2; nameTaken(hub.layers, name); ++n)
         name = QStringLiteral("%1 %2").arg(base).arg(n);
 
     MorphChannel channel;
@@ -99,10 +99,10 @@ void morphFromFrames(Hub& director) {
     }
 
     bool changed = false;
-    for (int l = 0; l < int(director.layers.size()); ++l) {
+    for (int l = 0; l < int(hub.layers.size()); ++l) {
         std::vector<int> keys;
         std::vector<Frame> before, after;
-        for (auto& [number, frame] : director.layers[std::size_t(l)].frames) {
+        for (auto& [number, frame] : hub.layers[std::size_t(l)].frames) {
             Segment* segment =
                 frame.clipOnlyChange ? nullptr : steppedSegment(frame, figureId, segmentId);
             if (!segment || frame.findMorph(name))
@@ -126,9 +126,9 @@ void morphFromFrames(Hub& director) {
     }
     if (!changed)
         return;
-    director.clearGroupCache();
-    director.markModified();
-    director.updateThumbnail(director.playback().currentKey);
-    director.updateProperties();
-    director.updateViewer(false);
+    hub.clearGroupCache();
+    hub.markModified();
+    hub.updateThumbnail(hub.playback().currentKey);
+    hub.updateProperties();
+    hub.updateViewer(false);
 }

@@ -73,29 +73,29 @@ QString describeMorphWeights(const MorphWeights& weights) {
     return items.join(QStringLiteral(", "));
 }
 
-MorphService::MorphService(Hub& director)
-    : DirectorService(director) {}
+MorphService::MorphService(Hub& hub)
+    : HubService(hub) {}
 
 MorphService::~MorphService() = default;
 
 // ---- The edited drawing ------------------------------------------------------------------------
 
 int MorphService::clampedLayerIndex() const {
-    if (m_director.layers.empty())
+    if (m_hub.layers.empty())
         return 0;
-    return std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
+    return std::clamp(m_hub.currentLayer, 0, int(m_hub.layers.size()) - 1);
 }
 
 bool MorphService::editingMorphs() const {
-    return m_director.clips().clipEditActive ||
-           (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart >= 0);
+    return m_hub.clips().clipEditActive ||
+           (m_hub.clips().characterWorkspaceActive && m_hub.activeCharacterPart >= 0);
 }
 
 Frame* MorphService::editedMorphDrawing() {
-    if (!editingMorphs() || m_director.layers.empty())
+    if (!editingMorphs() || m_hub.layers.empty())
         return nullptr;
-    auto& frames = m_director.layers[std::size_t(clampedLayerIndex())].frames;
-    const auto key = frames.find(m_director.playback().currentKey);
+    auto& frames = m_hub.layers[std::size_t(clampedLayerIndex())].frames;
+    const auto key = frames.find(m_hub.playback().currentKey);
     return key == frames.end() ? nullptr : &key->second;
 }
 
@@ -105,7 +105,7 @@ bool MorphService::hasMorphChannels() {
 }
 
 std::vector<Layer> MorphService::layersAtRest() const {
-    std::vector<Layer> layers = m_director.layers;
+    std::vector<Layer> layers = m_hub.layers;
     if (morphSessionOpen && !layers.empty()) {
         auto& frames = layers[std::size_t(clampedLayerIndex())].frames;
         if (const auto drawing = frames.find(morphSessionKey); drawing != frames.end())
@@ -145,7 +145,7 @@ void MorphService::setMorphSliderValue(const QString& name, double value) {
         armFirstOffRest();
     }
     syncMorphSession();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void MorphService::soloMorphChannel(const QString& name) {
@@ -158,7 +158,7 @@ void MorphService::soloMorphChannel(const QString& name) {
     armedMorphChannel = offRest(value) ? name : QString();
     armedMorphValue = offRest(value) ? value : 0.0;
     syncMorphSession();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void MorphService::resetMorphSliders() {
@@ -169,7 +169,7 @@ void MorphService::resetMorphSliders() {
     armedMorphChannel.clear();
     armedMorphValue = 0.0;
     syncMorphSession();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void MorphService::autoArmMorphChannel() {
@@ -204,14 +204,14 @@ QString MorphService::takeLastReplacedStrokeId() {
 
 Frame MorphService::blendedMorphFrame(const MorphWeights& weights) {
     Frame blended = morphBaseDrawing;
-    if (m_director.playback().currentKey == morphSessionKey) {
+    if (m_hub.playback().currentKey == morphSessionKey) {
         if (const Frame* drawing = editedMorphDrawing())
             blended.morphChannels = drawing->morphChannels;
     }
     if (!weights.isEmpty())
         blended.applyMorphBlend(weights);
-    if (m_director.utilities)
-        m_director.utilities->updateAttachmentsInFrame(blended, false, false);
+    if (m_hub.utilities)
+        m_hub.utilities->updateAttachmentsInFrame(blended, false, false);
     return blended;
 }
 
@@ -223,7 +223,7 @@ Frame MorphService::morphBlendWithoutArmed() {
 
 void MorphService::syncMorphSession() {
     // Another key must never take this drawing's blend or rest shape.
-    if (morphSessionOpen && m_director.playback().currentKey != morphSessionKey) {
+    if (morphSessionOpen && m_hub.playback().currentKey != morphSessionKey) {
         closeMorphSession();
         return;
     }
@@ -235,7 +235,7 @@ void MorphService::syncMorphSession() {
         return;
     if (!morphSessionOpen) {
         morphBaseDrawing = *drawing;
-        morphSessionKey = m_director.playback().currentKey;
+        morphSessionKey = m_hub.playback().currentKey;
         morphSessionOpen = true;
         morphSessionUndoDepth = int(Undo::instance()->undoEntries().size());
         MORPH_LOG << "session open on drawing " << morphSessionKey
@@ -260,10 +260,10 @@ void MorphService::syncMorphSession() {
                      "stops";
     }
     refreshMorphFigures(*drawing);
-    m_director.clearGroupCache();
-    m_director.frames().invalidateCaches();
+    m_hub.clearGroupCache();
+    m_hub.frames().invalidateCaches();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void MorphService::closeMorphSession() {
@@ -279,21 +279,21 @@ void MorphService::closeMorphSession() {
     armedMorphValue = 0.0;
     morphSessionKey = -1;
     morphSliderValues.clear();
-    if (!m_director.layers.empty()) {
-        auto& frames = m_director.layers[std::size_t(clampedLayerIndex())].frames;
+    if (!m_hub.layers.empty()) {
+        auto& frames = m_hub.layers[std::size_t(clampedLayerIndex())].frames;
         if (const auto drawing = frames.find(key); drawing != frames.end()) {
             restoreContent(drawing->second, morphBaseDrawing);
-            if (m_director.utilities)
-                m_director.utilities->updateAttachmentsInFrame(drawing->second, false, false);
+            if (m_hub.utilities)
+                m_hub.utilities->updateAttachmentsInFrame(drawing->second, false, false);
             refreshMorphFigures(drawing->second);
         }
     }
     morphBaseDrawing = Frame();
-    m_director.clearGroupCache();
-    m_director.frames().invalidateCaches();
+    m_hub.clearGroupCache();
+    m_hub.frames().invalidateCaches();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void MorphService::commitMorphSession() {
@@ -338,7 +338,7 @@ void MorphService::resetMorphState() {
 }
 
 void MorphService::morphFromFrames() {
-    ::morphFromFrames(m_director);
+    ::morphFromFrames(m_hub);
 }
 
 void MorphService::resyncMorphSession() {
@@ -346,13 +346,13 @@ void MorphService::resyncMorphSession() {
         return;
     morphSessionEdited = false;
     syncMorphSession();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void MorphService::recordMorphEdit() {
     if (morphSessionOpen && recordMorphStop()) {
         syncMorphSession();
-        m_director.updateProperties();
+        m_hub.updateProperties();
     }
 }
 
@@ -370,7 +370,7 @@ bool MorphService::recordMorphStop() {
     Frame* drawing = editedMorphDrawing();
     if (!drawing)
         return refuse("no live drawing");
-    if (m_director.playback().currentKey != morphSessionKey)
+    if (m_hub.playback().currentKey != morphSessionKey)
         return refuse("playhead left the drawing the session opened on");
     alignLiveSpansWithBase();
     if (captureMorphChanges(blendedMorphFrame(morphSliderValues), *drawing).isEmpty()) {
@@ -412,14 +412,14 @@ bool MorphService::recordMorphStop() {
     MORPH_LOG << "recorded " << armedMorphChannel << " at " << shortNumber(at) << " "
               << (changes.isEmpty() ? "(empty -> stop dropped)" : "")
               << " | channels now: " << describeMorphChannels(*drawing);
-    m_director.clearGroupCache();
-    m_director.updateThumbnail(m_director.playback().currentKey);
-    m_director.markModified();
+    m_hub.clearGroupCache();
+    m_hub.updateThumbnail(m_hub.playback().currentKey);
+    m_hub.markModified();
     return true;
 }
 
 void MorphService::refreshMorphFigures(Frame& frame) {
-    FrameService& frames = m_director.frames();
+    FrameService& frames = m_hub.frames();
     for (Figure& figure : frame.figures) {
         frames.invalidateCachedShapes(0, figure.id);
         frames.invalidateCachedPixmaps(0, figure.id);
@@ -427,6 +427,6 @@ void MorphService::refreshMorphFigures(Frame& frame) {
         figure.cachedOutlineValid = false;
         figure.fillUnionPathStale = true;
         tellSceneChange({SceneChange::InkMeshes | SceneChange::FillMesh, figure.id});
-        m_director.buildFigure(frame, 0, figure.id);
+        m_hub.buildFigure(frame, 0, figure.id);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/MorphServices.h"
 #include "model/Frame.h"
 #include "model/Layer.h"
@@ -11,11 +11,11 @@ class Group;
 // Morph channels of the drawing being edited: the session that shows their
 // blend and records reshapes as stops, the channel and stop commands, morph
 // links, and the renames a clip edit carries out to its instances.
-class MorphService : public DirectorService, public MorphServices {
+class MorphService : public HubService, public MorphServices {
     Q_OBJECT
 
 public:
-    explicit MorphService(Hub& director);
+    explicit MorphService(Hub& hub);
     ~MorphService() override;
 
     // ---- The edited drawing --------------------------------------------------------------------

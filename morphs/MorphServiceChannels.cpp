@@ -75,8 +75,8 @@ Group* MorphService::editedClip() {
 const Group* MorphService::editedClip() const {
     if (!editingMorphs())
         return nullptr;
-    const int index = m_director.clips().getGroupIndex(m_director.clips().editedClipId);
-    return index < 0 ? nullptr : &m_director.groups[std::size_t(index)];
+    const int index = m_hub.clips().getGroupIndex(m_hub.clips().editedClipId);
+    return index < 0 ? nullptr : &m_hub.groups[std::size_t(index)];
 }
 
 // ---- Queries -----------------------------------------------------------------------------------
@@ -91,7 +91,7 @@ bool MorphService::morphChannelRange(const QString& name, double& min, double& m
     }
     if (!editingMorphs())
         return false;
-    for (const Layer& layer : m_director.layers) {
+    for (const Layer& layer : m_hub.layers) {
         for (const auto& [number, frame] : layer.frames) {
             if (const MorphChannel* channel = frame.findMorph(name)) {
                 min = channel->min;
@@ -104,7 +104,7 @@ bool MorphService::morphChannelRange(const QString& name, double& min, double& m
 }
 
 QStringList MorphService::morphChannelNames() const {
-    return editingMorphs() ? collectMorphChannelNames(m_director.layers) : QStringList();
+    return editingMorphs() ? collectMorphChannelNames(m_hub.layers) : QStringList();
 }
 
 QString MorphService::morphLinkChild(const QString& parent, int figureId, int segmentId) const {
@@ -120,8 +120,8 @@ QString MorphService::morphLinkChild(const QString& parent, int figureId, int se
 // ---- Channels ----------------------------------------------------------------------------------
 
 void MorphService::afterChannelEdit() {
-    m_director.clearGroupCache();
-    m_director.markModified();
+    m_hub.clearGroupCache();
+    m_hub.markModified();
 }
 
 bool MorphService::addMorphChannel(const QString& name, double min, double max) {
@@ -136,7 +136,7 @@ bool MorphService::addMorphChannel(const QString& name, double min, double max) 
     morphChannelRange(channel.name, channel.min, channel.max);
     if (!(channel.max > channel.min))
         channel.max = channel.min + 1.0;
-    const int key = m_director.playback().currentKey;
+    const int key = m_hub.playback().currentKey;
     Undo::instance()->beginFrameEdit(*drawing, key, clampedLayerIndex());
     drawing->morphChannels.push_back(channel);
     Undo::instance()->commitFrameEdit(*drawing);
@@ -145,12 +145,12 @@ bool MorphService::addMorphChannel(const QString& name, double min, double max) 
     if (allMorphSlidersAtRest())
         setMorphSliderValue(channel.name, channel.max);
     else
-        m_director.updateProperties();
+        m_hub.updateProperties();
     return true;
 }
 
 void MorphService::renameEverywhere(const QString& from, const QString& to) {
-    for (Layer& layer : m_director.layers)
+    for (Layer& layer : m_hub.layers)
         for (auto& [number, frame] : layer.frames)
             if (MorphChannel* channel = frame.findMorph(from))
                 channel->name = to;
@@ -161,7 +161,7 @@ void MorphService::renameEverywhere(const QString& from, const QString& to) {
     }
     if (armedMorphChannel == from)
         armedMorphChannel = to;
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
 }
 
 bool MorphService::renameMorphChannel(const QString& oldName, const QString& newName) {
@@ -169,7 +169,7 @@ bool MorphService::renameMorphChannel(const QString& oldName, const QString& new
     if (name.isEmpty() || name == oldName || !editingMorphs())
         return false;
     bool renamed = false;
-    for (const Layer& layer : m_director.layers) {
+    for (const Layer& layer : m_hub.layers) {
         for (const auto& [number, frame] : layer.frames) {
             const bool hasOld = frame.findMorph(oldName) != nullptr;
             if (hasOld && frame.findMorph(name))
@@ -182,15 +182,15 @@ bool MorphService::renameMorphChannel(const QString& oldName, const QString& new
     renameEverywhere(oldName, name);
     pendingMorphRenames.emplace_back(oldName, name);
     Undo::instance()->addMorphRename(oldName, name);
-    m_director.markModified();
-    m_director.updateProperties();
+    m_hub.markModified();
+    m_hub.updateProperties();
     return true;
 }
 
 void MorphService::redoMorphRename(const QString& oldName, const QString& newName) {
     renameEverywhere(oldName, newName);
     pendingMorphRenames.emplace_back(oldName, newName);
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void MorphService::undoMorphRename(const QString& oldName, const QString& newName) {
@@ -202,7 +202,7 @@ void MorphService::undoMorphRename(const QString& oldName, const QString& newNam
         renameInstances({{newName, oldName}});
         appliedMorphRenames = pendingMorphRenames.size();
     }
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void MorphService::applyPendingMorphRenames() {
@@ -239,16 +239,16 @@ void MorphService::resumeMorphRenames(std::vector<std::pair<QString, QString>> r
 }
 
 void MorphService::renameInstances(const std::vector<std::pair<QString, QString>>& renames) {
-    const int clipId = m_director.clips().editedClipId;
+    const int clipId = m_hub.clips().editedClipId;
     if (clipId < 0)
         return;
-    ClipService& clips = m_director.clips();
+    ClipService& clips = m_hub.clips();
     // Instances wait in the scene, in the clips that hold this one and in
     // the outer clips of a nested edit.
     renameInstanceWeights(clips.clipEditSceneLayers, clipId, renames);
     for (GroupEditContext& context : clips.clipEditStack)
         renameInstanceWeights(context.layers, clipId, renames);
-    for (Group& group : m_director.groups) {
+    for (Group& group : m_hub.groups) {
         if (group.id != clipId)
             renameInstanceWeights(group.clipLayers, clipId, renames);
         for (MorphLink& link : group.morphLinks) {
@@ -261,7 +261,7 @@ void MorphService::renameInstances(const std::vector<std::pair<QString, QString>
             }
         }
     }
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
 }
 
 bool MorphService::deleteMorphChannel(const QString& name) {
@@ -270,14 +270,13 @@ bool MorphService::deleteMorphChannel(const QString& name) {
     Frame* drawing = editedMorphDrawing();
     if (!drawing || !drawing->findMorph(name))
         return false;
-    Undo::instance()->beginFrameEdit(*drawing, m_director.playback().currentKey,
-                                     clampedLayerIndex());
+    Undo::instance()->beginFrameEdit(*drawing, m_hub.playback().currentKey, clampedLayerIndex());
     auto& channels = drawing->morphChannels;
     channels.erase(std::find_if(channels.begin(), channels.end(),
                                 [&](const MorphChannel& c) { return c.name == name; }));
     Undo::instance()->commitFrameEdit(*drawing);
     afterChannelEdit();
-    m_director.updateProperties();
+    m_hub.updateProperties();
     return true;
 }
 
@@ -305,7 +304,7 @@ bool MorphService::moveMorphStop(const QString& name, int stopIndex, double posi
         armedMorphValue = at;
         morphSliderValues[name] = at;
     }
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     syncMorphSession();
     if (!deferred)
         finishMorphStopMove();
@@ -313,9 +312,9 @@ bool MorphService::moveMorphStop(const QString& name, int stopIndex, double posi
 }
 
 void MorphService::finishMorphStopMove() {
-    m_director.updateThumbnail(m_director.playback().currentKey);
-    m_director.markModified();
-    m_director.updateProperties();
+    m_hub.updateThumbnail(m_hub.playback().currentKey);
+    m_hub.markModified();
+    m_hub.updateProperties();
 }
 
 bool MorphService::removeMorphStop(const QString& name, int stopIndex) {
@@ -335,8 +334,7 @@ bool MorphService::removeMorphStopAt(const QString& name, double position) {
     MorphChannel* channel = drawing ? drawing->findMorph(name) : nullptr;
     if (!channel)
         return false;
-    Undo::instance()->beginFrameEdit(*drawing, m_director.playback().currentKey,
-                                     clampedLayerIndex());
+    Undo::instance()->beginFrameEdit(*drawing, m_hub.playback().currentKey, clampedLayerIndex());
     channel->removeStopAt(position);
     Undo::instance()->commitFrameEdit(*drawing);
     afterChannelEdit();
@@ -347,8 +345,8 @@ bool MorphService::removeMorphStopAt(const QString& name, double position) {
         armedMorphValue = sliders.value(armed, 0.0);
         syncMorphSession();
     }
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
     return true;
 }
 
@@ -371,7 +369,7 @@ void MorphService::setMorphLink(const QString& parent, int figureId, int segment
         clip->morphLinks.push_back({parent, figureId, segmentId, child});
     }
     afterChannelEdit();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void MorphService::clearMorphLink(const QString& parent, int figureId, int segmentId) {
@@ -384,5 +382,5 @@ void MorphService::clearMorphLink(const QString& parent, int figureId, int segme
     if (removed == 0)
         return;
     afterChannelEdit();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }

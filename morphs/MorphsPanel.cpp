@@ -214,11 +214,11 @@ const Group* MorphsPanel::contextClip() const {
 void MorphsPanel::refresh() {
     if (m_updating)
         return;
-    Hub& director = hub();
-    MorphService& morphs = director.morphs();
+    Hub& document = hub();
+    MorphService& morphs = document.morphs();
     m_drawingMode = morphs.editingMorphs();
     ClipSelectionContext context;
-    director.selection().resolveSelectionContext(context);
+    document.selection().resolveSelectionContext(context);
     m_driveTarget = m_drawingMode && context.valid && !context.isImageGroup;
     m_context = !m_drawingMode || m_driveTarget ? context : ClipSelectionContext();
 
@@ -237,7 +237,7 @@ void MorphsPanel::refresh() {
             drive += QLatin1Char('#') +
                      morphs.morphLinkChild(name, m_context.figureId, m_context.segmentId);
     }
-    const int key = m_drawingMode ? director.playback().currentKey : -1;
+    const int key = m_drawingMode ? document.playback().currentKey : -1;
     QString stops;
     if (m_drawingMode) {
         const Frame* drawing = morphs.editedMorphDrawing();

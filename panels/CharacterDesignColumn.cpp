@@ -110,8 +110,8 @@ void CharacterDesignColumn::updateSplitter() {
 }
 
 void CharacterDesignColumn::syncColorPicker() {
-    Director* director = Director::instance();
-    const int tool = director->tools().activeTool;
+    Director* hub = Director::instance();
+    const int tool = hub->tools().activeTool;
     if (hidesPicker(tool)) {
         m_picker->hide();
         return;
@@ -130,14 +130,14 @@ void CharacterDesignColumn::syncColorPicker() {
     options.extraPage = 0;
     m_picker->setModeOptions(options);
     m_syncing = true;
-    ToolSettingsService& settings = director->toolSettings();
+    ToolSettingsService& settings = hub->toolSettings();
     const int slot = ToolSettingsService::toolColorSlotIndex(tool);
     if (fill) {
         FillPaintData paint;
-        const SelectionService& selection = director->selection();
+        const SelectionService& selection = hub->selection();
         if (tool == ToolId::Fill && selection.selectedPolyfill >= 0 &&
             !selection.selectedFigureIds.empty()) {
-            paint.paint = director->canvasInput().selectedPolyfillColor();
+            paint.paint = hub->canvasInput().selectedPolyfillColor();
             paint.paintMode =
                 paint.paint.isGradient() ? FillPaintData::Gradient : FillPaintData::FirstColor;
         } else {

@@ -165,18 +165,18 @@ bool CharacterPanel::isBusy() const {
 
 void CharacterPanel::refresh() {
     m_updating = true;
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     const Character* active = clips().activeCharacter();
     QLineEdit* name = m_combo->lineEdit();
     if (!(name->hasFocus() && name->isModified())) {
         const QSignalBlocker blocker(m_combo);
         m_combo->clear();
-        for (const Character& character : director->characters)
+        for (const Character& character : hub->characters)
             m_combo->addItem(character.name, character.id);
-        if (!director->characters.empty())
+        if (!hub->characters.empty())
             m_combo->insertSeparator(m_combo->count());
         m_combo->addItem(tr("New Character…"), newCharacterItem);
-        if (!director->characters.empty()) {
+        if (!hub->characters.empty()) {
             const int at = active ? m_combo->findData(active->id) : 0;
             m_combo->setCurrentIndex(std::max(at, 0));
         }
@@ -189,7 +189,7 @@ void CharacterPanel::refresh() {
         m_list->setVisible(parts);
         for (int i = parts ? int(active->parts.size()) - 1 : -1; i >= 0; --i) {
             const CharacterPart& part = active->parts[std::size_t(i)];
-            const bool isActive = i == director->activeCharacterPart;
+            const bool isActive = i == hub->activeCharacterPart;
             auto* item = new QListWidgetItem(clips().clipDisplayName(part.clipId), m_list);
             item->setData(CharacterPartListWidget::PartIndexRole, i);
             item->setData(CharacterPartListWidget::ClipIdRole, part.clipId);
@@ -322,15 +322,15 @@ void CharacterPanel::deleteCharacter() {
 }
 
 void CharacterPanel::importPhotoshop() {
-    Hub* director = Hub::instance();
-    const QString folder = director->toolSettings().browseStartFolder();
+    Hub* hub = Hub::instance();
+    const QString folder = hub->toolSettings().browseStartFolder();
     const QString path =
         fileChooser() ? fileChooser()(this, folder)
                       : QFileDialog::getOpenFileName(this, tr("Import Photoshop File"), folder,
                                                      tr("Photoshop Files (*.psd *.psb)"));
     if (path.isEmpty())
         return;
-    director->toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
+    hub->toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
     clips().importPhotoshopAsClips(path);
 }
 

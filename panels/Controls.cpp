@@ -70,9 +70,9 @@ QHBoxLayout* groupLayout() {
 
 } // namespace
 
-Controls::Controls(Hub* director, QWidget* parent)
+Controls::Controls(Hub* hub, QWidget* parent)
     : QWidget(parent)
-    , m_director(director) {
+    , m_hub(hub) {
     setFixedHeight(25);
     setContentsMargins(0, 4, 0, 2);
     setFocusPolicy(Qt::StrongFocus);
@@ -164,11 +164,11 @@ Controls::Controls(Hub* director, QWidget* parent)
         addCommandButton(view, id, QSize(28, 20));
 
     connect(tweenTypeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_director) {
+        if (m_hub) {
             if (m_propertyTweenMode)
-                m_director->sceneKeys().setPropTweenType(index);
+                m_hub->sceneKeys().setPropTweenType(index);
             else
-                m_director->keys().setTweenType(index);
+                m_hub->keys().setTweenType(index);
         }
         // The keys stay with the canvas after a preset is picked.
         QTimer::singleShot(0, this, [this] {
@@ -178,16 +178,17 @@ Controls::Controls(Hub* director, QWidget* parent)
         });
     });
     connect(stepBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_propertyTweenMode && m_director)
-            m_director->keys().setTweenStepAmount(index + 1, false);
+        if (!m_propertyTweenMode && m_hub)
+            m_hub->keys().setTweenStepAmount(index + 1, false);
     });
     connect(bridgeButton, &QToolButton::toggled, this, [this](bool on) {
-        if (m_director)
-            m_director->keys().setTweenBridgeMode(on);
+        if (m_hub)
+            m_hub->keys().setTweenBridgeMode(on);
     });
-    if (director) {
-        connect(&director->asDirector(), &Director::tweenStateUpdated, this, &Controls::onTweenStateUpdated);
-        connect(&director->asDirector(), &Director::propTweenStateUpdated, this,
+    if (hub) {
+        connect(&hub->asDirector(), &Director::tweenStateUpdated, this,
+                &Controls::onTweenStateUpdated);
+        connect(&hub->asDirector(), &Director::propTweenStateUpdated, this,
                 &Controls::onPropTweenStateUpdated);
     }
 }

@@ -17,7 +17,7 @@ class Controls : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Controls(Hub* director, QWidget* parent = nullptr);
+    explicit Controls(Hub* hub, QWidget* parent = nullptr);
 
     void setAdvancedTimelineMode(bool on);
     QWidget* firstFocusWidget() const;
@@ -43,7 +43,7 @@ private:
     QToolButton* addCommandButton(class QBoxLayout* group, const char* id, QSize iconSize);
     void showTweenControls(bool tweenBox, bool stepBoxes);
 
-    Hub* m_director;
+    Hub* m_hub;
     OnionSkinFlyout* m_flyout = nullptr;
     QToolButton* m_onionSettings = nullptr;
     QToolButton* m_mute = nullptr;

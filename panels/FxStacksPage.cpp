@@ -31,7 +31,7 @@ namespace {
 
 constexpr int layerScope = 1;
 
-Hub& director() {
+Hub& hub() {
     return *Hub::instance();
 }
 
@@ -293,7 +293,7 @@ void FxStacksPage::connectFigureCard(FxWidget* card, Stack stack) {
         connect(card, &FxWidget::changed, this, &FxStacksPage::onFigureFxWidgetChanged);
         connect(card, &FxWidget::selectRequested, this, [this, card] {
             const int position = m_figureStack->layout()->indexOf(card);
-            director().effects().setSelectedFigureFx(
+            hub().effects().setSelectedFigureFx(
                 position >= 0 && kindOf(card) == FigureFx::Energy ? position : -1);
         });
         connect(card, &FxWidget::dropMoveRequested, this, &FxStacksPage::onFxDropRequested);
@@ -340,7 +340,7 @@ void FxStacksPage::addFigureCard(Stack stack, int typeId) {
         return;
     emitStack(stack);
     if (stack == FigureStack && typeId == FigureFx::Energy)
-        director().effects().setSelectedFigureFx(position);
+        hub().effects().setSelectedFigureFx(position);
 }
 
 void FxStacksPage::onAddFigureFxClicked(int typeId) {
@@ -352,7 +352,7 @@ void FxStacksPage::onAddLayerFxClicked(int typeId) {
 }
 
 int FxStacksPage::nextEmitterId() const {
-    int next = director().effects().unusedEmitterId();
+    int next = hub().effects().unusedEmitterId();
     const QLayout* layout = m_sceneStack->layout();
     for (int i = 0; i < cardCount(layout); ++i) {
         if (const auto* card = cardAt<SceneFxWidget>(layout, i)) {
@@ -372,7 +372,7 @@ void FxStacksPage::onAddSceneFxClicked(int typeId) {
     fx.tweenType = SceneFx::defaultTweenType(typeId);
     if (isEmitterKind(typeId)) {
         fx.particleEmitterId = nextEmitterId();
-        fx.particleStartFrame = director().playback().playhead;
+        fx.particleStartFrame = hub().playback().playhead;
     }
     SceneFxWidget* card = createSceneFxWidget(fx, m_sceneStack);
     if (!card)
@@ -382,7 +382,7 @@ void FxStacksPage::onAddSceneFxClicked(int typeId) {
     connectSceneFxWidget(card);
     emit sceneFxEntryAdded(fx);
     if (isEmitterKind(typeId))
-        director().timelineCells().setSelectedEmitter(fx.particleEmitterId);
+        hub().timelineCells().setSelectedEmitter(fx.particleEmitterId);
 }
 
 void FxStacksPage::connectSceneFxWidget(SceneFxWidget* widget) {
@@ -404,7 +404,7 @@ void FxStacksPage::connectSceneFxWidget(SceneFxWidget* widget) {
     connect(widget, &SceneFxWidget::selectRequested, this, [widget] {
         const SceneFx fx = widget->toSceneFx();
         if (isEmitterKind(fx.kind))
-            director().timelineCells().setSelectedEmitter(fx.particleEmitterId);
+            hub().timelineCells().setSelectedEmitter(fx.particleEmitterId);
     });
 }
 
@@ -442,8 +442,8 @@ bool FxStacksPage::confirmSceneFxRemoval(SceneFxWidget* widget) {
     const SceneFx fx = widget->toSceneFx();
     if (!isEmitterKind(fx.kind))
         return true;
-    const int playhead = director().playback().playhead;
-    const int created = findFxKeyframeOwningParticle(director(), fx.particleEmitterId, playhead);
+    const int playhead = hub().playback().playhead;
+    const int created = findFxKeyframeOwningParticle(hub(), fx.particleEmitterId, playhead);
     if (created < 0 || created == playhead)
         return true;
     // Frames count from 1 everywhere the user sees them.
@@ -525,7 +525,7 @@ void FxStacksPage::figureCardChanged(Stack stack) {
     if (!card)
         return;
     const int position = stackWidget(stack)->layout()->indexOf(card);
-    FxService& effects = director().effects();
+    FxService& effects = hub().effects();
     if (stack == FigureStack && position >= 0)
         effects.setSelectedFigureFx(position);
     const bool keyed = stack == FigureStack ? effects.figureFxEntryUsesPropertyKeys(position)
@@ -554,11 +554,11 @@ void FxStacksPage::onSceneFxWidgetChanged() {
     const int position = m_sceneStack->layout()->indexOf(card);
     const SceneFx fx = valueOf(card);
     if (isEmitterKind(fx.kind)) {
-        director().timelineCells().setSelectedEmitter(fx.particleEmitterId);
+        hub().timelineCells().setSelectedEmitter(fx.particleEmitterId);
         emit sceneFxParticleEdit(fx);
     } else if (fx.kind == SceneFx::Invert) {
         emit sceneFxNonTweenEntryEdit(position, fx);
-    } else if (director().effects().sceneFxEntryUsesPropertyKeys(position)) {
+    } else if (hub().effects().sceneFxEntryUsesPropertyKeys(position)) {
         emit sceneFxPropertyEdit(position, fx);
     } else {
         emitSceneFxStack();
@@ -698,9 +698,9 @@ void FxStacksPage::refreshKeyBars() {
 // ---- Canvas edits ------------------------------------------------------------------------------
 
 void FxStacksPage::markCanvasEditedFigureFx(bool scrollTo) {
-    const FxService& effects = director().effects();
+    const FxService& effects = hub().effects();
     const int selected = effects.selectedFigureFxIndex();
-    const std::vector<int>& figures = director().selection().selectedFigureIds;
+    const std::vector<int>& figures = hub().selection().selectedFigureIds;
     const bool applies =
         selected >= 0 && !figures.empty() && figures.front() == effects.selectedFigureFxFigureId();
     const QLayout* layout = m_figureStack->layout();
@@ -719,7 +719,7 @@ void FxStacksPage::markCanvasEditedFigureFx(bool scrollTo) {
 }
 
 void FxStacksPage::markCanvasEditedSceneFx(bool scrollTo) {
-    const int emitter = director().selection().selectedEmitterId;
+    const int emitter = hub().selection().selectedEmitterId;
     const QLayout* layout = m_sceneStack->layout();
     SceneFxWidget* marked = nullptr;
     for (int i = 0; i < cardCount(layout); ++i) {

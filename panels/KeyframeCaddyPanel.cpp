@@ -195,12 +195,12 @@ QPixmap KeyframeCaddyPanel::thumbnailFor(int index) {
     if (const auto cached = m_thumbnails.constFind(index); cached != m_thumbnails.constEnd())
         return *cached;
     const int size = m_thumbnailSize;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     QPixmap picture;
     if (m_context.isImageGroup) {
-        const ImageGroup* group = findImageGroup(director.imageGroups, m_context.groupId);
+        const ImageGroup* group = findImageGroup(hub.imageGroups, m_context.groupId);
         Image* image = group && index >= 0 && index < int(group->imageIds.size())
-                           ? findImage(director.images, group->imageIdAt(index))
+                           ? findImage(hub.images, group->imageIdAt(index))
                            : nullptr;
         if (image && !image->pixmap.isNull()) {
             picture = blank(size);
@@ -209,10 +209,10 @@ QPixmap KeyframeCaddyPanel::thumbnailFor(int index) {
             QPainter painter(&picture);
             painter.drawPixmap((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
         }
-    } else if (const int clip = director.clips().getGroupIndex(m_context.groupId);
-               clip >= 0 && director.viewer) {
-        picture = director.viewer->renderGroupFrameToPixmap(director.groups[std::size_t(clip)],
-                                                            m_context.figure, index, size, {});
+    } else if (const int clip = hub.clips().getGroupIndex(m_context.groupId);
+               clip >= 0 && hub.viewer) {
+        picture = hub.viewer->renderGroupFrameToPixmap(hub.groups[std::size_t(clip)],
+                                                       m_context.figure, index, size, {});
     }
     if (picture.isNull())
         picture = blank(size);

@@ -13,7 +13,7 @@
 
 namespace {
 
-FrameDialogRunners panelFrameDialogs(Hub* director, QWidget* window) {
+FrameDialogRunners panelFrameDialogs(Hub* hub, QWidget* window) {
     QPointer<QWidget> parent(window);
     FrameDialogRunners runners;
     runners.insertTweenedFrames = [parent]() -> std::optional<InsertTweenedFramesChoice> {
@@ -22,8 +22,8 @@ FrameDialogRunners panelFrameDialogs(Hub* director, QWidget* window) {
             return std::nullopt;
         return InsertTweenedFramesChoice{popup.count, popup.tweenType};
     };
-    runners.customTween = [director, parent]() -> std::optional<double> {
-        CustomTweenPopup popup(director, parent);
+    runners.customTween = [hub, parent]() -> std::optional<double> {
+        CustomTweenPopup popup(hub, parent);
         if (popup.exec() != QDialog::Accepted)
             return std::nullopt;
         return popup.position;
@@ -62,9 +62,8 @@ FrameDialogRunners panelFrameDialogs(Hub* director, QWidget* window) {
     return runners;
 }
 
-std::optional<int> chooseClipWithPopup(Hub* director, QWidget* window,
-                                       const std::vector<int>& clipIds) {
-    SplitAudioChooserPopup popup(director, clipIds, window);
+std::optional<int> chooseClipWithPopup(Hub* hub, QWidget* window, const std::vector<int>& clipIds) {
+    SplitAudioChooserPopup popup(hub, clipIds, window);
     if (popup.exec() != QDialog::Accepted)
         return std::nullopt;
     return popup.chosenClip;

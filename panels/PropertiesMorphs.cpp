@@ -30,12 +30,12 @@ bool morphsPanelVisible() {
 }
 
 // The clip of the selected clip segment; null for none or an image group.
-const Group* selectedClip(const Hub& director, ClipSelectionContext& context) {
-    director.selection().resolveSelectionContext(context);
+const Group* selectedClip(const Hub& hub, ClipSelectionContext& context) {
+    hub.selection().resolveSelectionContext(context);
     if (!context.valid || context.isImageGroup)
         return nullptr;
-    const int index = director.clips().getGroupIndex(context.groupId);
-    return index < 0 ? nullptr : &director.groups[std::size_t(index)];
+    const int index = hub.clips().getGroupIndex(context.groupId);
+    return index < 0 ? nullptr : &hub.groups[std::size_t(index)];
 }
 
 } // namespace
@@ -45,9 +45,9 @@ void Properties::updateMorphSection() {
         morphsGroup->hide();
         return;
     }
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     ClipSelectionContext context;
-    const Group* clip = selectedClip(*director, context);
+    const Group* clip = selectedClip(*hub, context);
     const QStringList names = clip ? collectMorphChannelNames(*clip) : QStringList();
     if (names.isEmpty()) {
         morphsGroup->hide();
@@ -83,8 +83,8 @@ void Properties::updateMorphSection() {
             m_morphRows.push_back(row);
         }
     }
-    const QMap<QString, double> weights = director->clipChanges().getMorphWeightsAt(
-        director->playback().playhead, context.layerIndex, context.figureId, context.segmentId);
+    const QMap<QString, double> weights = hub->clipChanges().getMorphWeightsAt(
+        hub->playback().playhead, context.layerIndex, context.figureId, context.segmentId);
     for (const MorphRow& row : m_morphRows) {
         std::vector<double> stops;
         double minimum = 0.0;
@@ -146,12 +146,12 @@ void Properties::updateLookPad(bool visible, QPointF offset, double rangeX, doub
 }
 
 void Properties::onMorphWeightChanged(const QString& name, double value, bool dragging) {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     ClipSelectionContext context;
-    director->selection().resolveSelectionContext(context);
+    hub->selection().resolveSelectionContext(context);
     if (!context.valid || context.isImageGroup)
         return;
-    ClipChangeService& changes = director->clipChanges();
+    ClipChangeService& changes = hub->clipChanges();
     if (dragging) {
         changes.previewMorphWeight(context.layerIndex, context.figureId, context.segmentId, name,
                                    value);

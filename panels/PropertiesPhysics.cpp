@@ -355,16 +355,16 @@ void Properties::onPhysicsPreviewPressed() {
 }
 
 void Properties::onAddPhysicsExplosionClicked() {
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
     PhysicsExplosion explosion;
-    explosion.id = director->physics().takeNextPhysicsExplosionId();
+    explosion.id = hub->physics().takeNextPhysicsExplosionId();
     explosion.power = 1.0;
     explosion.radius = 0.35;
     explosion.cutoff = 0.25;
-    const PlaybackService& playback = director->playback();
+    const PlaybackService& playback = hub->playback();
     explosion.frame = std::max(playback.playing ? playback.displayedFrame : playback.playhead, 0);
     explosion.frameSet = true;
-    insertPhysicsExplosionWidget(explosion, int(director->explosions.size()) + 1);
+    insertPhysicsExplosionWidget(explosion, int(hub->explosions.size()) + 1);
     emitPhysicsExplosions();
 }
 
@@ -437,13 +437,13 @@ void Properties::rebuildPhysicsExplosionWidgets() {
 void Properties::updatePhysics(bool figureMode, const Figure& figure) {
     if (!physicsModeToggle)
         return; // built when its page first shows
-    Hub* director = Hub::instance();
-    PhysicsService& physics = director->physics();
-    setCheckedQuietly(physicsEntireSceneCheck, director->simulateEntireScene);
-    physicsStartEdit->setEnabled(!director->simulateEntireScene);
-    physicsEndEdit->setEnabled(!director->simulateEntireScene);
-    for (auto [field, value] : {std::pair{physicsStartEdit, director->physicsRangeStart},
-                                std::pair{physicsEndEdit, director->physicsRangeEnd}}) {
+    Hub* hub = Hub::instance();
+    PhysicsService& physics = hub->physics();
+    setCheckedQuietly(physicsEntireSceneCheck, hub->simulateEntireScene);
+    physicsStartEdit->setEnabled(!hub->simulateEntireScene);
+    physicsEndEdit->setEnabled(!hub->simulateEntireScene);
+    for (auto [field, value] : {std::pair{physicsStartEdit, hub->physicsRangeStart},
+                                std::pair{physicsEndEdit, hub->physicsRangeEnd}}) {
         const QSignalBlocker blocker(field);
         field->setValue(std::clamp(value, 1, 999999));
     }

@@ -244,8 +244,8 @@ void Properties::setSoundEffectControlsVisible(bool visible) {
 }
 
 bool Properties::soundChanged(const QString& path) {
-    Hub* director = Hub::instance();
-    director->sound().stopAllSounds();
+    Hub* hub = Hub::instance();
+    hub->sound().stopAllSounds();
     if (path.isEmpty()) {
         // Clearing: the empty state, and the clip goes.
         frameSoundNameLabel->setText(tr("No sound selected"));
@@ -286,8 +286,8 @@ void Properties::showAudioLibrary() {
 }
 
 void Properties::playSoundPressed() {
-    Hub* director = Hub::instance();
-    SoundService& sound = director->sound();
+    Hub* hub = Hub::instance();
+    SoundService& sound = hub->sound();
     if (sound.isFrameSoundPreviewPlaying() || sound.isFrameSoundPreviewStarting())
         sound.stopFrameSoundPreview();
     else

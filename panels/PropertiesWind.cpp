@@ -69,9 +69,9 @@ QGroupBox* Properties::buildWindGroup(QWidget* parent) {
 void Properties::updateWindControls() {
     if (!windGroup)
         return;
-    Hub* director = Hub::instance();
-    const int playhead = director->playback().playhead;
-    const WindState wind = director->physics().resolveWindAt(playhead);
+    Hub* hub = Hub::instance();
+    const int playhead = hub->playback().playhead;
+    const WindState wind = hub->physics().resolveWindAt(playhead);
     const auto quietly = [](QObject* control, auto write) {
         const bool wasBlocked = control->blockSignals(true);
         write();
@@ -80,9 +80,9 @@ void Properties::updateWindControls() {
     quietly(windDial, [&] { windDial->setAngle(wind.angle); });
     quietly(windStrengthSlider, [&] { windStrengthSlider->setValue(wind.strength); });
     quietly(windTurbulenceSlider, [&] { windTurbulenceSlider->setValue(wind.turbulence); });
-    const std::map<int, WindKeyframe>& keys = director->propKeyframes.windKeys;
+    const std::map<int, WindKeyframe>& keys = hub->propKeyframes.windKeys;
     const bool animated = !keys.empty();
-    const bool keyHere = animated && director->propKeyframes.hasWindKey(playhead);
+    const bool keyHere = animated && hub->propKeyframes.hasWindKey(playhead);
     const bool keyBefore = keys.lower_bound(playhead) != keys.begin() || keyHere;
     const bool keyAfter = keys.upper_bound(playhead) != keys.end();
     for (FxPropertyKeyBar* bar : m_windKeyBars)

@@ -72,12 +72,12 @@ void pushSegmentValues(Properties& panel, const Segment& s, const Figure& f) {
     panel.updateSmart(s.smart);
 }
 
-void pushMotionValues(Hub& director, Properties& panel, const Segment& s) {
+void pushMotionValues(Hub& hub, Properties& panel, const Segment& s) {
     panel.updateDontRotateChildren(s.dontRotateChildren);
     panel.updateRubber(s.rubber);
     panel.updateRubberBend(s.rubberBend());
     panel.updateDynamics(s.dynamics, s.dynamicsTuning().weight, s.dynamicsTuning().tension,
-                         s.dynamicsTuning().damping, director.physics().liveDynamicsOn);
+                         s.dynamicsTuning().damping, hub.physics().liveDynamicsOn);
 }
 
 void pushTaperValues(Properties& panel, const Segment& s) {
@@ -120,12 +120,12 @@ void limbRule(Properties& panel, const Segment& s) {
 }
 
 // The selected segment of a plain figure, or one of a multi-segment selection.
-void pushSegment(Hub& director, Properties& panel, const Segment& s, const Figure& f) {
+void pushSegment(Hub& hub, Properties& panel, const Segment& s, const Figure& f) {
     panel.updateThickness(s.thickness, false);
     panel.updateUseSegmentColor(s.useSegmentColor);
     panel.updateStatic(s.isStatic);
     pushSegmentValues(panel, s, f);
-    pushMotionValues(director, panel, s);
+    pushMotionValues(hub, panel, s);
     if (s.imageGroupId >= 0) {
         panel.showImageSegmentSection();
         panel.updateFlippedV(s.flippedV);
@@ -146,15 +146,14 @@ void pushSegment(Hub& director, Properties& panel, const Segment& s, const Figur
 
 // Inside a clip edit, or on a character's part, a segment of the edited clip
 // may follow its look point.
-void pushLookTarget(Hub& director, Properties& panel, const Segment& s) {
-    ClipService& clips = director.clips();
-    if (!clips.clipEditActive &&
-        !(clips.characterWorkspaceActive && director.activeCharacterPart >= 0))
+void pushLookTarget(Hub& hub, Properties& panel, const Segment& s) {
+    ClipService& clips = hub.clips();
+    if (!clips.clipEditActive && !(clips.characterWorkspaceActive && hub.activeCharacterPart >= 0))
         return;
     const int index = clips.getGroupIndex(clips.editedClipId);
     if (index < 0)
         return;
-    panel.updateLookTarget(true, director.groups[std::size_t(index)].isLookTarget(s.id));
+    panel.updateLookTarget(true, hub.groups[std::size_t(index)].isLookTarget(s.id));
 }
 
 // A bone that another segment of its figure is skinned to: the skin, not the
@@ -198,21 +197,19 @@ void pushFigure(Properties& panel, const Figure& figure) {
 
 // The scene state with nothing selected: the background of the key at the
 // playhead and the tween rows.
-void pushScene(Hub& director, Properties& panel, int key, bool tweenRows) {
-    const int playhead = director.playback().playhead;
-    const ResolvedSceneState scene = director.sceneKeys().getResolvedSceneState(playhead);
+void pushScene(Hub& hub, Properties& panel, int key, bool tweenRows) {
+    const int playhead = hub.playback().playhead;
+    const ResolvedSceneState scene = hub.sceneKeys().getResolvedSceneState(playhead);
     panel.updateColor(scene.background.firstColor());
     if (tweenRows) {
         const bool isKey = key >= 0;
-        panel.updateTweenFrames(
-            isKey ? director.frames().getTweenFrameCount(key, director.currentLayer) : 0);
-        panel.updateInterpolation(
-            isKey ? director.frames().getKeyTweenType(key, director.currentLayer) : 0);
+        panel.updateTweenFrames(isKey ? hub.frames().getTweenFrameCount(key, hub.currentLayer) : 0);
+        panel.updateInterpolation(isKey ? hub.frames().getKeyTweenType(key, hub.currentLayer) : 0);
     }
     panel.updateBackgroundGradient(scene.background);
     SwatchLink backgroundLink;
-    if (director.propKeyframes.hasBackgroundKey(playhead))
-        backgroundLink = director.propKeyframes.backgroundKeys.at(playhead).link;
+    if (hub.propKeyframes.hasBackgroundKey(playhead))
+        backgroundLink = hub.propKeyframes.backgroundKeys.at(playhead).link;
     panel.updateBackgroundLink(backgroundLink);
     for (auto update : {&Properties::updateFigureColorLink, &Properties::updateSegmentLink,
                         &Properties::updateFillLink, &Properties::updatePolyfillLink,
@@ -227,16 +224,15 @@ void showEmpty(Properties& panel) {
 }
 
 // The selected drawing stroke; true when it was shown.
-bool pushDrawingStroke(Hub& director, Properties& panel, const Figure* keyFigure) {
-    CanvasInputService& input = director.canvasInput();
+bool pushDrawingStroke(Hub& hub, Properties& panel, const Figure* keyFigure) {
+    CanvasInputService& input = hub.canvasInput();
     const int segmentId = input.activeDrawingStrokeSegment;
     const int strokeIndex = input.activeDrawingStrokeIndex;
     if (strokeIndex < 0 || segmentId < 0)
         return false;
-    const Frame* current =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Frame* current = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     const Figure* figure =
-        current ? current->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
+        current ? current->findFigure(hub.selection().selectedFigureIds.front()) : nullptr;
     if (!figure)
         figure = keyFigure;
     if (!figure)
@@ -262,14 +258,14 @@ bool pushDrawingStroke(Hub& director, Properties& panel, const Figure* keyFigure
     return true;
 }
 
-void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, bool& shown) {
-    const int segmentId = director.selection().selectedSegment;
+void pushPlainFigure(Hub& hub, Properties& panel, const Figure& figure, bool& shown) {
+    const int segmentId = hub.selection().selectedSegment;
     const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
     if (index >= 0) {
-        pushLookTarget(director, panel, figure.segments[std::size_t(index)]);
-        if (director.canvasInput().activeDrawingStrokeIndex >= 0)
+        pushLookTarget(hub, panel, figure.segments[std::size_t(index)]);
+        if (hub.canvasInput().activeDrawingStrokeIndex >= 0)
             return;
-        pushSegment(director, panel, figure.segments[std::size_t(index)], figure);
+        pushSegment(hub, panel, figure.segments[std::size_t(index)], figure);
         if (isSkinBone(figure, segmentId))
             panel.hideSkinBoneControls();
         shown = true;
@@ -321,8 +317,8 @@ void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, boo
 }
 
 // A figure that shows a clip on one of its segments.
-void pushClipFigure(Hub& director, Properties& panel, const Figure& figure, bool& shown) {
-    const int segmentId = director.selection().selectedSegment;
+void pushClipFigure(Hub& hub, Properties& panel, const Figure& figure, bool& shown) {
+    const int segmentId = hub.selection().selectedSegment;
     const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
     if (index < 0) {
         pushFigure(panel, figure);
@@ -337,8 +333,8 @@ void pushClipFigure(Hub& director, Properties& panel, const Figure& figure, bool
     }
     const Segment& s = figure.segments[std::size_t(index)];
     if (s.segGroupId < 0) {
-        pushLookTarget(director, panel, s);
-        pushSegment(director, panel, s, figure);
+        pushLookTarget(hub, panel, s);
+        pushSegment(hub, panel, s, figure);
         if (isSkinBone(figure, s.id))
             panel.hideSkinBoneControls();
         return;
@@ -349,40 +345,40 @@ void pushClipFigure(Hub& director, Properties& panel, const Figure& figure, bool
     panel.updateStatic(s.isStatic);
     pushSegmentValues(panel, s, figure);
     panel.updateStretch(s.stretch);
-    pushMotionValues(director, panel, s);
+    pushMotionValues(hub, panel, s);
     panel.updateFlippedV(s.flippedV);
     panel.updateFlippedH(s.flippedH);
     pushTaperValues(panel, s);
     panel.showClipSegmentSection();
     panel.updateMorphSection();
     panel.updateSegmentBendMode(s.bendy);
-    const int clipIndex = director.clips().getGroupIndex(s.segGroupId);
+    const int clipIndex = hub.clips().getGroupIndex(s.segGroupId);
     if (clipIndex < 0)
         return;
-    const Group& clip = director.groups[std::size_t(clipIndex)];
+    const Group& clip = hub.groups[std::size_t(clipIndex)];
     const int frameCount = clip.frameCount();
     if (frameCount < 2)
         panel.updateIndex(-2, 0);
     else
-        panel.updateIndex(director.clipChanges().effectiveClipFrame(director.currentLayer,
-                                                                    figure.id, s.id, false),
-                          frameCount);
+        panel.updateIndex(
+            hub.clipChanges().effectiveClipFrame(hub.currentLayer, figure.id, s.id, false),
+            frameCount);
     panel.updateBlendFrames(frameCount > 1, s.blendGroupFrames);
     const bool looks = !clip.lookTargets.empty();
-    const QSizeF range = looks ? director.clips().getGroupLookRange(clip.id) : QSizeF(120, 120);
+    const QSizeF range = looks ? hub.clips().getGroupLookRange(clip.id) : QSizeF(120, 120);
     panel.updateLookPad(looks,
-                        director.clipChanges().getLookOffsetAt(
-                            director.playback().playhead, director.currentLayer, figure.id, s.id),
+                        hub.clipChanges().getLookOffsetAt(hub.playback().playhead, hub.currentLayer,
+                                                          figure.id, s.id),
                         range.width(), range.height());
 }
 
 // The values of the current sound clip, the defaults without one.
-void pushSound(Hub& director, Properties& panel) {
-    SoundService& sound = director.sound();
+void pushSound(Hub& hub, Properties& panel) {
+    SoundService& sound = hub.sound();
     const int clipId = sound.currentSoundClipId();
     const SoundClip* clip = sound.soundClipById(clipId);
     const SoundKey values = clip ? static_cast<const SoundKey&>(*clip) : SoundKey();
-    panel.updateSound(values.soundFile, clip ? soundClipDisplayName(director, clipId) : QString());
+    panel.updateSound(values.soundFile, clip ? soundClipDisplayName(hub, clipId) : QString());
     panel.updateVolume(values.volume);
     panel.updateSoundPitch(values.pitch);
     panel.updateSoundSpeed(values.speed);
@@ -397,13 +393,13 @@ void pushSound(Hub& director, Properties& panel) {
 }
 
 // The FX page: the shown figure's effects, else the scene's and the current layer's.
-void pushEffects(Hub& director, Properties& panel, const Figure* figure, bool clipScope) {
-    const int playhead = director.playback().playhead;
+void pushEffects(Hub& hub, Properties& panel, const Figure* figure, bool clipScope) {
+    const int playhead = hub.playback().playhead;
     if (figure) {
         std::vector<FigureFx> stack = figure->fxStack;
-        if (director.isValidLayer(director.currentLayer))
-            resolveFigureFxClips(stack, director.layers[std::size_t(director.currentLayer)].fxClips,
-                                 playhead, figure->id);
+        if (hub.isValidLayer(hub.currentLayer))
+            resolveFigureFxClips(stack, hub.layers[std::size_t(hub.currentLayer)].fxClips, playhead,
+                                 figure->id);
         panel.updateFigureFxStack(stack, true);
         return;
     }
@@ -411,30 +407,28 @@ void pushEffects(Hub& director, Properties& panel, const Figure* figure, bool cl
         panel.updateFigureFxStack({}, false);
         return;
     }
-    panel.updateSceneFxStack(director.effects().sceneFxStackAtPlayhead());
+    panel.updateSceneFxStack(hub.effects().sceneFxStackAtPlayhead());
     LayerFxResolved layerFx;
     int tweenType = 0;
-    if (director.isValidLayer(director.currentLayer) &&
-        director.frames().findKeyForFrame(playhead, director.currentLayer, true).key >= 0) {
-        layerFx = director.layerCommands().getResolvedLayerFxState(playhead, director.currentLayer);
-        const Layer& layer = director.layers[std::size_t(director.currentLayer)];
+    if (hub.isValidLayer(hub.currentLayer) &&
+        hub.frames().findKeyForFrame(playhead, hub.currentLayer, true).key >= 0) {
+        layerFx = hub.layerCommands().getResolvedLayerFxState(playhead, hub.currentLayer);
+        const Layer& layer = hub.layers[std::size_t(hub.currentLayer)];
         if (const LayerFxKey* key = layer.fxKeyAtOrBefore(playhead))
             tweenType = key->stackTweenType;
     }
     panel.updateLayerFxStack(layerFx.stack, tweenType, layerFx.stackOpacity);
 }
 
-void refreshPanel(Hub& director, Properties& panel) {
-    SelectionService& selection = director.selection();
-    const bool clipScope =
-        director.clips().clipEditActive || director.clips().characterWorkspaceActive;
-    panel.setEditingClip(director.clips().clipEditActive);
+void refreshPanel(Hub& hub, Properties& panel) {
+    SelectionService& selection = hub.selection();
+    const bool clipScope = hub.clips().clipEditActive || hub.clips().characterWorkspaceActive;
+    panel.setEditingClip(hub.clips().clipEditActive);
     panel.hideMorphs();
     panel.hideClipControls();
-    const KeyPosition owner = director.frames().findKeyForFrame(director.playback().playhead,
-                                                                director.currentLayer, true);
-    const Frame* key =
-        owner.key >= 0 ? keyAt(director.layers, director.currentLayer, owner.key) : nullptr;
+    const KeyPosition owner =
+        hub.frames().findKeyForFrame(hub.playback().playhead, hub.currentLayer, true);
+    const Frame* key = owner.key >= 0 ? keyAt(hub.layers, hub.currentLayer, owner.key) : nullptr;
     bool shown = false;
     Figure figure;
     if (!key) {
@@ -443,7 +437,7 @@ void refreshPanel(Hub& director, Properties& panel) {
         if (clipScope)
             showEmpty(panel);
         else
-            pushScene(director, panel, -1, false);
+            pushScene(hub, panel, -1, false);
     } else {
         const Figure* found = selection.selectedFigureIds.empty()
                                   ? nullptr
@@ -465,14 +459,14 @@ void refreshPanel(Hub& director, Properties& panel) {
             }
             if (pairIndex >= 0) {
                 const Segment& s = pairFigure->segments[std::size_t(pairIndex)];
-                pushLookTarget(director, panel, s);
-                pushSegment(director, panel, s, *pairFigure);
+                pushLookTarget(hub, panel, s);
+                pushSegment(hub, panel, s, *pairFigure);
                 hideSkinBoneRows(panel, *key, selection.selectedSegmentPairs);
             } else if (clipScope)
                 showEmpty(panel);
             else
-                pushScene(director, panel, owner.key, true);
-        } else if (director.canvasInput().buildingPolyfill) {
+                pushScene(hub, panel, owner.key, true);
+        } else if (hub.canvasInput().buildingPolyfill) {
             panel.hideAllSections();
         } else if (selection.selectedPolyfill >= 0 && found) {
             const int index = figure.polyfillIndex(selection.selectedPolyfill);
@@ -489,12 +483,12 @@ void refreshPanel(Hub& director, Properties& panel) {
                 panel.showPolyfillSection();
                 shown = true;
             }
-        } else if (pushDrawingStroke(director, panel, found)) {
+        } else if (pushDrawingStroke(hub, panel, found)) {
             shown = true;
         } else if (!figure.segments.empty() && clipFigure) {
-            pushClipFigure(director, panel, figure, shown);
+            pushClipFigure(hub, panel, figure, shown);
         } else if (found) {
-            pushPlainFigure(director, panel, figure, shown);
+            pushPlainFigure(hub, panel, figure, shown);
         }
     }
     if (shown) {
@@ -505,12 +499,12 @@ void refreshPanel(Hub& director, Properties& panel) {
     }
     panel.setScenePagesOff(clipScope);
     if (panel.isFxOpen())
-        pushEffects(director, panel, shown ? &figure : nullptr, clipScope);
-    pushSound(director, panel);
+        pushEffects(hub, panel, shown ? &figure : nullptr, clipScope);
+    pushSound(hub, panel);
     // The physics tab: the first physics target when the key holds it.
-    const std::vector<int> physicsTargets = director.physics().physicsTargetFigureIds();
+    const std::vector<int> physicsTargets = hub.physics().physicsTargetFigureIds();
     const Frame* physicsKey =
-        owner.key >= 0 ? keyAt(director.layers, director.currentLayer, owner.key) : nullptr;
+        owner.key >= 0 ? keyAt(hub.layers, hub.currentLayer, owner.key) : nullptr;
     const Figure* physicsFigure = physicsKey && !physicsTargets.empty()
                                       ? physicsKey->findFigure(physicsTargets.front())
                                       : nullptr;
@@ -518,43 +512,41 @@ void refreshPanel(Hub& director, Properties& panel) {
     panel.updateWindControls();
     const int row = selection.timelineSelection.sceneRow;
     panel.setFrameSoundContext(
-        !director.clips().clipEditActive && !director.canvasInput().buildingPolyfill &&
+        !hub.clips().clipEditActive && !hub.canvasInput().buildingPolyfill &&
         selection.selectedPolyfill < 0 && selection.selectedFigureIds.empty() &&
-        selection.selectedSegmentPairs.empty() &&
-        director.canvasInput().activeDrawingStrokeIndex < 0 &&
+        selection.selectedSegmentPairs.empty() && hub.canvasInput().activeDrawingStrokeIndex < 0 &&
         row != TimelineRowSelection::CameraRow && row != TimelineRowSelection::FxRow);
     ++panel.refreshCount;
 }
 
 // The selected segment joins or leaves the edited clip's look targets, as
 // one undo step that restores the clip list.
-void toggleLookTarget(Hub& director, bool on) {
-    const int segmentId = director.selection().selectedSegment;
+void toggleLookTarget(Hub& hub, bool on) {
+    const int segmentId = hub.selection().selectedSegment;
     if (segmentId < 0)
         return;
-    const int index = director.clips().getGroupIndex(director.clips().editedClipId);
-    if (index < 0 || index >= int(director.groups.size()))
+    const int index = hub.clips().getGroupIndex(hub.clips().editedClipId);
+    if (index < 0 || index >= int(hub.groups.size()))
         return;
-    std::vector<Group> before = director.groups;
-    director.groups[std::size_t(index)].setLookTarget(segmentId, on);
-    if (director.groups[std::size_t(index)].lookTargets == before[std::size_t(index)].lookTargets)
+    std::vector<Group> before = hub.groups;
+    hub.groups[std::size_t(index)].setLookTarget(segmentId, on);
+    if (hub.groups[std::size_t(index)].lookTargets == before[std::size_t(index)].lookTargets)
         return;
     Undo& undo = *Undo::instance();
     undo.addFrames({}, {}, {});
-    undo.attachGroups(std::move(before), director.groups);
-    director.markModified();
-    director.updateProperties();
-    director.updateViewer(false);
+    undo.attachGroups(std::move(before), hub.groups);
+    hub.markModified();
+    hub.updateProperties();
+    hub.updateViewer(false);
 }
 
 // The effect edits of the FX tab. A card's slider held down previews every
 // move and folds the drag into one undo step; the refresh after a final edit
 // reloads the cards in place.
-void connectEffects(Hub& director, Properties* panel) {
-    FxService* effects = &director.effects();
-    Hub* hub = &director;
+void connectEffects(Hub& hub, Properties* panel) {
+    FxService* effects = &hub.effects();
     auto recorder = std::make_shared<ColorDragRecorder>();
-    const auto edit = [recorder, hub](auto apply) {
+    const auto edit = [recorder, hub = &hub](auto apply) {
         return [recorder, hub, apply](auto... values) {
             const bool dragging = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
             recorder->step(
@@ -593,12 +585,12 @@ void connectEffects(Hub& director, Properties* panel) {
     QObject::connect(panel, &Properties::sceneFxEntryRemoved, effects,
                      &FxService::removeSceneFxEntry);
     QObject::connect(panel, &Properties::layerFxOpacityChanged, effects,
-                     [hub, effects](double opacity, bool dragging) {
+                     [hub = &hub, effects](double opacity, bool dragging) {
                          effects->layerFxOpacitySet(hub->currentLayer, opacity, dragging);
                      });
-    QObject::connect(&hub->asDirector(), &Director::selectedEmitterChanged, panel,
+    QObject::connect(&hub.asDirector(), &Director::selectedEmitterChanged, panel,
                      [panel] { panel->markCanvasEditedSceneFx(true); });
-    QObject::connect(&hub->asDirector(), &Director::selectedFigureFxChanged, panel,
+    QObject::connect(&hub.asDirector(), &Director::selectedFigureFxChanged, panel,
                      [panel] { panel->markCanvasEditedFigureFx(true); });
 }
 
@@ -668,14 +660,13 @@ private:
 
 } // namespace
 
-void setProperties(Hub& director, Properties* panel) {
+void setProperties(Hub& hub, Properties* panel) {
     if (!panel)
         return;
-    new PropertiesPanelView(director, *panel);
-    panel->defaultBackground = director.defaultCanvasBackground();
-    StyleService* styles = &director.styles();
-    FigureEditService* figures = &director.figures();
-    Hub* hub = &director;
+    new PropertiesPanelView(hub, *panel);
+    panel->defaultBackground = hub.defaultCanvasBackground();
+    StyleService* styles = &hub.styles();
+    FigureEditService* figures = &hub.figures();
     auto recorder = std::make_shared<ColorDragRecorder>();
     // A popup edit: previewed while dragging, one undo step for the drag.
     const auto colorEdit = [recorder](auto apply) {
@@ -693,7 +684,7 @@ void setProperties(Hub& director, Properties* panel) {
                      [styles](FillPaintData paint, bool dragging) {
                          styles->setFigureFillPaint(paint, dragging);
                      });
-    CanvasInputService* polyfills = &director.canvasInput();
+    CanvasInputService* polyfills = &hub.canvasInput();
     QObject::connect(panel, &Properties::polyfillGradientChangedSignal, styles,
                      colorEdit([styles](GradientData g) { styles->setPolyfillGradient(g); }));
     QObject::connect(
@@ -742,9 +733,9 @@ void setProperties(Hub& director, Properties* panel) {
                      &FigureEditService::setSegmentStretch);
     QObject::connect(panel, &Properties::dontRotateChildrenChangedSignal, figures,
                      &FigureEditService::setSegmentDontRotateChildren);
-    QObject::connect(panel, &Properties::blendFramesChangedSignal, &director.clipChanges(),
+    QObject::connect(panel, &Properties::blendFramesChangedSignal, &hub.clipChanges(),
                      &ClipChangeService::setBlendFrames);
-    QObject::connect(panel, &Properties::clipIndexChanged, &director.clipChanges(),
+    QObject::connect(panel, &Properties::clipIndexChanged, &hub.clipChanges(),
                      &ClipChangeService::setClipIndex);
     QObject::connect(panel, &Properties::segmentBendyChangedSignal, figures,
                      &FigureEditService::setSegmentBendy);
@@ -760,8 +751,8 @@ void setProperties(Hub& director, Properties* panel) {
                      &FigureEditService::setSegmentDynamicsTension);
     QObject::connect(panel, &Properties::dynamicsDampingChangedSignal, figures,
                      &FigureEditService::setSegmentDynamicsDamping);
-    QObject::connect(panel, &Properties::liveDynamicsRequested, &director.physics(),
-                     [hub, panel](bool on) {
+    QObject::connect(panel, &Properties::liveDynamicsRequested, &hub.physics(),
+                     [hub = &hub, panel](bool on) {
                          // A refused preview leaves the button off.
                          if (!hub->physics().setLiveDynamics(on)) {
                              const QSignalBlocker blocker(panel->livePreviewButton);
@@ -804,7 +795,7 @@ void setProperties(Hub& director, Properties* panel) {
                      &StyleService::toggleUseSegmentColor);
     QObject::connect(panel, &Properties::segmentGradientChangedSignal, styles,
                      colorEdit([styles](GradientData g) { styles->setSegmentGradient(g); }));
-    PhysicsService* physics = &director.physics();
+    PhysicsService* physics = &hub.physics();
     QObject::connect(panel, &Properties::physicsEnabledChanged, physics,
                      &PhysicsService::physicsEnabledChanged);
     QObject::connect(panel, &Properties::physicsRagdollAmountChanged, physics,
@@ -857,7 +848,7 @@ void setProperties(Hub& director, Properties* panel) {
                      &PhysicsService::windStrengthChanged);
     QObject::connect(panel, &Properties::windTurbulenceChanged, physics,
                      &PhysicsService::windTurbulenceChanged);
-    SoundService* sound = &director.sound();
+    SoundService* sound = &hub.sound();
     QObject::connect(panel, &Properties::soundChangedSignal, sound, &SoundService::setSound);
     QObject::connect(panel, &Properties::volumeChangedSignal, sound, &SoundService::setVolume);
     QObject::connect(panel, &Properties::pitchChangedSignal, sound, &SoundService::setSoundPitch);
@@ -868,9 +859,9 @@ void setProperties(Hub& director, Properties* panel) {
     QObject::connect(panel, &Properties::panChangedSignal, sound, &SoundService::setSoundPan);
     QObject::connect(panel, &Properties::soundFadesChangedSignal, sound,
                      &SoundService::setSoundFades);
-    QObject::connect(panel, &Properties::tweenFramesChangedSignal, &director.keys(),
+    QObject::connect(panel, &Properties::tweenFramesChangedSignal, &hub.keys(),
                      &KeyEditService::tweenFramesChanged);
-    QObject::connect(panel, &Properties::interpolationChangedSignal, &director.keys(),
+    QObject::connect(panel, &Properties::interpolationChangedSignal, &hub.keys(),
                      &KeyEditService::setTweenType);
     QObject::connect(panel, &Properties::textChangedSignal, styles, &StyleService::textChanged);
     QObject::connect(panel, &Properties::fontChangedSignal, styles, &StyleService::fontChanged);
@@ -888,9 +879,9 @@ void setProperties(Hub& director, Properties* panel) {
                      [styles](GradientData paint, bool dragging) {
                          styles->backgroundGradientChanged(paint, dragging);
                      });
-    QObject::connect(&director.exports(), &ImportExportService::backgroundSaved, panel,
+    QObject::connect(&hub.exports(), &ImportExportService::backgroundSaved, panel,
                      &Properties::addBackgroundToLibrary);
-    QObject::connect(panel, &Properties::clearBackgroundRequested, &director.sceneKeys(), [hub] {
+    QObject::connect(panel, &Properties::clearBackgroundRequested, &hub.sceneKeys(), [hub = &hub] {
         hub->sceneKeys().clearBackground();
         hub->updateProperties();
     });
@@ -915,10 +906,10 @@ void setProperties(Hub& director, Properties* panel) {
     QObject::connect(panel, &Properties::wobbleBoilHoldFramesChangedSignal, styles,
                      &StyleService::wobbleBoilHoldFramesChanged);
     QObject::connect(panel, &Properties::lookTargetChangedSignal, panel,
-                     [hub](bool on) { toggleLookTarget(*hub, on); });
+                     [hub = &hub](bool on) { toggleLookTarget(*hub, on); });
     // The pad previews while dragged and keys the offset on release.
     QObject::connect(panel, &Properties::lookOffsetChangedSignal, panel,
-                     [hub](double x, double y, bool dragging) {
+                     [hub = &hub](double x, double y, bool dragging) {
                          const SelectionService& selection = hub->selection();
                          if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0)
                              return;
@@ -931,8 +922,8 @@ void setProperties(Hub& director, Properties* panel) {
                              changes.setLookOffset(hub->currentLayer, figureId,
                                                    selection.selectedSegment, QPointF(x, y));
                      });
-    connectEffects(director, panel);
+    connectEffects(hub, panel);
     QObject::connect(panel, &Properties::refreshRequested, panel,
-                     [hub] { hub->updateProperties(); });
-    director.updateProperties();
+                     [hub = &hub] { hub->updateProperties(); });
+    hub.updateProperties();
 }

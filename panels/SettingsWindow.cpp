@@ -245,13 +245,13 @@ void SettingsWindow::applyAndAccept() {
                                   clampTweenType(m_interpolation->currentIndex()));
         settings.updateSettingString(languageKey, m_language->currentData().toString());
 
-        Hub* director = Hub::instance();
+        Hub* hub = Hub::instance();
         const bool remember = m_rememberFrameRate->isChecked();
         if (QAction* rememberAction = command("remember_frame_rate")) {
             const QSignalBlocker blocker(rememberAction);
             rememberAction->setChecked(remember);
         }
-        director->playback().rememberFrameRate(remember);
+        hub->playback().rememberFrameRate(remember);
         // The timeline switch runs through its command, which may refuse the
         // classic strip; the box then shows the mode in force.
         if (QAction* timelineAction = command("advanced_timeline")) {
@@ -262,7 +262,7 @@ void SettingsWindow::applyAndAccept() {
             emit timelineAction->triggered(timelineAction->isChecked());
             m_advancedTimeline->setChecked(timelineAction->isChecked());
         }
-        director->toolSettings().setStabilizationType(m_stabilization->currentIndex() == 1 ? 1 : 0);
+        hub->toolSettings().setStabilizationType(m_stabilization->currentIndex() == 1 ? 1 : 0);
     }
     if (!ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts()))
         tell(tr("Settings"), tr("Could not write the shortcuts file."), true);

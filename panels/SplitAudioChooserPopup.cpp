@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SplitAudioChooserPopup::SplitAudioChooserPopup(Hub* director, const std::vector<int>& ids,
+SplitAudioChooserPopup::SplitAudioChooserPopup(Hub* hub, const std::vector<int>& ids,
                                                QWidget* parent)
     : QDialog(parent)
     , clipIds(ids)
-    , m_director(director) {
+    , m_hub(hub) {
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(tr("Split Audio"));
@@ -34,10 +34,10 @@ SplitAudioChooserPopup::SplitAudioChooserPopup(Hub* director, const std::vector<
     layout->addLayout(row);
 
     for (const int id : clipIds) {
-        QString name = director ? soundClipDisplayName(*director, id) : QString();
+        QString name = hub ? soundClipDisplayName(*hub, id) : QString();
         if (name.isEmpty())
             name = tr("Untitled");
-        const SoundClip* clip = director ? director->sound().soundClipById(id) : nullptr;
+        const SoundClip* clip = hub ? hub->sound().soundClipById(id) : nullptr;
         auto* item = new QListWidgetItem(
             tr("%1 (starts at frame %2)").arg(name).arg(clip ? clip->startFrame + 1 : 1), list);
         item->setData(Qt::UserRole, id);
@@ -52,8 +52,8 @@ SplitAudioChooserPopup::SplitAudioChooserPopup(Hub* director, const std::vector<
     updateButtons();
     connect(list, &QListWidget::currentRowChanged, this, updateButtons);
     connect(playButton, &QPushButton::clicked, this, [this] {
-        if (currentClip() >= 0 && m_director)
-            m_director->sound().previewSoundClip(currentClip());
+        if (currentClip() >= 0 && m_hub)
+            m_hub->sound().previewSoundClip(currentClip());
     });
     connect(splitButton, &QPushButton::clicked, this, &SplitAudioChooserPopup::choose);
     connect(list, &QListWidget::itemDoubleClicked, this, &SplitAudioChooserPopup::choose);

@@ -14,8 +14,7 @@ class SplitAudioChooserPopup : public QDialog {
     Q_OBJECT
 
 public:
-    SplitAudioChooserPopup(Hub* director, const std::vector<int>& clipIds,
-                           QWidget* parent = nullptr);
+    SplitAudioChooserPopup(Hub* hub, const std::vector<int>& clipIds, QWidget* parent = nullptr);
 
     QListWidget* list = nullptr;
     QPushButton* playButton = nullptr;
@@ -28,5 +27,5 @@ private:
     int currentClip() const;
     void choose();
 
-    Hub* m_director;
+    Hub* m_hub;
 };

@@ -117,7 +117,7 @@ StatusBar::HintTable StatusBar::buildToolHints(const QString& joiner, const QStr
 
 StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent)
-    , m_director(Director::instance()) {
+    , m_hub(Director::instance()) {
     setObjectName(QStringLiteral("StatusBar"));
     const QString plain = QStringLiteral("MainWindowPlainLabel");
     m_frame = new StatusLabel(tr("Level: 1   Frame: 1"), this);
@@ -157,8 +157,8 @@ StatusBar::StatusBar(QWidget* parent)
     addPermanentWidget(m_playback);
 
     connect(m_fpsField, &NumericLineEdit::valueChanged, this,
-            [this](double value, bool) { m_director->playback().onFpsChanged(int(value)); });
-    connect(&m_director->asDirector(), &Director::updateFps, this, &StatusBar::setFps);
+            [this](double value, bool) { m_hub->playback().onFpsChanged(int(value)); });
+    connect(&m_hub->asDirector(), &Director::updateFps, this, &StatusBar::setFps);
     m_statusHints = buildToolHints(tr("              "), tr(" - "));
     m_tooltipHints = buildToolHints(tr("\n    "), tr("\t- "));
     updateInfoText();
@@ -174,14 +174,14 @@ void StatusBar::updateInfoText() {
         m_info->setToolTip(QString());
         return;
     }
-    const QString strokes = m_director->canvasInput().multiStrokeStatusText();
+    const QString strokes = m_hub->canvasInput().multiStrokeStatusText();
     if (!strokes.isEmpty()) {
         m_info->setToolTip(
             tr("Strokes you draw will be added to this figure until you press Finish or Esc."));
         m_info->setText(strokes);
         return;
     }
-    const QByteArray key = QByteArray::number(m_director->tools().activeTool);
+    const QByteArray key = QByteArray::number(m_hub->tools().activeTool);
     m_info->setText(m_statusHints.value(key));
     m_info->setToolTip(m_tooltipHints.value(key));
 }

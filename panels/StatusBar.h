@@ -54,5 +54,5 @@ private:
     NumericLineEdit* m_fpsField = nullptr;
     HintTable m_statusHints;
     HintTable m_tooltipHints;
-    Hub* m_director = nullptr;
+    Hub* m_hub = nullptr;
 };

@@ -670,9 +670,9 @@ void TopBar::populateEraserModeCombo() {
 }
 
 void TopBar::connectRows() {
-    Director* director = Director::instance();
-    ToolSettingsService* options = &director->toolSettings();
-    CanvasInputService* canvas = &director->canvasInput();
+    Director* hub = Director::instance();
+    ToolSettingsService* options = &hub->toolSettings();
+    CanvasInputService* canvas = &hub->canvasInput();
     using S = ToolSettingsService;
     connect(this, &TopBar::drawColorChanged, options, &S::drawColorChanged);
     connect(this, &TopBar::drawFillChanged, options, &S::drawFillToggled);
@@ -696,17 +696,17 @@ void TopBar::connectRows() {
     connect(this, &TopBar::polyfillColorSelected, options, &S::topBarPolyfillColorChanged);
     connect(this, &TopBar::polyfillGradientSelected, options, &S::polyfillGradientChanged);
 
-    connect(director, &Director::multiStrokeBuildSessionChanged, this,
+    connect(hub, &Director::multiStrokeBuildSessionChanged, this,
             &TopBar::updateDrawConnectedState);
 }
 
 // A row's own connections, made with the row.
 void TopBar::connectRow(int number) {
-    Director* director = Director::instance();
-    ToolSettingsService* options = &director->toolSettings();
-    CanvasInputService* canvas = &director->canvasInput();
-    SelectionService* selection = &director->selection();
-    RigService* rig = &director->rig();
+    Director* hub = Director::instance();
+    ToolSettingsService* options = &hub->toolSettings();
+    CanvasInputService* canvas = &hub->canvasInput();
+    SelectionService* selection = &hub->selection();
+    RigService* rig = &hub->rig();
     using S = ToolSettingsService;
     const auto onSlider = [this, number](auto* receiver, auto slot) {
         connect(slider(number), &SliderEdit::valueChanged, receiver, slot);
@@ -763,7 +763,7 @@ void TopBar::connectRow(int number) {
     case 71:
         return onClick(canvas, [canvas] { canvas->finalizePolyfill(); });
     case 72:
-        return onClick(director, [director] { director->tools().cancel(); });
+        return onClick(hub, [hub] { hub->tools().cancel(); });
     case 77:
         return onClick(rig, [rig] { rig->deleteSelectedBone(false); });
     case 78:
@@ -791,11 +791,11 @@ void TopBar::connectRow(int number) {
     case 89:
         return onToggle(selection, &SelectionService::topBarJoinFiguresModeChanged);
     case 90:
-        return onClick(director, [director] { director->keys().ripOffSelectedSegment(); });
+        return onClick(hub, [hub] { hub->keys().ripOffSelectedSegment(); });
     case 92:
-        return onClick(director, [director] { director->figures().toggleTempRoot(); });
+        return onClick(hub, [hub] { hub->figures().toggleTempRoot(); });
     case 93:
-        return onClick(director, [director] { director->figures().changeFigureRoot(); });
+        return onClick(hub, [hub] { hub->figures().changeFigureRoot(); });
     // Rows whose value passes through the bar first.
     case 66:
         return onToggle(this, &TopBar::fillToggled);

@@ -169,9 +169,9 @@ void TopBar::buildMenuBar() {
 
 void TopBar::populateRecentScenesMenu() {
     m_recentMenu->clear();
-    Hub* director = Hub::instance();
-    director->projectFiles().loadRecentFiles();
-    const QStringList paths = director->projectFiles().recentFiles;
+    Hub* hub = Hub::instance();
+    hub->projectFiles().loadRecentFiles();
+    const QStringList paths = hub->projectFiles().recentFiles;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.exists())

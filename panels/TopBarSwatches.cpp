@@ -26,16 +26,16 @@ constexpr LinkedColorTarget FillTarget = 12;
 constexpr ColorPickerPopup::ModeOptions strokeOptions{false, true, false, false, 2};
 constexpr ColorPickerPopup::ModeOptions fillOptions{true, true, true, true, 1};
 
-Hub& director() {
+Hub& hub() {
     return *Hub::instance();
 }
 
 int activeTool() {
-    return director().tools().activeTool;
+    return hub().tools().activeTool;
 }
 
 bool polyfillSelected() {
-    const SelectionService& selection = director().selection();
+    const SelectionService& selection = hub().selection();
     return selection.selectedPolyfill != -1 && !selection.selectedFigureIds.empty();
 }
 
@@ -74,7 +74,7 @@ void TopBar::showFillPaintSwatch(const FillPaintData& paint, bool linked) {
 }
 
 void TopBar::showStrokeColorSwatch(const QColor& color) {
-    ToolSettingsService& options = director().toolSettings();
+    ToolSettingsService& options = hub().toolSettings();
     if (options.currentToolStrokeLink().inForce()) {
         const int slot = ToolSettingsService::toolColorSlotIndex(activeTool());
         setColorButtonSwatch(options.toolStrokePaint(slot), true);
@@ -84,7 +84,7 @@ void TopBar::showStrokeColorSwatch(const QColor& color) {
 }
 
 void TopBar::showFillSwatch(const FillPaintData& paint) {
-    ToolSettingsService& options = director().toolSettings();
+    ToolSettingsService& options = hub().toolSettings();
     if (options.currentToolFillLink().inForce()) {
         const int slot = ToolSettingsService::toolColorSlotIndex(activeTool());
         showFillPaintSwatch(options.toolFillPaint(slot), true);
@@ -94,7 +94,7 @@ void TopBar::showFillSwatch(const FillPaintData& paint) {
 }
 
 void TopBar::showSwatchesFromSlot(int slot) {
-    const ToolColorSlot& colors = director().toolSettings().toolColorSlot(slot);
+    const ToolColorSlot& colors = hub().toolSettings().toolColorSlot(slot);
     showStrokeColorSwatch(colors.color);
     showFillSwatch(colors.fill);
 }
@@ -103,8 +103,8 @@ void TopBar::refreshColorSwatches() {
     const int tool = activeTool();
     if (!toolHasColorSlots(tool))
         return;
-    ToolSettingsService& options = director().toolSettings();
-    CanvasInputService& canvas = director().canvasInput();
+    ToolSettingsService& options = hub().toolSettings();
+    CanvasInputService& canvas = hub().canvasInput();
     if (tool == ToolId::Fill) {
         if (polyfillSelected())
             setColorButtonSwatch(canvas.selectedPolyfillColor(),
@@ -131,7 +131,7 @@ void TopBar::openPopup(ColorPickerPopup* popup, QWidget* anchor) {
 
 void TopBar::setColor() {
     const int tool = activeTool();
-    ToolSettingsService& options = director().toolSettings();
+    ToolSettingsService& options = hub().toolSettings();
     if (m_colorEditsFill) {
         m_fillPopup->setLinkedColorTarget(FillTarget);
         m_fillPopup->setFillPaint(options.currentToolFillPaint());
@@ -145,7 +145,7 @@ void TopBar::setColor() {
         m_strokePopup->setModeOptions({true, true, false, true, 0});
         if (polyfillSelected()) {
             m_strokePopup->setLinkedColorTarget(PolyfillTarget);
-            m_strokePopup->setGradient(director().canvasInput().selectedPolyfillColor());
+            m_strokePopup->setGradient(hub().canvasInput().selectedPolyfillColor());
         } else {
             m_strokePopup->setLinkedColorTarget(FillTarget);
             m_strokePopup->setGradient(options.toolFillPaint(PolyfillSlot).paint);
@@ -165,7 +165,7 @@ void TopBar::setColor() {
 void TopBar::setFillColor() {
     const int tool = activeTool();
     m_fillPopup->setPinVisible(false);
-    FillPaintData paint = director().toolSettings().currentToolFillPaint();
+    FillPaintData paint = hub().toolSettings().currentToolFillPaint();
     if (tool == ToolId::Draw || tool == ToolId::Pencil || tool == ToolId::Blob ||
         tool == ToolId::Bucket) {
         m_fillPopup->setModeOptions(fillOptions);
@@ -181,12 +181,12 @@ void TopBar::setFillColor() {
 }
 
 void TopBar::topBarColorEdited(GradientData gradient) {
-    ToolSettingsService& options = director().toolSettings();
+    ToolSettingsService& options = hub().toolSettings();
     if (activeTool() == ToolId::Fill) {
         const bool selected = polyfillSelected();
-        const bool linked = (selected ? director().canvasInput().selectedPolyfillLink()
-                                      : options.currentToolFillLink())
-                                .inForce();
+        const bool linked =
+            (selected ? hub().canvasInput().selectedPolyfillLink() : options.currentToolFillLink())
+                .inForce();
         if (!selected && linked)
             setColorButtonSwatch(options.toolFillPaint(PolyfillSlot).paint, true);
         else
@@ -222,7 +222,7 @@ void TopBar::topBarStrokeBrushEdited(StrokeBrushSettings brush, bool) {
 }
 
 void TopBar::topBarFillEdited(GradientData gradient) {
-    FillPaintData paint = director().toolSettings().currentToolFillPaint();
+    FillPaintData paint = hub().toolSettings().currentToolFillPaint();
     paint.paint.stops = gradient.stops;
     paint.paint.type = gradient.type;
     paint.paint.angle = gradient.angle;

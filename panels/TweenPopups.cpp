@@ -69,14 +69,14 @@ InsertTweenedFramesPopup::InsertTweenedFramesPopup(QWidget* parent)
     });
 }
 
-CustomTweenPopup::CustomTweenPopup(Hub* director, QWidget* parent)
+CustomTweenPopup::CustomTweenPopup(Hub* hub, QWidget* parent)
     : QDialog(parent)
-    , director(director) {
+    , hub(hub) {
     setUpPopup(*this, tr("Add Custom Tweened Frame"));
     preview = new QLabel(this);
     // The scene's proportions, fitted into 560 by 360.
-    const double w = std::max(director ? director->sceneWidth : 1, 1);
-    const double h = std::max(director ? director->sceneHeight : 1, 1);
+    const double w = std::max(hub ? hub->sceneWidth : 1, 1);
+    const double h = std::max(hub ? hub->sceneHeight : 1, 1);
     const double scale = std::min(360.0 / h, 560.0 / w);
     preview->setFixedSize(int(w * scale), int(h * scale));
     preview->setAlignment(Qt::AlignCenter);
@@ -106,9 +106,9 @@ CustomTweenPopup::CustomTweenPopup(Hub* director, QWidget* parent)
 }
 
 void CustomTweenPopup::updatePreview() {
-    if (!director)
+    if (!hub)
         return;
-    const QImage image = director->keys().renderTweenPreview(position);
+    const QImage image = hub->keys().renderTweenPreview(position);
     if (image.isNull())
         return;
     preview->setPixmap(QPixmap::fromImage(

@@ -30,11 +30,11 @@ class CustomTweenPopup : public QDialog {
     Q_OBJECT
 
 public:
-    CustomTweenPopup(Hub* director, QWidget* parent = nullptr);
+    CustomTweenPopup(Hub* hub, QWidget* parent = nullptr);
 
     // 0..1 in steps of 0.01.
     double position = 0.5;
-    Hub* director = nullptr;
+    Hub* hub = nullptr;
     QSlider* slider = nullptr;
     QLabel* preview = nullptr;
 

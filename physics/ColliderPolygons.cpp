@@ -124,26 +124,26 @@ std::optional<QTransform> imagePlacementTransform(const Segment& segment, QPoint
     return t;
 }
 
-const Image* segmentImage(const Hub& director, const Segment& segment) {
+const Image* segmentImage(const Hub& hub, const Segment& segment) {
     if (segment.imageGroupId == -1)
         return nullptr;
-    const ImageGroup* group = findImageGroup(director.imageGroups, segment.imageGroupId);
+    const ImageGroup* group = findImageGroup(hub.imageGroups, segment.imageGroupId);
     if (!group)
         return nullptr;
     const int index = segment.imageIndex == -1 ? 0 : segment.imageIndex;
     if (index < 0 || index >= int(group->imageIds.size()))
         return nullptr;
     const int imageId = group->imageIds[size_t(index)];
-    const auto image = std::find_if(director.images.begin(), director.images.end(),
+    const auto image = std::find_if(hub.images.begin(), hub.images.end(),
                                     [imageId](const Image& i) { return i.id == imageId; });
-    if (image == director.images.end() || image->pixmap.width() <= 0 || image->pixmap.height() <= 0)
+    if (image == hub.images.end() || image->pixmap.width() <= 0 || image->pixmap.height() <= 0)
         return nullptr;
     return &*image;
 }
 
-std::vector<QPolygonF> imageColliderPolygons(const Hub& director, const Segment& segment,
-                                             QPointF start, QPointF end) {
-    const Image* image = segmentImage(director, segment);
+std::vector<QPolygonF> imageColliderPolygons(const Hub& hub, const Segment& segment, QPointF start,
+                                             QPointF end) {
+    const Image* image = segmentImage(hub, segment);
     if (!image)
         return {};
     const double w = image->pixmap.width();
@@ -182,14 +182,14 @@ std::vector<QPolygonF> imageColliderPolygons(const Hub& director, const Segment&
     return result;
 }
 
-std::vector<QPolygonF> clipColliderPolygons(Hub& director, const Figure& figure,
+std::vector<QPolygonF> clipColliderPolygons(Hub& hub, const Figure& figure,
                                             const Segment& segment) {
     if (segment.segGroupId == -1)
         return {};
-    const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
-    if (clipIndex < 0 || clipIndex >= int(director.groups.size()))
+    const int clipIndex = hub.clips().getGroupIndex(segment.segGroupId);
+    if (clipIndex < 0 || clipIndex >= int(hub.groups.size()))
         return {};
-    const Group& clip = director.groups[size_t(clipIndex)];
+    const Group& clip = hub.groups[size_t(clipIndex)];
     if (!clip.hasFrames())
         return {};
     int clipFrame = segment.segGroupFrame;
@@ -202,12 +202,12 @@ std::vector<QPolygonF> clipColliderPolygons(Hub& director, const Figure& figure,
                                       std::max(std::abs(placement.scale * placement.yFactor),
                                                std::abs(placement.scale * placement.xScale)),
                                   64.0);
-    const QMap<QString, double> weights = director.clipChanges().getSegmentMorphWeights(
-        director.playback().playhead, figure, segment);
-    const Frame content = director.clips().getGroupFrameAt(clip.id, clipFrame, weights);
+    const QMap<QString, double> weights =
+        hub.clipChanges().getSegmentMorphWeights(hub.playback().playhead, figure, segment);
+    const Frame content = hub.clips().getGroupFrameAt(clip.id, clipFrame, weights);
     std::vector<QPolygonF> result;
     for (const Figure& inner : content.figures) {
-        for (const ColliderPolygon& polygon : figureColliderPolygons(director, inner)) {
+        for (const ColliderPolygon& polygon : figureColliderPolygons(hub, inner)) {
             if (polygon.size() < 3)
                 continue;
             QPolygonF mapped;
@@ -231,7 +231,7 @@ std::vector<QPolygonF> clipColliderPolygons(Hub& director, const Figure& figure,
     return result;
 }
 
-std::vector<ColliderPolygon> figureColliderPolygons(Hub& director, const Figure& figure) {
+std::vector<ColliderPolygon> figureColliderPolygons(Hub& hub, const Figure& figure) {
     std::vector<ColliderPolygon> result;
     if (figureHasDrawingStrokes(figure)) {
         const QPainterPath path = figureDrawingStrokesPath(figure, figure.drawingStrokeSmoothing);
@@ -263,7 +263,7 @@ std::vector<ColliderPolygon> figureColliderPolygons(Hub& director, const Figure&
     for (const Segment& segment : figure.segments) {
         if (segment.imageGroupId != -1) {
             for (const QPolygonF& polygon :
-                 imageColliderPolygons(director, segment, segmentStartPoint(figure, segment),
+                 imageColliderPolygons(hub, segment, segmentStartPoint(figure, segment),
                                        segmentEndPoint(figure, segment))) {
                 if (polygon.size() >= 3)
                     result.emplace_back(polygon.begin(), polygon.end());

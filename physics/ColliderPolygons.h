@@ -30,13 +30,12 @@ bool isStraightPlainLimb(const Segment& segment);
 std::optional<QTransform> imagePlacementTransform(const Segment& segment, QPointF start,
                                                   QPointF end, double w, double h);
 // The project image the segment's image group shows; null when a lookup fails.
-const Image* segmentImage(const Hub& director, const Segment& segment);
+const Image* segmentImage(const Hub& hub, const Segment& segment);
 
-std::vector<ColliderPolygon> figureColliderPolygons(Hub& director, const Figure& figure);
-std::vector<QPolygonF> clipColliderPolygons(Hub& director, const Figure& figure,
-                                            const Segment& segment);
-std::vector<QPolygonF> imageColliderPolygons(const Hub& director, const Segment& segment,
-                                             QPointF start, QPointF end);
+std::vector<ColliderPolygon> figureColliderPolygons(Hub& hub, const Figure& figure);
+std::vector<QPolygonF> clipColliderPolygons(Hub& hub, const Figure& figure, const Segment& segment);
+std::vector<QPolygonF> imageColliderPolygons(const Hub& hub, const Segment& segment, QPointF start,
+                                             QPointF end);
 
 // More than 8 points thinned to 8, picked evenly by angle around their mean.
 void reduceColliderPolygon(ColliderPolygon& points);

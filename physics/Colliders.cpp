@@ -17,7 +17,7 @@ namespace {
 constexpr double ellipseCircleTolerance = 0.06;
 
 struct ColliderContext {
-    Hub& director;
+    Hub& hub;
     PhysicsWorld& world;
     int body;
     const PhysicsBodySpec& spec;
@@ -83,13 +83,13 @@ bool addPolygonsCollider(ColliderContext& c, const std::vector<QPolygonF>& polyg
 bool addClipColliders(ColliderContext& c, const Segment& segment) {
     if (segment.segGroupId == -1)
         return false;
-    return addPolygonsCollider(c, clipColliderPolygons(c.director, c.figure, segment));
+    return addPolygonsCollider(c, clipColliderPolygons(c.hub, c.figure, segment));
 }
 
 bool addImageGroupColliders(ColliderContext& c, const Segment& segment) {
     if (segment.imageGroupId == -1)
         return false;
-    return addPolygonsCollider(c, imageColliderPolygons(c.director, segment,
+    return addPolygonsCollider(c, imageColliderPolygons(c.hub, segment,
                                                         segmentStartPoint(c.figure, segment),
                                                         segmentEndPoint(c.figure, segment)));
 }
@@ -133,7 +133,7 @@ bool addSingleEllipseCollider(ColliderContext& c) {
 }
 
 bool addImageQuadCollider(ColliderContext& c, const Segment& segment, QPointF start, QPointF end) {
-    const Image* image = segmentImage(c.director, segment);
+    const Image* image = segmentImage(c.hub, segment);
     if (!image)
         return false;
     const QRectF bounds = image->opaqueBounds();
@@ -381,11 +381,10 @@ bool isClosedStraightChain(const Figure& figure) {
     return Utilities::distance(line.front(), line.back()) <= tolerance;
 }
 
-bool buildFigureColliders(Hub& director, PhysicsWorld& world, int body,
-                          const PhysicsBodySpec& spec, const Figure& figure,
-                          double pixelsPerMetre) {
+bool buildFigureColliders(Hub& hub, PhysicsWorld& world, int body, const PhysicsBodySpec& spec,
+                          const Figure& figure, double pixelsPerMetre) {
     const double m = 1.0 / pixelsPerMetre;
-    ColliderContext c{director,
+    ColliderContext c{hub,
                       world,
                       body,
                       spec,

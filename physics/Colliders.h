@@ -25,8 +25,8 @@ struct BodyFrame {
 // Gives the figure's body its shapes, choosing by the figure's content:
 // drawn strokes, clips, images, one ellipse, limbs, straight lines, and at
 // last a hull of the figure or its bounds box. True once a shape was made.
-bool buildFigureColliders(Hub& director, PhysicsWorld& world, int body,
-                          const PhysicsBodySpec& spec, const Figure& figure, double pixelsPerMetre);
+bool buildFigureColliders(Hub& hub, PhysicsWorld& world, int body, const PhysicsBodySpec& spec,
+                          const Figure& figure, double pixelsPerMetre);
 
 PhysicsShapeMaterial figureShapeMaterial(const PhysicsBodySpec& spec, const Figure& figure);
 

@@ -82,10 +82,9 @@ void makeGlyphButton(QPushButton* button, bool cross, const QString& tooltip) {
     button->setToolTip(tooltip);
 }
 
-PhysicsExplosionWidget::PhysicsExplosionWidget(Hub& director, int displayNumber,
-                                               QWidget* parent)
+PhysicsExplosionWidget::PhysicsExplosionWidget(Hub& hub, int displayNumber, QWidget* parent)
     : QGroupBox(parent)
-    , m_director(director) {
+    , m_hub(hub) {
     m_explosion.power = 1.0;
     m_explosion.radius = 0.35;
     m_explosion.cutoff = 0.25;
@@ -142,7 +141,7 @@ void PhysicsExplosionWidget::setExplosion(const PhysicsExplosion& explosion) {
     m_explosion = explosion;
     int start = 0;
     int end = -1;
-    m_director.physics().resolveSimWindow(start, end);
+    m_hub.physics().resolveSimWindow(start, end);
     const QList<QObject*> controls{positionPad, powerField, radiusField, cutoffField, frameField};
     std::vector<bool> blocked;
     for (QObject* control : controls)

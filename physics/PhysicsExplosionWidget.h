@@ -18,7 +18,7 @@ class PhysicsExplosionWidget : public QGroupBox {
     Q_OBJECT
 
 public:
-    PhysicsExplosionWidget(Hub& director, int displayNumber, QWidget* parent = nullptr);
+    PhysicsExplosionWidget(Hub& hub, int displayNumber, QWidget* parent = nullptr);
 
     // Shows the record without reporting a change.
     void setExplosion(const PhysicsExplosion& explosion);
@@ -38,6 +38,6 @@ signals:
     void removeRequested();
 
 private:
-    Hub& m_director;
+    Hub& m_hub;
     PhysicsExplosion m_explosion;
 };

@@ -18,12 +18,12 @@
 
 #include <algorithm>
 
-PhysicsPreviewDialog::PhysicsPreviewDialog(Hub& director, int frameCount, QWidget* parent)
+PhysicsPreviewDialog::PhysicsPreviewDialog(Hub& hub, int frameCount, QWidget* parent)
     : QDialog(parent)
-    , m_director(director)
-    , m_opening(PhysicsPreviewSnapshot::take(director))
-    , m_savedCurrent(director.playback().currentKey)
-    , m_savedSelection(director.selection().selectedFrames) {
+    , m_hub(hub)
+    , m_opening(PhysicsPreviewSnapshot::take(hub))
+    , m_savedCurrent(hub.playback().currentKey)
+    , m_savedSelection(hub.selection().selectedFrames) {
     setWindowTitle(tr("Physics Preview"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
@@ -66,12 +66,10 @@ PhysicsPreviewDialog::PhysicsPreviewDialog(Hub& director, int frameCount, QWidge
     connect(clearButton, &QPushButton::clicked, this, &PhysicsPreviewDialog::clear);
     connect(firstButton, &QPushButton::clicked, this, [this] { jumpTo(m_firstBaked); });
     connect(lastButton, &QPushButton::clicked, this, [this] { jumpTo(m_lastBaked); });
-    connect(playButton, &QPushButton::clicked, this,
-            [this] { m_director.playback().togglePlay(); });
+    connect(playButton, &QPushButton::clicked, this, [this] { m_hub.playback().togglePlay(); });
     connect(slider, &QSlider::valueChanged, this, [this](int frame) {
-        m_director.setPlayheadFrame(frame, true, false);
-        tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer,
-                                                   m_director.playback().currentKey));
+        m_hub.setPlayheadFrame(frame, true, false);
+        tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
     });
     connect(applyButton, &QPushButton::clicked, this, &PhysicsPreviewDialog::apply);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
@@ -91,9 +89,9 @@ void PhysicsPreviewDialog::setBakedButtons(bool on) {
 }
 
 void PhysicsPreviewDialog::refreshSlider() {
-    slider->setRange(0, std::max(m_director.frames().getTotalFrames(), 1) - 1);
+    slider->setRange(0, std::max(m_hub.frames().getTotalFrames(), 1) - 1);
     const int playhead =
-        std::clamp(m_director.playback().playhead, slider->minimum(), slider->maximum());
+        std::clamp(m_hub.playback().playhead, slider->minimum(), slider->maximum());
     if (playhead != slider->value()) {
         // The playhead leads; the slider only follows it.
         const bool blocked = slider->blockSignals(true);
@@ -105,10 +103,9 @@ void PhysicsPreviewDialog::refreshSlider() {
 void PhysicsPreviewDialog::jumpTo(int frame) {
     if (frame < 0)
         return;
-    m_director.setPlayheadFrame(
-        m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer), true, false);
-    tellShowKey(
-        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    m_hub.setPlayheadFrame(m_hub.frames().getKeyForFrameOrIndex(frame, m_hub.currentLayer), true,
+                           false);
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
 }
 
 void PhysicsPreviewDialog::preview() {
@@ -116,49 +113,49 @@ void PhysicsPreviewDialog::preview() {
     const int n = framesEdit->text().toInt(&ok, 10);
     if (!ok || n <= 0)
         return;
-    PhysicsService& physics = m_director.physics();
-    m_opening.restore(m_director);
-    m_savedCurrent = m_director.playback().currentKey;
-    m_savedSelection = m_director.selection().selectedFrames;
+    PhysicsService& physics = m_hub.physics();
+    m_opening.restore(m_hub);
+    m_savedCurrent = m_hub.playback().currentKey;
+    m_savedSelection = m_hub.selection().selectedFrames;
     physics.previewBackup =
-        std::make_unique<PhysicsPreviewSnapshot>(PhysicsPreviewSnapshot::take(m_director));
+        std::make_unique<PhysicsPreviewSnapshot>(PhysicsPreviewSnapshot::take(m_hub));
     physics.previewActive = true;
     if (!physics.bakePhysicsFrames(n, false))
         return;
-    m_firstBaked = m_director.playback().currentKey;
+    m_firstBaked = m_hub.playback().currentKey;
     m_lastBaked = m_firstBaked + n - 1;
     refreshSlider();
     setBakedButtons(true);
 }
 
 void PhysicsPreviewDialog::clear() {
-    PhysicsService& physics = m_director.physics();
+    PhysicsService& physics = m_hub.physics();
     if (!physics.previewActive || !physics.previewBackup)
         return;
-    physics.previewBackup->restore(m_director);
+    physics.previewBackup->restore(m_hub);
     refreshSlider();
     m_firstBaked = m_lastBaked = -1;
     setBakedButtons(false);
 }
 
 void PhysicsPreviewDialog::stopPlayback() {
-    if (m_director.playback().playing)
-        m_director.playback().stopPlaying();
-    if (TSoundOutputDevice* device = m_director.sound().soundOutputDevice();
+    if (m_hub.playback().playing)
+        m_hub.playback().stopPlaying();
+    if (TSoundOutputDevice* device = m_hub.sound().soundOutputDevice();
         device && device->isPlaying())
         device->stop();
 }
 
 void PhysicsPreviewDialog::apply() {
     stopPlayback();
-    PhysicsService& physics = m_director.physics();
+    PhysicsService& physics = m_hub.physics();
     if (physics.previewActive) {
         physics.previewActive = false;
         // The whole bake undoes as one step, back to the scene before it.
         if (physics.previewBackup)
-            recordBakeUndo(m_director, *physics.previewBackup);
+            recordBakeUndo(m_hub, *physics.previewBackup);
         physics.previewBackup.reset();
-        m_director.markModified();
+        m_hub.markModified();
         clearButton->setEnabled(false);
     }
     m_applied = true;
@@ -166,16 +163,15 @@ void PhysicsPreviewDialog::apply() {
 }
 
 void PhysicsPreviewDialog::restoreOpeningScene() {
-    m_opening.restore(m_director);
-    m_director.setPlayheadFrame(
-        m_director.frames().getKeyForFrameOrIndex(m_savedCurrent, m_director.currentLayer), true,
-        false);
-    m_director.playback().currentKey = m_savedCurrent;
-    m_director.selection().selectedFrames =
+    m_opening.restore(m_hub);
+    m_hub.setPlayheadFrame(m_hub.frames().getKeyForFrameOrIndex(m_savedCurrent, m_hub.currentLayer),
+                           true, false);
+    m_hub.playback().currentKey = m_savedCurrent;
+    m_hub.selection().selectedFrames =
         m_savedSelection.empty() ? std::vector<int>{m_savedCurrent} : m_savedSelection;
-    tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, m_savedCurrent));
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.physics().previewActive = false;
-    m_director.physics().previewBackup.reset();
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_savedCurrent));
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.physics().previewActive = false;
+    m_hub.physics().previewBackup.reset();
 }

@@ -17,7 +17,7 @@ class PhysicsPreviewDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PhysicsPreviewDialog(Hub& director, int frameCount, QWidget* parent);
+    PhysicsPreviewDialog(Hub& hub, int frameCount, QWidget* parent);
 
     void preview();
     void clear();
@@ -45,7 +45,7 @@ private:
     void jumpTo(int frame);
     void setBakedButtons(bool on);
 
-    Hub& m_director;
+    Hub& m_hub;
     PhysicsPreviewSnapshot m_opening;
     int m_savedCurrent = 0;
     std::vector<int> m_savedSelection;

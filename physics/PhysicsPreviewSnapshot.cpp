@@ -18,41 +18,40 @@ void splitKeys(const Layer& layer, std::vector<int>& keys, std::vector<Frame>& f
 
 } // namespace
 
-PhysicsPreviewSnapshot PhysicsPreviewSnapshot::take(const Hub& director) {
+PhysicsPreviewSnapshot PhysicsPreviewSnapshot::take(const Hub& hub) {
     PhysicsPreviewSnapshot snapshot;
-    snapshot.layers = director.layers;
-    snapshot.propKeyframes = director.propKeyframes;
-    snapshot.soundClips = director.soundClips;
-    snapshot.markers = director.markers;
-    snapshot.thumbnails = director.thumbnails;
-    snapshot.currentFrame = director.playback().currentKey;
-    snapshot.frameSelection = director.selection().selectedFrames;
-    snapshot.modified = director.modified;
+    snapshot.layers = hub.layers;
+    snapshot.propKeyframes = hub.propKeyframes;
+    snapshot.soundClips = hub.soundClips;
+    snapshot.markers = hub.markers;
+    snapshot.thumbnails = hub.thumbnails;
+    snapshot.currentFrame = hub.playback().currentKey;
+    snapshot.frameSelection = hub.selection().selectedFrames;
+    snapshot.modified = hub.modified;
     return snapshot;
 }
 
-void PhysicsPreviewSnapshot::restore(Hub& director) const {
-    director.layers = layers;
-    director.propKeyframes = propKeyframes;
-    director.soundClips = soundClips;
-    director.markers = markers;
-    director.hasMarkers = !markers.empty();
-    director.thumbnails = thumbnails;
-    director.playback().currentKey = currentFrame;
-    director.selection().selectedFrames = frameSelection;
-    director.modified = modified;
-    director.frames().invalidateCaches();
+void PhysicsPreviewSnapshot::restore(Hub& hub) const {
+    hub.layers = layers;
+    hub.propKeyframes = propKeyframes;
+    hub.soundClips = soundClips;
+    hub.markers = markers;
+    hub.hasMarkers = !markers.empty();
+    hub.thumbnails = thumbnails;
+    hub.playback().currentKey = currentFrame;
+    hub.selection().selectedFrames = frameSelection;
+    hub.modified = modified;
+    hub.frames().invalidateCaches();
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    director.updateViewer(false);
-    director.updateProperties();
-    tellShowKey(
-        director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey));
+    hub.updateViewer(false);
+    hub.updateProperties();
+    tellShowKey(hub.frames().keyIndexOf(hub.currentLayer, hub.playback().currentKey));
     tellSoundClipsChanged();
 }
 
-void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before) {
-    const size_t n = director.layers.size();
+void recordBakeUndo(Hub& hub, const PhysicsPreviewSnapshot& before) {
+    const size_t n = hub.layers.size();
     if (before.layers.size() != n || n == 0)
         return;
     Undo* undo = Undo::instance();
@@ -60,14 +59,14 @@ void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before) {
         std::vector<int> keysBefore, keysAfter;
         std::vector<Frame> framesBefore, framesAfter;
         splitKeys(before.layers[i], keysBefore, framesBefore);
-        splitKeys(director.layers[i], keysAfter, framesAfter);
+        splitKeys(hub.layers[i], keysAfter, framesAfter);
         // The scene tracks travel with the first layer's entry.
         const bool first = i == 0;
         undo->addTimelineEdit(std::move(keysBefore), std::move(framesBefore), std::move(keysAfter),
                               std::move(framesAfter), int(i), before.propKeyframes,
-                              director.propKeyframes, first, before.markers, director.markers,
-                              before.thumbnails, director.thumbnails, before.soundClips,
-                              director.soundClips, first);
+                              hub.propKeyframes, first, before.markers, hub.markers,
+                              before.thumbnails, hub.thumbnails, before.soundClips, hub.soundClips,
+                              first);
         if (n > 1)
             undo->setTopEntryMode(first ? LinkFirst : i + 1 == n ? LinkLast : LinkInside);
     }

@@ -24,10 +24,10 @@ struct PhysicsPreviewSnapshot {
     std::vector<int> frameSelection;
     bool modified = false;
 
-    static PhysicsPreviewSnapshot take(const Hub& director);
-    void restore(Hub& director) const;
+    static PhysicsPreviewSnapshot take(const Hub& hub);
+    void restore(Hub& hub) const;
 };
 
 // One undo step from the snapshot's timeline to the scene's now, across
 // every layer; nothing when the layers were added or removed meanwhile.
-void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before);
+void recordBakeUndo(Hub& hub, const PhysicsPreviewSnapshot& before);

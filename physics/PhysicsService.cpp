@@ -5,8 +5,8 @@
 
 #include <QTimer>
 
-PhysicsService::PhysicsService(Hub& director)
-    : DirectorService(director) {
+PhysicsService::PhysicsService(Hub& hub)
+    : HubService(hub) {
     liveDynamicsRedrawTimer = new QTimer(this);
     connect(liveDynamicsRedrawTimer, &QTimer::timeout, this,
             &PhysicsService::livePhysicsRedrawStep);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/PhysicsServices.h"
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
@@ -14,11 +14,11 @@ class PhysicsPreviewDialog;
 struct PhysicsPreviewSnapshot;
 
 // Physics, live physics and live dynamics.
-class PhysicsService : public DirectorService, public PhysicsServices {
+class PhysicsService : public HubService, public PhysicsServices {
     Q_OBJECT
 
 public:
-    explicit PhysicsService(Hub& director);
+    explicit PhysicsService(Hub& hub);
     ~PhysicsService() override;
 
     // ---- Scene-level state at a frame

@@ -20,8 +20,8 @@
 namespace {
 
 // The frame the canvas shows.
-int viewFrame(Hub& director) {
-    const PlaybackService& playback = director.playback();
+int viewFrame(Hub& hub) {
+    const PlaybackService& playback = hub.playback();
     return playback.playing || playback.liveViewHeld || playback.onTweenFrame
                ? playback.displayedFrame
                : playback.playhead;
@@ -33,17 +33,17 @@ void PhysicsService::showPhysicsMessage(const QString& text) {
     if (m_messageRunner)
         m_messageRunner(text);
     else
-        QMessageBox::information(m_director.mainWindow.data(), tr("Physics"), text);
+        QMessageBox::information(m_hub.mainWindow.data(), tr("Physics"), text);
 }
 
 void PhysicsService::generatePhysicsFrames(bool) {
-    if (m_director.layers.empty())
+    if (m_hub.layers.empty())
         return;
     const int count = std::max(previewFrameCount, 1);
     const bool runAtOnce = autoPreview;
     previewFrameCount = 150;
     autoPreview = false;
-    PhysicsPreviewDialog dialog(m_director, count, m_director.mainWindow.data());
+    PhysicsPreviewDialog dialog(m_hub, count, m_hub.mainWindow.data());
     if (runAtOnce)
         QTimer::singleShot(0, dialog.previewButton, [&dialog] { dialog.previewButton->click(); });
     if (m_previewRunner)
@@ -61,17 +61,17 @@ void PhysicsService::previewPhysicsFramesFromPanel(int frameCount) {
 }
 
 bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
-    if (m_director.layers.empty() || frameCount < 1)
+    if (m_hub.layers.empty() || frameCount < 1)
         return false;
-    FrameService& frames = m_director.frames();
-    const int layerCount = int(m_director.layers.size());
-    const int current = m_director.playback().currentKey;
-    const int span = frames.getTweenFrameCount(current, m_director.currentLayer);
-    const int start = frames.getKeyForFrameOrIndex(current, m_director.currentLayer);
+    FrameService& frames = m_hub.frames();
+    const int layerCount = int(m_hub.layers.size());
+    const int current = m_hub.playback().currentKey;
+    const int span = frames.getTweenFrameCount(current, m_hub.currentLayer);
+    const int start = frames.getKeyForFrameOrIndex(current, m_hub.currentLayer);
 
     std::vector<int> candidates;
     for (int L = 0; L < layerCount; ++L) {
-        const Layer& layer = m_director.layers[size_t(L)];
+        const Layer& layer = m_hub.layers[size_t(L)];
         if (layer.visible && !layer.locked)
             candidates.push_back(L);
     }
@@ -98,7 +98,7 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
         return false;
     }
     for (int L : layers) {
-        auto& keys = m_director.layers[size_t(L)].frames;
+        auto& keys = m_hub.layers[size_t(L)].frames;
         // The frames up to the inserted keys hold the current pose.
         if (const auto key = keys.find(current); key != keys.end())
             key->second.tweenType = 0;
@@ -112,14 +112,14 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
     }
     const int first = current + span + 1;
     std::map<int, std::vector<Frame>> out;
-    runPhysicsSimulation(m_director, start, frameCount, startFrames, layers, specs, out,
-                         {false, false, first, viewFrame(m_director)});
+    runPhysicsSimulation(m_hub, start, frameCount, startFrames, layers, specs, out,
+                         {false, false, first, viewFrame(m_hub)});
 
     frames.shiftAllLayersKeys(first, frameCount);
     frames.shiftFrameThumbnails(first, frameCount);
     frames.shiftSceneKeys(first, frameCount);
     for (int L : layers) {
-        auto& keys = m_director.layers[size_t(L)].frames;
+        auto& keys = m_hub.layers[size_t(L)].frames;
         const std::vector<Frame>& simulated = out[L];
         for (int i = 0; i < frameCount && i < int(simulated.size()); ++i) {
             Frame& key = keys[first + i];
@@ -130,22 +130,22 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
             for (const Figure& figure : key.figures)
                 ids.push_back(figure.id);
             for (int id : ids)
-                m_director.buildFigure(key, L, id, false);
+                m_hub.buildFigure(key, L, id, false);
         }
     }
     // The baked keys' thumbnails are rendered when the frame strip shows them.
     for (int i = 0; i < frameCount; ++i)
-        m_director.thumbnails.erase(first + i);
+        m_hub.thumbnails.erase(first + i);
 
     frames.invalidateCaches();
-    m_director.playback().currentKey = first;
-    m_director.selection().selectedFrames = {first};
+    m_hub.playback().currentKey = first;
+    m_hub.selection().selectedFrames = {first};
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    tellShowKey(frames.keyIndexOf(m_director.currentLayer, first));
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    tellShowKey(frames.keyIndexOf(m_hub.currentLayer, first));
     if (markModified)
-        m_director.markModified();
+        m_hub.markModified();
     return true;
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 std::vector<int> PhysicsService::physicsTargetFigureIds() const {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (!selection.selectedFigureIds.empty())
         return selection.selectedFigureIds;
     std::vector<int> ids;
@@ -34,13 +34,13 @@ void writeTargets(Frame& frame, const std::vector<int>& ids,
 
 void PhysicsService::setFigureSwitch(const std::function<void(Figure&)>& write) {
     const std::vector<int> ids = physicsTargetFigureIds();
-    if (ids.empty() || !m_director.isValidLayer(m_director.currentLayer))
+    if (ids.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    auto& frames = m_director.layers[size_t(m_director.currentLayer)].frames;
+    auto& frames = m_hub.layers[size_t(m_hub.currentLayer)].frames;
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (int key : m_director.selection().selectedFrames) {
+    for (int key : m_hub.selection().selectedFrames) {
         const auto frame = frames.find(key);
         if (frame == frames.end())
             continue;
@@ -49,24 +49,24 @@ void PhysicsService::setFigureSwitch(const std::function<void(Figure&)>& write) 
         after.push_back(frame->second);
         keys.push_back(key);
     }
-    m_director.markModified();
+    m_hub.markModified();
     refreshLivePhysics();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     if (!keys.empty())
         Undo::instance()->addFramesWithState(keys, std::move(before), std::move(after),
-                                             m_director.currentLayer, -1, {}, {});
+                                             m_hub.currentLayer, -1, {}, {});
 }
 
 void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figure&)>& write) {
     const std::vector<int> ids = physicsTargetFigureIds();
-    if (ids.empty() || !m_director.isValidLayer(m_director.currentLayer))
+    if (ids.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    const int layer = m_director.currentLayer;
-    auto& frames = m_director.layers[size_t(layer)].frames;
+    const int layer = m_hub.currentLayer;
+    auto& frames = m_hub.layers[size_t(layer)].frames;
     Undo* undo = Undo::instance();
     std::vector<int> keys;
     std::vector<Frame> before;
-    for (int key : m_director.selection().selectedFrames) {
+    for (int key : m_hub.selection().selectedFrames) {
         const auto frame = frames.find(key);
         if (frame == frames.end())
             continue;
@@ -87,12 +87,12 @@ void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figu
         for (int key : pending->keys)
             after.push_back(frames[key]);
         undo->commitFramesEdit(std::move(after));
-        if (m_director.selection().selectedFrames.size() > 1)
+        if (m_hub.selection().selectedFrames.size() > 1)
             tellOnionSkinsChanged();
     }
     refreshLivePhysics();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 void PhysicsService::physicsEnabledChanged(bool enabled) {

@@ -12,26 +12,26 @@
 namespace {
 
 // Adds the marker at the playhead, or takes it away, as one undo step.
-void togglePhysicsMarker(Hub& director, std::set<int>& markers) {
-    const int frame = std::max(director.playback().playhead, 0);
+void togglePhysicsMarker(Hub& hub, std::set<int>& markers) {
+    const int frame = std::max(hub.playback().playhead, 0);
     if (!markers.erase(frame))
         markers.insert(frame);
-    director.physics().invalidateLivePhysicsCache();
+    hub.physics().invalidateLivePhysicsCache();
     tellPictureChanged();
-    director.markModified();
+    hub.markModified();
 }
 
 } // namespace
 
 void PhysicsService::setPhysicsStartMarker(bool) {
-    m_director.sceneKeys().recordPropKeysAt(std::max(m_director.playback().playhead, 0), [this] {
-        togglePhysicsMarker(m_director, m_director.propKeyframes.physicsStartMarkers);
+    m_hub.sceneKeys().recordPropKeysAt(std::max(m_hub.playback().playhead, 0), [this] {
+        togglePhysicsMarker(m_hub, m_hub.propKeyframes.physicsStartMarkers);
     });
 }
 
 void PhysicsService::setPhysicsEndMarker(bool) {
-    m_director.sceneKeys().recordPropKeysAt(std::max(m_director.playback().playhead, 0), [this] {
-        togglePhysicsMarker(m_director, m_director.propKeyframes.physicsEndMarkers);
+    m_hub.sceneKeys().recordPropKeysAt(std::max(m_hub.playback().playhead, 0), [this] {
+        togglePhysicsMarker(m_hub, m_hub.propKeyframes.physicsEndMarkers);
     });
 }
 
@@ -47,7 +47,7 @@ void PhysicsService::bakeLivePhysics(bool) {
     if (!livePhysicsOn || !bakeLivePhysicsWindow())
         return;
     livePhysicsSession.invalidate();
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
     turnLivePhysicsOff();
 }

@@ -25,19 +25,19 @@ QPointF windPush(const WindState& wind, int tick, int fps) {
 } // namespace
 
 bool PhysicsService::resolveSimWindow(int& start, int& end) const {
-    const int total = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
+    const int total = m_hub.frames().getTotalFramesInLayer(m_hub.currentLayer);
     if (total < 1) {
         start = 0;
         end = -1;
         return false;
     }
-    if (m_director.simulateEntireScene) {
+    if (m_hub.simulateEntireScene) {
         start = 0;
         end = total - 1;
         return true;
     }
-    start = m_director.physicsRangeStart - 1;
-    end = m_director.physicsRangeEnd - 1;
+    start = m_hub.physicsRangeStart - 1;
+    end = m_hub.physicsRangeEnd - 1;
     if (start >= total) {
         end = start;
         return false;
@@ -57,7 +57,7 @@ bool PhysicsService::setLiveDynamics(bool on) {
         liveDynamicsClock.start();
         syncLiveDynamicsTimer();
     }
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     tellSceneChange({SceneChange::FloatingButtons | SceneChange::LiveDynamics, -1});
     return true;
 }
@@ -67,7 +67,7 @@ bool PhysicsService::simulationCarriesEdits() const {
     // from the ones before it.
     if (livePhysicsOn || liveDynamicsOn)
         return true;
-    return std::any_of(m_director.layers.begin(), m_director.layers.end(), [](const Layer& layer) {
+    return std::any_of(m_hub.layers.begin(), m_hub.layers.end(), [](const Layer& layer) {
         return std::any_of(layer.frames.begin(), layer.frames.end(),
                            [](const auto& key) { return frameHasDynamicSegments(key.second); });
     });
@@ -83,9 +83,9 @@ bool PhysicsService::livePhysicsFrameChanged(int frame) {
 }
 
 void PhysicsService::tickLiveDynamics(bool redraw) {
-    if (!liveDynamicsOn || m_director.playback().playing || liveDynamicsTickRunning)
+    if (!liveDynamicsOn || m_hub.playback().playing || liveDynamicsTickRunning)
         return;
-    const int rate = std::max(m_director.fps, 1);
+    const int rate = std::max(m_hub.fps, 1);
     const double dt = 1.0 / rate;
     if (!liveDynamicsClock.isValid()) {
         liveDynamicsClock.start();
@@ -100,10 +100,10 @@ void PhysicsService::tickLiveDynamics(bool redraw) {
     for (; liveDynamicsAccumulator >= dt && steps < maxSteps; ++steps) {
         liveDynamicsAccumulator -= dt;
         ++liveDynamicsTickCount;
-        const int playhead = std::max(m_director.playback().playhead, 0);
+        const int playhead = std::max(m_hub.playback().playhead, 0);
         const QPointF force = windPush(resolveWindAt(playhead), liveDynamicsTickCount, rate);
-        for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
-            Frame frame = m_director.frames().getFrameAt(playhead, layer, true);
+        for (int layer = 0; layer < int(m_hub.layers.size()); ++layer) {
+            Frame frame = m_hub.frames().getFrameAt(playhead, layer, true);
             if (!frame.figures.empty())
                 segmentDynamics.stepLive(layer, frame, dt, force);
         }
@@ -133,15 +133,15 @@ void PhysicsService::resetLiveDynamics() {
     segmentDynamics.clearLive();
     liveDynamicsClock.restart();
     liveDynamicsAccumulator = 0.0;
-    if (m_director.layers.empty())
+    if (m_hub.layers.empty())
         return;
-    const int rate = std::max(m_director.fps, 1);
+    const int rate = std::max(m_hub.fps, 1);
     const double dt = 1.0 / rate;
     const int steps = std::max(int(std::lround(2.0 * rate)), 1);
-    const int playhead = std::max(m_director.playback().playhead, 0);
+    const int playhead = std::max(m_hub.playback().playhead, 0);
     const WindState wind = resolveWindAt(playhead);
-    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
-        const Frame pose = m_director.frames().getFrameAt(playhead, layer, true);
+    for (int layer = 0; layer < int(m_hub.layers.size()); ++layer) {
+        const Frame pose = m_hub.frames().getFrameAt(playhead, layer, true);
         if (pose.figures.empty())
             continue;
         for (int j = 0; j < steps; ++j) {
@@ -157,7 +157,7 @@ QPointF PhysicsService::windForceAt(int frame, int fps) const {
 }
 
 bool PhysicsService::isLivePhysicsActiveAtFrame(int frame) {
-    if (!livePhysicsOn || m_director.layers.empty())
+    if (!livePhysicsOn || m_hub.layers.empty())
         return false;
     int start = 0;
     int end = -1;
@@ -170,7 +170,7 @@ bool PhysicsService::isLivePhysicsActiveAtFrame(int frame) {
 bool PhysicsService::livePhysicsFrameAt(int frame, int layerIndex, Frame& out) {
     int start = 0;
     int end = -1;
-    if (!livePhysicsOn || !m_director.isValidLayer(layerIndex) || !resolveSimWindow(start, end) ||
+    if (!livePhysicsOn || !m_hub.isValidLayer(layerIndex) || !resolveSimWindow(start, end) ||
         frame < start || frame > end)
         return false;
     LivePhysicsPreview& cache = livePhysicsPreview;
@@ -192,25 +192,24 @@ LivePhysicsResult PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
     if (!livePhysicsOn || !figure.physicsEnabled() || !livePhysicsSession.simulatesFrame(frame))
         return {};
     LivePhysicsEnvironment environment;
-    environment.scene = physicsSceneRect(m_director);
+    environment.scene = physicsSceneRect(m_hub);
     if (canvasBounds)
         environment.walls = environment.scene;
     environment.gravity = physicsGravity();
-    environment.explosions = &m_director.explosions;
-    environment.playing = m_director.playback().playing;
-    return livePhysicsSession.evaluate(frame, makePhysicsBodySpec(figure, layerIndex),
-                                       m_director.fps, environment);
+    environment.explosions = &m_hub.explosions;
+    environment.playing = m_hub.playback().playing;
+    return livePhysicsSession.evaluate(frame, makePhysicsBodySpec(figure, layerIndex), m_hub.fps,
+                                       environment);
 }
 
 bool PhysicsService::applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate) {
-    return segmentDynamics.resolveFrame(m_director, frame, frameNumber, layerIndex, rate);
+    return segmentDynamics.resolveFrame(m_hub, frame, frameNumber, layerIndex, rate);
 }
 
 WindState PhysicsService::resolveWindAt(int frame) const {
-    const auto& keys = m_director.propKeyframes.windKeys;
+    const auto& keys = m_hub.propKeyframes.windKeys;
     if (keys.empty())
-        return {m_director.staticWindAngle, m_director.staticWindStrength,
-                m_director.staticWindTurbulence, 1};
+        return {m_hub.staticWindAngle, m_hub.staticWindStrength, m_hub.staticWindTurbulence, 1};
     auto key = keys.upper_bound(frame);
     key = key == keys.begin() ? key : std::prev(key);
     const WindKeyframe& from = key->second;
@@ -219,10 +218,10 @@ WindState PhysicsService::resolveWindAt(int frame) const {
     // Before the first key the wind holds it.
     if (from.tweenType == 0 || next == keys.end() || frame < key->first)
         return wind;
-    const Frame* layerKey = keyAt(m_director.layers, m_director.currentLayer, key->first);
-    const double p = m_director.frames().getTweenProgress(next->first - key->first,
-                                                          frame - key->first, from.tweenType,
-                                                          layerKey ? layerKey->tweenStepAmount : 1);
+    const Frame* layerKey = keyAt(m_hub.layers, m_hub.currentLayer, key->first);
+    const double p =
+        m_hub.frames().getTweenProgress(next->first - key->first, frame - key->first,
+                                        from.tweenType, layerKey ? layerKey->tweenStepAmount : 1);
     wind.angle = lerpAngleShortest(from.angle, next->second.angle, p);
     wind.strength = lerp(from.strength, next->second.strength, p);
     wind.turbulence = lerp(from.turbulence, next->second.turbulence, p);

@@ -32,8 +32,8 @@ bool PhysicsService::setLivePhysics(bool on) {
     int start = 0;
     int end = -1;
     if (!resolveSimWindow(start, end)) {
-        if (m_director.mainWindow)
-            QMessageBox::warning(m_director.mainWindow.data(), tr("Physics"),
+        if (m_hub.mainWindow)
+            QMessageBox::warning(m_hub.mainWindow.data(), tr("Physics"),
                                  tr("Physics start frame is past the end of the scene — nothing "
                                     "to simulate."));
         return false;
@@ -42,13 +42,13 @@ bool PhysicsService::setLivePhysics(bool on) {
     livePhysicsSession.setEnabled(true);
     livePhysicsSession.invalidate();
     invalidateLivePhysicsCache();
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     if (liveDynamicsRedrawTimer) {
-        liveDynamicsRedrawTimer->setInterval(liveTimerInterval(m_director.fps));
+        liveDynamicsRedrawTimer->setInterval(liveTimerInterval(m_hub.fps));
         liveDynamicsRedrawTimer->start();
     }
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
     return true;
 }
 
@@ -59,20 +59,20 @@ bool PhysicsService::turnLivePhysicsOff() {
     livePhysicsSession.setEnabled(false);
     livePhysicsSession.invalidate();
     invalidateLivePhysicsCache();
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     if (liveDynamicsRedrawTimer && !liveDynamicsOn)
         liveDynamicsRedrawTimer->stop();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
     return true;
 }
 
 void PhysicsService::syncLiveDynamicsTimer() {
-    if (!liveDynamicsOn || m_director.playback().playing) {
+    if (!liveDynamicsOn || m_hub.playback().playing) {
         liveDynamicsTimer->stop();
         return;
     }
-    liveDynamicsTimer->setInterval(liveTimerInterval(m_director.fps));
+    liveDynamicsTimer->setInterval(liveTimerInterval(m_hub.fps));
     liveDynamicsTimer->start();
 }
 
@@ -84,9 +84,9 @@ void PhysicsService::setLiveTimersRate(int fps) {
 }
 
 void PhysicsService::livePhysicsRedrawStep() {
-    if (!livePhysicsOn || m_director.viewer.isNull())
+    if (!livePhysicsOn || m_hub.viewer.isNull())
         return;
-    const PlaybackService& playback = m_director.playback();
+    const PlaybackService& playback = m_hub.playback();
     const int frame = playback.playing || playback.liveViewHeld || playback.onTweenFrame
                           ? playback.displayedFrame
                           : playback.playhead;
@@ -95,7 +95,7 @@ void PhysicsService::livePhysicsRedrawStep() {
 }
 
 void PhysicsService::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     for (Figure& figure : frame.figures) {
         const LivePhysicsResult state = evaluateLivePhysics(totalFrame, layerIndex, figure);
         if (!state.isDynamic)
@@ -127,7 +127,7 @@ void PhysicsService::endLivePhysics() {
 void PhysicsService::invalidateLivePhysics() {
     if (!livePhysicsOn)
         return;
-    if (m_director.canvasInput().canvasDragActive) {
+    if (m_hub.canvasInput().canvasDragActive) {
         livePhysicsPendingInvalidate = true;
         return;
     }
@@ -142,15 +142,15 @@ void PhysicsService::refreshLivePhysics() {
 }
 
 bool PhysicsService::buildLivePhysicsCache(int start, int end) {
-    if (m_director.layers.empty())
+    if (m_hub.layers.empty())
         return false;
     LivePhysicsPreview& cache = livePhysicsPreview;
     cache.clear();
     cache.firstFrame = start;
     cache.lastFrame = end;
-    FrameService& frames = m_director.frames();
+    FrameService& frames = m_hub.frames();
     std::vector<int> layers;
-    for (int L = 0; L < int(m_director.layers.size()); ++L) {
+    for (int L = 0; L < int(m_hub.layers.size()); ++L) {
         if (start < frames.getTotalFramesInLayer(L))
             layers.push_back(L);
     }
@@ -169,7 +169,7 @@ bool PhysicsService::buildLivePhysicsCache(int start, int end) {
         return false;
     }
     std::map<int, std::vector<Frame>> out;
-    runPhysicsSimulation(m_director, start, end - start + 1, startFrames, layers, specs, out,
+    runPhysicsSimulation(m_hub, start, end - start + 1, startFrames, layers, specs, out,
                          {true, true, -1, -1});
     livePhysicsBuilding = false;
     for (auto& [L, simulated] : out) {
@@ -182,7 +182,7 @@ bool PhysicsService::buildLivePhysicsCache(int start, int end) {
 }
 
 bool PhysicsService::bakeLivePhysicsWindow() {
-    if (m_director.layers.empty() || !livePhysicsOn)
+    if (m_hub.layers.empty() || !livePhysicsOn)
         return false;
     int start = 0;
     int end = -1;
@@ -191,10 +191,10 @@ bool PhysicsService::bakeLivePhysicsWindow() {
             tr("Physics start frame is past the end of the scene — nothing to bake."));
         return false;
     }
-    FrameService& frames = m_director.frames();
+    FrameService& frames = m_hub.frames();
     std::vector<int> layers;
-    for (int L = 0; L < int(m_director.layers.size()); ++L) {
-        const Layer& layer = m_director.layers[size_t(L)];
+    for (int L = 0; L < int(m_hub.layers.size()); ++L) {
+        const Layer& layer = m_hub.layers[size_t(L)];
         if (layer.visible && !layer.locked && frames.getTotalFramesInLayer(L) > start)
             layers.push_back(L);
     }
@@ -210,7 +210,7 @@ bool PhysicsService::bakeLivePhysicsWindow() {
             tr("Could not build live physics preview for this window — nothing to bake."));
         return false;
     }
-    const PhysicsPreviewSnapshot before = PhysicsPreviewSnapshot::take(m_director);
+    const PhysicsPreviewSnapshot before = PhysicsPreviewSnapshot::take(m_hub);
     int written = 0;
     for (int f = start; f <= end; ++f) {
         for (int L : layers) {
@@ -220,7 +220,7 @@ bool PhysicsService::bakeLivePhysicsWindow() {
             const auto simulated = layer->second.find(f);
             if (simulated == layer->second.end())
                 continue;
-            Frame& key = m_director.layers[size_t(L)].frames[f];
+            Frame& key = m_hub.layers[size_t(L)].frames[f];
             key.figures = simulated->second.figures;
             key.tweenType = 0;
             Utilities::instance().updateAttachmentsInFrame(key, false, false);
@@ -228,8 +228,8 @@ bool PhysicsService::bakeLivePhysicsWindow() {
             for (const Figure& figure : key.figures)
                 ids.push_back(figure.id);
             for (int id : ids)
-                m_director.buildFigure(key, L, id, false);
-            m_director.updateThumbnail(f);
+                m_hub.buildFigure(key, L, id, false);
+            m_hub.updateThumbnail(f);
             ++written;
         }
     }
@@ -241,7 +241,7 @@ bool PhysicsService::bakeLivePhysicsWindow() {
         return false;
     }
     // The live bake undoes as one step, back to the scene before it.
-    recordBakeUndo(m_director, before);
+    recordBakeUndo(m_hub, before);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     return true;

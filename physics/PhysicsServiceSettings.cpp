@@ -34,10 +34,10 @@ WindKeyframe keyOf(const WindState& wind) {
 
 void PhysicsService::commitSceneSetting() {
     invalidateLivePhysicsCache();
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void PhysicsService::resetGravity() {
@@ -70,49 +70,49 @@ void PhysicsService::setPhysicsCanvasBounds(bool on) {
 }
 
 void PhysicsService::setPhysicsExplosions(const std::vector<PhysicsExplosion>& explosions) {
-    if (explosions == m_director.explosions)
+    if (explosions == m_hub.explosions)
         return;
-    m_director.explosions = explosions;
+    m_hub.explosions = explosions;
     for (const PhysicsExplosion& e : explosions)
-        m_director.nextExplosionId = std::max(m_director.nextExplosionId, e.id + 1);
+        m_hub.nextExplosionId = std::max(m_hub.nextExplosionId, e.id + 1);
     commitSceneSetting();
 }
 
 int PhysicsService::takeNextPhysicsExplosionId() {
-    return m_director.nextExplosionId++;
+    return m_hub.nextExplosionId++;
 }
 
 void PhysicsService::refreshSimulationWindow() {
     invalidateLivePhysicsCache();
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
 }
 
 void PhysicsService::setPhysicsStartFrame(int frame) {
     const int v = std::max(frame, 1);
-    if (v == m_director.physicsRangeStart)
+    if (v == m_hub.physicsRangeStart)
         return;
-    m_director.physicsRangeStart = v;
+    m_hub.physicsRangeStart = v;
     refreshSimulationWindow();
 }
 
 void PhysicsService::setPhysicsEndFrame(int frame) {
     const int v = std::max(frame, 1);
-    if (v == m_director.physicsRangeEnd)
+    if (v == m_hub.physicsRangeEnd)
         return;
-    m_director.physicsRangeEnd = v;
+    m_hub.physicsRangeEnd = v;
     refreshSimulationWindow();
 }
 
 void PhysicsService::setSimulateEntireScene(bool on) {
-    if (on == m_director.simulateEntireScene)
+    if (on == m_hub.simulateEntireScene)
         return;
-    m_director.simulateEntireScene = on;
-    if (!on && m_director.physicsRangeStart == 1 && m_director.physicsRangeEnd == 1)
-        m_director.physicsRangeEnd =
-            std::max(m_director.frames().getTotalFramesInLayer(m_director.currentLayer), 1);
+    m_hub.simulateEntireScene = on;
+    if (!on && m_hub.physicsRangeStart == 1 && m_hub.physicsRangeEnd == 1)
+        m_hub.physicsRangeEnd =
+            std::max(m_hub.frames().getTotalFramesInLayer(m_hub.currentLayer), 1);
     refreshSimulationWindow();
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void PhysicsService::physicsGravityAngleChanged(double value, bool) {
@@ -128,45 +128,45 @@ void PhysicsService::physicsExplosionsChanged(const std::vector<PhysicsExplosion
 }
 
 double PhysicsService::windAngleDeg() const {
-    return resolveWindAt(m_director.playback().playhead).angle;
+    return resolveWindAt(m_hub.playback().playhead).angle;
 }
 
 double PhysicsService::windStrength() const {
-    return resolveWindAt(m_director.playback().playhead).strength;
+    return resolveWindAt(m_hub.playback().playhead).strength;
 }
 
 double PhysicsService::windTurbulence() const {
-    return resolveWindAt(m_director.playback().playhead).turbulence;
+    return resolveWindAt(m_hub.playback().playhead).turbulence;
 }
 
 void PhysicsService::modifyWindKey(const std::function<void(WindKeyframe&)>& change) {
-    PropKeyframes& tracks = m_director.propKeyframes;
-    const int frame = std::max(m_director.playback().playhead, 0);
+    PropKeyframes& tracks = m_hub.propKeyframes;
+    const int frame = std::max(m_hub.playback().playhead, 0);
     std::vector<int> touched{frame};
     std::vector<PropKeyframeFrameSnapshot> before{tracks.keysAt(frame)};
     if (tracks.windKeys.empty() && frame > 0) {
         // The wind before the new key stays what it was.
         touched.push_back(0);
         before.push_back(tracks.keysAt(0));
-        tracks.windKeys[0] = {m_director.staticWindAngle, m_director.staticWindStrength,
-                              m_director.staticWindTurbulence, 1};
+        tracks.windKeys[0] = {m_hub.staticWindAngle, m_hub.staticWindStrength,
+                              m_hub.staticWindTurbulence, 1};
     }
     if (!tracks.hasWindKey(frame))
         tracks.windKeys[frame] = keyOf(resolveWindAt(frame));
     WindKeyframe& key = tracks.windKeys[frame];
     change(key);
-    m_director.staticWindAngle = key.angle;
-    m_director.staticWindStrength = key.strength;
-    m_director.staticWindTurbulence = key.turbulence;
+    m_hub.staticWindAngle = key.angle;
+    m_hub.staticWindStrength = key.strength;
+    m_hub.staticWindTurbulence = key.turbulence;
     std::vector<PropKeyframeFrameSnapshot> after;
     for (int f : touched)
         after.push_back(tracks.keysAt(f));
     Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.timelineCells().selectWindKey(frame);
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.timelineCells().selectWindKey(frame);
 }
 
 void PhysicsService::setWindAngleDeg(double value) {
@@ -203,23 +203,23 @@ void PhysicsService::windTurbulenceChanged(double value, bool) {
 }
 
 void PhysicsService::toggleWindAnimated() {
-    if (m_director.clips().clipEditActive || m_director.clips().isActiveCharacterPartLocked())
+    if (m_hub.clips().clipEditActive || m_hub.clips().isActiveCharacterPartLocked())
         return;
-    PropKeyframes& tracks = m_director.propKeyframes;
+    PropKeyframes& tracks = m_hub.propKeyframes;
     if (tracks.windKeys.empty()) {
         modifyWindKey([](WindKeyframe&) {});
         return;
     }
-    const WindState wind = resolveWindAt(m_director.playback().playhead);
+    const WindState wind = resolveWindAt(m_hub.playback().playhead);
     std::vector<int> frames;
     std::vector<PropKeyframeFrameSnapshot> before;
     for (const auto& [frame, key] : tracks.windKeys) {
         frames.push_back(frame);
         before.push_back(tracks.keysAt(frame));
     }
-    m_director.staticWindAngle = wind.angle;
-    m_director.staticWindStrength = wind.strength;
-    m_director.staticWindTurbulence = wind.turbulence;
+    m_hub.staticWindAngle = wind.angle;
+    m_hub.staticWindStrength = wind.strength;
+    m_hub.staticWindTurbulence = wind.turbulence;
     for (int frame : frames) {
         tracks.removeWindKey(frame);
         if (!tracks.hasAnyKeyAt(frame))
@@ -229,25 +229,25 @@ void PhysicsService::toggleWindAnimated() {
     for (int frame : frames)
         after.push_back(tracks.keysAt(frame));
     Undo::instance()->addPropKeyframes(frames, std::move(before), std::move(after));
-    m_director.selection().deselectTimelineRow();
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.selection().deselectTimelineRow();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void PhysicsService::toggleWindKey() {
-    if (m_director.clips().clipEditActive || m_director.clips().isActiveCharacterPartLocked())
+    if (m_hub.clips().clipEditActive || m_hub.clips().isActiveCharacterPartLocked())
         return;
-    const PropKeyframes& tracks = m_director.propKeyframes;
+    const PropKeyframes& tracks = m_hub.propKeyframes;
     if (tracks.windKeys.empty()) {
         toggleWindAnimated();
         return;
     }
-    const int frame = std::max(m_director.playback().playhead, 0);
+    const int frame = std::max(m_hub.playback().playhead, 0);
     if (tracks.hasWindKey(frame)) {
-        m_director.timelineCells().selectWindKey(frame);
-        m_director.effects().clearWindFrame();
+        m_hub.timelineCells().selectWindKey(frame);
+        m_hub.effects().clearWindFrame();
     } else {
         modifyWindKey([](WindKeyframe&) {});
     }

@@ -81,9 +81,9 @@ void addWalls(PhysicsWorld& world, int ground, const QRectF& scene) {
 
 } // namespace
 
-QRectF physicsSceneRect(const Hub& director) {
-    const double w = director.sceneWidth;
-    const double h = director.sceneHeight;
+QRectF physicsSceneRect(const Hub& hub) {
+    const double w = hub.sceneWidth;
+    const double h = hub.sceneHeight;
     return {-w / 2.0, -h / 2.0, w, h};
 }
 
@@ -115,7 +115,7 @@ bool segmentWorldAngle(const Figure& figure, int segmentId, double& radians) {
     return true;
 }
 
-void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
+void runPhysicsSimulation(Hub& hub, int startFrame, int frameCount,
                           const std::map<int, Frame>& startFrames, const std::vector<int>& layers,
                           const std::vector<PhysicsBodySpec>& specs,
                           std::map<int, std::vector<Frame>>& out,
@@ -134,13 +134,13 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
         const Frame still = options.followTimeline ? Frame()
                             : start != startFrames.end()
                                 ? start->second
-                                : director.frames().getFrameAt(startFrame, layer, false);
+                                : hub.frames().getFrameAt(startFrame, layer, false);
         for (int i = 0; i < frameCount; ++i) {
             if (!options.followTimeline) {
                 poses.push_back(still);
                 continue;
             }
-            Frame pose = director.frames().getFrameAt(startFrame + i, layer, false);
+            Frame pose = hub.frames().getFrameAt(startFrame + i, layer, false);
             if (start != startFrames.end()) {
                 // Simulated figures start each step from the run's own state.
                 for (Figure& figure : pose.figures) {
@@ -153,8 +153,8 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
         }
     }
 
-    const QRectF scene = physicsSceneRect(director);
-    const PhysicsService& settings = director.physics();
+    const QRectF scene = physicsSceneRect(hub);
+    const PhysicsService& settings = hub.physics();
     PhysicsWorld world(settings.physicsGravity() / physicsPixelsPerMetre);
     const int ground = world.createBody({});
     if (settings.canvasBounds)
@@ -171,8 +171,8 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
             continue;
         if (spec.ragdollAmount > 0.0 && spec.bodyType == 1 && !figure.segments.empty()) {
             RagdollBodies ragdoll;
-            if (buildRagdoll(director, world, ground, spec, figure, physicsPixelsPerMetre,
-                             groups.next(), ragdoll)) {
+            if (buildRagdoll(hub, world, ground, spec, figure, physicsPixelsPerMetre, groups.next(),
+                             ragdoll)) {
                 ragdolls.push_back(std::move(ragdoll));
                 continue;
             }
@@ -195,7 +195,7 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
         def.fixedRotation = spec.lockedRotation && !links.hinged && !links.riding;
         def.bullet = def.type == PhysicsBodyDef::Dynamic;
         const int body = world.createBody(def);
-        buildFigureColliders(director, world, body, spec, figure, physicsPixelsPerMetre);
+        buildFigureColliders(hub, world, body, spec, figure, physicsPixelsPerMetre);
         if (def.type == PhysicsBodyDef::Dynamic && !world.massFinite(body)) {
             world.destroyBody(body);
             continue;
@@ -214,7 +214,7 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
     createAttachmentJoints(world, startFrames, bodies, ragdolls, specs, anchors,
                            physicsPixelsPerMetre);
 
-    const double dt = double(1.0f / float(std::max(director.fps, 1)));
+    const double dt = double(1.0f / float(std::max(hub.fps, 1)));
     const int subSteps = ragdolls.empty() ? 12 : 20;
     const int base = options.timelineBase >= 0 ? options.timelineBase : startFrame;
     const int extraFrame = options.followTimeline || options.extraExplosionFrame < 0 ||
@@ -248,8 +248,8 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
         if (!anchors.empty())
             updateAttachmentAnchors(world, anchors, keyed, startFrames, i, dt,
                                     physicsPixelsPerMetre);
-        applyExplosionsToWorld(world, director.explosions, scene, i, i + base,
-                               physicsPixelsPerMetre, extraFrame);
+        applyExplosionsToWorld(world, hub.explosions, scene, i, i + base, physicsPixelsPerMetre,
+                               extraFrame);
         world.step(dt, subSteps);
 
         for (const RagdollBodies& ragdoll : ragdolls) {
@@ -363,7 +363,7 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
                 for (const Figure& figure : copy.figures)
                     ids.push_back(figure.id);
                 for (int id : ids)
-                    director.buildFigure(copy, layer, id, false);
+                    hub.buildFigure(copy, layer, id, false);
             }
             out[layer].push_back(std::move(copy));
         }

@@ -26,12 +26,12 @@ struct PhysicsRunOptions {
 };
 
 // The scene rectangle around the origin, px.
-QRectF physicsSceneRect(const Hub& director);
+QRectF physicsSceneRect(const Hub& hub);
 
 // Steps one rigid-body world made of the specs' figures frameCount times
 // from the start frames; out[layer][i] is the layer after i + 1 steps. The
 // world lives only for the call.
-void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
+void runPhysicsSimulation(Hub& hub, int startFrame, int frameCount,
                           const std::map<int, Frame>& startFrames, const std::vector<int>& layers,
                           const std::vector<PhysicsBodySpec>& specs,
                           std::map<int, std::vector<Frame>>& out, const PhysicsRunOptions& options);

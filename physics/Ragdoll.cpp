@@ -54,7 +54,7 @@ std::vector<SegmentPose> segmentPoses(const Figure& figure, const std::vector<in
 
 } // namespace
 
-bool buildRagdoll(Hub& director, PhysicsWorld& world, int ground, const PhysicsBodySpec& spec,
+bool buildRagdoll(Hub& hub, PhysicsWorld& world, int ground, const PhysicsBodySpec& spec,
                   const Figure& figure, double pixelsPerMetre, int collisionGroup,
                   RagdollBodies& out) {
     if (figure.segments.empty() || spec.bodyType != 1)
@@ -99,7 +99,7 @@ bool buildRagdoll(Hub& director, PhysicsWorld& world, int ground, const PhysicsB
         QPointF localEnd(h, 0.0);
 
         bool shaped = false;
-        if (const Image* image = segmentImage(director, segment); image && l > 1e-6) {
+        if (const Image* image = segmentImage(hub, segment); image && l > 1e-6) {
             const QRectF bounds = image->opaqueBounds();
             const std::optional<QTransform> placement = imagePlacementTransform(
                 segment, s, e, image->pixmap.width(), image->pixmap.height());

@@ -41,6 +41,6 @@ private:
 // A dynamic body per segment, hinged to its parent by a spring as stiff as
 // the ragdoll amount leaves it; false, with nothing made, for a figure
 // without segments or a body that is not dynamic.
-bool buildRagdoll(Hub& director, PhysicsWorld& world, int ground, const PhysicsBodySpec& spec,
+bool buildRagdoll(Hub& hub, PhysicsWorld& world, int ground, const PhysicsBodySpec& spec,
                   const Figure& figure, double pixelsPerMetre, int collisionGroup,
                   RagdollBodies& out);

@@ -273,8 +273,7 @@ void applyDynamicsState(Frame& frame, const DynamicsState& state) {
         simulateFigureDynamics(figure, copy, 0.0, true, QPointF());
 }
 
-bool SegmentDynamics::resolveFrame(Hub& director, Frame& frame, int frameNumber, int layer,
-                                   int fps) {
+bool SegmentDynamics::resolveFrame(Hub& hub, Frame& frame, int frameNumber, int layer, int fps) {
     if (frameNumber < 0 || layer < 0)
         return false;
     const bool dynamic = frameHasDynamicSegments(frame);
@@ -284,7 +283,7 @@ bool SegmentDynamics::resolveFrame(Hub& director, Frame& frame, int frameNumber,
     DynamicsLayerCache& cache = frameCache[layer];
     const int rate = std::max(fps, 1);
     const double dt = 1.0 / rate;
-    PhysicsService& physics = director.physics();
+    PhysicsService& physics = hub.physics();
     if (cache.lastFrame >= frameNumber) {
         if (const auto cached = cache.frames.find(frameNumber); cached != cache.frames.end()) {
             if (!dynamic)
@@ -311,8 +310,7 @@ bool SegmentDynamics::resolveFrame(Hub& director, Frame& frame, int frameNumber,
     const int first = cache.lastFrame + 1;
     if (cache.lastFrame < 0) {
         // Two seconds of warm-up on frame 0, so the swing starts settled.
-        const Frame start =
-            frameNumber == 0 ? frame : director.frames().getFrameAt(0, layer, false);
+        const Frame start = frameNumber == 0 ? frame : hub.frames().getFrameAt(0, layer, false);
         if (frameHasDynamicSegments(start)) {
             const int steps = std::max(int(std::lround(2.0 * rate)), 1);
             for (int j = 0; j < steps; ++j) {
@@ -331,7 +329,7 @@ bool SegmentDynamics::resolveFrame(Hub& director, Frame& frame, int frameNumber,
                 simulateFigureDynamics(figure, state, dt, false, wind);
             cache.poses[i] = recordDynamicsPose(signatures, frame);
         } else {
-            Frame earlier = director.frames().getFrameAt(i, layer, false);
+            Frame earlier = hub.frames().getFrameAt(i, layer, false);
             if (frameHasDynamicSegments(earlier) || (!state.empty() && !earlier.figures.empty()))
                 for (Figure& figure : earlier.figures)
                     simulateFigureDynamics(figure, state, dt, false, wind);

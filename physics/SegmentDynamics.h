@@ -82,7 +82,7 @@ public:
     // The swing of a resolved frame, simulated forward from the last cached
     // frame (from frame 0 after a two-second warm-up); true when the frame
     // has dynamic segments and took their angles.
-    bool resolveFrame(Hub& director, Frame& frame, int frameNumber, int layer, int fps);
+    bool resolveFrame(Hub& hub, Frame& frame, int frameNumber, int layer, int fps);
     void stepLive(int layer, Frame& frame, double dt, QPointF wind);
     bool applyLive(int layer, Frame& frame) const;
     void clearCache() { frameCache.clear(); }

@@ -3,8 +3,8 @@
 #include "core/Hub.h"
 #include "project/ProjectSaveThread.h"
 
-ProjectFileService::ProjectFileService(Hub& director)
-    : DirectorService(director) {}
+ProjectFileService::ProjectFileService(Hub& hub)
+    : HubService(hub) {}
 
 ProjectFileService::~ProjectFileService() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/SceneProjectFiles.h"
 #include "sound/SoundProjectFiles.h"
 #include "stopmotion/StopMotionProjectFiles.h"
@@ -11,14 +11,14 @@ struct PendingReelSave;
 
 // Project files: saving, opening, backups and recent files. The scene,
 // sound and stop-motion services reach the project through what they declare.
-class ProjectFileService : public DirectorService,
+class ProjectFileService : public HubService,
                            public SceneProjectFiles,
                            public SoundProjectFiles,
                            public StopMotionProjectFiles {
     Q_OBJECT
 
 public:
-    explicit ProjectFileService(Hub& director);
+    explicit ProjectFileService(Hub& hub);
     ~ProjectFileService() override;
 
     // Keeps the newest autosave backups and removes older ones.

@@ -19,7 +19,7 @@ void ProjectFileService::pruneBackups() {
 
 void ProjectFileService::autosave() {
     // During playback the backup waits until playback ends.
-    if (m_director.playback().playing) {
+    if (m_hub.playback().playing) {
         pendingAutosave = true;
         return;
     }

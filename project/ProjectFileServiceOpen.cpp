@@ -37,18 +37,18 @@
 namespace {
 
 // Parts without a name take their clip's; clips without one take the part's.
-void nameCharacterParts(Hub& director) {
-    for (Character& character : director.characters) {
+void nameCharacterParts(Hub& hub) {
+    for (Character& character : hub.characters) {
         for (CharacterPart& part : character.parts) {
-            const int index = director.clips().getGroupIndex(part.clipId);
+            const int index = hub.clips().getGroupIndex(part.clipId);
             if (index < 0)
                 continue;
-            Group& clip = director.groups[size_t(index)];
+            Group& clip = hub.groups[size_t(index)];
             const QString partName = part.name.trimmed();
             if (clip.name.trimmed().isEmpty() && !partName.isEmpty()) {
                 clip.name = partName;
             } else if (partName.isEmpty()) {
-                part.name = director.clips().groupDisplayName(clip);
+                part.name = hub.clips().groupDisplayName(clip);
                 if (clip.name.trimmed().isEmpty())
                     clip.name = part.name;
             }
@@ -59,7 +59,7 @@ void nameCharacterParts(Hub& director) {
 } // namespace
 
 bool ProjectFileService::maySetProjectAside() {
-    if (!m_director.modified)
+    if (!m_hub.modified)
         return true;
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::SaveChanges;
@@ -79,15 +79,15 @@ bool ProjectFileService::maySetProjectAside() {
 bool ProjectFileService::openProject(const QString& givenPath) {
     if (refuseWhileSaving())
         return false;
-    if (m_director.playback().playing)
-        m_director.playback().stopPlaying();
+    if (m_hub.playback().playing)
+        m_hub.playback().stopPlaying();
     QString path = givenPath;
     if (!path.endsWith(QLatin1String(".vxproj"))) {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::OpenPath;
         prompt.title = tr("Open Project");
         prompt.filter = tr("Project Files (*.vxproj)");
-        prompt.folder = projectDialogFolder(m_director.toolSettings().lastSaveFolder);
+        prompt.folder = projectDialogFolder(m_hub.toolSettings().lastSaveFolder);
         path = runProjectPrompt(prompt).path;
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -98,14 +98,14 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
         return false;
     }
-    m_director.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
+    m_hub.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
     if (path == projectPath)
         return false;
     if (!maySetProjectAside())
         return false;
 
     std::unique_ptr<QDialog> loading =
-        showWaitDialog(m_director.mainWindow, Director::tr("Loading Project. Please wait.    "));
+        showWaitDialog(m_hub.mainWindow, Director::tr("Loading Project. Please wait.    "));
     // Read into a state of its own: the open project stays as it is until
     // the whole file has been read.
     ProjectLoadState state;
@@ -118,7 +118,7 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
         return false;
     }
-    m_director.physics().stopLiveDynamics();
+    m_hub.physics().stopLiveDynamics();
     const MissingAssets missing = state.missing;
     const QStringList adjusted = state.adjusted;
     const QStringList leftOut = applyLoadedProject(state);
@@ -157,7 +157,7 @@ bool ProjectFileService::openProject(const QString& givenPath) {
                           .arg(path, leftOut.join(QLatin1Char('\n')));
         runProjectPrompt(prompt);
     }
-    if (const QStringList& tooLong = m_director.sound().soundsTooLong(); !tooLong.isEmpty()) {
+    if (const QStringList& tooLong = m_hub.sound().soundsTooLong(); !tooLong.isEmpty()) {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::Warning;
         prompt.title = tr("Sounds Too Long");
@@ -173,55 +173,54 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         // where, suggesting the name of the project it was made from.
         projectPath = projectPathForBackup(path, projectDialogFolder({}));
         savePathUnconfirmed = true;
-        m_director.modified = true;
+        m_hub.modified = true;
     } else {
         projectPath = path;
         savePathUnconfirmed = false;
-        m_director.modified = false;
+        m_hub.modified = false;
         addRecentFile(path);
     }
-    emit m_director.asDirector().updateTitle();
+    emit m_hub.asDirector().updateTitle();
     return true;
 }
 
 QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
-    m_director.asDirector().clearSceneState(state.scene.width, state.scene.height);
+    m_hub.asDirector().clearSceneState(state.scene.width, state.scene.height);
     // The previous project's stamps and textures are gone: this one's take
     // their places, and its strokes learn where they landed.
     EmbeddedResolution embedded = resolveEmbeddedReferences(
         state.embeddedReferences, state.embeddedStamps, state.embeddedTextures);
     remapEmbeddedIndexes(embedded.remap, state.layers, state.clips, state.brushPresets);
-    m_director.playback().currentKey = 0;
-    m_director.layers = std::move(state.layers);
-    applyLayerStaging(m_director.layers, state.staging);
-    for (size_t i = 0; i < m_director.layers.size(); ++i) {
-        fixLayerDrawings(m_director.layers[i]);
-        if (m_director.layers[i].name.isEmpty())
-            m_director.layers[i].name = tr("Layer %1").arg(i + 1);
+    m_hub.playback().currentKey = 0;
+    m_hub.layers = std::move(state.layers);
+    applyLayerStaging(m_hub.layers, state.staging);
+    for (size_t i = 0; i < m_hub.layers.size(); ++i) {
+        fixLayerDrawings(m_hub.layers[i]);
+        if (m_hub.layers[i].name.isEmpty())
+            m_hub.layers[i].name = tr("Layer %1").arg(i + 1);
     }
-    m_director.markers = std::move(state.markers);
-    m_director.markerCommands().updateHasMarkers();
-    m_director.thumbnails.clear();
+    m_hub.markers = std::move(state.markers);
+    m_hub.markerCommands().updateHasMarkers();
+    m_hub.thumbnails.clear();
     for (const auto& [frame, image] : state.thumbnails)
-        m_director.thumbnails[frame] = QPixmap::fromImage(image);
-    m_director.images = std::move(state.images);
-    m_director.imageGroups = std::move(state.imageGroups);
-    m_director.groups = std::move(state.clips);
-    m_director.clearGroupCache();
-    m_director.characters = std::move(state.characters);
-    m_director.activeCharacterId =
-        m_director.characters.empty() ? -1 : m_director.characters.front().id;
-    nameCharacterParts(m_director);
+        m_hub.thumbnails[frame] = QPixmap::fromImage(image);
+    m_hub.images = std::move(state.images);
+    m_hub.imageGroups = std::move(state.imageGroups);
+    m_hub.groups = std::move(state.clips);
+    m_hub.clearGroupCache();
+    m_hub.characters = std::move(state.characters);
+    m_hub.activeCharacterId = m_hub.characters.empty() ? -1 : m_hub.characters.front().id;
+    nameCharacterParts(m_hub);
 
     if (state.paletteRead)
-        m_director.palette().replaceProjectPalette(state.palette);
-    m_director.strokeBrushPresets = std::move(state.brushPresets);
-    m_director.embeddedStamps = std::move(state.embeddedStamps);
-    m_director.embeddedTextures = std::move(state.embeddedTextures);
+        m_hub.palette().replaceProjectPalette(state.palette);
+    m_hub.strokeBrushPresets = std::move(state.brushPresets);
+    m_hub.embeddedStamps = std::move(state.embeddedStamps);
+    m_hub.embeddedTextures = std::move(state.embeddedTextures);
     StopMotionSession::instance()->setProjectSections(state.stopMotion);
     // A library item never changes the project's bindings or options; a
     // project without bindings starts from the usual options.
-    MotionService& motion = m_director.motion();
+    MotionService& motion = m_hub.motion();
     motion.libraryBindingsLoaded = state.libraryItem;
     if (state.libraryItem) {
         motion.libraryBindings = std::move(state.motionBindings);
@@ -231,63 +230,63 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         motion.motionOptions = state.motionOptions;
         motion.migrateBindingMouthSetups();
     }
-    m_director.soundClips = std::move(state.soundClips);
-    m_director.soundAssets = std::move(state.soundAssets);
-    m_director.sound().reloadSoundTracks();
-    m_director.propKeyframes = std::move(state.propKeyframes);
+    m_hub.soundClips = std::move(state.soundClips);
+    m_hub.soundAssets = std::move(state.soundAssets);
+    m_hub.sound().reloadSoundTracks();
+    m_hub.propKeyframes = std::move(state.propKeyframes);
     registerProjectSprites(state.particleSprites);
 
-    m_director.fps = m_director.projectFps = m_director.validFrameRate(state.scene.frameRate);
-    StopMotionHost::instance()->framesPerSecond = m_director.fps;
-    emit m_director.asDirector().updateFps(m_director.fps);
-    setSceneSize(m_director, state.scene.width, state.scene.height);
-    m_director.physics().canvasBounds = state.scene.physicsCanvasBounds;
-    m_director.physics().gravityAngle = state.scene.gravityAngle;
-    m_director.physics().gravityStrength = state.scene.gravityStrength;
-    m_director.staticWindAngle = state.scene.windAngle;
-    m_director.staticWindStrength = state.scene.windStrength;
-    m_director.staticWindTurbulence = state.scene.windTurbulence;
-    m_director.explosions = std::move(state.scene.explosions);
-    m_director.nextExplosionId = state.scene.nextExplosionId;
-    m_director.frames().ensureInitialBackgroundKey();
+    m_hub.fps = m_hub.projectFps = m_hub.validFrameRate(state.scene.frameRate);
+    StopMotionHost::instance()->framesPerSecond = m_hub.fps;
+    emit m_hub.asDirector().updateFps(m_hub.fps);
+    setSceneSize(m_hub, state.scene.width, state.scene.height);
+    m_hub.physics().canvasBounds = state.scene.physicsCanvasBounds;
+    m_hub.physics().gravityAngle = state.scene.gravityAngle;
+    m_hub.physics().gravityStrength = state.scene.gravityStrength;
+    m_hub.staticWindAngle = state.scene.windAngle;
+    m_hub.staticWindStrength = state.scene.windStrength;
+    m_hub.staticWindTurbulence = state.scene.windTurbulence;
+    m_hub.explosions = std::move(state.scene.explosions);
+    m_hub.nextExplosionId = state.scene.nextExplosionId;
+    m_hub.frames().ensureInitialBackgroundKey();
     // A layer whose first key is not at frame 0 would show nothing before it.
-    m_director.keys().ensureAllLayersStartKey();
+    m_hub.keys().ensureAllLayersStartKey();
 
     // Keys build their figures when first shown (their geometry is no part of
     // the file), and frames without a stored thumbnail are rendered.
-    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
-        m_director.currentLayer = layer;
-        for (auto& [key, frame] : m_director.layers[size_t(layer)].frames) {
+    for (int layer = 0; layer < int(m_hub.layers.size()); ++layer) {
+        m_hub.currentLayer = layer;
+        for (auto& [key, frame] : m_hub.layers[size_t(layer)].frames) {
             frame.shapesPending = true;
-            const auto stored = m_director.thumbnails.find(key);
-            if (stored == m_director.thumbnails.end() || stored->second.width() <= 0)
-                m_director.updateThumbnail(key);
+            const auto stored = m_hub.thumbnails.find(key);
+            if (stored == m_hub.thumbnails.end() || stored->second.width() <= 0)
+                m_hub.updateThumbnail(key);
         }
     }
-    m_director.currentLayer = 0;
-    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
-        if (m_director.layers[size_t(layer)].visible) {
-            m_director.currentLayer = layer;
+    m_hub.currentLayer = 0;
+    for (int layer = 0; layer < int(m_hub.layers.size()); ++layer) {
+        if (m_hub.layers[size_t(layer)].visible) {
+            m_hub.currentLayer = layer;
             break;
         }
     }
-    if (m_director.layers.size() >= 2 && m_director.layers[1].visible)
-        m_director.currentLayer = 1;
-    m_director.frames().updateLayerButtons();
+    if (m_hub.layers.size() >= 2 && m_hub.layers[1].visible)
+        m_hub.currentLayer = 1;
+    m_hub.frames().updateLayerButtons();
     // Clip figures keep no geometry in the file either; lookups made while
     // the scene was rebuilt saw them unbuilt.
-    m_director.clearGroupCache();
-    for (Group& clip : m_director.groups)
+    m_hub.clearGroupCache();
+    for (Group& clip : m_hub.groups)
         for (int layer = 0; layer < int(clip.clipLayers.size()); ++layer)
             for (auto& [key, frame] : clip.clipLayers[size_t(layer)].frames)
                 for (const int id : frame.figureIds())
-                    m_director.buildFigure(frame, layer, id);
+                    m_hub.buildFigure(frame, layer, id);
 
     // Linked images load from their files around the playhead (the refresh
     // after the playhead is placed); missing ones are named.
     QStringList missing;
-    m_director.stopMotion().loadedLinkedImageIds.clear();
-    for (Image& image : m_director.images) {
+    m_hub.stopMotion().loadedLinkedImageIds.clear();
+    for (Image& image : m_hub.images) {
         if (!image.linkedExternal)
             continue;
         image.clearEncodedData();
@@ -295,24 +294,23 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         if (!image.hasLinkedFile())
             missing.append(image.sourcePath);
     }
-    m_director.stopMotion().markLinkedImageCacheDirty();
-    m_director.stopMotion().invalidateCaptureImages();
+    m_hub.stopMotion().markLinkedImageCacheDirty();
+    m_hub.stopMotion().invalidateCaptureImages();
     // The capture camera waits after the opened project's last shot, not
     // where the previous project left it.
     StopMotionSession::instance()->syncCameraAtToLayerEnd();
     StopMotionSession::instance()->refreshLineUpImage();
     StopMotionSession::instance()->restoreCamera();
 
-    const int lastIndex = std::max(m_director.frames().getMaxKeyCount() - 1, 0);
-    m_director.selection().selectedFrames = {
-        m_director.frames().keyAtIndex(m_director.currentLayer, lastIndex)};
-    m_director.playback().setFrame(lastIndex, false);
-    m_director.stopMotion().updateCaptureImageCache();
-    m_director.stopMotion().refreshLinkedImageCache();
+    const int lastIndex = std::max(m_hub.frames().getMaxKeyCount() - 1, 0);
+    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, lastIndex)};
+    m_hub.playback().setFrame(lastIndex, false);
+    m_hub.stopMotion().updateCaptureImageCache();
+    m_hub.stopMotion().refreshLinkedImageCache();
     Undo::instance()->clear();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.asDirector().refreshAfterSceneChange();
+    m_hub.updateViewer(false);
+    m_hub.asDirector().refreshAfterSceneChange();
 
     if (!missing.isEmpty()) {
         ProjectPrompt prompt;
@@ -328,7 +326,7 @@ bool ProjectFileService::readImportedScene(const QString& path, ImportedScene& s
     ProjectLoadState loaded(path);
     const QString problem = readImportedContentProblem(path, loaded);
     if (!problem.isEmpty()) {
-        m_director.clips().showMessage(problem);
+        m_hub.clips().showMessage(problem);
         return false;
     }
     scene.layers = std::move(loaded.layers);

@@ -19,8 +19,8 @@ void ProjectFileService::saveRecentFiles() const {
 }
 
 QByteArray ProjectFileService::soundAssetBytes(const QString& key) const {
-    const auto found = m_director.soundAssets.find(key);
-    if (found != m_director.soundAssets.end())
+    const auto found = m_hub.soundAssets.find(key);
+    if (found != m_hub.soundAssets.end())
         return found->second;
     if (projectPath.isEmpty() || projectPath == QLatin1String("Untitled") || !isAssetKey(key))
         return {};

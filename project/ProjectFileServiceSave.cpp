@@ -72,16 +72,16 @@ void takeEditedLayers(std::vector<Group>& clips, int clipId, const std::vector<L
 } // namespace
 
 const std::vector<Layer>& ProjectFileService::topLevelLayers() const {
-    if (m_director.clips().characterWorkspaceActive)
-        return m_director.clips().savedAnimationLayers;
-    if (m_director.clips().clipEditActive)
-        return m_director.clips().clipEditSceneLayers;
-    return m_director.layers;
+    if (m_hub.clips().characterWorkspaceActive)
+        return m_hub.clips().savedAnimationLayers;
+    if (m_hub.clips().clipEditActive)
+        return m_hub.clips().clipEditSceneLayers;
+    return m_hub.layers;
 }
 
 ProjectPromptAnswer ProjectFileService::runProjectPrompt(const ProjectPrompt& prompt) {
-    return m_projectPromptRunner ? m_projectPromptRunner(m_director.mainWindow, prompt)
-                                 : showProjectPrompt(m_director.mainWindow, prompt);
+    return m_projectPromptRunner ? m_projectPromptRunner(m_hub.mainWindow, prompt)
+                                 : showProjectPrompt(m_hub.mainWindow, prompt);
 }
 
 void ProjectFileService::setProjectPromptRunner(ProjectPromptRunner runner) {
@@ -95,9 +95,9 @@ QString ProjectFileService::askProjectSavePath() {
     prompt.filter = tr("Project Files (*.vxproj)");
     // A recovered backup suggests the name of the project it was made from.
     prompt.folder = savePathUnconfirmed && !isUntitled(projectPath)
-                        ? QDir(projectDialogFolder(m_director.toolSettings().lastSaveFolder))
+                        ? QDir(projectDialogFolder(m_hub.toolSettings().lastSaveFolder))
                               .filePath(QFileInfo(projectPath).fileName())
-                        : projectDialogFolder(m_director.toolSettings().lastSaveFolder);
+                        : projectDialogFolder(m_hub.toolSettings().lastSaveFolder);
     QString path = runProjectPrompt(prompt).path;
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".vxproj"), Qt::CaseInsensitive))
         path += QLatin1String(".vxproj");
@@ -107,7 +107,7 @@ QString ProjectFileService::askProjectSavePath() {
 bool ProjectFileService::refuseWhileSaving() {
     if (!saveInProgress())
         return false;
-    m_director.showTransientStatus(tr("Please wait until the project has been saved."), 4000);
+    m_hub.showTransientStatus(tr("Please wait until the project has been saved."), 4000);
     return true;
 }
 
@@ -124,10 +124,10 @@ bool ProjectFileService::saveInBackground() {
         return false;
     // The play loop turns the event loop until it ends, even once playback
     // was stopped: the save waits for its end.
-    if (m_director.playback().playing || m_director.playback().inPlayLoop) {
+    if (m_hub.playback().playing || m_hub.playback().inPlayLoop) {
         pendingSave = true;
         pendingSaveAs = false;
-        m_director.playback().stopPlaying();
+        m_hub.playback().stopPlaying();
         return false;
     }
     if (isUntitled(projectPath) || savePathUnconfirmed) {
@@ -144,10 +144,10 @@ bool ProjectFileService::saveInBackground() {
 bool ProjectFileService::saveAsInBackground() {
     if (refuseWhileSaving())
         return false;
-    if (m_director.playback().playing || m_director.playback().inPlayLoop) {
+    if (m_hub.playback().playing || m_hub.playback().inPlayLoop) {
         pendingSaveAs = true;
         pendingSave = false;
-        m_director.playback().stopPlaying();
+        m_hub.playback().stopPlaying();
         return false;
     }
     // Cancelled: nothing is saved, the project keeps its path.
@@ -162,7 +162,7 @@ bool ProjectFileService::saveAsInBackground() {
 }
 
 bool ProjectFileService::runUserSave(const QString& path) {
-    m_director.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
+    m_hub.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
     QString keptAs;
     QString problem;
     if (!DamagedProjectFiles::instance().keepBeforeSave(path, &keptAs, &problem)) {
@@ -175,7 +175,7 @@ bool ProjectFileService::runUserSave(const QString& path) {
         return false;
     }
     if (!keptAs.isEmpty())
-        m_director.showTransientStatus(
+        m_hub.showTransientStatus(
             tr("The damaged file was kept as %1").arg(QFileInfo(keptAs).fileName()), 6000);
     lastSaveOk = false;
     startSave(path, true, true);
@@ -183,16 +183,16 @@ bool ProjectFileService::runUserSave(const QString& path) {
 }
 
 bool ProjectFileService::editingInside() const {
-    return m_director.clips().characterWorkspaceActive || m_director.clips().clipEditActive;
+    return m_hub.clips().characterWorkspaceActive || m_hub.clips().clipEditActive;
 }
 
 void ProjectFileService::startSave(const QString& path, bool preview, bool userSave) {
     finishSaves();
     // The file gets the rest shape with every recorded stop, never a blend.
     if (userSave)
-        m_director.morphs().commitMorphSession();
-    if (m_director.clips().clipEditActive)
-        m_director.morphs().applyPendingMorphRenames();
+        m_hub.morphs().commitMorphSession();
+    if (m_hub.clips().clipEditActive)
+        m_hub.morphs().applyPendingMorphRenames();
     const bool reelDue = preview && !editingInside();
     auto snapshot = std::make_shared<SaveSnapshot>();
     // The reel's pictures come after the snapshot, a few at a time.
@@ -204,14 +204,14 @@ void ProjectFileService::startSave(const QString& path, bool preview, bool userS
     result.snapshot = std::move(snapshot);
     result.generation = ++saveGeneration;
     result.userSave = userSave;
-    result.editCount = m_director.editCount;
+    result.editCount = m_hub.editCount;
     saving = true;
     if (userSave)
         userSaveGeneration = result.generation;
     if (reelDue) {
         m_reelSave = std::make_unique<PendingReelSave>();
         m_reelSave->result = std::move(result);
-        m_reelSave->frames = previewReelFrames(m_director.frames().getTotalFrames());
+        m_reelSave->frames = previewReelFrames(m_hub.frames().getTotalFrames());
         QTimer::singleShot(0, this, &ProjectFileService::renderNextReelPicture);
         return;
     }
@@ -225,7 +225,7 @@ void ProjectFileService::renderNextReelPicture() {
     SaveSnapshot& snapshot = *pending.result.snapshot;
     // The reel shows the scene as saved: an edit since the snapshot, or a
     // clip opened on the canvas, ends it with the pictures it has.
-    const bool sceneAsSaved = m_director.editCount == pending.result.editCount && !editingInside();
+    const bool sceneAsSaved = m_hub.editCount == pending.result.editCount && !editingInside();
     while (sceneAsSaved && pending.next < pending.frames.size()) {
         const int frame = pending.frames[pending.next++];
         const bool stored = snapshot.thumbnails.count(frame) != 0;
@@ -256,7 +256,7 @@ void ProjectFileService::startSaveThread(SaveResult result) {
     SaveResult unstarted = result;
     unstarted.snapshot.reset();
     try {
-        saveThread = std::thread(saveThreadMain, &m_director, std::move(result));
+        saveThread = std::thread(saveThreadMain, &m_hub, std::move(result));
     } catch (const std::system_error& error) {
         // Reported like any failed write, through the same queued result.
         unstarted.error = QString::fromLocal8Bit(error.what());
@@ -274,40 +274,38 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     StopMotionSession::instance()->flushCaptureWrites();
     // The part view shows its clip moved by the part's offset: only the
     // commit takes it back into clip units.
-    if (m_director.clips().characterWorkspaceActive)
-        m_director.clips().commitActiveCharacterPart(true);
+    if (m_hub.clips().characterWorkspaceActive)
+        m_hub.clips().commitActiveCharacterPart(true);
     // Clips with what edits in progress hold, without closing the edits.
-    std::vector<Group> clips = m_director.groups;
-    for (const GroupEditContext& context : m_director.clips().clipEditStack)
+    std::vector<Group> clips = m_hub.groups;
+    for (const GroupEditContext& context : m_hub.clips().clipEditStack)
         if (context.wasEditingClip)
             takeEditedLayers(clips, context.outerClipId, context.layers);
     const bool editMode = editingInside();
-    if (m_director.clips().clipEditActive)
-        takeEditedLayers(clips, m_director.clips().editedClipId,
-                         m_director.morphs().layersAtRest());
+    if (m_hub.clips().clipEditActive)
+        takeEditedLayers(clips, m_hub.clips().editedClipId, m_hub.morphs().layersAtRest());
 
     snapshot.layers = sourceLayers;
-    snapshot.scene.frameRate = m_director.validFrameRate(m_director.fps);
+    snapshot.scene.frameRate = m_hub.validFrameRate(m_hub.fps);
     // While a clip is edited the canvas shows the clip's size; the scene's is kept aside.
-    const bool keptAside = m_director.clips().clipEditActive &&
-                           !m_director.clips().clipEditStack.empty() &&
-                           m_director.clips().clipEditStack.front().canvasSceneWidth > 0 &&
-                           m_director.clips().clipEditStack.front().canvasSceneHeight > 0;
-    snapshot.scene.width = keptAside ? m_director.clips().clipEditStack.front().canvasSceneWidth
-                                     : m_director.sceneWidth;
-    snapshot.scene.height = keptAside ? m_director.clips().clipEditStack.front().canvasSceneHeight
-                                      : m_director.sceneHeight;
-    snapshot.scene.physicsCanvasBounds = m_director.physics().canvasBounds;
-    snapshot.scene.gravityAngle = m_director.physics().gravityAngle;
-    snapshot.scene.gravityStrength = m_director.physics().gravityStrength;
-    snapshot.scene.windAngle = m_director.staticWindAngle;
-    snapshot.scene.windStrength = m_director.staticWindStrength;
-    snapshot.scene.windTurbulence = m_director.staticWindTurbulence;
-    snapshot.scene.explosions = m_director.explosions;
-    snapshot.scene.nextExplosionId = m_director.nextExplosionId;
-    snapshot.soundClips = m_director.soundClips;
-    snapshot.propKeyframes = m_director.propKeyframes;
-    snapshot.particleSprites = particleSpritesOf(m_director.propKeyframes);
+    const bool keptAside = m_hub.clips().clipEditActive && !m_hub.clips().clipEditStack.empty() &&
+                           m_hub.clips().clipEditStack.front().canvasSceneWidth > 0 &&
+                           m_hub.clips().clipEditStack.front().canvasSceneHeight > 0;
+    snapshot.scene.width =
+        keptAside ? m_hub.clips().clipEditStack.front().canvasSceneWidth : m_hub.sceneWidth;
+    snapshot.scene.height =
+        keptAside ? m_hub.clips().clipEditStack.front().canvasSceneHeight : m_hub.sceneHeight;
+    snapshot.scene.physicsCanvasBounds = m_hub.physics().canvasBounds;
+    snapshot.scene.gravityAngle = m_hub.physics().gravityAngle;
+    snapshot.scene.gravityStrength = m_hub.physics().gravityStrength;
+    snapshot.scene.windAngle = m_hub.staticWindAngle;
+    snapshot.scene.windStrength = m_hub.staticWindStrength;
+    snapshot.scene.windTurbulence = m_hub.staticWindTurbulence;
+    snapshot.scene.explosions = m_hub.explosions;
+    snapshot.scene.nextExplosionId = m_hub.nextExplosionId;
+    snapshot.soundClips = m_hub.soundClips;
+    snapshot.propKeyframes = m_hub.propKeyframes;
+    snapshot.particleSprites = particleSpritesOf(m_hub.propKeyframes);
     const auto keepSound = [this, &snapshot](const QString& source) {
         if (!isProjectAssetRef(source))
             return;
@@ -316,42 +314,42 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
         if (!bytes.isEmpty())
             snapshot.soundAssets[key] = bytes;
     };
-    for (const SoundClip& clip : m_director.soundClips.clips)
+    for (const SoundClip& clip : m_hub.soundClips.clips)
         keepSound(clip.soundFile);
-    for (const auto& [frame, key] : m_director.propKeyframes.soundKeys)
+    for (const auto& [frame, key] : m_hub.propKeyframes.soundKeys)
         keepSound(key.soundFile);
     snapshot.palette = projectPalette();
-    snapshot.markers = m_director.markers;
+    snapshot.markers = m_hub.markers;
     if (!editMode)
-        for (const auto& [frame, pixmap] : m_director.thumbnails)
+        for (const auto& [frame, pixmap] : m_hub.thumbnails)
             if (pixmap.width() > 0)
                 snapshot.thumbnails[frame] = pixmap.toImage();
     snapshot.preview = preview;
 
     if (prune) {
-        snapshot.imageGroups = m_director.clips().imageGroupsInUse(clips);
-        snapshot.images = m_director.clips().gatherUsedImages(snapshot.imageGroups);
-        clips = m_director.clips().gatherUsedGroups(clips);
+        snapshot.imageGroups = m_hub.clips().imageGroupsInUse(clips);
+        snapshot.images = m_hub.clips().gatherUsedImages(snapshot.imageGroups);
+        clips = m_hub.clips().gatherUsedGroups(clips);
     } else {
-        snapshot.imageGroups = m_director.imageGroups;
-        snapshot.images = m_director.images;
+        snapshot.imageGroups = m_hub.imageGroups;
+        snapshot.images = m_hub.images;
     }
     for (Image& image : snapshot.images)
         image.clearPixmaps();
     snapshot.clips = std::move(clips);
-    snapshot.characters = m_director.characters;
-    snapshot.brushPresets = m_director.strokeBrushPresets;
+    snapshot.characters = m_hub.characters;
+    snapshot.brushPresets = m_hub.strokeBrushPresets;
     // The user's own stamps and tiles go with the project, so it opens the
     // same on a machine without them.
     EmbeddedBrushAssets embedded =
         collectEmbeddedBrushAssets(snapshot.layers, snapshot.brushPresets, snapshot.clips,
-                                   {m_director.embeddedStamps, m_director.embeddedTextures});
+                                   {m_hub.embeddedStamps, m_hub.embeddedTextures});
     snapshot.embeddedStamps = std::move(embedded.stamps);
     snapshot.embeddedTextures = std::move(embedded.textures);
     snapshot.brushReferences = BrushReferenceSnapshot::capture();
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
 
-    const auto cover = snapshot.thumbnails.find(m_director.playback().currentKey);
+    const auto cover = snapshot.thumbnails.find(m_hub.playback().currentKey);
     if (cover != snapshot.thumbnails.end())
         snapshot.cover = cover->second;
     else if (!snapshot.thumbnails.empty())
@@ -364,7 +362,7 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     }
     snapshot.savePath = path.isEmpty() ? projectPath : path;
     // An opened library item saved as one keeps the bindings it came with.
-    const MotionService& motion = m_director.motion();
+    const MotionService& motion = m_hub.motion();
     snapshot.motionBindings = isLibraryItemPath(snapshot.savePath) && motion.libraryBindingsLoaded
                                   ? motion.libraryBindings
                                   : motion.motionBindings;
@@ -382,12 +380,12 @@ std::vector<int> ProjectFileService::previewReelFrames(int totalFrames) {
 QImage ProjectFileService::previewReelPicture(int frame, const std::map<int, QImage>& stored) {
     const auto found = stored.find(frame);
     return found != stored.end() ? found->second
-                                 : m_director.exports().renderFrameThumbnail(frame).toImage();
+                                 : m_hub.exports().renderFrameThumbnail(frame).toImage();
 }
 
 QList<QImage> ProjectFileService::buildPreviewReel(const std::map<int, QImage>& stored) {
     QList<QImage> reel;
-    for (int frame : previewReelFrames(m_director.frames().getTotalFrames())) {
+    for (int frame : previewReelFrames(m_hub.frames().getTotalFrames())) {
         const QImage picture = previewReelPicture(frame, stored);
         // The reel is read up to its first missing picture: leave no gaps.
         if (!picture.isNull())
@@ -417,8 +415,8 @@ bool ProjectFileService::saveItemToFile(const std::vector<Frame>& frames, std::v
     for (std::size_t i = 0; i < frames.size(); ++i)
         layer.frames[int(i)] = frames[i];
     // The selection's item carries the project's bindings of its figures.
-    m_director.motion().libraryBindings.clear();
-    m_director.motion().libraryBindingsLoaded = false;
+    m_hub.motion().libraryBindings.clear();
+    m_hub.motion().libraryBindingsLoaded = false;
     SaveSnapshot snapshot;
     prepareSaveSnapshot(snapshot, {layer}, false, path, false, nullptr);
     // The item carries its own content, never the project's.
@@ -447,11 +445,11 @@ void ProjectFileService::onSaveFinished(SaveResult& result) {
     lastSaveOk = result.written;
     if (result.written) {
         // Edits made while the file was written are not in it.
-        if (m_director.editCount == result.editCount)
-            m_director.modified = false;
+        if (m_hub.editCount == result.editCount)
+            m_hub.modified = false;
         addRecentFile(result.path);
-        emit m_director.asDirector().updateTitle();
-        m_director.showTransientStatus(tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
+        emit m_hub.asDirector().updateTitle();
+        m_hub.showTransientStatus(tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
     } else {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::Warning;
@@ -477,8 +475,8 @@ void ProjectFileService::runDeferredRequests() {
         pendingAutosave = false;
         const bool closeAfterSave = pendingCloseAfterSave;
         pendingCloseAfterSave = false;
-        if (save() && closeAfterSave && m_director.mainWindow) {
-            const QPointer<DirectorWindow> window = m_director.mainWindow;
+        if (save() && closeAfterSave && m_hub.mainWindow) {
+            const QPointer<DirectorWindow> window = m_hub.mainWindow;
             QTimer::singleShot(0, this, [window] {
                 if (window)
                     window->close();

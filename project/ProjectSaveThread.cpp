@@ -22,7 +22,7 @@ void setSavePauseForTesting(int ms) {
     savePauseMs = ms;
 }
 
-void saveThreadMain(Hub* director, SaveResult result) {
+void saveThreadMain(Hub* hub, SaveResult result) {
     QByteArray bytes;
     {
         const ScopedBrushReferences references(result.snapshot->brushReferences);
@@ -42,9 +42,7 @@ void saveThreadMain(Hub* director, SaveResult result) {
     }
     result.written = writeFileAtomically(result.path, bytes, &result.error, halfway);
     QMetaObject::invokeMethod(
-        &director->projectFiles(),
-        [director, result = std::move(result)]() mutable {
-            director->projectFiles().onSaveFinished(result);
-        },
+        &hub->projectFiles(),
+        [hub, result = std::move(result)]() mutable { hub->projectFiles().onSaveFinished(result); },
         Qt::QueuedConnection);
 }

@@ -40,4 +40,4 @@ void setSavePauseForTesting(int ms);
 
 // The save thread's body: builds the container from the snapshot, writes it
 // and posts the result to the Director's thread. Reads nothing but the result.
-void saveThreadMain(Hub* director, SaveResult result);
+void saveThreadMain(Hub* hub, SaveResult result);

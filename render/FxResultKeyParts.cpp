@@ -69,7 +69,7 @@ bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
              v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
              v.centredOffscreenRender || v.drawingCharacterParts ||
-             &painter == v.groupPainter.get() || !v.director || !v.mainFbo);
+             &painter == v.groupPainter.get() || !v.hub || !v.mainFbo);
 }
 
 void addView(std::uint64_t& h, Viewer& v, QPainter& painter) {
@@ -88,7 +88,7 @@ void addView(std::uint64_t& h, Viewer& v, QPainter& painter) {
     HashCombine::add(h, v.renderDevicePixelRatio());
     HashCombine::add(h, v.devicePixelRatioF());
     HashCombine::add(h, v.clipContextScale());
-    HashCombine::add(h, v.director->display().highQuality);
+    HashCombine::add(h, v.hub->display().highQuality);
     // What the passes' scale and angle read besides the transform.
     HashCombine::add(h, v.zoom);
     HashCombine::add(h, v.cameraZoom);
@@ -138,7 +138,7 @@ bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure, bo
 }
 
 void addEditState(std::uint64_t& h, Viewer& v, int layerIndex) {
-    Hub& d = *v.director;
+    Hub& d = *v.hub;
     if (layerIndex != d.currentLayer)
         return;
     HashCombine::add(h, d.tools().activeTool);
@@ -154,7 +154,7 @@ void addEditState(std::uint64_t& h, Viewer& v, int layerIndex) {
 
 void addTime(std::uint64_t& h, const Viewer& v) {
     HashCombine::add(h, v.drawnFrame + v.drawnFrameOffset);
-    HashCombine::add(h, v.director->fps);
+    HashCombine::add(h, v.hub->fps);
 }
 
 } // namespace FxResultKeyParts
@@ -166,7 +166,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
     if (!canvasKeepsResults(v, painter) || !v.layerCompositeFbo ||
         v.showsLiveImageOnLayer(layerIndex, false))
         return std::nullopt;
-    Hub& d = *v.director;
+    Hub& d = *v.hub;
     // The line and circle tools draw their preview of the selection into the
     // current layer.
     const int tool = d.tools().activeTool;

@@ -35,7 +35,7 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_images(v.offscreenImages)
     , m_imageGroups(v.offscreenImageGroups)
     , m_clips(v.offscreenClips)
-    , m_highQuality(v.director && v.director->display().highQuality) {}
+    , m_highQuality(v.hub && v.hub->display().highQuality) {}
 
 void OffscreenRenderContext::restore() {
     Viewer& v = m_viewer;
@@ -68,6 +68,6 @@ void OffscreenRenderContext::restore() {
     v.offscreenImages = m_images;
     v.offscreenImageGroups = m_imageGroups;
     v.offscreenClips = m_clips;
-    if (v.director)
-        v.director->display().highQuality = m_highQuality;
+    if (v.hub)
+        v.hub->display().highQuality = m_highQuality;
 }

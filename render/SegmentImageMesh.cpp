@@ -172,7 +172,7 @@ std::vector<std::pair<int, int>> wholeRun(const std::vector<float>& data) {
 
 // Dragging on the canvas: the warped grid is coarser.
 bool dragInProgress(const Viewer& v) {
-    return v.director && v.quickWarpFills();
+    return v.hub && v.quickWarpFills();
 }
 
 // Evenly spaced points along the spine with its end tangents.

@@ -477,9 +477,9 @@ QPointF Viewer::scenePointToNdc(QPainter& painter, const QPointF& point) {
 }
 
 QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
-    if (!director || imageIndex < 0 || imageIndex >= int(director->images.size()))
+    if (!hub || imageIndex < 0 || imageIndex >= int(hub->images.size()))
         return nullptr;
-    Image& image = director->images[std::size_t(imageIndex)];
+    Image& image = hub->images[std::size_t(imageIndex)];
     image.ensureEdgeBleed();
     const QPixmap& pixmap =
         image.clearImage && image.ensureClearPixmap() ? image.clearedPixmap : image.pixmap;
@@ -490,7 +490,7 @@ QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
 }
 
 bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {
-    if (!director)
+    if (!hub)
         return false;
     // The picture the segment shows at this frame, laid as the segment lays it.
     Image* image = imageSegmentImage(figure, host, false);
@@ -499,7 +499,7 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
     if (pixmap.isNull() || !imageSegmentPlacement(host, pixmap.size(), host.shape->start,
                                                   host.shape->end, host.thickness, placement))
         return false;
-    QOpenGLTexture* texture = imageTexture(int(image - director->images.data()));
+    QOpenGLTexture* texture = imageTexture(int(image - hub->images.data()));
     if (!texture || !texture->isCreated())
         return false;
     const double w = pixmap.width();

@@ -49,7 +49,7 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
                             std::vector<const SceneFx*>& afterPostPass) {
     viewer.drawExportBackground(painter, state, transparent);
     drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 0, -1, &effects);
-    const int layerCount = viewer.director ? int(viewer.director->layers.size()) : 0;
+    const int layerCount = viewer.hub ? int(viewer.hub->layers.size()) : 0;
     const std::vector<int> between = generativeSceneFxLayers(effects, layerCount);
     for (int layer = 0; layer < layerCount; ++layer) {
         if (std::binary_search(between.begin(), between.end(), layer))
@@ -167,8 +167,8 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
     const QBrush brush = state.scene.background.toBrush(scene);
     if (brush.style() != Qt::SolidPattern || brush.color() != base || base.alpha() != 255)
         painter.fillRect(scene, brush);
-    if (state.scene.backgroundId >= 0 && director) {
-        for (const Image& image : director->images) {
+    if (state.scene.backgroundId >= 0 && hub) {
+        for (const Image& image : hub->images) {
             if (image.id == state.scene.backgroundId) {
                 drawBackgroundImage(painter, image.pixmap, sceneWidth, sceneHeight);
                 break;
@@ -187,8 +187,8 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         exportImage = QImage();
         return;
     }
-    if (director)
-        director->stopMotion().prepareStopMotionFrame(frame);
+    if (hub)
+        hub->stopMotion().prepareStopMotionFrame(frame);
     lastExportError.clear();
     // Every member the render changes comes back afterwards.
     const OffscreenRenderContext saved(*this);
@@ -199,18 +199,17 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
 
     ExportFrameState state;
     state.absolute = absolute;
-    const int key = absolute || !director
-                        ? frame
-                        : director->frames().getKeyForFrameOrIndex(frame, director->currentLayer);
+    const int key =
+        absolute || !hub ? frame : hub->frames().getKeyForFrameOrIndex(frame, hub->currentLayer);
     state.frame = key;
-    if (director)
-        state.scene = director->sceneKeys().getResolvedSceneState(key);
+    if (hub)
+        state.scene = hub->sceneKeys().getResolvedSceneState(key);
     if (useCamera && (absolute || state.scene.hasCamera)) {
         state.cameraOffset = state.scene.cameraOffset;
         state.cameraRotation = state.scene.cameraRotation;
         state.cameraScale = state.scene.cameraScale;
     }
-    state.generativeIncluded = !(thumbnailMode && director && !director->display().showSceneFx);
+    state.generativeIncluded = !(thumbnailMode && hub && !hub->display().showSceneFx);
     cameraOffset = state.cameraOffset;
     cameraRotation = state.cameraRotation;
     setCameraScaleValue(state.cameraScale);

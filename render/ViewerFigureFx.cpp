@@ -251,7 +251,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     const float W = float(std::max(w, 1));
     const float H = float(std::max(h, 1));
     const QVector2D texel(w < 1 ? 0.0f : 1.0f / float(w), h < 1 ? 0.0f : 1.0f / float(h));
-    const double fps = director ? std::max(director->fps, 1) : 12;
+    const double fps = hub ? std::max(hub->fps, 1) : 12;
     const double seconds = (drawnFrame + drawnFrameOffset) / fps;
     EffectPrograms& p = renderer.effectPrograms;
 

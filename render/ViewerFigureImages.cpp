@@ -28,8 +28,8 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     const int b = device ? device->height() : 0;
     previewScale = scale;
     translucentFigures = false;
-    if (director)
-        director->display().highQuality = true;
+    if (hub)
+        hub->display().highQuality = true;
     cameraOffset = QPointF();
     cameraRotation = 0.0;
     setCameraScaleValue(1.0);
@@ -92,8 +92,8 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     figureImageRendering = false;
     playingSnapshot = false;
     selectionSnapshot.clear();
-    if (director)
-        drawnLayer = director->currentLayer;
+    if (hub)
+        drawnLayer = hub->currentLayer;
     // The clip fitted into the square through the clip placement.
     insideClip = true;
     clipWarpActive = false;
@@ -101,10 +101,10 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     parentClipTransforms.clear();
 
     // Morph weights apply through the Director, to its own clip only.
-    const int index = director ? director->clips().getGroupIndex(clip.id) : -1;
-    const bool ownClip = index >= 0 && &director->groups[std::size_t(index)] == &clip;
+    const int index = hub ? hub->clips().getGroupIndex(clip.id) : -1;
+    const bool ownClip = index >= 0 && &hub->groups[std::size_t(index)] == &clip;
     Frame frame = !morphWeights.isEmpty() && ownClip
-                      ? director->clips().getGroupFrameAt(clip.id, clipFrame, morphWeights)
+                      ? hub->clips().getGroupFrameAt(clip.id, clipFrame, morphWeights)
                       : clip.composedFrameAt(clipFrame);
     const auto drawStep = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);

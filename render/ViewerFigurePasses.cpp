@@ -218,8 +218,8 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     if (withEditState) {
         const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
                                         figure.id) != selectionSnapshot.end();
-        out << qint32(director ? director->tools().activeTool : ToolId::Move)
-            << qint32(director ? director->selection().selectedSegment : -1) << selected;
+        out << qint32(hub ? hub->tools().activeTool : ToolId::Move)
+            << qint32(hub ? hub->selection().selectedSegment : -1) << selected;
     }
 
     out << qint32(figure.segments.size());
@@ -250,16 +250,16 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
 
 void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
                                bool notOnLayer, bool previewFlag) {
-    const bool onActiveLayer = !notOnLayer && director && layerIndex == director->currentLayer;
+    const bool onActiveLayer = !notOnLayer && hub && layerIndex == hub->currentLayer;
     // Handles are collected for the live current layer only.
     const bool collect = onActiveLayer && !onion && !playingSnapshot && !exportRendering;
     const bool hasStrokes = figureHasDrawingStrokes(figure);
-    const bool highQuality = director && director->display().highQuality;
+    const bool highQuality = hub && hub->display().highQuality;
 
     const bool activeEffects = figureHasActiveEffect(figure);
     const bool effectsApply =
         activeEffects && (exportRendering ? highQuality
-                                          : director && director->display().showSceneFx &&
+                                          : hub && hub->display().showSceneFx &&
                                                 (previewFrameShown || fxPreviewShown));
     const bool placeholder = !hasStrokes && figure.brush->brushIndex != 0;
     const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush->brushIndex);
@@ -285,11 +285,11 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
                                std::any_of(figure.segments.begin(), figure.segments.end(),
                                            [](const Segment& s) { return s.segGroupId != -1; });
         bool swappable = false;
-        if (!hasStrokes && !placeholder && director) {
+        if (!hasStrokes && !placeholder && hub) {
             for (const Segment& segment : figure.segments) {
                 if (segment.imageGroupId == -1)
                     continue;
-                for (const ImageGroup& group : director->imageGroups)
+                for (const ImageGroup& group : hub->imageGroups)
                     if (group.groupId == segment.imageGroupId && group.imageIds.size() > 1)
                         swappable = true;
             }

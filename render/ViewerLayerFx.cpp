@@ -52,9 +52,9 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
 bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                               const std::function<void(QPainter&)>& content,
                               const LayerFxResolved* override) {
-    if (skip || drawingSceneFxLayerPass || layerFxTargetFbo || !director)
+    if (skip || drawingSceneFxLayerPass || layerFxTargetFbo || !hub)
         return false;
-    if (!override && (layerIndex < 0 || layerIndex >= int(director->layers.size())))
+    if (!override && (layerIndex < 0 || layerIndex >= int(hub->layers.size())))
         return false;
     if (const QPaintDevice* device = painter.device();
         device && (device->devType() == QInternal::Pixmap || device->devType() == QInternal::Image))
@@ -62,15 +62,15 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
 
     const LayerFxResolved state =
         override ? *override
-                 : director->layerCommands().getResolvedLayerFxState(
-                       director->layers[std::size_t(layerIndex)], layerIndex, frame);
+                 : hub->layerCommands().getResolvedLayerFxState(
+                       hub->layers[std::size_t(layerIndex)], layerIndex, frame);
     const double opacity = state.stackOpacity;
     const bool activeEffects =
         std::any_of(state.stack.begin(), state.stack.end(),
                     [](const FigureFx& fx) { return fx.enabled && fx.active; });
     const bool effectsApply =
-        activeEffects && director->display().showSceneFx &&
-        (exportRendering ? director->display().highQuality : (previewFrameShown || fxPreviewShown));
+        activeEffects && hub->display().showSceneFx &&
+        (exportRendering ? hub->display().highQuality : (previewFrameShown || fxPreviewShown));
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 

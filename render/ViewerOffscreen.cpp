@@ -23,12 +23,12 @@ constexpr int kFiguresPerFlush = 8;
 
 void Viewer::drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
                                     bool maskMode) {
-    if (!director)
+    if (!hub)
         return;
-    const int count = int(director->layers.size());
+    const int count = int(hub->layers.size());
     const int end = endLayer < 0 ? count : std::min(endLayer, count);
     for (int i = std::max(firstLayer, 0); i < end; ++i) {
-        if (!director->layerCommands().getLayerVisible(i))
+        if (!hub->layerCommands().getLayerVisible(i))
             continue;
         std::vector<Figure> figures = frameLayerFigures(frame, i);
         drawLayerFigures(painter, frame, i, figures, maskMode);
@@ -37,8 +37,8 @@ void Viewer::drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer
 
 std::vector<Figure> Viewer::frameLayerFigures(int frame, int layerIndex) {
     if (resolveInBetweens)
-        return director->frames().getFrameAt(frame, layerIndex, false).figures;
-    const Layer& layer = director->layers[std::size_t(layerIndex)];
+        return hub->frames().getFrameAt(frame, layerIndex, false).figures;
+    const Layer& layer = hub->layers[std::size_t(layerIndex)];
     if (const auto key = layer.frames.find(frame); key != layer.frames.end())
         return key->second.figures;
     return {};

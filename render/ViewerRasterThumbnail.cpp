@@ -65,8 +65,7 @@ bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
 bool Viewer::renderThumbnailOnRaster(const ExportFrameState& state) {
     const QSize size(std::max(1, int(std::lround(sceneWidth * exportScale))),
                      std::max(1, int(std::lround(sceneHeight * exportScale))));
-    if (!thumbnailMode || !director ||
-        qint64(size.width()) * size.height() > kRasterThumbnailPixels)
+    if (!thumbnailMode || !hub || qint64(size.width()) * size.height() > kRasterThumbnailPixels)
         return false;
     const ResolvedSceneState& scene = state.scene;
     // A background picture is sampled by each painter its own way.
@@ -78,17 +77,17 @@ bool Viewer::renderThumbnailOnRaster(const ExportFrameState& state) {
         if (!generative.empty())
             return false;
     }
-    const bool highQuality = director->display().highQuality;
+    const bool highQuality = hub->display().highQuality;
     std::vector<std::pair<int, std::vector<Figure>>> layers;
-    for (int i = 0; i < int(director->layers.size()); ++i) {
-        if (!director->layerCommands().getLayerVisible(i))
+    for (int i = 0; i < int(hub->layers.size()); ++i) {
+        if (!hub->layerCommands().getLayerVisible(i))
             continue;
-        const Layer& layer = director->layers[std::size_t(i)];
+        const Layer& layer = hub->layers[std::size_t(i)];
         if (layer.role != Layer::Ordinary)
             return false;
         // Layer opacity and effects composite through GL targets.
         const LayerFxResolved fx =
-            director->layerCommands().getResolvedLayerFxState(layer, i, state.frame);
+            hub->layerCommands().getResolvedLayerFxState(layer, i, state.frame);
         if (fx.stackOpacity < 0.999999999 ||
             std::any_of(fx.stack.begin(), fx.stack.end(),
                         [](const FigureFx& effect) { return effect.enabled && effect.active; }))

@@ -58,7 +58,7 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         height <= 0 || !hasVisibleSceneFx(state))
         return source;
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    const double fps = director ? std::max(director->fps, 1) : 12;
+    const double fps = hub ? std::max(hub->fps, 1) : 12;
     const double seconds = frame / fps;
     const double s = scale;
     if (canvasPixels.x() < 1.0f || canvasPixels.y() < 1.0f)

@@ -55,8 +55,8 @@ void Viewer::initializeGL() {
     if (windowOnScreen(this))
         initGL();
     // Thumbnails asked for before the context existed came back empty.
-    if (director)
-        director->exports().requestThumbnail(director->playback().currentKey);
+    if (hub)
+        hub->exports().requestThumbnail(hub->playback().currentKey);
 }
 
 void Viewer::resizeGL(int, int) {
@@ -139,7 +139,7 @@ void Viewer::releaseFxFbos() {
 }
 
 bool Viewer::highQualityEnabled() const {
-    return director && director->display().highQuality;
+    return hub && hub->display().highQuality;
 }
 
 double Viewer::renderDevicePixelRatio() const {

@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-RigService::RigService(Hub& director)
-    : DirectorService(director) {}
+RigService::RigService(Hub& hub)
+    : HubService(hub) {}
 
 RigService::~RigService() = default;

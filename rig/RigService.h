@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/BoneServices.h"
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "rig/PictureLattice.h"
 #include "rig/RigEditState.h"
 #include "rig/RigOverlay.h"
@@ -10,11 +10,11 @@
 #include <set>
 
 // The bone tool's rig target, editing bones in bind pose, and applying rigs.
-class RigService : public DirectorService, public BoneServices {
+class RigService : public HubService, public BoneServices {
     Q_OBJECT
 
 public:
-    explicit RigService(Hub& director);
+    explicit RigService(Hub& hub);
     ~RigService() override;
 
     // ---- Keys and hosts --------------------------------------------------------------------

@@ -41,30 +41,29 @@ int selectedHost(const Figure& figure, int selectedSegment) {
 
 void RigService::applyRig(int type) {
     Frame* current = currentKeyFrame();
-    if (!m_director.isValidLayer(m_director.currentLayer) || !m_director.utilities ||
-        pending.open || !current)
+    if (!m_hub.isValidLayer(m_hub.currentLayer) || !m_hub.utilities || pending.open || !current)
         return;
     int figureId = -1;
     int hostId = -1;
-    if (m_director.tools().activeTool == ToolId::Bone && rigTargetFigureId >= 0 &&
+    if (m_hub.tools().activeTool == ToolId::Bone && rigTargetFigureId >= 0 &&
         rigTargetSegmentId >= 0) {
         figureId = rigTargetFigureId;
         hostId = rigTargetSegmentId;
-    } else if (!m_director.selection().selectedFigureIds.empty()) {
-        figureId = m_director.selection().selectedFigureIds.front();
+    } else if (!m_hub.selection().selectedFigureIds.empty()) {
+        figureId = m_hub.selection().selectedFigureIds.front();
         if (const Figure* figure = current->findFigure(figureId))
-            hostId = selectedHost(*figure, m_director.selection().selectedSegment);
+            hostId = selectedHost(*figure, m_hub.selection().selectedSegment);
     }
     const Figure* found = current->findFigure(figureId);
     if (!found || hostId < 0 || found->segmentIndex(hostId) < 0) {
-        m_director.showTransientStatus(tr("Select an image or clip to apply its rig."), 4000);
+        m_hub.showTransientStatus(tr("Select an image or clip to apply its rig."), 4000);
         return;
     }
     const Figure source = *found;
-    const int currentKey = m_director.playback().currentKey;
-    const std::vector<int>& selected = m_director.selection().selectedFrames;
+    const int currentKey = m_hub.playback().currentKey;
+    const std::vector<int>& selected = m_hub.selection().selectedFrames;
     std::vector<int> keys;
-    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     for (const auto& [key, frame] : layer.frames) {
         if (key == currentKey || !frame.findFigure(figureId))
             continue;
@@ -73,9 +72,9 @@ void RigService::applyRig(int type) {
             keys.push_back(key);
     }
     if (keys.empty()) {
-        m_director.showTransientStatus(type == 0 ? tr("Select other frames to apply the rig to.")
-                                                 : tr("No other frames have this image or clip."),
-                                       4000);
+        m_hub.showTransientStatus(type == 0 ? tr("Select other frames to apply the rig to.")
+                                            : tr("No other frames have this image or clip."),
+                                  4000);
         return;
     }
     std::vector<Frame> before, after;
@@ -83,16 +82,16 @@ void RigService::applyRig(int type) {
         Frame& frame = layer.frames.at(key);
         before.push_back(frame);
         copyRig(*frame.findFigure(figureId), source, hostId);
-        m_director.buildFigure(frame, m_director.currentLayer, figureId, false);
+        m_hub.buildFigure(frame, m_hub.currentLayer, figureId, false);
         after.push_back(frame);
-        m_director.updateThumbnail(key);
+        m_hub.updateThumbnail(key);
     }
     const int count = int(keys.size());
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
-                                         m_director.currentLayer, -1, QPointF(), QPointF());
-    m_director.showTransientStatus(tr("Applied the rig to %n frame(s).", nullptr, count), 4000);
-    m_director.markModified();
-    m_director.updateViewer(false);
+                                         m_hub.currentLayer, -1, QPointF(), QPointF());
+    m_hub.showTransientStatus(tr("Applied the rig to %n frame(s).", nullptr, count), 4000);
+    m_hub.markModified();
+    m_hub.updateViewer(false);
 }
 
 void RigService::copyRig(Figure& target, const Figure& source, int hostId) const {
@@ -116,7 +115,7 @@ void RigService::copyRig(Figure& target, const Figure& source, int hostId) const
             removed.insert(bone.segmentId);
     }
     to.setSkinBones(kept);
-    removeSegmentsKeepingChildren(target, removed, m_director.utilities);
+    removeSegmentsKeepingChildren(target, removed, m_hub.utilities);
     Segment& host = target.segments[std::size_t(target.segmentIndex(hostId))];
     if (from.skinBones().empty()) {
         clearRig(host);
@@ -189,7 +188,7 @@ bool RigService::copyMissingBoneSegments(Figure& target, const Figure& source, i
 
 void RigService::placeCopiedBoneSegments(Figure& figure, int hostId,
                                          const std::set<int>& created) const {
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     const int hostIndex = figure.segmentIndex(hostId);
     if (!utilities || created.empty() || hostIndex < 0)
         return;

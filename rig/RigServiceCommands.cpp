@@ -41,9 +41,9 @@ void removeRigSegments(Figure& figure, int hostId, const std::set<int>& removed,
 
 int RigService::freeSegmentId(int figureId) const {
     int id = 1;
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return id;
-    for (const auto& [key, frame] : m_director.layers[std::size_t(m_director.currentLayer)].frames)
+    for (const auto& [key, frame] : m_hub.layers[std::size_t(m_hub.currentLayer)].frames)
         if (const Figure* figure = frame.findFigure(figureId))
             for (const Segment& segment : figure->segments)
                 id = std::max(id, segment.id + 1);
@@ -53,7 +53,7 @@ int RigService::freeSegmentId(int figureId) const {
 bool RigService::addBone(int fromSegmentId, QPointF worldPoint, bool fromStart) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     if (!utilities || !targetOnCurrentKey(figure, host))
         return false;
     const SkinPictureSpace space = pictureSpaceOf(*host);
@@ -98,16 +98,16 @@ bool RigService::addBone(int fromSegmentId, QPointF worldPoint, bool fromStart) 
         rebuild(*currentKeyFrame(), figureId);
     }
     selectedBoneId = id;
-    m_director.selection().selectedSegment = id;
+    m_hub.selection().selectedSegment = id;
     rubberBand.shown = false;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     return true;
 }
 
 void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     if (!utilities || !targetOnCurrentKey(figure, host))
         return;
     ensureOwnBone(*host);
@@ -154,13 +154,13 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
         placeBoneSegments(*figure, *host, space);
     }
     rebuild(*currentKeyFrame(), rigTargetFigureId);
-    m_director.updateViewer(true);
+    m_hub.updateViewer(true);
 }
 
 bool RigService::bindSegmentAsBone(int segmentId) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     if (!utilities || !targetOnCurrentKey(figure, host))
         return false;
     const Segment* segment = rigSegment(*figure, segmentId);
@@ -181,7 +181,7 @@ bool RigService::bindSegmentAsBone(int segmentId) {
             }
             commitRigEdit();
         }
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
         return true;
     }
     beginRigEdit();
@@ -209,7 +209,7 @@ bool RigService::bindSegmentAsBone(int segmentId) {
 void RigService::deleteSelectedBone(bool withChildren) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     if (selectedBoneId < 0 || !utilities || !targetOnCurrentKey(figure, host))
         return;
     ensureOwnBone(*host);
@@ -231,8 +231,8 @@ void RigService::deleteSelectedBone(bool withChildren) {
                 removed.insert(id);
     }
     if (removed.empty()) {
-        m_director.showTransientStatus(
-            tr("The image or clip host and root bone cannot be deleted."), 4000);
+        m_hub.showTransientStatus(tr("The image or clip host and root bone cannot be deleted."),
+                                  4000);
         return;
     }
     int next = selected->parent;
@@ -245,8 +245,7 @@ void RigService::deleteSelectedBone(bool withChildren) {
     // The figure in its real pose, when the rig is edited in bind pose on this key.
     std::optional<Figure> real;
     if (snapshot.active && snapshot.figureId == rigTargetFigureId && snapshot.hostId == hostId &&
-        snapshot.key == m_director.playback().currentKey &&
-        snapshot.layerIndex == m_director.currentLayer) {
+        snapshot.key == m_hub.playback().currentKey && snapshot.layerIndex == m_hub.currentLayer) {
         Frame posed = *currentKeyFrame();
         restoreSnapshotPose(posed, snapshot);
         if (const Figure* found = posed.findFigure(rigTargetFigureId))
@@ -270,6 +269,6 @@ void RigService::deleteSelectedBone(bool withChildren) {
                                         : rigBoneIds(*real, real->segments[std::size_t(realHost)]);
     }
     selectedBoneId = next;
-    m_director.selection().selectedSegment = hostId;
+    m_hub.selection().selectedSegment = hostId;
     commitRigEdit();
 }

@@ -85,7 +85,7 @@ void setCustomCurve(Segment& segment, QPointF control1, QPointF control2) {
 
 bool RigService::boneHandlePoints(int figureId, int segmentId, QPointF& start, QPointF& end,
                                   QPointF& control1, QPointF& control2) const {
-    if (m_director.tools().activeTool == ToolId::Bone && figureId == rigTargetFigureId) {
+    if (m_hub.tools().activeTool == ToolId::Bone && figureId == rigTargetFigureId) {
         for (const RigOverlayBone& bone : rigOverlayBones()) {
             if (bone.segmentId != segmentId || !bone.curveHandles)
                 continue;
@@ -111,7 +111,7 @@ bool RigService::boneHandlePoints(int figureId, int segmentId, QPointF& start, Q
 }
 
 bool RigService::pickBoneAt(QPointF p, int& figureId, int& segmentId, bool& part) const {
-    if (!m_director.display().showDots)
+    if (!m_hub.display().showDots)
         return false;
     const double joint = sceneTolerance(14.0, 8.0);
     double best = sceneTolerance(9.0, 6.0);
@@ -121,8 +121,8 @@ bool RigService::pickBoneAt(QPointF p, int& figureId, int& segmentId, bool& part
         QPointF start, end, control1, control2;
     };
     std::vector<Candidate> candidates;
-    if (m_director.tools().activeTool == ToolId::Bone) {
-        const auto& selected = m_director.selection().selectedFigureIds;
+    if (m_hub.tools().activeTool == ToolId::Bone) {
+        const auto& selected = m_hub.selection().selectedFigureIds;
         if (std::find(selected.begin(), selected.end(), rigTargetFigureId) != selected.end())
             for (const RigOverlayBone& bone : rigOverlayBones())
                 if (bone.curveHandles)
@@ -157,7 +157,7 @@ bool RigService::pickBoneAt(QPointF p, int& figureId, int& segmentId, bool& part
 }
 
 bool RigService::beginBoneDrag(int figureId, int segmentId, bool part) {
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     Frame* frame = currentKeyFrame();
     Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     Segment* segment = figure ? rigSegment(*figure, segmentId) : nullptr;
@@ -198,11 +198,11 @@ bool RigService::beginBoneDrag(int figureId, int segmentId, bool part) {
                 distance(jointPoint, boneDrag.partnerIsChild ? partner1 : partner2);
         }
     }
-    if (m_director.tools().activeTool == ToolId::Bone) {
+    if (m_hub.tools().activeTool == ToolId::Bone) {
         selectedBoneId = segmentId;
-        m_director.selection().selectedSegment = segmentId;
+        m_hub.selection().selectedSegment = segmentId;
     }
-    m_director.canvasInput().canvasDragActive = true;
+    m_hub.canvasInput().canvasDragActive = true;
     return true;
 }
 
@@ -218,20 +218,18 @@ bool RigService::pressBoneCurveHandle(QPointF point, bool doubleClick) {
 }
 
 void RigService::dragBone(QPointF p) {
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     Frame* frame = currentKeyFrame();
     Figure* figure = frame ? frame->findFigure(boneDrag.figureId) : nullptr;
     Segment* segment = figure ? rigSegment(*figure, boneDrag.segmentId) : nullptr;
-    if (!boneDrag.dragging || !utilities || !segment ||
-        !m_director.isValidLayer(m_director.currentLayer))
+    if (!boneDrag.dragging || !utilities || !segment || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
     const SegmentBoneFrame own = segmentBoneFrame(*figure, *segment, utilities);
     if (!own.valid)
         return;
-    if (m_director.tools().activeTool != ToolId::Bone && !boneDrag.undoBegun &&
+    if (m_hub.tools().activeTool != ToolId::Bone && !boneDrag.undoBegun &&
         !Undo::instance()->isPending()) {
-        Undo::instance()->beginFrameEdit(*frame, m_director.playback().currentKey,
-                                         m_director.currentLayer);
+        Undo::instance()->beginFrameEdit(*frame, m_hub.playback().currentKey, m_hub.currentLayer);
         boneDrag.undoBegun = true;
     }
     const QPointF local = own.toLocal(p);
@@ -256,23 +254,23 @@ void RigService::dragBone(QPointF p) {
     }
     boneDrag.changed = true;
     rebuild(*frame, boneDrag.figureId);
-    m_director.updateViewer(true);
+    m_hub.updateViewer(true);
 }
 
 bool RigService::finishBoneDrag() {
     const bool changed = boneDrag.changed;
     const bool undoBegun = boneDrag.undoBegun;
-    m_director.canvasInput().canvasDragActive = false;
+    m_hub.canvasInput().canvasDragActive = false;
     boneDrag = BoneDragState{};
     if (!changed)
         return false;
     if (undoBegun) {
         if (Frame* frame = currentKeyFrame())
             Undo::instance()->commitFrameEdit(*frame);
-        m_director.updateThumbnail(m_director.playback().currentKey);
-        m_director.markModified();
+        m_hub.updateThumbnail(m_hub.playback().currentKey);
+        m_hub.markModified();
     }
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     return true;
 }
 
@@ -283,12 +281,11 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
     Segment* segment = figure ? rigSegment(*figure, segmentId) : nullptr;
     if (!segment || segment->curveGeometry != 2)
         return;
-    const bool boneTool = m_director.tools().activeTool == ToolId::Bone;
+    const bool boneTool = m_hub.tools().activeTool == ToolId::Bone;
     if (boneTool)
         beginRigEdit();
     else
-        Undo::instance()->beginFrameEdit(*frame, m_director.playback().currentKey,
-                                         m_director.currentLayer);
+        Undo::instance()->beginFrameEdit(*frame, m_hub.playback().currentKey, m_hub.currentLayer);
     segment->setCurveGeometry(0);
     rebuild(*frame, figureId);
     if (boneTool) {
@@ -296,7 +293,7 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
         return;
     }
     Undo::instance()->commitFrameEdit(*frame);
-    m_director.updateThumbnail(m_director.playback().currentKey);
-    m_director.markModified();
-    m_director.updateViewer(false);
+    m_hub.updateThumbnail(m_hub.playback().currentKey);
+    m_hub.markModified();
+    m_hub.updateViewer(false);
 }

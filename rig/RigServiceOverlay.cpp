@@ -19,7 +19,7 @@ const SkinBone* posedRecord(const std::vector<SkinBone>& poses, int id) {
 } // namespace
 
 std::vector<RigOverlayBone> RigService::rigOverlayBones() const {
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     Figure* figure = nullptr;
     Segment* host = nullptr;
     if (!utilities || !targetOnCurrentKey(figure, host))
@@ -55,11 +55,11 @@ std::vector<RigOverlayBone> RigService::rigOverlayBones() const {
 }
 
 std::vector<CurvedChainOverlay> RigService::boneCurveHandles() const {
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     const Frame* frame = currentKeyFrame();
     if (!utilities || !frame)
         return {};
-    const std::vector<int>& selected = m_director.selection().selectedFigureIds;
+    const std::vector<int>& selected = m_hub.selection().selectedFigureIds;
     std::vector<CurvedChainOverlay> out;
     for (const Figure& figure : frame->figures) {
         if (std::find(selected.begin(), selected.end(), figure.id) == selected.end())

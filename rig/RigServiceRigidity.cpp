@@ -36,33 +36,33 @@ void RigService::setRigidityPaintMode(bool on) {
     }
     if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->setRigidityPaintState(on, rigidityErase, rigidityBrushSize);
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void RigService::setRigidityBrushSize(double size) {
     rigidityBrushSize = std::clamp(size, 8.0, 160.0);
     if (brushCursorShown)
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
 }
 
 void RigService::setRigidityCursor(QPointF point) {
     brushCursorShown = true;
     brushCursor = point;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 bool RigService::paintRigidityAt(QPointF point, bool rebuildLattice) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    if (!m_director.utilities || !targetOnCurrentKey(figure, host))
+    if (!m_hub.utilities || !targetOnCurrentKey(figure, host))
         return false;
     if (rebuildLattice || !lattice.valid)
-        lattice.build(*this, *figure, *host, m_director.utilities);
+        lattice.build(*this, *figure, *host, m_hub.utilities);
     brushCursorShown = true;
     brushCursor = point;
     double u = 0.0, v = 0.0;
     if (!lattice.locate(point, std::max(1e-6, lattice.scale) * rigidityBrushSize, u, v)) {
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
         return false;
     }
     ensureOwnBone(*host);
@@ -71,14 +71,14 @@ bool RigService::paintRigidityAt(QPointF point, bool rebuildLattice) {
     const double height = std::max(1.0, space.centred ? space.size : space.height);
     paintRigidity(host->editRigidity(), u, v, rigidityBrushSize / width, rigidityBrushSize / height,
                   rigidityErase ? 0 : 1);
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     return true;
 }
 
 bool RigService::beginRigidityStroke(QPointF point) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    if (!m_director.utilities || !targetOnCurrentKey(figure, host))
+    if (!m_hub.utilities || !targetOnCurrentKey(figure, host))
         return false;
     beginRigEdit();
     return paintRigidityAt(point, true);
@@ -91,9 +91,8 @@ bool RigService::continueRigidityStroke(QPointF point) {
 RigBrushOverlay RigService::rigidityOverlay() const {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    const Utilities* utilities = m_director.utilities;
-    if (m_director.tools().activeTool != ToolId::Bone || !utilities ||
-        !targetOnCurrentKey(figure, host))
+    const Utilities* utilities = m_hub.utilities;
+    if (m_hub.tools().activeTool != ToolId::Bone || !utilities || !targetOnCurrentKey(figure, host))
         return {};
     RigBrushOverlay overlay;
     const SkinPictureSpace space = pictureSpaceOf(*host);

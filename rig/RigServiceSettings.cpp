@@ -93,7 +93,7 @@ void RigService::setMeshEdge(double value, bool dragging) {
             meshEdgeEditOpen = pending.open;
         }
         editTargetHosts([edge](Figure&, Segment& s) { s.setMeshEdge(edge); });
-        m_director.updateViewer(dragging);
+        m_hub.updateViewer(dragging);
     }
     if (!dragging && meshEdgeEditOpen) {
         meshEdgeEditOpen = false;

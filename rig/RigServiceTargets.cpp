@@ -25,15 +25,15 @@ std::vector<BindPoseSnapshot::SegmentVector> segmentVectors(const Figure& figure
 } // namespace
 
 Frame* RigService::currentKeyFrame() const {
-    return keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    return keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
 }
 
 std::vector<int> RigService::rigTargetFrames() const {
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return {};
-    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
-    const int current = m_director.playback().currentKey;
-    const std::vector<int>& selected = m_director.selection().selectedFrames;
+    const Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
+    const int current = m_hub.playback().currentKey;
+    const std::vector<int>& selected = m_hub.selection().selectedFrames;
     std::vector<int> keys;
     if (std::find(selected.begin(), selected.end(), current) != selected.end()) {
         for (int frame : selected)
@@ -50,25 +50,25 @@ std::vector<int> RigService::rigTargetFrames() const {
 std::vector<std::pair<int, Frame*>> RigService::rigTargetKeyFrames() const {
     std::vector<std::pair<int, Frame*>> out;
     for (int key : rigTargetFrames())
-        if (Frame* frame = keyAt(m_director.layers, m_director.currentLayer, key))
+        if (Frame* frame = keyAt(m_hub.layers, m_hub.currentLayer, key))
             out.emplace_back(key, frame);
     return out;
 }
 
 SkinPictureSpace RigService::pictureSpaceOf(const Segment& host) const {
     if (host.segGroupId >= 0) {
-        const int index = m_director.clips().getGroupIndex(host.segGroupId);
+        const int index = m_hub.clips().getGroupIndex(host.segGroupId);
         if (index < 0)
             return {true, 1.0, 1.0, 1.0};
-        const Group& clip = m_director.groups[std::size_t(index)];
+        const Group& clip = m_hub.groups[std::size_t(index)];
         return {true, 1.0, 1.0, std::max(clip.width, clip.length)};
     }
     if (host.imageGroupId >= 0) {
-        if (const ImageGroup* group = findImageGroup(m_director.imageGroups, host.imageGroupId)) {
+        if (const ImageGroup* group = findImageGroup(m_hub.imageGroups, host.imageGroupId)) {
             int imageId = group->imageIdAt(host.imageIndex);
             if (imageId < 0)
                 imageId = group->imageIdAt(0);
-            if (Image* image = findImage(m_director.images, imageId))
+            if (Image* image = findImage(m_hub.images, imageId))
                 return {false, double(std::max(1, image->pixmap.width())),
                         double(std::max(1, image->pixmap.height())), 1.0};
         }
@@ -78,7 +78,7 @@ SkinPictureSpace RigService::pictureSpaceOf(const Segment& host) const {
 
 SkinSimilarity RigService::hostSimilarity(const Figure& figure, const Segment& host,
                                           const SkinPictureSpace& space) const {
-    const Utilities* utilities = m_director.utilities;
+    const Utilities* utilities = m_hub.utilities;
     SkinBone bone;
     bone.host = true;
     bone.restStart = skinPictureToLocal(host.imageStart(), space);
@@ -103,7 +103,7 @@ bool RigService::targetOnCurrentKey(Figure*& figure, Segment*& host) const {
 }
 
 void RigService::rebuild(Frame& frame, int figureId) {
-    m_director.buildFigure(frame, m_director.currentLayer, figureId, false);
+    m_hub.buildFigure(frame, m_hub.currentLayer, figureId, false);
 }
 
 bool RigService::editBones(int figureId, int segmentId) {
@@ -121,14 +121,13 @@ bool RigService::editBones(int figureId, int segmentId) {
             host = &candidate;
     }
     if (!host) {
-        m_director.showTransientStatus(tr("Select an image or clip to edit bones."), 4000);
+        m_hub.showTransientStatus(tr("Select an image or clip to edit bones."), 4000);
         return false;
     }
     const int hostId = host->id;
-    const int key = m_director.playback().currentKey;
-    if (snapshot.active &&
-        (snapshot.figureId != figureId || snapshot.hostId != hostId || snapshot.key != key ||
-         snapshot.layerIndex != m_director.currentLayer)) {
+    const int key = m_hub.playback().currentKey;
+    if (snapshot.active && (snapshot.figureId != figureId || snapshot.hostId != hostId ||
+                            snapshot.key != key || snapshot.layerIndex != m_hub.currentLayer)) {
         releaseBindPose();
         // Releasing rebuilt the figure on its own key; ours may be it.
         figure = frame->findFigure(figureId);
@@ -142,7 +141,7 @@ bool RigService::editBones(int figureId, int segmentId) {
     rigTargetSegmentId = hostId;
     rigEditTargetSet = true;
     selectedBoneId = segmentId;
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     selection.selectedFigureIds = {figureId};
     selection.selectedSegmentPairs = {{figureId, hostId}};
     selection.selectedSegment = hostId;
@@ -152,7 +151,7 @@ bool RigService::editBones(int figureId, int segmentId) {
                                     figureId,
                                     hostId,
                                     key,
-                                    m_director.currentLayer,
+                                    m_hub.currentLayer,
                                     figure->location,
                                     host->picture().origin,
                                     host->hasPicture,
@@ -160,7 +159,7 @@ bool RigService::editBones(int figureId, int segmentId) {
                                     segmentVectors(*figure)};
         took = true;
     }
-    if (const Utilities* utilities = m_director.utilities) {
+    if (const Utilities* utilities = m_hub.utilities) {
         initRigPictures(*figure);
         figure = frame->findFigure(figureId);
         host = figure ? rigSegment(*figure, hostId) : nullptr;
@@ -196,14 +195,14 @@ void RigService::releaseBindPose() {
         return;
     const BindPoseSnapshot copy = snapshot;
     snapshot = BindPoseSnapshot{};
-    Frame* frame = keyAt(m_director.layers, copy.layerIndex, copy.key);
+    Frame* frame = keyAt(m_hub.layers, copy.layerIndex, copy.key);
     Figure* figure = frame ? frame->findFigure(copy.figureId) : nullptr;
     Segment* host = figure ? rigSegment(*figure, copy.hostId) : nullptr;
     // With bones added or removed the figure keeps its bind pose.
     if (!host || rigBoneIds(*figure, *host) != copy.boneIds)
         return;
     restoreSnapshotPose(*frame, copy);
-    m_director.buildFigure(*frame, copy.layerIndex, copy.figureId, false);
+    m_hub.buildFigure(*frame, copy.layerIndex, copy.figureId, false);
 }
 
 void RigService::restoreSnapshotPose(Frame& frame, const BindPoseSnapshot& pose) const {
@@ -223,7 +222,7 @@ void RigService::restoreSnapshotPose(Frame& frame, const BindPoseSnapshot& pose)
 }
 
 void RigService::beginRigEdit() {
-    if (pending.open || !m_director.isValidLayer(m_director.currentLayer) || rigTargetFigureId < 0)
+    if (pending.open || !m_hub.isValidLayer(m_hub.currentLayer) || rigTargetFigureId < 0)
         return;
     pending.keys.clear();
     pending.before.clear();
@@ -252,10 +251,10 @@ void RigService::commitRigEdit() {
         propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones()));
     std::vector<Frame> after;
     for (int key : pending.keys)
-        if (const Frame* frame = keyAt(m_director.layers, m_director.currentLayer, key))
+        if (const Frame* frame = keyAt(m_hub.layers, m_hub.currentLayer, key))
             after.push_back(*frame);
     // The undo step records the real pose of the snapshot key, not the bind pose.
-    if (snapshot.active && snapshot.layerIndex == m_director.currentLayer) {
+    if (snapshot.active && snapshot.layerIndex == m_hub.currentLayer) {
         const Frame* current = currentKeyFrame();
         const Figure* posed = current ? current->findFigure(snapshot.figureId) : nullptr;
         const int hostIndex = posed ? posed->segmentIndex(snapshot.hostId) : -1;
@@ -272,11 +271,11 @@ void RigService::commitRigEdit() {
     }
     if (!pending.keys.empty() && after.size() == pending.before.size())
         Undo::instance()->addFramesWithState(pending.keys, std::move(pending.before),
-                                             std::move(after), m_director.currentLayer, -1,
-                                             QPointF(), QPointF());
+                                             std::move(after), m_hub.currentLayer, -1, QPointF(),
+                                             QPointF());
     pending = PendingRigEdit{};
-    m_director.markModified();
-    m_director.updateViewer(false);
+    m_hub.markModified();
+    m_hub.updateViewer(false);
 }
 
 void RigService::propagateRig(int figureId, int hostId, const std::vector<SegmentSkinBone>& bones) {
@@ -316,7 +315,7 @@ void RigService::syncRigPose(Figure& figure, Segment& host) {
                      [&host](const SegmentSkinBone& bone) { return bone.segmentId == host.id; });
     if (own != host.skinBones().end() && own->included)
         placeSegmentEnd(figure, host, similarity.restToPosed(skinPictureToLocal(own->end, space)),
-                        m_director.utilities);
+                        m_hub.utilities);
     placeBoneSegments(figure, host, space);
 }
 
@@ -347,7 +346,7 @@ void RigService::placeBoneSegments(Figure& figure, const Segment& host,
                 continue;
             placeSegmentEnd(figure, *segment,
                             similarity.restToPosed(skinPictureToLocal(bone.end, space)),
-                            m_director.utilities);
+                            m_hub.utilities);
             placed.insert(bone.segmentId);
             progress = true;
         }
@@ -355,14 +354,14 @@ void RigService::placeBoneSegments(Figure& figure, const Segment& host,
 }
 
 bool RigService::initRigPictures(const Figure& figure) {
-    if (!m_director.utilities || !m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.utilities || !m_hub.isValidLayer(m_hub.currentLayer))
         return false;
     const int figureId = figure.id;
     std::vector<std::pair<int, QPointF>> missing;
     for (const Segment& segment : figure.segments)
         if (!segment.skinBones().empty() && !segment.hasPicture)
             missing.emplace_back(segment.id, QPointF(segment.dx, segment.dy));
-    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     bool changed = false;
     for (const auto& [id, vector] : missing) {
         for (auto& [key, frame] : layer.frames) {
@@ -373,7 +372,7 @@ bool RigService::initRigPictures(const Figure& figure) {
             host->editPicture().vector = vector;
             host->hasPicture = true;
             syncRigPose(*keyed, *host);
-            m_director.buildFigure(frame, m_director.currentLayer, figureId, false);
+            m_hub.buildFigure(frame, m_hub.currentLayer, figureId, false);
             changed = true;
         }
     }
@@ -412,7 +411,7 @@ void RigService::setAddBoneMode(bool on) {
     }
     if (bar)
         bar->setAddBoneChecked(on);
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void RigService::setBindCursor(bool shown, QPointF start, QPointF end) {
@@ -420,11 +419,11 @@ void RigService::setBindCursor(bool shown, QPointF start, QPointF end) {
 }
 
 bool RigService::isRigEditTarget(int figureId, int segmentId) const {
-    return m_director.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
+    return m_hub.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
            rigTargetSegmentId == segmentId && figureId != -1;
 }
 
 bool RigService::isRigTargetFigure(int figureId) const {
-    return m_director.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
+    return m_hub.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
            figureId >= 0;
 }

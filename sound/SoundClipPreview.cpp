@@ -26,8 +26,8 @@ qint64 lengthMs(const TSoundTrack& track) {
 
 } // namespace
 
-QString soundClipDisplayName(const Hub& director, int clipId) {
-    const SoundClip* clip = director.sound().soundClipById(clipId);
+QString soundClipDisplayName(const Hub& hub, int clipId) {
+    const SoundClip* clip = hub.sound().soundClipById(clipId);
     if (!clip)
         return QString();
     if (!clip->displayName.isEmpty())

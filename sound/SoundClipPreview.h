@@ -6,4 +6,4 @@ class Hub;
 
 // The name a sound clip is listed by: its stored name, "audio.wav" for a
 // sound kept in the project, else its file name; empty for no clip.
-QString soundClipDisplayName(const Hub& director, int clipId);
+QString soundClipDisplayName(const Hub& hub, int clipId);

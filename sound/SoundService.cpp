@@ -7,8 +7,8 @@
 
 #include <QThreadPool>
 
-SoundService::SoundService(Hub& director, SoundProjectFiles& projectFiles)
-    : DirectorService(director)
+SoundService::SoundService(Hub& hub, SoundProjectFiles& projectFiles)
+    : HubService(hub)
     , m_projectFiles(projectFiles)
     , m_decodePool(std::make_unique<QThreadPool>()) {
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,

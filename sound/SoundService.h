@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/SoundServices.h"
 
 #include <QString>
@@ -23,11 +23,11 @@ class QTimer;
 
 // Sound clips, their decoded and processed sound, the scene soundtrack and
 // the ways of hearing them while editing.
-class SoundService : public DirectorService, public SoundServices {
+class SoundService : public HubService, public SoundServices {
     Q_OBJECT
 
 public:
-    SoundService(Hub& director, SoundProjectFiles& projectFiles);
+    SoundService(Hub& hub, SoundProjectFiles& projectFiles);
     ~SoundService() override;
 
     // ---- Playback --------------------------------------------------------------------------

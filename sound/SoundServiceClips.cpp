@@ -60,17 +60,15 @@ void SoundService::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {
 }
 
 QString SoundService::soundPathAt(int frameOrIndex) const {
-    const int start =
-        m_director.frames().getKeyForFrameOrIndex(frameOrIndex, m_director.currentLayer);
-    const SoundClip* clip = m_director.soundClips.findAtStart(start);
+    const int start = m_hub.frames().getKeyForFrameOrIndex(frameOrIndex, m_hub.currentLayer);
+    const SoundClip* clip = m_hub.soundClips.findAtStart(start);
     return clip ? clip->soundFile : QString();
 }
 
 const SoundClip* SoundService::soundClipById(int clipId) const {
-    const auto clip =
-        std::find_if(m_director.soundClips.clips.begin(), m_director.soundClips.clips.end(),
-                     [clipId](const SoundClip& c) { return c.id == clipId; });
-    return clip == m_director.soundClips.clips.end() ? nullptr : &*clip;
+    const auto clip = std::find_if(m_hub.soundClips.clips.begin(), m_hub.soundClips.clips.end(),
+                                   [clipId](const SoundClip& c) { return c.id == clipId; });
+    return clip == m_hub.soundClips.clips.end() ? nullptr : &*clip;
 }
 
 int SoundService::soundClipSourceDurationMs(int clipId) const {
@@ -107,16 +105,16 @@ int SoundService::soundClipDurationMs(int clipId) const {
 
 int SoundService::soundClipFrameCount(int clipId) const {
     const int played = soundClipDurationMs(clipId);
-    if (m_director.fps <= 0 || played <= 0)
+    if (m_hub.fps <= 0 || played <= 0)
         return 0;
-    return std::max(1, int(std::lround(m_director.fps * played / 1000.0)));
+    return std::max(1, int(std::lround(m_hub.fps * played / 1000.0)));
 }
 
 std::vector<int> SoundService::soundClipsAtFrame(int frame) const {
     std::vector<int> sounding;
     if (frame < 0)
         return sounding;
-    for (const SoundClip& clip : m_director.soundClips.clips) {
+    for (const SoundClip& clip : m_hub.soundClips.clips) {
         const int frames = clip.soundFile.isEmpty() ? 0 : soundClipFrameCount(clip.id);
         if (frames > 0 && clip.startFrame <= frame &&
             std::int64_t(frame) < std::int64_t(clip.startFrame) + frames)
@@ -126,16 +124,16 @@ std::vector<int> SoundService::soundClipsAtFrame(int frame) const {
 }
 
 int SoundService::framesForSourceMs(int milliseconds, int speedPercent) const {
-    if (milliseconds <= 0 || m_director.fps <= 0)
+    if (milliseconds <= 0 || m_hub.fps <= 0)
         return 0;
     const int played = soundDurationAtSpeed(milliseconds, std::max(speedPercent, 1));
-    return std::max(1, int(std::lround(m_director.fps * played / 1000.0)));
+    return std::max(1, int(std::lround(m_hub.fps * played / 1000.0)));
 }
 
 int SoundService::sourceMsForFrames(int frames, int speedPercent) const {
-    if (frames <= 0 || m_director.fps <= 0)
+    if (frames <= 0 || m_hub.fps <= 0)
         return 0;
-    const double ms = frames * 1000.0 / m_director.fps * std::max(speedPercent, 1) / 100.0;
+    const double ms = frames * 1000.0 / m_hub.fps * std::max(speedPercent, 1) / 100.0;
     return std::max(1, int(std::lround(ms)));
 }
 
@@ -253,7 +251,7 @@ void SoundService::adoptDecodedSounds() {
     if (m_decodedUnannounced) {
         m_decodedUnannounced = false;
         invalidateSoundCache();
-        m_director.updateProperties();
+        m_hub.updateProperties();
         tellTimelineChanged();
     }
     // A reader that waited may have taken the sound in already.
@@ -264,7 +262,7 @@ void SoundService::adoptDecodedSounds() {
     QStringList names;
     for (const QString& file : std::exchange(m_undecodable, {})) {
         QString shown = QStringLiteral("audio.wav");
-        for (const SoundClip& clip : m_director.soundClips.clips)
+        for (const SoundClip& clip : m_hub.soundClips.clips)
             if (clip.soundFile == file && !clip.displayName.isEmpty())
                 shown = clip.displayName;
         names.append(shown);
@@ -285,7 +283,7 @@ void SoundService::reloadSoundTracks() {
     m_soundsTooLong.clear();
     ++m_decodedGeneration;
     QStringList tried;
-    for (const SoundClip& clip : m_director.soundClips.clips) {
+    for (const SoundClip& clip : m_hub.soundClips.clips) {
         if (clip.soundFile.isEmpty() || tried.contains(clip.soundFile))
             continue;
         tried.append(clip.soundFile);
@@ -340,15 +338,15 @@ void SoundService::invalidateSoundCache() {
 }
 
 bool SoundService::sceneSoundtrackStale() const {
-    return m_soundtrackStale || m_builtFrameCount != m_director.frames().getMaxFrameCount() ||
-           m_builtFps != m_director.fps;
+    return m_soundtrackStale || m_builtFrameCount != m_hub.frames().getMaxFrameCount() ||
+           m_builtFps != m_hub.fps;
 }
 
 void SoundService::rebuildSceneSoundtrack() {
-    const int frames = m_director.frames().getMaxFrameCount();
-    const int fps = m_director.fps;
+    const int frames = m_hub.frames().getMaxFrameCount();
+    const int fps = m_hub.fps;
     std::vector<SoundtrackClip> placed;
-    for (const SoundClip& clip : m_director.soundClips.clips) {
+    for (const SoundClip& clip : m_hub.soundClips.clips) {
         if (clip.soundFile.isEmpty() || fps <= 0)
             continue;
         // Pitch and reverb are slow: an unchanged clip keeps its processed sound.
@@ -368,7 +366,7 @@ void SoundService::rebuildSceneSoundtrack() {
 quint64 SoundService::mixedClipsSignature() const {
     std::uint64_t s = HashCombine::kSeed;
     HashCombine::add(s, std::uint64_t(m_decodedGeneration));
-    for (const SoundClip& clip : m_director.soundClips.clips) {
+    for (const SoundClip& clip : m_hub.soundClips.clips) {
         HashCombine::add(s, clip.id);
         HashCombine::add(s, clip.volume);
         HashCombine::add(s, std::uint64_t(soundClipSignature(clip.id)));
@@ -380,21 +378,20 @@ bool SoundService::soundtrackServesScrub(int frame) const {
     if (!sceneSoundtrackStale())
         return true;
     // A mix dropped elsewhere (a new scene) is never reused.
-    if (m_mixedFps != m_director.fps || m_mixedTrack != sceneSoundtrack.get() ||
+    if (m_mixedFps != m_hub.fps || m_mixedTrack != sceneSoundtrack.get() ||
         m_mixedSignature != mixedClipsSignature())
         return false;
     return frame < m_mixedFrameCount || soundClipsAtFrame(frame).empty();
 }
 
 void SoundService::scrubSoundAtFrame(int frame) {
-    const int fps = m_director.fps;
-    if (frame < 0 || fps <= 0 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn())
+    const int fps = m_hub.fps;
+    if (frame < 0 || fps <= 0 || !m_hub.mainWindow || !m_hub.mainWindow->isSoundOn())
         return;
     if (!soundtrackServesScrub(frame))
         rebuildSceneSoundtrack();
     // Past the scene's end nothing sounds, whatever an older, longer mix holds.
-    if (!sceneSoundtrack ||
-        frame >= std::min(m_mixedFrameCount, m_director.frames().getMaxFrameCount()))
+    if (!sceneSoundtrack || frame >= std::min(m_mixedFrameCount, m_hub.frames().getMaxFrameCount()))
         return;
     stopAllSounds();
     // The clip gains are in the mix already.
@@ -408,5 +405,5 @@ void SoundService::reportMissingOutput() {
     if (m_missingOutputReported)
         return;
     m_missingOutputReported = true;
-    m_director.showTransientStatus(tr("No sound output is available; sound stays silent."), 5000);
+    m_hub.showTransientStatus(tr("No sound output is available; sound stays silent."), 5000);
 }

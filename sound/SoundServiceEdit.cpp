@@ -19,28 +19,28 @@
 #include <algorithm>
 
 int SoundService::currentSoundClipId() const {
-    const int selected = selectedSoundClipId(m_director);
+    const int selected = selectedSoundClipId(m_hub);
     if (selected >= 0)
         return selected;
-    const SoundClip* clip = m_director.soundClips.findAtStart(m_director.playback().playhead);
+    const SoundClip* clip = m_hub.soundClips.findAtStart(m_hub.playback().playhead);
     return clip ? clip->id : -1;
 }
 
 void SoundService::finishClipEdit(const SoundClips& before) {
-    Undo::instance()->addSoundClips(before, m_director.soundClips);
+    Undo::instance()->addSoundClips(before, m_hub.soundClips);
     invalidateSoundCache();
-    m_director.markModified();
-    m_director.updateProperties();
+    m_hub.markModified();
+    m_hub.updateProperties();
     tellTimelineChanged();
 }
 
 template <class Edit> void SoundService::editCurrentClip(Edit edit) {
-    SoundClip* clip = m_director.soundClips.findById(currentSoundClipId());
+    SoundClip* clip = m_hub.soundClips.findById(currentSoundClipId());
     if (!clip)
         return;
-    const SoundClips before = m_director.soundClips;
+    const SoundClips before = m_hub.soundClips;
     edit(*clip);
-    if (m_director.soundClips == before)
+    if (m_hub.soundClips == before)
         return;
     finishClipEdit(before);
 }
@@ -68,7 +68,7 @@ bool SoundService::setSound(const QString& path) {
             const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             if (!bytes.isEmpty()) {
                 bool added = false;
-                const QString key = keepSoundAsset(m_director.soundAssets, bytes, &added);
+                const QString key = keepSoundAsset(m_hub.soundAssets, bytes, &added);
                 if (added)
                     newAsset = key;
                 ref = projectAssetRef(key);
@@ -81,7 +81,7 @@ bool SoundService::setSound(const QString& path) {
         if (!decodeSound(ref, &tooLong)) {
             // Nothing of an unreadable sound stays behind.
             if (!newAsset.isEmpty())
-                m_director.soundAssets.erase(newAsset);
+                m_hub.soundAssets.erase(newAsset);
             // Said in a box: the status bar is for a device that is missing.
             ProjectPrompt prompt;
             prompt.kind = ProjectPrompt::Warning;
@@ -103,20 +103,20 @@ bool SoundService::setSound(const QString& path) {
     settings.soundFile = ref;
     settings.displayName =
         name.isEmpty() && !isProjectAssetRef(ref) ? QFileInfo(ref).fileName() : name;
-    const SoundClips before = m_director.soundClips;
-    const int id = m_director.soundClips.addClip(m_director.playback().playhead, settings);
+    const SoundClips before = m_hub.soundClips;
+    const int id = m_hub.soundClips.addClip(m_hub.playback().playhead, settings);
     finishClipEdit(before);
-    m_director.timelineCells().selectSoundClip(id);
+    m_hub.timelineCells().selectSoundClip(id);
     return true;
 }
 
 void SoundService::deleteSoundClip(int clipId) {
     if (!soundClipById(clipId))
         return;
-    const SoundClips before = m_director.soundClips;
-    m_director.soundClips.removeById(clipId);
-    if (m_director.selection().timelineSelection.kind == TimelineRowSelection::SoundClip)
-        m_director.selection().timelineSelection.reset();
+    const SoundClips before = m_hub.soundClips;
+    m_hub.soundClips.removeById(clipId);
+    if (m_hub.selection().timelineSelection.kind == TimelineRowSelection::SoundClip)
+        m_hub.selection().timelineSelection.reset();
     finishClipEdit(before);
 }
 
@@ -164,11 +164,11 @@ int SoundService::currentSoundLengthMs() {
 }
 
 void SoundService::setSoundSpeed(int percent) {
-    SoundClip* clip = m_director.soundClips.findById(currentSoundClipId());
+    SoundClip* clip = m_hub.soundClips.findById(currentSoundClipId());
     const int speed = std::clamp(percent, 50, 200);
     if (!clip || clip->speed == speed)
         return;
-    const SoundClips before = m_director.soundClips;
+    const SoundClips before = m_hub.soundClips;
     clip->speed = speed;
     // The fades may not outlast the clip at its new speed.
     const int length = currentSoundLengthMs();
@@ -198,7 +198,7 @@ void SoundService::setSoundFades(int fadeInMs, int fadeOutMs, int fadeInRampMs, 
 }
 
 void SoundService::setSoundClipVolume(int clipId, int volume, bool dragging) {
-    SoundClip* clip = m_director.soundClips.findById(clipId);
+    SoundClip* clip = m_hub.soundClips.findById(clipId);
     if (!clip)
         return;
     const int v = std::clamp(volume, 0, 120);
@@ -206,45 +206,44 @@ void SoundService::setSoundClipVolume(int clipId, int volume, bool dragging) {
     if (!dragging && !undo->isPending()) {
         if (clip->volume == v)
             return;
-        const SoundClips before = m_director.soundClips;
+        const SoundClips before = m_hub.soundClips;
         clip->volume = v;
         finishClipEdit(before);
         return;
     }
     // A drag opens one entry on its first move and closes it on release.
     if (dragging && !undo->isPending())
-        undo->beginSoundClipsEdit(m_director.soundClips);
+        undo->beginSoundClipsEdit(m_hub.soundClips);
     clip->volume = v;
     if (!dragging)
-        undo->commitSoundClipsEdit(m_director.soundClips);
+        undo->commitSoundClipsEdit(m_hub.soundClips);
     invalidateSoundCache();
-    m_director.markModified();
-    m_director.updateViewer(dragging);
-    m_director.updateProperties();
+    m_hub.markModified();
+    m_hub.updateViewer(dragging);
+    m_hub.updateProperties();
 }
 
 bool SoundService::setSoundClipPlacement(int clipId, int start, const SoundKey& settings) {
-    SoundClip* clip = m_director.soundClips.findById(clipId);
+    SoundClip* clip = m_hub.soundClips.findById(clipId);
     if (!clip || settings.soundFile.isEmpty() || start < 0)
         return false;
     static_cast<SoundKey&>(*clip) = settings;
     clip->startFrame = start;
     invalidateSoundCache();
-    m_director.markModified();
+    m_hub.markModified();
     return true;
 }
 
 void SoundService::moveSoundClipToKey(int sourceKey, int destinationKey) {
-    const int layer = m_director.currentLayer;
-    SoundClip* clip = m_director.soundClips.findAtStart(
-        m_director.frames().getKeyForFrameOrIndex(sourceKey, layer));
+    const int layer = m_hub.currentLayer;
+    SoundClip* clip =
+        m_hub.soundClips.findAtStart(m_hub.frames().getKeyForFrameOrIndex(sourceKey, layer));
     if (!clip)
         return;
-    const SoundClips before = m_director.soundClips;
-    clip->startFrame =
-        std::max(0, m_director.frames().getKeyForFrameOrIndex(destinationKey, layer));
+    const SoundClips before = m_hub.soundClips;
+    clip->startFrame = std::max(0, m_hub.frames().getKeyForFrameOrIndex(destinationKey, layer));
     const int id = clip->id;
     stopAllSounds();
     finishClipEdit(before);
-    m_director.timelineCells().selectSoundClip(id);
+    m_hub.timelineCells().selectSoundClip(id);
 }

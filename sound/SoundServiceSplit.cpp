@@ -10,10 +10,10 @@
 #include <cmath>
 
 bool SoundService::splitSoundClip(int clipId, int f) {
-    SoundClip* clip = m_director.soundClips.findById(clipId);
+    SoundClip* clip = m_hub.soundClips.findById(clipId);
     const int source = soundClipSourceDurationMs(clipId);
     const int frames = soundClipFrameCount(clipId);
-    const int fps = m_director.fps;
+    const int fps = m_hub.fps;
     if (!clip || clip->soundFile.isEmpty() || clip->startFrame < 0 || f <= clip->startFrame ||
         frames <= 1 || f >= clip->startFrame + frames || source <= 0 || fps <= 0)
         return false;
@@ -25,7 +25,7 @@ bool SoundService::splitSoundClip(int clipId, int f) {
 
     // The two parts, played one after the other, cover the trimmed window:
     // the first keeps the fade-in, the second the fade-out.
-    const SoundClips before = m_director.soundClips;
+    const SoundClips before = m_hub.soundClips;
     SoundKey second = *clip;
     second.trimStart = cut;
     second.trimEnd = b < source ? b : 0;
@@ -35,33 +35,31 @@ bool SoundService::splitSoundClip(int clipId, int f) {
     clip->trimEnd = cut < source ? cut : 0;
     clip->fadeOut = 0;
     clip->fadeOutRamp = 0;
-    const int secondId = m_director.soundClips.addClip(f, second);
+    const int secondId = m_hub.soundClips.addClip(f, second);
     finishClipEdit(before);
-    m_director.timelineCells().selectSoundClip(secondId);
-    m_director.updateViewer(false);
+    m_hub.timelineCells().selectSoundClip(secondId);
+    m_hub.updateViewer(false);
     return true;
 }
 
 void SoundService::splitSoundAtPlayhead() {
-    if (m_director.playback().playing)
+    if (m_hub.playback().playing)
         return;
-    const std::vector<int> candidates = soundClipsAtFrame(m_director.playback().playhead);
+    const std::vector<int> candidates = soundClipsAtFrame(m_hub.playback().playhead);
     if (candidates.empty()) {
-        m_director.showTransientStatus(tr("There is no sound clip at the playhead to split."),
-                                       4000);
+        m_hub.showTransientStatus(tr("There is no sound clip at the playhead to split."), 4000);
         return;
     }
     int chosen = candidates.front();
     if (candidates.size() > 1) {
-        const std::optional<int> choice =
-            chooseClipToSplit(&m_director, m_director.mainWindow, candidates);
+        const std::optional<int> choice = chooseClipToSplit(&m_hub, m_hub.mainWindow, candidates);
         // The chooser may have played a clip; it stops however it closed.
         stopFrameSoundPreview();
         if (!choice || *choice < 0)
             return;
         chosen = *choice;
     }
-    if (!splitSoundClip(chosen, m_director.playback().playhead))
-        m_director.showTransientStatus(
+    if (!splitSoundClip(chosen, m_hub.playback().playhead))
+        m_hub.showTransientStatus(
             tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
 }

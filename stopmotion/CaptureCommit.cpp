@@ -58,7 +58,7 @@ int StopMotionService::prepareStopMotionCapture(int holdFrames) {
     const int L = ensureStopMotionLayer();
     const int slot = std::max(StopMotionSession::instance()->cameraAt(), 0);
     clearPendingCapture();
-    Layer& layer = m_director.layers[std::size_t(L)];
+    Layer& layer = m_hub.layers[std::size_t(L)];
     const auto at = layer.frames.find(slot);
     const bool keyAtSlot = at != layer.frames.end();
     const bool emptyPlainKey = keyAtSlot && !holdsFigure(at->second) && !at->second.clipOnlyChange;
@@ -69,17 +69,17 @@ int StopMotionService::prepareStopMotionCapture(int holdFrames) {
         m_pendingCapture.slotKeyBefore = at->second;
     }
     if (!emptyPlainKey && (keyAtSlot || next >= 0)) {
-        const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(L);
+        const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(L);
         m_pendingCapture.keysBefore = before.keys;
         m_pendingCapture.framesBefore = before.frames;
-        m_pendingCapture.tracks = m_director.propKeyframes;
-        m_pendingCapture.sound = m_director.soundClips;
-        m_pendingCapture.markers = m_director.markers;
-        m_pendingCapture.thumbnails = m_director.thumbnails;
+        m_pendingCapture.tracks = m_hub.propKeyframes;
+        m_pendingCapture.sound = m_hub.soundClips;
+        m_pendingCapture.markers = m_hub.markers;
+        m_pendingCapture.thumbnails = m_hub.thumbnails;
         m_pendingCapture.sceneValid = true;
         m_pendingCapture.insertPending = true;
         m_pendingCapture.hold = hold;
-        FrameService& frames = m_director.frames();
+        FrameService& frames = m_hub.frames();
         frames.shiftLayerKeys(L, slot, hold);
         frames.shiftFrameThumbnails(slot, hold);
         frames.shiftSceneKeys(slot, hold);
@@ -95,13 +95,13 @@ int StopMotionService::prepareStopMotionCapture(int holdFrames) {
     }
     Frame blank;
     blank.tweenType = 0;
-    m_director.layers[std::size_t(L)].frames[slot] = blank;
-    m_director.currentLayer = L;
-    m_director.playback().currentKey = slot;
-    m_director.setPlayheadFrame(slot, true, false);
+    m_hub.layers[std::size_t(L)].frames[slot] = blank;
+    m_hub.currentLayer = L;
+    m_hub.playback().currentKey = slot;
+    m_hub.setPlayheadFrame(slot, true, false);
     tellKeyCountChanged();
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
     return slot;
 }
 
@@ -112,9 +112,9 @@ int StopMotionService::addCaptureImageFromFile(const QString& path) {
     Image image;
     if (!image.loadFromFile(path))
         return -1;
-    image.id = nextImageId(m_director.images);
+    image.id = nextImageId(m_hub.images);
     image.sourcePath = path;
-    m_director.images.push_back(image);
+    m_hub.images.push_back(image);
     return image.id;
 }
 
@@ -124,9 +124,9 @@ int StopMotionService::addCaptureImageFromImage(const QImage& picture, const QSt
     Image image;
     if (!image.setFromPixmap(QPixmap::fromImage(picture)))
         return -1;
-    image.id = nextImageId(m_director.images);
+    image.id = nextImageId(m_hub.images);
     image.sourcePath = sourcePath;
-    m_director.images.push_back(image);
+    m_hub.images.push_back(image);
     return image.id;
 }
 
@@ -134,9 +134,9 @@ int StopMotionService::addPendingCaptureImage(const QString& sourcePath) {
     // Neither pixmap nor encoded copy: the capture cache gives the picture
     // in memory, and the capture folder will hold the file.
     Image image;
-    image.id = nextImageId(m_director.images);
+    image.id = nextImageId(m_hub.images);
     image.sourcePath = sourcePath;
-    m_director.images.push_back(image);
+    m_hub.images.push_back(image);
     return image.id;
 }
 
@@ -145,12 +145,12 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     if (slot < 0)
         return false;
     const int L = ensureStopMotionLayer();
-    if (!m_director.layers[std::size_t(L)].hasFrame(slot))
+    if (!m_hub.layers[std::size_t(L)].hasFrame(slot))
         return false;
     StopMotionSession* session = StopMotionSession::instance();
     const CaptureStore& store = session->store();
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    const std::vector<Image> imagesBefore = m_hub.images;
     const int cameraBefore = session->cameraAt();
     const QString imagesPath = store.capturePath(CaptureStore::Images, record.fileName);
     const QString livePath = store.capturePath(CaptureStore::LiveView, record.fileName);
@@ -160,9 +160,9 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         session->stopMotion()->waitForPendingWrites();
         QPixmap thumbnail;
         if (thumbnail.load(thumbPath))
-            m_director.thumbnails[slot] = thumbnail;
+            m_hub.thumbnails[slot] = thumbnail;
     } else {
-        m_director.thumbnails[slot] = QPixmap::fromImage(record.image);
+        m_hub.thumbnails[slot] = QPixmap::fromImage(record.image);
     }
 
     // A still on its way to the folder is shown from memory: reading it back
@@ -184,15 +184,15 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         return false;
     }
     int row = -1;
-    for (std::size_t i = 0; i < m_director.images.size(); ++i)
-        if (m_director.images[i].id == id)
+    for (std::size_t i = 0; i < m_hub.images.size(); ++i)
+        if (m_hub.images[i].id == id)
             row = int(i);
     if (row < 0) {
         rollBackCaptureSlot(slot);
         return false;
     }
 
-    Image& image = m_director.images[std::size_t(row)];
+    Image& image = m_hub.images[std::size_t(row)];
     image.setCaptureFileName(record.fileName);
     CaptureImageCache& cache = session->imageCache();
     // The project keeps no copy of what lies in the capture folder.
@@ -210,7 +210,7 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     }
 
     const int groupRow = ensureStopMotionImageGroup();
-    ImageGroup& group = m_director.imageGroups[std::size_t(groupRow)];
+    ImageGroup& group = m_hub.imageGroups[std::size_t(groupRow)];
     group.addImageId(id, false);
     const int captureIndex = int(group.imageIds.size()) - 1;
 
@@ -221,14 +221,14 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         size = image.pixmap.size();
     if (size.width() <= 0 || size.height() <= 0)
         size = QSize(4, 3);
-    const double sceneWidth = m_director.sceneWidth;
+    const double sceneWidth = m_hub.sceneWidth;
     double height =
         sceneWidth > 0 ? double(size.height()) / size.width() * sceneWidth : double(size.height());
     if (height <= 0)
-        height = m_director.sceneHeight > 0 ? m_director.sceneHeight : 720;
+        height = m_hub.sceneHeight > 0 ? m_hub.sceneHeight : 720;
 
     // Successive captures share the layer's capture figure and segment ids.
-    Layer& layer = m_director.layers[std::size_t(L)];
+    Layer& layer = m_hub.layers[std::size_t(L)];
     int figureId = -1;
     int segmentId = 1;
     for (const auto& [key, frame] : layer.frames) {
@@ -242,30 +242,30 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         }
     }
     if (figureId < 0)
-        figureId = m_director.utilities->nextFigureId();
+        figureId = m_hub.utilities->nextFigureId();
     Frame& key = layer.frames[slot];
     key.figures = {buildImageSequenceFigure(figureId, segmentId, group.groupId, captureIndex,
-                                            height, *m_director.utilities)};
+                                            height, *m_hub.utilities)};
 
-    m_director.currentLayer = L;
-    m_director.playback().currentKey = slot;
-    SelectionService& selection = m_director.selection();
+    m_hub.currentLayer = L;
+    m_hub.playback().currentKey = slot;
+    SelectionService& selection = m_hub.selection();
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
     selection.selectedSegment = segmentId;
-    const auto thumbnail = m_director.thumbnails.find(slot);
-    if (thumbnail == m_director.thumbnails.end() || thumbnail->second.isNull())
-        m_director.updateThumbnail(slot);
+    const auto thumbnail = m_hub.thumbnails.find(slot);
+    if (thumbnail == m_hub.thumbnails.end() || thumbnail->second.isNull())
+        m_hub.updateThumbnail(slot);
 
     const int hold = std::max(record.holdFrames, 1);
-    const LayerKeysSnapshot after = m_director.keys().snapshotLayerKeys(L);
+    const LayerKeysSnapshot after = m_hub.keys().snapshotLayerKeys(L);
     Undo* undo = Undo::instance();
     if (m_pendingCapture.insertPending) {
-        undo->addTimelineEdit(
-            m_pendingCapture.keysBefore, m_pendingCapture.framesBefore, after.keys, after.frames, L,
-            m_pendingCapture.tracks, m_director.propKeyframes, true, m_pendingCapture.markers,
-            m_director.markers, m_pendingCapture.thumbnails, m_director.thumbnails,
-            m_pendingCapture.sound, m_director.soundClips, true);
+        undo->addTimelineEdit(m_pendingCapture.keysBefore, m_pendingCapture.framesBefore,
+                              after.keys, after.frames, L, m_pendingCapture.tracks,
+                              m_hub.propKeyframes, true, m_pendingCapture.markers, m_hub.markers,
+                              m_pendingCapture.thumbnails, m_hub.thumbnails, m_pendingCapture.sound,
+                              m_hub.soundClips, true);
     } else {
         // The key the capture filled (an empty one, or none) comes back on
         // undo, so a fresh layer keeps its first key.
@@ -281,44 +281,43 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         undo->addTimelineEdit(before.keys, before.frames, after.keys, after.frames, L, {}, {},
                               false, {}, {}, {}, {}, {}, {}, false);
     }
-    undo->attachImages(withoutCapturePixmaps(imagesBefore),
-                       withoutCapturePixmaps(m_director.images), groupsBefore,
-                       m_director.imageGroups);
+    undo->attachImages(withoutCapturePixmaps(imagesBefore), withoutCapturePixmaps(m_hub.images),
+                       groupsBefore, m_hub.imageGroups);
     undo->patchTopEntry(cameraBefore, cameraBefore + hold);
     clearPendingCapture();
 
     refreshCaptureViews();
     invalidateCaptureImages();
     updateCaptureImageCache();
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
-    m_director.markModified();
-    emit m_director.asDirector().frameNumberChanged(slot);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
+    emit m_hub.asDirector().frameNumberChanged(slot);
     return true;
 }
 
 void StopMotionService::rollBackCaptureSlot(int slot) {
     const int L = ensureStopMotionLayer();
-    Layer& layer = m_director.layers[std::size_t(L)];
+    Layer& layer = m_hub.layers[std::size_t(L)];
     layer.frames.erase(slot);
-    m_director.thumbnails.erase(slot);
+    m_hub.thumbnails.erase(slot);
     if (m_pendingCapture.slotHadKey)
         layer.frames[slot] = m_pendingCapture.slotKeyBefore;
     if (layer.frames.empty()) {
         Frame start;
-        start.tweenType = m_director.defaultInterpolation();
+        start.tweenType = m_hub.defaultInterpolation();
         layer.frames[0] = start;
     }
     if (m_pendingCapture.insertPending && m_pendingCapture.hold > 0) {
         layer.frames.clear();
         for (std::size_t i = 0; i < m_pendingCapture.keysBefore.size(); ++i)
             layer.frames[m_pendingCapture.keysBefore[i]] = m_pendingCapture.framesBefore[i];
-        m_director.propKeyframes = m_pendingCapture.tracks;
-        m_director.soundClips = m_pendingCapture.sound;
+        m_hub.propKeyframes = m_pendingCapture.tracks;
+        m_hub.soundClips = m_pendingCapture.sound;
         tellSoundClipsChanged();
-        m_director.markers = m_pendingCapture.markers;
-        m_director.hasMarkers = !m_director.markers.empty();
-        m_director.thumbnails = m_pendingCapture.thumbnails;
+        m_hub.markers = m_pendingCapture.markers;
+        m_hub.hasMarkers = !m_hub.markers.empty();
+        m_hub.thumbnails = m_pendingCapture.thumbnails;
         invalidateCaptureImages();
     }
     clearPendingCapture();
@@ -329,23 +328,23 @@ void StopMotionService::rollBackCaptureSlot(int slot) {
         target = std::prev(below)->first;
     else if (!layer.frames.empty())
         target = layer.frames.begin()->first;
-    m_director.playback().setFrameSelection({}, false);
-    m_director.frames().invalidateCaches();
+    m_hub.playback().setFrameSelection({}, false);
+    m_hub.frames().invalidateCaches();
     if (target >= 0) {
-        m_director.playback().currentKey = target;
-        m_director.setPlayheadFrame(target, true, false);
+        m_hub.playback().currentKey = target;
+        m_hub.setPlayheadFrame(target, true, false);
     }
     refreshCaptureViews();
     invalidateCaptureImages();
-    m_director.markModified();
+    m_hub.markModified();
 }
 
 bool StopMotionService::deleteLastCapture() {
     StopMotion* engine = StopMotionSession::instance()->stopMotion();
-    if (m_director.playback().playing || (engine->intervalMode && engine->intervalRunning))
+    if (m_hub.playback().playing || (engine->intervalMode && engine->intervalRunning))
         return false;
     const int L = ensureStopMotionLayer();
-    Layer& layer = m_director.layers[std::size_t(L)];
+    Layer& layer = m_hub.layers[std::size_t(L)];
     int last = -1;
     for (auto it = layer.frames.rbegin(); it != layer.frames.rend() && last < 0; ++it)
         if (holdsFigure(it->second))
@@ -361,14 +360,14 @@ int StopMotionService::keyShowingCapture(const QString& fileName) const {
     const int groupRow = stopMotionImageGroupIndex();
     if (L < 0 || groupRow < 0 || fileName.isEmpty())
         return -1;
-    const int groupId = m_director.imageGroups[std::size_t(groupRow)].groupId;
-    for (const auto& [slot, frame] : m_director.layers[std::size_t(L)].frames)
+    const int groupId = m_hub.imageGroups[std::size_t(groupRow)].groupId;
+    for (const auto& [slot, frame] : m_hub.layers[std::size_t(L)].frames)
         for (const Figure& figure : frame.figures)
             for (const Segment& segment : figure.segments) {
                 if (segment.imageGroupId != groupId || segment.imageIndex < 0)
                     continue;
                 const int row = captureImageRow(segment.imageIndex);
-                if (row >= 0 && m_director.images[std::size_t(row)].captureFileName == fileName)
+                if (row >= 0 && m_hub.images[std::size_t(row)].captureFileName == fileName)
                     return slot;
             }
     return -1;
@@ -378,55 +377,55 @@ void StopMotionService::withdrawCapture(const QString& fileName, const QString& 
     const int slot = keyShowingCapture(fileName);
     if (slot >= 0)
         deleteCaptureKey(slot);
-    m_director.showTransientStatus(tr("The capture %1 could not be written to the folder %2; "
-                                      "its frame was taken back.")
-                                       .arg(fileName, QDir::toNativeSeparators(folder)),
-                                   8000);
+    m_hub.showTransientStatus(tr("The capture %1 could not be written to the folder %2; "
+                                 "its frame was taken back.")
+                                  .arg(fileName, QDir::toNativeSeparators(folder)),
+                              8000);
 }
 
 void StopMotionService::deleteCaptureKey(int last) {
     const int L = ensureStopMotionLayer();
-    Layer& layer = m_director.layers[std::size_t(L)];
-    m_director.currentLayer = L;
+    Layer& layer = m_hub.layers[std::size_t(L)];
+    m_hub.currentLayer = L;
     StopMotionSession* session = StopMotionSession::instance();
     const int cameraBefore = session->cameraAt();
-    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(L);
+    const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(L);
     if (last != 0)
         layer.frames.erase(last);
     else
-        m_director.asDirector().clearLayer(L);
-    m_director.thumbnails.erase(last);
-    const LayerKeysSnapshot after = m_director.keys().snapshotLayerKeys(L);
+        m_hub.asDirector().clearLayer(L);
+    m_hub.thumbnails.erase(last);
+    const LayerKeysSnapshot after = m_hub.keys().snapshotLayerKeys(L);
     // The entry carries today's markers and thumbnails both ways, so its
     // undo can never wipe them.
     Undo* undo = Undo::instance();
     undo->addTimelineEdit(before.keys, before.frames, after.keys, after.frames, L, {}, {}, false,
-                          m_director.markers, m_director.markers, m_director.thumbnails,
-                          m_director.thumbnails, {}, {}, false);
+                          m_hub.markers, m_hub.markers, m_hub.thumbnails, m_hub.thumbnails, {}, {},
+                          false);
     int cameraAfter = cameraBefore;
     if (last < cameraBefore) {
         cameraAfter = session->endCameraFrame();
         undo->patchTopEntry(cameraBefore, cameraAfter);
     }
 
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     selection.selectedFigureIds.clear();
     selection.selectedSegmentPairs.clear();
     selection.selectedSegment = -1;
     selection.primaryFigureId = -1;
     if (layer.hasFrame(last)) {
-        m_director.playback().currentKey = last;
+        m_hub.playback().currentKey = last;
         selection.selectedFrames = {last};
     } else if (!layer.frames.empty()) {
-        m_director.playback().currentKey = layer.frames.rbegin()->first;
+        m_hub.playback().currentKey = layer.frames.rbegin()->first;
         selection.selectedFrames = {layer.frames.rbegin()->first};
     }
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     invalidateCaptureImages();
     updateCaptureImageCache();
     if (last < cameraBefore)
         session->placeCameraAt(cameraAfter);
     refreshCaptureViews();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-int firstStopMotionLayer(const Hub& director) {
-    for (std::size_t i = 0; i < director.layers.size(); ++i) {
-        if (director.layers[i].role == Layer::StopMotion)
+int firstStopMotionLayer(const Hub& hub) {
+    for (std::size_t i = 0; i < hub.layers.size(); ++i) {
+        if (hub.layers[i].role == Layer::StopMotion)
             return int(i);
     }
     return -1;
@@ -22,17 +22,17 @@ int firstStopMotionLayer(const Hub& director) {
 
 // The steps count only while the camera shows live view in the workspace,
 // on the stop-motion layer.
-bool liveCameraStep(const Hub& director) {
+bool liveCameraStep(const Hub& hub) {
     const StopMotionSession* session = StopMotionSession::instance();
     return session->isWorkspaceActive() && session->isLiveViewActive() &&
-           director.isValidLayer(director.currentLayer) &&
-           director.layers[std::size_t(director.currentLayer)].role == Layer::StopMotion;
+           hub.isValidLayer(hub.currentLayer) &&
+           hub.layers[std::size_t(hub.currentLayer)].role == Layer::StopMotion;
 }
 
 } // namespace
 
 int StopMotionService::stopMotionLayerIndex() const {
-    return firstStopMotionLayer(m_director);
+    return firstStopMotionLayer(m_hub);
 }
 
 void StopMotionService::initStopMotionLayer(Layer& layer) {
@@ -41,47 +41,47 @@ void StopMotionService::initStopMotionLayer(Layer& layer) {
     layer.color = QColor(220, 140, 60);
     if (layer.frames.empty()) {
         Frame start;
-        start.tweenType = m_director.defaultInterpolation();
+        start.tweenType = m_hub.defaultInterpolation();
         layer.frames[0] = start;
     }
 }
 
 int StopMotionService::ensureStopMotionLayer() {
-    const int existing = firstStopMotionLayer(m_director);
+    const int existing = firstStopMotionLayer(m_hub);
     if (existing >= 0)
         return existing;
     // A new scene's lone empty layer becomes the stop-motion layer.
-    if (m_director.layers.size() == 1 && isBlankLayer(m_director.layers.front())) {
-        initStopMotionLayer(m_director.layers.front());
-        if (m_director.layers.front().hasFrame(0))
-            m_director.updateThumbnail(0);
-        m_director.frames().updateLayerButtons();
-        m_director.markModified();
+    if (m_hub.layers.size() == 1 && isBlankLayer(m_hub.layers.front())) {
+        initStopMotionLayer(m_hub.layers.front());
+        if (m_hub.layers.front().hasFrame(0))
+            m_hub.updateThumbnail(0);
+        m_hub.frames().updateLayerButtons();
+        m_hub.markModified();
         return 0;
     }
     Layer layer;
     initStopMotionLayer(layer);
-    m_director.layers.push_back(std::move(layer));
-    m_director.frames().updateLayerButtons();
-    m_director.markModified();
-    return int(m_director.layers.size()) - 1;
+    m_hub.layers.push_back(std::move(layer));
+    m_hub.frames().updateLayerButtons();
+    m_hub.markModified();
+    return int(m_hub.layers.size()) - 1;
 }
 
 bool StopMotionService::isStopMotionLayerCurrent() const {
-    return m_director.isValidLayer(m_director.currentLayer) &&
-           m_director.layers[std::size_t(m_director.currentLayer)].role == Layer::StopMotion;
+    return m_hub.isValidLayer(m_hub.currentLayer) &&
+           m_hub.layers[std::size_t(m_hub.currentLayer)].role == Layer::StopMotion;
 }
 
 bool StopMotionService::stopMotionStepForward() {
     StopMotionSession* session = StopMotionSession::instance();
-    if (!liveCameraStep(m_director) || session->isCameraAtPlayhead())
+    if (!liveCameraStep(m_hub) || session->isCameraAtPlayhead())
         return false;
-    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     const int camera = session->cameraAt();
     if (layer.hasFrame(camera))
         return false;
-    const int playhead = m_director.playback().playhead;
-    if (m_director.playback().advancedTimelineActive()) {
+    const int playhead = m_hub.playback().playhead;
+    if (m_hub.playback().advancedTimelineActive()) {
         const auto after = layer.frames.upper_bound(playhead);
         if (after != layer.frames.end() && after->first < camera)
             return false;
@@ -90,29 +90,28 @@ bool StopMotionService::stopMotionStepForward() {
     } else {
         if (layer.frames.empty())
             return false;
-        const int current = m_director.playback().currentKey;
-        if (m_director.frames().keyIndexOf(m_director.currentLayer, current) <
-            int(layer.frames.size()) - 1)
+        const int current = m_hub.playback().currentKey;
+        if (m_hub.frames().keyIndexOf(m_hub.currentLayer, current) < int(layer.frames.size()) - 1)
             return false;
     }
-    m_director.playback().setFrameSelection({}, false);
-    m_director.setPlayheadFrame(camera, true, true);
+    m_hub.playback().setFrameSelection({}, false);
+    m_hub.setPlayheadFrame(camera, true, true);
     StopMotionHost::instance()->frameNumber = camera;
     return true;
 }
 
 bool StopMotionService::stopMotionStepBack() {
     StopMotionSession* session = StopMotionSession::instance();
-    if (!liveCameraStep(m_director) || !session->isCameraAtPlayhead())
+    if (!liveCameraStep(m_hub) || !session->isCameraAtPlayhead())
         return false;
-    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     const auto at = layer.frames.lower_bound(session->cameraAt());
     // On the camera frame with nothing before it the step is still taken.
     if (at == layer.frames.begin())
         return true;
     const int key = std::prev(at)->first;
-    m_director.playback().setFrameSelection({key}, false);
-    m_director.setPlayheadFrame(key, true, true);
+    m_hub.playback().setFrameSelection({key}, false);
+    m_hub.setPlayheadFrame(key, true, true);
     StopMotionHost::instance()->frameNumber = key;
     return true;
 }

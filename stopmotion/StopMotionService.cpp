@@ -3,8 +3,8 @@
 #include "core/Hub.h"
 #include "model/ImageWorker.h"
 
-StopMotionService::StopMotionService(Hub& director, StopMotionProjectFiles& projectFiles)
-    : DirectorService(director)
+StopMotionService::StopMotionService(Hub& hub, StopMotionProjectFiles& projectFiles)
+    : HubService(hub)
     , m_projectFiles(projectFiles) {}
 
 StopMotionService::~StopMotionService() {

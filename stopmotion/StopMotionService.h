@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/MessageRunner.h"
 #include "core/StopMotionServices.h"
 #include "model/Frame.h"
@@ -26,11 +26,11 @@ class Layer;
 class StopMotionProjectFiles;
 
 // Stop-motion captures and images linked to files.
-class StopMotionService : public DirectorService, public StopMotionServices {
+class StopMotionService : public HubService, public StopMotionServices {
     Q_OBJECT
 
 public:
-    StopMotionService(Hub& director, StopMotionProjectFiles& projectFiles);
+    StopMotionService(Hub& hub, StopMotionProjectFiles& projectFiles);
     ~StopMotionService() override;
 
     // The project's path, Save As and prompts, for the session as well.

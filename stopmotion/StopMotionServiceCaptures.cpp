@@ -26,9 +26,9 @@
 
 namespace {
 
-int imageGroupRowById(const Hub& director, int id) {
-    for (std::size_t i = 0; i < director.imageGroups.size(); ++i) {
-        if (director.imageGroups[i].groupId == id)
+int imageGroupRowById(const Hub& hub, int id) {
+    for (std::size_t i = 0; i < hub.imageGroups.size(); ++i) {
+        if (hub.imageGroups[i].groupId == id)
             return int(i);
     }
     return -1;
@@ -42,32 +42,32 @@ CaptureImageCache& cache() {
 
 int StopMotionService::imageRow(int id) const {
     const auto held = [this, id](int row) {
-        return row >= 0 && row < int(m_director.images.size()) &&
-               m_director.images[std::size_t(row)].id == id;
+        return row >= 0 && row < int(m_hub.images.size()) &&
+               m_hub.images[std::size_t(row)].id == id;
     };
     const auto known = m_imageRows.find(id);
     if (known != m_imageRows.end() && held(known->second))
         return known->second;
     // Images were added, removed or reordered since: look them all up again.
     m_imageRows.clear();
-    for (std::size_t row = 0; row < m_director.images.size(); ++row)
-        m_imageRows.emplace(m_director.images[row].id, int(row));
+    for (std::size_t row = 0; row < m_hub.images.size(); ++row)
+        m_imageRows.emplace(m_hub.images[row].id, int(row));
     const auto found = m_imageRows.find(id);
     return found != m_imageRows.end() && held(found->second) ? found->second : -1;
 }
 
 int StopMotionService::stopMotionImageGroupIndex() const {
     if (m_stopMotionGroupId >= 0) {
-        const int row = imageGroupRowById(m_director, m_stopMotionGroupId);
+        const int row = imageGroupRowById(m_hub, m_stopMotionGroupId);
         if (row >= 0)
             return row;
     }
-    for (std::size_t g = 0; g < m_director.imageGroups.size(); ++g) {
-        for (const int id : m_director.imageGroups[g].imageIds) {
+    for (std::size_t g = 0; g < m_hub.imageGroups.size(); ++g) {
+        for (const int id : m_hub.imageGroups[g].imageIds) {
             const int row = imageRow(id);
-            if (row >= 0 && !m_director.images[std::size_t(row)].captureFileName.isEmpty()) {
+            if (row >= 0 && !m_hub.images[std::size_t(row)].captureFileName.isEmpty()) {
                 const_cast<StopMotionService*>(this)->m_stopMotionGroupId =
-                    m_director.imageGroups[g].groupId;
+                    m_hub.imageGroups[g].groupId;
                 return int(g);
             }
         }
@@ -80,37 +80,37 @@ int StopMotionService::ensureStopMotionImageGroup() {
     if (found >= 0)
         return found;
     ImageGroup group;
-    group.groupId = nextImageGroupId(m_director.imageGroups);
-    m_director.imageGroups.push_back(group);
+    group.groupId = nextImageGroupId(m_hub.imageGroups);
+    m_hub.imageGroups.push_back(group);
     m_stopMotionGroupId = group.groupId;
-    return int(m_director.imageGroups.size()) - 1;
+    return int(m_hub.imageGroups.size()) - 1;
 }
 
 int StopMotionService::stopMotionCaptureCount() const {
     const int group = stopMotionImageGroupIndex();
-    return group < 0 ? 0 : int(m_director.imageGroups[std::size_t(group)].imageIds.size());
+    return group < 0 ? 0 : int(m_hub.imageGroups[std::size_t(group)].imageIds.size());
 }
 
 int StopMotionService::captureImageRow(int index) const {
     const int group = stopMotionImageGroupIndex();
     if (group < 0 || index < 0)
         return -1;
-    const std::vector<int>& ids = m_director.imageGroups[std::size_t(group)].imageIds;
+    const std::vector<int>& ids = m_hub.imageGroups[std::size_t(group)].imageIds;
     if (index >= int(ids.size()))
         return -1;
     const int row = imageRow(ids[std::size_t(index)]);
-    return row >= 0 && !m_director.images[std::size_t(row)].captureFileName.isEmpty() ? row : -1;
+    return row >= 0 && !m_hub.images[std::size_t(row)].captureFileName.isEmpty() ? row : -1;
 }
 
 void StopMotionService::captureIndicesAtFrame(int frame, std::set<int>& indices) const {
     const int group = stopMotionImageGroupIndex();
     if (group < 0)
         return;
-    const ImageGroup& captures = m_director.imageGroups[std::size_t(group)];
+    const ImageGroup& captures = m_hub.imageGroups[std::size_t(group)];
     const int count = int(captures.imageIds.size());
-    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
-        const KeyPosition at = m_director.frames().findKeyForFrame(frame, layer, true);
-        const auto& keys = m_director.layers[std::size_t(layer)].frames;
+    for (int layer = 0; layer < int(m_hub.layers.size()); ++layer) {
+        const KeyPosition at = m_hub.frames().findKeyForFrame(frame, layer, true);
+        const auto& keys = m_hub.layers[std::size_t(layer)].frames;
         const auto key = keys.find(at.key);
         if (at.key < 0 || key == keys.end())
             continue;
@@ -120,8 +120,8 @@ void StopMotionService::captureIndicesAtFrame(int frame, std::set<int>& indices)
                     continue;
                 int index = segment.imageIndex;
                 if (index < 0)
-                    index = resolveImageIndexAt(m_director, at.key, at.offset, layer, figure.id,
-                                                segment.id);
+                    index =
+                        resolveImageIndexAt(m_hub, at.key, at.offset, layer, figure.id, segment.id);
                 if (index >= 0 && index < count)
                     indices.insert(index);
             }
@@ -131,7 +131,7 @@ void StopMotionService::captureIndicesAtFrame(int frame, std::set<int>& indices)
 
 QSet<QString> StopMotionService::captureFileNames() const {
     QSet<QString> names;
-    for (const Image& image : m_director.images) {
+    for (const Image& image : m_hub.images) {
         if (!image.captureFileName.isEmpty())
             names.insert(image.captureFileName);
     }
@@ -144,7 +144,7 @@ bool StopMotionService::loadCaptureImageNow(int index, bool* changed) {
     const int row = captureImageRow(index);
     if (row < 0)
         return false;
-    Image& image = m_director.images[std::size_t(row)];
+    Image& image = m_hub.images[std::size_t(row)];
     const QString preferred = StopMotionSession::instance()->store().capturePath(
         cache().preferredFolderKind(), image.captureFileName);
     if (!image.pixmap.isNull()) {
@@ -171,7 +171,7 @@ bool StopMotionService::requestCaptureImage(int index, bool urgent, bool* change
     const int row = captureImageRow(index);
     if (row < 0)
         return false;
-    const Image& image = m_director.images[std::size_t(row)];
+    const Image& image = m_hub.images[std::size_t(row)];
     if (!image.pixmap.isNull()) {
         const QString preferred = StopMotionSession::instance()->store().capturePath(
             cache().preferredFolderKind(), image.captureFileName);
@@ -194,7 +194,7 @@ void StopMotionService::startCaptureImageLoader(int index) {
     const int row = captureImageRow(index);
     if (row < 0)
         return;
-    QStringList paths = cache().candidatePaths(m_director.images[std::size_t(row)].captureFileName);
+    QStringList paths = cache().candidatePaths(m_hub.images[std::size_t(row)].captureFileName);
     if (paths.isEmpty())
         return;
     auto* worker = new ImageWorker(index, std::move(paths));
@@ -223,7 +223,7 @@ void StopMotionService::onCaptureImageLoaded(quint64 generation, int index, cons
     const int row = captureImageRow(index);
     if (row < 0)
         return;
-    Image& target = m_director.images[std::size_t(row)];
+    Image& target = m_hub.images[std::size_t(row)];
     target.pixmap = QPixmap::fromImage(image);
     target.resetDerived();
     if (!loadedPath.isEmpty())
@@ -232,7 +232,7 @@ void StopMotionService::onCaptureImageLoaded(quint64 generation, int index, cons
     invalidateFramesShowingCaptures({index});
     // The playhead may have landed on this capture while it loaded: the
     // canvas drew the frame without it.
-    const PlaybackService& playback = m_director.playback();
+    const PlaybackService& playback = m_hub.playback();
     std::set<int> shown;
     captureIndicesAtFrame(playback.playing ? playback.displayedFrame : playback.playhead, shown);
     if (shown.count(index))
@@ -250,7 +250,7 @@ bool StopMotionService::unloadCaptureImage(int index) {
     const int row = captureImageRow(index);
     if (row < 0)
         return false;
-    Image& image = m_director.images[std::size_t(row)];
+    Image& image = m_hub.images[std::size_t(row)];
     // An image that cannot be read back from the capture folder stays.
     if (image.pixmap.isNull() || !cache().hasImageFile(image.captureFileName))
         return false;
@@ -266,10 +266,10 @@ void StopMotionService::updateCaptureImageCache() {
         return;
     }
     std::set<int> shown;
-    captureIndicesAtFrame(m_director.playback().playhead, shown);
+    captureIndicesAtFrame(m_hub.playback().playhead, shown);
     if (!shown.empty())
         cache().setHighestCaptureIndex(*shown.rbegin());
-    std::set<int> wanted = cache().wantedCaptureIndices(count, m_director.playback().playing);
+    std::set<int> wanted = cache().wantedCaptureIndices(count, m_hub.playback().playing);
     wanted.insert(shown.begin(), shown.end());
     std::set<int> changed;
     // What the playhead shows is loaded now, the rest on loader threads.
@@ -322,8 +322,8 @@ void StopMotionService::reloadCaptureImages() {
     cancelCaptureImageLoaders();
     captureImagesStale = true;
     updateCaptureImageCache();
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
 }
 
 void StopMotionService::loadCaptureImagesForFrame(int frame) {
@@ -366,9 +366,9 @@ void StopMotionService::loadCaptureImagesForFrame(int frame) {
 
 namespace {
 
-std::size_t keyCount(const Hub& director) {
+std::size_t keyCount(const Hub& hub) {
     std::size_t keys = 0;
-    for (const Layer& layer : director.layers)
+    for (const Layer& layer : hub.layers)
         keys += layer.frames.size();
     return keys;
 }
@@ -386,17 +386,16 @@ template <typename Visit> void visitCaptureSegments(const Frame& frame, int grou
 
 bool StopMotionService::captureKeyTableHolds(int groupId) const {
     return m_captureKeys.valid && m_captureKeys.groupId == groupId &&
-           m_captureKeys.layers == m_director.layers.size() &&
-           m_captureKeys.keys == keyCount(m_director);
+           m_captureKeys.layers == m_hub.layers.size() && m_captureKeys.keys == keyCount(m_hub);
 }
 
 void StopMotionService::rebuildCaptureKeyTable(int groupId) {
     m_captureKeys = CaptureKeyTable();
     m_captureKeys.groupId = groupId;
-    m_captureKeys.layers = m_director.layers.size();
-    m_captureKeys.keys = keyCount(m_director);
-    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
-        for (const auto& [key, frame] : m_director.layers[std::size_t(layer)].frames) {
+    m_captureKeys.layers = m_hub.layers.size();
+    m_captureKeys.keys = keyCount(m_hub);
+    for (int layer = 0; layer < int(m_hub.layers.size()); ++layer) {
+        for (const auto& [key, frame] : m_hub.layers[std::size_t(layer)].frames) {
             std::set<int> shown;
             visitCaptureSegments(frame, groupId, [&](int index) { shown.insert(index); });
             for (const int index : shown) {
@@ -414,12 +413,12 @@ void StopMotionService::invalidateFramesShowingCaptures(const std::set<int>& ind
     const int group = stopMotionImageGroupIndex();
     if (indices.empty() || group < 0)
         return;
-    const int groupId = m_director.imageGroups[std::size_t(group)].groupId;
+    const int groupId = m_hub.imageGroups[std::size_t(group)].groupId;
     // A key still shows the capture the table has it under.
     const auto holds = [&](const std::pair<int, int>& entry, int index) {
-        if (entry.first >= int(m_director.layers.size()))
+        if (entry.first >= int(m_hub.layers.size()))
             return false;
-        const auto& frames = m_director.layers[std::size_t(entry.first)].frames;
+        const auto& frames = m_hub.layers[std::size_t(entry.first)].frames;
         const auto key = frames.find(entry.second);
         bool found = false;
         if (key != frames.end())

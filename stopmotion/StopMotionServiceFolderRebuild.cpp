@@ -102,12 +102,12 @@ StopMotionService::RebuildPrompts StopMotionService::RebuildPrompts::standard() 
 }
 
 void StopMotionService::rebuildStopMotionFromFolder() {
-    if (m_director.playback().playing)
+    if (m_hub.playback().playing)
         return;
     StopMotionSession* session = StopMotionSession::instance();
     session->stopMotion()->waitForPendingWrites();
     const QString title = tr("Rebuild Stop Motion");
-    QString start = m_director.toolSettings().lastBrowseFolder;
+    QString start = m_hub.toolSettings().lastBrowseFolder;
     const QString storeRoot = session->store().root();
     if (!storeRoot.isEmpty() && QFileInfo(storeRoot).isDir())
         start = storeRoot;
@@ -122,7 +122,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
         rebuildPrompts.chooseFolder(tr("Rebuild Stop Motion from Images Folder"), start);
     if (chosen.isEmpty())
         return;
-    m_director.toolSettings().updateBrowseFolder(chosen);
+    m_hub.toolSettings().updateBrowseFolder(chosen);
     rebuildStopMotionFrom(chosen);
 }
 
@@ -137,7 +137,7 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
         return false;
     }
     bool hasCaptures = stopMotionCaptureCount() > 0;
-    for (const Layer& layer : m_director.layers)
+    for (const Layer& layer : m_hub.layers)
         if (layer.role == Layer::StopMotion)
             for (const auto& [key, frame] : layer.frames)
                 hasCaptures = hasCaptures || !frame.figures.empty();
@@ -159,7 +159,7 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
                               title);
         return false;
     }
-    if (!m_director.utilities)
+    if (!m_hub.utilities)
         return false;
 
     // A project reads its captures only from its own capture folder, so
@@ -189,29 +189,29 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
     session->store().setRoot(own);
     session->reloadCaptures();
 
-    const std::size_t layersBefore = m_director.layers.size();
+    const std::size_t layersBefore = m_hub.layers.size();
     const int cameraBefore = session->cameraAt();
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    const std::vector<Image> imagesBefore = m_hub.images;
     const int L = ensureStopMotionLayer();
-    const bool layerCreated = m_director.layers.size() > layersBefore;
-    const std::map<int, QPixmap> thumbnailsBefore = m_director.thumbnails;
-    const LayerKeysSnapshot keysBefore = m_director.keys().snapshotLayerKeys(L);
+    const bool layerCreated = m_hub.layers.size() > layersBefore;
+    const std::map<int, QPixmap> thumbnailsBefore = m_hub.thumbnails;
+    const LayerKeysSnapshot keysBefore = m_hub.keys().snapshotLayerKeys(L);
 
     const int groupRow = ensureStopMotionImageGroup();
-    ImageGroup& group = m_director.imageGroups[std::size_t(groupRow)];
+    ImageGroup& group = m_hub.imageGroups[std::size_t(groupRow)];
     group.imageIds.clear();
-    const int figureId = m_director.utilities->nextFigureId();
-    const double sceneWidth = m_director.sceneWidth;
+    const int figureId = m_hub.utilities->nextFigureId();
+    const double sceneWidth = m_hub.sceneWidth;
 
     std::map<int, Frame> keys;
     for (int j = 0; j < readable.size(); ++j) {
         Image image;
-        image.id = nextImageId(m_director.images);
+        image.id = nextImageId(m_hub.images);
         image.sourcePath = readable[j];
         image.setCaptureFileName(QFileInfo(readable[j]).fileName());
         image.clearEncodedData();
-        m_director.images.push_back(image);
+        m_hub.images.push_back(image);
         group.addImageId(image.id, false);
         const QSize size = sizes[std::size_t(j)];
         const double height =
@@ -219,28 +219,28 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
         Frame frame;
         frame.tweenType = 0;
         frame.figures = {
-            buildImageSequenceFigure(figureId, 1, group.groupId, j, height, *m_director.utilities)};
+            buildImageSequenceFigure(figureId, 1, group.groupId, j, height, *m_hub.utilities)};
         keys[j] = std::move(frame);
     }
     const int n = int(readable.size());
-    Layer& layer = m_director.layers[std::size_t(L)];
+    Layer& layer = m_hub.layers[std::size_t(L)];
     layer.frames = std::move(keys);
-    m_director.keys().ensureLayerStartKey(L);
+    m_hub.keys().ensureLayerStartKey(L);
     for (int j = 0; j < n; ++j)
-        m_director.thumbnails.erase(j);
+        m_hub.thumbnails.erase(j);
 
-    m_director.currentLayer = L;
-    m_director.playback().currentKey = 0;
+    m_hub.currentLayer = L;
+    m_hub.playback().currentKey = 0;
     std::vector<int> selected(static_cast<std::size_t>(n));
     std::iota(selected.begin(), selected.end(), 0);
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     selection.selectedFrames = selected;
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
     selection.selectedSegment = 1;
     selection.selectedSegmentPairs = {{figureId, 1}};
     session->setCameraAt(n);
-    m_director.setPlayheadFrame(0, true, false);
+    m_hub.setPlayheadFrame(0, true, false);
 
     {
         QProgressDialog progress(tr("Rebuilding stop-motion timeline…"), QString(), 0, n);
@@ -250,7 +250,7 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
         updateCaptureImageCache();
         for (int j = 0; j < n; ++j) {
             loadCaptureImagesForFrame(j);
-            m_director.updateThumbnail(j);
+            m_hub.updateThumbnail(j);
             // Its thumbnail made, the still goes: the next one decodes into
             // the memory it leaves, still in cache, and the playhead's
             // window is loaded again below.
@@ -272,27 +272,26 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
 
     Undo* undo = Undo::instance();
     if (layerCreated) {
-        undo->addLayerInsert(m_director.layers[std::size_t(L)], L);
+        undo->addLayerInsert(m_hub.layers[std::size_t(L)], L);
     } else {
-        const LayerKeysSnapshot after = m_director.keys().snapshotLayerKeys(L);
+        const LayerKeysSnapshot after = m_hub.keys().snapshotLayerKeys(L);
         undo->addTimelineEdit(keysBefore.keys, keysBefore.frames, after.keys, after.frames, L,
-                              m_director.propKeyframes, m_director.propKeyframes, true,
-                              m_director.markers, m_director.markers, thumbnailsBefore,
-                              m_director.thumbnails, {}, {}, false);
+                              m_hub.propKeyframes, m_hub.propKeyframes, true, m_hub.markers,
+                              m_hub.markers, thumbnailsBefore, m_hub.thumbnails, {}, {}, false);
     }
-    undo->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
+    undo->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
     undo->patchTopEntry(cameraBefore, n);
 
     refreshCaptureViews();
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
     const QString first = QFileInfo(readable.front()).fileName();
     const QString last = QFileInfo(readable.back()).fileName();
-    m_director.showTransientStatus(
+    m_hub.showTransientStatus(
         n == 1 ? tr("Rebuilt Stop Motion with 1 frame (%1)").arg(first)
                : tr("Rebuilt Stop Motion with %1 frames (%2 – %3)").arg(n).arg(first, last),
         4000);
-    emit m_director.asDirector().frameNumberChanged(0);
+    emit m_hub.asDirector().frameNumberChanged(0);
     return true;
 }

@@ -41,7 +41,7 @@ bool dropPixmap(Image* image) {
 void StopMotionService::collectLinkedImageIdsAt(int frame, std::unordered_set<int>& ids) const {
     if (frame < 0)
         return;
-    const Hub& hub = m_director;
+    const Hub& hub = m_hub;
     QHash<int, const ImageGroup*> groups;
     for (const ImageGroup& group : hub.imageGroups)
         groups.insert(group.groupId, &group);
@@ -111,7 +111,7 @@ void StopMotionService::markLinkedImageCacheDirty() {
 }
 
 bool StopMotionService::releaseLinkedImagePixmap(int imageId) {
-    for (Image& image : m_director.images)
+    for (Image& image : m_hub.images)
         if (image.id == imageId)
             return image.linkedExternal && dropPixmap(&image);
     return false;
@@ -119,7 +119,7 @@ bool StopMotionService::releaseLinkedImagePixmap(int imageId) {
 
 Image* StopMotionService::linkedImage(int id) const {
     const int row = imageRow(id);
-    Image* image = row < 0 ? nullptr : &m_director.images[std::size_t(row)];
+    Image* image = row < 0 ? nullptr : &m_hub.images[std::size_t(row)];
     return image && image->linkedExternal ? image : nullptr;
 }
 
@@ -129,11 +129,11 @@ void StopMotionService::refreshLinkedImageCache() {
     const int captureGroup = stopMotionImageGroupIndex();
     std::unordered_set<int> inUse;
     std::vector<std::vector<int>> sequences;
-    for (int g = 0; g < int(m_director.imageGroups.size()); ++g) {
+    for (int g = 0; g < int(m_hub.imageGroups.size()); ++g) {
         if (g == captureGroup)
             continue;
         std::vector<int> sequence;
-        for (int id : m_director.imageGroups[std::size_t(g)].imageIds)
+        for (int id : m_hub.imageGroups[std::size_t(g)].imageIds)
             if (linkedImage(id)) {
                 inUse.insert(id);
                 sequence.push_back(id);
@@ -148,13 +148,13 @@ void StopMotionService::refreshLinkedImageCache() {
         for (int id : loadedLinkedImageIds)
             releaseLinkedImagePixmap(id);
         loadedLinkedImageIds.clear();
-        for (Image& image : m_director.images)
+        for (Image& image : m_hub.images)
             if (image.linkedExternal)
                 image.clearPixmaps();
         return;
     }
 
-    const PlaybackService& playback = m_director.playback();
+    const PlaybackService& playback = m_hub.playback();
     const int playhead = playback.playhead;
     std::unordered_set<int> atPlayhead;
     collectLinkedImageIdsAt(playhead, atPlayhead);
@@ -195,5 +195,5 @@ void StopMotionService::refreshLinkedImageCache() {
     }
     loadedLinkedImageIds = std::move(loaded);
     if (changed)
-        m_director.frames().invalidateCaches();
+        m_hub.frames().invalidateCaches();
 }

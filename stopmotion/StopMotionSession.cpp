@@ -28,9 +28,9 @@
 
 namespace {
 
-int firstStopMotionLayer(const Hub& director) {
-    for (std::size_t i = 0; i < director.layers.size(); ++i) {
-        if (director.layers[i].role == Layer::StopMotion)
+int firstStopMotionLayer(const Hub& hub) {
+    for (std::size_t i = 0; i < hub.layers.size(); ++i) {
+        if (hub.layers[i].role == Layer::StopMotion)
             return int(i);
     }
     return -1;
@@ -42,13 +42,13 @@ void takeFittedCopy(CaptureFileWriter& writer, const QString& path) {
     QImage picture = writer.takeFittedCopy(path);
     if (picture.isNull())
         return;
-    Hub& director = *Hub::instance();
-    StopMotionService& captures = director.stopMotion();
+    Hub& hub = *Hub::instance();
+    StopMotionService& captures = hub.stopMotion();
     for (int index = 0; index < captures.stopMotionCaptureCount(); ++index) {
         const int row = captures.captureImageRow(index);
         if (row < 0)
             continue;
-        Image& image = director.images[std::size_t(row)];
+        Image& image = hub.images[std::size_t(row)];
         if (image.sourcePath != path || image.pixmap.isNull() ||
             image.pixmap.size() == picture.size())
             continue;
@@ -131,11 +131,11 @@ bool StopMotionSession::isCameraAtPlayhead() const {
 }
 
 bool StopMotionSession::stopMotionLayerHasCaptures() const {
-    const Hub& director = *Hub::instance();
-    const int index = firstStopMotionLayer(director);
+    const Hub& hub = *Hub::instance();
+    const int index = firstStopMotionLayer(hub);
     if (index < 0)
         return false;
-    const auto& frames = director.layers[std::size_t(index)].frames;
+    const auto& frames = hub.layers[std::size_t(index)].frames;
     return std::any_of(frames.begin(), frames.end(),
                        [](const auto& key) { return !key.second.figures.empty(); });
 }
@@ -143,8 +143,8 @@ bool StopMotionSession::stopMotionLayerHasCaptures() const {
 int StopMotionSession::stopMotionLayerEnd() const {
     if (!stopMotionLayerHasCaptures())
         return 0;
-    const Hub& director = *Hub::instance();
-    return std::max(director.frames().getTotalFramesInLayer(firstStopMotionLayer(director)), 0);
+    const Hub& hub = *Hub::instance();
+    return std::max(hub.frames().getTotalFramesInLayer(firstStopMotionLayer(hub)), 0);
 }
 
 int StopMotionSession::endCameraFrame() const {
@@ -177,16 +177,16 @@ void StopMotionSession::setCameraAt(int frame) {
 
 void StopMotionSession::placeCameraAt(int frame) {
     frame = std::max(frame, 0);
-    Hub& director = *Hub::instance();
-    const int layer = firstStopMotionLayer(director);
-    if (layer >= 0 && layer != director.currentLayer)
-        director.layerCommands().switchToLayer(layer);
-    director.playback().setFrameSelection({}, false);
+    Hub& hub = *Hub::instance();
+    const int layer = firstStopMotionLayer(hub);
+    if (layer >= 0 && layer != hub.currentLayer)
+        hub.layerCommands().switchToLayer(layer);
+    hub.playback().setFrameSelection({}, false);
     setCameraAt(frame);
     StopMotionHost* host = StopMotionHost::instance();
     host->setShowLiveView(true);
     host->frameNumber = frame;
-    director.setPlayheadFrame(frame, true, false);
+    hub.setPlayheadFrame(frame, true, false);
 }
 
 void StopMotionSession::moveCameraToEnd() {
@@ -200,9 +200,9 @@ void StopMotionSession::syncCameraAtToLayerEnd() {
     setCameraAt(end);
     if (!m_workspaceActive)
         return;
-    Hub& director = *Hub::instance();
-    director.playback().setFrameSelection({}, false);
-    director.setPlayheadFrame(end, true, false);
+    Hub& hub = *Hub::instance();
+    hub.playback().setFrameSelection({}, false);
+    hub.setPlayheadFrame(end, true, false);
     StopMotionHost::instance()->frameNumber = end;
 }
 
@@ -217,8 +217,8 @@ void StopMotionSession::onCaptureImported(const CaptureFrame& frame) {
                  qPrintable(frame.fileName));
         return;
     }
-    Hub& director = *Hub::instance();
-    StopMotionService& captures = director.stopMotion();
+    Hub& hub = *Hub::instance();
+    StopMotionService& captures = hub.stopMotion();
     const int hold = std::max(StopMotionHost::instance()->captureNumberOfFrames, 1);
     CaptureRecord record;
     record.fileName = frame.fileName;
@@ -232,7 +232,7 @@ void StopMotionSession::onCaptureImported(const CaptureFrame& frame) {
     m_cache->setHighestCaptureIndex(std::max(captures.stopMotionCaptureCount() - 1, 0));
     setCameraAt(cameraAt() + hold);
     StopMotionHost::instance()->frameNumber = cameraAt();
-    director.setPlayheadFrame(cameraAt(), true, false);
+    hub.setPlayheadFrame(cameraAt(), true, false);
     emit captureCommitted(record);
 }
 

@@ -32,10 +32,10 @@ QPen iconPen(const QColor& colour, double width = 1.2, Qt::PenCapStyle cap = Qt:
     return QPen(QBrush(colour), width, Qt::SolidLine, cap, Qt::BevelJoin);
 }
 
-QColor layerColour(const Hub& director, int layer) {
-    if (!director.isValidLayer(layer))
+QColor layerColour(const Hub& hub, int layer) {
+    if (!hub.isValidLayer(layer))
         return invalidLayerColour;
-    const QColor colour = director.layers[std::size_t(layer)].color;
+    const QColor colour = hub.layers[std::size_t(layer)].color;
     return colour.isValid() ? colour : invalidLayerColour;
 }
 
@@ -142,8 +142,8 @@ void paintSlider(QPainter& painter, const QRect& track, int value, int maximum, 
     painter.drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
 }
 
-bool soundOn(const Hub& director) {
-    return !director.mainWindow || director.mainWindow->isSoundOn();
+bool soundOn(const Hub& hub) {
+    return !hub.mainWindow || hub.mainWindow->isSoundOn();
 }
 
 } // namespace
@@ -157,11 +157,11 @@ ATLayerPanel::ATLayerPanel(AdvancedTimeline* timeline)
 }
 
 int ATLayerPanel::layerOpacityPercent(int layer) {
-    const Hub& director = *Hub::instance();
-    if (!director.isValidLayer(layer))
+    const Hub& hub = *Hub::instance();
+    if (!hub.isValidLayer(layer))
         return 100;
-    const LayerFxResolved state = director.layerCommands().getResolvedLayerFxState(
-        director.layers[std::size_t(layer)], layer, director.playback().playhead);
+    const LayerFxResolved state = hub.layerCommands().getResolvedLayerFxState(
+        hub.layers[std::size_t(layer)], layer, hub.playback().playhead);
     return std::clamp(int(std::lround(state.stackOpacity * 100.0)), 0, 100);
 }
 
@@ -208,7 +208,7 @@ void ATLayerPanel::paintDropMarker(QPainter& painter) const {
 }
 
 void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row) const {
-    const Hub& director = *Hub::instance();
+    const Hub& hub = *Hub::instance();
     const int W = width();
     const int y = timelineRowHeight * index - scrollY;
     const bool isLayer = row.kind == TimelineRowKind::Layer;
@@ -218,7 +218,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
     // Effect rows name their layer in the effect row; scene effects have none.
     const int layer =
         isFx ? (row.fxRow.owner == FxRowOwner::Scene ? -1 : row.fxRow.layer) : row.layer;
-    const bool currentLayer = layer >= 0 && layer == director.currentLayer;
+    const bool currentLayer = layer >= 0 && layer == hub.currentLayer;
 
     const int grey = index % 2 == 0 ? 26 : 22;
     QColor background(grey, grey, grey);
@@ -231,7 +231,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
     painter.drawLine(0, y + timelineRowHeight - 1, W, y + timelineRowHeight - 1);
 
     if (isLayer || (layer >= 0 && (isFx || row.kind == TimelineRowKind::LayerOpacity))) {
-        const QColor colour = layerColour(director, layer);
+        const QColor colour = layerColour(hub, layer);
         const int chip = !isLayer ? 2 : currentLayer ? 5 : 3;
         painter.fillRect(QRect(0, y, chip, timelineRowHeight),
                          currentLayer ? colour.lighter(130) : colour.lighter(80));
@@ -239,20 +239,20 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
 
     bool on = true;
     if (isLayer) {
-        on = director.layerCommands().getLayerVisible(row.layer);
+        on = hub.layerCommands().getLayerVisible(row.layer);
     } else if (row.kind == TimelineRowKind::SceneTrack) {
         switch (row.sceneTrack) {
         case SceneTrack::Camera:
-            on = director.layerCommands().cameraShown;
+            on = hub.layerCommands().cameraShown;
             break;
         case SceneTrack::Background:
-            on = director.layerCommands().backgroundShown;
+            on = hub.layerCommands().backgroundShown;
             break;
         case SceneTrack::Fx:
-            on = director.display().showSceneFx;
+            on = hub.display().showSceneFx;
             break;
         case SceneTrack::Sound:
-            on = soundOn(director);
+            on = soundOn(hub);
             break;
         case SceneTrack::None:
             break;
@@ -275,15 +275,15 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
 
     switch (row.kind) {
     case TimelineRowKind::Layer: {
-        const bool valid = director.isValidLayer(row.layer);
+        const bool valid = hub.isValidLayer(row.layer);
         const bool expanded = isExpandedLayer(timeline, row.layer);
         bool enabled = false;
         if (valid) {
-            const Layer& l = director.layers[std::size_t(row.layer)];
+            const Layer& l = hub.layers[std::size_t(row.layer)];
             enabled = !l.fxKeys.empty() || !l.fxClips.empty();
             const int figureId = selectedFigureOnLayer(row.layer);
             if (!enabled && figureId >= 0) {
-                const Frame* frame = l.frameAtOrBefore(director.playback().playhead);
+                const Frame* frame = l.frameAtOrBefore(hub.playback().playhead);
                 const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
                 enabled = figure && !figure->fxStack.empty();
             }
@@ -297,13 +297,13 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
         break;
     }
     case TimelineRowKind::SceneTrack: {
-        const PropKeyframes& tracks = director.propKeyframes;
+        const PropKeyframes& tracks = hub.propKeyframes;
         right = eyeRect.left() - 4;
         if (row.sceneTrack == SceneTrack::Fx || row.sceneTrack == SceneTrack::Sound) {
             const bool fx = row.sceneTrack == SceneTrack::Fx;
             const bool enabled = fx ? !tracks.sceneFxKeys.empty() || !tracks.sceneFxClips.empty() ||
                                           !tracks.windKeys.empty()
-                                    : !director.soundClips.isEmpty();
+                                    : !hub.soundClips.isEmpty();
             const QRect arrow(8, y + 9, 10, 10);
             paintArrow(painter, arrow, fx ? timeline->sceneFxExpanded() : timeline->soundExpanded(),
                        enabled);
@@ -340,14 +340,14 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
     case TimelineRowKind::LayerOpacity: {
         const QRect track = currentLayer ? QRect(31, y + 12, std::max(16, W - 65), 4)
                                          : QRect(29, y + 12, std::max(16, W - 63), 4);
-        QColor fill = layerColour(director, row.layer);
+        QColor fill = layerColour(hub, row.layer);
         fill.setAlpha(210);
         paintSlider(painter, track, layerOpacityPercent(row.layer), 100, fill,
                     QRect(W - 30, y, 22, timelineRowHeight), row.layer != m_opacityEditLayer);
         break;
     }
     case TimelineRowKind::SoundClip: {
-        const SoundClip* clip = director.sound().soundClipById(row.soundClipId);
+        const SoundClip* clip = hub.sound().soundClipById(row.soundClipId);
         const int volume = std::clamp(clip ? clip->volume : 85, 0, 120);
         paintSlider(painter, QRect(29, y + 12, std::max(16, W - 63), 4), volume, 120,
                     QColor(160, 110, 210, 210), QRect(W - 30, y, 22, timelineRowHeight), true);
@@ -381,9 +381,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
     }
     if (isLayer) {
         paintLock(painter, lockRect,
-                  director.isValidLayer(row.layer) &&
-                      director.layers[std::size_t(row.layer)].locked,
-                  hover);
+                  hub.isValidLayer(row.layer) && hub.layers[std::size_t(row.layer)].locked, hover);
         if (showOpacity) {
             QFont font = painter.font();
             font.setPixelSize(10);

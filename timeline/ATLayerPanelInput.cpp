@@ -99,11 +99,11 @@ int ATLayerPanel::opacityRowOfLayer(int layer) const {
 }
 
 void ATLayerPanel::activateLayer(int layer) {
-    Hub& director = *Hub::instance();
-    if (!director.isValidLayer(layer) || layer == director.currentLayer ||
-        !director.layerCommands().getLayerVisible(layer))
+    Hub& hub = *Hub::instance();
+    if (!hub.isValidLayer(layer) || layer == hub.currentLayer ||
+        !hub.layerCommands().getLayerVisible(layer))
         return;
-    director.layerCommands().switchToLayer(layer);
+    hub.layerCommands().switchToLayer(layer);
     emit activeLayerChanged();
 }
 
@@ -121,11 +121,11 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
     const int r = rowAt(point.y());
     if (r < 0)
         return;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     const TimelineRow row = timelineRowAt(r, timeline);
     const int W = width();
     const int y = timelineRowHeight * r - scrollY;
-    const bool current = rowLayer(row) >= 0 && rowLayer(row) == director.currentLayer;
+    const bool current = rowLayer(row) >= 0 && rowLayer(row) == hub.currentLayer;
     const QRect eyeRect(W - 26, y + 7, 18, 14);
     const QRect lockRect(W - 44, y + 7, 14, 14);
     const QRect opacityRect(W - 66, y + 7, 20, 14);
@@ -184,7 +184,7 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
     case TimelineRowKind::Fx:
     case TimelineRowKind::FxProperty:
         if (rowLayer(row) >= 0) {
-            director.layerCommands().switchToLayer(rowLayer(row));
+            hub.layerCommands().switchToLayer(rowLayer(row));
             update();
             emit activeLayerChanged();
         }
@@ -196,7 +196,7 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
             m_opacityDragLayer = layer;
             m_sliderDrag = m_opacityMoved = true;
             grabOnce();
-            director.effects().layerFxOpacitySet(layer, sliderValueAt(r, point.x()) / 100.0, true);
+            hub.effects().layerFxOpacitySet(layer, sliderValueAt(r, point.x()) / 100.0, true);
             update();
         } else if (valueRect.contains(point)) {
             activateLayer(layer);
@@ -207,7 +207,7 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
             m_sliderDrag = m_opacityMoved = false;
             grabOnce();
         } else {
-            director.layerCommands().switchToLayer(layer);
+            hub.layerCommands().switchToLayer(layer);
             update();
             emit activeLayerChanged();
         }
@@ -219,13 +219,13 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
         m_pressPos = point;
         m_dragging = false;
         m_dropPosition = -1;
-        director.layerCommands().switchToLayer(row.layer);
+        hub.layerCommands().switchToLayer(row.layer);
         update();
         emit activeLayerChanged();
         return;
     case TimelineRowKind::SoundClip: {
-        director.timelineCells().selectSoundClip(row.soundClipId);
-        const SoundClip* clip = director.sound().soundClipById(row.soundClipId);
+        hub.timelineCells().selectSoundClip(row.soundClipId);
+        const SoundClip* clip = hub.sound().soundClipById(row.soundClipId);
         if (clip && (inSliderBand || valueRect.contains(point))) {
             m_volumeDragClip = row.soundClipId;
             m_volumeDragRow = r;
@@ -234,7 +234,7 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
             m_volumeDragStart = clip->volume;
             m_volumePressX = point.x();
             if (inSliderBand)
-                director.sound().setSoundClipVolume(m_volumeDragClip, volumeAt(r, point.x()), true);
+                hub.sound().setSoundClipVolume(m_volumeDragClip, volumeAt(r, point.x()), true);
         }
         update();
         return;
@@ -247,37 +247,37 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
 }
 
 void ATLayerPanel::pressLock(int layer) {
-    Hub& director = *Hub::instance();
-    if (!director.isValidLayer(layer))
+    Hub& hub = *Hub::instance();
+    if (!hub.isValidLayer(layer))
         return;
-    Layer& target = director.layers[std::size_t(layer)];
+    Layer& target = hub.layers[std::size_t(layer)];
     target.locked = !target.locked;
-    if (target.locked && layer == director.currentLayer) {
+    if (target.locked && layer == hub.currentLayer) {
         // Nothing stays selected on a layer that can no longer be edited.
-        director.selection().selectedFigureIds.clear();
-        director.selection().selectedSegmentPairs.clear();
-        director.canvasInput().clearDrawingStrokeEditTarget();
-        director.canvasInput().clearDrawingStrokeEditAnchor();
+        hub.selection().selectedFigureIds.clear();
+        hub.selection().selectedSegmentPairs.clear();
+        hub.canvasInput().clearDrawingStrokeEditTarget();
+        hub.canvasInput().clearDrawingStrokeEditAnchor();
     }
-    director.markModified();
+    hub.markModified();
     update();
 }
 
 void ATLayerPanel::pressColour(int layer) {
-    Hub& director = *Hub::instance();
-    const QColor initial = director.isValidLayer(layer) ? director.layers[std::size_t(layer)].color
-                                                        : QColor(Qt::white);
+    Hub& hub = *Hub::instance();
+    const QColor initial =
+        hub.isValidLayer(layer) ? hub.layers[std::size_t(layer)].color : QColor(Qt::white);
     const QColor chosen = colorDialogRunner()(initial, this, tr("Layer Color"));
-    if (!chosen.isValid() || !director.isValidLayer(layer))
+    if (!chosen.isValid() || !hub.isValidLayer(layer))
         return;
-    director.layers[std::size_t(layer)].color = chosen;
-    director.markModified();
+    hub.layers[std::size_t(layer)].color = chosen;
+    hub.markModified();
     update();
 }
 
 void ATLayerPanel::pressEye(int row, const TimelineRow& timelineRow) {
-    Hub& director = *Hub::instance();
-    LayerService& layers = director.layerCommands();
+    Hub& hub = *Hub::instance();
+    LayerService& layers = hub.layerCommands();
     if (timelineRow.kind == TimelineRowKind::Layer) {
         layers.toggleLayerVisibility(timelineRow.layer);
         update();
@@ -295,13 +295,13 @@ void ATLayerPanel::pressEye(int row, const TimelineRow& timelineRow) {
         layers.showBackground(shown);
         break;
     case SceneTrack::Fx:
-        shown = !director.display().showSceneFx;
+        shown = !hub.display().showSceneFx;
         layers.showFx(shown);
         break;
     case SceneTrack::Sound:
         if (QAction* mute = Commands::instance()->find(QStringLiteral("mute")))
             mute->trigger();
-        shown = !director.mainWindow || director.mainWindow->isSoundOn();
+        shown = !hub.mainWindow || hub.mainWindow->isSoundOn();
         break;
     case SceneTrack::None:
         return;
@@ -311,7 +311,7 @@ void ATLayerPanel::pressEye(int row, const TimelineRow& timelineRow) {
 }
 
 void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     const QPoint point = event->position().toPoint();
     const bool held = event->buttons() & Qt::LeftButton;
     if (m_volumeDragClip >= 0) {
@@ -327,7 +327,7 @@ void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
             m_volumeFromValue
                 ? std::clamp(m_volumeDragStart + point.x() - m_volumePressX, 0, maxVolume)
                 : volumeAt(m_volumeDragRow, point.x());
-        director.sound().setSoundClipVolume(m_volumeDragClip, volume, true);
+        hub.sound().setSoundClipVolume(m_volumeDragClip, volume, true);
         update();
         return;
     }
@@ -337,8 +337,8 @@ void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
         } else if (m_sliderDrag) {
             const int row = opacityRowOfLayer(m_opacityDragLayer);
             if (row >= 0) {
-                director.effects().layerFxOpacitySet(m_opacityDragLayer,
-                                                     sliderValueAt(row, point.x()) / 100.0, true);
+                hub.effects().layerFxOpacitySet(m_opacityDragLayer,
+                                                sliderValueAt(row, point.x()) / 100.0, true);
                 m_opacityMoved = true;
                 update();
             }
@@ -349,7 +349,7 @@ void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
             m_opacityMoved = true;
             // One percent per pixel from the value at the press.
             const int value = std::clamp(m_opacityDragStart + point.x() - m_opacityPressX, 0, 100);
-            director.effects().layerFxOpacitySet(m_opacityDragLayer, value / 100.0, true);
+            hub.effects().layerFxOpacitySet(m_opacityDragLayer, value / 100.0, true);
             update();
             return;
         }
@@ -377,15 +377,15 @@ void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
 void ATLayerPanel::endOpacityDrag() {
     if (m_opacityDragLayer < 0 && !m_sliderDrag && !m_valueDrag)
         return;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     const int layer = m_opacityDragLayer;
     // A press on the number that never moved changed nothing and records nothing.
-    if (director.isValidLayer(layer) && (m_sliderDrag || m_opacityMoved)) {
-        const auto& keys = director.layers[std::size_t(layer)].fxKeys;
-        const auto key = keys.find(director.playback().playhead);
+    if (hub.isValidLayer(layer) && (m_sliderDrag || m_opacityMoved)) {
+        const auto& keys = hub.layers[std::size_t(layer)].fxKeys;
+        const auto key = keys.find(hub.playback().playhead);
         const double value =
             key != keys.end() ? key->second.stackOpacity : layerOpacityPercent(layer) / 100.0;
-        director.effects().layerFxOpacitySet(layer, value, false);
+        hub.effects().layerFxOpacitySet(layer, value, false);
     }
     m_opacityDragLayer = -1;
     m_opacityDragStart = 100;
@@ -401,14 +401,14 @@ void ATLayerPanel::endOpacityDrag() {
 void ATLayerPanel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     if (m_opacityDragLayer >= 0 || m_sliderDrag || m_valueDrag) {
         endOpacityDrag();
         return;
     }
     if (m_volumeDragClip >= 0) {
-        const SoundClip* clip = director.sound().soundClipById(m_volumeDragClip);
-        director.sound().setSoundClipVolume(m_volumeDragClip, clip ? clip->volume : 85, false);
+        const SoundClip* clip = hub.sound().soundClipById(m_volumeDragClip);
+        hub.sound().setSoundClipVolume(m_volumeDragClip, clip ? clip->volume : 85, false);
         m_volumeDragClip = m_volumeDragRow = -1;
         update();
         return;
@@ -419,7 +419,7 @@ void ATLayerPanel::mouseReleaseEvent(QMouseEvent* event) {
         const int target =
             n - m_dragLayer - 1 >= m_dropPosition ? n - m_dropPosition - 1 : n - m_dropPosition;
         if (target != m_dragLayer)
-            director.layerCommands().moveLayer(m_dragLayer, target);
+            hub.layerCommands().moveLayer(m_dragLayer, target);
     }
     m_dragRow = m_dragLayer = m_dropPosition = -1;
     m_dragging = false;
@@ -474,17 +474,17 @@ void ATLayerPanel::contextMenuEvent(QContextMenuEvent* event) {
     const TimelineRow row = timelineRowAt(r, timeline);
     if (row.kind != TimelineRowKind::Layer)
         return;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     const int layer = row.layer;
     QMenu menu(this);
     connect(menu.addAction(tr("Duplicate Layer")), &QAction::triggered, this,
-            [&director, layer] { director.layerCommands().duplicateContentLayer(layer); });
+            [&hub, layer] { hub.layerCommands().duplicateContentLayer(layer); });
     menu.addSeparator();
     QAction* remove = menu.addAction(tr("Delete Layer"));
-    remove->setEnabled(director.layers.size() > 1);
+    remove->setEnabled(hub.layers.size() > 1);
     connect(remove, &QAction::triggered, this,
-            [&director, layer] { director.layerCommands().deleteContentLayer(layer); });
-    director.canvasInput().runMenu(menu, event->globalPos());
+            [&hub, layer] { hub.layerCommands().deleteContentLayer(layer); });
+    hub.canvasInput().runMenu(menu, event->globalPos());
     event->accept();
 }
 
@@ -528,15 +528,15 @@ void ATLayerPanel::beginLayerRename(int row) {
         closeEditor();
         m_renamingRow = m_opacityEditLayer = -1;
     }
-    const Hub& director = *Hub::instance();
+    const Hub& hub = *Hub::instance();
     const TimelineRow timelineRow = timelineRowAt(row, timeline);
     const int layer = timelineRow.layer;
-    if (timelineRow.kind != TimelineRowKind::Layer || !director.isValidLayer(layer))
+    if (timelineRow.kind != TimelineRowKind::Layer || !hub.isValidLayer(layer))
         return;
-    const QString name = director.layers[std::size_t(layer)].name;
+    const QString name = hub.layers[std::size_t(layer)].name;
     const int y = timelineRowHeight * row - scrollY;
     const int eyeLeft = width() - 26;
-    const int arrowRight = (layer == director.currentLayer ? 7 : 5) + 9;
+    const int arrowRight = (layer == hub.currentLayer ? 7 : 5) + 9;
     const int x0 = std::min(eyeLeft - 12, arrowRight + 4);
     m_renamingRow = row;
     openEditor(QRect(x0, y + 1, std::max(20, eyeLeft - x0 - 6), 26),
@@ -548,14 +548,14 @@ void ATLayerPanel::beginLayerRename(int row) {
 void ATLayerPanel::commitLayerRename() {
     if (!m_editor)
         return;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     const QString name = m_editor->text().trimmed();
     const int layer = timelineRowAt(m_renamingRow, timeline).layer;
     closeEditor();
     // An empty name shows as "Layer N" again.
-    if (director.isValidLayer(layer)) {
-        director.layers[std::size_t(layer)].name = name;
-        director.markModified();
+    if (hub.isValidLayer(layer)) {
+        hub.layers[std::size_t(layer)].name = name;
+        hub.markModified();
     }
     m_renamingRow = -1;
     update();

@@ -29,50 +29,48 @@ constexpr int rightDragThreshold = 3;
 
 ATScrubBar::ATScrubBar(QWidget* parent)
     : QWidget(parent)
-    , director(Hub::instance()) {
+    , hub(Hub::instance()) {
     setFixedHeight(barHeight);
     setMouseTracking(true);
 }
 
 bool ATScrubBar::rangeValid() const {
-    return director->playback().playRangeStart >= 0 &&
-           director->playback().playRangeEnd >= director->playback().playRangeStart;
+    return hub->playback().playRangeStart >= 0 &&
+           hub->playback().playRangeEnd >= hub->playback().playRangeStart;
 }
 
 int ATScrubBar::rangeStartX() const {
-    return director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart,
-                                                    director->currentLayer) *
+    return hub->frames().getKeyForFrameOrIndex(hub->playback().playRangeStart, hub->currentLayer) *
            timelineCellWidth;
 }
 
 int ATScrubBar::rangeEndX() const {
     // The range ends with the last in-between of its end key.
-    const int layer = director->currentLayer;
-    const int key =
-        director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, layer);
-    return (key + director->frames().getTweenFrameCount(key, layer) + 1) * timelineCellWidth;
+    const int layer = hub->currentLayer;
+    const int key = hub->frames().getKeyForFrameOrIndex(hub->playback().playRangeEnd, layer);
+    return (key + hub->frames().getTweenFrameCount(key, layer) + 1) * timelineCellWidth;
 }
 
 int ATScrubBar::frameAtX(int x) const {
-    const int keys = director->frames().getMaxKeyCount();
+    const int keys = hub->frames().getMaxKeyCount();
     if (keys <= 0)
         return 0;
     const int frame = std::max(0, x / timelineCellWidth);
-    if (frame >= director->frames().getTotalFramesInLayer(director->currentLayer))
+    if (frame >= hub->frames().getTotalFramesInLayer(hub->currentLayer))
         return keys - 1;
-    return director->frames().findKeyForFrame(frame, director->currentLayer, true).key;
+    return hub->frames().findKeyForFrame(frame, hub->currentLayer, true).key;
 }
 
 int ATScrubBar::rangeIndexAtX(int x) const {
     // The Director keeps the play range as key indices (it clamps them to the
     // key count), so a key frame is stored as its index.
-    const int keys = director->frames().getMaxKeyCount();
+    const int keys = hub->frames().getMaxKeyCount();
     if (keys <= 0)
         return 0;
     if (std::max(0, x / timelineCellWidth) >=
-        director->frames().getTotalFramesInLayer(director->currentLayer))
+        hub->frames().getTotalFramesInLayer(hub->currentLayer))
         return keys - 1;
-    return director->frames().keyIndexOf(director->currentLayer, frameAtX(x));
+    return hub->frames().keyIndexOf(hub->currentLayer, frameAtX(x));
 }
 
 bool ATScrubBar::isNearRangeStart(const QPoint& pos) const {
@@ -92,9 +90,9 @@ void ATScrubBar::mousePressEvent(QMouseEvent* event) {
             m_mode = DraggingEnd;
         } else {
             m_mode = Scrubbing;
-            director->playback().propertiesHeld = true;
-            director->setPlayheadFrame(std::max(0, (pos.x() + scrollX) / timelineCellWidth), false,
-                                       false);
+            hub->playback().propertiesHeld = true;
+            hub->setPlayheadFrame(std::max(0, (pos.x() + scrollX) / timelineCellWidth), false,
+                                  false);
         }
         update();
     } else if (event->button() == Qt::RightButton) {
@@ -121,25 +119,25 @@ void ATScrubBar::mouseMoveEvent(QMouseEvent* event) {
         (pos - pressPos).manhattanLength() > rightDragThreshold) {
         rightPressPending = false;
         m_mode = SelectingRange;
-        director->playback().setPlayRange(rightPressFrame, rightPressFrame);
+        hub->playback().setPlayRange(rightPressFrame, rightPressFrame);
     }
-    const int start = director->playback().playRangeStart;
-    const int end = director->playback().playRangeEnd;
+    const int start = hub->playback().playRangeStart;
+    const int end = hub->playback().playRangeEnd;
     switch (m_mode) {
     case Scrubbing:
-        director->setPlayheadFrame(std::max(0, x / timelineCellWidth), false, false);
+        hub->setPlayheadFrame(std::max(0, x / timelineCellWidth), false, false);
         break;
     case DraggingStart:
-        director->playback().setPlayRange(std::min(rangeIndexAtX(x), end),
-                                          std::max(rangeIndexAtX(x), end));
+        hub->playback().setPlayRange(std::min(rangeIndexAtX(x), end),
+                                     std::max(rangeIndexAtX(x), end));
         break;
     case DraggingEnd:
-        director->playback().setPlayRange(std::min(start, rangeIndexAtX(x)),
-                                          std::max(start, rangeIndexAtX(x)));
+        hub->playback().setPlayRange(std::min(start, rangeIndexAtX(x)),
+                                     std::max(start, rangeIndexAtX(x)));
         break;
     case SelectingRange:
-        director->playback().setPlayRange(std::min(rangeIndexAtX(x), rightPressFrame),
-                                          std::max(rangeIndexAtX(x), rightPressFrame));
+        hub->playback().setPlayRange(std::min(rangeIndexAtX(x), rightPressFrame),
+                                     std::max(rangeIndexAtX(x), rightPressFrame));
         break;
     default:
         break;
@@ -154,7 +152,7 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
             update();
         } else if (m_mode == Scrubbing) {
             m_mode = Idle;
-            director->playback().propertiesHeld = false;
+            hub->playback().propertiesHeld = false;
             emit scrubEnded();
             payOwedPropertiesRefresh();
             update();
@@ -174,15 +172,15 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
 void ATScrubBar::payOwedPropertiesRefresh() {
     // Ending the scrub refreshes the panel on most paths; one still owed
     // comes now.
-    if (director->playback().propertiesOwed)
-        director->updateProperties();
+    if (hub->playback().propertiesOwed)
+        hub->updateProperties();
 }
 
 void ATScrubBar::hideEvent(QHideEvent* event) {
     // A scrub cut short by a hidden ruler gets no release.
     if (m_mode == Scrubbing) {
         m_mode = Idle;
-        director->playback().propertiesHeld = false;
+        hub->playback().propertiesHeld = false;
         payOwedPropertiesRefresh();
     }
     QWidget::hideEvent(event);
@@ -190,14 +188,14 @@ void ATScrubBar::hideEvent(QHideEvent* event) {
 
 ATScrubBar::~ATScrubBar() {
     if (m_mode == Scrubbing)
-        director->playback().propertiesHeld = false;
+        hub->playback().propertiesHeld = false;
 }
 
 void ATScrubBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    director->playback().playRangeStart = -1;
-    director->playback().playRangeEnd = -1;
+    hub->playback().playRangeStart = -1;
+    hub->playback().playRangeEnd = -1;
     update();
 }
 
@@ -211,10 +209,10 @@ void ATScrubBar::contextMenuEvent(QContextMenuEvent* event) {
 
 void ATScrubBar::showFrameMenu(const QPoint& pos, const QPoint& globalPos) {
     const int frame = std::max(0, (pos.x() + scrollX) / timelineCellWidth);
-    if (!director->playback().prepareFrameContextMenu(frame, -1, nullptr))
+    if (!hub->playback().prepareFrameContextMenu(frame, -1, nullptr))
         return;
-    QMenu menu(director->mainWindow ? static_cast<QWidget*>(director->mainWindow) : this);
-    addFrameEditActions(&menu, director);
+    QMenu menu(hub->mainWindow ? static_cast<QWidget*>(hub->mainWindow) : this);
+    addFrameEditActions(&menu, hub);
     menu.exec(globalPos);
     update();
 }
@@ -257,7 +255,7 @@ void ATScrubBar::paintEvent(QPaintEvent*) {
         }
     }
 
-    for (const auto& [frame, color] : director->markers) {
+    for (const auto& [frame, color] : hub->markers) {
         const int x = frame * cw + 5;
         if (x < scrollX - 16 || x > scrollX + w + 16)
             continue;
@@ -275,9 +273,9 @@ void ATScrubBar::paintEvent(QPaintEvent*) {
 
     paintCameraFrame(painter);
 
-    const int frame = director->frames().getMaxKeyCount() == 0 ? 0
-                      : director->playback().playing           ? director->playback().displayedFrame
-                                                               : director->playback().playhead;
+    const int frame = hub->frames().getMaxKeyCount() == 0 ? 0
+                      : hub->playback().playing           ? hub->playback().displayedFrame
+                                                          : hub->playback().playhead;
     const int middle = cw / 2 + cw * frame;
     painter.setPen(Qt::yellow);
     painter.drawLine(middle, 0, middle, height());

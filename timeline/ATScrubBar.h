@@ -53,7 +53,7 @@ private:
     void showFrameMenu(const QPoint& pos, const QPoint& globalPos);
     void payOwedPropertiesRefresh();
 
-    Hub* director = nullptr;
+    Hub* hub = nullptr;
     int m_mode = Idle;
     int rightPressFrame = -1;
     bool rightPressPending = false;

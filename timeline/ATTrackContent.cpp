@@ -40,16 +40,16 @@ bool contains(const std::vector<int>& frames, int frame) {
 ATTrackContent::ATTrackContent(AdvancedTimeline* timeline)
     : QWidget(timeline)
     , m_timeline(timeline)
-    , m_director(Hub::instance()) {
+    , m_hub(Hub::instance()) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     updateTrackExtent();
 }
 
 void ATTrackContent::updateTrackExtent() {
-    const Hub& director = *m_director;
-    const int length = std::max(director.frames().getTotalFramesInLayer(director.currentLayer), 1);
-    const int extra = std::max(32, director.playback().playhead - length + 16);
+    const Hub& hub = *m_hub;
+    const int length = std::max(hub.frames().getTotalFramesInLayer(hub.currentLayer), 1);
+    const int extra = std::max(32, hub.playback().playhead - length + 16);
     const int viewWidth =
         parentWidget() && parentWidget() != m_timeline ? parentWidget()->width() : 0;
     const int w = std::max(timelineCellWidth * (length + extra), viewWidth);
@@ -67,35 +67,35 @@ void ATTrackContent::resizeEvent(QResizeEvent* event) {
 void ATTrackContent::beginRangeSelect(int frame) {
     rangeAnchor = rangeEnd = clickedFrame = frame;
     dragMode = TrackDragMode::RangeSelect;
-    m_director->setPlayheadFrame(frame, true, false);
+    m_hub->setPlayheadFrame(frame, true, false);
     update();
 }
 
 int ATTrackContent::layerOpacityKeyNear(int layer, int frame) const {
-    if (!m_director->isValidLayer(layer))
+    if (!m_hub->isValidLayer(layer))
         return -1;
-    const auto& keys = m_director->layers[std::size_t(layer)].fxKeys;
+    const auto& keys = m_hub->layers[std::size_t(layer)].fxKeys;
     return nearKey(frame, [&](int f) { return keys.contains(f); }).value_or(-1);
 }
 
 void ATTrackContent::selectKeysInRange() {
     // Each key of the current layer once: a copy or a delete of the
     // selection must not act on one key twice.
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     std::vector<int> keys;
     const int lo = std::min(rangeAnchor, rangeEnd);
     const int hi = std::max(rangeAnchor, rangeEnd);
-    if (director.isValidLayer(director.currentLayer)) {
-        for (const auto& entry : director.layers[std::size_t(director.currentLayer)].frames) {
+    if (hub.isValidLayer(hub.currentLayer)) {
+        for (const auto& entry : hub.layers[std::size_t(hub.currentLayer)].frames) {
             if (entry.first >= lo && entry.first <= hi)
                 keys.push_back(entry.first);
         }
     }
-    director.playback().setFrameSelection(keys, false);
+    hub.playback().setFrameSelection(keys, false);
 }
 
 void ATTrackContent::beginOpacityKeyDrag(int layer, int key) {
-    m_director->timelineCells().selectLayerFxKey(layer, key);
+    m_hub->timelineCells().selectLayerFxKey(layer, key);
     clickedFrame = key;
     resetCellKeyMove();
     dragOpacityLayer = layer;
@@ -107,7 +107,7 @@ void ATTrackContent::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     keyDragArmed = false;
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     const QPoint point = event->position().toPoint();
     const int frame = std::max(point.x() / timelineCellWidth, 0);
     const int index = point.y() / timelineRowHeight;
@@ -120,7 +120,7 @@ void ATTrackContent::mousePressEvent(QMouseEvent* event) {
     if (row.kind == TimelineRowKind::Layer || isLayerChildRow(index, m_timeline))
         layer = rowLayerIndex(index, m_timeline);
     if (row.kind == TimelineRowKind::Layer || layer >= 0) {
-        director.layerCommands().switchToLayer(layer);
+        hub.layerCommands().switchToLayer(layer);
         update();
         emit activeLayerChanged();
     }
@@ -153,19 +153,19 @@ void ATTrackContent::mousePressEvent(QMouseEvent* event) {
 
 void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint point, int rowTop,
                                    int frame) {
-    Hub& director = *m_director;
-    const PropKeyframes& tracks = director.propKeyframes;
+    Hub& hub = *m_hub;
+    const PropKeyframes& tracks = hub.propKeyframes;
     const int type = scenePropRowType(index, m_timeline);
     if (row.sceneTrack == SceneTrack::Sound) {
         SoundClipBox box;
         SoundHitPart part = SoundHitPart::Body;
         if (soundClipAt(point, rowTop, timelineCellWidth, &box, &part, -1)) {
             clickedFrame = frame;
-            director.timelineCells().selectSoundClip(box.id);
+            hub.timelineCells().selectSoundClip(box.id);
             beginSoundClipEdit(box, part, frame, true);
             return;
         }
-        director.timelineCells().selectPropKeyCell(type, frame);
+        hub.timelineCells().selectPropKeyCell(type, frame);
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
@@ -177,20 +177,20 @@ void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint poi
         key = nearKey(
             frame, [&](int f) { return tracks.hasFxKey(f) || (windHere && tracks.hasWindKey(f)); });
         if (key)
-            director.timelineCells().selectFxRowKey(*key);
+            hub.timelineCells().selectFxRowKey(*key);
     } else {
         const bool camera = row.sceneTrack == SceneTrack::Camera;
         key = nearKey(frame, [&](int f) {
             return camera ? tracks.hasCameraKey(f) : tracks.hasBackgroundKey(f);
         });
         if (key)
-            director.timelineCells().selectPropKeyCell(type, *key);
+            hub.timelineCells().selectPropKeyCell(type, *key);
     }
     if (key) {
         resetCellKeyMove();
         dragSceneRow = type;
         beginCellKeyMove(*key);
-    } else if (director.timelineCells().selectPropSpanCell(type, frame)) {
+    } else if (hub.timelineCells().selectPropSpanCell(type, frame)) {
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
@@ -201,27 +201,27 @@ void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint poi
 
 void ATTrackContent::pressSoundClipRow(const TimelineRow& row, QPoint point, int rowTop,
                                        int frame) {
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     SoundClipBox box;
     SoundHitPart part = SoundHitPart::Body;
     clickedFrame = frame;
     if (soundClipAt(point, rowTop, timelineCellWidth, &box, &part, row.soundClipId)) {
-        director.timelineCells().selectSoundClip(box.id);
+        hub.timelineCells().selectSoundClip(box.id);
         beginSoundClipEdit(box, part, frame, part != SoundHitPart::Body);
         return;
     }
-    director.timelineCells().selectSoundClip(row.soundClipId);
-    director.setPlayheadFrame(frame, true, false);
+    hub.timelineCells().selectSoundClip(row.soundClipId);
+    hub.setPlayheadFrame(frame, true, false);
     dragMode = TrackDragMode::Pressed;
     update();
 }
 
 void ATTrackContent::pressOpacityRow(int layer, int frame) {
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     const int key = layerOpacityKeyNear(layer, frame);
     if (key >= 0) {
         beginOpacityKeyDrag(layer, key);
-    } else if (director.timelineCells().selectLayerFxSpan(layer, frame)) {
+    } else if (hub.timelineCells().selectLayerFxSpan(layer, frame)) {
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
@@ -238,14 +238,14 @@ void ATTrackContent::pressWindRow(int frame) {
         return;
     }
     clickedFrame = *key;
-    m_director->timelineCells().selectWindKey(*key);
+    m_hub->timelineCells().selectWindKey(*key);
     resetCellKeyMove();
     dragInWindRow = true;
     beginCellKeyMove(*key);
 }
 
 void ATTrackContent::pressFxRow(const TimelineRow& row, QPoint point, int rowTop, int frame) {
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     const FxRow& fx = row.fxRow;
     const bool propertyRow = row.kind == TimelineRowKind::FxProperty;
     const QString property = propertyRow ? row.propertyName : QString();
@@ -259,8 +259,8 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, QPoint point, int rowTop
             update();
             return;
         }
-        director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property, *key,
-                                                  fx.fxKind, fx.ordinal);
+        hub.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property, *key,
+                                             fx.fxKind, fx.ordinal);
         resetCellKeyMove();
         dragFxClipId = fx.clipId;
         dragFxLayer = fx.isScene ? -1 : fx.layer;
@@ -271,14 +271,14 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, QPoint point, int rowTop
         beginCellKeyMove(*key);
         return;
     }
-    if (director.timelineCells().selectFxClipSpan(fx.clipId, fx.layer, fx.emitterId, property,
-                                                  frame, fx.fxKind, fx.ordinal)) {
+    if (hub.timelineCells().selectFxClipSpan(fx.clipId, fx.layer, fx.emitterId, property, frame,
+                                             fx.fxKind, fx.ordinal)) {
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
         return;
     }
-    const int length = director.frames().getTotalFramesInLayer(director.currentLayer);
+    const int length = hub.frames().getTotalFramesInLayer(hub.currentLayer);
     const int edge = propertyRow ? 0 : fxClipEdgeAt(point, rowTop, timelineCellWidth, fx, length);
     if (edge != 0 && beginFxTrim(fx, edge))
         return;
@@ -287,26 +287,26 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, QPoint point, int rowTop
 
 void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int rowTop, int frame,
                                    Qt::KeyboardModifiers modifiers) {
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     const int layer = row.layer;
     // The bottom strip of a collapsed layer holds its opacity keys.
-    if ((!director.isValidLayer(layer) || !isExpandedLayer(m_timeline, layer)) &&
+    if ((!hub.isValidLayer(layer) || !isExpandedLayer(m_timeline, layer)) &&
         point.y() - rowTop > 23) {
         const int key = layerOpacityKeyNear(layer, frame);
         if (key >= 0) {
             beginOpacityKeyDrag(layer, key);
             return;
         }
-        if (director.timelineCells().selectLayerFxSpan(layer, frame)) {
+        if (hub.timelineCells().selectLayerFxSpan(layer, frame)) {
             clickedFrame = frame;
             dragMode = TrackDragMode::Pressed;
         }
         update();
         return;
     }
-    const int current = director.currentLayer;
-    if (director.frames().isClipOnlyChangeKey(current, frame) &&
-        director.timelineCells().selectClipChangeKey(current, frame)) {
+    const int current = hub.currentLayer;
+    if (hub.frames().isClipOnlyChangeKey(current, frame) &&
+        hub.timelineCells().selectClipChangeKey(current, frame)) {
         clickedFrame = frame;
         resetCellKeyMove();
         dragClipChangeLayer = current;
@@ -315,33 +315,33 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
     }
     // Measured on the layer that is current now, so a key of the layer just
     // made current is selected even past the end of the one before.
-    const int length = director.frames().getTotalFramesInLayer(current);
-    const KeyPosition owner = director.frames().getMaxKeyCount() > 0 && frame < length
-                                  ? director.frames().findKeyForFrame(frame, current, true)
+    const int length = hub.frames().getTotalFramesInLayer(current);
+    const KeyPosition owner = hub.frames().getMaxKeyCount() > 0 && frame < length
+                                  ? hub.frames().findKeyForFrame(frame, current, true)
                                   : KeyPosition{-1, 0};
-    const bool onKey = owner.key >= 0 && owner.offset == 0 && director.isValidLayer(current) &&
-                       director.layers[std::size_t(current)].hasFrame(owner.key);
+    const bool onKey = owner.key >= 0 && owner.offset == 0 && hub.isValidLayer(current) &&
+                       hub.layers[std::size_t(current)].hasFrame(owner.key);
     if (!onKey) {
         beginRangeSelect(frame);
         return;
     }
-    const int index = director.frames().keyIndexOf(current, owner.key);
+    const int index = hub.frames().keyIndexOf(current, owner.key);
     clickedFrame = frame;
     if (modifiers == Qt::ShiftModifier) {
-        director.playback().selectFrameAtIndex(index, !director.selection().selectedFrames.empty());
+        hub.playback().selectFrameAtIndex(index, !hub.selection().selectedFrames.empty());
         emit frameSelected(frame);
         dragMode = TrackDragMode::Pressed;
         update();
         return;
     }
-    if (!contains(director.selection().selectedFrames, owner.key)) {
-        director.playback().selectFrameAtIndex(index, false);
-    } else if (frame != director.playback().playhead) {
+    if (!contains(hub.selection().selectedFrames, owner.key)) {
+        hub.playback().selectFrameAtIndex(index, false);
+    } else if (frame != hub.playback().playhead) {
         // A click inside a multi-selection moves the playhead and keeps it.
-        const std::vector<int> before = director.selection().selectedFrames;
-        director.setPlayheadFrame(frame, true, false);
+        const std::vector<int> before = hub.selection().selectedFrames;
+        hub.setPlayheadFrame(frame, true, false);
         if (before.size() >= 2)
-            director.playback().setFrameSelection(before, true);
+            hub.playback().setFrameSelection(before, true);
     }
     emit frameSelected(frame);
     dragMode = TrackDragMode::Pressed;

@@ -152,7 +152,7 @@ private:
     mutable std::map<int, WaveformEntry> waveformCache;
 
     AdvancedTimeline* m_timeline;
-    Hub* m_director;
+    Hub* m_hub;
     int rangeAnchor = 0;
     int rangeEnd = 0;
     // A press on a layer key arms a move that starts 3 px away.

@@ -37,10 +37,10 @@ int roundedMs(int frames, int fps) {
 
 bool ATTrackContent::soundClipAt(QPoint point, int rowTop, int cellWidth, SoundClipBox* out,
                                  SoundHitPart* part, int onlyClipId) const {
-    const Hub& director = *m_director;
-    int selectedStart = selectedSoundClipStart(director);
-    const TimelineRowSelection& cell = director.selection().timelineSelection;
-    if (selectedSoundClipId(director) < 0)
+    const Hub& hub = *m_hub;
+    int selectedStart = selectedSoundClipStart(hub);
+    const TimelineRowSelection& cell = hub.selection().timelineSelection;
+    if (selectedSoundClipId(hub) < 0)
         selectedStart = cell.kind == TimelineRowSelection::ScenePropertyKey &&
                                 cell.row == TimelineRowSelection::SoundRow
                             ? cell.frame
@@ -56,7 +56,7 @@ bool ATTrackContent::soundClipAt(QPoint point, int rowTop, int cellWidth, SoundC
         return r.width() / 5 < 5 ? 4 : std::min(r.width() / 5, 6);
     };
     const auto fadeZone = [&](const SoundClipBox& box, bool fadeIn) {
-        const SoundClip* clip = director.sound().soundClipById(box.id);
+        const SoundClip* clip = hub.sound().soundClipById(box.id);
         const int fade = clip ? (fadeIn ? clip->fadeIn : clip->fadeOut) : 0;
         return fadeHandleRect(box, fade, fadeIn).adjusted(-4, -4, 4, 4);
     };
@@ -142,14 +142,14 @@ void ATTrackContent::resetSoundDrag() {
 
 void ATTrackContent::beginSoundClipEdit(const SoundClipBox& box, SoundHitPart part, int frame,
                                         bool keepFades) {
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     soundHitPart = part;
     soundEditClipId = box.id;
     soundOrigStart = soundStart = box.start;
     soundOrigEnd = box.end;
-    const SoundClip* clip = director.sound().soundClipById(box.id);
+    const SoundClip* clip = hub.sound().soundClipById(box.id);
     soundOrigKey = clip ? static_cast<const SoundKey&>(*clip) : SoundKey();
-    soundClipsBefore = director.soundClips;
+    soundClipsBefore = hub.soundClips;
     soundOrigFadeIn = keepFades ? soundOrigKey.fadeIn : 0;
     soundOrigFadeOut = keepFades ? soundOrigKey.fadeOut : 0;
     soundPressFrame = frame;
@@ -159,8 +159,8 @@ void ATTrackContent::beginSoundClipEdit(const SoundClipBox& box, SoundHitPart pa
 }
 
 void ATTrackContent::moveSoundClipEdit(int frame) {
-    Hub& director = *m_director;
-    SoundService& sound = director.sound();
+    Hub& hub = *m_hub;
+    SoundService& sound = hub.sound();
     const int id = soundEditClipId;
     if (id < 0)
         return;
@@ -172,14 +172,14 @@ void ATTrackContent::moveSoundClipEdit(int frame) {
         const int start = std::max(frame + soundOrigStart - pressed, 0);
         if (sound.setSoundClipPlacement(id, start, key)) {
             soundStart = start;
-            director.timelineCells().selectSoundClip(id);
+            hub.timelineCells().selectSoundClip(id);
         }
         break;
     }
     case SoundHitPart::FadeInHandle:
     case SoundHitPart::FadeOutHandle: {
         const int frames = std::max(soundOrigEnd - soundOrigStart, 1);
-        const int fps = std::max(director.fps, 1);
+        const int fps = std::max(hub.fps, 1);
         const int clipMs = std::max(roundedMs(frames, fps), 1);
         // The ramp never exceeds its fade.
         if (soundHitPart == SoundHitPart::FadeInHandle) {
@@ -220,7 +220,7 @@ void ATTrackContent::moveSoundClipEdit(int frame) {
             key.trimStart = std::clamp(trimEnd - ms, 0, trimEnd - 1);
             if (sound.setSoundClipPlacement(id, start, key)) {
                 soundStart = start;
-                director.timelineCells().selectSoundClip(id);
+                hub.timelineCells().selectSoundClip(id);
             }
         }
         break;
@@ -230,7 +230,7 @@ void ATTrackContent::moveSoundClipEdit(int frame) {
 }
 
 bool ATTrackContent::beginFxTrim(const FxRow& fx, int edge) {
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     trimClipsBefore.clear();
     trimNextClipIdBefore = 1;
     trimScene = fx.owner == FxRowOwner::Scene;
@@ -244,22 +244,20 @@ bool ATTrackContent::beginFxTrim(const FxRow& fx, int edge) {
         trimClipId = -1;
         trimIn = fx.firstFrame;
         trimOut = fx.lastFrame;
-        trimOwnerKey =
-            findFxKeyframeOwningParticle(director, trimEmitterId, director.playback().playhead);
+        trimOwnerKey = findFxKeyframeOwningParticle(hub, trimEmitterId, hub.playback().playhead);
         if (trimOwnerKey < 0)
-            trimOwnerKey =
-                findFxKeyframeOwningParticle(director, trimEmitterId, std::max(trimIn, 0));
+            trimOwnerKey = findFxKeyframeOwningParticle(hub, trimEmitterId, std::max(trimIn, 0));
         if (trimOwnerKey >= 0)
-            trimSnapshot = director.propKeyframes.keysAt(trimOwnerKey);
+            trimSnapshot = hub.propKeyframes.keysAt(trimOwnerKey);
     } else {
-        if (!trimScene && !director.isValidLayer(fx.layer))
+        if (!trimScene && !hub.isValidLayer(fx.layer))
             return false;
-        FxService& effects = director.effects();
-        std::vector<FxClip>& clips = trimScene ? director.propKeyframes.sceneFxClips
-                                               : director.layers[std::size_t(fx.layer)].fxClips;
+        FxService& effects = hub.effects();
+        std::vector<FxClip>& clips =
+            trimScene ? hub.propKeyframes.sceneFxClips : hub.layers[std::size_t(fx.layer)].fxClips;
         trimClipsBefore = clips;
-        trimNextClipIdBefore = trimScene ? director.propKeyframes.nextSceneFxClipId
-                                         : director.layers[std::size_t(fx.layer)].nextFxClipId;
+        trimNextClipIdBefore = trimScene ? hub.propKeyframes.nextSceneFxClipId
+                                         : hub.layers[std::size_t(fx.layer)].nextFxClipId;
         int clipId = fx.clipId >= 0 && findFxClip(clips, fx.clipId) ? fx.clipId : -1;
         if (clipId < 0) {
             if (trimScene)
@@ -285,8 +283,8 @@ bool ATTrackContent::beginFxTrim(const FxRow& fx, int edge) {
 }
 
 void ATTrackContent::moveFxTrim(int frame) {
-    Hub& director = *m_director;
-    const int length = std::max(director.frames().getTotalFramesInLayer(director.currentLayer), 1);
+    Hub& hub = *m_hub;
+    const int length = std::max(hub.frames().getTotalFramesInLayer(hub.currentLayer), 1);
     const int end = trimOut < trimIn ? length : trimOut + 1;
     int in = trimIn;
     int out = trimOut;
@@ -298,7 +296,7 @@ void ATTrackContent::moveFxTrim(int frame) {
         const int last = std::max(trimIn, frame);
         out = last + 1 < length ? last : -1;
     }
-    FxService& effects = director.effects();
+    FxService& effects = hub.effects();
     if (trimEmitterId >= 0)
         effects.setSceneEmitterTrim(trimEmitterId, trimOwnerKey, in, out, true);
     else if (trimScene)
@@ -309,21 +307,21 @@ void ATTrackContent::moveFxTrim(int frame) {
 }
 
 void ATTrackContent::moveKeyDrop(int frame, Qt::KeyboardModifiers modifiers) {
-    Hub& director = *m_director;
-    const std::vector<int>& selected = director.selection().selectedFrames;
-    const int layer = director.currentLayer;
+    Hub& hub = *m_hub;
+    const std::vector<int>& selected = hub.selection().selectedFrames;
+    const int layer = hub.currentLayer;
     dropCopies = modifiers & Qt::AltModifier;
     dropRipples = (modifiers & Qt::ControlModifier) && !dropCopies && selected.size() == 1;
-    const int length = director.frames().getTotalFramesInLayer(layer);
-    const int keys = director.frames().getMaxKeyCount();
+    const int length = hub.frames().getTotalFramesInLayer(layer);
+    const int keys = hub.frames().getMaxKeyCount();
     int index = keys;
     if (dropRipples) {
         // A ripple never takes the key before the frame after its previous key.
-        frame = std::max(frame, director.keyDrags().rippleRetimeMinimum(selected.front()));
-        index = director.frames().keyIndexOf(layer, selected.front());
+        frame = std::max(frame, hub.keyDrags().rippleRetimeMinimum(selected.front()));
+        index = hub.frames().keyIndexOf(layer, selected.front());
     } else if (frame < length && keys > 0) {
-        const KeyPosition owner = director.frames().findKeyForFrame(frame, layer, true);
-        index = director.frames().keyIndexOf(layer, owner.key) + (owner.offset > 0 ? 1 : 0);
+        const KeyPosition owner = hub.frames().findKeyForFrame(frame, layer, true);
+        index = hub.frames().keyIndexOf(layer, owner.key) + (owner.offset > 0 ? 1 : 0);
         index = std::min(index, keys);
     }
     dropIndex = index;
@@ -337,7 +335,7 @@ void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
         hover(point);
         return;
     }
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     const int frame = std::max(point.x() / timelineCellWidth, 0);
     switch (dragMode) {
     case TrackDragMode::FxClipTrim:
@@ -350,9 +348,8 @@ void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
         int target = frame;
         if (dragClipChangeLayer >= 0) {
             // A clip-change key stays between its neighbouring full keys.
-            const int previous =
-                director.frames().previousFullKeyAt(dragClipChangeLayer, dragFromFrame);
-            const int next = director.frames().nextFullKeyAfter(dragClipChangeLayer, dragFromFrame);
+            const int previous = hub.frames().previousFullKeyAt(dragClipChangeLayer, dragFromFrame);
+            const int next = hub.frames().nextFullKeyAfter(dragClipChangeLayer, dragFromFrame);
             if (previous != dragFromFrame)
                 target = std::max(target, previous + 1);
             if (next != dragFromFrame)
@@ -387,7 +384,7 @@ void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ATTrackContent::hover(QPoint point) {
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     const int index = point.y() / timelineRowHeight;
     const int rowTop = index * timelineRowHeight;
     const TimelineRow row = timelineRowAt(index, m_timeline);
@@ -406,12 +403,12 @@ void ATTrackContent::hover(QPoint point) {
     }
     if (row.kind == TimelineRowKind::Fx &&
         fxClipEdgeAt(point, rowTop, timelineCellWidth, row.fxRow,
-                     director.frames().getTotalFramesInLayer(director.currentLayer)) != 0) {
+                     hub.frames().getTotalFramesInLayer(hub.currentLayer)) != 0) {
         setCursor(Qt::SizeHorCursor);
         return;
     }
     unsetCursor();
-    const PropKeyframes& tracks = director.propKeyframes;
+    const PropKeyframes& tracks = hub.propKeyframes;
     QString tip;
     if (row.kind == TimelineRowKind::Wind && tracks.hasWindKey(frame)) {
         tip = tr("Wind");
@@ -428,16 +425,16 @@ void ATTrackContent::hover(QPoint point) {
 void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     switch (dragMode) {
     case TrackDragMode::RangeSelect:
         selectKeysInRange();
         if (rangeEnd == rangeAnchor) {
-            director.setPlayheadFrame(clickedFrame, true, false);
+            hub.setPlayheadFrame(clickedFrame, true, false);
             emit frameSelected(clickedFrame);
         } else {
-            director.playback().setFrameSelection(
-                std::vector<int>(director.selection().selectedFrames), true);
+            hub.playback().setFrameSelection(std::vector<int>(hub.selection().selectedFrames),
+                                             true);
         }
         dragMode = TrackDragMode::Pressed;
         break;
@@ -446,12 +443,12 @@ void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
             // The modifiers at release decide, whatever the drag showed.
             const Qt::KeyboardModifiers modifiers = event->modifiers();
             if (modifiers & Qt::AltModifier)
-                director.keyDrags().duplicateSelectedKeys(dropFrame);
+                hub.keyDrags().duplicateSelectedKeys(dropFrame);
             else if ((modifiers & Qt::ControlModifier) &&
-                     director.selection().selectedFrames.size() == 1)
-                director.keyDrags().rippleRetimeKey(dropFrame);
+                     hub.selection().selectedFrames.size() == 1)
+                hub.keyDrags().rippleRetimeKey(dropFrame);
             else if (dropIndex >= 0)
-                director.keyDrags().moveSelectedKeys(dropFrame);
+                hub.keyDrags().moveSelectedKeys(dropFrame);
         }
         dragMode = TrackDragMode::None;
         dropIndex = dropFrame = -1;
@@ -475,32 +472,31 @@ void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ATTrackContent::finishCellKeyMove() {
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     const int from = dragFromFrame;
     const int to = dragToFrame;
     if (to != from) {
         if (dragFxClipId >= 0 || dragFxEmitterId >= 0) {
-            director.effects().retimeFxTimelineKeys(dragFxClipId, dragFxLayer, dragFxEmitterId,
-                                                    dragFxProperty, from, to);
+            hub.effects().retimeFxTimelineKeys(dragFxClipId, dragFxLayer, dragFxEmitterId,
+                                               dragFxProperty, from, to);
             clickedFrame = to;
-            director.timelineCells().selectFxClipCell(dragFxClipId, dragFxLayer, dragFxEmitterId,
-                                                      dragFxProperty, to, dragFxKind,
-                                                      dragFxOrdinal);
+            hub.timelineCells().selectFxClipCell(dragFxClipId, dragFxLayer, dragFxEmitterId,
+                                                 dragFxProperty, to, dragFxKind, dragFxOrdinal);
         } else if (dragOpacityLayer >= 0) {
-            director.keyDrags().moveLayerFxKey(dragOpacityLayer, from, to);
-            director.timelineCells().selectLayerFxKey(dragOpacityLayer, to);
+            hub.keyDrags().moveLayerFxKey(dragOpacityLayer, from, to);
+            hub.timelineCells().selectLayerFxKey(dragOpacityLayer, to);
             clickedFrame = to;
         } else if (dragClipChangeLayer >= 0) {
-            if (director.keyDrags().moveClipChangeKey(dragClipChangeLayer, from, to)) {
-                director.timelineCells().selectClipChangeKey(dragClipChangeLayer, to);
+            if (hub.keyDrags().moveClipChangeKey(dragClipChangeLayer, from, to)) {
+                hub.timelineCells().selectClipChangeKey(dragClipChangeLayer, to);
                 clickedFrame = to;
             }
         } else if (dragInWindRow) {
-            director.keyDrags().moveWindKey(from, to);
-            director.timelineCells().selectWindKey(to);
+            hub.keyDrags().moveWindKey(from, to);
+            hub.timelineCells().selectWindKey(to);
             clickedFrame = to;
         } else if (dragSceneRow >= 1) {
-            director.keyDrags().moveSceneRowKey(dragSceneRow, from, to);
+            hub.keyDrags().moveSceneRowKey(dragSceneRow, from, to);
         }
     }
     dragMode = TrackDragMode::None;
@@ -508,16 +504,16 @@ void ATTrackContent::finishCellKeyMove() {
 }
 
 void ATTrackContent::finishSoundClipEdit() {
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     if (soundEditClipId >= 0) {
         const SoundClips before = soundClipsBefore;
-        const SoundClips after = director.soundClips;
+        const SoundClips after = hub.soundClips;
         resetSoundDrag();
         // The whole drag is one undo step.
         if (!(before == after)) {
             Undo::instance()->addSoundClips(before, after);
-            director.markModified();
-            director.updateProperties();
+            hub.markModified();
+            hub.updateProperties();
             if (m_timeline)
                 m_timeline->refresh();
         }
@@ -526,7 +522,7 @@ void ATTrackContent::finishSoundClipEdit() {
 }
 
 void ATTrackContent::finishFxClipTrim() {
-    FxService& effects = m_director->effects();
+    FxService& effects = m_hub->effects();
     if (trimEmitterId >= 0)
         effects.commitSceneEmitterTrimUndo(trimOwnerKey, trimSnapshot);
     else if (trimScene)
@@ -550,12 +546,12 @@ void ATTrackContent::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    Hub& director = *m_director;
+    Hub& hub = *m_hub;
     if (dragMode == TrackDragMode::SoundClipEdit) {
         if (soundEditClipId >= 0) {
-            director.soundClips = soundClipsBefore;
+            hub.soundClips = soundClipsBefore;
             tellSoundClipsChanged();
-            director.updateProperties();
+            hub.updateProperties();
             resetSoundDrag();
             if (m_timeline)
                 m_timeline->refresh();
@@ -566,18 +562,18 @@ void ATTrackContent::keyPressEvent(QKeyEvent* event) {
         // The clips (or the emitter's key) go back to how they were at the
         // press, as for sound clips; nothing is recorded.
         if (trimEmitterId >= 0)
-            director.effects().cancelSceneEmitterTrim(trimOwnerKey, trimSnapshot);
+            hub.effects().cancelSceneEmitterTrim(trimOwnerKey, trimSnapshot);
         else
-            director.effects().cancelFxClipTrim(trimScene, trimLayer, std::move(trimClipsBefore),
-                                                trimNextClipIdBefore);
+            hub.effects().cancelFxClipTrim(trimScene, trimLayer, std::move(trimClipsBefore),
+                                           trimNextClipIdBefore);
         resetFxTrim();
     }
     dragMode = TrackDragMode::None;
     resetCellKeyMove();
     dropIndex = dropFrame = -1;
     keyDragArmed = false;
-    director.playback().selectFrameAtIndex(
-        director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey), false);
+    hub.playback().selectFrameAtIndex(
+        hub.frames().keyIndexOf(hub.currentLayer, hub.playback().currentKey), false);
     update();
     event->accept();
 }

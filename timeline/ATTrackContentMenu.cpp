@@ -24,8 +24,8 @@
 #include <algorithm>
 
 void ATTrackContent::contextMenuEvent(QContextMenuEvent* event) {
-    Hub& director = *m_director;
-    if (director.playback().playing)
+    Hub& hub = *m_hub;
+    if (hub.playback().playing)
         return;
     const int index = event->pos().y() / timelineRowHeight;
     const TimelineRow row = timelineRowAt(index, m_timeline);
@@ -37,36 +37,35 @@ void ATTrackContent::contextMenuEvent(QContextMenuEvent* event) {
         return;
     const int frame = std::max(event->pos().x() / timelineCellWidth, 0);
     clickedFrame = frame;
-    const int layerBefore = director.currentLayer;
+    const int layerBefore = hub.currentLayer;
     const int rowLayer = layerMenu ? rowLayerIndex(index, m_timeline) : -1;
-    if (!director.playback().prepareFrameContextMenu(frame, rowLayer, nullptr))
+    if (!hub.playback().prepareFrameContextMenu(frame, rowLayer, nullptr))
         return;
-    if (director.currentLayer != layerBefore) {
+    if (hub.currentLayer != layerBefore) {
         update();
         emit activeLayerChanged();
     }
 
-    QMenu menu(director.mainWindow ? static_cast<QWidget*>(director.mainWindow) : this);
-    const int layer = director.currentLayer;
-    if (row.kind == TimelineRowKind::Layer && director.frames().isClipOnlyChangeKey(layer, frame) &&
-        director.timelineCells().selectClipChangeKey(layer, frame)) {
-        connect(
-            menu.addAction(tr("Delete Clip Change")), &QAction::triggered, this,
-            [&director, layer, frame] { director.keyDrags().deleteClipChangeKey(layer, frame); });
+    QMenu menu(hub.mainWindow ? static_cast<QWidget*>(hub.mainWindow) : this);
+    const int layer = hub.currentLayer;
+    if (row.kind == TimelineRowKind::Layer && hub.frames().isClipOnlyChangeKey(layer, frame) &&
+        hub.timelineCells().selectClipChangeKey(layer, frame)) {
+        connect(menu.addAction(tr("Delete Clip Change")), &QAction::triggered, this,
+                [&hub, layer, frame] { hub.keyDrags().deleteClipChangeKey(layer, frame); });
         menu.addSeparator();
     }
     if (row.kind == TimelineRowKind::SoundClip) {
         const int clipId = row.soundClipId;
-        connect(menu.addAction(tr("Delete Sound")), &QAction::triggered, this, [&director, clipId] {
+        connect(menu.addAction(tr("Delete Sound")), &QAction::triggered, this, [&hub, clipId] {
             if (clipId >= 0)
-                director.sound().deleteSoundClip(clipId);
+                hub.sound().deleteSoundClip(clipId);
         });
         menu.addSeparator();
     }
     QPointer<QAction> split;
     bool splitWasEnabled = true;
     if (layerMenu) {
-        addFrameEditActions(&menu, &director);
+        addFrameEditActions(&menu, &hub);
         StopMotionSession::instance()->addCameraActions(&menu);
     } else {
         const bool soundRow =
@@ -77,13 +76,13 @@ void ATTrackContent::contextMenuEvent(QContextMenuEvent* event) {
             if (split) {
                 menu.addAction(split);
                 splitWasEnabled = split->isEnabled();
-                split->setEnabled(!director.sound().soundClipsAtFrame(frame).empty());
+                split->setEnabled(!hub.sound().soundClipsAtFrame(frame).empty());
                 menu.addSeparator();
             }
         }
-        addMarkerActions(&menu, &director);
+        addMarkerActions(&menu, &hub);
     }
-    director.canvasInput().runMenu(menu, event->globalPos());
+    hub.canvasInput().runMenu(menu, event->globalPos());
     // The shared action keeps its own state outside this menu.
     if (split)
         split->setEnabled(splitWasEnabled);

@@ -39,10 +39,10 @@ QColor withAlpha(QColor colour, int alpha) {
     return colour;
 }
 
-QColor layerColour(const Hub& director, int layer) {
-    if (!director.isValidLayer(layer))
+QColor layerColour(const Hub& hub, int layer) {
+    if (!hub.isValidLayer(layer))
         return invalidLayerColour;
-    const QColor colour = director.layers[std::size_t(layer)].color;
+    const QColor colour = hub.layers[std::size_t(layer)].color;
     return colour.isValid() ? colour : invalidLayerColour;
 }
 
@@ -60,15 +60,15 @@ MarkerStyle selectedStyle(const MarkerStyle& style) {
 }
 
 // The markers a row draws its keys with, before selection.
-MarkerStyle rowMarkerStyle(const Hub& director, const TimelineRow& row) {
+MarkerStyle rowMarkerStyle(const Hub& hub, const TimelineRow& row) {
     switch (row.kind) {
     case TimelineRowKind::Layer: {
         // Clip-only-change keys are the diamonds of a layer row.
-        const QColor colour = layerColour(director, row.layer);
+        const QColor colour = layerColour(hub, row.layer);
         return {colour.lighter(150), colour.lighter(130), 1.2};
     }
     case TimelineRowKind::LayerOpacity: {
-        const QColor colour = layerColour(director, row.layer);
+        const QColor colour = layerColour(hub, row.layer);
         return {colour.darker(125), colour.lighter(135), 1.2};
     }
     case TimelineRowKind::Wind:
@@ -200,13 +200,13 @@ struct ATTrackContent::RowPaint {
 void ATTrackContent::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     const int w = timelineCellWidth;
-    const int d = director.frames().getTotalFramesInLayer(director.currentLayer);
-    const int current = director.frames().getMaxKeyCount() < 1
-                            ? 0
-                            : (director.playback().playing ? director.playback().displayedFrame
-                                                           : director.playback().playhead);
+    const int d = hub.frames().getTotalFramesInLayer(hub.currentLayer);
+    const int current =
+        hub.frames().getMaxKeyCount() < 1
+            ? 0
+            : (hub.playback().playing ? hub.playback().displayedFrame : hub.playback().playhead);
     const std::vector<TimelineRow> allRows = timelineRows(m_timeline);
     const int rows = int(allRows.size());
     const bool rangeSelecting = dragMode == TrackDragMode::RangeSelect;
@@ -226,18 +226,16 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
         // Background, lighter for the current layer and its child rows.
         const int grey = r % 2 == 0 ? 26 : 22;
         QColor background(grey, grey, grey);
-        const TimelineRowSelection& cell = director.selection().timelineSelection;
+        const TimelineRowSelection& cell = hub.selection().timelineSelection;
         const bool keysSelectable = cell.kind == TimelineRowSelection::None ||
                                     cell.kind == TimelineRowSelection::KeyFrame ||
                                     cell.kind == TimelineRowSelection::ClipChangeKey;
         const bool currentLayerRow =
-            row.row.kind == TimelineRowKind::Layer && row.row.layer == director.currentLayer;
+            row.row.kind == TimelineRowKind::Layer && row.row.layer == hub.currentLayer;
         const bool childOfCurrent =
-            (row.row.kind == TimelineRowKind::LayerOpacity &&
-             row.row.layer == director.currentLayer) ||
+            (row.row.kind == TimelineRowKind::LayerOpacity && row.row.layer == hub.currentLayer) ||
             ((row.row.kind == TimelineRowKind::Fx || row.row.kind == TimelineRowKind::FxProperty) &&
-             row.row.fxRow.owner != FxRowOwner::Scene &&
-             row.row.fxRow.layer == director.currentLayer);
+             row.row.fxRow.owner != FxRowOwner::Scene && row.row.fxRow.layer == hub.currentLayer);
         const bool selectedChild =
             (row.row.kind == TimelineRowKind::LayerOpacity &&
              cell.kind == TimelineRowSelection::LayerFxKey && cell.row == row.row.layer) ||
@@ -252,13 +250,11 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
 
         // The selected keys with their spans.
         if (currentLayerRow && keysSelectable) {
-            for (int key : director.selection().selectedFrames) {
-                if (!director.layers.empty() &&
-                    director.layers[std::size_t(director.currentLayer)].hasFrame(key)) {
-                    const int first =
-                        director.frames().getKeyForFrameOrIndex(key, director.currentLayer);
-                    const int span =
-                        director.frames().getTweenFrameCount(key, director.currentLayer);
+            for (int key : hub.selection().selectedFrames) {
+                if (!hub.layers.empty() &&
+                    hub.layers[std::size_t(hub.currentLayer)].hasFrame(key)) {
+                    const int first = hub.frames().getKeyForFrameOrIndex(key, hub.currentLayer);
+                    const int span = hub.frames().getTweenFrameCount(key, hub.currentLayer);
                     painter.fillRect(QRect(w * first, t, w * (span + 1), timelineRowHeight),
                                      QColor(60, 80, 110, 160));
                 }
@@ -353,7 +349,7 @@ bool ATTrackContent::isDraggedRow(const TimelineRow& row) const {
 }
 
 bool ATTrackContent::windKeysOnFxRow() const {
-    return !m_timeline->sceneFxExpanded() || m_director->propKeyframes.windKeys.empty();
+    return !m_timeline->sceneFxExpanded() || m_hub->propKeyframes.windKeys.empty();
 }
 
 void ATTrackContent::paintDragPreview(QPainter& painter, const RowPaint& row) const {
@@ -365,13 +361,13 @@ void ATTrackContent::paintDragPreview(QPainter& painter, const RowPaint& row) co
     if (row.row.kind == TimelineRowKind::SceneTrack &&
         scenePropRowType(row.row) == TimelineRowSelection::FxRow) {
         // The scene FX row moves a wind square while the Wind row is hidden.
-        const PropKeyframes& tracks = m_director->propKeyframes;
+        const PropKeyframes& tracks = m_hub->propKeyframes;
         if (!dragInWindRow && windKeysOnFxRow() && tracks.hasWindKey(dragFromFrame))
             row.square(painter, dragToFrame, ghostStyle({windSquareBrush, windSquarePen, 1.0}));
         diamond = tracks.hasFxKey(dragFromFrame);
     }
     if (diamond)
-        row.diamond(painter, dragToFrame, ghostStyle(rowMarkerStyle(*m_director, row.row)));
+        row.diamond(painter, dragToFrame, ghostStyle(rowMarkerStyle(*m_hub, row.row)));
     painter.setPen(markerPen(QColor(255, 220, 50), 2));
     painter.drawLine(row.x(dragToFrame), row.top, row.x(dragToFrame),
                      row.top + timelineRowHeight - 1);
@@ -406,7 +402,7 @@ void ATTrackContent::paintRow(QPainter& painter, const RowPaint& row) const {
 }
 
 bool ATTrackContent::fxRowSelected(const TimelineRow& row) const {
-    const TimelineRowSelection& cell = m_director->selection().timelineSelection;
+    const TimelineRowSelection& cell = m_hub->selection().timelineSelection;
     if (cell.kind != TimelineRowSelection::FxClipKey ||
         (row.kind != TimelineRowKind::Fx && row.kind != TimelineRowKind::FxProperty))
         return false;
@@ -418,14 +414,13 @@ bool ATTrackContent::fxRowSelected(const TimelineRow& row) const {
 }
 
 bool ATTrackContent::isSelectedRow(const TimelineRow& row) const {
-    const Hub& director = *m_director;
-    const TimelineRowSelection& cell = director.selection().timelineSelection;
+    const Hub& hub = *m_hub;
+    const TimelineRowSelection& cell = hub.selection().timelineSelection;
     switch (row.kind) {
     case TimelineRowKind::Layer:
-        return row.layer == director.currentLayer &&
-               (cell.kind == TimelineRowSelection::None ||
-                cell.kind == TimelineRowSelection::KeyFrame ||
-                cell.kind == TimelineRowSelection::ClipChangeKey);
+        return row.layer == hub.currentLayer && (cell.kind == TimelineRowSelection::None ||
+                                                 cell.kind == TimelineRowSelection::KeyFrame ||
+                                                 cell.kind == TimelineRowSelection::ClipChangeKey);
     case TimelineRowKind::LayerOpacity:
         return cell.kind == TimelineRowSelection::LayerFxKey && cell.row == row.layer;
     case TimelineRowKind::Fx:
@@ -440,16 +435,16 @@ bool ATTrackContent::isSelectedRow(const TimelineRow& row) const {
 }
 
 void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const {
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     const int layerIndex = row.row.layer;
-    const QColor colour = layerColour(director, layerIndex);
-    if (!director.isValidLayer(layerIndex))
+    const QColor colour = layerColour(hub, layerIndex);
+    if (!hub.isValidLayer(layerIndex))
         return;
-    const Layer& layer = director.layers[std::size_t(layerIndex)];
+    const Layer& layer = hub.layers[std::size_t(layerIndex)];
     const int w = row.cellWidth;
     const int t = row.top;
-    const bool current = layerIndex == director.currentLayer;
-    const auto& selected = director.selection().selectedFrames;
+    const bool current = layerIndex == hub.currentLayer;
+    const auto& selected = hub.selection().selectedFrames;
     for (const auto& [key, frame] : layer.frames) {
         if (w * key > row.exposed.right() + 2 * w)
             break;
@@ -459,7 +454,7 @@ void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const
         const bool isSelected =
             current && std::find(selected.begin(), selected.end(), key) != selected.end();
         const bool full = !frame.clipOnlyChange;
-        const bool filled = director.sceneKeys().figureCountAt(key, layerIndex) > 0;
+        const bool filled = hub.sceneKeys().figureCountAt(key, layerIndex) > 0;
         if (span > 0 && (filled || !full)) {
             const int x0 = full ? w * key + w : w * key;
             const int x1 = w * (key + span + 1);
@@ -482,7 +477,7 @@ void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const
             painter.drawRoundedRect(QRect(w * key + 3, t + 3, w - 6, 22), 3, 3);
             painter.setBrush(Qt::NoBrush);
         } else {
-            const MarkerStyle style = rowMarkerStyle(director, row.row);
+            const MarkerStyle style = rowMarkerStyle(hub, row.row);
             row.diamond(painter, key,
                         isSelected ? MarkerStyle{style.brush.lighter(120), colour.lighter(180), 1.8}
                                    : style);
@@ -502,17 +497,17 @@ void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const
 }
 
 void ATTrackContent::paintOpacityRow(QPainter& painter, const RowPaint& row) const {
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     const int layerIndex = row.row.layer;
-    if (!director.isValidLayer(layerIndex))
+    if (!hub.isValidLayer(layerIndex))
         return;
-    const QColor colour = layerColour(director, layerIndex);
-    const MarkerStyle style = rowMarkerStyle(director, row.row);
+    const QColor colour = layerColour(hub, layerIndex);
+    const MarkerStyle style = rowMarkerStyle(hub, row.row);
     const QColor bar(colour.red(), colour.green(), colour.blue(), 150);
-    const TimelineRowSelection& cell = director.selection().timelineSelection;
+    const TimelineRowSelection& cell = hub.selection().timelineSelection;
     const bool rowSelected =
         cell.kind == TimelineRowSelection::LayerFxKey && cell.row == layerIndex;
-    const auto& keys = director.layers[std::size_t(layerIndex)].fxKeys;
+    const auto& keys = hub.layers[std::size_t(layerIndex)].fxKeys;
     // Bars first, so the markers stay on top of them.
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         const auto next = std::next(it);
@@ -531,7 +526,7 @@ void ATTrackContent::paintOpacityRow(QPainter& painter, const RowPaint& row) con
 }
 
 void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const {
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     const std::vector<int> winds = windKeyFrames();
     if (winds.empty())
         return;
@@ -554,8 +549,8 @@ void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const 
             painter.fillRect(QRect(x + width - cap, t + 8, cap, 12), capColour);
         }
     }
-    const MarkerStyle style = rowMarkerStyle(director, row.row);
-    const TimelineRowSelection& cell = director.selection().timelineSelection;
+    const MarkerStyle style = rowMarkerStyle(hub, row.row);
+    const TimelineRowSelection& cell = hub.selection().timelineSelection;
     for (int k : winds) {
         if (k < 0 || k >= row.gridEnd || !row.cellVisible(k))
             continue;
@@ -570,10 +565,10 @@ void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
     const QColor colour = fx.owner == FxRowOwner::Scene
                               ? FxTypeRegistry::sceneFxTypeColor(fx.fxKind)
                               : FxTypeRegistry::figureFxTypeColor(fx.fxKind);
-    const MarkerStyle style = rowMarkerStyle(*m_director, row.row);
+    const MarkerStyle style = rowMarkerStyle(*m_hub, row.row);
     const QColor bar(colour.red(), colour.green(), colour.blue(), 140);
     const bool selected = fxRowSelected(row.row);
-    const int selectedFrame = m_director->selection().timelineSelection.frame;
+    const int selectedFrame = m_hub->selection().timelineSelection.frame;
     const int w = row.cellWidth;
     const int t = row.top;
 
@@ -654,7 +649,7 @@ void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
 }
 
 void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const {
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     const int type = scenePropRowType(row.row);
     if (row.row.sceneTrack == SceneTrack::Sound) {
         if (m_timeline->soundExpanded())
@@ -663,15 +658,15 @@ void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const
             paintSoundClipBox(painter, row, box, true);
         return;
     }
-    const MarkerStyle style = rowMarkerStyle(director, row.row);
+    const MarkerStyle style = rowMarkerStyle(hub, row.row);
     const QColor bar = withAlpha(style.brush, 140);
-    const TimelineRowSelection& cell = director.selection().timelineSelection;
+    const TimelineRowSelection& cell = hub.selection().timelineSelection;
     const auto isSelected = [&](int frame) {
         return cell.kind == TimelineRowSelection::ScenePropertyKey && cell.row == type &&
                cell.frame == frame;
     };
     const int w = row.cellWidth;
-    const PropKeyframes& tracks = director.propKeyframes;
+    const PropKeyframes& tracks = hub.propKeyframes;
 
     if (type == TimelineRowSelection::CameraRow || type == TimelineRowSelection::BackgroundRow) {
         std::vector<int> keys;
@@ -710,7 +705,7 @@ void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const
         if (!row.cellVisible(k))
             continue;
         if (windHere && tracks.hasWindKey(k)) {
-            const int next = director.sceneKeys().nextWindKeyAfter(k);
+            const int next = hub.sceneKeys().nextWindKeyAfter(k);
             if (tracks.windKeys.at(k).tweenType != 0 && next >= 0) {
                 const QColor windBar(50, 130, 180, 140);
                 const int x = w * (k + 1);
@@ -744,7 +739,7 @@ int ATTrackContent::soundFadeWidthPx(const SoundClipBox& box, int clipMs, int fa
 
 void ATTrackContent::paintSoundFades(QPainter& painter, const SoundClipBox& box,
                                      const SoundKey& key, const QColor& clipColour) const {
-    const int fps = m_director->fps;
+    const int fps = m_hub->fps;
     if (box.rect.width() < 4 || fps < 1)
         return;
     const int clipMs =
@@ -783,11 +778,11 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
     const QRect& r = box.rect;
     if (!row.visible(r.left(), r.right()))
         return;
-    const Hub& director = *m_director;
-    const int selectedClip = selectedSoundClipId(director);
+    const Hub& hub = *m_hub;
+    const int selectedClip = selectedSoundClipId(hub);
     bool emphasised = box.id == selectedClip;
     if (inSoundRow && selectedClip < 0) {
-        const TimelineRowSelection& cell = director.selection().timelineSelection;
+        const TimelineRowSelection& cell = hub.selection().timelineSelection;
         emphasised = cell.kind == TimelineRowSelection::ScenePropertyKey &&
                      cell.row == TimelineRowSelection::SoundRow && cell.frame == box.start;
     }
@@ -803,7 +798,7 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
         painter.fillRect(QRect(r.left(), r.top(), hw, r.height()), handle);
         painter.fillRect(QRect(r.right() - hw + 1, r.top(), hw, r.height()), handle);
     }
-    const SoundClip* clip = director.sound().soundClipById(box.id);
+    const SoundClip* clip = hub.sound().soundClipById(box.id);
     if (!clip)
         return;
     paintSoundFades(painter, box, *clip, colour);
@@ -818,7 +813,7 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
 
 void ATTrackContent::paintSoundWaveform(QPainter& painter, const SoundClipBox& box,
                                         const QRect& exposed) const {
-    const TSoundTrack* track = m_director->sound().processedSoundTrackIfDecoded(box.id);
+    const TSoundTrack* track = m_hub->sound().processedSoundTrackIfDecoded(box.id);
     if (!track || track->sampleCount() <= 0) {
         waveformCache.erase(box.id);
         return;
@@ -840,7 +835,7 @@ const QImage& ATTrackContent::waveformImage(int clipId, const TSoundTrack* track
     if (clipId < 0 || !track || size.isEmpty())
         return none;
     WaveformEntry& entry = waveformCache[clipId];
-    const quint64 key = m_director->sound().soundClipSignature(clipId);
+    const quint64 key = m_hub->sound().soundClipSignature(clipId);
     if (!entry.image.isNull() && entry.processKey == key && entry.image.size() == size)
         return entry.image;
     entry.processKey = key;
@@ -874,12 +869,12 @@ const QImage& ATTrackContent::waveformImage(int clipId, const TSoundTrack* track
 
 std::vector<ATTrackContent::SoundClipBox>
 ATTrackContent::layoutSoundClips(int rowTop, int cellWidth, int onlyClipId) const {
-    const Hub& director = *m_director;
+    const Hub& hub = *m_hub;
     std::vector<SoundClipBox> boxes;
-    for (const SoundClip& clip : director.soundClips.clips) {
+    for (const SoundClip& clip : hub.soundClips.clips) {
         if ((onlyClipId >= 0 && clip.id != onlyClipId) || clip.soundFile.isEmpty())
             continue;
-        const int frames = director.sound().soundClipFrameCount(clip.id);
+        const int frames = hub.sound().soundClipFrameCount(clip.id);
         if (frames < 1)
             continue;
         SoundClipBox box;
@@ -908,7 +903,7 @@ ATTrackContent::layoutSoundClips(int rowTop, int cellWidth, int onlyClipId) cons
 
     // Colours: a clip looks unlike the clips it overlaps or closely follows.
     const std::vector<QColor>& palette = soundClipPalette();
-    const int rate = std::max(director.fps, 1);
+    const int rate = std::max(hub.fps, 1);
     const int gap = std::max(rate, (3 * rate) / 2);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         std::vector<int> neighbours;
@@ -950,7 +945,7 @@ ATTrackContent::layoutSoundClips(int rowTop, int cellWidth, int onlyClipId) cons
 
 QRect ATTrackContent::fadeHandleRect(const SoundClipBox& box, int fadeMs, bool fadeIn) const {
     const QRect& r = box.rect;
-    const int fps = m_director->fps;
+    const int fps = m_hub->fps;
     int offset = 0;
     if (fadeMs > 0 && r.width() >= 4 && fps > 0) {
         int clipMs = int(std::lround(std::max(box.end - box.start, 1) * 1000.0 / fps));

@@ -38,7 +38,7 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     setAccessibleDescription(tr("Advanced multi-layer timeline view."));
     setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Hub* director = Hub::instance();
+    Hub* hub = Hub::instance();
 
     m_toolRow = new QWidget(this);
     m_toolRow->setFixedSize(panelWidth, rulerHeight);
@@ -54,7 +54,7 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     addLayer->setFocusPolicy(Qt::StrongFocus);
     addLayer->setFixedSize(24, 24);
     connect(addLayer, &QToolButton::clicked, this,
-            [director] { director->layerCommands().addContentLayer(); });
+            [hub] { hub->layerCommands().addContentLayer(); });
     m_frameWidthSlider = new QSlider(Qt::Horizontal, m_toolRow);
     m_frameWidthSlider->setRange(minimumCellWidth, maximumCellWidth);
     m_frameWidthSlider->setValue(timelineCellWidth);
@@ -128,9 +128,9 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     });
     connect(m_layerPanel, &ATLayerPanel::wheelScrolled, this,
             [vertical](int delta) { vertical->setValue(vertical->value() - delta / 4); });
-    connect(m_scrubBar, &ATScrubBar::scrubEnded, this, [this, director] {
-        director->timelineCells().finishScrub();
-        m_trackContent->clickedFrame = std::max(director->playback().playhead, 0);
+    connect(m_scrubBar, &ATScrubBar::scrubEnded, this, [this, hub] {
+        hub->timelineCells().finishScrub();
+        m_trackContent->clickedFrame = std::max(hub->playback().playhead, 0);
         m_trackContent->update();
         m_scrubBar->update();
     });
@@ -170,22 +170,22 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
 }
 
 void AdvancedTimeline::refresh() {
-    Hub* director = Hub::instance();
-    director->frames().ensureInitialBackgroundKey();
+    Hub* hub = Hub::instance();
+    hub->frames().ensureInitialBackgroundKey();
     updateHeights();
     updateGeometryUpwards();
-    if (!director->playback().playing)
-        ensureFrameVisible(director->playback().playhead);
+    if (!hub->playback().playing)
+        ensureFrameVisible(hub->playback().playhead);
     m_trackContent->update();
     m_layerPanel->update();
     m_scrubBar->update();
 }
 
 void AdvancedTimeline::followPlayhead() {
-    const Hub* director = Hub::instance();
-    if (director->frames().getMaxKeyCount() > 0)
-        ensureFrameVisible(director->playback().playing ? director->playback().displayedFrame
-                                                        : director->playback().playhead);
+    const Hub* hub = Hub::instance();
+    if (hub->frames().getMaxKeyCount() > 0)
+        ensureFrameVisible(hub->playback().playing ? hub->playback().displayedFrame
+                                                   : hub->playback().playhead);
     m_trackContent->update();
     m_scrubBar->update();
 }
@@ -234,10 +234,10 @@ void AdvancedTimeline::updatePanes() {
 }
 
 void AdvancedTimeline::setLayerExpanded(int layer, bool expanded) {
-    const Hub* director = Hub::instance();
-    if (!director->isValidLayer(layer))
+    const Hub* hub = Hub::instance();
+    if (!hub->isValidLayer(layer))
         return;
-    const quint64 uid = director->layers[std::size_t(layer)].uid;
+    const quint64 uid = hub->layers[std::size_t(layer)].uid;
     if (expanded)
         m_expandedLayers.insert(uid);
     else

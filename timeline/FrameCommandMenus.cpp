@@ -35,24 +35,24 @@ void addCommand(QMenu* menu, const char* id, bool enabled) {
 
 } // namespace
 
-void addMarkerActions(QMenu* menu, Hub* director) {
+void addMarkerActions(QMenu* menu, Hub* hub) {
     addCommand(menu, "toggle_marker");
     QMenu* colors = menu->addMenu(QObject::tr("Set Marker Color"));
     for (const char* id :
          {"next_marker_color", "green_marker", "red_marker", "blue_marker", "yellow_marker",
           "cyan_marker", "magenta_marker", "gray_marker", "black_marker", "white_marker"})
         addCommand(colors, id);
-    if (!director->hasMarkers)
+    if (!hub->hasMarkers)
         return;
     for (const char* id : {"previous_marker", "next_marker", "clear_all_markers"})
         addCommand(menu, id);
 }
 
-void addFrameEditActions(QMenu* menu, Hub* director) {
-    const bool hasSelection = !director->selection().selectedFrames.empty();
-    const int keyCount = director->frames().getMaxKeyCount();
-    const int layer = director->currentLayer;
-    const int currentIndex = director->frames().keyIndexOf(layer, director->playback().currentKey);
+void addFrameEditActions(QMenu* menu, Hub* hub) {
+    const bool hasSelection = !hub->selection().selectedFrames.empty();
+    const int keyCount = hub->frames().getMaxKeyCount();
+    const int layer = hub->currentLayer;
+    const int currentIndex = hub->frames().keyIndexOf(layer, hub->playback().currentKey);
 
     addCommand(menu, "cut", hasSelection);
     addCommand(menu, "copy", hasSelection);
@@ -68,11 +68,9 @@ void addFrameEditActions(QMenu* menu, Hub* director) {
         menu->addSeparator();
         for (const char* id : {"tween_frame", "custom_tween_frame", "insert_tweened_frames"})
             addCommand(menu, id);
-        const bool onKey =
-            director->isValidLayer(layer) &&
-            director->layers[std::size_t(layer)].hasFrame(director->playback().currentKey);
-        if (onKey &&
-            director->frames().getTweenFrameCount(director->playback().currentKey, layer) >= 1)
+        const bool onKey = hub->isValidLayer(layer) &&
+                           hub->layers[std::size_t(layer)].hasFrame(hub->playback().currentKey);
+        if (onKey && hub->frames().getTweenFrameCount(hub->playback().currentKey, layer) >= 1)
             addCommand(menu, "explode_tweens");
     }
     if (keyCount >= 1) {
@@ -81,20 +79,20 @@ void addFrameEditActions(QMenu* menu, Hub* director) {
         addCommand(menu, "select_frames_to_beginning", currentIndex > 0);
         addCommand(menu, "select_frames_to_end", currentIndex < keyCount - 1);
     }
-    addFrameMoveActions(menu, director);
+    addFrameMoveActions(menu, hub);
     if (keyCount >= 1) {
         menu->addSeparator();
         addCommand(menu, "delete", hasSelection);
         addCommand(menu, "ripple_delete", hasSelection);
     }
     menu->addSeparator();
-    addMarkerActions(menu, director);
+    addMarkerActions(menu, hub);
 }
 
-void addFrameMoveActions(QMenu* menu, Hub* director) {
-    if (director->selection().selectedFrames.empty())
+void addFrameMoveActions(QMenu* menu, Hub* hub) {
+    if (hub->selection().selectedFrames.empty())
         return;
-    const bool single = director->selection().selectedFrames.size() == 1;
+    const bool single = hub->selection().selectedFrames.size() == 1;
     menu->addSeparator();
     addCommand(menu, "frame_move_left");
     addCommand(menu, "frame_move_right");
@@ -102,8 +100,8 @@ void addFrameMoveActions(QMenu* menu, Hub* director) {
     addCommand(menu, "frame_ripple_retime_right", single);
 }
 
-void addStripFrameActions(QMenu* menu, Hub* director, int keyIndex, bool marksHidden) {
-    const int layer = director->currentLayer;
+void addStripFrameActions(QMenu* menu, Hub* hub, int keyIndex, bool marksHidden) {
+    const int layer = hub->currentLayer;
     addCommand(menu, "copy");
     if (!Clipboard::instance()->frames.empty()) {
         for (const char* id : {"paste", "paste_insert", "paste_after"})
@@ -111,22 +109,22 @@ void addStripFrameActions(QMenu* menu, Hub* director, int keyIndex, bool marksHi
     }
     menu->addSeparator();
     addCommand(menu, "duplicate");
-    if (director->isValidLayer(layer) && director->layers[std::size_t(layer)].frames.size() >= 2) {
+    if (hub->isValidLayer(layer) && hub->layers[std::size_t(layer)].frames.size() >= 2) {
         for (const char* id : {"tween_frame", "custom_tween_frame", "insert_tweened_frames"})
             addCommand(menu, id);
-        const int key = director->frames().keyAtIndex(layer, keyIndex);
-        if (director->frames().getTweenFrameCount(key, layer) > 0)
+        const int key = hub->frames().keyAtIndex(layer, keyIndex);
+        if (hub->frames().getTweenFrameCount(key, layer) > 0)
             addCommand(menu, "explode_tweens");
     }
     menu->addSeparator();
-    addFrameMoveActions(menu, director);
+    addFrameMoveActions(menu, hub);
     addCommand(menu, "delete");
     menu->addSeparator();
-    addMarkerActions(menu, director);
+    addMarkerActions(menu, hub);
     menu->addSeparator();
     if (marksHidden)
         return;
-    if (director->sceneKeys().hasCameraKeyAt(keyIndex)) {
+    if (hub->sceneKeys().hasCameraKeyAt(keyIndex)) {
         QMenu* tweens = menu->addMenu(QStringLiteral("Camera Tween"));
         for (const char* id :
              {"set_camera_tween_none", "set_camera_tween_linear", "set_camera_tween_ease_in",

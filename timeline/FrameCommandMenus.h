@@ -9,12 +9,12 @@ class QMenu;
 // hides, so the shortcut elsewhere keeps working.
 
 // Toggle marker, the marker colours and, with markers, the marker steps.
-void addMarkerActions(QMenu* menu, Hub* director);
+void addMarkerActions(QMenu* menu, Hub* hub);
 // Clipboard, new frames, tweens, selection, moves, delete, then the markers.
-void addFrameEditActions(QMenu* menu, Hub* director);
+void addFrameEditActions(QMenu* menu, Hub* hub);
 // Moving and ripple-retiming the selected keys; nothing without a selection.
-void addFrameMoveActions(QMenu* menu, Hub* director);
+void addFrameMoveActions(QMenu* menu, Hub* hub);
 // The classic strip's menu on the key at that index: clipboard, duplicate and
 // tweens, moves and delete, markers, and the camera key commands unless the
 // scene's marks are hidden. No entry's enabled state is touched.
-void addStripFrameActions(QMenu* menu, Hub* director, int keyIndex, bool marksHidden);
+void addStripFrameActions(QMenu* menu, Hub* hub, int keyIndex, bool marksHidden);

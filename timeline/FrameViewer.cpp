@@ -35,21 +35,21 @@ namespace {
 constexpr int autoScrollStep = 24;
 constexpr int maxTweenRaise = 90;
 
-int currentLayerKeyCount(const Hub& director) {
-    return director.isValidLayer(director.currentLayer)
-               ? int(director.layers[std::size_t(director.currentLayer)].frames.size())
+int currentLayerKeyCount(const Hub& hub) {
+    return hub.isValidLayer(hub.currentLayer)
+               ? int(hub.layers[std::size_t(hub.currentLayer)].frames.size())
                : 0;
 }
 
-bool isSelected(const Hub& director, int key) {
-    const std::vector<int>& selected = director.selection().selectedFrames;
+bool isSelected(const Hub& hub, int key) {
+    const std::vector<int>& selected = hub.selection().selectedFrames;
     return std::find(selected.begin(), selected.end(), key) != selected.end();
 }
 
 // The tween handle sits 2 px higher per in-between, up to 45.
-int tweenRaise(const Hub& director, int keyIndex) {
-    const int key = director.frames().keyAtIndex(director.currentLayer, keyIndex);
-    return 2 * std::min(director.frames().getTweenFrameCount(key, director.currentLayer), 45);
+int tweenRaise(const Hub& hub, int keyIndex) {
+    const int key = hub.frames().keyAtIndex(hub.currentLayer, keyIndex);
+    return 2 * std::min(hub.frames().getTweenFrameCount(key, hub.currentLayer), 45);
 }
 
 // Marks are small SVG icons, drawn at their own size.
@@ -102,16 +102,16 @@ int FrameViewer::liveCellIndex() const {
     const StopMotionSession* session = StopMotionSession::instance();
     if (!session || !session->isWorkspaceActive() || !session->isLiveViewActive())
         return -1;
-    const Hub& director = *Hub::instance();
+    const Hub& hub = *Hub::instance();
     int layer = -1;
-    for (std::size_t i = 0; i < director.layers.size() && layer < 0; ++i) {
-        if (director.layers[i].role == 1)
+    for (std::size_t i = 0; i < hub.layers.size() && layer < 0; ++i) {
+        if (hub.layers[i].role == 1)
             layer = int(i);
     }
-    if (layer < 0 || layer != director.currentLayer)
+    if (layer < 0 || layer != hub.currentLayer)
         return -1;
     const int capture = session->cameraAt();
-    const auto& frames = director.layers[std::size_t(layer)].frames;
+    const auto& frames = hub.layers[std::size_t(layer)].frames;
     return frames.countBefore(capture);
 }
 
@@ -125,12 +125,12 @@ int FrameViewer::displayIndexOf(int keyIndex) const {
 }
 
 void FrameViewer::updateStripWidth() {
-    const Hub& director = *Hub::instance();
-    const int keys = currentLayerKeyCount(director);
+    const Hub& hub = *Hub::instance();
+    const int keys = currentLayerKeyCount(hub);
     const int cells = keys + (liveCellIndex() >= 0 ? 1 : 0);
     const int parentWidth = m_scrollArea ? m_scrollArea->viewport()->width() : width();
     if (cells > 0) {
-        const QPixmap first = keys > 0 ? director.playback().thumbnailAtIndex(0) : QPixmap();
+        const QPixmap first = keys > 0 ? hub.playback().thumbnailAtIndex(0) : QPixmap();
         m_cellWidth = std::max(minimumCellWidth, first.isNull() ? 0 : first.width());
         const int stripWidth = gap + cells * pitch();
         if (stripWidth > parentWidth) {
@@ -207,12 +207,12 @@ bool FrameViewer::selectLiveCell(int displayIndex) {
     const int live = liveCellIndex();
     if (live < 0 || displayIndex != live)
         return false;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     const int capture = StopMotionSession::instance()->cameraAt();
     // Quiet: a click on the live cell plays no sound slice. The selection is
     // cleared after the move, which would select the key under the playhead.
-    director.setPlayheadFrame(capture, true, false);
-    director.playback().setFrameSelection({}, false);
+    hub.setPlayheadFrame(capture, true, false);
+    hub.playback().setFrameSelection({}, false);
     StopMotionHost::instance()->frameNumber = capture;
     return true;
 }
@@ -234,27 +234,25 @@ void FrameViewer::scrubToX(int x) {
     const int index = pressedKeyIndex(x);
     if (index < 0)
         return;
-    Hub& director = *Hub::instance();
-    const int before =
-        director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey);
-    director.playback().selectFrameAtIndex(index, false);
+    Hub& hub = *Hub::instance();
+    const int before = hub.frames().keyIndexOf(hub.currentLayer, hub.playback().currentKey);
+    hub.playback().selectFrameAtIndex(index, false);
     if (index != before)
-        director.sound().scrubSoundAtFrame(
-            director.frames().keyAtIndex(director.currentLayer, index));
+        hub.sound().scrubSoundAtFrame(hub.frames().keyAtIndex(hub.currentLayer, index));
 }
 
 bool FrameViewer::marksHidden() const {
-    const Hub& director = *Hub::instance();
-    return director.clips().clipEditActive || director.clips().characterWorkspaceActive;
+    const Hub& hub = *Hub::instance();
+    return hub.clips().clipEditActive || hub.clips().characterWorkspaceActive;
 }
 
 void FrameViewer::paintEvent(QPaintEvent* event) {
-    const Hub& director = *Hub::instance();
+    const Hub& hub = *Hub::instance();
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     m_exposed = event->rect();
-    const int keys = currentLayerKeyCount(director);
-    const QPixmap first = keys > 0 ? director.playback().thumbnailAtIndex(0) : QPixmap();
+    const int keys = currentLayerKeyCount(hub);
+    const QPixmap first = keys > 0 ? hub.playback().thumbnailAtIndex(0) : QPixmap();
     if (keys == 0) {
         m_cellWidth = std::max(m_cellWidth, minimumCellWidth);
         m_thumbnailWidth = m_cellWidth;
@@ -284,8 +282,7 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
     const bool hidden = marksHidden();
     const int live = liveCellIndex();
     const bool cameraAtPlayhead = live >= 0 && StopMotionSession::instance()->isCameraAtPlayhead();
-    int playheadCell =
-        director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey);
+    int playheadCell = hub.frames().keyIndexOf(hub.currentLayer, hub.playback().currentKey);
     if (live >= 0)
         playheadCell = cameraAtPlayhead       ? live
                        : playheadCell >= live ? playheadCell + 1
@@ -327,30 +324,30 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
 
 void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPixmap& first,
                             bool hidden) {
-    const Hub& director = *Hub::instance();
-    const int layer = director.currentLayer;
+    const Hub& hub = *Hub::instance();
+    const int layer = hub.currentLayer;
     const int p = pitch();
-    const int key = director.frames().keyAtIndex(layer, index);
+    const int key = hub.frames().keyAtIndex(layer, index);
     const QRect cell(gap + display * p, headerHeight, m_cellWidth, first.height());
-    const bool playing = director.playback().playing;
+    const bool playing = hub.playback().playing;
     bool selected = false;
     if (!playing) {
-        selected = isSelected(director, key);
+        selected = isSelected(hub, key);
         if (selected)
             painter.fillRect(cell.left(), headerHeight, m_cellWidth, height() - headerHeight,
                              QColor(80, 80, 80));
         if (m_movingFrames && index == m_dropIndex) {
-            const std::vector<int>& chosen = director.selection().selectedFrames;
+            const std::vector<int>& chosen = hub.selection().selectedFrames;
             const bool after =
-                !chosen.empty() && director.frames().keyIndexOf(layer, chosen.back()) < index;
+                !chosen.empty() && hub.frames().keyIndexOf(layer, chosen.back()) < index;
             painter.fillRect(cell.left() + (after ? m_cellWidth / 2 : 0), headerHeight,
                              m_cellWidth / 2, height() - headerHeight, QColor(180, 30, 180));
         }
     }
-    const QPixmap thumbnail = director.playback().thumbnailAtIndex(index);
+    const QPixmap thumbnail = hub.playback().thumbnailAtIndex(index);
     // A key without one (a bake's keys) gets it rendered once it is shown;
     // a failed render leaves an empty one, never asked for again.
-    if (!playing && !director.thumbnails.count(key))
+    if (!playing && !hub.thumbnails.count(key))
         Hub::instance()->exports().requestThumbnail(key);
     if (!thumbnail.isNull()) {
         const int inset = std::max(0, (m_cellWidth - m_thumbnailWidth) / 2);
@@ -362,28 +359,28 @@ void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPi
     painter.drawText(cell.left() + 5, cell.bottom() + 12, QString::number(index + 1));
     if (!hidden) {
         const QPoint soundAt(cell.right() - 48, cell.bottom() + 2);
-        if (!director.playback().soundLabelAtIndex(index).isEmpty())
+        if (!hub.playback().soundLabelAtIndex(index).isEmpty())
             painter.drawPixmap(soundAt, svgPixmap(QStringLiteral(":/Resources/sound.svg")));
         if (!playing && m_draggingSound && index == m_dropIndex)
             painter.drawPixmap(soundAt, svgPixmap(QStringLiteral(":/Resources/yellow_sound.svg")));
         const QPoint cameraAt(cell.right() - 32, cell.bottom() + 2);
-        const bool cameraKey = director.sceneKeys().hasCameraKeyAt(index);
+        const bool cameraKey = hub.sceneKeys().hasCameraKeyAt(index);
         if (cameraKey)
             painter.drawPixmap(cameraAt, svgPixmap(QStringLiteral(":/Resources/smallCamera.svg")));
         if (!playing && m_draggingCamera && index == m_dropIndex)
             painter.drawPixmap(cameraAt,
                                svgPixmap(QStringLiteral(":/Resources/yellowSmallCamera.svg")));
         painter.setPen(Qt::green);
-        if (cameraKey && director.playback().hasCameraTweenAt(index)) {
+        if (cameraKey && hub.playback().hasCameraTweenAt(index)) {
             painter.drawLine(cell.left(), 17, cell.right(), 17);
         } else {
-            const int before = director.frames().cameraKeyAtOrBefore(index);
-            if (before >= 0 && director.frames().nextCameraKeyAfter(index) >= 0 &&
-                director.playback().hasCameraTweenAt(before))
+            const int before = hub.frames().cameraKeyAtOrBefore(index);
+            if (before >= 0 && hub.frames().nextCameraKeyAfter(index) >= 0 &&
+                hub.playback().hasCameraTweenAt(before))
                 painter.drawLine(cell.left() - 9, 17, cell.right(), 17);
         }
     }
-    if (director.markerCommands().hasMarkerAtIndex(index)) {
+    if (hub.markerCommands().hasMarkerAtIndex(index)) {
         QPainterPath ribbon;
         ribbon.moveTo(cell.left() + 5, headerHeight);
         ribbon.lineTo(cell.left() + 15, headerHeight);
@@ -392,14 +389,14 @@ void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPi
         ribbon.lineTo(cell.left() + 5, 36);
         ribbon.closeSubpath();
         painter.setPen(Qt::black);
-        painter.setBrush(director.markerCommands().markerColorAtIndex(index));
+        painter.setBrush(hub.markerCommands().markerColorAtIndex(index));
         painter.drawPath(ribbon);
         painter.setBrush(Qt::NoBrush);
     }
     if (hidden)
         return;
     // The in-betweens after the key: a dot raised by their count, and the count.
-    const int tweens = director.frames().getTweenFrameCount(key, layer);
+    const int tweens = hub.frames().getTweenFrameCount(key, layer);
     const bool dragged = m_draggingTween && m_tweenDragKey == key;
     const int x = cell.right() + 4;
     if (tweens > 0 || dragged) {
@@ -428,9 +425,9 @@ void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPi
 }
 
 void FrameViewer::mousePressEvent(QMouseEvent* event) {
-    Hub& director = *Hub::instance();
-    const int keys = currentLayerKeyCount(director);
-    if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
+    Hub& hub = *Hub::instance();
+    const int keys = currentLayerKeyCount(hub);
+    if (hub.playback().playing || (keys == 0 && liveCellIndex() < 0))
         return;
     const QPoint point = event->position().toPoint();
     const int cell = m_cellWidth > 0 ? std::max(0, (point.x() - gap) / pitch()) : -1;
@@ -441,10 +438,10 @@ void FrameViewer::mousePressEvent(QMouseEvent* event) {
     const int d = pressedKeyIndex(point.x());
     if (d < 0)
         return;
-    const int key = director.frames().keyAtIndex(director.currentLayer, d);
+    const int key = hub.frames().keyAtIndex(hub.currentLayer, d);
     const int u = displayIndexOf(d);
     const int p = pitch();
-    const int raise = tweenRaise(director, d);
+    const int raise = tweenRaise(hub, d);
     const QRect soundMark(u * p + m_cellWidth - 38, marksY, 12, 12);
     const QRect cameraMark(u * p + m_cellWidth - 22, marksY, 12, 12);
     const QRect gapRect(u * p + m_cellWidth + gap, headerHeight, gap, height() - headerHeight);
@@ -488,18 +485,18 @@ void FrameViewer::mousePressEvent(QMouseEvent* event) {
         if (index >= 0) {
             m_rightDraggingRange = true;
             m_rangeAnchor = index;
-            director.playback().setPlayRange(index, index);
+            hub.playback().setPlayRange(index, index);
             update();
         }
         return;
     }
     if (!hidden) {
         bool started = false;
-        if (soundMark.contains(point) && !director.playback().soundLabelAtIndex(d).isEmpty()) {
-            if (const SoundClip* clip = director.soundClips.findAtStart(key))
-                director.sound().previewSoundClip(clip->id);
+        if (soundMark.contains(point) && !hub.playback().soundLabelAtIndex(d).isEmpty()) {
+            if (const SoundClip* clip = hub.soundClips.findAtStart(key))
+                hub.sound().previewSoundClip(clip->id);
             m_draggingSound = started = true;
-        } else if (cameraMark.contains(point) && director.sceneKeys().hasCameraKeyAt(d)) {
+        } else if (cameraMark.contains(point) && hub.sceneKeys().hasCameraKeyAt(d)) {
             m_draggingCamera = started = true;
         } else if (gapRect.contains(point)) {
             m_movingFrames = false;
@@ -513,14 +510,14 @@ void FrameViewer::mousePressEvent(QMouseEvent* event) {
             return;
         }
     }
-    if (event->modifiers() != Qt::ShiftModifier && isSelected(director, key)) {
+    if (event->modifiers() != Qt::ShiftModifier && isSelected(hub, key)) {
         m_movingFrames = true;
         m_draggingSound = false;
         m_pressIndex = d;
     } else if (event->modifiers() == Qt::ShiftModifier) {
-        director.playback().selectFrameAtIndex(d, true);
+        hub.playback().selectFrameAtIndex(d, true);
     } else {
-        director.playback().selectFrameAtIndex(d, false);
+        hub.playback().selectFrameAtIndex(d, false);
         m_pressIndex = d;
     }
     update();
@@ -541,9 +538,9 @@ int FrameViewer::dragStripX(QMouseEvent* event) {
 }
 
 void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
-    Hub& director = *Hub::instance();
-    const int keys = currentLayerKeyCount(director);
-    if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
+    Hub& hub = *Hub::instance();
+    const int keys = currentLayerKeyCount(hub);
+    if (hub.playback().playing || (keys == 0 && liveCellIndex() < 0))
         return;
     const QPoint point = event->position().toPoint();
     const int x = dragStripX(event);
@@ -555,10 +552,10 @@ void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
         if (m_draggingRangeStart || m_draggingRangeEnd) {
             const int index = keyIndexAtX(x);
             if (index >= 0) {
-                const PlaybackService& playback = director.playback();
+                const PlaybackService& playback = hub.playback();
                 const int other = m_draggingRangeStart ? rangeIndex(playback.playRangeEnd)
                                                        : rangeIndex(playback.playRangeStart);
-                director.playback().setPlayRange(std::min(index, other), std::max(index, other));
+                hub.playback().setPlayRange(std::min(index, other), std::max(index, other));
             }
             update();
             return;
@@ -567,8 +564,8 @@ void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
     if ((event->buttons() & Qt::RightButton) && m_rightDraggingRange) {
         const int index = keyIndexAtX(point.x());
         if (index >= 0) {
-            director.playback().setPlayRange(std::min(index, m_rangeAnchor),
-                                             std::max(index, m_rangeAnchor));
+            hub.playback().setPlayRange(std::min(index, m_rangeAnchor),
+                                        std::max(index, m_rangeAnchor));
             update();
         }
         return;
@@ -591,8 +588,8 @@ void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
         }
     };
     if (m_movingFrames) {
-        const int key = director.frames().keyAtIndex(director.currentLayer, b);
-        setDrop(b == m_pressIndex || isSelected(director, key) ? -1 : b);
+        const int key = hub.frames().keyAtIndex(hub.currentLayer, b);
+        setDrop(b == m_pressIndex || isSelected(hub, key) ? -1 : b);
         return;
     }
     if (!m_draggingSound && !m_draggingCamera) {
@@ -600,7 +597,7 @@ void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
             m_tweenDragHeight = std::min(maxTweenRaise, std::max(0, height() - point.y() - 5));
             update();
         } else if (m_pressIndex >= 0) {
-            director.playback().dragSelectIndexRange(m_pressIndex, b);
+            hub.playback().dragSelectIndexRange(m_pressIndex, b);
         }
         return;
     }
@@ -608,32 +605,32 @@ void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FrameViewer::dropFrames(int x) {
-    Hub& director = *Hub::instance();
-    const int layer = director.currentLayer;
-    const int keys = currentLayerKeyCount(director);
+    Hub& hub = *Hub::instance();
+    const int layer = hub.currentLayer;
+    const int keys = currentLayerKeyCount(hub);
     const int b = keyIndexAtX(x);
     if (b == m_pressIndex)
-        director.playback().selectFrameAtIndex(b, false);
+        hub.playback().selectFrameAtIndex(b, false);
     if (m_dropIndex < 0)
         return;
     int highest = -1;
-    for (const int key : director.selection().selectedFrames)
-        highest = std::max(highest, director.frames().keyIndexOf(layer, key));
+    for (const int key : hub.selection().selectedFrames)
+        highest = std::max(highest, hub.frames().keyIndexOf(layer, key));
     const int target = m_dropIndex + (highest < m_dropIndex ? 1 : 0);
     int frame = 0;
     if (target < keys) {
-        frame = director.frames().keyAtIndex(layer, target);
+        frame = hub.frames().keyAtIndex(layer, target);
     } else {
         // Just past the layer's last in-between.
-        const int last = director.frames().keyAtIndex(layer, keys - 1);
-        frame = last + director.frames().getTweenFrameCount(last, layer) + 1;
+        const int last = hub.frames().keyAtIndex(layer, keys - 1);
+        frame = last + hub.frames().getTweenFrameCount(last, layer) + 1;
     }
-    director.keyDrags().moveSelectedKeys(frame);
+    hub.keyDrags().moveSelectedKeys(frame);
 }
 
 void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
-    Hub& director = *Hub::instance();
-    if (director.playback().playing) {
+    Hub& hub = *Hub::instance();
+    if (hub.playback().playing) {
         if (m_scrubbing) {
             m_scrubbing = false;
             StopMotionSession::instance()->pauseLiveView(false);
@@ -650,18 +647,18 @@ void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
         update();
     } else if (m_scrubbing) {
         scrubToX(x);
-    } else if (currentLayerKeyCount(director) > 0) {
+    } else if (currentLayerKeyCount(hub) > 0) {
         if (m_movingFrames)
             dropFrames(x);
         if (m_draggingSound && m_dropIndex >= 0) {
-            director.sound().moveSoundClipToKey(m_pressIndex, m_dropIndex);
+            hub.sound().moveSoundClipToKey(m_pressIndex, m_dropIndex);
             update();
         } else if (m_draggingCamera && m_dropIndex >= 0) {
-            director.keyDrags().moveCameraKeyBetweenCells(m_pressIndex, m_dropIndex);
+            hub.keyDrags().moveCameraKeyBetweenCells(m_pressIndex, m_dropIndex);
             update();
         } else if (m_draggingTween && m_tweenDragKey >= 0) {
-            director.keys().setTweenFrames(m_tweenDragKey, director.currentLayer,
-                                           m_tweenDragHeight / 2, true, true);
+            hub.keys().setTweenFrames(m_tweenDragKey, hub.currentLayer, m_tweenDragHeight / 2, true,
+                                      true);
             update();
         }
     }
@@ -744,23 +741,23 @@ void FrameViewer::contextMenuEvent(QContextMenuEvent* event) {
         return;
     // Delete after this menu acts on frames, never on a motion path picked before.
     StopMotionHost::instance()->deleteTarget = StopMotionHost::DeleteNothing;
-    Hub& director = *Hub::instance();
+    Hub& hub = *Hub::instance();
     StopMotionSession* session = StopMotionSession::instance();
-    QMenu menu(director.mainWindow ? static_cast<QWidget*>(director.mainWindow) : this);
+    QMenu menu(hub.mainWindow ? static_cast<QWidget*>(hub.mainWindow) : this);
     const int cell = m_cellWidth > 0 ? std::max(0, (event->pos().x() - gap) / pitch()) : -1;
     const bool onLiveCell = liveCellIndex() >= 0 && cell == liveCellIndex();
     if (onLiveCell && session->isWorkspaceActive()) {
         selectLiveCell(cell);
-    } else if (currentLayerKeyCount(director) > 0) {
+    } else if (currentLayerKeyCount(hub) > 0) {
         const int index = keyIndexAtX(event->pos().x());
-        director.playback().selectFrameAtIndex(index, false);
-        director.playback().setSelectionMode(1);
-        addStripFrameActions(&menu, &director, index, marksHidden());
+        hub.playback().selectFrameAtIndex(index, false);
+        hub.playback().setSelectionMode(1);
+        addStripFrameActions(&menu, &hub, index, marksHidden());
     } else if (!session->isWorkspaceActive()) {
         return;
     }
     session->addCameraActions(&menu);
     if (menu.isEmpty())
         return;
-    director.canvasInput().runMenu(menu, event->globalPos());
+    hub.canvasInput().runMenu(menu, event->globalPos());
 }

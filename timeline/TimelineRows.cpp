@@ -17,12 +17,12 @@
 
 namespace {
 
-Hub* director() {
+Hub* hub() {
     return Hub::instance();
 }
 
 const Layer* layerAt(int layer) {
-    Hub* d = director();
+    Hub* d = hub();
     return d->isValidLayer(layer) ? &d->layers[std::size_t(layer)] : nullptr;
 }
 
@@ -105,7 +105,7 @@ bool hasLayerFxClips(const Layer& layer, int layerIndex) {
 }
 
 bool windHasKeys() {
-    return !director()->propKeyframes.windKeys.empty();
+    return !hub()->propKeyframes.windKeys.empty();
 }
 
 // The rows of one layer's block below its Layer row.
@@ -226,7 +226,7 @@ int FxRow::rowSpan(const AdvancedTimeline* timeline) const {
 FxClip* FxRow::clip() const {
     if (clipId < 0)
         return nullptr;
-    Hub* d = director();
+    Hub* d = hub();
     std::vector<FxClip>* clips = nullptr;
     if (owner == FxRowOwner::Scene)
         clips = &d->propKeyframes.sceneFxClips;
@@ -243,7 +243,7 @@ bool FxRow::emitterFx(SceneFx& fx) const {
     if (owner != FxRowOwner::Scene || !isScene ||
         (fxKind != SceneFx::Particles && fxKind != SceneFx::Light))
         return false;
-    Hub* d = director();
+    Hub* d = hub();
     const std::vector<SceneFx> resolved =
         d->sceneKeys().getResolvedSceneState(d->playback().playhead).fxStack;
     const auto found = [&](const SceneFx& entry) {
@@ -327,11 +327,11 @@ std::vector<TimelineRow> timelineRows(const AdvancedTimeline* timeline) {
 }
 
 int timelineLayerCount() {
-    return std::max(1, int(director()->layers.size()));
+    return std::max(1, int(hub()->layers.size()));
 }
 
 bool sceneRowsHidden() {
-    const Hub* d = director();
+    const Hub* d = hub();
     return d->clips().clipEditActive || d->clips().characterWorkspaceActive;
 }
 
@@ -348,8 +348,7 @@ std::vector<FxRow> layerFxRows(int layer) {
 
 std::vector<FxRow> figureFxRows(int layer, int figureId) {
     const Layer* source = layerAt(layer);
-    const Frame* frame =
-        source ? source->frameAtOrBefore(director()->playback().playhead) : nullptr;
+    const Frame* frame = source ? source->frameAtOrBefore(hub()->playback().playhead) : nullptr;
     const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     if (!figure)
         return {};
@@ -382,7 +381,7 @@ std::vector<FxRow> layerStackFxRows(int layer) {
     base.owner = FxRowOwner::Layer;
     base.layer = layer;
     return keyedStackRows(
-        source->fxKeys, keyInEffect(source->fxKeys, director()->playback().playhead).stack, stackOf,
+        source->fxKeys, keyInEffect(source->fxKeys, hub()->playback().playhead).stack, stackOf,
         base, [](FxRow& row, const FigureFx& entry) { row.clipId = entry.clipId; });
 }
 
@@ -472,7 +471,7 @@ std::vector<FxRow> mergeFxRows(const std::vector<FxRow>& stackRows,
 }
 
 std::vector<FxRow> sceneFxRows() {
-    const PropKeyframes& tracks = director()->propKeyframes;
+    const PropKeyframes& tracks = hub()->propKeyframes;
     std::vector<FxRow> rows = sceneStackFxRows();
     if (!tracks.sceneFxClips.empty())
         rows = mergeFxRows(rows, clipFxRows(tracks.sceneFxClips, FxRowOwner::Scene, -1, -1));
@@ -482,7 +481,7 @@ std::vector<FxRow> sceneFxRows() {
 }
 
 std::vector<FxRow> sceneStackFxRows() {
-    Hub* d = director();
+    Hub* d = hub();
     const std::map<int, std::vector<SceneFx>>& keys = d->propKeyframes.sceneFxKeys;
     if (keys.empty())
         return {};
@@ -508,7 +507,7 @@ std::vector<FxRow> sceneStackFxRows() {
 }
 
 int selectedFigureOnLayer(int layer) {
-    const Hub* d = director();
+    const Hub* d = hub();
     if (layer != d->currentLayer || d->selection().selectedFigureIds.empty())
         return -1;
     const Layer* source = layerAt(layer);
@@ -519,7 +518,7 @@ int selectedFigureOnLayer(int layer) {
 
 std::vector<SoundClip*> timelineSoundClips() {
     std::vector<SoundClip*> clips;
-    for (SoundClip& clip : director()->soundClips.clips) {
+    for (SoundClip& clip : hub()->soundClips.clips) {
         if (!clip.soundFile.isEmpty())
             clips.push_back(&clip);
     }

@@ -17,18 +17,18 @@ template <typename Stack> int countOfKind(const Stack& stack, int kind) {
 // The keys whose effect stack holds the row's entry: more than `ordinal`
 // entries of its kind.
 std::vector<int> stackKeyFrames(const FxRow& row) {
-    const Hub& director = *Hub::instance();
+    const Hub& hub = *Hub::instance();
     std::vector<int> frames;
     if (row.owner == FxRowOwner::Scene) {
-        for (const auto& [frame, stack] : director.propKeyframes.sceneFxKeys) {
+        for (const auto& [frame, stack] : hub.propKeyframes.sceneFxKeys) {
             if (countOfKind(stack, row.fxKind) > row.ordinal)
                 frames.push_back(frame);
         }
         return frames;
     }
-    if (!director.isValidLayer(row.layer))
+    if (!hub.isValidLayer(row.layer))
         return frames;
-    const Layer& layer = director.layers[std::size_t(row.layer)];
+    const Layer& layer = hub.layers[std::size_t(row.layer)];
     if (row.owner == FxRowOwner::Figure && row.figureId >= 0) {
         for (const auto& [frame, key] : layer.frames) {
             const Figure* figure = key.findFigure(row.figureId);

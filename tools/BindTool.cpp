@@ -48,7 +48,7 @@ double BindTool::hitRadius() const {
 BindTool::JointHit BindTool::pickJoint(QPointF point, bool jointsOnly) const {
     JointHit hit;
     double best = hitRadius();
-    for (const RigOverlayBone& bone : director->rig().rigOverlayBones()) {
+    for (const RigOverlayBone& bone : hub->rig().rigOverlayBones()) {
         if (const double d = distance(point, bone.end); d <= best) {
             best = d;
             hit = {bone.segmentId, false, bone.root, bone.end, d};
@@ -75,11 +75,11 @@ BindTool::JointHit BindTool::pickJoint(QPointF point, bool jointsOnly) const {
 }
 
 int BindTool::pickSegment(QPointF point) const {
-    const SelectionService& selection = director->selection();
-    const Utilities* utilities = director->utilities;
+    const SelectionService& selection = hub->selection();
+    const Utilities* utilities = hub->utilities;
     if (selection.selectedFigureIds.empty() || !utilities)
         return -1;
-    const RigService& rig = director->rig();
+    const RigService& rig = hub->rig();
     const Frame* frame = rig.currentKeyFrame();
     const int figureId =
         rig.rigTargetFigureId >= 0 ? rig.rigTargetFigureId : selection.selectedFigureIds.front();
@@ -102,7 +102,7 @@ int BindTool::pickSegment(QPointF point) const {
 }
 
 void BindTool::setDragging(bool on) {
-    director->canvasInput().canvasDragActive = on;
+    hub->canvasInput().canvasDragActive = on;
 }
 
 void BindTool::startRubberBand(int bone, bool fromStart, QPointF joint, QPointF pointer) {
@@ -111,16 +111,16 @@ void BindTool::startRubberBand(int bone, bool fromStart, QPointF joint, QPointF 
     fromStartJoint = fromStart;
     anchor = joint;
     moved = false;
-    director->rig().beginRigEdit();
+    hub->rig().beginRigEdit();
     setDragging(true);
-    director->rig().setBindCursor(true, anchor, pointer);
+    hub->rig().setBindCursor(true, anchor, pointer);
 }
 
 bool BindTool::press(const ToolPointerEvent& event) {
-    if (!director || event.contextRequest)
+    if (!hub || event.contextRequest)
         return false;
-    RigService& rig = director->rig();
-    SelectionService& selection = director->selection();
+    RigService& rig = hub->rig();
+    SelectionService& selection = hub->selection();
     if (rig.rigTargetFigureId < 0) {
         if (selection.selectedFigureIds.empty())
             return true;
@@ -199,7 +199,7 @@ bool BindTool::press(const ToolPointerEvent& event) {
     if (body.boneId >= 0) {
         rig.selectedBoneId = body.boneId;
         selection.selectedSegment = body.boneId;
-        director->updateViewer(false);
+        hub->updateViewer(false);
     } else if (const int segment = pickSegment(event.position); segment >= 0) {
         rig.bindSegmentAsBone(segment);
     }
@@ -207,32 +207,32 @@ bool BindTool::press(const ToolPointerEvent& event) {
 }
 
 bool BindTool::move(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
     if (gesture == 0) {
-        if (!director->rig().rigidityPaintMode)
+        if (!hub->rig().rigidityPaintMode)
             return false;
-        director->rig().setRigidityCursor(event.position);
+        hub->rig().setRigidityCursor(event.position);
         return true;
     }
     moved = true;
     if (gesture == 1) {
-        director->rig().moveBoneJoint(boneId, event.position, rootJoint);
+        hub->rig().moveBoneJoint(boneId, event.position, rootJoint);
     } else if (gesture == 2) {
-        director->rig().setBindCursor(true, anchor, event.position);
-        director->updateViewer(true);
+        hub->rig().setBindCursor(true, anchor, event.position);
+        hub->updateViewer(true);
     } else if (gesture == 5) {
-        director->rig().dragBone(event.position);
+        hub->rig().dragBone(event.position);
     } else if (gesture == 4) {
-        painted = director->rig().continueRigidityStroke(event.position) || painted;
+        painted = hub->rig().continueRigidityStroke(event.position) || painted;
     }
     return true;
 }
 
 bool BindTool::release(const ToolPointerEvent&) {
-    if (!director || gesture == 0)
+    if (!hub || gesture == 0)
         return false;
-    RigService& rig = director->rig();
+    RigService& rig = hub->rig();
     const int done = gesture;
     const QPointF end = rig.rubberBand.end;
     gesture = 0;
@@ -251,38 +251,38 @@ bool BindTool::release(const ToolPointerEvent&) {
     }
     if (!committed)
         rig.dropRigEdit();
-    director->updateViewer(false);
+    hub->updateViewer(false);
     return true;
 }
 
 bool BindTool::contextMenu(const ToolPointerEvent&) {
-    if (!director || gesture != 0)
+    if (!hub || gesture != 0)
         return true;
     QMenu menu;
     for (const char* id : {"apply_rig_selection", "apply_rig_layer", "apply_rig_following"})
         if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
             menu.addAction(action);
-    director->canvasInput().endPointerGesture();
+    hub->canvasInput().endPointerGesture();
     QAction* chosen = menuRunner() ? menuRunner()(menu, QCursor::pos()) : menu.exec(QCursor::pos());
     Q_UNUSED(chosen);
-    director->canvasInput().endPointerGesture();
+    hub->canvasInput().endPointerGesture();
     return true;
 }
 
 void BindTool::activate() {
     gesture = 0;
-    if (!director)
+    if (!hub)
         return;
-    director->rig().setAddBoneMode(true);
-    const SelectionService& selection = director->selection();
+    hub->rig().setAddBoneMode(true);
+    const SelectionService& selection = hub->selection();
     if (!selection.selectedFigureIds.empty() && selection.selectedSegment >= 0)
-        director->rig().editBones(selection.selectedFigureIds.front(), selection.selectedSegment);
+        hub->rig().editBones(selection.selectedFigureIds.front(), selection.selectedSegment);
 }
 
 void BindTool::deactivate() {
-    if (!director)
+    if (!hub)
         return;
-    RigService& rig = director->rig();
+    RigService& rig = hub->rig();
     // A drag cut short by a tool switch keeps what it did, as one undo step;
     // a rubber band has changed nothing yet.
     if (gesture == 2 || (gesture == 5 && !rig.finishBoneDrag()))

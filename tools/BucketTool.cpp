@@ -4,16 +4,16 @@
 #include "core/canvasedit/CanvasInputService.h"
 
 bool BucketTool::press(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     if (input.toolAltClickDrawTarget(event.position, event.alt, event.control, event.shift))
         return true;
     // Nothing filled: the click selects as any other.
     if (!input.bucketFill(event.position))
         return false;
-    director->updateViewer(false);
-    director->updateProperties();
+    hub->updateViewer(false);
+    hub->updateProperties();
     input.pressIgnored = true;
     return true;
 }

@@ -31,28 +31,28 @@ QPointF clamped(QPointF p) {
     return {std::clamp(p.x(), 0.0, 1.0), std::clamp(p.y(), 0.0, 1.0)};
 }
 
-const Group* clipOf(const Hub& director, int clipId) {
-    for (const Group& group : director.groups)
+const Group* clipOf(const Hub& hub, int clipId) {
+    for (const Group& group : hub.groups)
         if (group.id == clipId)
             return &group;
     return nullptr;
 }
 
 // The active part of the active character; null outside the workspace.
-const CharacterPart* activePart(const Hub& director) {
-    if (!director.clips().characterWorkspaceActive)
+const CharacterPart* activePart(const Hub& hub) {
+    if (!hub.clips().characterWorkspaceActive)
         return nullptr;
-    const Character* character = director.clips().activeCharacter();
-    const int index = director.activeCharacterPart;
+    const Character* character = hub.clips().activeCharacter();
+    const int index = hub.activeCharacterPart;
     if (!character || index < 0 || index >= int(character->parts.size()))
         return nullptr;
     return &character->parts[std::size_t(index)];
 }
 
 // Stores the handles and, when they changed, one undo step.
-void storeHandles(Hub& director, int clipId, QPointF startBefore, QPointF endBefore,
-                  QPointF start, QPointF end) {
-    director.clips().setGroupHandles(clipId, start, end);
+void storeHandles(Hub& hub, int clipId, QPointF startBefore, QPointF endBefore, QPointF start,
+                  QPointF end) {
+    hub.clips().setGroupHandles(clipId, start, end);
     if (start != startBefore || end != endBefore)
         Undo::instance()->addClipHandles(clipId, startBefore, endBefore, start, end);
 }
@@ -81,8 +81,8 @@ void ClipHandlesTool::setMenuRunner(MenuRunner runner) {
 }
 
 std::optional<ClipHandlesTool::PartHandles> ClipHandlesTool::activePartHandles() const {
-    const CharacterPart* part = director ? activePart(*director) : nullptr;
-    const Group* clip = part ? clipOf(*director, part->clipId) : nullptr;
+    const CharacterPart* part = hub ? activePart(*hub) : nullptr;
+    const Group* clip = part ? clipOf(*hub, part->clipId) : nullptr;
     if (!clip)
         return std::nullopt;
     return PartHandles{clip->id, part->offset + clip->fromNormalized(clip->handleStart),
@@ -90,8 +90,8 @@ std::optional<ClipHandlesTool::PartHandles> ClipHandlesTool::activePartHandles()
 }
 
 QPointF ClipHandlesTool::toClipCoordinates(int id, QPointF point, bool clamp) const {
-    const CharacterPart* part = director ? activePart(*director) : nullptr;
-    const Group* clip = part ? clipOf(*director, id) : nullptr;
+    const CharacterPart* part = hub ? activePart(*hub) : nullptr;
+    const Group* clip = part ? clipOf(*hub, id) : nullptr;
     if (!clip)
         return {0.5, 0.5};
     double s = std::max(clip->width, clip->length);
@@ -106,7 +106,7 @@ double ClipHandlesTool::hitRadius() const {
 }
 
 bool ClipHandlesTool::press(const ToolPointerEvent& event) {
-    if (!director || !director->clips().characterWorkspaceActive)
+    if (!hub || !hub->clips().characterWorkspaceActive)
         return false;
     const std::optional<PartHandles> handles = activePartHandles();
     if (!handles)
@@ -115,12 +115,12 @@ bool ClipHandlesTool::press(const ToolPointerEvent& event) {
     const double toStart = distance(event.position, handles->start);
     const double toEnd = distance(event.position, handles->end);
     if (toStart > r && toEnd > r) {
-        const int part = director->clips().characterPartAt(event.position);
+        const int part = hub->clips().characterPartAt(event.position);
         if (part >= 0)
-            director->clips().setActiveCharacterPart(part);
+            hub->clips().setActiveCharacterPart(part);
         return true;
     }
-    const Group* clip = clipOf(*director, handles->clipId);
+    const Group* clip = clipOf(*hub, handles->clipId);
     clipId = handles->clipId;
     // The nearer handle; the start one on a tie.
     dragHandle = toStart <= r && (toEnd > r || toStart <= toEnd) ? 1 : 2;
@@ -129,44 +129,43 @@ bool ClipHandlesTool::press(const ToolPointerEvent& event) {
     pressPoint = event.position;
     startAtPress = handles->start;
     endAtPress = handles->end;
-    partPositionAtPress = activePart(*director)->offset;
+    partPositionAtPress = activePart(*hub)->offset;
     moved = false;
     dragMode = event.shift ? dragHandle : 0;
     frameSnapshot.clear();
-    if (dragMode != 0 && !director->layers.empty())
-        frameSnapshot = director->layers.front().frames;
+    if (dragMode != 0 && !hub->layers.empty())
+        frameSnapshot = hub->layers.front().frames;
     return true;
 }
 
 void ClipHandlesTool::restoreSnapshot() {
-    if (director->layers.empty())
+    if (hub->layers.empty())
         return;
     for (const auto& [key, frame] : frameSnapshot)
-        director->layers.front().frames[key] = frame;
+        hub->layers.front().frames[key] = frame;
 }
 
 bool ClipHandlesTool::move(const ToolPointerEvent& event) {
-    if (!director || dragHandle == 0 || clipId == -1)
+    if (!hub || dragHandle == 0 || clipId == -1)
         return true;
-    const Group* clip = clipOf(*director, clipId);
+    const Group* clip = clipOf(*hub, clipId);
     if (!clip)
         return true;
     moved = true;
     if (dragMode == 1) {
         restoreSnapshot();
         const QPointF delta = event.position - pressPoint;
-        director->clips().setCharacterPartOffset(director->activeCharacterPart,
-                                                 partPositionAtPress + delta);
-        if (std::abs(delta.x()) + std::abs(delta.y()) > 1e-9 && !director->layers.empty())
-            for (auto& [key, frame] : director->layers.front().frames)
-                director->clips().offsetFrameFigures(frame, delta, true);
-        director->markModified();
-        director->updateViewer(false);
+        hub->clips().setCharacterPartOffset(hub->activeCharacterPart, partPositionAtPress + delta);
+        if (std::abs(delta.x()) + std::abs(delta.y()) > 1e-9 && !hub->layers.empty())
+            for (auto& [key, frame] : hub->layers.front().frames)
+                hub->clips().offsetFrameFigures(frame, delta, true);
+        hub->markModified();
+        hub->updateViewer(false);
         return true;
     }
     if (dragMode == 2) {
         restoreSnapshot();
-        director->clips().setGroupHandles(clipId, savedStart, savedEnd);
+        hub->clips().setGroupHandles(clipId, savedStart, savedEnd);
         const QPointF from = pressPoint - startAtPress;
         const QPointF to = event.position - startAtPress;
         if (std::hypot(from.x(), from.y()) >= 1e-6 && std::hypot(to.x(), to.y()) >= 1e-6) {
@@ -174,18 +173,18 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
             turn = std::remainder(turn, 2 * M_PI);
             if (turn >= M_PI)
                 turn -= 2 * M_PI;
-            if (std::abs(turn) > 1e-12 && !director->layers.empty()) {
-                for (auto& [key, frame] : director->layers.front().frames)
-                    director->clips().rotateFrameFigures(frame, startAtPress, turn);
+            if (std::abs(turn) > 1e-12 && !hub->layers.empty()) {
+                for (auto& [key, frame] : hub->layers.front().frames)
+                    hub->clips().rotateFrameFigures(frame, startAtPress, turn);
                 const QPointF arm = endAtPress - startAtPress;
                 const QPointF end =
                     startAtPress + QPointF(arm.x() * std::cos(turn) - arm.y() * std::sin(turn),
                                            arm.x() * std::sin(turn) + arm.y() * std::cos(turn));
-                director->clips().setGroupHandles(clipId, savedStart,
-                                                  toClipCoordinates(clipId, end, false));
+                hub->clips().setGroupHandles(clipId, savedStart,
+                                             toClipCoordinates(clipId, end, false));
             }
         }
-        director->updateViewer(false);
+        hub->updateViewer(false);
         return true;
     }
     QPointF start = clip->handleStart;
@@ -193,7 +192,7 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
     QPointF& dragged = dragHandle == 1 ? start : end;
     dragged = toClipCoordinates(clipId, event.position, true);
     keepHandlesApart(dragged, dragHandle == 1 ? end : start);
-    director->clips().setGroupHandles(clipId, start, end);
+    hub->clips().setGroupHandles(clipId, start, end);
     return true;
 }
 
@@ -203,35 +202,35 @@ bool ClipHandlesTool::release(const ToolPointerEvent&) {
 }
 
 void ClipHandlesTool::finishDrag() {
-    if (director && dragHandle != 0 && clipId != -1 && moved) {
+    if (hub && dragHandle != 0 && clipId != -1 && moved) {
         if (dragMode == 0) {
-            if (const Group* clip = clipOf(*director, clipId);
+            if (const Group* clip = clipOf(*hub, clipId);
                 clip && (clip->handleStart != savedStart || clip->handleEnd != savedEnd))
                 Undo::instance()->addClipHandles(clipId, savedStart, savedEnd, clip->handleStart,
                                                  clip->handleEnd);
         } else if (dragMode == 1) {
             // The content keeps its place in the clip; only the part moved.
-            director->clips().commitActiveCharacterPart(false);
+            hub->clips().commitActiveCharacterPart(false);
             std::vector<int> keys;
             std::vector<Frame> before;
             std::vector<Frame> after;
-            if (!director->layers.empty())
+            if (!hub->layers.empty())
                 for (const auto& [key, frame] : frameSnapshot)
-                    if (const auto now = director->layers.front().frames.find(key);
-                        now != director->layers.front().frames.end()) {
+                    if (const auto now = hub->layers.front().frames.find(key);
+                        now != hub->layers.front().frames.end()) {
                         keys.push_back(key);
                         before.push_back(frame);
                         after.push_back(now->second);
                     }
-            const CharacterPart* part = activePart(*director);
+            const CharacterPart* part = activePart(*hub);
             if (!keys.empty() && part)
                 Undo::instance()->addFramesWithState(keys, before, after, 0,
-                                                     director->activeCharacterPart,
-                                                     partPositionAtPress, part->offset);
+                                                     hub->activeCharacterPart, partPositionAtPress,
+                                                     part->offset);
         } else {
             restoreSnapshot();
-            director->clips().setGroupHandles(clipId, savedStart, savedEnd);
-            director->updateViewer(false);
+            hub->clips().setGroupHandles(clipId, savedStart, savedEnd);
+            hub->updateViewer(false);
         }
     }
     reset();
@@ -246,7 +245,7 @@ void ClipHandlesTool::reset() {
 }
 
 bool ClipHandlesTool::contextMenu(const ToolPointerEvent&) {
-    if (!director || !director->clips().characterWorkspaceActive)
+    if (!hub || !hub->clips().characterWorkspaceActive)
         return false;
     const std::optional<PartHandles> handles = activePartHandles();
     if (!handles)
@@ -256,37 +255,37 @@ bool ClipHandlesTool::contextMenu(const ToolPointerEvent&) {
     QAction* horizontal = menu.addAction(Director::tr("Horizontal"));
     QAction* flip = menu.addAction(Director::tr("Flip"));
     QAction* chosen = menuRunner() ? menuRunner()(menu, QCursor::pos()) : menu.exec(QCursor::pos());
-    const Group* clip = clipOf(*director, handles->clipId);
+    const Group* clip = clipOf(*hub, handles->clipId);
     if (!chosen || !clip)
         return true;
     const QPointF startBefore = clip->handleStart;
     const QPointF endBefore = clip->handleEnd;
     if (chosen == vertical)
-        storeHandles(*director, clip->id, startBefore, endBefore, {0.5, 0}, {0.5, 1});
+        storeHandles(*hub, clip->id, startBefore, endBefore, {0.5, 0}, {0.5, 1});
     else if (chosen == horizontal)
-        storeHandles(*director, clip->id, startBefore, endBefore, {0, 0.5}, {1, 0.5});
+        storeHandles(*hub, clip->id, startBefore, endBefore, {0, 0.5}, {1, 0.5});
     else if (chosen == flip)
-        storeHandles(*director, clip->id, startBefore, endBefore, endBefore, startBefore);
+        storeHandles(*hub, clip->id, startBefore, endBefore, endBefore, startBefore);
     return true;
 }
 
 void ClipHandlesTool::activate() {
     finishDrag();
-    if (director && director->clips().characterWorkspaceActive) {
-        PlaybackService& playback = director->playback();
+    if (hub && hub->clips().characterWorkspaceActive) {
+        PlaybackService& playback = hub->playback();
         const int key = playback.currentKey;
         const int playhead = playback.playhead;
-        director->clips().normalizeCharacterParts();
-        director->clips().rebuildCharacterPartView();
-        if (!director->layers.empty() && director->layers.front().frames.contains(key)) {
+        hub->clips().normalizeCharacterParts();
+        hub->clips().rebuildCharacterPartView();
+        if (!hub->layers.empty() && hub->layers.front().frames.contains(key)) {
             playback.currentKey = key;
             playback.playhead = playhead;
-            director->selection().selectedFrames = {key};
+            hub->selection().selectedFrames = {key};
         }
     }
     reset();
-    if (director)
-        director->updateViewer(false);
+    if (hub)
+        hub->updateViewer(false);
 }
 
 void ClipHandlesTool::deactivate() {

@@ -19,35 +19,33 @@ void selectOnly(SelectionService& selection, int figureId, int segmentId) {
 } // namespace
 
 bool FillTool::press(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
-    Utilities& shapes = director->utilities ? *director->utilities : Utilities::instance();
-    SelectionService& selection = director->selection();
-    CanvasInputService& input = director->canvasInput();
+    Utilities& shapes = hub->utilities ? *hub->utilities : Utilities::instance();
+    SelectionService& selection = hub->selection();
+    CanvasInputService& input = hub->canvasInput();
     const PickResult pick = shapes.pickAt(event.position);
     if (pick.figureId == -1) {
         selection.selectedFigureIds.clear();
         selection.primaryFigureId = -1;
         selection.selectedSegment = -1;
         const PickResult fill = shapes.pickPolyfill(event.position);
-        const Frame* key =
-            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
         const Figure* owner = key ? key->findFigure(fill.figureId) : nullptr;
         if (owner && owner->polyfillIndex(fill.polyfillId) >= 0) {
             selectOnly(selection, fill.figureId, 0);
             selection.selectedPolyfill = fill.polyfillId;
-            director->playback().setSelectionMode(2);
+            hub->playback().setSelectionMode(2);
         } else {
             selection.selectedPolyfill = -1;
-            director->playback().setSelectionMode(0);
+            hub->playback().setSelectionMode(0);
         }
         input.clearDrawingStrokeEditAnchor();
     } else {
         selectOnly(selection, pick.figureId, pick.segmentId);
-        director->playback().setSelectionMode(2);
+        hub->playback().setSelectionMode(2);
         std::vector<int>& points = input.fillPoints;
-        const Frame* key =
-            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
         const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
         int existing = -1;
         if (!input.buildingPolyfill && figure) {
@@ -75,8 +73,8 @@ bool FillTool::press(const ToolPointerEvent& event) {
             input.appendPolyfillPoint();
         }
     }
-    director->updateProperties();
-    director->updateTopBar();
-    director->updateViewer(false);
+    hub->updateProperties();
+    hub->updateTopBar();
+    hub->updateViewer(false);
     return true;
 }

@@ -34,11 +34,11 @@ void makeCircle(Segment& segment, const ToolSettingsService& settings) {
 // (or of the figure's first) when inheriting from a plain segment, else the
 // slot's width relative to the figure's and the slot's colour.
 void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* from,
-                       const Hub& director) {
-    const ToolSettingsService& settings = director.toolSettings();
+                       const Hub& hub) {
+    const ToolSettingsService& settings = hub.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
     const Segment* source = from ? from : figure.segments.empty() ? nullptr : &figure.segments[0];
-    if (director.tools().segmentInherit && source && source->drawingStrokes.empty()) {
+    if (hub.tools().segmentInherit && source && source->drawingStrokes.empty()) {
         if (std::isfinite(source->thickness))
             segment.thickness = source->thickness;
         segment.useSegmentColor = source->useSegmentColor;
@@ -54,55 +54,55 @@ void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* fr
                                            slot.color != figure.effectiveColor() || linked);
 }
 
-Utilities& shapesOf(Hub& director) {
-    return director.utilities ? *director.utilities : Utilities::instance();
+Utilities& shapesOf(Hub& hub) {
+    return hub.utilities ? *hub.utilities : Utilities::instance();
 }
 
 } // namespace
 
 bool LineCircleTool::move(const ToolPointerEvent& event) {
-    if (!director || director->figures().grabbedHandle)
+    if (!hub || hub->figures().grabbedHandle)
         return false;
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.captureInkPlacementSources();
     if (QLineF(input.gestureStartPoint, event.position).length() > 0.5)
         input.pointerDragged = true;
     input.gestureEndPoint = event.position;
-    director->updateViewer(true);
+    hub->updateViewer(true);
     return true;
 }
 
 bool LineCircleTool::release(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     // A click selects through the canvas; only a drag makes a segment.
     if (!input.canvasGestureActive || !input.pointerDragged)
         return false;
-    const int current = director->playback().currentKey;
-    Frame* key = keyAt(director->layers, director->currentLayer, current);
+    const int current = hub->playback().currentKey;
+    Frame* key = keyAt(hub->layers, hub->currentLayer, current);
     if (!key)
         return true;
     // The drag only previewed: the key changes, and its undo step opens, here.
     ToolEditStep step;
-    step.open(*director, current);
+    step.open(*hub, current);
     const QPointF end = event.position;
     const QPointF start = input.gestureStartPoint;
-    const ToolSettingsService& settings = director->toolSettings();
+    const ToolSettingsService& settings = hub->toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
-    const bool circle = director->tools().activeTool == ToolId::Circle;
-    SelectionService& selection = director->selection();
+    const bool circle = hub->tools().activeTool == ToolId::Circle;
+    SelectionService& selection = hub->selection();
     Figure* figure = selection.selectedFigureIds.size() == 1
                          ? key->findFigure(selection.selectedFigureIds.front())
                          : nullptr;
     // Control joins the figure onto the one under the pointer; nothing more is
     // drawn then, and the merged figure stays selected.
-    if (figure && event.control && joinFigureAt(shapesOf(*director), figure->id, end)) {
+    if (figure && event.control && joinFigureAt(shapesOf(*hub), figure->id, end)) {
         const int merged =
             selection.selectedFigureIds.empty() ? -1 : selection.selectedFigureIds.front();
         if (key->findFigure(merged))
-            director->buildFigure(*key, director->currentLayer, merged);
-        director->playback().setSelectionMode(2);
+            hub->buildFigure(*key, hub->currentLayer, merged);
+        hub->playback().setSelectionMode(2);
     } else if (figure) {
         Segment segment;
         segment.id = Utilities::nextSegmentId(*figure);
@@ -110,22 +110,22 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
             selection.selectedSegment >= 0 ? figure->segmentIndex(selection.selectedSegment) : -1;
         const Segment* from = fromIndex >= 0 ? &figure->segments[std::size_t(fromIndex)] : nullptr;
         const QPointF origin =
-            from ? shapesOf(*director).segmentPosition(*figure, *from) : figure->location;
+            from ? shapesOf(*hub).segmentPosition(*figure, *from) : figure->location;
         segment.parent = from ? from->id : -1;
         // In the figure's own units, so the segment ends under the pointer; a
         // figure shrunk to nothing still gives finite lengths.
         segment.setVector((end - origin) / std::max(1e-6, std::abs(figure->scale)));
         segment.updateAngleAndLength();
-        styleGrownSegment(segment, *figure, from, *director);
+        styleGrownSegment(segment, *figure, from, *hub);
         if (circle)
             makeCircle(segment, settings);
         if (from)
             segment.capStyle = from->capStyle;
         const int figureId = figure->id;
         figure->segments.push_back(segment);
-        director->buildFigure(*key, director->currentLayer, figureId);
-        director->keys().selectFigureSegment(figureId, segment.id);
-        director->playback().setSelectionMode(3);
+        hub->buildFigure(*key, hub->currentLayer, figureId);
+        hub->keys().selectFigureSegment(figureId, segment.id);
+        hub->playback().setSelectionMode(3);
     } else {
         Figure created;
         created.location = start;
@@ -140,15 +140,14 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
         if (circle)
             makeCircle(segment, settings);
         created.segments = {segment};
-        const int id =
-            director->clips().addFigure(created, false, -1, false, false, false, true, -1);
+        const int id = hub->clips().addFigure(created, false, -1, false, false, false, true, -1);
         if (id >= 0)
-            director->keys().selectFigureSegment(id, 1);
-        director->playback().setSelectionMode(3);
+            hub->keys().selectFigureSegment(id, 1);
+        hub->playback().setSelectionMode(3);
     }
-    director->updateThumbnail(current);
-    step.commit(*director);
-    director->updateViewer(false);
-    director->markModified();
+    hub->updateThumbnail(current);
+    step.commit(*hub);
+    hub->updateViewer(false);
+    hub->markModified();
     return true;
 }

@@ -75,13 +75,13 @@ std::vector<ThickCubic> cubicsFromHandles(const std::vector<QPointF>& points,
 }
 
 bool PenTool::autoCurve() const {
-    return !director || director->toolSettings().toolColorSlot(PenSlot).autocurve;
+    return !hub || hub->toolSettings().toolColorSlot(PenSlot).autocurve;
 }
 
 double PenTool::autoCurveFactor() const {
-    if (!director)
+    if (!hub)
         return 1.0 / 6.0;
-    const double strength = director->toolSettings().toolColorSlot(PenSlot).autocurveStrength;
+    const double strength = hub->toolSettings().toolColorSlot(PenSlot).autocurveStrength;
     return std::clamp(strength, 0.0, 100.0) / 50.0 / 6.0;
 }
 
@@ -293,9 +293,9 @@ bool PenTool::showLastHandles() const {
 // ---- Gestures --------------------------------------------------------------------------------
 
 double PenTool::closeDistance() const {
-    if (!director)
+    if (!hub)
         return 10.0;
-    return std::clamp(0.35 * director->toolSettings().toolColorSlot(PenSlot).thickness, 8.0, 18.0);
+    return std::clamp(0.35 * hub->toolSettings().toolColorSlot(PenSlot).thickness, 8.0, 18.0);
 }
 
 bool PenTool::nearFirstNode(QPointF point) const {
@@ -320,12 +320,12 @@ void PenTool::makeLastNodeCorner() {
 }
 
 bool PenTool::press(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
     const bool altAlone = event.alt && !event.control && !event.shift;
     if (nodes.isEmpty() && altAlone) {
-        director->canvasInput().toolAltClickDrawTarget(event.position, event.alt, event.control,
-                                                       event.shift);
+        hub->canvasInput().toolAltClickDrawTarget(event.position, event.alt, event.control,
+                                                  event.shift);
         return true;
     }
     const QPointF p = event.position;
@@ -376,14 +376,14 @@ bool PenTool::press(const ToolPointerEvent& event) {
         applyAutoCurve(false);
     rebuildNodePositions();
     mode = 1;
-    director->selection().selectedFigureIds.clear();
-    director->selection().selectedSegment = -1;
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegment = -1;
     refresh();
     return true;
 }
 
 bool PenTool::move(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
     pointerPosition = event.position;
     const int n = int(nodes.size());
@@ -444,7 +444,7 @@ bool PenTool::move(const ToolPointerEvent& event) {
 }
 
 bool PenTool::release(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
     const int gesture = mode;
     cornerClick = false;
@@ -472,8 +472,8 @@ void PenTool::activate() {
 void PenTool::deactivate() {
     const bool discarded = !nodes.isEmpty();
     clearPath();
-    if (discarded && director)
-        director->updateViewer(false);
+    if (discarded && hub)
+        hub->updateViewer(false);
 }
 
 void PenTool::clearPath() {
@@ -495,8 +495,8 @@ void PenTool::rebuildNodePositions() {
 }
 
 void PenTool::refresh() const {
-    if (director)
-        director->updateViewer(true);
+    if (hub)
+        hub->updateViewer(true);
 }
 
 // ---- Keys and commands -------------------------------------------------------------------------
@@ -505,8 +505,8 @@ bool PenTool::cancelPenPath() {
     if (nodes.isEmpty())
         return false;
     clearPath();
-    if (director)
-        director->updateViewer(false);
+    if (hub)
+        hub->updateViewer(false);
     return true;
 }
 
@@ -556,10 +556,10 @@ void PenTool::updateHover(bool control, bool alt, bool shift) {
 }
 
 void PenTool::commit(bool closed) {
-    if (!director || nodes.size() < 2) {
+    if (!hub || nodes.size() < 2) {
         clearPath();
-        if (director)
-            director->updateViewer(false);
+        if (hub)
+            hub->updateViewer(false);
         return;
     }
     if (autoCurve())
@@ -567,10 +567,10 @@ void PenTool::commit(bool closed) {
     std::vector<ThickCubic> pieces = buildCubics(closed);
     clearPath();
     if (pieces.empty()) {
-        director->updateViewer(false);
+        hub->updateViewer(false);
         return;
     }
-    const ToolSettingsService& settings = director->toolSettings();
+    const ToolSettingsService& settings = hub->toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(PenSlot);
     DrawingStroke stroke;
     stroke.cubics = std::move(pieces);
@@ -579,9 +579,9 @@ void PenTool::commit(bool closed) {
     stroke.setBrushSettings(slot.brush);
     settings.applyToolPaintToDrawingStroke(stroke, PenSlot);
     stroke.ensureStrokeId();
-    director->canvasInput().addPenStroke(std::move(stroke));
-    director->playback().setSelectionMode(2);
-    director->updateViewer(false);
+    hub->canvasInput().addPenStroke(std::move(stroke));
+    hub->playback().setSelectionMode(2);
+    hub->updateViewer(false);
 }
 
 PenTool* penTool(const ToolService& tools) {

@@ -23,29 +23,29 @@ QPointF ShapeTool::constrainedPoint(QPointF press, QPointF point, bool shift) {
 }
 
 bool ShapeTool::press(const ToolPointerEvent&) {
-    if (!director)
+    if (!hub)
         return false;
-    director->selection().selectedFigureIds.clear();
-    director->selection().selectedSegment = -1;
-    director->canvasInput().pointerDragged = false;
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegment = -1;
+    hub->canvasInput().pointerDragged = false;
     return true;
 }
 
 bool ShapeTool::move(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.gestureEndPoint = constrainedPoint(input.gestureStartPoint, event.position, event.shift);
     if (QLineF(input.gestureStartPoint, input.gestureEndPoint).length() > 0.5)
         input.pointerDragged = true;
-    director->updateViewer(true);
+    hub->updateViewer(true);
     return true;
 }
 
 bool ShapeTool::release(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     if (!input.canvasGestureActive || !input.pointerDragged)
         return true;
     const QPointF start = input.gestureStartPoint;
@@ -53,11 +53,11 @@ bool ShapeTool::release(const ToolPointerEvent& event) {
         QRectF(start, constrainedPoint(start, event.position, event.shift)).normalized();
     if (rect.width() < 2 || rect.height() < 2)
         return true;
-    ToolService& tools = director->tools();
+    ToolService& tools = hub->tools();
     std::vector<ThickCubic> path = tools.shapePathForTool(tools.shapeKind, rect);
     if (path.empty())
         return true;
-    const ToolSettingsService& settings = director->toolSettings();
+    const ToolSettingsService& settings = hub->toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
     DrawingStroke stroke;
     stroke.cubics = std::move(path);
@@ -69,8 +69,8 @@ bool ShapeTool::release(const ToolPointerEvent& event) {
 
     Figure figure;
     settings.applyToolStyleToFigure(figure, SegmentSlot, stroke.effectiveThickness(slot.thickness));
-    figure.addDrawingStroke(std::move(stroke), director->utilities);
-    director->clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
-    director->playback().setSelectionMode(2);
+    figure.addDrawingStroke(std::move(stroke), hub->utilities);
+    hub->clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
+    hub->playback().setSelectionMode(2);
     return true;
 }

@@ -38,20 +38,19 @@ void TextTool::setTextRunner(TextRunner runner) {
 }
 
 bool TextTool::press(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
     // A step a gesture ended elsewhere left open is not this gesture's.
-    moveStep.end(*director);
-    SelectionService& selection = director->selection();
+    moveStep.end(*hub);
+    SelectionService& selection = hub->selection();
     selection.selectedFigureIds.clear();
     selection.primaryFigureId = -1;
     selection.selectedSegment = -1;
     selection.selectedPolyfill = -1;
     dragOffset = noOffset;
     pickedFigureId = -1;
-    Utilities& shapes = director->utilities ? *director->utilities : Utilities::instance();
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    Utilities& shapes = hub->utilities ? *hub->utilities : Utilities::instance();
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     const PickResult segment = shapes.pickAt(event.position);
     const PickResult text = shapes.pickTextFigureAt(event.position, false);
     const Figure* textFigure = key ? key->findFigure(text.figureId) : nullptr;
@@ -65,56 +64,56 @@ bool TextTool::press(const ToolPointerEvent& event) {
         pickedFigureId = picked->id;
         dragOffset = event.position - picked->location;
     } else if (!segmentFigure) {
-        director->canvasInput().clearDrawingStrokeEditAnchor();
+        hub->canvasInput().clearDrawingStrokeEditAnchor();
     }
-    director->updateProperties();
-    director->updateTopBar();
-    director->updateViewer(false);
+    hub->updateProperties();
+    hub->updateTopBar();
+    hub->updateViewer(false);
     return true;
 }
 
 bool TextTool::move(const ToolPointerEvent& event) {
-    if (!director || dragOffset == noOffset)
+    if (!hub || dragOffset == noOffset)
         return false;
-    const int current = director->playback().currentKey;
-    Frame* key = keyAt(director->layers, director->currentLayer, current);
+    const int current = hub->playback().currentKey;
+    Frame* key = keyAt(hub->layers, hub->currentLayer, current);
     Figure* figure = key ? key->findFigure(pickedFigureId) : nullptr;
     if (!figure)
         return true;
     // The picked text keeps its offset from the pointer; one undo step a drag.
-    moveStep.open(*director, current);
+    moveStep.open(*hub, current);
     figure->location = event.position - dragOffset;
-    director->buildFigure(*key, director->currentLayer, pickedFigureId);
-    director->updateViewer(true);
+    hub->buildFigure(*key, hub->currentLayer, pickedFigureId);
+    hub->updateViewer(true);
     return true;
 }
 
 bool TextTool::release(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
     if (dragOffset != noOffset) {
         if (moveStep.isOpen()) {
-            director->updateThumbnail(director->playback().currentKey);
-            if (moveStep.commit(*director))
-                director->markModified();
+            hub->updateThumbnail(hub->playback().currentKey);
+            if (moveStep.commit(*hub))
+                hub->markModified();
         }
         dragOffset = noOffset;
         pickedFigureId = -1;
-        director->updateViewer(false);
+        hub->updateViewer(false);
         return true;
     }
-    const std::optional<QString> text = askText(director->mainWindow.data());
+    const std::optional<QString> text = askText(hub->mainWindow.data());
     if (!text)
         return true;
     // An accepted popup left empty still places a text, as the text field does.
-    director->styles().createTextFigure(event.position,
-                                        text->isEmpty() ? StyleService::placeholderText() : *text);
+    hub->styles().createTextFigure(event.position,
+                                   text->isEmpty() ? StyleService::placeholderText() : *text);
     return true;
 }
 
 void TextTool::deactivate() {
-    if (director)
-        moveStep.end(*director);
+    if (hub)
+        moveStep.end(*hub);
     dragOffset = noOffset;
     pickedFigureId = -1;
 }

@@ -12,17 +12,17 @@
 #include "tools/TextTool.h"
 #include "tools/TweenTool.h"
 
-void fillToolRegistry(Hub& director) {
-    auto& registry = director.tools().toolRegistry;
-    registry.emplace(ToolId::Bucket, std::make_unique<BucketTool>(&director));
-    registry.emplace(ToolId::Fill, std::make_unique<FillTool>(&director));
-    registry.emplace(ToolId::Text, std::make_unique<TextTool>(&director));
-    registry.emplace(ToolId::Tween, std::make_unique<TweenTool>(&director));
+void fillToolRegistry(Hub& hub) {
+    auto& registry = hub.tools().toolRegistry;
+    registry.emplace(ToolId::Bucket, std::make_unique<BucketTool>(&hub));
+    registry.emplace(ToolId::Fill, std::make_unique<FillTool>(&hub));
+    registry.emplace(ToolId::Text, std::make_unique<TextTool>(&hub));
+    registry.emplace(ToolId::Tween, std::make_unique<TweenTool>(&hub));
     // Line and circle share a class but not their state.
-    registry.emplace(ToolId::Line, std::make_unique<LineCircleTool>(&director));
-    registry.emplace(ToolId::Circle, std::make_unique<LineCircleTool>(&director));
-    registry.emplace(ToolId::Shape, std::make_unique<ShapeTool>(&director));
-    registry.emplace(ToolId::Pen, std::make_unique<PenTool>(&director));
-    registry.emplace(ToolId::ClipHandles, std::make_unique<ClipHandlesTool>(&director));
-    registry.emplace(ToolId::Bone, std::make_unique<BindTool>(&director));
+    registry.emplace(ToolId::Line, std::make_unique<LineCircleTool>(&hub));
+    registry.emplace(ToolId::Circle, std::make_unique<LineCircleTool>(&hub));
+    registry.emplace(ToolId::Shape, std::make_unique<ShapeTool>(&hub));
+    registry.emplace(ToolId::Pen, std::make_unique<PenTool>(&hub));
+    registry.emplace(ToolId::ClipHandles, std::make_unique<ClipHandlesTool>(&hub));
+    registry.emplace(ToolId::Bone, std::make_unique<BindTool>(&hub));
 }

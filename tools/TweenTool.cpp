@@ -18,19 +18,19 @@ namespace {
 
 // Blends the dragged figure of the target key toward the neighbouring pose;
 // the first blend of a gesture opens its undo step. False without a target.
-bool blendTarget(Hub& director, TweenDrag& drag, ToolEditStep& step, double t) {
-    Frame* key = keyAt(director.layers, director.currentLayer, drag.targetKey);
+bool blendTarget(Hub& hub, TweenDrag& drag, ToolEditStep& step, double t) {
+    Frame* key = keyAt(hub.layers, hub.currentLayer, drag.targetKey);
     if (!key)
         return false;
-    director.playback().currentKey = drag.targetKey;
+    hub.playback().currentKey = drag.targetKey;
     Figure* figure = key->findFigure(drag.tweenFigureId);
     if (!figure)
         return false;
-    step.open(director, drag.targetKey);
-    *figure = director.frames().blendFigures(
+    step.open(hub, drag.targetKey);
+    *figure = hub.frames().blendFigures(
         drag.startFigure, t < 0 ? drag.prevKeyFigure : drag.nextKeyFigure, std::abs(t));
     drag.tweenFigurePosition = figure->location;
-    director.buildFigure(*key, director.currentLayer, drag.tweenFigureId);
+    hub.buildFigure(*key, hub.currentLayer, drag.tweenFigureId);
     return true;
 }
 
@@ -38,14 +38,14 @@ bool blendTarget(Hub& director, TweenDrag& drag, ToolEditStep& step, double t) {
 
 bool TweenTool::press(const ToolPointerEvent&) {
     // A step a gesture ended elsewhere left open is not this gesture's.
-    if (director)
-        blendStep.end(*director);
+    if (hub)
+        blendStep.end(*hub);
     return false;
 }
 
 void TweenTool::deactivate() {
-    if (director)
-        blendStep.end(*director);
+    if (hub)
+        blendStep.end(*hub);
 }
 
 double TweenTool::amountFor(double dx) {
@@ -53,9 +53,9 @@ double TweenTool::amountFor(double dx) {
 }
 
 bool TweenTool::move(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     TweenDrag& drag = input.tweenDrag;
     if (!drag.tweenActive || drag.tweenFigureId == -1)
         return false;
@@ -69,9 +69,9 @@ bool TweenTool::move(const ToolPointerEvent& event) {
     } else {
         const double t = amountFor(travel.x());
         drag.tweenAmount = t;
-        if (std::abs(t) > 1e-4 && blendTarget(*director, drag, blendStep, t)) {
-            director->updateViewer(true);
-            director->markModified();
+        if (std::abs(t) > 1e-4 && blendTarget(*hub, drag, blendStep, t)) {
+            hub->updateViewer(true);
+            hub->markModified();
         }
     }
     input.gestureLastPoint = event.position;
@@ -79,46 +79,46 @@ bool TweenTool::move(const ToolPointerEvent& event) {
 }
 
 bool TweenTool::release(const ToolPointerEvent& event) {
-    if (!director)
+    if (!hub)
         return false;
-    TweenDrag& drag = director->canvasInput().tweenDrag;
+    TweenDrag& drag = hub->canvasInput().tweenDrag;
     if (!drag.tweenActive)
         return false;
     const double t = amountFor(event.position.x() - drag.tweenPressPoint.x());
     drag.tweenAmount = t;
-    const int layer = director->currentLayer;
+    const int layer = hub->currentLayer;
     if (drag.tweenDragStarted && std::abs(t) > 1e-4) {
         // An in-between becomes a key first, which then takes the blend; the
         // two undo as one step.
         Undo& undo = *Undo::instance();
         bool inserted = false;
-        if (drag.startOnTween && director->frames().isTweenFrame(drag.startFrame, layer) &&
+        if (drag.startOnTween && hub->frames().isTweenFrame(drag.startFrame, layer) &&
             !drag.keyCreated) {
             const auto revision = undo.revision();
-            director->keys().insertKeyFromTween(drag.startFrame);
+            hub->keys().insertKeyFromTween(drag.startFrame);
             inserted = undo.revision() != revision;
             if (inserted)
                 undo.setTopEntryMode(LinkFirst);
             drag.keyCreated = true;
-            const int owner = director->frames().findKeyForFrame(drag.startFrame, layer, true).key;
-            drag.targetKey = owner == drag.startFrame ? owner : director->playback().playhead;
+            const int owner = hub->frames().findKeyForFrame(drag.startFrame, layer, true).key;
+            drag.targetKey = owner == drag.startFrame ? owner : hub->playback().playhead;
         }
-        if (blendTarget(*director, drag, blendStep, t)) {
-            director->updateThumbnail(drag.targetKey);
-            blendStep.commit(*director);
-            director->updateViewer(false);
-            director->markModified();
+        if (blendTarget(*hub, drag, blendStep, t)) {
+            hub->updateThumbnail(drag.targetKey);
+            blendStep.commit(*hub);
+            hub->updateViewer(false);
+            hub->markModified();
         }
         if (inserted)
             undo.setTopEntryMode(undo.undoEntries().back().kind == FrameInsertUndo ? LinkAlone
                                                                                    : LinkLast);
     }
     // Back at its press point the drag gives the key back as it was.
-    blendStep.cancel(*director);
+    blendStep.cancel(*hub);
     if (drag.restoreOnions) {
         // Saved together, the counts come back together: the link would copy
         // the second over the first.
-        DisplayService& display = director->display();
+        DisplayService& display = hub->display();
         const bool linked = std::exchange(display.linkOnionCounts, false);
         display.setPrevOnionCount(drag.savedPrevOnions);
         display.setNextOnionCount(drag.savedNextOnions);

@@ -105,7 +105,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
             paintStampMesh(painter, *mesh, b);
         }
     };
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     if (frames.stampLimbsUseSegmentColour(figure)) {
         // Some limbs take their own colour: each limb has its own dabs.
         const std::uint64_t hash = figure.geometryRenderHash(&Utilities::instance());
@@ -133,7 +133,7 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
     Utilities& utilities = Utilities::instance();
     const int shownFrame = drawnFrame + drawnFrameOffset;
     if (isStampBrushId(b)) {
-        if (!outlinePass && director)
+        if (!outlinePass && hub)
             drawStampedLimbs(painter, figure, colour, onlySegmentId, shownFrame);
         return;
     }

@@ -35,8 +35,8 @@ void addPoint(std::uint64_t& h, const QPointF& p) {
     HashCombine::add(h, p.y());
 }
 
-std::uint64_t contentHash(const Hub* director, const std::vector<Figure>& figures,
-                          double extent, double edge, std::uint64_t key) {
+std::uint64_t contentHash(const Hub* hub, const std::vector<Figure>& figures, double extent,
+                          double edge, std::uint64_t key) {
     std::uint64_t h = HashCombine::kSeed;
     HashCombine::add(h, extent);
     HashCombine::add(h, edge);
@@ -53,7 +53,7 @@ std::uint64_t contentHash(const Hub* director, const std::vector<Figure>& figure
             addPoint(h, segment.imageStart());
             addPoint(h, segment.imageEnd());
             if (image) {
-                HashCombine::add(h, std::uint64_t(segmentImagePixmap(director, segment).cacheKey()));
+                HashCombine::add(h, std::uint64_t(segmentImagePixmap(hub, segment).cacheKey()));
                 HashCombine::add(h, segment.thickness);
                 HashCombine::add(h, int(segment.flippedH) + 2 * int(segment.flippedV));
                 addPoint(h, segment.shape->start);
@@ -87,9 +87,9 @@ void appendContour(std::vector<std::vector<QPointF>>& contours, std::vector<QPoi
         contours.push_back(std::move(polygon));
 }
 
-void appendImageContours(const Hub* director, const Segment& segment,
+void appendImageContours(const Hub* hub, const Segment& segment,
                          std::vector<std::vector<QPointF>>& contours) {
-    const QPixmap pixmap = segmentImagePixmap(director, segment);
+    const QPixmap pixmap = segmentImagePixmap(hub, segment);
     QTransform placement;
     if (pixmap.isNull() || !imageSegmentPlacement(segment, pixmap.size(), segment.shape->start,
                                                   segment.shape->end, segment.thickness, placement))
@@ -132,15 +132,15 @@ std::vector<ClipContentMeshSlot>& clipContentMeshCache() {
     return cache;
 }
 
-QPixmap segmentImagePixmap(const Hub* director, const Segment& segment) {
-    if (!director)
+QPixmap segmentImagePixmap(const Hub* hub, const Segment& segment) {
+    if (!hub)
         return {};
-    const ImageGroup* group = findImageGroup(director->imageGroups, segment.imageGroupId);
+    const ImageGroup* group = findImageGroup(hub->imageGroups, segment.imageGroupId);
     if (!group || group->imageIds.empty())
         return {};
     const int index = std::clamp(segment.imageIndex, 0, int(group->imageIds.size()) - 1);
     const int imageId = group->imageIds[std::size_t(index)];
-    for (const Image& image : director->images) {
+    for (const Image& image : hub->images) {
         if (image.id == imageId)
             return image.pixmap;
     }
@@ -156,10 +156,10 @@ int clipContentMeshSlotOf(const CachedMesh* mesh) {
     return -1;
 }
 
-const CachedMesh* clipContentMesh(const Hub* director, const std::vector<Figure>& figures,
-                                double extent, std::uint64_t key, double edgeLength) {
+const CachedMesh* clipContentMesh(const Hub* hub, const std::vector<Figure>& figures, double extent,
+                                  std::uint64_t key, double edgeLength) {
     const double edge = std::clamp(edgeLength, 4.0, 32.0);
-    const std::uint64_t hash = contentHash(director, figures, extent, edge, key);
+    const std::uint64_t hash = contentHash(hub, figures, extent, edge, key);
     std::vector<ClipContentMeshSlot>& cache = clipContentMeshCache();
     for (ClipContentMeshSlot& slot : cache) {
         if (slot.valid && slot.key == key && slot.hash == hash) {
@@ -189,7 +189,7 @@ const CachedMesh* clipContentMesh(const Hub* director, const std::vector<Figure>
     for (const Figure& figure : figures) {
         for (const Segment& segment : figure.segments) {
             if (segment.imageGroupId != -1 && !utilities.isRubberFollower(figure, segment))
-                appendImageContours(director, segment, contours);
+                appendImageContours(hub, segment, contours);
         }
         if (!figureHasDrawingStrokes(figure))
             continue;

@@ -40,11 +40,11 @@ std::vector<ClipContentMeshSlot>& clipContentMeshCache();
 // and one that meshes to nothing is remembered as such. Null when the mesh
 // has no triangle, or when all 24 slots are held by pending jobs (the clip is
 // then solved when drawn). The mesh stays valid until its slot is reused.
-const CachedMesh* clipContentMesh(const Hub* director, const std::vector<Figure>& figures,
-                                double extent, std::uint64_t key, double edgeLength);
+const CachedMesh* clipContentMesh(const Hub* hub, const std::vector<Figure>& figures, double extent,
+                                  std::uint64_t key, double edgeLength);
 // The slot of a mesh that clipContentMesh returned; -1 for any other.
 int clipContentMeshSlotOf(const CachedMesh* mesh);
 
 // The picture an image segment shows by its own image index (clamped into
 // its group); null without a Director, group or image.
-QPixmap segmentImagePixmap(const Hub* director, const Segment& segment);
+QPixmap segmentImagePixmap(const Hub* hub, const Segment& segment);

@@ -27,11 +27,11 @@ namespace {
 
 constexpr int kOutlineCacheSize = 8;
 
-const Group* clipOf(const Hub* director, const Segment& segment) {
-    if (!director || segment.segGroupId == -1)
+const Group* clipOf(const Hub* hub, const Segment& segment) {
+    if (!hub || segment.segGroupId == -1)
         return nullptr;
-    const int index = director->clips().getGroupIndex(segment.segGroupId);
-    return index < 0 ? nullptr : &director->groups[std::size_t(index)];
+    const int index = hub->clips().getGroupIndex(segment.segGroupId);
+    return index < 0 ? nullptr : &hub->groups[std::size_t(index)];
 }
 
 // The outline of the clip frame the segment shows at the drawn frame, in
@@ -40,7 +40,7 @@ bool clipContentOutline(const Viewer& viewer, const Figure& figure, const Segmen
                         bool includeStrokes, QPainterPath& content) {
     content = QPainterPath();
     content.setFillRule(Qt::WindingFill);
-    return clipFrameOutline(*viewer.director, figure, segment,
+    return clipFrameOutline(*viewer.hub, figure, segment,
                             viewer.drawnFrame + viewer.drawnFrameOffset, content,
                             includeStrokes) == 0 &&
            !content.isEmpty();
@@ -110,7 +110,7 @@ ClipHitSignature Viewer::clipHitSignature(const Figure& figure, const Segment& s
 
 bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
                                       const QPointF& point) {
-    const Group* clip = clipOf(director, segment);
+    const Group* clip = clipOf(hub, segment);
     if (!clip || !clipSegmentRoughlyContains(figure, segment, *clip, point))
         return false;
     const int savedDrawnFrame = drawnFrame;
@@ -119,10 +119,10 @@ bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
     int key = 0;
     int offset = 0;
     bool extra = false;
-    if (director->frames().findKeyForFrameLive(director->currentLayer,
-                                               drawnFrame + drawnFrameOffset, key, offset, extra)) {
-        const int clipFrame = getGroupFrameIndex(*director, key, offset, director->currentLayer,
-                                                 figure.id, segment.id);
+    if (hub->frames().findKeyForFrameLive(hub->currentLayer, drawnFrame + drawnFrameOffset, key,
+                                          offset, extra)) {
+        const int clipFrame =
+            getGroupFrameIndex(*hub, key, offset, hub->currentLayer, figure.id, segment.id);
         if (clipFrame >= 0)
             segment.segGroupFrame = clipFrame;
     }
@@ -150,7 +150,7 @@ bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
 
 bool Viewer::clipSegmentOutline(const Figure& figure, const Segment& segment, double figureScale,
                                 QPainterPath& outline, bool includeStrokes) {
-    const Group* clip = clipOf(director, segment);
+    const Group* clip = clipOf(hub, segment);
     if (!clip)
         return false;
     const GroupWarpData saved = renderer.groupWarp;
@@ -177,7 +177,7 @@ bool Viewer::clipSegmentOutline(const Figure& figure, const Segment& segment, do
 
 bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segment,
                                       QPainterPath& outline, bool includeStrokes) {
-    const Group* clip = clipOf(director, segment);
+    const Group* clip = clipOf(hub, segment);
     if (!clip)
         return false;
     QPainterPath content;
@@ -237,8 +237,7 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
                            const std::vector<Figure>* content) {
     resetGroupWarp();
     // The bone tool shows the clip it rigs unbent.
-    if ((director && director->rig().isRigEditTarget(figure.id, segment.id)) ||
-        !needsSkinDeform(segment))
+    if ((hub && hub->rig().isRigEditTarget(figure.id, segment.id)) || !needsSkinDeform(segment))
         return false;
     const double size = std::max(clip.length, clip.width);
     std::vector<SkinBone> poses;
@@ -264,8 +263,7 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
     renderer.groupWarp.reverseAlong = segment.flippedV;
     renderer.groupWarp.coarse = quickWarpFills();
     if (content)
-        renderer.groupWarp.skinMesh =
-            clipContentMesh(director, *content, size, std::uint64_t(renderer.groupWarp.meshKey),
-                            segment.meshEdge());
+        renderer.groupWarp.skinMesh = clipContentMesh(
+            hub, *content, size, std::uint64_t(renderer.groupWarp.meshKey), segment.meshEdge());
     return true;
 }

@@ -76,16 +76,16 @@ bool needsCompositing(const LayerFxResolved& state) {
 void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, bool tintPass,
                     bool useOffscreenLists) {
     const Group* clip = content.clip;
-    const Hub* director = viewer.director;
-    if (content.offscreenClip || !director || !clip || clip->clipLayers.empty()) {
+    const Hub* hub = viewer.hub;
+    if (content.offscreenClip || !hub || !clip || clip->clipLayers.empty()) {
         drawFiguresPrepared(viewer, painter, content.frame.figures, tintPass, useOffscreenLists);
         return;
     }
     std::vector<LayerFxResolved> states;
     bool layered = false;
     for (std::size_t i = 0; i < clip->clipLayers.size(); ++i) {
-        states.push_back(director->layerCommands().getResolvedLayerFxState(
-            clip->clipLayers[i], int(i), content.clipFrame));
+        states.push_back(hub->layerCommands().getResolvedLayerFxState(clip->clipLayers[i], int(i),
+                                                                      content.clipFrame));
         layered = layered || needsCompositing(states.back());
     }
     if (!layered) {
@@ -131,12 +131,11 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     // target is taking the figure through its own pass.
     const bool otherTarget = viewer.figureFxDepth > 0 || viewer.exportFigureDepth > 0 ||
                              viewer.layerFxTargetFbo || viewer.onionTargetSet();
-    const Hub* director = viewer.director;
+    const Hub* hub = viewer.hub;
     const bool effectsShown =
-        director &&
-        (viewer.exportRendering ? director->display().highQuality
-                                : director->display().showSceneFx &&
-                                      (viewer.previewFrameShown || viewer.fxPreviewShown));
+        hub && (viewer.exportRendering ? hub->display().highQuality
+                                       : hub->display().showSceneFx &&
+                                             (viewer.previewFrameShown || viewer.fxPreviewShown));
     const bool effects =
         effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
     // Drawn into a picture of its own, the content is masked by the composite only.
@@ -238,11 +237,11 @@ std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segmen
                                   clipAcrossFactor(placed, centredOffscreenRender));
     };
     ClipPlacement placement;
-    if (director && director->rig().isRigEditTarget(figure.id, segment.id)) {
+    if (hub && hub->rig().isRigEditTarget(figure.id, segment.id)) {
         // The clip being rigged lies where the rig was set up, unstretched.
         Segment rigged = segment;
         rigged.thickness = 1.0;
-        if (const RigAnchor& anchor = director->rig().anchor; anchor.valid) {
+        if (const RigAnchor& anchor = hub->rig().anchor; anchor.valid) {
             rigged.shape.edit().start = anchor.start;
             rigged.shape.edit().end = anchor.end;
         }
@@ -263,10 +262,10 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (!director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                                    offset, extra))
+        if (!hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                               offset, extra))
             return -1;
-        frame = getGroupFrameIndex(*director, key, offset, drawnLayer, figure.id, segment.id);
+        frame = getGroupFrameIndex(*hub, key, offset, drawnLayer, figure.id, segment.id);
         if (frame < 0)
             return -1;
         keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : std::max(offset, 0);
@@ -284,7 +283,7 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
     // The pad has the shape of the room the clip's look targets have, and
     // its rim stands for the largest offset there.
     const QSizeF range =
-        director ? director->clips().getGroupLookRange(segment.segGroupId) : QSizeF(120, 120);
+        hub ? hub->clips().getGroupLookRange(segment.segGroupId) : QSizeF(120, 120);
     const double w = range.width();
     const double h = range.height();
     const double z =
@@ -317,8 +316,8 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             for (const Group& candidate : *offscreenClips)
                 if (candidate.id == segment.segGroupId)
                     clip = &candidate;
-    } else if (const int index = director->clips().getGroupIndex(segment.segGroupId); index >= 0) {
-        clip = &director->groups[std::size_t(index)];
+    } else if (const int index = hub->clips().getGroupIndex(segment.segGroupId); index >= 0) {
+        clip = &hub->groups[std::size_t(index)];
     }
     if (collect) {
         const SegmentShape shape =
@@ -327,7 +326,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
                 : segment.shape;
         const bool own = clip && !useOffscreenLists;
         if (collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Clip,
-                                  handlesShownFor(*director), own ? clip->frameCount() : 0) &&
+                                  handlesShownFor(*hub), own ? clip->frameCount() : 0) &&
             own && !currentClip && !clip->lookTargets.empty())
             placeLookPad(figure, segment, shape.end);
     }
@@ -354,21 +353,21 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         content.frame = clipContentFrame(*clip, clipFrame, segment.morphWeights);
     } else if (insideClip) {
         content.weights = segment.morphWeights;
-        content.frame = director->clips().getGroupFrameAt(clip->id, clipFrame, content.weights);
+        content.frame = hub->clips().getGroupFrameAt(clip->id, clipFrame, content.weights);
     } else {
         // On the scene the key decides blends between clip frames and the
         // look offset as well.
-        content.weights = director->clipChanges().getMorphWeightsAt(
-            drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id);
+        content.weights = hub->clipChanges().getMorphWeightsAt(drawnFrame + drawnFrameOffset,
+                                                               drawnLayer, figure.id, segment.id);
         int key = -1;
         int offset = 0;
         bool extra = false;
-        if (!director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                                    offset, extra))
+        if (!hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                               offset, extra))
             key = -1;
         int shownFrame = clipFrame;
-        director->clips().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id,
-                                            clip->id, content.frame, shownFrame, -1);
+        hub->clips().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id, clip->id,
+                                       content.frame, shownFrame, -1);
         content.clipFrame = shownFrame;
     }
     if (content.frame.figures.empty())

@@ -73,9 +73,9 @@ double Viewer::groupWarpScale() const {
 }
 
 bool Viewer::showsImageClipHandles() const {
-    if (playingSnapshot || director->canvasInput().canvasDragActive)
+    if (playingSnapshot || hub->canvasInput().canvasDragActive)
         return false;
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     return tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK;
 }
 
@@ -85,7 +85,7 @@ bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
 }
 
 bool Viewer::quickWarpFills() const {
-    return !playingSnapshot && (pointerDown || director->canvasInput().canvasDragActive);
+    return !playingSnapshot && (pointerDown || hub->canvasInput().canvasDragActive);
 }
 
 void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
@@ -162,7 +162,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     segmentPen.setWidthF(penWidth + extraWidth);
 
     // The figure the bone tool rigs shows its pictures and clips, not its limbs.
-    if (director->rig().isRigTargetFigure(figure.id))
+    if (hub->rig().isRigTargetFigure(figure.id))
         return;
     if (collect)
         collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Limb, handlesShown,
@@ -177,8 +177,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     // pixel per unit, and a line thinner than a pixel leaves gaps a flood
     // runs through.
     constexpr double maskHairlineWidth = 1.0;
-    const bool hairline = segment.thickness == 0.0 && director->canvasInput().renderingBucketMask &&
-                          director->toolSettings().bucketHairlines;
+    const bool hairline = segment.thickness == 0.0 && hub->canvasInput().renderingBucketMask &&
+                          hub->toolSettings().bucketHairlines;
     const bool noOutline = segment.thickness == 0.0 && !hairline;
     if (noOutline && !segment.filled && !figure.filled)
         return;
@@ -205,10 +205,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     // The yellow outline of the selected segment while editing.
     const bool selectedSegment = !selectionSnapshot.empty() &&
                                  selectionSnapshot.front() == figure.id &&
-                                 director->selection().selectedSegment == segment.id;
-    const bool highlight = director->tools().activeTool == ToolId::Edit && handlesShown &&
-                           !tintPass && !outlinePass && !exporting && !translucentFigures &&
-                           selectedSegment;
+                                 hub->selection().selectedSegment == segment.id;
+    const bool highlight = hub->tools().activeTool == ToolId::Edit && handlesShown && !tintPass &&
+                           !outlinePass && !exporting && !translucentFigures && selectedSegment;
 
     // Wobble shows only in exports and the two previews, never while editing.
     const bool wobbles = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
@@ -289,7 +288,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                 : QBrush(Qt::NoBrush);
     } else if (segment.filled) {
         QColor fill = segment.effectiveFillColor();
-        if (figureColour.alpha() < 255 && !director->display().highQuality)
+        if (figureColour.alpha() < 255 && !hub->display().highQuality)
             fill.setAlpha(figureColour.alpha());
         brush = QBrush(fill);
     } else if (figure.filled) {
@@ -337,8 +336,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
 
     // 4 to 6.
     applyViewTransform(painter, false);
-    const int tool = director->tools().activeTool;
-    const bool handlesShown = handlesShownFor(*director);
+    const int tool = hub->tools().activeTool;
+    const bool handlesShown = handlesShownFor(*hub);
     const double effectiveScale = groupWarpScale() * figure.scale;
     const double extraWidth = outlinePass ? figure.textStrokeWidth() * effectiveScale : 0.0;
     // The figure's temporary root is the segment the IK markers point out.
@@ -368,8 +367,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     // Between keys every joint gets a mark instead of a handle; a press on
     // one selects its segment. Pictures and clips get diamonds.
-    if (collect && wholeFigure && director->playback().onTweenFrame &&
-        !director->keys().tweenBridgeMode) {
+    if (collect && wholeFigure && hub->playback().onTweenFrame && !hub->keys().tweenBridgeMode) {
         for (const Segment& segment : figure.segments) {
             if (segment.polyfillPlaceholder)
                 continue;
@@ -389,12 +387,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         drawFigureFill(painter, figure);
 
     // 11. The polygon the fill tool is building, on the first selected figure.
-    if (draws && !outlinePass && !director->canvasInput().fillPoints.empty() &&
-        !director->selection().selectedFigureIds.empty() &&
-        director->selection().selectedFigureIds.front() == figure.id) {
+    if (draws && !outlinePass && !hub->canvasInput().fillPoints.empty() &&
+        !hub->selection().selectedFigureIds.empty() &&
+        hub->selection().selectedFigureIds.front() == figure.id) {
         drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
-        if (tool == ToolId::Fill && director->canvasInput().fillPoints.front() == -1)
+        if (tool == ToolId::Fill && hub->canvasInput().fillPoints.front() == -1)
             handleLists.polyfillStartPoint = figure.location;
     }
 
@@ -405,12 +403,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
     }
     // The edit tool's anchors and handles of the drawing it edits.
-    const std::vector<int>& selected = director->selection().selectedFigureIds;
+    const std::vector<int>& selected = hub->selection().selectedFigureIds;
     if (collect && wholeFigure && !outlinePass && !insideClip && tool == ToolId::Edit &&
-        director->tools().editToolMode != 1 && selected.size() == 1 &&
-        selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
-        const StrokeEditOutline outline = collectStrokeEditMarks(
-            figure, director->canvasInput().drawingStrokeEditTarget, handleLists);
+        hub->tools().editToolMode != 1 && selected.size() == 1 && selected.front() == figure.id &&
+        figureHasDrawingStrokes(figure)) {
+        const StrokeEditOutline outline =
+            collectStrokeEditMarks(figure, hub->canvasInput().drawingStrokeEditTarget, handleLists);
         if (draws && !outline.path.isEmpty()) {
             renderer.endNativePaintingIfActive(painter);
             QPen pen(outline.colour, 2.0);
@@ -433,7 +431,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     context.translucentFigures = translucentFigures;
     context.dimmed = !tintPass && !playingSnapshot &&
                      (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
-                     figure.id == director->canvasInput().multiStrokeSession.figureId &&
+                     figure.id == hub->canvasInput().multiStrokeSession.figureId &&
                      (pointerDown || penStrokeActive);
     if (tintPass && !onionKeepsColours)
         context.fallbackColour = onionTint;

@@ -37,7 +37,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     drawnFrame = frame;
     exporting = false;
     if (!playingSnapshot)
-        selectionSnapshot = director->selection().selectedFigureIds;
+        selectionSnapshot = hub->selection().selectedFigureIds;
     else
         selectionSnapshot.clear();
     // No onion pass while playing.
@@ -48,13 +48,13 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     painter.setRenderHint(QPainter::Antialiasing);
     applyViewTransform(painter, false);
 
-    const int layerCount = int(director->layers.size());
+    const int layerCount = int(hub->layers.size());
     // An opaque live camera image on a stop-motion layer hides everything below.
     int startLayer = 0;
     for (int i = 0; i < layerCount; ++i) {
-        if (director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, onion) &&
-            director->layerCommands()
-                    .getResolvedLayerFxState(director->layers[std::size_t(i)], i, frame)
+        if (hub->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, onion) &&
+            hub->layerCommands()
+                    .getResolvedLayerFxState(hub->layers[std::size_t(i)], i, frame)
                     .stackOpacity >= 1.0) {
             startLayer = i;
             break;
@@ -66,18 +66,18 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     std::vector<std::vector<Figure>> layerFigures(std::size_t(std::max(layerCount, 0)));
     std::vector<SkinDeformLayer> skinLayers;
     for (int i = startLayer; i < layerCount; ++i) {
-        if (!director->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i) ||
+        if (!hub->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i) ||
             showsLiveImageOnLayer(i, onion))
             continue;
         std::vector<Figure>& figures = layerFigures[std::size_t(i)];
         const auto fetch = [this, frame, i] {
-            return drawnFramePlaying ? director->frames().getFrameAt(frame, i, false).figures
-                                     : director->frames().getFiguresAt(frame, i);
+            return drawnFramePlaying ? hub->frames().getFrameAt(frame, i, false).figures
+                                     : hub->frames().getFiguresAt(frame, i);
         };
         figures = fetch();
-        if (!onion && !playingSnapshot && i == director->currentLayer &&
-            giveRigsPictures(director->rig(), figures)) {
-            director->frames().invalidateCaches();
+        if (!onion && !playingSnapshot && i == hub->currentLayer &&
+            giveRigsPictures(hub->rig(), figures)) {
+            hub->frames().invalidateCaches();
             figures = fetch();
         }
         skinLayers.push_back({i, &figures});
@@ -86,7 +86,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         prepareSkinDeformations(*this, skinLayers);
 
     for (int i = startLayer; i < layerCount; ++i) {
-        if (!director->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i))
+        if (!hub->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i))
             continue;
         drawnLayer = i;
         const auto drawLayer = [this, frame, onion, i](QPainter& target) {
@@ -95,7 +95,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             nestedFrameDraw = false;
         };
         // The current layer of the canvas's own paint, which a kept picture may stand for.
-        const bool keyed = !onion && !nestedFrameDraw && i == director->currentLayer;
+        const bool keyed = !onion && !nestedFrameDraw && i == hub->currentLayer;
         if (!handlesOnlyPass && compositeLayerFx(painter, frame, i, onion, drawLayer)) {
             keptPictureRefused = keptPictureRefused || keyed;
             continue;
@@ -120,9 +120,9 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             }
             prepareDrawFigure(painter, figure, onion, i, false, false);
             painter.setOpacity(1.0);
-            const int tool = director->tools().activeTool;
-            if (!onion && !playingSnapshot && !drawingSceneFxLayerPass &&
-                i == director->currentLayer && (tool == ToolId::Line || tool == ToolId::Circle) &&
+            const int tool = hub->tools().activeTool;
+            if (!onion && !playingSnapshot && !drawingSceneFxLayerPass && i == hub->currentLayer &&
+                (tool == ToolId::Line || tool == ToolId::Circle) &&
                 std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=
                     selectionSnapshot.end()) {
                 applyViewTransform(painter, false);
@@ -132,10 +132,10 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     }
     renderer.endNativePaintingIfActive(painter);
     painter.setOpacity(1.0);
-    if (layer == -1 && !onion && director->motion().isMotionRecording())
-        drawCameraInset(painter, director->motion().shownCameraImage());
+    if (layer == -1 && !onion && hub->motion().isMotionRecording())
+        drawCameraInset(painter, hub->motion().shownCameraImage());
     if (!onion && !nestedFrameDraw && !handlesOnlyPass &&
-        (layer == -1 || layer == director->currentLayer)) {
+        (layer == -1 || layer == hub->currentLayer)) {
         applyViewTransform(painter, false);
         drawToolPreviews(painter);
         // A live stroke may be drawn by the GPU ink renderer.

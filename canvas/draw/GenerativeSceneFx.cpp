@@ -93,11 +93,11 @@ CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled) {
 namespace {
 
 // The batches of one placement's effects, in list order.
-std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Hub* director,
+std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Hub* hub,
                                             const std::vector<const SceneFx*>& effects, int frame,
                                             int placement, int layer) {
-    const int fps = director ? std::max(1, director->fps) : 12;
-    const int layerCount = director ? int(director->layers.size()) : 0;
+    const int fps = hub ? std::max(1, hub->fps) : 12;
+    const int layerCount = hub ? int(hub->layers.size()) : 0;
     std::vector<ParticleBatch> batches;
     for (const SceneFx* fx : effects) {
         if (effectivePlacement(*fx) != placement)
@@ -123,7 +123,7 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
         effects = &collected;
     }
     const std::vector<ParticleBatch> batches =
-        placementBatches(viewer, viewer.director, *effects, frame, placement, layer);
+        placementBatches(viewer, viewer.hub, *effects, frame, placement, layer);
     if (batches.empty())
         return false;
     painter.save();
@@ -173,11 +173,11 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
         return;
     if (viewer.drawingSceneFxLayerPass || viewer.covPass || viewer.inClipChildContentPass)
         return;
-    Hub* director = viewer.director;
-    const bool effectsVisible = director && director->display().showSceneFx;
+    Hub* hub = viewer.hub;
+    const bool effectsVisible = hub && hub->display().showSceneFx;
     if (!viewer.exportRendering && !effectsVisible)
         return;
-    if (viewer.exportRendering ? !(director && director->display().highQuality)
+    if (viewer.exportRendering ? !(hub && hub->display().highQuality)
                                : !(viewer.previewFrameShown || viewer.fxPreviewShown))
         return;
     std::vector<ParticleBatch> batches;
@@ -209,7 +209,7 @@ void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter, const Resolv
     if (framed && viewer.cameraRotation == 0.0)
         painter.setClipRect(viewer.cameraRect());
     painter.setRenderHint(QPainter::Antialiasing);
-    const int selected = viewer.director ? viewer.director->selection().selectedEmitterId : -1;
+    const int selected = viewer.hub ? viewer.hub->selection().selectedEmitterId : -1;
     const auto guidePen = [](const QColor& colour, double width, Qt::PenStyle style) {
         QPen pen(colour, width, style, Qt::SquareCap, Qt::BevelJoin);
         pen.setCosmetic(true);

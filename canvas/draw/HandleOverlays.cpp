@@ -105,13 +105,13 @@ void drawCurveHandles(QPainter& painter, QPointF start, QPointF startHandle, QPo
 void Viewer::drawHandles(QPainter& painter) {
     renderer.endNativePaintingIfActive(painter);
     const double v = std::max(overlayViewScale(*this), 1e-6);
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
 
     // 1. The edit tool's transform box.
-    const std::vector<QPointF> corners = director->canvasInput().strokeBoxCorners();
-    const std::vector<QPointF> boxHandles = director->canvasInput().strokeBoxHandles();
-    if (tool == ToolId::Edit && director->tools().editToolMode != 1 &&
-        director->canvasInput().strokeBox.active && corners.size() == 4 && boxHandles.size() == 9) {
+    const std::vector<QPointF> corners = hub->canvasInput().strokeBoxCorners();
+    const std::vector<QPointF> boxHandles = hub->canvasInput().strokeBoxHandles();
+    if (tool == ToolId::Edit && hub->tools().editToolMode != 1 &&
+        hub->canvasInput().strokeBox.active && corners.size() == 4 && boxHandles.size() == 9) {
         const QPen boxPen(QColor(0, 160, 255), 1.4 / v);
         painter.setPen(boxPen);
         painter.setBrush(Qt::NoBrush);
@@ -125,8 +125,8 @@ void Viewer::drawHandles(QPainter& painter) {
         painter.drawEllipse(boxHandles[8], 4.5 / v, 4.5 / v);
     }
 
-    if (director->tools().handlesShown) {
-        const double g = handleRadius(v, director->tools().handleSize);
+    if (hub->tools().handlesShown) {
+        const double g = handleRadius(v, hub->tools().handleSize);
         const CanvasHandleLists& lists = handleLists;
 
         // 3. Where the fill tool's next edge starts.
@@ -174,8 +174,8 @@ void Viewer::drawHandles(QPainter& painter) {
             painter.setPen(rim);
             painter.setBrush(QColor(255, 255, 255, 190));
             painter.drawEllipse(pad.centre, pad.radiusX, pad.radiusY);
-            const QPointF offset = director->clipChanges().getLookOffsetAt(
-                shownFrame(), director->currentLayer, pad.figureId, pad.segmentId);
+            const QPointF offset = hub->clipChanges().getLookOffsetAt(
+                shownFrame(), hub->currentLayer, pad.figureId, pad.segmentId);
             const double dot = 0.18 * std::min(pad.radiusX, pad.radiusY);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(30, 120, 220));
@@ -184,7 +184,7 @@ void Viewer::drawHandles(QPainter& painter) {
         }
 
         // 6. Bend handles.
-        if (director->tools().bendHandlesShown) {
+        if (hub->tools().bendHandlesShown) {
             drawDots(painter, lists.bendHandles, Qt::darkGreen, 0.8 * g);
             drawDots(painter, lists.bendyBendHandles, Qt::magenta, 0.8 * g);
         }
@@ -193,10 +193,10 @@ void Viewer::drawHandles(QPainter& painter) {
         // posing with inverse kinematics.
         if (tool == ToolId::Move || tool == ToolId::IK) {
             const Frame* key = nullptr;
-            if (const int layer = director->currentLayer;
-                layer >= 0 && layer < int(director->layers.size())) {
-                const auto& keys = director->layers[std::size_t(layer)].frames;
-                const auto found = keys.find(director->playback().playhead);
+            if (const int layer = hub->currentLayer;
+                layer >= 0 && layer < int(hub->layers.size())) {
+                const auto& keys = hub->layers[std::size_t(layer)].frames;
+                const auto found = keys.find(hub->playback().playhead);
                 key = found == keys.end() ? nullptr : &found->second;
             }
             QPen white(Qt::white, 1);
@@ -225,24 +225,24 @@ void Viewer::drawHandles(QPainter& painter) {
 }
 
 void Viewer::drawCharacterPartHandles(QPainter& painter) {
-    if (!director || !director->clips().characterWorkspaceActive ||
-        director->tools().activeTool != ToolId::ClipHandles || exportRendering ||
+    if (!hub || !hub->clips().characterWorkspaceActive ||
+        hub->tools().activeTool != ToolId::ClipHandles || exportRendering ||
         centredOffscreenRender || playingSnapshot || previewFrameShown || nestedFrameDraw)
         return;
-    const Character* character = director->clips().activeCharacter();
+    const Character* character = hub->clips().activeCharacter();
     if (!character)
         return;
     const double v = std::max(overlayViewScale(*this), 0.001);
-    const std::vector<CharacterHandleLink> links = director->clips().characterHandleLinks();
-    const std::vector<int> parents = director->clips().characterAssemblyGroups();
+    const std::vector<CharacterHandleLink> links = hub->clips().characterHandleLinks();
+    const std::vector<int> parents = hub->clips().characterAssemblyGroups();
     const int partCount = int(character->parts.size());
-    const int active = director->activeCharacterPart;
+    const int active = hub->activeCharacterPart;
     std::vector<QPointF> starts(static_cast<std::size_t>(partCount));
     std::vector<QPointF> ends(starts.size());
     std::vector<bool> placed(std::size_t(partCount), false);
     for (int i = 0; i < partCount; ++i)
-        placed[std::size_t(i)] = director->clips().characterPartHandlePoints(
-            i, starts[std::size_t(i)], ends[std::size_t(i)]);
+        placed[std::size_t(i)] =
+            hub->clips().characterPartHandlePoints(i, starts[std::size_t(i)], ends[std::size_t(i)]);
     const auto shown = [&](int i) {
         return placed[std::size_t(i)] && (character->parts[std::size_t(i)].visible || i == active);
     };
@@ -321,9 +321,9 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
 }
 
 void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
-    if (!director || !director->clips().characterWorkspaceActive)
+    if (!hub || !hub->clips().characterWorkspaceActive)
         return;
-    const Character* character = director->clips().activeCharacter();
+    const Character* character = hub->clips().activeCharacter();
     if (!character)
         return;
     painter.save();
@@ -331,13 +331,13 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
     Utilities& utilities = Utilities::instance();
     for (int i = 0; i < int(character->parts.size()); ++i) {
         const CharacterPart& part = character->parts[std::size_t(i)];
-        if (i == director->activeCharacterPart ||
-            (i > director->activeCharacterPart) != afterActivePart || !part.visible)
+        if (i == hub->activeCharacterPart || (i > hub->activeCharacterPart) != afterActivePart ||
+            !part.visible)
             continue;
-        const int clipIndex = director->clips().getGroupIndex(part.clipId);
+        const int clipIndex = hub->clips().getGroupIndex(part.clipId);
         if (clipIndex < 0)
             continue;
-        const Group& clip = director->groups[std::size_t(clipIndex)];
+        const Group& clip = hub->groups[std::size_t(clipIndex)];
         if (!clip.hasFrames())
             continue;
         const bool savedDrawing = drawingCharacterParts;
@@ -367,14 +367,14 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
 }
 
 void Viewer::drawRigOverlay(QPainter& painter) {
-    if (!director || director->tools().activeTool != ToolId::Bone)
+    if (!hub || hub->tools().activeTool != ToolId::Bone)
         return;
     renderer.endNativePaintingIfActive(painter);
     const double v = std::max(zoom, 0.001);
     const double b = 1.6 / v;
 
     // 1. Rigid cells and the rigidity brush.
-    const RigBrushOverlay brush = director->rig().rigidityOverlay();
+    const RigBrushOverlay brush = hub->rig().rigidityOverlay();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(220, 36, 36, 78));
     for (std::size_t i = 0; i + 3 < brush.cellQuads.size(); i += 4)
@@ -388,16 +388,16 @@ void Viewer::drawRigOverlay(QPainter& painter) {
     }
 
     // 2. The bones of the rig target.
-    const auto& selected = director->selection().selectedFigureIds;
-    const bool targetSelected = std::find(selected.begin(), selected.end(),
-                                          director->rig().rigTargetFigureId) != selected.end();
+    const auto& selected = hub->selection().selectedFigureIds;
+    const bool targetSelected =
+        std::find(selected.begin(), selected.end(), hub->rig().rigTargetFigureId) != selected.end();
     const double joint = 5.0 / v;
-    for (const RigOverlayBone& bone : director->rig().rigOverlayBones()) {
+    for (const RigOverlayBone& bone : hub->rig().rigOverlayBones()) {
         const QColor colour = bone.selected   ? QColor(80, 220, 255, 255)
                               : bone.included ? QColor(255, 196, 48, 255)
                                               : QColor(150, 150, 150, 160);
         const QPen pen = overlayPen(colour, b, bone.included ? Qt::SolidLine : Qt::DashLine);
-        if (director->tools().handlesShown && targetSelected) {
+        if (hub->tools().handlesShown && targetSelected) {
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             if (bone.chain.size() >= 2)
@@ -421,7 +421,7 @@ void Viewer::drawRigOverlay(QPainter& painter) {
     }
 
     // 3. The bone being dragged out.
-    const BoneRubberBand& preview = director->rig().rubberBand;
+    const BoneRubberBand& preview = hub->rig().rubberBand;
     if (preview.shown) {
         const QColor colour(80, 220, 255);
         painter.setPen(overlayPen(colour, b));
@@ -432,11 +432,11 @@ void Viewer::drawRigOverlay(QPainter& painter) {
 }
 
 void Viewer::drawCurvedChains(QPainter& painter) {
-    if (!director)
+    if (!hub)
         return;
     const double v = std::max(zoom, 0.001);
     bool nativeEnded = false;
-    for (const CurvedChainOverlay& chain : director->rig().boneCurveHandles()) {
+    for (const CurvedChainOverlay& chain : hub->rig().boneCurveHandles()) {
         if (chain.points.size() < 2)
             continue;
         if (!nativeEnded) {

@@ -49,10 +49,9 @@ bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
 
 } // namespace
 
-FrameCounterLabel frameCounterLabel(const Hub& director, int layer, const Figure& figure,
+FrameCounterLabel frameCounterLabel(const Hub& hub, int layer, const Figure& figure,
                                     const Segment& segment, int count, bool imageMode) {
-    const int shown =
-        director.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
+    const int shown = hub.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
     return {segment.shape->end,
             shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
 }
@@ -80,7 +79,7 @@ int advancedIndexInClip(const Group& clip, int clipFrame, int figureId, int segm
 Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
                                  bool useOffscreenLists) const {
     const std::vector<ImageGroup>* groups =
-        useOffscreenLists ? offscreenImageGroups : (director ? &director->imageGroups : nullptr);
+        useOffscreenLists ? offscreenImageGroups : (hub ? &hub->imageGroups : nullptr);
     const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
     if (!group)
         return nullptr;
@@ -96,17 +95,17 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
             if (index < 0)
                 index = ((drawnFrame + drawnFrameOffset) % count + count) % count;
         }
-    } else if (director) {
+    } else if (hub) {
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                                   offset, extra))
-            index = resolveImageIndexAt(*director, key, offset, drawnLayer, figure.id, segment.id);
+        if (hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                              offset, extra))
+            index = resolveImageIndexAt(*hub, key, offset, drawnLayer, figure.id, segment.id);
     }
     const int imageId = group->imageIdAt(index);
     std::vector<Image>* images =
-        useOffscreenLists ? offscreenImages : (director ? &director->images : nullptr);
+        useOffscreenLists ? offscreenImages : (hub ? &hub->images : nullptr);
     return images && imageId >= 0 ? findImage(*images, imageId) : nullptr;
 }
 
@@ -130,7 +129,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                               bool useOffscreenLists, bool collect) {
     Utilities& utilities = Utilities::instance();
     const std::vector<ImageGroup>* groups =
-        useOffscreenLists ? offscreenImageGroups : &director->imageGroups;
+        useOffscreenLists ? offscreenImageGroups : &hub->imageGroups;
     const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
     if (!group)
         return;
@@ -141,7 +140,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
             : fresh;
     if (collect)
         collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Image,
-                              handlesShownFor(*director),
+                              handlesShownFor(*hub),
                               useOffscreenLists ? 0 : int(group->imageIds.size()));
     // A window-only region clips but shows nothing of its own.
     if (handlesOnlyFigure || isMaskOnlyRegion(*this, segment))
@@ -159,9 +158,9 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         return;
     // While the bone tool edits this picture's rig it lies rigidly where the
     // rig was set up, at its own thickness, whatever the bones do.
-    const bool rigEdit = director->rig().isRigEditTarget(figure.id, segment.id);
+    const bool rigEdit = hub->rig().isRigEditTarget(figure.id, segment.id);
     QPointF startJoint = shape.start, endJoint = shape.end;
-    if (const RigAnchor& anchor = director->rig().anchor; rigEdit && anchor.valid) {
+    if (const RigAnchor& anchor = hub->rig().anchor; rigEdit && anchor.valid) {
         startJoint = anchor.start;
         endJoint = anchor.end;
     }

@@ -13,5 +13,5 @@ struct Segment;
 
 // The counter at the end joint of an image or clip segment showing one of
 // count frames on the layer: "3/12", or "Next" while it advances by itself.
-FrameCounterLabel frameCounterLabel(const Hub& director, int layer, const Figure& figure,
+FrameCounterLabel frameCounterLabel(const Hub& hub, int layer, const Figure& figure,
                                     const Segment& segment, int count, bool imageMode);

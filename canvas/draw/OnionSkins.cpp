@@ -55,16 +55,16 @@ QOpenGLFramebufferObject* frontComposite(Viewer::FramebufferPtr& front, QSize si
 }
 
 // The frame an onion slot shows, or -1 when the slot shows none.
-int onionSlotFrame(const Hub& director, bool previous, int slot, int frame, int layer,
+int onionSlotFrame(const Hub& hub, bool previous, int slot, int frame, int layer,
                    bool drawingsMode) {
-    const DisplayService& display = director.display();
+    const DisplayService& display = hub.display();
     if (slot > maximumOnionSlots || !display.isOnionSlotEnabled(previous, slot) ||
         display.getOnionOpacity(previous, slot) <= 0)
         return -1;
     if (drawingsMode)
         return display.getOnionKeyFrame(frame, slot, previous, layer);
     const int target = previous ? frame - slot : frame + slot;
-    return target < 0 || target >= director.frames().getTotalFramesInLayer(layer) ? -1 : target;
+    return target < 0 || target >= hub.frames().getTotalFramesInLayer(layer) ? -1 : target;
 }
 
 } // namespace
@@ -152,9 +152,8 @@ bool Viewer::layerRenderKept(int frame, int layer, bool frameOnly) const {
         return false;
     const LayerRender& kept = layerRenders[std::size_t(layer)];
     return kept.target && kept.frame == frame && kept.frameOnly == frameOnly &&
-           kept.layerCount == int(director->layers.size()) &&
-           kept.target->size() == onionFbo->size() &&
-           (kept.readsCurrent < 0 || kept.readsCurrent == director->currentLayer);
+           kept.layerCount == int(hub->layers.size()) && kept.target->size() == onionFbo->size() &&
+           (kept.readsCurrent < 0 || kept.readsCurrent == hub->currentLayer);
 }
 
 QOpenGLFramebufferObject* Viewer::otherLayerRender(int frame, int layer, bool frameOnly,
@@ -186,19 +185,19 @@ QOpenGLFramebufferObject* Viewer::otherLayerRender(int frame, int layer, bool fr
     gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     if (scissor)
         gl->glEnable(GL_SCISSOR_TEST);
-    const std::vector<Figure> figures = director->frames().getFiguresAt(frame, layer);
-    const bool readsCurrent = !director->layers[std::size_t(layer)].fxKeys.empty() ||
+    const std::vector<Figure> figures = hub->frames().getFiguresAt(frame, layer);
+    const bool readsCurrent = !hub->layers[std::size_t(layer)].fxKeys.empty() ||
                               std::any_of(figures.begin(), figures.end(),
                                           [](const Figure& f) { return keyCannotSee(f); });
     kept.frame = frame;
     kept.frameOnly = frameOnly;
-    kept.layerCount = int(director->layers.size());
-    kept.readsCurrent = readsCurrent ? director->currentLayer : -1;
+    kept.layerCount = int(hub->layers.size());
+    kept.readsCurrent = readsCurrent ? hub->currentLayer : -1;
     return kept.target.get();
 }
 
 void Viewer::dropCurrentLayerRender() {
-    const int current = director->currentLayer;
+    const int current = hub->currentLayer;
     if (current >= 0 && current < int(layerRenders.size()))
         layerRenders[std::size_t(current)].frame = -1;
 }
@@ -210,18 +209,18 @@ void Viewer::dropLayerRenders(const SceneChange& change) {
     const bool frames = change.parts & SceneChange::OnionSkins;
     const bool figure = change.parts & figureParts;
     // Layers that went take their pictures along.
-    if (frames && change.layer < 0 && layerRenders.size() > director->layers.size())
-        withContextCurrent([this] { layerRenders.resize(director->layers.size()); });
+    if (frames && change.layer < 0 && layerRenders.size() > hub->layers.size())
+        withContextCurrent([this] { layerRenders.resize(hub->layers.size()); });
     for (int layer = 0; layer < int(layerRenders.size()); ++layer) {
         LayerRender& kept = layerRenders[std::size_t(layer)];
-        if (kept.frame < 0 || layer >= int(director->layers.size()))
+        if (kept.frame < 0 || layer >= int(hub->layers.size()))
             continue;
         bool drop = frames && (change.layer < 0 ||
                                (change.layer == layer && kept.frame >= change.firstFrame &&
                                 kept.frame <= change.lastFrame));
         // A figure's own notice names no layer: any layer whose key holds it.
         if (figure && !drop) {
-            const Frame* key = director->layers[std::size_t(layer)].frameAtOrBefore(kept.frame);
+            const Frame* key = hub->layers[std::size_t(layer)].frameAtOrBefore(kept.frame);
             drop = change.figureId < 0 ||
                    (key && std::any_of(key->figures.begin(), key->figures.end(),
                                        [&](const Figure& f) { return f.id == change.figureId; }));
@@ -233,13 +232,13 @@ void Viewer::dropLayerRenders(const SceneChange& change) {
 
 bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
                               bool keepColours, double layerOpacity) {
-    const int target = onionSlotFrame(*director, previous, slot, frame, layer, drawingsMode);
+    const int target = onionSlotFrame(*hub, previous, slot, frame, layer, drawingsMode);
     if (target < 0)
         return false;
-    const double opacity = director->display().getOnionOpacity(previous, slot);
-    if (director->frames().getFigureCountAt(target, layer) <= 0)
+    const double opacity = hub->display().getOnionOpacity(previous, slot);
+    if (hub->frames().getFigureCountAt(target, layer) <= 0)
         return false;
-    onionTint = previous ? director->display().prevOnionColor : director->display().nextOnionColor;
+    onionTint = previous ? hub->display().prevOnionColor : hub->display().nextOnionColor;
     onionKeepsColours = keepColours;
     drawnFrameOffset = 0;
     const int savedFrame = drawnFrame;
@@ -256,12 +255,12 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     onionCompositeShown = false;
     // As paintLayers draws the layers without the composite; a test shot
     // draws no layer at all.
-    const bool frameOnly = director->playback().liveViewHeld;
+    const bool frameOnly = hub->playback().liveViewHeld;
     if (playingSnapshot || !viewSettled || previewFrameShown || frameOnly ||
-        director->motion().isMotionRecording() ||
+        hub->motion().isMotionRecording() ||
         (stopMotionOverlay && stopMotionOverlay->showsTestShot()))
         return false;
-    const int current = director->currentLayer;
+    const int current = hub->currentLayer;
     dropCurrentLayerRender();
     if (onionCompositeWanted(frame, current))
         makeTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
@@ -311,38 +310,37 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
 
 bool Viewer::onionCompositeWanted(int frame, int layer) const {
     // With one layer and no neighbour to show the composites would stay empty.
-    if (director->layers.size() > 1)
+    if (hub->layers.size() > 1)
         return true;
-    const DisplayService& display = director->display();
+    const DisplayService& display = hub->display();
     const bool before = frame > 0 && display.showPrevOnions && display.prevOnionCount > 0;
     const bool after = display.showNextOnions && display.nextOnionCount > 0 &&
-                       frame < director->frames().getTotalFramesInLayer(layer) - 1;
+                       frame < hub->frames().getTotalFramesInLayer(layer) - 1;
     return before || after;
 }
 
 std::vector<int> Viewer::onionTargetFrames(int frame, int layer) const {
     std::vector<int> targets;
-    if (!director->isValidLayer(layer) || !director->layerCommands().getLayerVisible(layer))
+    if (!hub->isValidLayer(layer) || !hub->layerCommands().getLayerVisible(layer))
         return targets;
-    const DisplayService& display = director->display();
+    const DisplayService& display = hub->display();
     const bool drawingsMode = display.onionSourceMode == 0;
     const auto add = [&](bool previous, int count) {
         for (int slot = std::clamp(count, 0, maximumOnionSlots); slot > 0; --slot) {
-            const int target =
-                onionSlotFrame(*director, previous, slot, frame, layer, drawingsMode);
+            const int target = onionSlotFrame(*hub, previous, slot, frame, layer, drawingsMode);
             if (target >= 0)
                 targets.push_back(target);
         }
     };
     if (frame > 0 && display.showPrevOnions)
         add(true, display.prevOnionCount);
-    if (display.showNextOnions && frame < director->frames().getTotalFramesInLayer(layer) - 1)
+    if (display.showNextOnions && frame < hub->frames().getTotalFramesInLayer(layer) - 1)
         add(false, display.nextOnionCount);
     return targets;
 }
 
 bool Viewer::onionCompositeOutside(const SceneChange& change) const {
-    if (change.layer < 0 || onionCacheFrame < 0 || !director)
+    if (change.layer < 0 || onionCacheFrame < 0 || !hub)
         return false;
     const auto changed = [&change](int frame) {
         return frame >= change.firstFrame && frame <= change.lastFrame;
@@ -396,20 +394,20 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         onionCursor = 0;
     }
 
-    const bool drawingsMode = director->display().onionSourceMode == 0;
-    const bool keepColours = director->display().onionColorMode == 1;
-    const int layerLength = director->frames().getTotalFramesInLayer(layer);
+    const bool drawingsMode = hub->display().onionSourceMode == 0;
+    const bool keepColours = hub->display().onionColorMode == 1;
+    const int layerLength = hub->frames().getTotalFramesInLayer(layer);
     double layerOpacity = 1.0;
-    if (!director->clips().clipEditActive && !director->clips().characterWorkspaceActive &&
-        director->isValidLayer(layer))
-        layerOpacity = std::clamp(
-            director->layerCommands()
-                .getResolvedLayerFxState(director->layers[std::size_t(layer)], layer, frame)
-                .stackOpacity,
-            0.0, 1.0);
+    if (!hub->clips().clipEditActive && !hub->clips().characterWorkspaceActive &&
+        hub->isValidLayer(layer))
+        layerOpacity =
+            std::clamp(hub->layerCommands()
+                           .getResolvedLayerFxState(hub->layers[std::size_t(layer)], layer, frame)
+                           .stackOpacity,
+                       0.0, 1.0);
     budget = std::max(budget, 1);
     int rendered = 0;
-    const int layerCount = int(director->layers.size());
+    const int layerCount = int(hub->layers.size());
 
     const double otherAlpha = dimOtherLayers ? dimmedLayerAlpha : otherLayerAlpha;
     if (onionProgress == 1) {
@@ -417,10 +415,10 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             const int other = onionCursor;
             const bool due =
                 other != layer && (other < layer ? below : above) &&
-                director->layerCommands().getLayerVisible(other) &&
-                (frame < director->frames().getTotalFramesInLayer(other) ||
-                 director->motion().isRecordingPastLayerEnd(other, frame)) &&
-                (renderEmptyLayers || director->frames().getFigureCountAt(frame, other) >= 1);
+                hub->layerCommands().getLayerVisible(other) &&
+                (frame < hub->frames().getTotalFramesInLayer(other) ||
+                 hub->motion().isRecordingPastLayerEnd(other, frame)) &&
+                (renderEmptyLayers || hub->frames().getFigureCountAt(frame, other) >= 1);
             // The budget ends a paint only before a layer still to draw: the
             // paint that draws the last one completes the composite, with no
             // second paint of the whole canvas after it.
@@ -440,7 +438,7 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             }
         }
         onionProgress = 2;
-        onionCursor = std::clamp(director->display().prevOnionCount, 0, maximumOnionSlots);
+        onionCursor = std::clamp(hub->display().prevOnionCount, 0, maximumOnionSlots);
         // The onion skins are drawn into the composite below.
         if (!below) {
             onionProgress = 0;
@@ -448,9 +446,9 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             return true;
         }
     }
-    const bool layerVisible = director->layerCommands().getLayerVisible(layer);
+    const bool layerVisible = hub->layerCommands().getLayerVisible(layer);
     if (onionProgress == 2) {
-        if (frame > 0 && layerVisible && director->display().showPrevOnions) {
+        if (frame > 0 && layerVisible && hub->display().showPrevOnions) {
             while (onionCursor > 0) {
                 if (rendered >= budget)
                     return false;
@@ -461,9 +459,9 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             }
         }
         onionProgress = 3;
-        onionCursor = std::clamp(director->display().nextOnionCount, 0, maximumOnionSlots);
+        onionCursor = std::clamp(hub->display().nextOnionCount, 0, maximumOnionSlots);
     }
-    if (onionProgress == 3 && layerVisible && director->display().showNextOnions &&
+    if (onionProgress == 3 && layerVisible && hub->display().showNextOnions &&
         frame < layerLength - 1) {
         while (onionCursor > 0) {
             if (rendered >= budget)

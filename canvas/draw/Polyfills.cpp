@@ -16,14 +16,14 @@
 
 void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
                            bool preview) {
-    const bool fillTool = director->tools().activeTool == ToolId::Fill;
+    const bool fillTool = hub->tools().activeTool == ToolId::Fill;
     const Utilities& utilities = Utilities::instance();
     if (preview) {
-        if (director->selection().selectedFigureIds.empty())
+        if (hub->selection().selectedFigureIds.empty())
             return;
         if (!tintPass && fillTool) {
             bool first = true;
-            for (int id : director->canvasInput().fillPoints) {
+            for (int id : hub->canvasInput().fillPoints) {
                 QPointF corner = figure.location;
                 if (id != -1) {
                     const int at = figure.segmentIndex(id);
@@ -36,10 +36,9 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                 first = false;
             }
         }
-        if (director->canvasInput().fillPoints.size() >= 2)
-            painter.fillPath(
-                figureOutlinePath(figure, director->canvasInput().fillPoints, utilities),
-                QBrush(Qt::cyan));
+        if (hub->canvasInput().fillPoints.size() >= 2)
+            painter.fillPath(figureOutlinePath(figure, hub->canvasInput().fillPoints, utilities),
+                             QBrush(Qt::cyan));
         return;
     }
     if (index < 0 || index >= int(figure.polyfills.size()))
@@ -53,7 +52,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
         colour.setAlpha(colour.alpha() / 2);
     if (!tintPass && fillTool) {
         handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
-        if (polyfill.id == director->selection().selectedPolyfill)
+        if (polyfill.id == hub->selection().selectedPolyfill)
             handleLists.selectedPolyfillPoints.insert(handleLists.selectedPolyfillPoints.end(),
                                                       polyfill.points.begin(),
                                                       polyfill.points.end());

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-bool handlesShownFor(const Hub& director) {
-    return !(director.tools().activeTool == ToolId::Edit && director.tools().editToolMode == 2);
+bool handlesShownFor(const Hub& hub) {
+    return !(hub.tools().activeTool == ToolId::Edit && hub.tools().editToolMode == 2);
 }
 
 bool segmentShowsHandles(const Segment& segment, int tool) {
@@ -38,21 +38,20 @@ bool offersBendHandle(const Figure& figure, const Segment& segment) {
 bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& segment,
                            const SegmentShape& shape, SegmentHandleKind kind, bool handlesShown,
                            int frameCount) {
-    const Hub& director = *viewer.director;
+    const Hub& hub = *viewer.hub;
     CanvasHandleLists& lists = viewer.handleLists;
-    const int tool = director.tools().activeTool;
+    const int tool = hub.tools().activeTool;
     const bool showsHandles = segmentShowsHandles(segment, tool);
     const bool selectedFigure =
         !viewer.selectionSnapshot.empty() && viewer.selectionSnapshot.front() == figure.id;
-    const bool selectedSegment =
-        selectedFigure && director.selection().selectedSegment == segment.id;
+    const bool selectedSegment = selectedFigure && hub.selection().selectedSegment == segment.id;
     const bool picture = kind != SegmentHandleKind::Limb;
     const bool clip = kind == SegmentHandleKind::Clip;
     const QPointF joint = shape.end;
     const auto addLabel = [&] {
         if (frameCount > 1)
             lists.frameCounterLabels.push_back(
-                frameCounterLabel(director, viewer.drawnLayer, figure, segment, frameCount, !clip));
+                frameCounterLabel(hub, viewer.drawnLayer, figure, segment, frameCount, !clip));
     };
 
     // Under the pointing tools a picture shows its far end as every joint is
@@ -85,7 +84,7 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
     // and its middle dots only while they are shown (and so can be grabbed).
     const bool drawsSomething = kind == SegmentHandleKind::Image ||
                                 !segment.drawingStrokes.empty() || !shape.path.isEmpty();
-    if (selectedSegment && drawsSomething && director.display().drawMiddleDots &&
+    if (selectedSegment && drawsSomething && hub.display().drawMiddleDots &&
         offersBendDot(segment, tool) && offersBendHandle(figure, segment)) {
         (segment.bendy ? lists.bendyBendHandles : lists.bendHandles).push_back(shape.midPoint);
         if (kind == SegmentHandleKind::Limb && segment.type == Segment::Ellipse)

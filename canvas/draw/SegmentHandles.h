@@ -10,7 +10,7 @@ struct SegmentShape;
 enum class SegmentHandleKind { Limb, Image, Clip };
 
 // Handles are shown unless the edit tool is in its hide-handles mode.
-bool handlesShownFor(const Hub& director);
+bool handlesShownFor(const Hub& hub);
 // A Static segment keeps its handles only under the edit, line, circle and
 // fill tools.
 bool segmentShowsHandles(const Segment& segment, int tool);

@@ -256,9 +256,9 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         placement.worldSpace() ? MeshReference() : meshReference(figure, strokes);
     const QPointF reference = referenced.point;
     const std::uint64_t shapeHash = strokeShapeHash(strokes, reference);
-    const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
-    const bool editTarget = !playingSnapshot && director->canvasInput().canvasDragActive &&
-                            director->tools().activeTool == ToolId::Edit && target.segmentId >= 0 &&
+    const DrawingStrokeEditTarget& target = hub->canvasInput().drawingStrokeEditTarget;
+    const bool editTarget = !playingSnapshot && hub->canvasInput().canvasDragActive &&
+                            hub->tools().activeTool == ToolId::Edit && target.segmentId >= 0 &&
                             target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
                             target.part >= 0 && target.part <= 4 && target.segmentId == segment.id;
 

@@ -138,47 +138,46 @@ void SkinDeformBatch::release() {
 
 namespace {
 
-QPixmap skinnedImagePixmap(Hub& director, int layer, int frame, const Figure& figure,
+QPixmap skinnedImagePixmap(Hub& hub, int layer, int frame, const Figure& figure,
                            const Segment& segment) {
-    const ImageGroup* group = findImageGroup(director.imageGroups, segment.imageGroupId);
+    const ImageGroup* group = findImageGroup(hub.imageGroups, segment.imageGroupId);
     if (!group)
         return {};
     int index = -1;
     int key = 0, offset = 0;
     bool extra = false;
-    if (director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
-        index = resolveImageIndexAt(director, key, offset, layer, figure.id, segment.id);
-    Image* image = findImage(director.images, group->imageIdAt(index));
+    if (hub.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
+        index = resolveImageIndexAt(hub, key, offset, layer, figure.id, segment.id);
+    Image* image = findImage(hub.images, group->imageIdAt(index));
     return image ? Viewer::imageSegmentPixmap(*image) : QPixmap();
 }
 
-const CachedMesh* skinnedClipMesh(Hub& director, int layer, int frame, const Figure& figure,
+const CachedMesh* skinnedClipMesh(Hub& hub, int layer, int frame, const Figure& figure,
                                   const Segment& segment, std::uint64_t meshKey, double& size) {
-    const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
+    const int clipIndex = hub.clips().getGroupIndex(segment.segGroupId);
     if (clipIndex < 0)
         return nullptr;
-    const Group& clip = director.groups[std::size_t(clipIndex)];
+    const Group& clip = hub.groups[std::size_t(clipIndex)];
     int key = 0, offset = 0;
     bool extra = false;
-    if (!clip.hasFrames() ||
-        !director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
+    if (!clip.hasFrames() || !hub.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         return nullptr;
     // The same content the clip is drawn with, so the draw finds this mesh.
     Frame shown;
     int clipFrame = -1;
-    if (!director.clips().resolveGroupFrame(layer, key, offset, figure.id, segment.id, clip.id,
-                                            shown, clipFrame, -1) ||
+    if (!hub.clips().resolveGroupFrame(layer, key, offset, figure.id, segment.id, clip.id, shown,
+                                       clipFrame, -1) ||
         shown.figures.empty())
         return nullptr;
     size = std::max(clip.length, clip.width);
-    return clipContentMesh(&director, shown.figures, size, meshKey, segment.meshEdge());
+    return clipContentMesh(&hub, shown.figures, size, meshKey, segment.meshEdge());
 }
 
 } // namespace
 
 void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>& layers) {
-    Hub* director = viewer.director;
-    if (viewer.insideClip || !director || layers.empty())
+    Hub* hub = viewer.hub;
+    if (viewer.insideClip || !hub || layers.empty())
         return;
     Utilities& utilities = Utilities::instance();
     SkinDeformBatch batch;
@@ -189,7 +188,7 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
             for (const Segment& segment : figure.segments) {
                 // The bone tool shows the segment it rigs unbent.
                 if (!needsSkinDeform(segment) ||
-                    director->rig().isRigEditTarget(figure.id, segment.id) ||
+                    hub->rig().isRigEditTarget(figure.id, segment.id) ||
                     utilities.isRubberFollower(figure, segment))
                     continue;
                 const std::uint64_t key =
@@ -197,7 +196,7 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
                 std::vector<SkinBone> bones;
                 if (segment.imageGroupId >= 0) {
                     const QPixmap pixmap =
-                        skinnedImagePixmap(*director, entry.layer, frame, figure, segment);
+                        skinnedImagePixmap(*hub, entry.layer, frame, figure, segment);
                     if (pixmap.isNull() ||
                         !computeSkinBonePoses(figure, segment, SkinDeformBatch::imageSpace(pixmap),
                                               &utilities, bones))
@@ -206,7 +205,7 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
                 } else if (segment.segGroupId >= 0) {
                     double size = 1.0;
                     const CachedMesh* mesh =
-                        skinnedClipMesh(*director, entry.layer, frame, figure, segment, key, size);
+                        skinnedClipMesh(*hub, entry.layer, frame, figure, segment, key, size);
                     const SkinPictureSpace space{true, 1.0, 1.0, size};
                     if (!mesh || !computeSkinBonePoses(figure, segment, space, &utilities, bones) ||
                         bones.empty())

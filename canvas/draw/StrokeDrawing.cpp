@@ -172,7 +172,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const int b = settings.brushIndex;
             const QColor colour = resolveStrokeColor(stroke, context);
             if (isStampBrushId(b)) {
-                const InkStrokeMesh* mesh = director->frames().strokeStampMesh(
+                const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
                     drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
                     figure, colour, figure.drawingRenderHash(strokes));
                 if (mesh && mesh->hasDabs)
@@ -313,7 +313,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 textured ? &pivot : nullptr, gradient);
         }
         if (isStampBrushId(settings.brushIndex)) {
-            const InkStrokeMesh* mesh = director->frames().strokeStampMesh(
+            const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
                 drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i), figure,
                 colour, figure.drawingRenderHash(strokes));
             if (!mesh || !mesh->hasDabs)
@@ -336,10 +336,10 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     renderer.endNativePaintingIfActive(painter);
 
     // The figure new strokes go to, outlined while the tool is idle.
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     if (!context.tintPass && !context.dimmed &&
         (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
-        figure.id == director->canvasInput().multiStrokeSession.figureId && anySolid && entry) {
+        figure.id == hub->canvasInput().multiStrokeSession.figureId && anySolid && entry) {
         for (std::size_t i = 0; i < strokes.size(); ++i)
             drawOutline(i, QColor(255, 120, 0, 100), strokes[i].effectiveBrushSettings(brush));
         renderer.endNativePaintingIfActive(painter);

@@ -125,15 +125,15 @@ void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slo
 // commit will build the committed stroke's mesh.
 void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPointF>& points,
                       const ToolColorSlot& slot, const QColor& colour) {
-    Hub* director = viewer.director;
-    const std::vector<double> pressures = director->toolSettings().getToolPressureEnabled()
+    Hub* hub = viewer.hub;
+    const std::vector<double> pressures = hub->toolSettings().getToolPressureEnabled()
                                               ? viewer.drawing.displayPressures()
                                               : std::vector<double>();
     const int targetId = viewer.strokeFigureId >= 0 ? viewer.strokeFigureId : -9999;
     InkStrokeMesh& mesh = viewer.liveStampMesh;
     if (!buildLiveStrokeDabMesh(mesh, points, pressures, slot.thickness > 0 ? slot.thickness : 2.0,
-                                director->canvasInput().strokeTargetScale().first, slot.brush,
-                                colour, targetId, 0))
+                                hub->canvasInput().strokeTargetScale().first, slot.brush, colour,
+                                targetId, 0))
         return;
     std::uint64_t key = 0;
     for (double v :
@@ -151,26 +151,26 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
 // The shape being dragged out: its outline through the ink renderer (with its
 // fill first), else painted; an outline that does not change keeps its mesh.
 void drawShapePreview(Viewer& viewer, QPainter& painter) {
-    const Hub& director = *viewer.director;
-    const QPointF start = director.canvasInput().gestureStartPoint;
-    const QPointF end = director.canvasInput().gestureEndPoint;
+    const Hub& hub = *viewer.hub;
+    const QPointF start = hub.canvasInput().gestureStartPoint;
+    const QPointF end = hub.canvasInput().gestureEndPoint;
     if (!gesturePointSet(start) || !gesturePointSet(end))
         return;
     const QRectF rect = QRectF(start, end).normalized();
     if (rect.width() < 1 || rect.height() < 1)
         return;
     const std::vector<ThickCubic> cubics =
-        director.tools().shapePathForTool(director.tools().shapeKind, rect);
+        hub.tools().shapePathForTool(hub.tools().shapeKind, rect);
     if (!cubics.empty()) {
         const QPainterPath path = closedCubicPath(cubics);
-        const ToolColorSlot& slot = director.toolSettings().toolColorSlot(SegmentSlot);
-        const double width = director.tools().shapeStrokeThickness(rect);
+        const ToolColorSlot& slot = hub.toolSettings().toolColorSlot(SegmentSlot);
+        const double width = hub.tools().shapeStrokeThickness(rect);
         std::uint64_t key = 0x5041504500000000ull;
         for (double v :
              {double(cubics.size()), std::round(rect.left() * 4), std::round(rect.top() * 4),
               std::round(rect.right() * 4), std::round(rect.bottom() * 4), std::round(width * 16),
-              double(director.tools().shapeKind), double(director.toolSettings().starPoints),
-              director.toolSettings().starIndent, director.toolSettings().shapePointRounding,
+              double(hub.tools().shapeKind), double(hub.toolSettings().starPoints),
+              hub.toolSettings().starIndent, hub.toolSettings().shapePointRounding,
               double(slot.filled), double(slot.color.rgba()), slot.strokeSmoothing})
             HashCombine::add(key, v);
         HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
@@ -225,13 +225,13 @@ void drawLiveFillPreview(Viewer& viewer, QPainter& painter, const std::vector<QP
                          const ToolColorSlot& slot, bool blob) {
     if (!slot.filled && !blob)
         return;
-    Hub& director = *viewer.director;
+    Hub& hub = *viewer.hub;
     const double width = slot.thickness > 0 ? slot.thickness : 2.0;
-    const double factor = director.canvasInput().strokeTargetScale().first;
+    const double factor = hub.canvasInput().strokeTargetScale().first;
     std::uint64_t key = 0;
     for (double v : {double(points.size()), std::round(points.back().x() * 4),
                      std::round(points.back().y() * 4), std::round(width * 16), factor,
-                     director.toolSettings().getToolPrecision(), double(blob)})
+                     hub.toolSettings().getToolPrecision(), double(blob)})
         HashCombine::add(key, v);
     HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -245,7 +245,7 @@ void drawLiveFillPreview(Viewer& viewer, QPainter& painter, const std::vector<QP
         LiveDrawSettings settings;
         settings.smoothing = slot.strokeSmoothing;
         settings.brush = slot.brush;
-        const std::vector<double> pressures = director.toolSettings().getToolPressureEnabled()
+        const std::vector<double> pressures = hub.toolSettings().getToolPressureEnabled()
                                                   ? viewer.drawing.displayPressures()
                                                   : std::vector<double>();
         mesh = buildLivePreviewFillMesh(points, pressures, style, settings, FlattenFine, factor,
@@ -274,20 +274,20 @@ bool gesturePointSet(QPointF p) {
 }
 
 void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* selected) {
-    const Hub& director = *viewer.director;
-    const QPointF start = director.canvasInput().gestureStartPoint;
-    const QPointF end = director.canvasInput().gestureEndPoint;
+    const Hub& hub = *viewer.hub;
+    const QPointF start = hub.canvasInput().gestureStartPoint;
+    const QPointF end = hub.canvasInput().gestureEndPoint;
     if (!gesturePointSet(start) || !gesturePointSet(end))
         return;
-    const ToolColorSlot& slot = director.toolSettings().toolColorSlot(SegmentSlot);
+    const ToolColorSlot& slot = hub.toolSettings().toolColorSlot(SegmentSlot);
     const double scale = selected ? selected->scale : 1.0;
     QColor colour = slot.color;
     double thickness = slot.thickness;
     // With inherit on, a plain segment lends the new one its colour and width.
-    if (selected && director.tools().segmentInherit && !selected->segments.empty()) {
-        const int index = director.selection().selectedSegment < 0
+    if (selected && hub.tools().segmentInherit && !selected->segments.empty()) {
+        const int index = hub.selection().selectedSegment < 0
                               ? 0
-                              : selected->segmentIndex(director.selection().selectedSegment);
+                              : selected->segmentIndex(hub.selection().selectedSegment);
         if (index >= 0) {
             const Segment& source = selected->segments[std::size_t(index)];
             if (source.drawingStrokes.empty()) {
@@ -299,7 +299,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
     }
     viewer.renderer.endNativePaintingIfActive(painter);
     painter.save();
-    if (director.tools().activeTool == ToolId::Circle) {
+    if (hub.tools().activeTool == ToolId::Circle) {
         painter.setPen(QPen(colour, thickness * scale));
         painter.setBrush(slot.filled ? QBrush(slot.fill.paint.firstColor())
                                      : QBrush(QColor(0, 0, 0, 0)));
@@ -333,19 +333,18 @@ void Viewer::invalidateFrameCaches() {
 void Viewer::drawToolPreviews(QPainter& painter) {
     if (playingSnapshot)
         return;
-    const int tool = director->tools().activeTool;
+    const int tool = hub->tools().activeTool;
     if ((tool == ToolId::Line || tool == ToolId::Circle) &&
-        director->selection().selectedFigureIds.empty())
+        hub->selection().selectedFigureIds.empty())
         drawLineCirclePreview(*this, painter, nullptr);
     if (tool == ToolId::Shape)
         drawShapePreview(*this, painter);
     if (tool == ToolId::Pen) {
-        const PenTool* pen = penTool(director->tools());
+        const PenTool* pen = penTool(hub->tools());
         if (pen && !pen->nodes.isEmpty()) {
             renderer.endNativePaintingIfActive(painter);
             painter.save();
-            drawPenPath(painter, *pen, director->toolSettings().toolColorSlot(PenSlot),
-                        zoomProduct());
+            drawPenPath(painter, *pen, hub->toolSettings().toolColorSlot(PenSlot), zoomProduct());
             painter.restore();
         }
     }
@@ -355,14 +354,14 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     const bool lasso = lassoCtrl || lassoShift;
     const int slotIndex =
         tool == ToolId::Blob ? BlobSlot : ToolSettingsService::toolColorSlotIndex(tool);
-    const ToolColorSlot& slot = director->toolSettings().toolColorSlot(slotIndex);
+    const ToolColorSlot& slot = hub->toolSettings().toolColorSlot(slotIndex);
     const QColor colour = tool == ToolId::Blob ? slot.fill.paint.firstColor() : slot.color;
 
     // The stabiliser string runs from the stroke's end to the pointer.
     const bool showString =
         !lasso && (!(lastModifiers & Qt::ShiftModifier) || (lastModifiers & Qt::AltModifier)) &&
         (tool == ToolId::Draw || tool == ToolId::Blob) &&
-        director->toolSettings().getToolStabilization() >= 1 && points.back() != lastCanvasPos;
+        hub->toolSettings().getToolStabilization() >= 1 && points.back() != lastCanvasPos;
     const QPointF stringStart = points.back();
 
     if (points.size() >= 2 && lasso) {
@@ -386,7 +385,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
         renderer.endNativePaintingIfActive(painter);
     } else if (points.size() >= 2 && tool != ToolId::Eraser && drawingActive) {
         const double width = slot.thickness > 0 ? slot.thickness : 2.0;
-        const double factor = director->canvasInput().strokeTargetScale().first;
+        const double factor = hub->canvasInput().strokeTargetScale().first;
         const std::vector<double> pressures = drawing.displayPressures();
         const int brushId = slot.brush.brushIndex;
         std::uint64_t key = 0;
@@ -408,7 +407,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             LiveDrawSettings settings;
             settings.smoothing = slot.strokeSmoothing;
             settings.brush = slot.brush;
-            const bool usePressure = director->toolSettings().getToolPressureEnabled();
+            const bool usePressure = hub->toolSettings().getToolPressureEnabled();
             previewMesh = liveStrokeMesh(tool == ToolId::Draw, points,
                                          usePressure ? pressures : std::vector<double>(), style,
                                          settings, factor, strokeId);
@@ -426,7 +425,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             for (std::size_t i = 1; i < points.size(); ++i) {
                 double p = 1.0;
                 if (pressures.size() == points.size() &&
-                    director->toolSettings().getToolPressureEnabled())
+                    hub->toolSettings().getToolPressureEnabled())
                     p = (pressures[i - 1] + pressures[i]) * 0.5;
                 QPen pen(colour, std::max(width * factor * p, 0.5), Qt::SolidLine, Qt::RoundCap,
                          Qt::RoundJoin);

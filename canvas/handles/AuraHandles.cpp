@@ -47,19 +47,18 @@ const AuraTarget* chainWithId(const std::vector<AuraTarget>& chains, int id) {
 } // namespace
 
 bool EffectHandles::auraHandlesEnabled() const {
-    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive &&
-           !viewer.director->clips().clipEditActive &&
-           !viewer.director->clips().characterWorkspaceActive &&
-           viewer.director->display().showSceneFx;
+    return viewer.hub && !viewer.playingSnapshot && !viewer.locationPickActive &&
+           !viewer.hub->clips().clipEditActive && !viewer.hub->clips().characterWorkspaceActive &&
+           viewer.hub->display().showSceneFx;
 }
 
 bool EffectHandles::selectedFigureWithEffects(Figure& figure, std::vector<FigureFx>& stack) const {
-    if (!viewer.director || viewer.director->selection().selectedFigureIds.empty() ||
-        !viewer.director->isValidLayer(viewer.director->currentLayer))
+    if (!viewer.hub || viewer.hub->selection().selectedFigureIds.empty() ||
+        !viewer.hub->isValidLayer(viewer.hub->currentLayer))
         return false;
-    const int id = viewer.director->selection().selectedFigureIds.front();
-    for (Figure& candidate : viewer.director->frames().getFiguresAt(
-             viewer.director->playback().playhead, viewer.director->currentLayer)) {
+    const int id = viewer.hub->selection().selectedFigureIds.front();
+    for (Figure& candidate : viewer.hub->frames().getFiguresAt(viewer.hub->playback().playhead,
+                                                               viewer.hub->currentLayer)) {
         if (candidate.id == id) {
             stack = candidate.fxStack;
             figure = std::move(candidate);
@@ -73,12 +72,12 @@ bool EffectHandles::clipWindowPickFigure(Figure& figure) const {
     std::vector<FigureFx> stack;
     if (selectedFigureWithEffects(figure, stack))
         return true;
-    if (!viewer.director || viewer.director->selection().selectedSegmentPairs.empty() ||
-        !viewer.director->isValidLayer(viewer.director->currentLayer))
+    if (!viewer.hub || viewer.hub->selection().selectedSegmentPairs.empty() ||
+        !viewer.hub->isValidLayer(viewer.hub->currentLayer))
         return false;
-    const int id = viewer.director->selection().selectedSegmentPairs.front().first;
-    for (Figure& candidate : viewer.director->frames().getFiguresAt(
-             viewer.director->playback().playhead, viewer.director->currentLayer)) {
+    const int id = viewer.hub->selection().selectedSegmentPairs.front().first;
+    for (Figure& candidate : viewer.hub->frames().getFiguresAt(viewer.hub->playback().playhead,
+                                                               viewer.hub->currentLayer)) {
         if (candidate.id == id) {
             figure = std::move(candidate);
             return true;
@@ -90,9 +89,9 @@ bool EffectHandles::clipWindowPickFigure(Figure& figure) const {
 std::vector<AuraHandle> EffectHandles::auraHandles(const Figure& figure,
                                                    const std::vector<FigureFx>& stack) const {
     std::vector<AuraHandle> handles;
-    if (!viewer.director)
+    if (!viewer.hub)
         return handles;
-    const FxService& effects = viewer.director->effects();
+    const FxService& effects = viewer.hub->effects();
     const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
     for (std::size_t i = 0; i < stack.size(); ++i) {
         const FigureFx& e = stack[i];
@@ -113,7 +112,7 @@ std::vector<AuraHandle> EffectHandles::auraHandles(const Figure& figure,
 }
 
 bool EffectHandles::auraPress(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !viewer.director)
+    if (event->button() != Qt::LeftButton || !viewer.hub)
         return false;
     const QPointF p = viewer.mapToCanvas(event->position() - viewer.viewOffset);
     const double tolerance = 18.0 / std::max(viewer.canvasToViewLength(1.0), 1e-6);
@@ -180,7 +179,7 @@ bool EffectHandles::auraPress(QMouseEvent* event) {
                 e.auraSegmentId = pickedId;
                 if (e.auraMode == 2)
                     e.auraOrigin = fraction;
-                viewer.director->effects().applySegmentAuraCanvasEdit(s, e, false);
+                viewer.hub->effects().applySegmentAuraCanvasEdit(s, e, false);
             }
         }
         event->accept();
@@ -192,8 +191,8 @@ bool EffectHandles::auraPress(QMouseEvent* event) {
     if (!auraHandlesEnabled() || !selectedFigureWithEffects(figure, stack))
         return false;
     const std::vector<AuraHandle> handles = auraHandles(figure, stack);
-    const bool figureUnder = picksFigures(viewer.director->tools().activeTool) &&
-                             figureUnderCanvasPoint(viewer.director, p);
+    const bool figureUnder =
+        picksFigures(viewer.hub->tools().activeTool) && figureUnderCanvasPoint(viewer.hub, p);
     double best = 144.0;
     int pick = -1;
     for (std::size_t i = 0; i < handles.size(); ++i) {
@@ -249,7 +248,7 @@ bool EffectHandles::auraMove(QMouseEvent* event) {
             } else {
                 auraDrag.currentState = u;
                 auraDrag.modified = true;
-                viewer.director->effects().applySegmentAuraCanvasEdit(auraDrag.stackIndex, u, true);
+                viewer.hub->effects().applySegmentAuraCanvasEdit(auraDrag.stackIndex, u, true);
             }
         }
         event->accept();
@@ -260,8 +259,8 @@ bool EffectHandles::auraMove(QMouseEvent* event) {
     Figure figure;
     std::vector<FigureFx> stack;
     if (selectedFigureWithEffects(figure, stack)) {
-        const bool figureUnder = picksFigures(viewer.director->tools().activeTool) &&
-                                 figureUnderCanvasPoint(viewer.director, p);
+        const bool figureUnder =
+            picksFigures(viewer.hub->tools().activeTool) && figureUnderCanvasPoint(viewer.hub, p);
         for (const AuraHandle& handle : auraHandles(figure, stack)) {
             if (figureUnder && handle.kind == 0)
                 continue;
@@ -284,8 +283,7 @@ bool EffectHandles::auraRelease(QMouseEvent* event) {
     auraDrag = AuraDrag();
     // The moves wrote the entry; the release closes their one undo step.
     if (drag.modified)
-        viewer.director->effects().applySegmentAuraCanvasEdit(drag.stackIndex, drag.currentState,
-                                                              false);
+        viewer.hub->effects().applySegmentAuraCanvasEdit(drag.stackIndex, drag.currentState, false);
     restoreHandleCursor();
     event->accept();
     viewer.update();
@@ -341,7 +339,7 @@ void EffectHandles::cancelClipWindowPick() {
 }
 
 void EffectHandles::drawAuraHandles(QPainter& painter) {
-    if (!viewer.director || viewer.playingSnapshot)
+    if (!viewer.hub || viewer.playingSnapshot)
         return;
     const bool picking = auraPickActive || clipWindowPickActive;
     if (!picking && !auraHandlesEnabled())

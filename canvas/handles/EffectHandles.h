@@ -72,10 +72,10 @@ struct AuraDrag {
 
 // The particle or light effect of that emitter in the scene state resolved
 // at the frame; none while no effect of the state is enabled and live.
-std::optional<SceneFx> findEmitter(Hub* director, int emitterId, int frame);
+std::optional<SceneFx> findEmitter(Hub* hub, int emitterId, int frame);
 // A figure of the current key lies under the scene point: its origin or a
 // segment end within 12 widget pixels (Manhattan), or the nearest-figure pick.
-bool figureUnderCanvasPoint(Hub* director, QPointF scenePoint);
+bool figureUnderCanvasPoint(Hub* hub, QPointF scenePoint);
 
 // The on-canvas handles of the selected particle or light emitter and of the
 // selected Energy effect, and the two one-shot segment picks. One per canvas,

@@ -76,10 +76,10 @@ QColor handleColour(int kind) {
 
 } // namespace
 
-std::optional<SceneFx> findEmitter(Hub* director, int emitterId, int frame) {
-    if (!director || emitterId < 0)
+std::optional<SceneFx> findEmitter(Hub* hub, int emitterId, int frame) {
+    if (!hub || emitterId < 0)
         return std::nullopt;
-    const ResolvedSceneState state = director->sceneKeys().getResolvedSceneState(frame);
+    const ResolvedSceneState state = hub->sceneKeys().getResolvedSceneState(frame);
     if (!anyEnabledAndLive(state))
         return std::nullopt;
     for (const SceneFx& fx : state.fxStack)
@@ -88,15 +88,14 @@ std::optional<SceneFx> findEmitter(Hub* director, int emitterId, int frame) {
     return std::nullopt;
 }
 
-bool figureUnderCanvasPoint(Hub* director, QPointF p) {
-    if (!director || !director->isValidLayer(director->currentLayer))
+bool figureUnderCanvasPoint(Hub* hub, QPointF p) {
+    if (!hub || !hub->isValidLayer(hub->currentLayer))
         return false;
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     if (!key)
         return false;
-    Utilities& utilities = director->utilities ? *director->utilities : Utilities::instance();
-    const double c = director->viewer ? director->viewer->viewToCanvasLength(12) : 12.0;
+    Utilities& utilities = hub->utilities ? *hub->utilities : Utilities::instance();
+    const double c = hub->viewer ? hub->viewer->viewToCanvasLength(12) : 12.0;
     const auto near = [&](QPointF q) {
         return std::abs(q.x() - p.x()) + std::abs(q.y() - p.y()) < c;
     };
@@ -123,21 +122,19 @@ EffectHandles& EffectHandles::of(Viewer& viewer) {
 }
 
 bool EffectHandles::emitterHandlesEnabled() const {
-    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive &&
-           !viewer.director->clips().clipEditActive &&
-           !viewer.director->clips().characterWorkspaceActive &&
-           viewer.director->display().showSceneFx &&
-           (viewer.fxPreviewShown || viewer.previewFrameShown);
+    return viewer.hub && !viewer.playingSnapshot && !viewer.locationPickActive &&
+           !viewer.hub->clips().clipEditActive && !viewer.hub->clips().characterWorkspaceActive &&
+           viewer.hub->display().showSceneFx && (viewer.fxPreviewShown || viewer.previewFrameShown);
 }
 
 std::vector<EmitterHandle> EffectHandles::emitterHandles() const {
     std::vector<EmitterHandle> handles;
-    if (!emitterHandlesEnabled() || viewer.director->selection().selectedEmitterId < 0)
+    if (!emitterHandlesEnabled() || viewer.hub->selection().selectedEmitterId < 0)
         return handles;
-    const int f = emitterEditFrame(*viewer.director);
+    const int f = emitterEditFrame(*viewer.hub);
     const std::optional<SceneFx> found =
-        findEmitter(viewer.director, viewer.director->selection().selectedEmitterId, f);
-    if (!found || findFxKeyframeOwningParticle(*viewer.director, found->particleEmitterId, f) < 0)
+        findEmitter(viewer.hub, viewer.hub->selection().selectedEmitterId, f);
+    if (!found || findFxKeyframeOwningParticle(*viewer.hub, found->particleEmitterId, f) < 0)
         return handles;
     const SceneFx& fx = *found;
     const double W = viewer.sceneWidth;
@@ -202,8 +199,8 @@ int EffectHandles::emitterHandleAt(const std::vector<EmitterHandle>& handles,
 int EffectHandles::emitterAt(QPointF w) const {
     if (!emitterHandlesEnabled())
         return -1;
-    const int f = emitterEditFrame(*viewer.director);
-    const ResolvedSceneState state = viewer.director->sceneKeys().getResolvedSceneState(f);
+    const int f = emitterEditFrame(*viewer.hub);
+    const ResolvedSceneState state = viewer.hub->sceneKeys().getResolvedSceneState(f);
     if (!anyEnabledAndLive(state))
         return -1;
     const double W = viewer.sceneWidth;
@@ -283,11 +280,11 @@ bool EffectHandles::emitterPress(QMouseEvent* event) {
         return false;
     const QPointF w = event->position();
     const QPointF p = viewer.mapToCanvas(w - viewer.viewOffset);
-    const int tool = viewer.director->tools().activeTool;
-    const bool figureUnder = picksFigures(tool) && figureUnderCanvasPoint(viewer.director, p);
-    const int f = emitterEditFrame(*viewer.director);
+    const int tool = viewer.hub->tools().activeTool;
+    const bool figureUnder = picksFigures(tool) && figureUnderCanvasPoint(viewer.hub, p);
+    const int f = emitterEditFrame(*viewer.hub);
     const std::optional<SceneFx> fx =
-        findEmitter(viewer.director, viewer.director->selection().selectedEmitterId, f);
+        findEmitter(viewer.hub, viewer.hub->selection().selectedEmitterId, f);
     if (fx && emitterLabelRect(*fx, f, viewer.font()).contains(w)) {
         // The label moves the emitter even over a figure.
         const EmitterLocation c = emitterLocationAt(*fx, f);
@@ -304,14 +301,14 @@ bool EffectHandles::emitterPress(QMouseEvent* event) {
     }
     if (!figureUnder) {
         if (const int e = emitterAt(w); e >= 0) {
-            viewer.director->timelineCells().setSelectedEmitter(e);
+            viewer.hub->timelineCells().setSelectedEmitter(e);
             event->accept();
             viewer.update();
             return true;
         }
     }
-    if (viewer.director->selection().selectedEmitterId >= 0 && !keepsEmitterSelection(tool)) {
-        viewer.director->timelineCells().clearSelectedEmitter();
+    if (viewer.hub->selection().selectedEmitterId >= 0 && !keepsEmitterSelection(tool)) {
+        viewer.hub->timelineCells().clearSelectedEmitter();
         restoreHandleCursor();
         hoveredEmitterId = hoveredEmitterHandle = -1;
         viewer.update();
@@ -321,10 +318,10 @@ bool EffectHandles::emitterPress(QMouseEvent* event) {
 
 bool EffectHandles::beginEmitterDrag(const EmitterHandle& handle, int editFrame,
                                      QPointF pressScenePoint, QMouseEvent* event) {
-    const std::optional<SceneFx> fx = findEmitter(viewer.director, handle.emitterId, editFrame);
+    const std::optional<SceneFx> fx = findEmitter(viewer.hub, handle.emitterId, editFrame);
     if (!fx)
         return false;
-    viewer.director->timelineCells().setSelectedEmitter(handle.emitterId);
+    viewer.hub->timelineCells().setSelectedEmitter(handle.emitterId);
     emitterDrag = EmitterDrag();
     emitterDrag.active = true;
     emitterDrag.emitterId = handle.emitterId;
@@ -373,7 +370,7 @@ bool EffectHandles::emitterMove(QMouseEvent* event) {
 void EffectHandles::dragEmitterHandle(QPointF q) {
     emitterDrag.lastPointer = q;
     SceneFx u = emitterDrag.currentState;
-    const int f = emitterEditFrame(*viewer.director);
+    const int f = emitterEditFrame(*viewer.hub);
     const double W = viewer.sceneWidth;
     const double H = viewer.sceneHeight;
     EmitterLocation c = emitterLocationAt(u, f);
@@ -417,7 +414,7 @@ void EffectHandles::dragEmitterHandle(QPointF q) {
     if (!(u == emitterDrag.currentState)) {
         emitterDrag.currentState = u;
         emitterDrag.modified = true;
-        viewer.director->effects().previewParticleEmitterEdit(u);
+        viewer.hub->effects().previewParticleEmitterEdit(u);
     }
     viewer.update();
 }
@@ -432,8 +429,8 @@ bool EffectHandles::emitterRelease(QMouseEvent* event) {
     if (modified && !(current == start)) {
         // The owning key goes back to its state before the press, so the one
         // undo step recorded now restores that state.
-        viewer.director->effects().previewParticleEmitterEdit(start);
-        viewer.director->effects().applyParticleEmitterEdit(current);
+        viewer.hub->effects().previewParticleEmitterEdit(start);
+        viewer.hub->effects().applyParticleEmitterEdit(current);
     }
     if (hoveredEmitterId >= 0)
         overrideHandleCursor(Qt::OpenHandCursor);
@@ -460,11 +457,11 @@ void EffectHandles::restoreHandleCursor() {
 }
 
 void EffectHandles::drawEmitterHandles(QPainter& painter) {
-    if (!emitterHandlesEnabled() || viewer.director->selection().selectedEmitterId < 0)
+    if (!emitterHandlesEnabled() || viewer.hub->selection().selectedEmitterId < 0)
         return;
-    const int f = emitterEditFrame(*viewer.director);
+    const int f = emitterEditFrame(*viewer.hub);
     const std::optional<SceneFx> found =
-        findEmitter(viewer.director, viewer.director->selection().selectedEmitterId, f);
+        findEmitter(viewer.hub, viewer.hub->selection().selectedEmitterId, f);
     if (!found)
         return;
     const SceneFx& fx = *found;

@@ -315,20 +315,18 @@ std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
 
 BucketFillHit CanvasInputService::bucketFillHitAt(QPointF point) const {
     BucketFillHit hit;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || !m_director.utilities)
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    if (!key || !m_hub.utilities)
         return hit;
     for (auto figure = key->figures.rbegin(); figure != key->figures.rend(); ++figure) {
         for (auto polyfill = figure->polyfills.rbegin(); polyfill != figure->polyfills.rend();
              ++polyfill)
-            if (figureOutlinePath(*figure, polyfill->segmentIds, *m_director.utilities)
-                    .contains(point))
+            if (figureOutlinePath(*figure, polyfill->segmentIds, *m_hub.utilities).contains(point))
                 return {figure->id, -1, -1, polyfill->id};
         if (!figureHasDrawingStrokes(*figure))
             continue;
-        const std::int64_t found = figure->filledStrokeAt(point, figure->drawingStrokeSmoothing,
-                                                          nullptr, m_director.utilities);
+        const std::int64_t found =
+            figure->filledStrokeAt(point, figure->drawingStrokeSmoothing, nullptr, m_hub.utilities);
         if (found >= 0)
             return {figure->id, int(found & 0xffffffff), int(found >> 32), -1};
     }
@@ -336,10 +334,9 @@ BucketFillHit CanvasInputService::bucketFillHitAt(QPointF point) const {
 }
 
 double CanvasInputService::bucketFillHitArea(const BucketFillHit& hit) const {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
-    if (!figure || !m_director.utilities)
+    if (!figure || !m_hub.utilities)
         return 0.0;
     if (hit.polyfillId != -1) {
         const int index = figure->polyfillIndex(hit.polyfillId);
@@ -347,25 +344,25 @@ double CanvasInputService::bucketFillHitArea(const BucketFillHit& hit) const {
                    ? 0.0
                    : pathArea(figureOutlinePath(*figure,
                                                 figure->polyfills[std::size_t(index)].segmentIds,
-                                                *m_director.utilities));
+                                                *m_hub.utilities));
     }
     const Segment* segment = figure->drawingTargetSegment(hit.segmentId);
     if (!segment || hit.strokeIndex < 0 || hit.strokeIndex >= int(segment->drawingStrokes.size()))
         return 0.0;
     const std::optional<BlobContourSet> contours = drawingStrokeWorldContours(
         *figure, *segment, segment->drawingStrokes[std::size_t(hit.strokeIndex)], nullptr,
-        m_director.utilities);
+        m_hub.utilities);
     return contours ? regionArea(*contours) : 0.0;
 }
 
 bool CanvasInputService::recolorBucketFillHit(const BucketFillHit& hit) {
-    const int layer = m_director.currentLayer;
-    const int keyFrame = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, layer, keyFrame);
+    const int layer = m_hub.currentLayer;
+    const int keyFrame = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, layer, keyFrame);
     Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
     if (!figure)
         return false;
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     const FillPaintData fill = settings.toolColorSlot(BucketSlot).fill;
     const SwatchLink link = settings.toolFillLinks[BucketSlot];
     Polyfill* polyfill = nullptr;
@@ -394,26 +391,25 @@ bool CanvasInputService::recolorBucketFillHit(const BucketFillHit& hit) {
     else
         applyToolFillPaintToStroke(*stroke, fill, link);
     figure->invalidateRenderCache();
-    m_director.frames().invalidateMeshCache(layer, figure->id);
-    m_director.buildFigure(*key, layer, figure->id);
+    m_hub.frames().invalidateMeshCache(layer, figure->id);
+    m_hub.buildFigure(*key, layer, figure->id);
     undo->commitFrameEdit(*key);
-    m_director.refreshAfterEdit(keyFrame);
-    m_director.markModified();
+    m_hub.refreshAfterEdit(keyFrame);
+    m_hub.markModified();
     return true;
 }
 
 bool CanvasInputService::bucketFill(QPointF point) {
-    const double w = m_director.sceneWidth;
-    const double h = m_director.sceneHeight;
-    if (w <= 0 || h <= 0 || !m_director.utilities)
+    const double w = m_hub.sceneWidth;
+    const double h = m_hub.sceneHeight;
+    if (w <= 0 || h <= 0 || !m_hub.utilities)
         return false;
     const BucketFillHit hit = bucketFillHitAt(point);
     const auto noRegion = [&] { return hit.isHit() && recolorBucketFillHit(hit); };
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return rasterBucketFill(point, hit);
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     QRectF search = QRectF(-w / 2, -h / 2, w, h) | QRectF(point, QSizeF(1, 1));
     const double margin = std::max(0.25 * std::max(w, h), 400.0);
     search.adjust(-margin, -margin, margin, margin);
@@ -435,7 +431,7 @@ bool CanvasInputService::bucketFill(QPointF point) {
             const std::size_t loopCount = loops.size();
             // Pictures, clips and brushed limbs have no vector outline: the
             // rendered frame decides instead.
-            if (gatherFigureBarrierOutlines(*m_director.utilities, figure, barrier,
+            if (gatherFigureBarrierOutlines(*m_hub.utilities, figure, barrier,
                                             settings.bucketGapSize > 0 ? &gapEnds : nullptr, &loops,
                                             settings.bucketHairlines, cull ? &cullRect : nullptr,
                                             cull ? &culled : nullptr) ==
@@ -464,15 +460,15 @@ bool CanvasInputService::bucketFill(QPointF point) {
 
 bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hit) {
     const auto noRegion = [&] { return hit.isHit() && recolorBucketFillHit(hit); };
-    const int w = m_director.sceneWidth;
-    const int h = m_director.sceneHeight;
-    OffscreenRender* render = m_director.exports().offscreen();
+    const int w = m_hub.sceneWidth;
+    const int h = m_hub.sceneHeight;
+    OffscreenRender* render = m_hub.exports().offscreen();
     if (!render)
         return noRegion();
     const QRectF hitBounds = bucketFillHitBounds(hit);
     renderingBucketMask = true;
-    const QImage mask = render->drawBucketMaskOnImage(m_director.playback().playhead,
-                                                      m_director.currentLayer, true);
+    const QImage mask =
+        render->drawBucketMaskOnImage(m_hub.playback().playhead, m_hub.currentLayer, true);
     renderingBucketMask = false;
     if (mask.isNull())
         return noRegion();
@@ -492,7 +488,7 @@ bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hi
             return recolorBucketFillHit(hit);
     }
     std::vector<std::vector<QPointF>> contours{outer};
-    if (m_director.toolSettings().bucketHoles)
+    if (m_hub.toolSettings().bucketHoles)
         for (const PixelContour& hole : findHoleContours(flood, mask, outline)) {
             std::vector<QPointF> inScene = maskOutlineInScene(hole, w, h);
             if (inScene.size() >= 3)
@@ -505,17 +501,16 @@ bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hi
 }
 
 QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
-    if (!figure || !m_director.utilities)
+    if (!figure || !m_hub.utilities)
         return {};
     if (hit.polyfillId != -1) {
         const int index = figure->polyfillIndex(hit.polyfillId);
         return index < 0
                    ? QRectF()
                    : figureOutlinePath(*figure, figure->polyfills[std::size_t(index)].segmentIds,
-                                       *m_director.utilities)
+                                       *m_hub.utilities)
                          .boundingRect();
     }
     const Segment* segment = figure->drawingTargetSegment(hit.segmentId);
@@ -523,7 +518,7 @@ QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
         return {};
     const std::optional<BlobContourSet> contours = drawingStrokeWorldContours(
         *figure, *segment, segment->drawingStrokes[std::size_t(hit.strokeIndex)], nullptr,
-        m_director.utilities);
+        m_hub.utilities);
     if (!contours)
         return {};
     QRectF bounds = polylineBounds(contours->outer);
@@ -535,12 +530,12 @@ QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
 int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>& contours,
                                          const BucketFillHit& hit,
                                          const std::vector<int>& barrierIds) {
-    if (contours.empty() || contours.front().size() < 3 || !m_director.utilities)
+    if (contours.empty() || contours.front().size() < 3 || !m_hub.utilities)
         return -1;
-    Utilities& utilities = *m_director.utilities;
-    const int layer = m_director.currentLayer;
-    const int keyFrame = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, layer, keyFrame);
+    Utilities& utilities = *m_hub.utilities;
+    const int layer = m_hub.currentLayer;
+    const int keyFrame = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, layer, keyFrame);
     if (!key)
         return -1;
     std::vector<std::vector<QPointF>> holes;
@@ -561,7 +556,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     if (!kept)
         return -1;
 
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(BucketSlot);
     const DrawingStroke style = fillStrokeStyle(settings, BucketSlot);
     ContourStrokeOptions options;
@@ -606,7 +601,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
             return -1;
         }
         if (slot.behind)
-            m_director.frames().invalidateMeshCache(layer, session->id);
+            m_hub.frames().invalidateMeshCache(layer, session->id);
         for (DrawingStroke& fill : fills) {
             session->addDrawingStroke(std::move(fill), &utilities, target ? target->id : -1,
                                       slot.behind, index);
@@ -615,10 +610,10 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
         }
         session->invalidateRenderCache();
         const int id = session->id;
-        m_director.buildFigure(*key, layer, id);
+        m_hub.buildFigure(*key, layer, id);
         Undo::instance()->commitFrameEdit(*key);
-        m_director.refreshAfterEdit(keyFrame);
-        m_director.markModified();
+        m_hub.refreshAfterEdit(keyFrame);
+        m_hub.markModified();
         return id;
     }
     // Just above the fill hit, which already shows it.
@@ -627,8 +622,8 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
             under && fillShowsAlready(*hitFigure, hitFigure->segments.front(), *under, stroke,
                                       *kept, utilities))
             return hitFigure->id;
-    m_director.selection().selectedFigureIds.clear();
-    m_director.selection().selectedSegment = -1;
+    m_hub.selection().selectedFigureIds.clear();
+    m_hub.selection().selectedSegment = -1;
 
     Figure figure;
     settings.applyToolFillPaintToFigure(figure, BucketSlot);
@@ -647,9 +642,9 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
                 at >= 0 && holdsLines(key->figures[std::size_t(at)]) && (index < 0 || at < index))
                 index = at;
     }
-    const int added = m_director.clips().addFigure(std::move(figure), false, -1, true, false, false,
-                                                   false, index);
-    adoptMultiStrokeFigure(m_director, added);
+    const int added =
+        m_hub.clips().addFigure(std::move(figure), false, -1, true, false, false, false, index);
+    adoptMultiStrokeFigure(m_hub, added);
     return added;
 }
 

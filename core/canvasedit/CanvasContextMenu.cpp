@@ -35,42 +35,42 @@ void addActions(QMenu& menu, std::initializer_list<const char*> ids) {
             menu.addAction(action);
 }
 
-const ImageGroup* groupOf(const Hub& director, const Segment& segment) {
+const ImageGroup* groupOf(const Hub& hub, const Segment& segment) {
     if (segment.imageGroupId == -1)
         return nullptr;
     const auto group = std::find_if(
-        director.imageGroups.begin(), director.imageGroups.end(),
+        hub.imageGroups.begin(), hub.imageGroups.end(),
         [&segment](const ImageGroup& each) { return each.groupId == segment.imageGroupId; });
-    return group == director.imageGroups.end() ? nullptr : &*group;
+    return group == hub.imageGroups.end() ? nullptr : &*group;
 }
 
 // The image the segment holds is a stop-motion capture; unknown counts as not.
-bool holdsCapture(const Hub& director, const Segment& segment) {
-    const ImageGroup* group = groupOf(director, segment);
+bool holdsCapture(const Hub& hub, const Segment& segment) {
+    const ImageGroup* group = groupOf(hub, segment);
     const int index = std::max(segment.imageIndex, 0);
     if (!group || index >= int(group->imageIds.size()))
         return false;
     const int id = group->imageIds[std::size_t(index)];
-    return std::any_of(director.images.begin(), director.images.end(), [id](const Image& image) {
+    return std::any_of(hub.images.begin(), hub.images.end(), [id](const Image& image) {
         return image.id == id && !image.captureFileName.isEmpty();
     });
 }
 
-bool steppable(const Hub& director, const Segment& segment) {
-    const ImageGroup* group = groupOf(director, segment);
+bool steppable(const Hub& hub, const Segment& segment) {
+    const ImageGroup* group = groupOf(hub, segment);
     return group && group->imageIds.size() >= 2;
 }
 
 } // namespace
 
 void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     const int segmentIndex =
         selection.selectedSegment == -1 ? -1 : figure.segmentIndex(selection.selectedSegment);
     const Segment* s = segmentIndex < 0 ? nullptr : &figure.segments[std::size_t(segmentIndex)];
-    const bool stopMotionLayer = m_director.currentLayer >= 0 &&
-                                 m_director.currentLayer < int(m_director.layers.size()) &&
-                                 m_director.layers[std::size_t(m_director.currentLayer)].role == 1;
+    const bool stopMotionLayer = m_hub.currentLayer >= 0 &&
+                                 m_hub.currentLayer < int(m_hub.layers.size()) &&
+                                 m_hub.layers[std::size_t(m_hub.currentLayer)].role == 1;
     const bool hasText = !figure.text().isEmpty();
     addActions(menu, {"cut", "copy", "copy_to_all_frames", "copy_to_frames",
                       "copy_position_to_frames", "replace_in_frames", "delete_from_frames"});
@@ -86,7 +86,7 @@ void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
     }
     const Segment* first = figure.segments.empty() ? nullptr : &figure.segments.front();
     if (!s && first) {
-        if (steppable(m_director, *first))
+        if (steppable(m_hub, *first))
             addActions(menu, {"next_image", "previous_image"});
         if (first->imageGroupId != -1 && !stopMotionLayer)
             addActions(menu, {"add_images", "clear_images"});
@@ -105,20 +105,19 @@ void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
         if (!image)
             addActions(menu, {"flip_seg_h", "mirror_branch", "duplicate_segment",
                               "duplicate_branch", "dup_and_mirror_branch"});
-        if (steppable(m_director, *s))
+        if (steppable(m_hub, *s))
             addActions(menu, {"next_image", "previous_image"});
         menu.addSeparator();
         addActions(menu, {"link_tips", "unlink_tips"});
         if (image || s->segGroupId != -1)
             addActions(menu, {"lip_sync"});
-        const int clip = m_director.clips().getGroupIndex(s->segGroupId);
+        const int clip = m_hub.clips().getGroupIndex(s->segGroupId);
         const bool framesToMorph =
-            s->segGroupId != -1
-                ? clip >= 0 && m_director.groups[std::size_t(clip)].frameCount() >= 2
-                : steppable(m_director, *s);
+            s->segGroupId != -1 ? clip >= 0 && m_hub.groups[std::size_t(clip)].frameCount() >= 2
+                                : steppable(m_hub, *s);
         const bool editingParts =
-            m_director.clips().clipEditActive ||
-            (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart >= 0);
+            m_hub.clips().clipEditActive ||
+            (m_hub.clips().characterWorkspaceActive && m_hub.activeCharacterPart >= 0);
         if (editingParts && framesToMorph)
             menu.addAction(tr("Morph from Frames"), this,
                            [] { morphServices().morphFromFrames(); });
@@ -130,7 +129,7 @@ void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
             if (!stopMotionLayer)
                 addActions(menu, {"clear_images"});
             addActions(menu, {"remove_image_background"});
-            if (!holdsCapture(m_director, *s))
+            if (!holdsCapture(m_hub, *s))
                 addActions(menu, {"rotate_image_cw", "rotate_image_ccw"});
             if (figure.segments.size() == 1)
                 addActions(menu, {"scale_image_to_canvas"});
@@ -149,20 +148,17 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
     ToolPointerEvent request;
     request.position = scenePoint;
     request.contextRequest = true;
-    if (m_director.tools().activeToolObject &&
-        m_director.tools().activeToolObject->contextMenu(request))
+    if (m_hub.tools().activeToolObject && m_hub.tools().activeToolObject->contextMenu(request))
         return;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    SelectionService& selection = m_director.selection();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    SelectionService& selection = m_hub.selection();
     PickResult pick = shapes.pickAt(scenePoint);
     // A body hit counts as well as a joint, topmost figure first. A drawing's
     // body is its ink, not the segment laid along it.
-    const int inkFigure =
-        pick.figureId == -1 ? drawingStrokeFigureAt(m_director, *key, scenePoint) : -1;
+    const int inkFigure = pick.figureId == -1 ? drawingStrokeFigureAt(m_hub, *key, scenePoint) : -1;
     for (auto figure = key->figures.rbegin(); pick.figureId == -1 && figure != key->figures.rend();
          ++figure) {
         if (figureHasDrawingStrokes(*figure)) {
@@ -198,7 +194,7 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
         if (!Clipboard::instance()->figures.empty() || (system && system->hasImage()))
             addActions(menu, {"paste"});
     } else {
-        m_director.playback().setSelectionMode(2);
+        m_hub.playback().setSelectionMode(2);
         if (figure)
             buildFigureMenu(menu, *figure);
     }
@@ -207,11 +203,11 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
     if (std::all_of(entries.begin(), entries.end(),
                     [](const QAction* action) { return action->isSeparator(); }))
         return;
-    m_director.updateViewer(false);
-    if (CanvasView* canvas = CanvasView::shown(m_director))
+    m_hub.updateViewer(false);
+    if (CanvasView* canvas = CanvasView::shown(m_hub))
         canvas->resetGestureState();
     runMenu(menu, QPoint(int(screenPoint.x()), int(screenPoint.y())));
-    if (CanvasView* canvas = CanvasView::shown(m_director))
+    if (CanvasView* canvas = CanvasView::shown(m_hub))
         canvas->resetGestureState();
 }
 

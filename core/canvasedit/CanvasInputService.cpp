@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-CanvasInputService::CanvasInputService(Hub& director)
-    : DirectorService(director) {}
+CanvasInputService::CanvasInputService(Hub& hub)
+    : HubService(hub) {}
 
 CanvasInputService::~CanvasInputService() = default;

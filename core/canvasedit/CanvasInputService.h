@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/canvasedit/BucketFill.h"
 #include "core/canvasedit/EraseStep.h"
 #include "core/canvasedit/SculptStroke.h"
@@ -15,11 +15,11 @@ struct DrawnStroke;
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show.
-class CanvasInputService : public DirectorService {
+class CanvasInputService : public HubService {
     Q_OBJECT
 
 public:
-    explicit CanvasInputService(Hub& director);
+    explicit CanvasInputService(Hub& hub);
     ~CanvasInputService() override;
 
     void deleteLastFillPoint(bool fromUndo);

@@ -23,7 +23,7 @@ constexpr int livelyInkBrush = 52;
 } // namespace
 
 void CanvasInputService::finishDrawnStroke(DrawnStroke stroke) {
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     const Qt::KeyboardModifiers m = stroke.modifiers & (Qt::ShiftModifier | Qt::ControlModifier |
                                                         Qt::AltModifier | Qt::MetaModifier);
     // Ctrl and Alt clicks may wander: only the distance from the press counts.
@@ -42,8 +42,8 @@ void CanvasInputService::finishDrawnStroke(DrawnStroke stroke) {
 }
 
 void CanvasInputService::commitDrawnStroke(DrawnStroke stroke) {
-    const int tool = m_director.tools().activeTool;
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const int tool = m_hub.tools().activeTool;
+    const ToolSettingsService& settings = m_hub.toolSettings();
     const int brush = settings.activeToolColorSlot().brush.brushIndex;
     const bool stamp = isStampBrushId(brush);
     const bool lively = stamp || brush == livelyInkBrush;

@@ -15,9 +15,9 @@
 
 void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     Q_UNUSED(fromUndo);
-    if (m_director.tools().activeTool != ToolId::Fill)
+    if (m_hub.tools().activeTool != ToolId::Fill)
         return;
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     if (buildingPolyfill && selection.selectedPolyfill == -1 && !fillPoints.empty()) {
         fillPoints.pop_back();
         if (fillPoints.empty())
@@ -25,8 +25,7 @@ void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
         tellPictureChanged();
         return;
     }
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key && !selection.selectedFigureIds.empty()
                          ? key->findFigure(selection.selectedFigureIds.front())
                          : nullptr;
@@ -34,8 +33,7 @@ void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     if (index < 0)
         return;
     // The selected polyfill loses its last corner; with one left it goes.
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
     Polyfill& polyfill = figure->polyfills[std::size_t(index)];
     if (polyfill.segmentIds.size() < 2) {
         figure->removePolyfillPlaceholders(polyfill.id);
@@ -44,64 +42,59 @@ void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     } else {
         polyfill.segmentIds.pop_back();
     }
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
-    m_director.refreshAfterEdit(m_director.playback().currentKey);
+    m_hub.refreshAfterEdit(m_hub.playback().currentKey);
 }
 
 void CanvasInputService::addPolyfill() {
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     if (fillPoints.size() < 2 || selection.selectedFigureIds.empty())
         return;
     const std::vector<int> corners = std::exchange(fillPoints, {});
     // The polygon ends here even when its figure has gone meanwhile.
     buildingPolyfill = false;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure) {
         tellPictureChanged();
         return;
     }
 
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
     Polyfill polyfill;
     polyfill.id = nextPolyfillId(figure->polyfills);
     polyfill.segmentIds = corners;
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     applyToolFillPaintToPolyfill(polyfill, settings.toolColorSlots[PolyfillSlot].fill,
                                  settings.toolFillLinks[PolyfillSlot]);
     figure->polyfills.push_back(polyfill);
     // Drawn above every segment until its order is changed.
     figure->insertPolyfillPlaceholder(polyfill.id, int(figure->segments.size()));
     selection.selectedPolyfill = polyfill.id;
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
-    m_director.refreshAfterEdit(m_director.playback().currentKey);
+    m_hub.refreshAfterEdit(m_hub.playback().currentKey);
 }
 
 GradientData CanvasInputService::selectedPolyfillColor() const {
-    if (m_director.selection().selectedPolyfill < 0 ||
-        m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedPolyfill < 0 || m_hub.selection().selectedFigureIds.empty())
         return GradientData();
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure =
-        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
-    const int index = figure ? figure->polyfillIndex(m_director.selection().selectedPolyfill) : -1;
+        key ? key->findFigure(m_hub.selection().selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->polyfillIndex(m_hub.selection().selectedPolyfill) : -1;
     if (index < 0)
         return GradientData();
     return figure->polyfills[std::size_t(index)].effectiveGradient();
 }
 
 void CanvasInputService::appendPolyfillPoint() {
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     const int segmentId = selection.selectedSegment;
     if (selection.selectedPolyfill < 0 || selection.selectedFigureIds.empty())
         return;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     const int index = figure ? figure->polyfillIndex(selection.selectedPolyfill) : -1;
     if (index < 0)
@@ -109,32 +102,29 @@ void CanvasInputService::appendPolyfillPoint() {
     const std::vector<int>& points = figure->polyfills[std::size_t(index)].segmentIds;
     if (!points.empty() && (points.front() == segmentId || points.back() == segmentId))
         return;
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
     figure->polyfills[std::size_t(index)].segmentIds.push_back(segmentId);
     figure->rebuildPolyfillPlaceholders();
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
-    m_director.refreshAfterEdit(m_director.playback().currentKey);
+    m_hub.refreshAfterEdit(m_hub.playback().currentKey);
 }
 
 SwatchLink CanvasInputService::selectedPolyfillLink() const {
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     const SwatchLink fallback = settings.currentToolFillLink();
-    if (m_director.selection().selectedPolyfill < 0 ||
-        m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedPolyfill < 0 || m_hub.selection().selectedFigureIds.empty())
         return fallback;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure =
-        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
-    const int index = figure ? figure->polyfillIndex(m_director.selection().selectedPolyfill) : -1;
+        key ? key->findFigure(m_hub.selection().selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->polyfillIndex(m_hub.selection().selectedPolyfill) : -1;
     if (index < 0)
         return fallback;
     return figure->polyfills[std::size_t(index)].fillLink;
 }
 
 void CanvasInputService::finalizePolyfill() {
-    if (m_director.tools().activeTool == ToolId::Fill && buildingPolyfill)
+    if (m_hub.tools().activeTool == ToolId::Fill && buildingPolyfill)
         addPolyfill();
 }

@@ -72,18 +72,18 @@ bool selectsOnPress(int tool) {
 // An IK drag of a figure with a temporary root solves from that root: the
 // figure is rooted there for the drag, and the grabbed end is found again in
 // the rooted figure. The release roots it back.
-void rootIkDragAtTemporaryRoot(Hub& director, IKTool& ik, Frame& key) {
-    SelectionService& selection = director.selection();
+void rootIkDragAtTemporaryRoot(Hub& hub, IKTool& ik, Frame& key) {
+    SelectionService& selection = hub.selection();
     Figure* figure = key.findFigure(selection.selectedFigureIds.front());
     if (!figure || figure->tempRootSegmentId == -1)
         return;
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     const int index = figure->segmentIndex(selection.selectedSegment);
     const std::optional<QPointF> grabbed =
         index >= 0
             ? std::optional(shapes.segmentPosition(*figure, figure->segments[std::size_t(index)]))
             : std::nullopt;
-    if (!director.canvasInput().applyTemporaryRoot(figure->id))
+    if (!hub.canvasInput().applyTemporaryRoot(figure->id))
         return;
     if (grabbed)
         if (const PickResult again = shapes.pickInFigure(*grabbed, *figure); again.segmentId != -1)
@@ -94,30 +94,30 @@ void rootIkDragAtTemporaryRoot(Hub& director, IKTool& ik, Frame& key) {
 // Shift and Shift+Alt turn, and turn alone, with the IK tool as with the move
 // tool, as do the options bar's drag modes; Alt+Ctrl keeps the figure free to
 // be joined at the release. None of them starts an IK drag.
-bool ikDragYieldsToMove(const Hub& director, bool shiftOnly, bool ctrlAlt, bool altShift,
+bool ikDragYieldsToMove(const Hub& hub, bool shiftOnly, bool ctrlAlt, bool altShift,
                         bool ctrlAltShift) {
-    const auto& mode = director.tools().moveDragMode;
+    const auto& mode = hub.tools().moveDragMode;
     return shiftOnly || ctrlAlt || altShift || ctrlAltShift || mode[0] || mode[1] || mode[2];
 }
 
 // One step of an IK drag; the first step opens the drag's undo entry before
 // anything changes.
-void dragIkChain(Hub& director, QPointF point) {
-    IKTool& ik = *director.tools().ikTool;
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    const auto& ids = director.selection().selectedFigureIds;
+void dragIkChain(Hub& hub, QPointF point) {
+    IKTool& ik = *hub.tools().ikTool;
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    const auto& ids = hub.selection().selectedFigureIds;
     if (!ik.active || !key || ids.empty() || !key->findFigure(ids.front()))
         return;
-    CanvasInputService& input = director.canvasInput();
+    CanvasInputService& input = hub.canvasInput();
     if (!input.canvasDragActive) {
-        openGestureEdit(director, *key);
-        rootIkDragAtTemporaryRoot(director, ik, *key);
+        openGestureEdit(hub, *key);
+        rootIkDragAtTemporaryRoot(hub, ik, *key);
     }
     ik.drag(point);
     for (const int id : Utilities::attachmentGroupIds(*key, ids.front()))
-        director.buildFigure(*key, director.currentLayer, id);
-    director.frames().invalidateCaches();
-    director.updateViewer(true);
+        hub.buildFigure(*key, hub.currentLayer, id);
+    hub.frames().invalidateCaches();
+    hub.updateViewer(true);
 }
 
 ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bool doubleClick) {
@@ -132,9 +132,9 @@ ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bo
 
 // The selected figures with the figures attached to them: what a drag of
 // the selection can move.
-std::vector<int> movableFigureIds(Hub& director, const Frame& key) {
+std::vector<int> movableFigureIds(Hub& hub, const Frame& key) {
     std::set<int> ids;
-    for (const int id : director.selection().selectedFigureIds)
+    for (const int id : hub.selection().selectedFigureIds)
         for (const int member : Utilities::attachmentGroupIds(key, id))
             ids.insert(member);
     return {ids.begin(), ids.end()};
@@ -143,13 +143,13 @@ std::vector<int> movableFigureIds(Hub& director, const Frame& key) {
 // A stamp-brushed figure that only moved keeps its dabs, moved along; a
 // figure without drawing strokes whose dabs could not follow drops them, to
 // have them laid again where it stands.
-void shiftStampDabs(Hub& director, const Figure& figure, QPointF by) {
+void shiftStampDabs(Hub& hub, const Figure& figure, QPointF by) {
     if (!isStampBrushId(figure.brush->brushIndex))
         return;
-    FrameService& frames = director.frames();
-    if (!frames.shiftStampLayouts(director.currentLayer, figure.id, by) &&
+    FrameService& frames = hub.frames();
+    if (!frames.shiftStampLayouts(hub.currentLayer, figure.id, by) &&
         !figureHasDrawingStrokes(figure))
-        frames.invalidateMeshCache(director.currentLayer, figure.id);
+        frames.invalidateMeshCache(hub.currentLayer, figure.id);
 }
 
 // A segment grabbed off its axis turns by the pointer's direction from its
@@ -173,24 +173,24 @@ std::optional<double> grabAngleOffset(const Utilities& shapes, const Figure& fig
 // top bar and the held keys: Shift turns, Shift+Alt turns alone, Ctrl+Alt+
 // Shift snaps to 15 degree steps; the "Free" mode moves the grabbed
 // segment's end instead. The first step opens the undo entry.
-void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool altShift,
+void dragGrabbedSelection(Hub& hub, QPointF point, bool shiftOnly, bool altShift,
                           bool ctrlAltShift) {
-    CanvasInputService& input = director.canvasInput();
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    const Figure* figure = key && director.selection().grabOffset != noGrab
-                               ? key->findFigure(director.selection().primaryFigureId)
+    CanvasInputService& input = hub.canvasInput();
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    const Figure* figure = key && hub.selection().grabOffset != noGrab
+                               ? key->findFigure(hub.selection().primaryFigureId)
                                : nullptr;
     if (!figure || point == input.gestureLastPoint)
         return;
-    SelectionService& selection = director.selection();
+    SelectionService& selection = hub.selection();
     int index = figure->segmentIndex(selection.selectedSegment);
     if (selection.selectedSegment >= 0 &&
         (index < 0 || figure->segments[std::size_t(index)].isStatic))
         return;
     // A press that changed the figure already opened the gesture's entry.
-    openGestureEdit(director, *key);
+    openGestureEdit(hub, *key);
     input.captureInkPlacementSources();
-    const auto& mode = director.tools().moveDragMode;
+    const auto& mode = hub.tools().moveDragMode;
     const bool solo = altShift || mode[1];
     bool rotate = !solo && (shiftOnly || mode[0]);
     // A lone figure with a temporary root turns about it: rooted there for
@@ -205,11 +205,11 @@ void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool alt
     const bool turnsWhole = rooted != input.tempRootedFigures.end() && index >= 0 &&
                             selection.selectedSegment == rooted->second.createdSegmentId;
     rotate = rotate || turnsWhole;
-    FigureEditService& edits = director.figures();
+    FigureEditService& edits = hub.figures();
     if (index >= 0 && !turnsWhole && (shiftOnly || edits.keepingChildren)) {
         // Shift alone moves the segment's end while its children's ends stay.
         edits.keepingChildren = true;
-        edits.moveSegmentEndKeepingChildren(point - director.selection().grabOffset);
+        edits.moveSegmentEndKeepingChildren(point - hub.selection().grabOffset);
         input.gestureLastPoint = point;
         return;
     }
@@ -224,18 +224,18 @@ void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool alt
         input.lastMoveTime = now;
         input.lastMovePoint = point;
     }
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     // A segment turned by its grab angle follows the pointer itself.
     const bool turnsByAngle = index >= 0 && !rotate && !mode[2] && input.selectionDrag.grabAngle;
-    const QPointF target = turnsByAngle ? point : point - director.selection().grabOffset;
+    const QPointF target = turnsByAngle ? point : point - hub.selection().grabOffset;
     // Figures that only move keep their built geometry, shifted.
     const bool onlyMoves = translating && index < 0 && !ctrlAltShift;
     std::vector<std::pair<int, QPointF>> origins;
-    FrameService& frames = director.frames();
+    FrameService& frames = hub.frames();
     if (onlyMoves) {
         for (const Figure& each : key->figures)
             origins.emplace_back(each.id, each.location);
-        frames.noteStampLayoutSources(director.currentLayer, movableFigureIds(director, *key));
+        frames.noteStampLayoutSources(hub.currentLayer, movableFigureIds(hub, *key));
     }
     if (mode[2] && index >= 0)
         dragSegmentEndFree(shapes, target, true);
@@ -249,74 +249,73 @@ void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool alt
         if (std::abs(by.x()) >= 1e-4 || std::abs(by.y()) >= 1e-4) {
             shiftFigureCaches(*moved, by);
             frames.offsetCachedInkMeshes(id, by, moved);
-            shiftStampDabs(director, *moved, by);
+            shiftStampDabs(hub, *moved, by);
         }
     }
     if (onlyMoves) {
         // What the step left stale: the frames built from the key. The
         // figures' meshes moved with them.
-        tellKeyContentChanged(director.playback().playhead);
+        tellKeyContentChanged(hub.playback().playhead);
     } else {
-        for (const int id : movableFigureIds(director, *key))
-            director.buildFigure(*key, director.currentLayer, id);
+        for (const int id : movableFigureIds(hub, *key))
+            hub.buildFigure(*key, hub.currentLayer, id);
         frames.invalidateCaches();
     }
-    director.updateViewer(true);
+    hub.updateViewer(true);
 }
 
 // One step of a drag of the stroke box's grabbed handle; the first step
 // opens the undo entry.
-void dragStrokeBox(Hub& director, QPointF point, bool shiftOnly) {
-    CanvasInputService& input = director.canvasInput();
+void dragStrokeBox(Hub& hub, QPointF point, bool shiftOnly) {
+    CanvasInputService& input = hub.canvasInput();
     StrokeTransformBox& box = input.strokeBox;
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(box.figureId) : nullptr;
     Segment* segment = figure ? figure->drawingTargetSegment(box.segmentId) : nullptr;
     if (!segment)
         return;
     if (!box.undoOpen && !Undo::instance()->isPending()) {
-        Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
-                                         director.currentLayer);
+        Undo::instance()->beginFrameEdit(*key, hub.playback().currentKey, hub.currentLayer);
         box.undoOpen = true;
     }
     input.dragStrokeBoxHandle(point, shiftOnly);
     input.applyStrokeBoxTransform(*figure, *segment);
     tellSceneChange({SceneChange::SegmentInk, figure->id, -1, segment->id});
-    director.buildFigure(*key, director.currentLayer, figure->id);
-    director.frames().invalidateCaches();
-    director.updateViewer(true);
+    hub.buildFigure(*key, hub.currentLayer, figure->id);
+    hub.frames().invalidateCaches();
+    hub.updateViewer(true);
 }
 
 // One step of a drag of the selected segment's bend dot or ellipse handle;
 // the first step opens the undo entry.
-void dragSegmentDot(Hub& director, QPointF point, bool bend) {
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    const auto& ids = director.selection().selectedFigureIds;
+void dragSegmentDot(Hub& hub, QPointF point, bool bend) {
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    const auto& ids = hub.selection().selectedFigureIds;
     if (!key || ids.empty() || !key->findFigure(ids.front()))
         return;
-    openGestureEdit(director, *key);
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    openGestureEdit(hub, *key);
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     if (bend)
         shapes.dragSegmentCurve(point);
     else
         shapes.dragSegmentRatio(point);
-    director.buildFigure(*key, director.currentLayer, ids.front());
-    director.frames().invalidateCaches();
-    director.updateViewer(true);
+    hub.buildFigure(*key, hub.currentLayer, ids.front());
+    hub.frames().invalidateCaches();
+    hub.updateViewer(true);
 }
 
 // Static children of a bent smart segment keep their side of its new bend.
-void reseatChildrenOfBentSegment(Hub& director, Frame& key) {
-    const auto& ids = director.selection().selectedFigureIds;
+void reseatChildrenOfBentSegment(Hub& hub, Frame& key) {
+    const auto& ids = hub.selection().selectedFigureIds;
     Figure* figure = ids.empty() ? nullptr : key.findFigure(ids.front());
-    const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
+    const int index = figure ? figure->segmentIndex(hub.selection().selectedSegment) : -1;
     if (index < 0)
         return;
     const Segment& bent = figure->segments[std::size_t(index)];
     if (!bent.bendy || !bent.smart)
         return;
     const int bentId = bent.id;
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     for (Segment& child : figure->segments)
         if (child.parent == bentId)
             shapes.updateParentSideAttachment(*figure, child);
@@ -324,69 +323,68 @@ void reseatChildrenOfBentSegment(Hub& director, Frame& key) {
 
 // Alt+Ctrl at the release joins the one figure dragged onto the segment end
 // or origin of another figure under the point, in the drag's undo step.
-void connectAtRelease(Hub& director, QPointF point) {
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    const auto& ids = director.selection().selectedFigureIds;
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+void connectAtRelease(Hub& hub, QPointF point) {
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    const auto& ids = hub.selection().selectedFigureIds;
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     if (!key || ids.size() != 1 || !key->findFigure(ids.front()) ||
         !canJoinAt(shapes, ids.front(), point))
         return;
-    openGestureEdit(director, *key);
+    openGestureEdit(hub, *key);
     if (!joinFigureAt(shapes, ids.front(), point) || ids.empty())
         return;
-    director.buildFigure(*key, director.currentLayer, ids.front());
+    hub.buildFigure(*key, hub.currentLayer, ids.front());
 }
 
 // Shift+Ctrl on a figure's origin selects it and lets it go of the figure it
 // hangs on; the undo entry opens first and the release commits it, so the
 // detach and the drag that follows are one step.
-bool detachFigureAtOrigin(Hub& director, QPointF point) {
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+bool detachFigureAtOrigin(Hub& hub, QPointF point) {
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     const PickResult pick = shapes.pickFigureOrigin(point);
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
     if (!figure)
         return false;
-    SelectionService& selection = director.selection();
+    SelectionService& selection = hub.selection();
     selection.selectedFigureIds = {figure->id};
     selection.primaryFigureId = figure->id;
     selection.selectedSegment = -1;
     selection.grabOffset = point - figure->location;
-    director.playback().setSelectionMode(2);
-    CanvasInputService& input = director.canvasInput();
+    hub.playback().setSelectionMode(2);
+    CanvasInputService& input = hub.canvasInput();
     input.gestureLastPoint = point;
     input.selectionDrag = SelectionDrag{figure->id, false, {}};
     if (figure->attachedFigure != -1) {
         if (!Undo::instance()->isPending())
-            Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
-                                             director.currentLayer);
+            Undo::instance()->beginFrameEdit(*key, hub.playback().currentKey, hub.currentLayer);
         input.canvasDragActive = true;
         Utilities::detachFigure(*figure);
-        director.buildFigure(*key, director.currentLayer, figure->id);
+        hub.buildFigure(*key, hub.currentLayer, figure->id);
     }
-    director.updateViewer(false);
-    director.updateProperties();
+    hub.updateViewer(false);
+    hub.updateProperties();
     return true;
 }
 
 // A gesture that ends without its release committing (a tool switched in
 // the middle of a drag, a dialog the press opened) keeps what it changed:
 // the changes stay, undoable in one step on the key they were made on.
-void keepCutShortEdit(Hub& director) {
-    if (const int frameKey = closeOpenFrameEdit(director); frameKey >= 0)
-        director.refreshAfterEdit(frameKey);
+void keepCutShortEdit(Hub& hub) {
+    if (const int frameKey = closeOpenFrameEdit(hub); frameKey >= 0)
+        hub.refreshAfterEdit(frameKey);
 }
 
 // The tween tool's press: the figure under the point, its pose now and in
 // the neighbouring keys; false when no figure is there.
-bool beginTweenDrag(Hub& director, QPointF point, const Figure* figure) {
+bool beginTweenDrag(Hub& hub, QPointF point, const Figure* figure) {
     if (!figure)
         return false;
-    TweenDrag& drag = director.canvasInput().tweenDrag;
+    TweenDrag& drag = hub.canvasInput().tweenDrag;
     drag = TweenDrag();
-    const int layer = director.currentLayer;
-    const int start = director.playback().playhead;
-    FrameService& frames = director.frames();
+    const int layer = hub.currentLayer;
+    const int start = hub.playback().playhead;
+    FrameService& frames = hub.frames();
     const Frame shown = frames.getFrameAt(start, layer, false);
     const Figure* now = shown.findFigure(figure->id);
     drag.startFigure = now ? *now : *figure;
@@ -394,14 +392,13 @@ bool beginTweenDrag(Hub& director, QPointF point, const Figure* figure) {
     drag.startFrame = start;
     drag.tweenPressPoint = point;
     drag.startOnTween = frames.isTweenFrame(start, layer);
-    const bool onKey = keyAt(director.layers, layer, start) != nullptr;
+    const bool onKey = keyAt(hub.layers, layer, start) != nullptr;
     drag.prevKey = onKey ? frames.previousFullKeyAt(layer, start)
                          : frames.findKeyForFrame(start, layer, true).key;
     drag.nextKey = frames.nextFullKeyAfter(layer, start);
     drag.targetKey = onKey ? start : -1;
     const auto poseIn = [&](int frame, QPointF& position) {
-        const Frame* key =
-            frame >= 0 && frame != start ? keyAt(director.layers, layer, frame) : nullptr;
+        const Frame* key = frame >= 0 && frame != start ? keyAt(hub.layers, layer, frame) : nullptr;
         const Figure* there = key ? key->findFigure(figure->id) : nullptr;
         const Figure pose = there ? *there : drag.startFigure;
         position = pose.location;
@@ -410,8 +407,8 @@ bool beginTweenDrag(Hub& director, QPointF point, const Figure* figure) {
     drag.prevKeyFigure = poseIn(drag.prevKey, drag.prevKeyPosition);
     drag.nextKeyFigure = poseIn(drag.nextKey, drag.nextKeyPosition);
     drag.tweenFigurePosition = drag.startFigure.location;
-    drag.savedPrevOnions = director.display().prevOnionCount;
-    drag.savedNextOnions = director.display().nextOnionCount;
+    drag.savedPrevOnions = hub.display().prevOnionCount;
+    drag.savedNextOnions = hub.display().nextOnionCount;
     drag.restoreOnions = true;
     drag.tweenGuideShown = true;
     drag.tweenActive = true;
@@ -424,35 +421,34 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
                                           bool shiftOnly, bool ctrlShift, bool ctrlAlt,
                                           bool altShift, bool ctrlAltShift, bool,
                                           bool doubleClick) {
-    if (isBrushTool(m_director.tools().activeTool))
+    if (isBrushTool(m_hub.tools().activeTool))
         return false;
-    if (m_director.playback().playing)
+    if (m_hub.playback().playing)
         return true;
     // A second press (another pointer) must not pick while a gesture holds its
     // grab; the fill tool takes every press as a corner.
-    if (canvasGestureActive && m_director.tools().activeTool != ToolId::Fill)
+    if (canvasGestureActive && m_hub.tools().activeTool != ToolId::Fill)
         return true;
-    if (morphServices().isMorphSessionOpen() &&
-        toolAddsOrErasesStrokes(m_director.tools().activeTool)) {
-        m_director.warnMorphTopologyBlocked();
+    if (morphServices().isMorphSessionOpen() && toolAddsOrErasesStrokes(m_hub.tools().activeTool)) {
+        m_hub.warnMorphTopologyBlocked();
         return true;
     }
     canvasGestureActive = true;
     // A gesture cut short (a menu, a refused press) must not leave a grab.
     bendHandleDrag = ratioHandleDrag = false;
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if (isDragOutTool(tool)) {
         gestureStartPoint = gestureEndPoint = point;
         pointerDragged = false;
     }
     // A tool edits the current key only: without one its whole gesture is ignored.
-    if (m_director.tools().activeToolObject &&
-        !keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey)) {
+    if (m_hub.tools().activeToolObject &&
+        !keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey)) {
         pressIgnored = true;
         return true;
     }
-    if (m_director.tools().activeToolObject &&
-        m_director.tools().activeToolObject->press(
+    if (m_hub.tools().activeToolObject &&
+        m_hub.tools().activeToolObject->press(
             toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
                       altOnly || ctrlAlt || altShift || ctrlAltShift,
                       shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick)))
@@ -468,20 +464,19 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         (pressStrokeBox(point) || pressStrokeEditTarget(point, altOnly, doubleClick)))
         return true;
     if (ctrlShift && !ctrlAltShift && (isPickingTool(tool) || tool == ToolId::IK) &&
-        detachFigureAtOrigin(m_director, point))
+        detachFigureAtOrigin(m_hub, point))
         return true;
     // A segment's end dot grabs that segment; an origin, a limb's body or a
     // drawn stroke grabs the whole figure.
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     // The line and circle tools take only what lies under the pointer.
     const bool nearest = tool != ToolId::Line && tool != ToolId::Circle;
     // Picking clears the selected segment; a miss of the line tools keeps it.
-    const int segmentBefore = m_director.selection().selectedSegment;
-    const PickSwitches switches = pickSwitches(m_director, tool);
-    PressPick found =
-        pickOnCurrentKey(m_director, point, switches, nearest, ctrlOnly, !doubleClick);
-    if (!found.figure && nearest && m_director.selection().pickAcrossLayers)
-        found = pickOnOtherLayers(m_director, point, switches, ctrlOnly);
+    const int segmentBefore = m_hub.selection().selectedSegment;
+    const PickSwitches switches = pickSwitches(m_hub, tool);
+    PressPick found = pickOnCurrentKey(m_hub, point, switches, nearest, ctrlOnly, !doubleClick);
+    if (!found.figure && nearest && m_hub.selection().pickAcrossLayers)
+        found = pickOnOtherLayers(m_hub, point, switches, ctrlOnly);
     const PickResult& pick = found.handle;
     const Figure* figure = found.figure;
     if (!figure) {
@@ -490,73 +485,73 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         pickedSegmentId = -1;
         // The line and circle tools go on growing the selection from anywhere.
         if (tool == ToolId::Line || tool == ToolId::Circle) {
-            m_director.selection().selectedSegment = segmentBefore;
+            m_hub.selection().selectedSegment = segmentBefore;
             return true;
         }
         if (ctrlOnly || shiftOnly)
             return false;
         // Beside the part view the edit tool picks another part of the character.
-        if (tool == ToolId::Edit && m_director.clips().characterWorkspaceActive) {
-            if (const int part = m_director.clips().characterPartAt(point); part >= 0) {
-                m_director.clips().setActiveCharacterPart(part);
+        if (tool == ToolId::Edit && m_hub.clips().characterWorkspaceActive) {
+            if (const int part = m_hub.clips().characterPartAt(point); part >= 0) {
+                m_hub.clips().setActiveCharacterPart(part);
                 return true;
             }
         }
-        m_director.selection().selectedFigureIds.clear();
-        m_director.selection().selectedSegmentPairs.clear();
-        m_director.selection().primaryFigureId = -1;
-        m_director.selection().selectedSegment = -1;
+        m_hub.selection().selectedFigureIds.clear();
+        m_hub.selection().selectedSegmentPairs.clear();
+        m_hub.selection().primaryFigureId = -1;
+        m_hub.selection().selectedSegment = -1;
         gestureStartPoint = gestureEndPoint = point;
-        m_director.updateViewer(false);
-        m_director.updateProperties();
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
         return true;
     }
     if (tool == ToolId::Tween) {
         // The tween tool takes the whole figure, never one of its segments.
-        beginTweenDrag(m_director, point, figure);
-        m_director.selection().selectedFigureIds = {figure->id};
-        m_director.selection().primaryFigureId = figure->id;
-        m_director.selection().selectedSegment = -1;
-        m_director.playback().setSelectionMode(2);
-        m_director.updateViewer(false);
-        m_director.updateProperties();
+        beginTweenDrag(m_hub, point, figure);
+        m_hub.selection().selectedFigureIds = {figure->id};
+        m_hub.selection().primaryFigureId = figure->id;
+        m_hub.selection().selectedSegment = -1;
+        m_hub.playback().setSelectionMode(2);
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
         return true;
     }
     // The clip a segment shows grabs it, as its body does.
     const int segmentIndex = segmentUnder(*figure, point, shapes);
     pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
     const int grabbed = figure->segmentIndex(pick.segmentId);
-    m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
-    m_director.figures().grabbedHandle = grabbed >= 0 && pick.middleDot;
+    m_hub.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
+    m_hub.figures().grabbedHandle = grabbed >= 0 && pick.middleDot;
     bendHandleDrag = grabbed >= 0 && pick.middleDot;
     ratioHandleDrag = grabbed >= 0 && pick.ratioHandle > 0;
     // A press on a drawn stroke may select the stroke's segment as well; one
     // on a stroke's body away from any limb takes the whole figure.
     updateActiveDrawingStroke(figure, point, found.strokeIndex, found.strokeSegmentId);
     if (found.strokeIndex >= 0)
-        m_director.selection().selectedSegment = -1;
+        m_hub.selection().selectedSegment = -1;
     updateDrawingStrokeEditAnchor(false);
     // Alt+Ctrl on a bend dot turns the segment bendy, or plain again.
     if (bendHandleDrag && ctrlAlt && (tool == ToolId::Move || tool == ToolId::Edit)) {
-        m_director.selection().selectedFigureIds = {figure->id};
-        m_director.selection().primaryFigureId = figure->id;
-        m_director.playback().setSelectionMode(2);
-        m_director.figures().changeCurveType();
+        m_hub.selection().selectedFigureIds = {figure->id};
+        m_hub.selection().primaryFigureId = figure->id;
+        m_hub.playback().setSelectionMode(2);
+        m_hub.figures().changeCurveType();
         pressIgnored = true;
         return true;
     }
     // Alt+Ctrl roots the figure at the pressed segment for good.
     if (ctrlAlt && (tool == ToolId::Move || tool == ToolId::Edit) &&
-        m_director.selection().selectedSegment >= 0)
-        rerootAtPressedSegment(m_director, figure->id);
+        m_hub.selection().selectedSegment >= 0)
+        rerootAtPressedSegment(m_hub, figure->id);
     // The temporary root takes the figure as its origin does (Ctrl alone
     // still lets it go).
     if ((tool == ToolId::Move || tool == ToolId::IK) && !ctrlOnly &&
         figure->tempRootSegmentId != -1 &&
-        m_director.selection().selectedSegment == figure->tempRootSegmentId)
-        m_director.selection().selectedSegment = -1;
-    const int held = figure->segmentIndex(m_director.selection().selectedSegment);
-    m_director.selection().grabOffset =
+        m_hub.selection().selectedSegment == figure->tempRootSegmentId)
+        m_hub.selection().selectedSegment = -1;
+    const int held = figure->segmentIndex(m_hub.selection().selectedSegment);
+    m_hub.selection().grabOffset =
         point - (held >= 0 ? shapes.segmentPosition(*figure, figure->segments[std::size_t(held)])
                            : figure->location);
     gestureLastPoint = point;
@@ -565,49 +560,49 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         selectionDrag.grabAngle =
             grabAngleOffset(shapes, *figure, figure->segments[std::size_t(held)], point);
     if (shiftOnly) {
-        if (std::find(m_director.selection().selectedFigureIds.begin(),
-                      m_director.selection().selectedFigureIds.end(),
-                      figure->id) == m_director.selection().selectedFigureIds.end())
-            m_director.selection().selectedFigureIds.push_back(figure->id);
+        if (std::find(m_hub.selection().selectedFigureIds.begin(),
+                      m_hub.selection().selectedFigureIds.end(),
+                      figure->id) == m_hub.selection().selectedFigureIds.end())
+            m_hub.selection().selectedFigureIds.push_back(figure->id);
     } else {
         // A plain press picks one figure or segment: a segment selection
         // left from a lasso or a branch would take the next edit elsewhere.
-        m_director.selection().selectedFigureIds = {figure->id};
-        m_director.selection().selectedSegmentPairs.clear();
+        m_hub.selection().selectedFigureIds = {figure->id};
+        m_hub.selection().selectedSegmentPairs.clear();
     }
-    m_director.selection().primaryFigureId = figure->id;
-    m_director.playback().setSelectionMode(2);
+    m_hub.selection().primaryFigureId = figure->id;
+    m_hub.playback().setSelectionMode(2);
     // Alt alone tears the pressed segment off; the drag then moves the new figure.
     if (altOnly && (tool == ToolId::Move || tool == ToolId::Edit) &&
-        m_director.selection().selectedSegment >= 0 && ripOffAtPress(m_director, point)) {
-        m_director.updateViewer(false);
-        m_director.updateProperties();
-        m_director.updateTopBar();
+        m_hub.selection().selectedSegment >= 0 && ripOffAtPress(m_hub, point)) {
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
+        m_hub.updateTopBar();
         return true;
     }
     // Ctrl alone makes the pressed segment the temporary root, or lets it go.
     if (ctrlOnly && (tool == ToolId::Move || tool == ToolId::IK)) {
-        toggleTemporaryRootAtPress(m_director);
+        toggleTemporaryRootAtPress(m_hub);
         return true;
     }
     if (tool == ToolId::IK && !bendHandleDrag && !ratioHandleDrag &&
-        !ikDragYieldsToMove(m_director, shiftOnly, ctrlAlt, altShift, ctrlAltShift)) {
+        !ikDragYieldsToMove(m_hub, shiftOnly, ctrlAlt, altShift, ctrlAltShift)) {
         // Alt alone drags the whole chain; Shift+Control ignores the Anchor pins.
-        const int limit = altOnly ? 0 : m_director.toolSettings().ikChainLength;
-        m_director.tools().ikTool->beginDrag(point, limit, ctrlShift);
+        const int limit = altOnly ? 0 : m_hub.toolSettings().ikChainLength;
+        m_hub.tools().ikTool->beginDrag(point, limit, ctrlShift);
     }
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
     return true;
 }
 
 void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctrlOnly,
                                          bool altShift, bool ctrlAltShift, bool) {
     if (strokeBox.handle >= 0) {
-        dragStrokeBox(m_director, point, shiftOnly);
+        dragStrokeBox(m_hub, point, shiftOnly);
         return;
     }
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if (pressIgnored && (isPickingTool(tool) || tool == ToolId::IK))
         return;
     // The bone tool drives its own curve drags.
@@ -616,90 +611,88 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
         return;
     }
     if ((bendHandleDrag || ratioHandleDrag) && (isPickingTool(tool) || tool == ToolId::IK)) {
-        dragSegmentDot(m_director, point, bendHandleDrag);
+        dragSegmentDot(m_hub, point, bendHandleDrag);
         return;
     }
     if (tool == ToolId::Edit && editPressPoint != QPointF(-1.0, -1.0)) {
         dragStrokeEditTarget(point);
         return;
     }
-    if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
+    if (isPickingTool(m_hub.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         gestureEndPoint = point;
-        m_director.updateViewer(true);
+        m_hub.updateViewer(true);
         return;
     }
-    if (tool == ToolId::IK && m_director.tools().ikTool->active) {
-        dragIkChain(m_director, point);
+    if (tool == ToolId::IK && m_hub.tools().ikTool->active) {
+        dragIkChain(m_hub, point);
         return;
     }
     // Without a chain to solve the IK tool drags as the move tool does.
     if (tool == ToolId::Move || tool == ToolId::IK) {
-        dragGrabbedSelection(m_director, point, shiftOnly, altShift, ctrlAltShift);
+        dragGrabbedSelection(m_hub, point, shiftOnly, altShift, ctrlAltShift);
         return;
     }
-    if (isBrushTool(m_director.tools().activeTool) || !m_director.tools().activeToolObject ||
-        pressIgnored)
+    if (isBrushTool(m_hub.tools().activeTool) || !m_hub.tools().activeToolObject || pressIgnored)
         return;
-    m_director.tools().activeToolObject->move(
-        toolEvent(point, ctrlOnly || ctrlAltShift, altShift || ctrlAltShift,
-                  shiftOnly || altShift || ctrlAltShift, false));
+    m_hub.tools().activeToolObject->move(toolEvent(point, ctrlOnly || ctrlAltShift,
+                                                   altShift || ctrlAltShift,
+                                                   shiftOnly || altShift || ctrlAltShift, false));
 }
 
 void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt,
                                             bool ctrlShift, bool) {
-    if (isBrushTool(m_director.tools().activeTool))
+    if (isBrushTool(m_hub.tools().activeTool))
         return;
     if (strokeBox.handle >= 0) {
         finishStrokeBoxDrag();
         endPointerGesture();
         return;
     }
-    if (boneServices().boneDragging() && m_director.tools().activeTool != ToolId::Bone) {
+    if (boneServices().boneDragging() && m_hub.tools().activeTool != ToolId::Bone) {
         boneServices().finishBoneDrag();
         endPointerGesture();
         return;
     }
-    if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
+    if (isPickingTool(m_hub.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         rubberBandSelect(QRectF(gestureStartPoint, point).normalized());
         endPointerGesture();
         return;
     }
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     restoreTemporaryRoots();
     if (ctrlAlt && (isPickingTool(tool) || tool == ToolId::IK) && !pressIgnored)
-        connectAtRelease(m_director, point);
+        connectAtRelease(m_hub, point);
     if ((isPickingTool(tool) || tool == ToolId::IK) && canvasDragActive) {
-        Frame* key =
-            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
         if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
             if (bendHandleDrag)
-                reseatChildrenOfBentSegment(m_director, *key);
+                reseatChildrenOfBentSegment(m_hub, *key);
             Figure* edited = tool == ToolId::Edit && editTargetMoved &&
-                                     !m_director.selection().selectedFigureIds.empty()
-                                 ? key->findFigure(m_director.selection().selectedFigureIds.front())
+                                     !m_hub.selection().selectedFigureIds.empty()
+                                 ? key->findFigure(m_hub.selection().selectedFigureIds.front())
                                  : nullptr;
             if (edited) {
                 // An outline dragged across itself keeps its larger lobe.
-                edited->repairSelfIntersectingFills(m_director.utilities);
+                edited->repairSelfIntersectingFills(m_hub.utilities);
                 realignDrawingSegments(*edited);
-                m_director.buildFigure(*key, m_director.currentLayer, edited->id);
+                m_hub.buildFigure(*key, m_hub.currentLayer, edited->id);
             }
             Undo::instance()->commitFrameEditIfChanged(*key);
             canvasDragActive = false;
-            m_director.refreshAfterEdit(m_director.playback().currentKey);
+            m_hub.refreshAfterEdit(m_hub.playback().currentKey);
             if (edited)
                 updateDrawingStrokeEditAnchor(true);
         }
     }
-    if (m_director.tools().activeToolObject && !pressIgnored) {
+    if (m_hub.tools().activeToolObject && !pressIgnored) {
         // The canvas passes only the Control combinations of a release; Alt
         // and Shift alone come from the keys held now. Control never does: a
         // Ctrl released over another window stays in that record and would
         // turn a plain release into a join.
         const auto held = ToolService::currentModifiers();
-        m_director.tools().activeToolObject->release(
-            toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift, held[1] || ctrlAlt,
-                      held[2] || ctrlShift, false));
+        m_hub.tools().activeToolObject->release(toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift,
+                                                          held[1] || ctrlAlt, held[2] || ctrlShift,
+                                                          false));
     }
     endPointerGesture();
 }
@@ -713,10 +706,10 @@ void CanvasInputService::endPointerGesture() {
     // A gesture cut short leaves no figure rooted anywhere but at its own root.
     restoreTemporaryRoots();
     if (canvasDragActive || strokeBox.undoOpen)
-        keepCutShortEdit(m_director);
+        keepCutShortEdit(m_hub);
     // A chain left grabbed would take the next drag of the IK tool.
-    if (m_director.tools().ikTool)
-        m_director.tools().ikTool->endDrag();
+    if (m_hub.tools().ikTool)
+        m_hub.tools().ikTool->endDrag();
     strokeBox.handle = -1;
     strokeBox.undoOpen = false;
     strokeBox.pressStrokes.clear();
@@ -731,21 +724,20 @@ void CanvasInputService::endPointerGesture() {
     bendHandleDrag = ratioHandleDrag = false;
     tweenDrag = TweenDrag();
     clearInkPlacementSources();
-    m_director.selection().grabOffset = noGrab;
+    m_hub.selection().grabOffset = noGrab;
     selectionDrag = SelectionDrag{};
-    m_director.figures().keepingChildren = false;
+    m_hub.figures().keepingChildren = false;
 }
 
 bool CanvasInputService::resetPickedSegmentRotation() {
-    if (m_director.selection().selectedFigureIds.empty() || pickedSegmentId < 0)
+    if (m_hub.selection().selectedFigureIds.empty() || pickedSegmentId < 0)
         return false;
-    const int figureId = m_director.selection().selectedFigureIds.front();
-    const Frame* current =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const int figureId = m_hub.selection().selectedFigureIds.front();
+    const Frame* current = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* picked = current ? current->findFigure(figureId) : nullptr;
     if (!picked || picked->segmentIndex(pickedSegmentId) < 0)
         return false;
-    return editSelectedKeys(m_director, [figureId](Frame& key) {
+    return editSelectedKeys(m_hub, [figureId](Frame& key) {
         Figure* figure = key.findFigure(figureId);
         if (!figure || figure->rotation == 0.0)
             return false;
@@ -758,32 +750,30 @@ bool CanvasInputService::resetPickedSegmentRotation() {
 void CanvasInputService::topBarEditSelectionModeChanged(int index) {
     if (index < 0 || index > 2)
         return;
-    m_director.tools().editSelectionMode = index;
+    m_hub.tools().editSelectionMode = index;
     // The node buttons belong to the stroke modes only.
     if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->setEditSelectionMode(index);
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void CanvasInputService::topBarSegmentInheritChanged(bool value) {
-    m_director.tools().segmentInherit = value;
-    m_director.updateViewer(false);
+    m_hub.tools().segmentInherit = value;
+    m_hub.updateViewer(false);
 }
 
 void CanvasInputService::topBarShapeRelativeThicknessChanged(bool value) {
-    m_director.tools().shapeRelativeThickness = value;
+    m_hub.tools().shapeRelativeThickness = value;
 }
 
 void CanvasInputService::canvasRightPress(QPointF point) {
     rightDragFigureId = -1;
     rightDragActive = false;
-    if (canvasGestureActive || m_director.tools().activeTool == ToolId::ClipHandles)
+    if (canvasGestureActive || m_hub.tools().activeTool == ToolId::ClipHandles)
         return;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure =
-        key ? figureUnder(*key, point,
-                          m_director.utilities ? *m_director.utilities : Utilities::instance())
+        key ? figureUnder(*key, point, m_hub.utilities ? *m_hub.utilities : Utilities::instance())
             : nullptr;
     if (figure)
         rightDragFigureId = figure->id;
@@ -792,22 +782,20 @@ void CanvasInputService::canvasRightPress(QPointF point) {
 
 void CanvasInputService::canvasRightDrag(QPointF point, bool shiftOnly) {
     Q_UNUSED(shiftOnly);
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(rightDragFigureId) : nullptr;
     if (!figure)
         return;
     if (!rightDragActive) {
-        Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                         m_director.currentLayer);
+        Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
         rightDragActive = true;
     }
     figure->offsetUnanchoredDrawings(point - gestureLastPoint);
     figure->location += point - gestureLastPoint;
     gestureLastPoint = point;
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(true);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(true);
 }
 
 void CanvasInputService::canvasRightRelease(QPointF point) {
@@ -818,8 +806,7 @@ void CanvasInputService::canvasRightRelease(QPointF point) {
     canvasRightDrag(point, false);
     rightDragActive = false;
     rightDragFigureId = -1;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key) {
         Undo::instance()->abandonPending(FrameEditUndo);
         return;
@@ -827,6 +814,6 @@ void CanvasInputService::canvasRightRelease(QPointF point) {
     // Released where it started: nothing to undo.
     if (!Undo::instance()->commitFrameEditIfChanged(*key))
         return;
-    m_director.refreshAfterEdit(m_director.playback().currentKey);
-    m_director.markModified();
+    m_hub.refreshAfterEdit(m_hub.playback().currentKey);
+    m_hub.markModified();
 }

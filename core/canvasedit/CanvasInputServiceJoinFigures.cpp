@@ -30,29 +30,29 @@ bool askToJoin() {
 }
 
 // Opens a frame edit unless one is pending; true when this call opened it.
-bool openFrameEdit(Hub& director, Frame& key) {
+bool openFrameEdit(Hub& hub, Frame& key) {
     Undo& undo = *Undo::instance();
-    if (director.noUndo || undo.isPending())
+    if (hub.noUndo || undo.isPending())
         return false;
-    undo.beginFrameEdit(key, director.playback().currentKey, director.currentLayer);
+    undo.beginFrameEdit(key, hub.playback().currentKey, hub.currentLayer);
     return true;
 }
 
-void selectOnly(Hub& director, int figureId) {
-    SelectionService& selection = director.selection();
+void selectOnly(Hub& hub, int figureId) {
+    SelectionService& selection = hub.selection();
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
     selection.selectedSegment = -1;
-    director.playback().setSelectionMode(2);
+    hub.playback().setSelectionMode(2);
 }
 
-void refreshAfterTwoClick(Hub& director, Frame& key) {
-    director.updateThumbnail(director.playback().currentKey);
+void refreshAfterTwoClick(Hub& hub, Frame& key) {
+    hub.updateThumbnail(hub.playback().currentKey);
     Undo::instance()->commitFrameEdit(key);
-    director.updateViewer(false);
-    director.updateProperties();
-    director.updateTopBar();
-    director.markModified();
+    hub.updateViewer(false);
+    hub.updateProperties();
+    hub.updateTopBar();
+    hub.markModified();
 }
 
 } // namespace
@@ -62,28 +62,27 @@ void CanvasInputService::setJoinQuestionRunner(JoinQuestionRunner runner) {
 }
 
 bool CanvasInputService::pressTwoClickMode(QPointF point) {
-    ToolService& tools = m_director.tools();
+    ToolService& tools = m_hub.tools();
     const bool attach = tools.attachFigureModeActive;
     if (!attach && !tools.joinFiguresModeActive)
         return false;
     // The drag and release of this press change nothing.
     pressIgnored = true;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return true;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     int& first = attach ? attachFirstFigureId : joinFirstFigureId;
     if (first < 0 || !key->findFigure(first)) {
         first = -1;
         const PickResult pick = shapes.pickFigureOrigin(point);
-        m_director.selection().selectedSegment = -1;
+        m_hub.selection().selectedSegment = -1;
         if (pick.figureId < 0)
             return true;
         first = pick.figureId;
-        selectOnly(m_director, first);
-        m_director.updateProperties();
-        m_director.updateTopBar();
+        selectOnly(m_hub, first);
+        m_hub.updateProperties();
+        m_hub.updateTopBar();
         return true;
     }
     Undo& undo = *Undo::instance();
@@ -91,16 +90,16 @@ bool CanvasInputService::pressTwoClickMode(QPointF point) {
         const auto [targetFigure, targetSegment] = shapes.pickAttachTarget(point, first);
         if (targetFigure < 0)
             return true;
-        const bool opened = openFrameEdit(m_director, *key);
-        if (!m_director.figures().attachFigureToSegment(first, targetFigure, targetSegment)) {
+        const bool opened = openFrameEdit(m_hub, *key);
+        if (!m_hub.figures().attachFigureToSegment(first, targetFigure, targetSegment)) {
             if (opened)
                 undo.abandonPending(FrameEditUndo);
             return true;
         }
-        selectOnly(m_director, first);
+        selectOnly(m_hub, first);
         tools.attachFigureModeActive = false;
         first = -1;
-        refreshAfterTwoClick(m_director, *key);
+        refreshAfterTwoClick(m_hub, *key);
         return true;
     }
     if (!canJoinAt(shapes, first, point))
@@ -112,7 +111,7 @@ bool CanvasInputService::pressTwoClickMode(QPointF point) {
     pressIgnored = true;
     if (!yes)
         return true;
-    const bool opened = openFrameEdit(m_director, *key);
+    const bool opened = openFrameEdit(m_hub, *key);
     if (!joinFigureAt(shapes, first, point)) {
         if (opened)
             undo.abandonPending(FrameEditUndo);
@@ -120,12 +119,12 @@ bool CanvasInputService::pressTwoClickMode(QPointF point) {
     }
     tools.joinFiguresModeActive = false;
     first = -1;
-    const auto& selected = m_director.selection().selectedFigureIds;
+    const auto& selected = m_hub.selection().selectedFigureIds;
     if (!selected.empty()) {
         const int survivor = selected.front();
-        m_director.buildFigure(*key, m_director.currentLayer, survivor);
-        selectOnly(m_director, survivor);
+        m_hub.buildFigure(*key, m_hub.currentLayer, survivor);
+        selectOnly(m_hub, survivor);
     }
-    refreshAfterTwoClick(m_director, *key);
+    refreshAfterTwoClick(m_hub, *key);
     return true;
 }

@@ -13,30 +13,28 @@
 #include <QPolygonF>
 
 void CanvasInputService::rubberBandSelect(const QRectF& band) {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key || band.isEmpty())
         return;
     for (const Figure& figure : key->figures)
         if (band.contains(figure.location))
-            m_director.selection().selectedFigureIds.push_back(figure.id);
-    m_director.selection().primaryFigureId = m_director.selection().selectedFigureIds.empty()
-                                                 ? -1
-                                                 : m_director.selection().selectedFigureIds.front();
-    if (!m_director.selection().selectedFigureIds.empty())
-        m_director.playback().setSelectionMode(2);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+            m_hub.selection().selectedFigureIds.push_back(figure.id);
+    m_hub.selection().primaryFigureId = m_hub.selection().selectedFigureIds.empty()
+                                            ? -1
+                                            : m_hub.selection().selectedFigureIds.front();
+    if (!m_hub.selection().selectedFigureIds.empty())
+        m_hub.playback().setSelectionMode(2);
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (points.size() < 2 || !key) {
         endPointerGesture();
         return;
     }
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     selection.selectedFigureIds.clear();
     selection.selectedSegment = -1;
     const QPolygonF polygon(QList<QPointF>(points.begin(), points.end()));
@@ -48,8 +46,7 @@ void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool sh
                 selection.selectedFigureIds.push_back(figure.id);
     } else {
         selection.selectedSegmentPairs.clear();
-        const Utilities& shapes =
-            m_director.utilities ? *m_director.utilities : Utilities::instance();
+        const Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
         for (const Figure& figure : key->figures)
             for (const Segment& segment : figure.segments)
                 if (!segment.polyfillPlaceholder &&
@@ -58,10 +55,10 @@ void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool sh
     }
     selection.primaryFigureId =
         selection.selectedFigureIds.empty() ? -1 : selection.selectedFigureIds.front();
-    m_director.playback().setSelectionMode(
+    m_hub.playback().setSelectionMode(
         selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty() ? 0 : 2);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
     endPointerGesture();
-    m_director.updateTopBar();
+    m_hub.updateTopBar();
 }

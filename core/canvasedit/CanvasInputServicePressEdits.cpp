@@ -18,57 +18,53 @@
 #include <algorithm>
 #include <set>
 
-void openGestureEdit(Hub& director, Frame& key) {
-    CanvasInputService& input = director.canvasInput();
+void openGestureEdit(Hub& hub, Frame& key) {
+    CanvasInputService& input = hub.canvasInput();
     if (input.canvasDragActive)
         return;
     if (!Undo::instance()->isPending())
-        Undo::instance()->beginFrameEdit(key, director.playback().currentKey,
-                                         director.currentLayer);
+        Undo::instance()->beginFrameEdit(key, hub.playback().currentKey, hub.currentLayer);
     input.canvasDragActive = true;
 }
 
-void rerootAtPressedSegment(Hub& director, int figureId) {
-    Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+void rerootAtPressedSegment(Hub& hub, int figureId) {
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
-    SelectionService& selection = director.selection();
+    SelectionService& selection = hub.selection();
     if (!figure || figure->segmentIndex(selection.selectedSegment) < 0)
         return;
-    openGestureEdit(director, *key);
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    openGestureEdit(hub, *key);
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     *figure = shapes.changeFigureRoot(*figure, selection.selectedSegment, false);
-    director.buildFigure(*key, director.currentLayer, figureId);
+    hub.buildFigure(*key, hub.currentLayer, figureId);
     selection.selectedSegment = -1;
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
 }
 
-bool ripOffAtPress(Hub& director, QPointF point) {
-    CanvasInputService& input = director.canvasInput();
-    Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    if (!key || !director.selection().canRipOffSelectedSegment())
+bool ripOffAtPress(Hub& hub, QPointF point) {
+    CanvasInputService& input = hub.canvasInput();
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    if (!key || !hub.selection().canRipOffSelectedSegment())
         return false;
     const bool opened = !input.canvasDragActive;
-    openGestureEdit(director, *key);
-    if (!director.keys().ripOffSegment(point, true)) {
+    openGestureEdit(hub, *key);
+    if (!hub.keys().ripOffSegment(point, true)) {
         if (opened) {
             Undo::instance()->abandonPending(FrameEditUndo);
             input.canvasDragActive = false;
         }
         return false;
     }
-    const int made = director.selection().primaryFigureId;
+    const int made = hub.selection().primaryFigureId;
     input.selectionDrag = SelectionDrag{made, false, {}};
     input.gestureLastPoint = point;
     return true;
 }
 
-void toggleTemporaryRootAtPress(Hub& director) {
-    SelectionService& selection = director.selection();
-    Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+void toggleTemporaryRootAtPress(Hub& hub) {
+    SelectionService& selection = hub.selection();
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     Figure* figure = key && !selection.selectedFigureIds.empty()
                          ? key->findFigure(selection.selectedFigureIds.front())
                          : nullptr;
@@ -77,15 +73,15 @@ void toggleTemporaryRootAtPress(Hub& director) {
         // root already is the root.
         const int segment = selection.selectedSegmentId();
         figure->tempRootSegmentId =
-            !director.figures().canRootAtSelectedSegment() || figure->tempRootSegmentId == segment
+            !hub.figures().canRootAtSelectedSegment() || figure->tempRootSegmentId == segment
                 ? -1
                 : segment;
     }
     // The press sets the root only: no drag follows.
     selection.grabOffset = QPointF(-1.0, -1.0);
-    director.updateViewer(false);
-    director.updateProperties();
-    director.updateTopBar();
+    hub.updateViewer(false);
+    hub.updateProperties();
+    hub.updateTopBar();
 }
 
 void shiftFigureCaches(Figure& figure, QPointF offset) {
@@ -152,8 +148,7 @@ void renameSegment(Frame& key, Figure& figure, int from, int to) {
 } // namespace
 
 bool CanvasInputService::applyTemporaryRoot(int figureId) {
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer,
-                       m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure || tempRootedFigures.contains(figureId))
         return false;
@@ -181,7 +176,7 @@ bool CanvasInputService::applyTemporaryRoot(int figureId) {
         at = &figure->segments[std::size_t(parent)];
     }
     const std::set<int> before = segmentIds(*figure);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     Figure rooted = shapes.changeFigureRoot(*figure, root, true);
     // Pinned or static segments on the way back to the old origin would
     // keep the figure from turning about its new root.
@@ -196,7 +191,7 @@ bool CanvasInputService::applyTemporaryRoot(int figureId) {
     }
     *figure = std::move(rooted);
     tempRootedFigures[figureId] = std::move(drag);
-    m_director.buildFigure(*key, m_director.currentLayer, figureId);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figureId);
     return true;
 }
 
@@ -206,8 +201,7 @@ void CanvasInputService::restoreTemporaryRoot(int figureId) {
         return;
     const TemporaryRootDrag drag = std::move(found->second);
     tempRootedFigures.erase(found);
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer,
-                       m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure)
         return;
@@ -216,7 +210,7 @@ void CanvasInputService::restoreTemporaryRoot(int figureId) {
     if (figure->segmentIndex(back) < 0)
         return;
     const std::set<int> before = segmentIds(*figure);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     Figure rooted = shapes.changeFigureRoot(*figure, back, true);
     if (const int made = firstNewSegmentId(rooted, before); made != -1)
         renameSegment(*key, rooted, made, drag.rootSegmentId);
@@ -232,8 +226,8 @@ void CanvasInputService::restoreTemporaryRoot(int figureId) {
     rooted.tempRootSegmentId = drag.rootSegmentId;
     *figure = std::move(rooted);
     // The segment that led back to the old origin is gone with the drag.
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     if (drag.createdSegmentId != -1 && selection.selectedSegment == drag.createdSegmentId)
         selection.selectedSegment = -1;
-    m_director.buildFigure(*key, m_director.currentLayer, figureId);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figureId);
 }

@@ -20,39 +20,39 @@ namespace {
 
 // The one selected figure on the current key while the edit tool is on and
 // it holds drawing strokes; null otherwise.
-Figure* editedDrawingFigure(Hub& director, Frame*& key) {
-    const auto& ids = director.selection().selectedFigureIds;
-    key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    if (director.tools().activeTool != ToolId::Edit || ids.size() != 1 || !key)
+Figure* editedDrawingFigure(Hub& hub, Frame*& key) {
+    const auto& ids = hub.selection().selectedFigureIds;
+    key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    if (hub.tools().activeTool != ToolId::Edit || ids.size() != 1 || !key)
         return nullptr;
     Figure* figure = key->findFigure(ids.front());
     return figure && figureHasDrawingStrokes(*figure) ? figure : nullptr;
 }
 
 // Opens a frame edit unless one is pending; true when this call opened it.
-bool openStrokeEdit(Hub& director, Frame& key) {
+bool openStrokeEdit(Hub& hub, Frame& key) {
     if (Undo::instance()->isPending())
         return false;
-    Undo::instance()->beginFrameEdit(key, director.playback().currentKey, director.currentLayer);
+    Undo::instance()->beginFrameEdit(key, hub.playback().currentKey, hub.currentLayer);
     return true;
 }
 
 // An edit of a stroke made on a press or a click: rebuilt, one undo step.
-void commitStrokeEdit(Hub& director, Frame& key, Figure& figure) {
-    director.canvasInput().realignDrawingSegments(figure);
+void commitStrokeEdit(Hub& hub, Frame& key, Figure& figure) {
+    hub.canvasInput().realignDrawingSegments(figure);
     figure.invalidateRenderCache();
     tellInkMeshesChanged(figure.id);
-    director.buildFigure(key, director.currentLayer, figure.id);
+    hub.buildFigure(key, hub.currentLayer, figure.id);
     Undo::instance()->commitFrameEdit(key);
-    director.refreshAfterEdit(director.playback().currentKey);
+    hub.refreshAfterEdit(hub.playback().currentKey);
 }
 
 } // namespace
 
 bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool doubleClick) {
     Frame* key = nullptr;
-    Figure* figure = editedDrawingFigure(m_director, key);
-    if (!figure || m_director.tools().editSelectionMode == 1)
+    Figure* figure = editedDrawingFigure(m_hub, key);
+    if (!figure || m_hub.tools().editSelectionMode == 1)
         return false;
     const DrawingStrokeEditHit hit =
         hitTestDrawingStrokeEditTarget(*figure, point, &drawingStrokeEditTarget, true);
@@ -64,16 +64,16 @@ bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool
     editHandlesBroken = false;
     editTargetMoved = false;
     if (onPoint && doubleClick) {
-        const bool opened = openStrokeEdit(m_director, *key);
+        const bool opened = openStrokeEdit(m_hub, *key);
         toggleEditTargetCorner(*figure, target);
         drawingStrokeEditTarget = target.anchorTarget();
         if (opened)
-            commitStrokeEdit(m_director, *key, *figure);
+            commitStrokeEdit(m_hub, *key, *figure);
         pressIgnored = true;
         return true;
     }
     if (!onPoint && altOnly) {
-        const bool opened = openStrokeEdit(m_director, *key);
+        const bool opened = openStrokeEdit(m_hub, *key);
         DrawingStrokeEditTarget inserted;
         if (!insertAnchorAtPoint(*figure, target, point, &inserted)) {
             if (opened)
@@ -84,12 +84,12 @@ bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool
         drawingStrokeEditTarget = inserted;
         updateActiveDrawingStroke(figure, point, inserted.strokeIndex, inserted.segmentId);
         if (opened)
-            commitStrokeEdit(m_director, *key, *figure);
+            commitStrokeEdit(m_hub, *key, *figure);
         pressIgnored = true;
         return true;
     }
     drawingStrokeEditTarget = target;
-    m_director.selection().selectedSegment = -1;
+    m_hub.selection().selectedSegment = -1;
     if (altOnly && (target.part == OutHandle || target.part == InHandle)) {
         editHandlesBroken = true;
         breakEditTargetHandles(*figure, target);
@@ -99,8 +99,8 @@ bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool
     gestureLastPoint = editPressPoint = point;
     updateActiveDrawingStroke(figure, point, target.strokeIndex, target.segmentId);
     updateDrawingStrokeEditAnchor(true);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
     return true;
 }
 
@@ -109,8 +109,7 @@ void CanvasInputService::captureStrokeDragSnapshot(const Figure& figure,
     strokeDragSnapshot.clear();
     if (!target.isComplete())
         return;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* held = key ? key->findFigure(figure.id) : nullptr;
     // A point on a piece reshapes it from the strokes as they were now.
     if (const Segment* segment = held ? held->drawingTargetSegment(target.segmentId) : nullptr)
@@ -119,15 +118,14 @@ void CanvasInputService::captureStrokeDragSnapshot(const Figure& figure,
 
 void CanvasInputService::dragStrokeEditTarget(QPointF point) {
     Frame* key = nullptr;
-    Figure* figure = editedDrawingFigure(m_director, key);
+    Figure* figure = editedDrawingFigure(m_hub, key);
     const DrawingStrokeEditTarget& target = drawingStrokeEditTarget;
     Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
     if (!segment || !target.isComplete() || point == gestureLastPoint)
         return;
     if (!canvasDragActive) {
         if (!Undo::instance()->isPending())
-            Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                             m_director.currentLayer);
+            Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
         canvasDragActive = true;
     }
     if (target.part == Piece) {
@@ -144,19 +142,19 @@ void CanvasInputService::dragStrokeEditTarget(QPointF point) {
     editTargetMoved = true;
     gestureLastPoint = point;
     tellInkMeshesChanged(figure->id);
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(true);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(true);
 }
 
 void CanvasInputService::topBarEditAnchorCommand(int command) {
     Frame* key = nullptr;
-    Figure* figure = editedDrawingFigure(m_director, key);
+    Figure* figure = editedDrawingFigure(m_hub, key);
     const DrawingStrokeEditTarget& target = drawingStrokeEditTarget;
     if (!figure || command < MakeSharp || command > BreakHandles || !target.isComplete() ||
         target.part < Anchor || target.part > EndAnchor)
         return;
-    const bool opened = openStrokeEdit(m_director, *key);
+    const bool opened = openStrokeEdit(m_hub, *key);
     if (!applyAnchorCommand(*figure, target, command)) {
         if (opened)
             Undo::instance()->abandonPending(FrameEditUndo);
@@ -165,7 +163,7 @@ void CanvasInputService::topBarEditAnchorCommand(int command) {
     drawingStrokeEditTarget = target.anchorTarget();
     strokeDragSnapshot.clear();
     if (opened)
-        commitStrokeEdit(m_director, *key, *figure);
+        commitStrokeEdit(m_hub, *key, *figure);
 }
 
 void CanvasInputService::clearDrawingStrokeEditAnchor() {
@@ -179,16 +177,16 @@ bool CanvasInputService::endMultiStrokeBuildSession() {
     if (!wasActive)
         return false;
     // The built figure is done with: nothing stays picked for the next stroke.
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     selection.selectedFigureIds.clear();
     selection.selectedSegmentPairs.clear();
     selection.primaryFigureId = -1;
     selection.selectedSegment = -1;
     selection.selectionFocus = 0;
     clearDrawingStrokeEditTarget();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
-    emit m_director.asDirector().multiStrokeBuildSessionChanged();
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
+    emit m_hub.asDirector().multiStrokeBuildSessionChanged();
     return true;
 }
 
@@ -196,7 +194,7 @@ void CanvasInputService::topBarDrawTogetherClicked() {
     if (endMultiStrokeBuildSession())
         return;
     multiStrokeSession.active = true;
-    emit m_director.asDirector().multiStrokeBuildSessionChanged();
+    emit m_hub.asDirector().multiStrokeBuildSessionChanged();
 }
 
 QString CanvasInputService::multiStrokeStatusText() const {

@@ -74,43 +74,41 @@ ThickCubic straightPiece(QPointF a, QPointF b, double pa, double pb) {
 } // namespace
 
 bool CanvasInputService::canBeginStroke(int tool, bool ctrlOnly) {
-    if (m_director.clips().activeCharacterPartLocked())
+    if (m_hub.clips().activeCharacterPartLocked())
         return false;
     if (morphServices().isMorphSessionOpen() && toolAddsOrErasesStrokes(tool)) {
-        m_director.warnMorphTopologyBlocked();
+        m_hub.warnMorphTopologyBlocked();
         return false;
     }
-    if (!m_director.playback().onTweenFrame)
+    if (!m_hub.playback().onTweenFrame)
         return true;
     const bool addsToFigure = ctrlOnly || multiStrokeSession.figureId != -1;
     if (((tool == ToolId::Draw || tool == ToolId::Blob) && !addsToFigure) ||
         tool == ToolId::Eraser || tool == ToolId::Pencil) {
-        m_director.warnTweenActionBlocked();
+        m_hub.warnTweenActionBlocked();
         return false;
     }
     return true;
 }
 
 double CanvasInputService::activeToolSize() const {
-    switch (m_director.tools().activeTool) {
+    switch (m_hub.tools().activeTool) {
     case ToolId::Eraser:
-        return m_director.toolSettings().eraserThickness;
+        return m_hub.toolSettings().eraserThickness;
     case ToolId::Sculpt:
-        return m_director.toolSettings().sculptThickness;
+        return m_hub.toolSettings().sculptThickness;
     case ToolId::Width:
-        return m_director.toolSettings().widthThickness;
+        return m_hub.toolSettings().widthThickness;
     default:
-        return m_director.toolSettings().activeToolColorSlot().thickness;
+        return m_hub.toolSettings().activeToolColorSlot().thickness;
     }
 }
 
 std::pair<double, double> CanvasInputService::strokeTargetScale() const {
-    if (m_director.tools().activeTool != ToolId::Draw &&
-        m_director.tools().activeTool != ToolId::Eraser &&
-        m_director.tools().activeTool != ToolId::Blob)
+    if (m_hub.tools().activeTool != ToolId::Draw && m_hub.tools().activeTool != ToolId::Eraser &&
+        m_hub.tools().activeTool != ToolId::Blob)
         return {1.0, 0.0};
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(multiStrokeSession.figureId) : nullptr;
     if (!figure)
         return {1.0, 0.0};
@@ -121,33 +119,31 @@ std::pair<double, double> CanvasInputService::strokeTargetScale() const {
 
 // Opens the stroke's undo entry; the erase and sculpt steps act only while it is open.
 void CanvasInputService::openStrokeGesture() {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
     strokeGestureChanged = false;
     gestureHasPoint = false;
     eraserStabilizer.reset();
     eraserStroke = EraserStrokeState();
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
 }
 
 void CanvasInputService::startEraserStroke() {
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
     if (morphServices().isMorphSessionOpen()) {
-        m_director.warnMorphTopologyBlocked();
+        m_hub.warnMorphTopologyBlocked();
         return;
     }
     openStrokeGesture();
 }
 
 void CanvasInputService::startSculptStroke() {
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
     openStrokeGesture();
@@ -155,15 +151,14 @@ void CanvasInputService::startSculptStroke() {
 
 void CanvasInputService::captureInkPlacementSources() {
     InkPlacementCapture& capture = inkPlacementCapture;
-    const int tool = m_director.tools().activeTool;
-    const SelectionService& selection = m_director.selection();
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const int tool = m_hub.tools().activeTool;
+    const SelectionService& selection = m_hub.selection();
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (capture.active || !canvasDragActive ||
         (tool != ToolId::Move && tool != ToolId::Edit && tool != ToolId::IK) ||
-        selection.selectedFigureIds.empty() || !key || !m_director.utilities)
+        selection.selectedFigureIds.empty() || !key || !m_hub.utilities)
         return;
-    Utilities& shapes = *m_director.utilities;
+    Utilities& shapes = *m_hub.utilities;
     for (const int figureId : selection.selectedFigureIds) {
         const Figure* found = key->findFigure(figureId);
         if (!found)
@@ -203,20 +198,18 @@ void CanvasInputService::captureInkPlacementSources() {
 }
 
 void CanvasInputService::realignDrawingSegments(Figure& figure) {
-    figure.alignSegmentsToDrawings(m_director.utilities ? m_director.utilities
-                                                        : &Utilities::instance());
+    figure.alignSegmentsToDrawings(m_hub.utilities ? m_hub.utilities : &Utilities::instance());
 }
 
 bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
-    const int tool = m_director.tools().activeTool;
-    const SelectionService& selection = m_director.selection();
+    const int tool = m_hub.tools().activeTool;
+    const SelectionService& selection = m_hub.selection();
     if ((tool != ToolId::Draw && tool != ToolId::Bucket && tool != ToolId::Blob &&
          tool != ToolId::Pen) ||
         multiStrokeSession.isActive() || selection.selectedFigureIds.size() != 1 ||
-        selection.selectedSegment < 0 || !m_director.utilities)
+        selection.selectedSegment < 0 || !m_hub.utilities)
         return false;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
     if (index < 0)
@@ -224,30 +217,28 @@ bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
     const Segment& segment = figure->segments[std::size_t(index)];
     // A drawing already bent along its limb is added to by its own strokes.
     return segment.acceptsDrawingStrokes() &&
-           (segment.drawingStrokes.empty() ||
-            !m_director.utilities->hasInkPlacement(*figure, segment));
+           (segment.drawingStrokes.empty() || !m_hub.utilities->hasInkPlacement(*figure, segment));
 }
 
 bool CanvasInputService::beginMultiStrokeBuildSession() {
     if (!canBeginMultiStrokeBuildSession())
         return false;
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     const int figureId = selection.selectedFigureIds.front();
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key->findFigure(figureId);
     multiStrokeSession.segmentId = selection.selectedSegment;
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
-    m_director.playback().setSelectionMode(3);
+    m_hub.playback().setSelectionMode(3);
     figure->updateDrawingSegmentAnchors(
         figure->segments[std::size_t(figure->segmentIndex(selection.selectedSegment))],
-        m_director.utilities);
+        m_hub.utilities);
     multiStrokeSession.figureId = figureId;
     multiStrokeSession.active = true;
-    emit m_director.asDirector().multiStrokeBuildSessionChanged();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    emit m_hub.asDirector().multiStrokeBuildSessionChanged();
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
     return true;
 }
 
@@ -255,11 +246,11 @@ void CanvasInputService::updateActiveDrawingStroke(const Figure* figure, QPointF
                                                    int strokeIndex, int segmentId) {
     activeDrawingStrokeIndex = -1;
     activeDrawingStrokeSegment = -1;
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if ((tool != ToolId::Move && tool != ToolId::Edit && tool != ToolId::IK) || !figure ||
         !figureHasDrawingStrokes(*figure))
         return;
-    int& selected = m_director.selection().selectedSegment;
+    int& selected = m_hub.selection().selectedSegment;
     if (tool != ToolId::Edit && selected >= 0) {
         activeDrawingStrokeSegment = selected;
         return;
@@ -287,20 +278,17 @@ void CanvasInputService::updateActiveDrawingStroke(const Figure* figure, QPointF
 }
 
 void CanvasInputService::eraseToPoint(QPointF point, double pressure) {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || m_director.playback().onTweenFrame ||
-        Undo::instance()->pendingKind() != FrameEditUndo)
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    if (!key || m_hub.playback().onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
         return;
     // With its stabilization on, the eraser trails the pointer on a string:
     // it erases where the string's end goes, not under the pointer.
     std::vector<QPointF> points{point};
     std::vector<double> pressures{pressure};
-    if (m_director.toolSettings().eraserStabilization >= 1) {
+    if (m_hub.toolSettings().eraserStabilization >= 1) {
         if (!eraserStabilizer.active) {
             eraserStabilizer.begin(
-                point, pressure,
-                stringStabilizerLength(m_director.toolSettings().eraserStabilization));
+                point, pressure, stringStabilizerLength(m_hub.toolSettings().eraserStabilization));
         } else {
             const QPointF tip = eraserStabilizer.position;
             const double tipPressure = eraserStabilizer.pressure;
@@ -312,16 +300,14 @@ void CanvasInputService::eraseToPoint(QPointF point, double pressure) {
         }
     }
     for (std::size_t i = 0; i < points.size(); ++i)
-        eraseStep(points[i], m_director.toolSettings().eraserPressure ? pressures[i] : 1.0);
+        eraseStep(points[i], m_hub.toolSettings().eraserPressure ? pressures[i] : 1.0);
 }
 
 void CanvasInputService::eraseStraightLine(QPointF start, QPointF end, double pressure) {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || m_director.playback().onTweenFrame ||
-        Undo::instance()->pendingKind() != FrameEditUndo)
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    if (!key || m_hub.playback().onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
         return;
-    const double width = m_director.toolSettings().eraserPressure ? pressure : 1.0;
+    const double width = m_hub.toolSettings().eraserPressure ? pressure : 1.0;
     // One step from the line's start: the travel gate lets it through.
     eraserStroke.previousPoint = start;
     eraserStroke.previousPressure = width;
@@ -342,19 +328,17 @@ void CanvasInputService::finishEraseStroke(QPointF point, double pressure) {
         eraserStabilizer.finish(point, pressure, points, pressures);
         points.insert(points.begin(), tip);
         pressures.insert(pressures.begin(), tipPressure);
-        Frame* key =
-            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-        if (key && !m_director.playback().onTweenFrame &&
+        Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+        if (key && !m_hub.playback().onTweenFrame &&
             Undo::instance()->pendingKind() == FrameEditUndo)
             for (std::size_t i = 0; i < points.size(); ++i)
-                eraseStep(points[i], m_director.toolSettings().eraserPressure ? pressures[i] : 1.0);
+                eraseStep(points[i], m_hub.toolSettings().eraserPressure ? pressures[i] : 1.0);
     } else {
         eraseToPoint(point, pressure);
     }
     eraserStabilizer.reset();
     // Cut strokes become separate strokes once the gesture ends.
-    if (Frame* key =
-            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
         key && strokeGestureChanged) {
         for (const int id : eraserStroke.touchedFigureIds)
             if (Figure* figure = key->findFigure(id))
@@ -367,14 +351,12 @@ void CanvasInputService::finishEraseStroke(QPointF point, double pressure) {
 
 void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
                                               Qt::KeyboardModifiers modifiers) {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || m_director.playback().onTweenFrame ||
-        Undo::instance()->pendingKind() != FrameEditUndo)
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    if (!key || m_hub.playback().onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
         return;
     SculptStrokeState& drag = sculptStroke;
-    const ToolSettingsService& settings = m_director.toolSettings();
-    const bool width = m_director.tools().activeTool == ToolId::Width;
+    const ToolSettingsService& settings = m_hub.toolSettings();
+    const bool width = m_hub.tools().activeTool == ToolId::Width;
     // Small moves add up before the sculpt acts; the width tool waits for a
     // vertical move once its target is locked, since only height counts.
     if (drag.hasLastPoint) {
@@ -410,14 +392,14 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
     }
     if (changed) {
         strokeGestureChanged = true;
-        m_director.frames().invalidateCaches();
-        m_director.updateViewer(true);
+        m_hub.frames().invalidateCaches();
+        m_hub.updateViewer(true);
     }
 }
 
 Figure* CanvasInputService::widthStep(Frame& key, QPointF point) {
     SculptStrokeState& drag = sculptStroke;
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     if (!drag.widthLocked) {
         const double size = std::max(settings.widthThickness, 1.0);
         const double reach = widthSearchRadius(size);
@@ -460,31 +442,30 @@ void CanvasInputService::finishSculptStroke() {
     Undo* undo = Undo::instance();
     if (undo->pendingKind() != FrameEditUndo)
         return;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key || !strokeGestureChanged) {
         undo->abandonPending(FrameEditUndo);
         return;
     }
     undo->commitFrameEdit(*key);
     strokeGestureChanged = false;
-    m_director.refreshAfterEdit(m_director.playback().currentKey);
-    m_director.markModified();
+    m_hub.refreshAfterEdit(m_hub.playback().currentKey);
+    m_hub.markModified();
 }
 
 // ---- Stroke picks ---------------------------------------------------------------------------
 
 bool CanvasInputService::findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found) {
-    const Utilities* shapes = m_director.utilities ? m_director.utilities : &Utilities::instance();
+    const Utilities* shapes = m_hub.utilities ? m_hub.utilities : &Utilities::instance();
     double best = squaredRadius;
     bool hit = false;
-    for (int l = 0; l < int(m_director.layers.size()); ++l) {
-        const Layer& layer = m_director.layers[std::size_t(l)];
+    for (int l = 0; l < int(m_hub.layers.size()); ++l) {
+        const Layer& layer = m_hub.layers[std::size_t(l)];
         if (!layer.visible || layer.locked)
             continue;
         const Frame* key =
-            keyAt(m_director.layers, l,
-                  m_director.frames().findKeyForFrame(m_director.playback().playhead, l, true).key);
+            keyAt(m_hub.layers, l,
+                  m_hub.frames().findKeyForFrame(m_hub.playback().playhead, l, true).key);
         if (!key)
             continue;
         for (const Figure& figure : key->figures) {
@@ -514,9 +495,8 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
                                             QPointF& nearest) const {
     polyline.clear();
     nearest = QPointF();
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || radius <= 1e-6 || m_director.tools().activeTool != ToolId::Width)
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    if (!key || radius <= 1e-6 || m_hub.tools().activeTool != ToolId::Width)
         return false;
     // A drag shows its locked target whatever the pointer does.
     const SculptStrokeState& drag = sculptStroke;
@@ -538,27 +518,26 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
 }
 
 void CanvasInputService::pickStrokeTarget(QPointF point) {
-    m_director.selection().selectedFigureIds.clear();
-    m_director.selection().selectedSegmentPairs.clear();
-    m_director.selection().primaryFigureId = -1;
-    m_director.selection().selectedSegment = -1;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    m_hub.selection().selectedFigureIds.clear();
+    m_hub.selection().selectedSegmentPairs.clear();
+    m_hub.selection().primaryFigureId = -1;
+    m_hub.selection().selectedSegment = -1;
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
-    const Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     for (auto it = key->figures.rbegin(); it != key->figures.rend(); ++it) {
         const int segmentId = shapes.pickSegmentAt(point, *it);
         if (segmentId >= 0) {
-            m_director.keys().selectFigureSegment(it->id, segmentId);
+            m_hub.keys().selectFigureSegment(it->id, segmentId);
             return;
         }
     }
 }
 
-int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point, int* strokeIndex,
+int drawingStrokeFigureAt(const Hub& hub, const Frame& key, QPointF point, int* strokeIndex,
                           int* segmentId) {
-    Utilities* shapes = director.utilities ? director.utilities : &Utilities::instance();
+    Utilities* shapes = hub.utilities ? hub.utilities : &Utilities::instance();
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
         std::int64_t hit = hitTestDrawingStroke(*it, point);
         if (hit < 0)
@@ -578,14 +557,13 @@ int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point, 
 }
 
 void CanvasInputService::pickStrokeReplaceTarget(QPointF point) {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     StrokeReplaceTarget found;
     // The topmost stroke under the point, on whichever segment holds it.
     int index = -1;
     int segmentId = -1;
     const Figure* figure =
-        key ? key->findFigure(drawingStrokeFigureAt(m_director, *key, point, &index, &segmentId))
+        key ? key->findFigure(drawingStrokeFigureAt(m_hub, *key, point, &index, &segmentId))
             : nullptr;
     if (const Segment* segment = figure ? figure->drawingTargetSegment(segmentId) : nullptr)
         found = {figure->id, segment->id, segment->drawingStrokes[std::size_t(index)].strokeId};
@@ -594,7 +572,7 @@ void CanvasInputService::pickStrokeReplaceTarget(QPointF point) {
                       found.segmentId == replaceTarget.segmentId &&
                       found.strokeId == replaceTarget.strokeId;
     replaceTarget = found.isComplete() && !same ? found : StrokeReplaceTarget();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
@@ -603,8 +581,8 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
         return false;
     // A drawing with morphs may take the reshape as a stop of its last channel.
     morphServices().autoArmMorphChannel();
-    const int current = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    const int current = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, current);
     Figure* figure = key ? key->findFigure(target.figureId) : nullptr;
     Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
     if (!segment || segment->id != target.segmentId)
@@ -617,13 +595,13 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
         return false;
     if (segment->hasDrawingReferenceRect()) {
         const DrawingAnchorMapping mapping =
-            computeDrawingAnchorMapping(*figure, *segment, m_director.utilities);
+            computeDrawingAnchorMapping(*figure, *segment, m_hub.utilities);
         if (!mapping.valid)
             return false;
         for (DrawingStroke& stroke : strokes)
             stroke = mapWorldStrokeToDrawing(mapping, stroke, segment);
     }
-    Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, current, m_hub.currentLayer);
     // The first new stroke keeps the target's id; more strokes follow it in
     // its place, and the segment's other strokes stay.
     strokes.front().strokeId = target.strokeId;
@@ -634,13 +612,13 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     const auto at = list.erase(place);
     list.insert(at, std::make_move_iterator(strokes.begin()),
                 std::make_move_iterator(strokes.end()));
-    figure->refreshDrawingSegment(*segment, m_director.utilities);
+    figure->refreshDrawingSegment(*segment, m_hub.utilities);
     realignDrawingSegments(*figure);
     figure->invalidateRenderCache();
     tellInkMeshesChanged(figure->id);
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
-    m_director.refreshAfterEdit(current);
+    m_hub.refreshAfterEdit(current);
     return true;
 }
 
@@ -670,20 +648,20 @@ DrawingStroke styledStroke(const ToolColorSlot& slot, std::vector<ThickCubic> cu
 
 // A stroke joins the figure of the add-strokes session, else it becomes a
 // figure of its own; one undo step either way.
-void commitStroke(Hub& director, DrawingStroke stroke, int figureId) {
+void commitStroke(Hub& hub, DrawingStroke stroke, int figureId) {
     // A replace target wins over an open session; it is used up either way.
-    CanvasInputService& input = director.canvasInput();
+    CanvasInputService& input = hub.canvasInput();
     const StrokeReplaceTarget replace = std::exchange(input.replaceTarget, StrokeReplaceTarget());
     if (replace.isComplete()) {
         input.replaceTargetStroke(replace, {std::move(stroke)});
         return;
     }
-    const ToolColorSlot& slot = director.toolSettings().activeToolColorSlot();
-    if (addStrokeToSessionFigure(director, stroke, slot))
+    const ToolColorSlot& slot = hub.toolSettings().activeToolColorSlot();
+    if (addStrokeToSessionFigure(hub, stroke, slot))
         return;
     // A morph being recorded reshapes what is there; it takes no new figure.
     if (morphServices().isMorphSessionOpen()) {
-        director.warnMorphTopologyBlocked();
+        hub.warnMorphTopologyBlocked();
         return;
     }
     Figure figure;
@@ -694,15 +672,15 @@ void commitStroke(Hub& director, DrawingStroke stroke, int figureId) {
     figure.drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
     // The drawing gets its own space and a segment laid on it, so that it
     // follows the figure's origin and segment when they move.
-    figure.addDrawingStroke(std::move(stroke), director.utilities);
-    adoptMultiStrokeFigure(director, director.clips().addFigure(std::move(figure), figureId >= 0,
-                                                                -1, true, false, false, false, -1));
+    figure.addDrawingStroke(std::move(stroke), hub.utilities);
+    adoptMultiStrokeFigure(hub, hub.clips().addFigure(std::move(figure), figureId >= 0, -1, true,
+                                                      false, false, false, -1));
 }
 
 } // namespace
 
 bool CanvasInputService::toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift) {
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if (!alt || control || shift ||
         (tool != ToolId::Draw && tool != ToolId::Bucket && tool != ToolId::Blob &&
          tool != ToolId::Pen))
@@ -712,62 +690,60 @@ bool CanvasInputService::toolAltClickDrawTarget(QPointF point, bool alt, bool co
 }
 
 void CanvasInputService::addPenStroke(DrawingStroke stroke) {
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(PenSlot);
-    if (addStrokeToSessionFigure(m_director, stroke, slot, slot.behind))
+    if (addStrokeToSessionFigure(m_hub, stroke, slot, slot.behind))
         return;
     if (multiStrokeSession.isActive() && multiStrokeSession.figureId >= 0)
         return; // the session's figure is gone or refused the stroke
     Figure figure;
     settings.applyToolStyleToFigure(figure, PenSlot, stroke.effectiveThickness(slot.thickness));
-    figure.addDrawingStroke(std::move(stroke), m_director.utilities);
-    adoptMultiStrokeFigure(m_director,
-                           m_director.clips().addFigure(std::move(figure), false, -1, true,
-                                                        slot.behind, false, false, -1));
+    figure.addDrawingStroke(std::move(stroke), m_hub.utilities);
+    adoptMultiStrokeFigure(m_hub, m_hub.clips().addFigure(std::move(figure), false, -1, true,
+                                                          slot.behind, false, false, -1));
 }
 
-bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke, const ToolColorSlot& slot,
+bool addStrokeToSessionFigure(Hub& hub, const DrawingStroke& stroke, const ToolColorSlot& slot,
                               bool behind) {
-    const MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
+    const MultiStrokeBuildSession& session = hub.canvasInput().multiStrokeSession;
     const int sessionFigure = session.isActive() ? session.figureId : -1;
     if (sessionFigure < 0)
         return false;
     if (morphServices().isMorphSessionOpen()) {
-        director.warnMorphTopologyBlocked();
+        hub.warnMorphTopologyBlocked();
         return true;
     }
-    const int current = director.playback().currentKey;
-    Frame* key = keyAt(director.layers, director.currentLayer, current);
+    const int current = hub.playback().currentKey;
+    Frame* key = keyAt(hub.layers, hub.currentLayer, current);
     Figure* figure = key ? key->findFigure(sessionFigure) : nullptr;
     if (!figure)
         return false;
-    Undo::instance()->beginFrameEdit(*key, current, director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, current, hub.currentLayer);
     figure->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
-    Segment* target = figure->drawingTargetSegment(director.tools().multiStrokeTargetSegment());
+    Segment* target = figure->drawingTargetSegment(hub.tools().multiStrokeTargetSegment());
     if (target)
-        figure->updateDrawingSegmentAnchors(*target, director.utilities);
+        figure->updateDrawingSegmentAnchors(*target, hub.utilities);
     // The stroke is in scene space; the segment's drawing may have its own.
-    figure->addDrawingStroke(stroke, director.utilities, target ? target->id : -1, behind);
+    figure->addDrawingStroke(stroke, hub.utilities, target ? target->id : -1, behind);
     figure->invalidateRenderCache();
-    director.buildFigure(*key, director.currentLayer, sessionFigure);
+    hub.buildFigure(*key, hub.currentLayer, sessionFigure);
     Undo::instance()->commitFrameEdit(*key);
-    director.refreshAfterEdit(current);
-    director.markModified();
+    hub.refreshAfterEdit(current);
+    hub.markModified();
     return true;
 }
 
-void adoptMultiStrokeFigure(Hub& director, int figureId) {
-    MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
+void adoptMultiStrokeFigure(Hub& hub, int figureId) {
+    MultiStrokeBuildSession& session = hub.canvasInput().multiStrokeSession;
     if (!session.isActive() || figureId < 0)
         return;
     session.figureId = figureId;
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (session.segmentId < 0 && figure)
         if (const Segment* drawing = figure->drawingTargetSegment(-1))
             session.segmentId = drawing->id;
-    emit director.asDirector().multiStrokeBuildSessionChanged();
+    emit hub.asDirector().multiStrokeBuildSessionChanged();
 }
 
 void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points,
@@ -782,16 +758,16 @@ void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points
     for (std::size_t i = 1; i < points.size(); ++i)
         cubics.push_back(straightPiece(points[i - 1], points[i], pressureAt(pressures, i - 1),
                                        pressureAt(pressures, i)));
-    const ToolColorSlot& slot = m_director.toolSettings().activeToolColorSlot();
+    const ToolColorSlot& slot = m_hub.toolSettings().activeToolColorSlot();
     DrawingStroke stroke = styledStroke(slot, std::move(cubics), strokeId, closed);
     const QString committedId = stroke.strokeId;
-    commitStroke(m_director, std::move(stroke), figureId);
+    commitStroke(m_hub, std::move(stroke), figureId);
     // The preview's dabs become the committed stroke's: the next repaint
     // takes them from the cache instead of placing them again.
     if (isStampBrushId(slot.brush.brushIndex))
-        m_director.frames().seedCommittedStrokeMesh(points, pressures, slot.thickness,
-                                                    strokeTargetScale().first, -1, frame, false,
-                                                    committedId);
+        m_hub.frames().seedCommittedStrokeMesh(points, pressures, slot.thickness,
+                                               strokeTargetScale().first, -1, frame, false,
+                                               committedId);
 }
 
 void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubics,
@@ -823,17 +799,17 @@ void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubi
         t.pressureCp2 = t.pressure0 + (t.pressure1 - t.pressure0) * 2 / 3;
         pieces.push_back(t);
     }
-    commitStroke(m_director,
-                 styledStroke(m_director.toolSettings().activeToolColorSlot(), std::move(pieces),
-                              {}, closed),
-                 -1);
+    commitStroke(
+        m_hub,
+        styledStroke(m_hub.toolSettings().activeToolColorSlot(), std::move(pieces), {}, closed),
+        -1);
 }
 
 void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
                                           const std::vector<double>& pressures) {
     if (points.size() < 2)
         return;
-    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolSettingsService& settings = m_hub.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(BlobSlot);
     const bool usePressure = slot.pressure && pressures.size() == points.size();
     const double width =
@@ -848,39 +824,38 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
     options.mode = ContourStrokeOptions::Fitted;
     options.tolerance =
         std::max(0.01, slot.precision >= 20 ? 1.0 / (slot.precision - 19) : 20.0 - slot.precision);
-    const int current = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    const int current = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, current);
     Figure* session = key && multiStrokeSession.isActive() && multiStrokeSession.figureId >= 0
                           ? key->findFigure(multiStrokeSession.figureId)
                           : nullptr;
     if (session) {
         if (morphServices().isMorphSessionOpen()) {
-            m_director.warnMorphTopologyBlocked();
+            m_hub.warnMorphTopologyBlocked();
             return;
         }
-        Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
-        Segment* target =
-            session->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
+        Undo::instance()->beginFrameEdit(*key, current, m_hub.currentLayer);
+        Segment* target = session->drawingTargetSegment(m_hub.tools().multiStrokeTargetSegment());
         // Touching fills of the blob's paint in the segment become one with it.
         std::vector<DrawingStroke> strokes =
             target ? unitedFillStrokes(regions, *session, *target, settings.toolFillPaint(BlobSlot),
-                                       style, options, m_director.utilities)
+                                       style, options, m_hub.utilities)
                    : fillStrokesOf(regions, style, options);
         if (strokes.empty()) {
             Undo::instance()->abandonPending(FrameEditUndo);
             return;
         }
         if (slot.behind)
-            m_director.frames().invalidateMeshCache(m_director.currentLayer, session->id);
+            m_hub.frames().invalidateMeshCache(m_hub.currentLayer, session->id);
         for (DrawingStroke& stroke : strokes)
-            session->addDrawingStroke(std::move(stroke), m_director.utilities,
-                                      target ? target->id : -1, slot.behind);
+            session->addDrawingStroke(std::move(stroke), m_hub.utilities, target ? target->id : -1,
+                                      slot.behind);
         session->invalidateRenderCache();
-        m_director.buildFigure(*key, m_director.currentLayer, session->id);
-        adoptMultiStrokeFigure(m_director, session->id);
+        m_hub.buildFigure(*key, m_hub.currentLayer, session->id);
+        adoptMultiStrokeFigure(m_hub, session->id);
         Undo::instance()->commitFrameEdit(*key);
-        m_director.refreshAfterEdit(current);
-        m_director.markModified();
+        m_hub.refreshAfterEdit(current);
+        m_hub.markModified();
         return;
     }
     std::vector<DrawingStroke> strokes = fillStrokesOf(regions, style, options);
@@ -892,7 +867,7 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
         return;
     }
     if (morphServices().isMorphSessionOpen()) {
-        m_director.warnMorphTopologyBlocked();
+        m_hub.warnMorphTopologyBlocked();
         return;
     }
     Figure figure;
@@ -901,8 +876,7 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
     settings.applyToolFillPaintToFigure(figure, BlobSlot);
     figure.brush = slot.brush;
     for (DrawingStroke& stroke : strokes)
-        figure.addDrawingStroke(std::move(stroke), m_director.utilities);
-    adoptMultiStrokeFigure(m_director,
-                           m_director.clips().addFigure(std::move(figure), false, -1, true,
-                                                        slot.behind, false, false, -1));
+        figure.addDrawingStroke(std::move(stroke), m_hub.utilities);
+    adoptMultiStrokeFigure(m_hub, m_hub.clips().addFigure(std::move(figure), false, -1, true,
+                                                          slot.behind, false, false, -1));
 }

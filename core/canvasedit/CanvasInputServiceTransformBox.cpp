@@ -51,8 +51,8 @@ std::vector<QPointF> CanvasInputService::strokeBoxHandles() const {
 namespace {
 
 // A handle's reach in scene units at the current zoom.
-double viewScaled(const Hub& director, double length) {
-    return director.utilities ? director.utilities->scaledByView(length) : length;
+double viewScaled(const Hub& hub, double length) {
+    return hub.utilities ? hub.utilities->scaledByView(length) : length;
 }
 
 double squaredDistance(QPointF a, QPointF b) {
@@ -70,11 +70,11 @@ double distanceToEdge(QPointF p, QPointF a, QPointF b) {
 }
 
 // The box's figure on the current key, when exactly that one figure is selected.
-Figure* boxFigure(Hub& director, const StrokeTransformBox& box) {
-    const auto& ids = director.selection().selectedFigureIds;
+Figure* boxFigure(Hub& hub, const StrokeTransformBox& box) {
+    const auto& ids = hub.selection().selectedFigureIds;
     if (ids.size() != 1 || ids.front() != box.figureId)
         return nullptr;
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     return key ? key->findFigure(box.figureId) : nullptr;
 }
 
@@ -119,18 +119,17 @@ bool drawingStrokeEditBounds(const Figure& figure, const Segment& segment,
 } // namespace
 
 void CanvasInputService::updateDrawingStrokeEditAnchor(bool force) {
-    const auto& ids = m_director.selection().selectedFigureIds;
+    const auto& ids = m_hub.selection().selectedFigureIds;
     const int segmentId = activeDrawingStrokeSegment;
     const int strokeIndex = activeDrawingStrokeIndex;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key && ids.size() == 1 ? key->findFigure(ids.front()) : nullptr;
-    Segment* segment = figure && m_director.tools().activeTool == ToolId::Edit && segmentId >= 0 &&
-                               strokeIndex >= 0
-                           ? figure->drawingTargetSegment(segmentId)
-                           : nullptr;
+    Segment* segment =
+        figure && m_hub.tools().activeTool == ToolId::Edit && segmentId >= 0 && strokeIndex >= 0
+            ? figure->drawingTargetSegment(segmentId)
+            : nullptr;
     // Strokes laid along a rubber limb follow the limb, not a box.
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     if (!segment || shapes.hasInkPlacement(*figure, *segment) ||
         strokeIndex >= int(segment->drawingStrokes.size())) {
         clearDrawingStrokeEditAnchor();
@@ -157,7 +156,7 @@ void CanvasInputService::updateDrawingStrokeEditAnchor(bool force) {
 }
 
 bool CanvasInputService::pressStrokeBox(QPointF point) {
-    Figure* figure = strokeBox.active ? boxFigure(m_director, strokeBox) : nullptr;
+    Figure* figure = strokeBox.active ? boxFigure(m_hub, strokeBox) : nullptr;
     if (!figure)
         return false;
     // A point of the stroke under edit goes to the point editing.
@@ -168,7 +167,7 @@ bool CanvasInputService::pressStrokeBox(QPointF point) {
             return false;
     }
     const std::vector<QPointF> handles = strokeBoxHandles();
-    const double reach = viewScaled(m_director, 9.0);
+    const double reach = viewScaled(m_hub, 9.0);
     int handle = -1;
     double best = reach * reach;
     // The nearest handle wins; on a tie the later one, so the rotation knob
@@ -181,8 +180,7 @@ bool CanvasInputService::pressStrokeBox(QPointF point) {
         }
     }
     if (handle < 0) {
-        const Frame* key =
-            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
         bool onOtherDrawing = false;
         for (const Figure& other : key->figures)
             if (other.id != figure->id && hitTestDrawingStroke(other, point) >= 0)
@@ -191,7 +189,7 @@ bool CanvasInputService::pressStrokeBox(QPointF point) {
         const bool onOtherStroke = hit >= 0 && (int(hit & 0xffffffff) != strokeBox.segmentId ||
                                                 int(hit >> 32) != strokeBox.strokeIndex);
         const std::vector<QPointF> corners = strokeBoxCorners();
-        const double outline = viewScaled(m_director, 6.0);
+        const double outline = viewScaled(m_hub, 6.0);
         bool onOutline = false;
         for (std::size_t i = 0; i < 4; ++i)
             if (distanceToEdge(point, corners[i], corners[(i + 1) % 4]) <= outline)
@@ -212,7 +210,7 @@ bool CanvasInputService::pressStrokeBox(QPointF point) {
     strokeBox.pressHalfHeight = strokeBox.halfHeight;
     strokeBox.mappingUsed = segment->hasDrawingReferenceRect();
     strokeBox.mapping = strokeBox.mappingUsed
-                            ? computeDrawingAnchorMapping(*figure, *segment, m_director.utilities)
+                            ? computeDrawingAnchorMapping(*figure, *segment, m_hub.utilities)
                             : DrawingAnchorMapping();
     const DrawingStroke& stroke = segment->drawingStrokes[std::size_t(strokeBox.strokeIndex)];
     strokeBox.pressStrokes = {strokeBox.mappingUsed && strokeBox.mapping.valid
@@ -303,19 +301,18 @@ void CanvasInputService::applyStrokeBoxTransform(Figure& figure, Segment& segmen
 
 void CanvasInputService::finishStrokeBoxDrag() {
     strokeBox.handle = -1;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    Figure* figure = key ? boxFigure(m_director, strokeBox) : nullptr;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    Figure* figure = key ? boxFigure(m_hub, strokeBox) : nullptr;
     if (figure) {
         if (Segment* segment = figure->drawingTargetSegment(strokeBox.segmentId)) {
-            figure->refreshDrawingSegment(*segment, m_director.utilities);
+            figure->refreshDrawingSegment(*segment, m_hub.utilities);
             figure->invalidateRenderCache();
             tellInkMeshesChanged(figure->id);
         }
-        m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+        m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
         if (strokeBox.undoOpen)
             Undo::instance()->commitFrameEdit(*key);
-        m_director.refreshAfterEdit(m_director.playback().currentKey);
+        m_hub.refreshAfterEdit(m_hub.playback().currentKey);
     }
     strokeBox.undoOpen = false;
     strokeBox.pressStrokes.clear();

@@ -247,7 +247,7 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
             return false;
     }
     stroke.movement = 0.0;
-    const double size = std::max(m_director.toolSettings().eraserThickness, 1.0);
+    const double size = std::max(m_hub.toolSettings().eraserThickness, 1.0);
     const EraserCircle dab = makeEraserCircle(point, pressure, size);
     const QPainterPath region =
         eraserSweepPath(point, pressure, stroke.previousPoint, stroke.previousPressure, size);
@@ -256,13 +256,13 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
     stroke.previousPoint = point;
     stroke.previousPressure = pressure;
 
-    const int layer = m_director.currentLayer;
-    const int keyFrame = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, layer, keyFrame);
-    if (!key || !m_director.utilities)
+    const int layer = m_hub.currentLayer;
+    const int keyFrame = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, layer, keyFrame);
+    if (!key || !m_hub.utilities)
         return false;
-    Utilities& utilities = *m_director.utilities;
-    const EraserMode mode = eraserModeFromSetting(m_director.toolSettings().eraserMode);
+    Utilities& utilities = *m_hub.utilities;
+    const EraserMode mode = eraserModeFromSetting(m_hub.toolSettings().eraserMode);
     const std::set<int> candidates =
         collectEraserCandidates(utilities, *key, dab, region, mode, size);
     if (candidates.empty())
@@ -277,14 +277,14 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
     strokeGestureChanged = true;
     for (const int id : changed) {
         stroke.touchedFigureIds.insert(id);
-        m_director.frames().invalidateCachedShapes(layer, id);
-        m_director.frames().invalidateCachedPixmaps(layer, id);
-        m_director.frames().invalidateMeshCache(layer, id);
+        m_hub.frames().invalidateCachedShapes(layer, id);
+        m_hub.frames().invalidateCachedPixmaps(layer, id);
+        m_hub.frames().invalidateMeshCache(layer, id);
         Figure* figure = key->findFigure(id);
         if (!figure)
             continue;
         if (!figureHasDrawingStrokes(*figure)) {
-            m_director.buildFigure(*key, layer, id);
+            m_hub.buildFigure(*key, layer, id);
             continue;
         }
         // Strokes cut through their middle become two strokes.
@@ -295,9 +295,9 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
         figure->alignSegmentsToDrawings(&utilities);
         tellInkMeshesChanged(id);
         if (figure->filled)
-            m_director.buildFigureUnionPath(*key, layer, id);
+            m_hub.buildFigureUnionPath(*key, layer, id);
     }
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(true);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(true);
     return true;
 }

@@ -20,14 +20,14 @@ namespace {
 
 constexpr int iterations = 15;
 
-Utilities& shapesOf(Hub& director) {
-    return director.utilities ? *director.utilities : Utilities::instance();
+Utilities& shapesOf(Hub& hub) {
+    return hub.utilities ? *hub.utilities : Utilities::instance();
 }
 
 // The first selected figure in the current key; null key or figure when absent.
-std::pair<Frame*, Figure*> draggedFigure(Hub& director) {
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    const auto& ids = director.selection().selectedFigureIds;
+std::pair<Frame*, Figure*> draggedFigure(Hub& hub) {
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    const auto& ids = hub.selection().selectedFigureIds;
     Figure* figure = key && !ids.empty() ? key->findFigure(ids.front()) : nullptr;
     return {key, figure};
 }
@@ -79,16 +79,16 @@ double IKTool::chainReach(const Figure& figure, int segmentId) {
 }
 
 void IKTool::beginDrag(QPointF point, int chainLimit, bool noPins) {
-    if (!director)
+    if (!hub)
         return;
     pressPoint = point;
     pressChainLimit = chainLimit;
     pressNoPins = noPins;
-    const auto [key, figure] = draggedFigure(*director);
+    const auto [key, figure] = draggedFigure(*hub);
     if (!figure)
         return;
-    const Utilities& shapes = shapesOf(*director);
-    const int selected = director->selection().selectedSegment;
+    const Utilities& shapes = shapesOf(*hub);
+    const int selected = hub->selection().selectedSegment;
     const Segment* picked = selected >= 0 ? segmentOf(*figure, selected) : nullptr;
     if (!picked) {
         pins.clear();
@@ -99,7 +99,7 @@ void IKTool::beginDrag(QPointF point, int chainLimit, bool noPins) {
             active = true;
             figurePinMode = true;
             figurePositionAtPress = figure->location;
-            director->canvasInput().captureInkPlacementSources();
+            hub->canvasInput().captureInkPlacementSources();
             return;
         }
     }
@@ -131,13 +131,13 @@ void IKTool::beginDrag(QPointF point, int chainLimit, bool noPins) {
             chainPinMode = true;
             targetSegment = selected;
             active = true;
-            director->canvasInput().captureInkPlacementSources();
+            hub->canvasInput().captureInkPlacementSources();
             return;
         }
     }
     buildChain(*figure, picked ? selected : -1, chainLimit);
     if (active)
-        director->canvasInput().captureInkPlacementSources();
+        hub->canvasInput().captureInkPlacementSources();
 }
 
 void IKTool::restartDrag() {
@@ -150,7 +150,7 @@ void IKTool::buildChain(const Figure& figure, int selected, int chainLimit) {
     excludedSegments.clear();
     if (selected < 0)
         return;
-    const Utilities& shapes = shapesOf(*director);
+    const Utilities& shapes = shapesOf(*hub);
     std::vector<int> upward;
     const Segment* stop = nullptr;
     const Segment* top = nullptr;
@@ -176,12 +176,12 @@ void IKTool::buildChain(const Figure& figure, int selected, int chainLimit) {
 }
 
 void IKTool::drag(QPointF point) {
-    if (!director || !active)
+    if (!hub || !active)
         return;
-    const auto [key, figure] = draggedFigure(*director);
+    const auto [key, figure] = draggedFigure(*hub);
     if (!figure)
         return;
-    Utilities& shapes = shapesOf(*director);
+    Utilities& shapes = shapesOf(*hub);
     // The step turns limbs only; each free drawing then follows its own limb.
     const DrawingAnchorMap anchors = drawingAnchors(shapes, *figure);
     if (figurePinMode) {
@@ -197,10 +197,10 @@ void IKTool::drag(QPointF point) {
 }
 
 void IKTool::dragChain(QPointF point) {
-    const auto [key, figure] = draggedFigure(*director);
+    const auto [key, figure] = draggedFigure(*hub);
     if (!figure || chain.empty())
         return;
-    Utilities& shapes = shapesOf(*director);
+    Utilities& shapes = shapesOf(*hub);
     std::vector<Segment*> segments;
     segments.reserve(chain.size());
     for (const int id : chain) {
@@ -248,10 +248,10 @@ void IKTool::dragChain(QPointF point) {
 }
 
 void IKTool::dragWithPins(const QPointF* point) {
-    const auto [key, figure] = draggedFigure(*director);
+    const auto [key, figure] = draggedFigure(*hub);
     if (!figure)
         return;
-    Utilities& shapes = shapesOf(*director);
+    Utilities& shapes = shapesOf(*hub);
     IKChain solver;
     solver.reset(figure->location);
     std::map<int, int> jointOf{{-1, 0}};

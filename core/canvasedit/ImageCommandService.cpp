@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-ImageCommandService::ImageCommandService(Hub& director)
-    : DirectorService(director) {}
+ImageCommandService::ImageCommandService(Hub& hub)
+    : HubService(hub) {}
 
 ImageCommandService::~ImageCommandService() = default;

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 #include <QStringList>
 
 #include <functional>
 
 // Commands on image segments.
-class ImageCommandService : public DirectorService {
+class ImageCommandService : public HubService {
     Q_OBJECT
 
 public:
-    explicit ImageCommandService(Hub& director);
+    explicit ImageCommandService(Hub& hub);
     ~ImageCommandService() override;
 
     // ---- Image segment commands --------------------------------------------------------------

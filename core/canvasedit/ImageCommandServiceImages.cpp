@@ -15,35 +15,34 @@
 
 namespace {
 
-ImageGroup* findImageGroup(Hub& director, int groupId) {
+ImageGroup* findImageGroup(Hub& hub, int groupId) {
     const auto group =
-        std::find_if(director.imageGroups.begin(), director.imageGroups.end(),
+        std::find_if(hub.imageGroups.begin(), hub.imageGroups.end(),
                      [groupId](const ImageGroup& each) { return each.groupId == groupId; });
-    return groupId == -1 || group == director.imageGroups.end() ? nullptr : &*group;
+    return groupId == -1 || group == hub.imageGroups.end() ? nullptr : &*group;
 }
 
 // The image a segment shows: its group's entry at its index (a negative index as 0).
-Image* shownImage(Hub& director, const Segment& segment) {
-    const ImageGroup* group = findImageGroup(director, segment.imageGroupId);
+Image* shownImage(Hub& hub, const Segment& segment) {
+    const ImageGroup* group = findImageGroup(hub, segment.imageGroupId);
     const int index = std::max(segment.imageIndex, 0);
     if (!group || index >= int(group->imageIds.size()))
         return nullptr;
     const int id = group->imageIds[std::size_t(index)];
-    const auto image = std::find_if(director.images.begin(), director.images.end(),
+    const auto image = std::find_if(hub.images.begin(), hub.images.end(),
                                     [id](const Image& each) { return each.id == id; });
-    return image == director.images.end() ? nullptr : &*image;
+    return image == hub.images.end() ? nullptr : &*image;
 }
 
 // The segments an image command works on: the multi-segment selection, else
 // the first selected figure's selected segment, else its first segment.
-std::vector<std::pair<int, int>> imageTargets(const Hub& director) {
-    if (!director.selection().selectedSegmentPairs.empty())
-        return director.selection().selectedSegmentPairs;
-    const int figureId = director.selection().selectedFigureIds.front();
-    if (director.selection().selectedSegment >= 0)
-        return {{figureId, director.selection().selectedSegment}};
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+std::vector<std::pair<int, int>> imageTargets(const Hub& hub) {
+    if (!hub.selection().selectedSegmentPairs.empty())
+        return hub.selection().selectedSegmentPairs;
+    const int figureId = hub.selection().selectedFigureIds.front();
+    if (hub.selection().selectedSegment >= 0)
+        return {{figureId, hub.selection().selectedSegment}};
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure || figure->segments.empty())
         return {};
@@ -57,10 +56,10 @@ int steppedIndex(int value, int count, int direction) {
     return value >= 0 ? value - 1 : count - 1;
 }
 
-void stepSegmentImages(Hub& director, int direction) {
-    if (director.selection().selectedFigureIds.empty())
+void stepSegmentImages(Hub& hub, int direction) {
+    if (hub.selection().selectedFigureIds.empty())
         return;
-    const std::vector<std::pair<int, int>> targets = imageTargets(director);
+    const std::vector<std::pair<int, int>> targets = imageTargets(hub);
     const auto step = [&](Frame& key) {
         bool changed = false;
         for (const auto& [figureId, segmentId] : targets) {
@@ -69,14 +68,14 @@ void stepSegmentImages(Hub& director, int direction) {
             if (index < 0)
                 continue;
             Segment& segment = figure->segments[std::size_t(index)];
-            const int clip = director.clips().getGroupIndex(segment.segGroupId);
+            const int clip = hub.clips().getGroupIndex(segment.segGroupId);
             if (segment.segGroupId != -1 && clip >= 0) {
-                const int count = director.groups[std::size_t(clip)].frameCount();
+                const int count = hub.groups[std::size_t(clip)].frameCount();
                 if (count >= 2) {
                     segment.segGroupFrame = steppedIndex(segment.segGroupFrame, count, direction);
                     changed = true;
                 }
-            } else if (const ImageGroup* group = findImageGroup(director, segment.imageGroupId)) {
+            } else if (const ImageGroup* group = findImageGroup(hub, segment.imageGroupId)) {
                 const int count = int(group->imageIds.size());
                 if (count >= 2) {
                     segment.imageIndex = steppedIndex(segment.imageIndex, count, direction);
@@ -90,7 +89,7 @@ void stepSegmentImages(Hub& director, int direction) {
     };
     // The shown images change: the capture and linked-image caches follow
     // before the canvas draws them.
-    editSelectedKeys(director, step, [&director] {
+    editSelectedKeys(hub, step, [&hub] {
         stopMotionServices().invalidateCaptureImages();
         stopMotionServices().updateCaptureImageCache();
         stopMotionServices().markLinkedImageCacheDirty();
@@ -102,32 +101,32 @@ void stepSegmentImages(Hub& director, int direction) {
 
 void ImageCommandService::nextImage(bool) {
     if (!stepSelectedSegmentImages(1))
-        stepSegmentImages(m_director, 1);
+        stepSegmentImages(m_hub, 1);
 }
 
 void ImageCommandService::previousImage(bool) {
     if (!stepSelectedSegmentImages(-1))
-        stepSegmentImages(m_director, -1);
+        stepSegmentImages(m_hub, -1);
 }
 
 bool ImageCommandService::stepSelectedSegmentImages(int direction) {
-    const int layerIndex = m_director.currentLayer;
-    if (m_director.selection().selectedFigureIds.empty() || !m_director.isValidLayer(layerIndex))
+    const int layerIndex = m_hub.currentLayer;
+    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(layerIndex))
         return false;
-    const FrameService& frames = m_director.frames();
+    const FrameService& frames = m_hub.frames();
     const KeyPosition owner =
-        frames.findKeyForFrame(std::max(m_director.playback().playhead, 0), layerIndex, false);
+        frames.findKeyForFrame(std::max(m_hub.playback().playhead, 0), layerIndex, false);
     if (owner.key < 0)
         return false;
     const bool onClipOnlyKey =
-        m_director.layers[std::size_t(layerIndex)].frames.at(owner.key).clipOnlyChange;
+        m_hub.layers[std::size_t(layerIndex)].frames.at(owner.key).clipOnlyChange;
     if (!onClipOnlyKey && owner.offset == 0)
         return false;
     const int governing =
         onClipOnlyKey ? frames.previousFullKeyAt(layerIndex, owner.key) : owner.key;
-    const Frame* key = keyAt(m_director.layers, layerIndex, governing);
+    const Frame* key = keyAt(m_hub.layers, layerIndex, governing);
     std::vector<std::pair<int, int>> shown;
-    for (const auto& [figureId, segmentId] : imageTargets(m_director)) {
+    for (const auto& [figureId, segmentId] : imageTargets(m_hub)) {
         const Figure* figure = key ? key->findFigure(figureId) : nullptr;
         const int index = figure ? figure->segmentIndex(segmentId) : -1;
         if (index < 0)
@@ -137,57 +136,55 @@ bool ImageCommandService::stepSelectedSegmentImages(int direction) {
             shown.emplace_back(figureId, segmentId);
     }
     for (const auto& [figureId, segmentId] : shown)
-        m_director.clipChanges().stepClipFrame(figureId, segmentId, direction);
+        m_hub.clipChanges().stepClipFrame(figureId, segmentId, direction);
     return !shown.empty();
 }
 
 // The image's background removal is the project image's own flag, so every
 // segment showing it changes; no undo step.
 void ImageCommandService::toggleImageBackground(bool) {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure = key && !m_director.selection().selectedFigureIds.empty()
-                               ? key->findFigure(m_director.selection().selectedFigureIds.front())
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    const Figure* figure = key && !m_hub.selection().selectedFigureIds.empty()
+                               ? key->findFigure(m_hub.selection().selectedFigureIds.front())
                                : nullptr;
     if (!figure || figure->segments.size() != 1)
         return;
-    const int index = m_director.selection().selectedSegment >= 0
-                          ? figure->segmentIndex(m_director.selection().selectedSegment)
+    const int index = m_hub.selection().selectedSegment >= 0
+                          ? figure->segmentIndex(m_hub.selection().selectedSegment)
                           : 0;
-    Image* image =
-        index >= 0 ? shownImage(m_director, figure->segments[std::size_t(index)]) : nullptr;
+    Image* image = index >= 0 ? shownImage(m_hub, figure->segments[std::size_t(index)]) : nullptr;
     if (!image)
         return;
     image->clearImage = !image->clearImage;
-    for (const int k : m_director.selection().selectedFrames) {
-        const Frame* selected = keyAt(m_director.layers, m_director.currentLayer, k);
+    for (const int k : m_hub.selection().selectedFrames) {
+        const Frame* selected = keyAt(m_hub.layers, m_hub.currentLayer, k);
         const Figure* shown = selected ? selected->findFigure(figure->id) : nullptr;
         if (shown && !shown->segments.empty())
-            m_director.updateThumbnail(k);
+            m_hub.updateThumbnail(k);
     }
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 // A one-segment image figure is sized to cover the scene, centred on the origin.
 void ImageCommandService::scaleImageToCanvas(bool) {
-    if (m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedFigureIds.empty())
         return;
-    editSelectedKeys(m_director, [this](Frame& key) {
-        Figure* figure = key.findFigure(m_director.selection().selectedFigureIds.front());
+    editSelectedKeys(m_hub, [this](Frame& key) {
+        Figure* figure = key.findFigure(m_hub.selection().selectedFigureIds.front());
         if (!figure || figure->segments.size() != 1)
             return false;
-        const int index = m_director.selection().selectedSegment >= 0
-                              ? figure->segmentIndex(m_director.selection().selectedSegment)
+        const int index = m_hub.selection().selectedSegment >= 0
+                              ? figure->segmentIndex(m_hub.selection().selectedSegment)
                               : 0;
         const Image* image =
-            index >= 0 ? shownImage(m_director, figure->segments[std::size_t(index)]) : nullptr;
+            index >= 0 ? shownImage(m_hub, figure->segments[std::size_t(index)]) : nullptr;
         if (!image || image->pixmap.isNull())
             return false;
         const double w = image->pixmap.width();
         const double h = image->pixmap.height();
-        const double length = h * std::max(m_director.sceneHeight / h, m_director.sceneWidth / w);
+        const double length = h * std::max(m_hub.sceneHeight / h, m_hub.sceneWidth / w);
         Segment& segment = figure->segments[std::size_t(index)];
         segment.thickness = 1.0;
         segment.angle = 1.57079633;
@@ -197,7 +194,7 @@ void ImageCommandService::scaleImageToCanvas(bool) {
         segment.setImageEnd(QPointF(0.5, 1.0));
         figure->scale = 1.0;
         figure->setLocation(QPointF(0.0, -length / 2.0));
-        m_director.buildFigure(key, m_director.currentLayer, figure->id, false);
+        m_hub.buildFigure(key, m_hub.currentLayer, figure->id, false);
         return true;
     });
 }
@@ -205,13 +202,13 @@ void ImageCommandService::scaleImageToCanvas(bool) {
 // The selected segments let go of their images in every selected key.
 void ImageCommandService::clearSegmentImages(bool) {
     // Captures on the stop-motion layer stay where they are.
-    const bool stopMotionLayer = m_director.currentLayer >= 0 &&
-                                 m_director.currentLayer < int(m_director.layers.size()) &&
-                                 m_director.layers[std::size_t(m_director.currentLayer)].role == 1;
-    if (m_director.selection().selectedFigureIds.empty() || stopMotionLayer)
+    const bool stopMotionLayer = m_hub.currentLayer >= 0 &&
+                                 m_hub.currentLayer < int(m_hub.layers.size()) &&
+                                 m_hub.layers[std::size_t(m_hub.currentLayer)].role == 1;
+    if (m_hub.selection().selectedFigureIds.empty() || stopMotionLayer)
         return;
-    const std::vector<std::pair<int, int>> targets = imageTargets(m_director);
-    editSelectedKeys(m_director, [&](Frame& key) {
+    const std::vector<std::pair<int, int>> targets = imageTargets(m_hub);
+    editSelectedKeys(m_hub, [&](Frame& key) {
         bool changed = false;
         for (const auto& [figureId, segmentId] : targets) {
             Figure* figure = key.findFigure(figureId);
@@ -219,7 +216,7 @@ void ImageCommandService::clearSegmentImages(bool) {
             if (index < 0 || figure->segments[std::size_t(index)].imageGroupId == -1)
                 continue;
             figure->segments[std::size_t(index)].clearImage();
-            m_director.buildFigure(key, m_director.currentLayer, figureId, false);
+            m_hub.buildFigure(key, m_hub.currentLayer, figureId, false);
             changed = true;
         }
         return changed;

@@ -47,21 +47,19 @@ int imageIndexOf(const std::vector<Image>& images, int imageId) {
 }
 
 // Closes one undo step of a key edit that also added or dropped pictures.
-void commitKeyAndImages(Hub& director, Frame& key, const std::vector<Image>& imagesBefore,
+void commitKeyAndImages(Hub& hub, Frame& key, const std::vector<Image>& imagesBefore,
                         const std::vector<ImageGroup>& groupsBefore) {
     Undo::instance()->commitFrameEdit(key);
-    Undo::instance()->attachImages(imagesBefore, director.images, groupsBefore,
-                                   director.imageGroups);
-    director.updateThumbnail(director.playback().currentKey);
-    director.markModified();
-    director.updateViewer(false);
+    Undo::instance()->attachImages(imagesBefore, hub.images, groupsBefore, hub.imageGroups);
+    hub.updateThumbnail(hub.playback().currentKey);
+    hub.markModified();
+    hub.updateViewer(false);
 }
 
 } // namespace
 
 void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
     // Every GIF's frames go to a folder of their own, gone after the import.
@@ -97,17 +95,16 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
             loaded.push_back(image);
     }
     if (!refused.isEmpty())
-        m_director.showTransientStatus(
-            tr("Too large to import (at most %1 pixels a side): %2")
-                .arg(side)
-                .arg(refused.join(QStringLiteral(", "))),
-            6000);
+        m_hub.showTransientStatus(tr("Too large to import (at most %1 pixels a side): %2")
+                                      .arg(side)
+                                      .arg(refused.join(QStringLiteral(", "))),
+                                  6000);
     if (loaded.empty())
         return;
 
-    const std::vector<Image> imagesBefore = m_director.images;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const double sceneHeight = m_director.sceneHeight;
+    const std::vector<Image> imagesBefore = m_hub.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    const double sceneHeight = m_hub.sceneHeight;
     const bool noPosition = location == QPointF(-1, -1);
     // A picture as tall as the scene hangs from the top centre at the
     // scene's height.
@@ -122,27 +119,26 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
         Figure figure;
         figure.location = tall || noPosition ? QPointF(0, -sceneHeight / 2) : location;
         figure.segments.push_back(segment);
-        m_director.clips().addFigure(std::move(figure), false, -1, false, false, false, true, -1);
+        m_hub.clips().addFigure(std::move(figure), false, -1, false, false, false, true, -1);
     };
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
     if (separate) {
         for (const Image& image : loaded) {
             ImageGroup group;
-            group.groupId = nextImageGroupId(m_director.imageGroups);
-            group.addImageId(sharedImageId(m_director.images, image), false);
-            m_director.imageGroups.push_back(group);
+            group.groupId = nextImageGroupId(m_hub.imageGroups);
+            group.addImageId(sharedImageId(m_hub.images, image), false);
+            m_hub.imageGroups.push_back(group);
             addFigureFor(group.groupId, image.pixmap.height());
         }
     } else {
         ImageGroup group;
-        group.groupId = nextImageGroupId(m_director.imageGroups);
+        group.groupId = nextImageGroupId(m_hub.imageGroups);
         for (const Image& image : loaded)
-            group.addImageId(sharedImageId(m_director.images, image), false);
-        m_director.imageGroups.push_back(group);
+            group.addImageId(sharedImageId(m_hub.images, image), false);
+        m_hub.imageGroups.push_back(group);
         addFigureFor(group.groupId, loaded.front().pixmap.height());
     }
-    commitKeyAndImages(m_director, *key, imagesBefore, groupsBefore);
+    commitKeyAndImages(m_hub, *key, imagesBefore, groupsBefore);
 }
 
 // ---- Image segment commands ---------------------------------------------------------------
@@ -152,17 +148,17 @@ namespace {
 const char* imageFilesFilter =
     QT_TRANSLATE_NOOP("ImageCommandService", "Image Files (*.png *.jpg *.jpeg *.webp *.gif)");
 
-QStringList chooseFiles(Hub& director, const ImageCommandService::FileChooser& chooser) {
-    const QString folder = director.toolSettings().browseStartFolder();
+QStringList chooseFiles(Hub& hub, const ImageCommandService::FileChooser& chooser) {
+    const QString folder = hub.toolSettings().browseStartFolder();
     const QString caption = ImageCommandService::tr("Add Images");
     const QString filter = ImageCommandService::tr(imageFilesFilter);
     QStringList files = chooser ? chooser(caption, filter, folder)
                                 : QFileDialog::getOpenFileNames(QApplication::activeWindow(),
                                                                 caption, folder, filter);
     if (files.isEmpty())
-        director.showTransientStatus(ImageCommandService::tr("No files chosen."), 4000);
+        hub.showTransientStatus(ImageCommandService::tr("No files chosen."), 4000);
     else
-        director.toolSettings().updateBrowseFolder(QFileInfo(files.front()).absolutePath());
+        hub.toolSettings().updateBrowseFolder(QFileInfo(files.front()).absolutePath());
     return files;
 }
 
@@ -175,22 +171,22 @@ struct ImageTarget {
     int position = -1;
 };
 
-ImageTarget selectedImage(Hub& director) {
+ImageTarget selectedImage(Hub& hub) {
     ImageTarget target;
-    const SelectionService& selection = director.selection();
+    const SelectionService& selection = hub.selection();
     if (selection.selectedFigureIds.empty() || selection.selectedSegment == -1)
         return target;
-    target.key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    target.key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     Figure* figure =
         target.key ? target.key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
     if (index < 0)
         return target;
     target.segment = &figure->segments[std::size_t(index)];
-    const int group = imageGroupIndex(director.imageGroups, target.segment->imageGroupId);
+    const int group = imageGroupIndex(hub.imageGroups, target.segment->imageGroupId);
     if (group < 0)
         return target;
-    target.group = &director.imageGroups[std::size_t(group)];
+    target.group = &hub.imageGroups[std::size_t(group)];
     // A segment stepping through its group acts on the first image.
     target.position = std::max(target.segment->imageIndex, 0);
     if (target.position >= int(target.group->imageIds.size()))
@@ -220,15 +216,14 @@ void ImageCommandService::setQuestionRunner(QuestionRunner runner) {
 }
 
 void ImageCommandService::importImages(bool) {
-    const QStringList files = chooseFiles(m_director, m_fileChooser);
+    const QStringList files = chooseFiles(m_hub, m_fileChooser);
     if (!files.isEmpty())
-        m_director.canvasInput().addImageFiles(files, QPointF(-1, -1), false);
+        m_hub.canvasInput().addImageFiles(files, QPointF(-1, -1), false);
 }
 
 void ImageCommandService::addImages(bool) {
-    const SelectionService& selection = m_director.selection();
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const SelectionService& selection = m_hub.selection();
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key && !selection.selectedFigureIds.empty()
                          ? key->findFigure(selection.selectedFigureIds.front())
                          : nullptr;
@@ -239,44 +234,43 @@ void ImageCommandService::addImages(bool) {
     if (index < 0 ||
         (selection.selectedSegment == -1 && figure->segments.front().imageGroupId == -1))
         return;
-    const QStringList files = chooseFiles(m_director, m_fileChooser);
+    const QStringList files = chooseFiles(m_hub, m_fileChooser);
     if (files.isEmpty())
         return;
-    const std::vector<Image> imagesBefore = m_director.images;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const std::vector<Image> imagesBefore = m_hub.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
     std::vector<int> ids;
     for (const QString& path : files) {
         const QSize size = QImageReader(path).size();
         Image image;
         if (size.width() <= KeyEditService::maxPastedImageSide &&
             size.height() <= KeyEditService::maxPastedImageSide && image.loadFromFile(path))
-            ids.push_back(sharedImageId(m_director.images, image));
+            ids.push_back(sharedImageId(m_hub.images, image));
     }
     if (ids.empty())
         return;
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
     Segment& segment = figure->segments[std::size_t(index)];
-    int group = imageGroupIndex(m_director.imageGroups, segment.imageGroupId);
+    int group = imageGroupIndex(m_hub.imageGroups, segment.imageGroupId);
     if (group < 0) {
         ImageGroup created;
-        created.groupId = nextImageGroupId(m_director.imageGroups);
-        m_director.imageGroups.push_back(created);
-        group = int(m_director.imageGroups.size()) - 1;
+        created.groupId = nextImageGroupId(m_hub.imageGroups);
+        m_hub.imageGroups.push_back(created);
+        group = int(m_hub.imageGroups.size()) - 1;
         segment.imageGroupId = created.groupId;
         segment.imageIndex = 0;
     }
     for (const int id : ids)
-        m_director.imageGroups[std::size_t(group)].addImageId(id, false);
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
-    commitKeyAndImages(m_director, *key, imagesBefore, groupsBefore);
+        m_hub.imageGroups[std::size_t(group)].addImageId(id, false);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
+    commitKeyAndImages(m_hub, *key, imagesBefore, groupsBefore);
 }
 
 void ImageCommandService::removeImage(bool) {
-    const ImageTarget target = selectedImage(m_director);
+    const ImageTarget target = selectedImage(m_hub);
     if (target.position < 0 || !confirmSharedImageChange(m_questionRunner))
         return;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
     const int groupId = target.group->groupId;
     const int p = target.position;
     std::vector<int>& ids = target.group->imageIds;
@@ -284,9 +278,9 @@ void ImageCommandService::removeImage(bool) {
     ids.erase(ids.begin() + p);
     const bool groupEmpty = ids.empty();
     const int q = p <= 0 ? 0 : p - 1;
-    const int imageIndex = imageIndexOf(m_director.images, removedId);
+    const int imageIndex = imageIndexOf(m_hub.images, removedId);
     if (imageIndex >= 0) {
-        Image& image = m_director.images[std::size_t(imageIndex)];
+        Image& image = m_hub.images[std::size_t(imageIndex)];
         if (!image.captureFileName.isEmpty() || image.linkedExternal)
             image.clearPixmaps();
     }
@@ -298,9 +292,9 @@ void ImageCommandService::removeImage(bool) {
         std::vector<Frame> after;
     };
     std::vector<LayerEdit> edits;
-    for (std::size_t l = 0; l < m_director.layers.size(); ++l) {
+    for (std::size_t l = 0; l < m_hub.layers.size(); ++l) {
         LayerEdit edit{int(l), {}, {}, {}};
-        for (auto& [frameNumber, frame] : m_director.layers[l].frames) {
+        for (auto& [frameNumber, frame] : m_hub.layers[l].frames) {
             bool uses = false;
             for (const Figure& figure : frame.figures)
                 for (const Segment& segment : figure.segments)
@@ -325,8 +319,8 @@ void ImageCommandService::removeImage(bool) {
                 figure.invalidateRenderCache();
             }
             edit.after.push_back(frame);
-            if (int(l) == m_director.currentLayer)
-                m_director.updateThumbnail(frameNumber);
+            if (int(l) == m_hub.currentLayer)
+                m_hub.updateThumbnail(frameNumber);
         }
         if (!edit.keys.empty())
             edits.push_back(std::move(edit));
@@ -339,39 +333,37 @@ void ImageCommandService::removeImage(bool) {
                                               : i + 1 == edits.size() ? LinkLast
                                                                       : LinkInside);
     }
-    Undo::instance()->attachImages(m_director.images, m_director.images, groupsBefore,
-                                   m_director.imageGroups);
+    Undo::instance()->attachImages(m_hub.images, m_hub.images, groupsBefore, m_hub.imageGroups);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
 }
 
 void ImageCommandService::rotateImage(double degrees) {
-    const ImageTarget target = selectedImage(m_director);
+    const ImageTarget target = selectedImage(m_hub);
     if (target.position < 0)
         return;
     const int imageIndex =
-        imageIndexOf(m_director.images, target.group->imageIds[std::size_t(target.position)]);
-    if (imageIndex < 0 || !m_director.images[std::size_t(imageIndex)].captureFileName.isEmpty() ||
-        m_director.images[std::size_t(imageIndex)].pixmap.isNull() ||
+        imageIndexOf(m_hub.images, target.group->imageIds[std::size_t(target.position)]);
+    if (imageIndex < 0 || !m_hub.images[std::size_t(imageIndex)].captureFileName.isEmpty() ||
+        m_hub.images[std::size_t(imageIndex)].pixmap.isNull() ||
         !confirmSharedImageChange(m_questionRunner))
         return;
-    const std::vector<Image> imagesBefore = m_director.images;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const Image& old = m_director.images[std::size_t(imageIndex)];
+    const std::vector<Image> imagesBefore = m_hub.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    const Image& old = m_hub.images[std::size_t(imageIndex)];
     Image rotated;
     if (!rotated.setFromPixmap(
             old.pixmap.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation)))
         return;
     rotated.clearImage = old.clearImage;
-    rotated.id = nextImageId(m_director.images);
-    m_director.images.push_back(rotated);
+    rotated.id = nextImageId(m_hub.images);
+    m_hub.images.push_back(rotated);
     // The group entry now names the rotated image: every segment showing it turns.
     target.group->imageIds[std::size_t(target.position)] = rotated.id;
-    Undo::instance()->beginFrameEdit(*target.key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*target.key, m_hub.playback().currentKey, m_hub.currentLayer);
     for (Figure& figure : target.key->figures)
         figure.invalidateRenderCache();
-    commitKeyAndImages(m_director, *target.key, imagesBefore, groupsBefore);
+    commitKeyAndImages(m_hub, *target.key, imagesBefore, groupsBefore);
 }

@@ -15,52 +15,51 @@
 
 namespace {
 
-void refreshSelectedKeys(Hub& director) {
-    for (const int key : keysToEdit(director))
-        director.updateThumbnail(key);
-    director.markModified();
-    if (!director.selection().selectedFrames.empty())
+void refreshSelectedKeys(Hub& hub) {
+    for (const int key : keysToEdit(hub))
+        hub.updateThumbnail(key);
+    hub.markModified();
+    if (!hub.selection().selectedFrames.empty())
         tellOnionSkinsChanged();
-    director.updateViewer(false);
+    hub.updateViewer(false);
 }
 
-void editPolyfills(Hub& director, const std::function<void(Polyfill&)>& write) {
-    if (!director.selection().selectedFigureIds.empty() && editSelectedPolyfill(director, write))
-        refreshSelectedKeys(director);
+void editPolyfills(Hub& hub, const std::function<void(Polyfill&)>& write) {
+    if (!hub.selection().selectedFigureIds.empty() && editSelectedPolyfill(hub, write))
+        refreshSelectedKeys(hub);
 }
 
 } // namespace
 
 void CanvasInputService::polyfillColorChanged(QColor color) {
-    editPolyfills(m_director, [color](Polyfill& polyfill) { polyfill.setColor(color); });
+    editPolyfills(m_hub, [color](Polyfill& polyfill) { polyfill.setColor(color); });
 }
 
 void CanvasInputService::polyfillOrderChanged(int value) {
     const int order = std::max(value, 0);
-    const int figureId = m_director.selection().selectedFigureIds.empty()
+    const int figureId = m_hub.selection().selectedFigureIds.empty()
                              ? -1
-                             : m_director.selection().selectedFigureIds.front();
+                             : m_hub.selection().selectedFigureIds.front();
     if (figureId == -1)
         return;
-    if (!editSelectedPolyfill(m_director,
-                              [order](Polyfill& polyfill) { polyfill.drawOrder = order; }))
+    if (!editSelectedPolyfill(m_hub, [order](Polyfill& polyfill) { polyfill.drawOrder = order; }))
         return;
     // Every polyfill of the figure takes its place from its own order again.
-    for (const int k : keysToEdit(m_director))
-        if (Frame* key = keyAt(m_director.layers, m_director.currentLayer, k))
+    for (const int k : keysToEdit(m_hub))
+        if (Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, k))
             if (Figure* figure = key->findFigure(figureId)) {
                 figure->rebuildPolyfillPlaceholders();
-                m_director.buildFigure(*key, m_director.currentLayer, figureId);
+                m_hub.buildFigure(*key, m_hub.currentLayer, figureId);
             }
-    refreshSelectedKeys(m_director);
+    refreshSelectedKeys(m_hub);
 }
 
 void CanvasInputService::polyfillStrokeChanged(bool stroke) {
-    editPolyfills(m_director, [stroke](Polyfill& polyfill) { polyfill.strokePath = stroke; });
+    editPolyfills(m_hub, [stroke](Polyfill& polyfill) { polyfill.strokePath = stroke; });
 }
 
 void CanvasInputService::polyfillStrokeColorChanged(QColor color) {
-    editPolyfills(m_director, [color](Polyfill& polyfill) {
+    editPolyfills(m_hub, [color](Polyfill& polyfill) {
         polyfill.strokeColor = color;
         if (polyfill.strokePaint.stops.empty())
             polyfill.strokePaint = GradientData::fromColor(color);
@@ -70,19 +69,18 @@ void CanvasInputService::polyfillStrokeColorChanged(QColor color) {
 }
 
 void CanvasInputService::polyfillStrokeGradientChanged(GradientData gradient) {
-    editPolyfills(m_director,
-                  [&gradient](Polyfill& polyfill) { polyfill.setStrokeGradient(gradient); });
+    editPolyfills(m_hub, [&gradient](Polyfill& polyfill) { polyfill.setStrokeGradient(gradient); });
 }
 
 void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty())
         return;
     const int figureId = selection.selectedFigureIds.front();
     std::vector<int> keys;
     std::vector<Frame> before;
-    for (const int k : keysToEdit(m_director)) {
-        Frame* key = keyAt(m_director.layers, m_director.currentLayer, k);
+    for (const int k : keysToEdit(m_hub)) {
+        Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, k);
         Figure* figure = key ? key->findFigure(figureId) : nullptr;
         const int index = figure ? figure->polyfillIndex(selection.selectedPolyfill) : -1;
         if (index < 0)
@@ -98,18 +96,18 @@ void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
     if (keys.empty() && undo->pendingKind() != FramesEditUndo)
         return;
     if (!undo->isPending())
-        undo->beginFramesEdit(keys, before, m_director.currentLayer);
+        undo->beginFramesEdit(keys, before, m_hub.currentLayer);
     if (!dragging && undo->pendingKind() == FramesEditUndo) {
         std::vector<Frame> after;
         for (const int k : undo->pendingEntry()->keys) {
-            m_director.updateThumbnail(k);
-            if (const Frame* key = keyAt(m_director.layers, m_director.currentLayer, k))
+            m_hub.updateThumbnail(k);
+            if (const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, k))
                 after.push_back(*key);
         }
         undo->commitFramesEdit(after);
     }
     if (!selection.selectedFrames.empty())
         tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }

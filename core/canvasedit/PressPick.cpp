@@ -32,22 +32,21 @@ const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shap
     return nullptr;
 }
 
-PickSwitches pickSwitches(const Hub& director, int tool) {
-    const int mode = tool == ToolId::Edit ? director.tools().editSelectionMode : 0;
+PickSwitches pickSwitches(const Hub& hub, int tool) {
+    const int mode = tool == ToolId::Edit ? hub.tools().editSelectionMode : 0;
     return {mode != 2, mode == 0, mode != 1};
 }
 
-PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, bool nearest,
+PressPick pickOnCurrentKey(Hub& hub, QPointF point, PickSwitches switches, bool nearest,
                            bool ctrlOnly, bool dots) {
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     PressPick found;
     if (!key)
         return found;
     if (switches.handles)
         found.handle = shapes.pickAt(point);
-    if (switches.handles && dots && !ctrlOnly && director.display().drawMiddleDots)
+    if (switches.handles && dots && !ctrlOnly && hub.display().drawMiddleDots)
         for (const PickResult& dot : {shapes.pickMiddleDot(point), shapes.pickRatioHandle(point)}) {
             // Only a selected figure's dots are grabbed: a press on another
             // figure's limb takes the figure. A drawing is grabbed by its
@@ -58,7 +57,7 @@ PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, 
             if (index < 0 ||
                 (dot.middleDot && owner->segments[std::size_t(index)].type == Segment::Ellipse))
                 continue;
-            const auto& selected = director.selection().selectedFigureIds;
+            const auto& selected = hub.selection().selectedFigureIds;
             if (!figureHasDrawingStrokes(*owner) &&
                 std::find(selected.begin(), selected.end(), owner->id) != selected.end() &&
                 dot.distance < found.handle.distance)
@@ -73,27 +72,26 @@ PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, 
     if (!found.figure && bodies)
         found.figure = figureUnder(*key, point, shapes); // what a clip segment shows
     if (!found.figure && nearest && switches.drawings)
-        found.figure = key->findFigure(drawingStrokeFigureAt(
-            director, *key, point, &found.strokeIndex, &found.strokeSegmentId));
+        found.figure = key->findFigure(
+            drawingStrokeFigureAt(hub, *key, point, &found.strokeIndex, &found.strokeSegmentId));
     return found;
 }
 
-PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches, bool ctrlOnly) {
-    const int startLayer = director.currentLayer;
-    const int startKey = director.playback().currentKey;
-    for (int layer = 0; layer < int(director.layers.size()); ++layer) {
-        if (layer == startLayer || !director.layers[std::size_t(layer)].visible)
+PressPick pickOnOtherLayers(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly) {
+    const int startLayer = hub.currentLayer;
+    const int startKey = hub.playback().currentKey;
+    for (int layer = 0; layer < int(hub.layers.size()); ++layer) {
+        if (layer == startLayer || !hub.layers[std::size_t(layer)].visible)
             continue;
-        director.currentLayer = layer;
-        director.playback().syncCurrentKeyFromPlayhead();
-        const PressPick found = pickOnCurrentKey(director, point, switches, true, ctrlOnly);
+        hub.currentLayer = layer;
+        hub.playback().syncCurrentKeyFromPlayhead();
+        const PressPick found = pickOnCurrentKey(hub, point, switches, true, ctrlOnly);
         const int figureId = found.figure ? found.figure->id : -1;
-        director.currentLayer = startLayer;
-        director.playback().currentKey = startKey;
-        if (figureId == -1 || !director.layerCommands().switchToLayer(layer))
+        hub.currentLayer = startLayer;
+        hub.playback().currentKey = startKey;
+        if (figureId == -1 || !hub.layerCommands().switchToLayer(layer))
             continue;
-        const Frame* key =
-            keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+        const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
         PressPick there = found;
         there.figure = key ? key->findFigure(figureId) : nullptr;
         return there;

@@ -35,15 +35,15 @@ int segmentUnder(const Figure& figure, QPointF point, const Utilities& shapes);
 // The topmost figure of the key under the point, or null.
 const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shapes);
 
-PickSwitches pickSwitches(const Hub& director, int tool);
+PickSwitches pickSwitches(const Hub& hub, int tool);
 
 // A segment end or origin under the point, or a nearer bend dot or ellipse
 // handle while the dots are shown, else (not for the line and circle tools) a
 // limb's body or a clip, else a drawn stroke. Ctrl alone leaves bodies,
 // clips and dots out, so that it may start a lasso over them.
-PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, bool nearest,
+PressPick pickOnCurrentKey(Hub& hub, QPointF point, PickSwitches switches, bool nearest,
                            bool ctrlOnly, bool dots = false);
 
 // With "Pick Across Layers" on, a press that found nothing tries the other
 // visible layers in order; the first with a find becomes the current layer.
-PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches, bool ctrlOnly);
+PressPick pickOnOtherLayers(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly);

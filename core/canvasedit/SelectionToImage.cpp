@@ -16,12 +16,12 @@
 #include <numbers>
 
 void ImageCommandService::convertSelectionToImage(bool) {
-    SelectionService& selection = m_director.selection();
-    const int keyFrame = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, keyFrame);
-    if (selection.selectedFigureIds.empty() || !key || !m_director.utilities)
+    SelectionService& selection = m_hub.selection();
+    const int keyFrame = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, keyFrame);
+    if (selection.selectedFigureIds.empty() || !key || !m_hub.utilities)
         return;
-    Utilities& shapes = *m_director.utilities;
+    Utilities& shapes = *m_hub.utilities;
     std::vector<int> indices;
     for (const int id : selection.selectedFigureIds)
         if (const int index = key->figureIndex(id); index >= 0)
@@ -40,17 +40,17 @@ void ImageCommandService::convertSelectionToImage(bool) {
     const double w = std::ceil(bounds.width());
     const double h = std::ceil(bounds.height());
     Image image;
-    if (!image.setFromPixmap(m_director.exports().renderFiguresToPixmap(scratch, bounds, 2.0)))
+    if (!image.setFromPixmap(m_hub.exports().renderFiguresToPixmap(scratch, bounds, 2.0)))
         return;
 
-    const std::vector<Image> imagesBefore = m_director.images;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    Undo::instance()->beginFrameEdit(*key, keyFrame, m_director.currentLayer);
-    image.id = sharedImageId(m_director.images, image);
+    const std::vector<Image> imagesBefore = m_hub.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    Undo::instance()->beginFrameEdit(*key, keyFrame, m_hub.currentLayer);
+    image.id = sharedImageId(m_hub.images, image);
     ImageGroup group;
-    group.groupId = nextImageGroupId(m_director.imageGroups);
+    group.groupId = nextImageGroupId(m_hub.imageGroups);
     group.addImageId(image.id, false);
-    m_director.imageGroups.push_back(group);
+    m_hub.imageGroups.push_back(group);
 
     Figure figure;
     figure.id = shapes.nextFigureId();
@@ -75,18 +75,17 @@ void ImageCommandService::convertSelectionToImage(bool) {
             Utilities::detachFigure(other);
     const int newId = figure.id;
     key->figures.insert(key->figures.begin() + indices.front(), std::move(figure));
-    m_director.buildFigure(*key, m_director.currentLayer, newId);
+    m_hub.buildFigure(*key, m_hub.currentLayer, newId);
     selection.selectedFigureIds = {newId};
     selection.primaryFigureId = newId;
     selection.selectedSegmentPairs.clear();
     selection.selectedSegment = -1;
     selection.selectedPolyfill = -1;
-    m_director.playback().setSelectionMode(2);
-    m_director.updateThumbnail(keyFrame);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.playback().setSelectionMode(2);
+    m_hub.updateThumbnail(keyFrame);
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
     Undo::instance()->commitFrameEdit(*key);
-    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
-                                   m_director.imageGroups);
+    Undo::instance()->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
 }

@@ -16,13 +16,13 @@
 namespace {
 
 // Stroke topology cannot change on an in-between frame or inside a morph.
-bool refused(Hub& director) {
-    if (director.playback().onTweenFrame) {
-        director.warnTweenActionBlocked();
+bool refused(Hub& hub) {
+    if (hub.playback().onTweenFrame) {
+        hub.warnTweenActionBlocked();
         return true;
     }
     if (morphServices().isMorphSessionOpen()) {
-        director.warnMorphTopologyBlocked();
+        hub.warnMorphTopologyBlocked();
         return true;
     }
     return false;
@@ -42,13 +42,13 @@ struct StrokeOwner {
 
 // The first selected figure of the current key and its segment holding the
 // strokes; empty pointers when one is missing.
-StrokeOwner strokeOwner(Hub& director, int segmentId) {
+StrokeOwner strokeOwner(Hub& hub, int segmentId) {
     StrokeOwner owner;
-    if (director.selection().selectedFigureIds.empty())
+    if (hub.selection().selectedFigureIds.empty())
         return owner;
-    owner.key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    owner.key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     owner.figure =
-        owner.key ? owner.key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
+        owner.key ? owner.key->findFigure(hub.selection().selectedFigureIds.front()) : nullptr;
     owner.segment = owner.figure ? owner.figure->drawingTargetSegment(segmentId) : nullptr;
     return owner;
 }
@@ -58,88 +58,86 @@ int realSegmentCount(const Figure& figure) {
                              [](const Segment& s) { return !s.polyfillPlaceholder; }));
 }
 
-void finishStrokeEdit(Hub& director, const StrokeOwner& owner, const Frame& before) {
-    owner.figure->alignSegmentsToDrawings(director.utilities);
+void finishStrokeEdit(Hub& hub, const StrokeOwner& owner, const Frame& before) {
+    owner.figure->alignSegmentsToDrawings(hub.utilities);
     owner.figure->invalidateRenderCache();
-    director.buildFigure(*owner.key, director.currentLayer, owner.figure->id);
-    Undo::instance()->beginFrameEdit(before, director.playback().currentKey, director.currentLayer);
+    hub.buildFigure(*owner.key, hub.currentLayer, owner.figure->id);
+    Undo::instance()->beginFrameEdit(before, hub.playback().currentKey, hub.currentLayer);
     Undo::instance()->commitFrameEdit(*owner.key);
-    director.refreshAfterEdit(director.playback().currentKey);
+    hub.refreshAfterEdit(hub.playback().currentKey);
 }
 
 } // namespace
 
-bool deleteDrawingStrokeEditAnchor(Hub& director) {
-    if (refused(director))
+bool deleteDrawingStrokeEditAnchor(Hub& hub) {
+    if (refused(hub))
         return true;
-    const DrawingStrokeEditTarget target =
-        director.canvasInput().drawingStrokeEditTarget.anchorTarget();
+    const DrawingStrokeEditTarget target = hub.canvasInput().drawingStrokeEditTarget.anchorTarget();
     if (!targetsAnAnchor(target))
         return false;
-    const StrokeOwner owner = strokeOwner(director, target.segmentId);
+    const StrokeOwner owner = strokeOwner(hub, target.segmentId);
     if (!owner.segment || owner.segment->drawingStrokes.empty())
         return false;
     const Frame before = *owner.key;
-    owner.figure->refreshDrawingSegment(*owner.segment, director.utilities);
+    owner.figure->refreshDrawingSegment(*owner.segment, hub.utilities);
     const AnchorDeleteResult result = deleteEditTargetAnchor(*owner.figure, target);
     if (!result.changed) {
         *owner.key = before;
         return false;
     }
     if (result.strokeRemoved) {
-        director.canvasInput().activeDrawingStrokeIndex = -1;
-        director.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
+        hub.canvasInput().activeDrawingStrokeIndex = -1;
+        hub.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
     } else if (result.next.isComplete()) {
-        director.canvasInput().drawingStrokeEditTarget = result.next;
-        if (director.canvasInput().activeDrawingStrokeIndex >= 0)
-            director.canvasInput().activeDrawingStrokeIndex = result.next.strokeIndex;
+        hub.canvasInput().drawingStrokeEditTarget = result.next;
+        if (hub.canvasInput().activeDrawingStrokeIndex >= 0)
+            hub.canvasInput().activeDrawingStrokeIndex = result.next.strokeIndex;
     } else {
-        director.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
+        hub.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
     }
-    finishStrokeEdit(director, owner, before);
-    director.canvasInput().updateDrawingStrokeEditAnchor(false);
+    finishStrokeEdit(hub, owner, before);
+    hub.canvasInput().updateDrawingStrokeEditAnchor(false);
     return true;
 }
 
-bool deleteActiveDrawingStroke(Hub& director) {
-    if (refused(director))
+bool deleteActiveDrawingStroke(Hub& hub) {
+    if (refused(hub))
         return true;
-    if (director.tools().activeTool != ToolId::Edit ||
-        director.selection().selectedFigureIds.empty() ||
-        director.canvasInput().activeDrawingStrokeIndex < 0)
+    if (hub.tools().activeTool != ToolId::Edit || hub.selection().selectedFigureIds.empty() ||
+        hub.canvasInput().activeDrawingStrokeIndex < 0)
         return false;
     int segmentId = -1;
-    director.tools().activeDrawingStrokeId(&segmentId);
-    if (segmentId < 0 || targetsAnAnchor(director.canvasInput().drawingStrokeEditTarget))
+    hub.tools().activeDrawingStrokeId(&segmentId);
+    if (segmentId < 0 || targetsAnAnchor(hub.canvasInput().drawingStrokeEditTarget))
         return false;
-    const StrokeOwner owner = strokeOwner(director, segmentId);
-    const int index = director.canvasInput().activeDrawingStrokeIndex;
+    const StrokeOwner owner = strokeOwner(hub, segmentId);
+    const int index = hub.canvasInput().activeDrawingStrokeIndex;
     if (!owner.segment || index >= int(owner.segment->drawingStrokes.size()))
         return false;
     if (owner.segment->drawingStrokes.size() < 2) {
         // The last stroke of a one-limb figure takes the figure with it; a
         // figure with more limbs keeps its last stroke.
         if (realSegmentCount(*owner.figure) > 1) {
-            director.showTransientStatus(
+            hub.showTransientStatus(
                 QObject::tr("The last stroke of a segment stays while the figure has other "
                             "segments: delete the segment instead."),
                 4000);
             return true;
         }
-        director.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
-        director.canvasInput().clearDrawingStrokeEditAnchor();
-        director.canvasInput().activeDrawingStrokeIndex = -1;
-        director.canvasInput().activeDrawingStrokeSegment = -1;
-        director.figures().deleteSelection(false);
+        hub.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
+        hub.canvasInput().clearDrawingStrokeEditAnchor();
+        hub.canvasInput().activeDrawingStrokeIndex = -1;
+        hub.canvasInput().activeDrawingStrokeSegment = -1;
+        hub.figures().deleteSelection(false);
         return true;
     }
     const Frame before = *owner.key;
-    owner.figure->refreshDrawingSegment(*owner.segment, director.utilities);
+    owner.figure->refreshDrawingSegment(*owner.segment, hub.utilities);
     auto& strokes = owner.segment->drawingStrokes;
     strokes.erase(strokes.begin() + index);
-    director.canvasInput().activeDrawingStrokeIndex = std::min(index, int(strokes.size()) - 1);
-    director.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
-    director.canvasInput().clearDrawingStrokeEditAnchor();
-    finishStrokeEdit(director, owner, before);
+    hub.canvasInput().activeDrawingStrokeIndex = std::min(index, int(strokes.size()) - 1);
+    hub.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
+    hub.canvasInput().clearDrawingStrokeEditAnchor();
+    finishStrokeEdit(hub, owner, before);
     return true;
 }

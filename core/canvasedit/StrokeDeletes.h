@@ -6,5 +6,5 @@ class Hub;
 // active drawing stroke. Both answer true when they consumed the request,
 // including the refusals that show a warning (an in-between frame, a morph
 // under edit), and false when there was nothing of theirs to delete.
-bool deleteDrawingStrokeEditAnchor(Hub& director);
-bool deleteActiveDrawingStroke(Hub& director);
+bool deleteDrawingStrokeEditAnchor(Hub& hub);
+bool deleteActiveDrawingStroke(Hub& hub);

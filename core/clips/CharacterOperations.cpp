@@ -39,14 +39,14 @@ QString ClipService::groupDisplayName(const Group& clip) const {
 
 QString ClipService::clipDisplayName(int clipId) const {
     const int index = getGroupIndex(clipId);
-    return index < 0 ? tr("Clip") : groupDisplayName(m_director.groups[std::size_t(index)]);
+    return index < 0 ? tr("Clip") : groupDisplayName(m_hub.groups[std::size_t(index)]);
 }
 
 Character* ClipService::activeCharacter() {
     const auto it =
-        std::find_if(m_director.characters.begin(), m_director.characters.end(),
-                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
-    return it == m_director.characters.end() ? nullptr : &*it;
+        std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
+                     [this](const Character& c) { return c.id == m_hub.activeCharacterId; });
+    return it == m_hub.characters.end() ? nullptr : &*it;
 }
 
 Group& ClipService::addCharacterClip(const QString& name) {
@@ -64,30 +64,30 @@ void ClipService::appendPart(Character& character, const Group& clip, QPointF of
 }
 
 void ClipService::ensureActiveCharacter() {
-    if (m_director.characters.empty()) {
+    if (m_hub.characters.empty()) {
         newCharacter();
         return;
     }
     if (!activeCharacter()) {
-        m_director.activeCharacterId = m_director.characters.front().id;
-        m_director.activeCharacterPart = m_director.characters.front().activePart;
+        m_hub.activeCharacterId = m_hub.characters.front().id;
+        m_hub.activeCharacterPart = m_hub.characters.front().activePart;
     }
 }
 
 void ClipService::newCharacter() {
     commitActiveCharacterPart(true);
     Character character;
-    character.id = nextCharacterId(m_director.characters);
+    character.id = nextCharacterId(m_hub.characters);
     character.name = tr("Character %1").arg(character.id);
-    m_director.activeCharacterId = character.id;
-    m_director.activeCharacterPart = -1;
-    m_director.characters.push_back(std::move(character));
+    m_hub.activeCharacterId = character.id;
+    m_hub.activeCharacterPart = -1;
+    m_hub.characters.push_back(std::move(character));
     addBlankCharacterClip();
 }
 
 void ClipService::addBlankCharacterClip() {
     // A character made here already comes with its blank part.
-    const bool created = m_director.characters.empty();
+    const bool created = m_hub.characters.empty();
     ensureActiveCharacter();
     if (created || !activeCharacter())
         return;
@@ -96,23 +96,23 @@ void ClipService::addBlankCharacterClip() {
     const Group& clip = addCharacterClip();
     appendPart(*character, clip, clip.origin);
     character->activePart = int(character->parts.size()) - 1;
-    m_director.activeCharacterPart = character->activePart;
-    m_director.markModified();
+    m_hub.activeCharacterPart = character->activePart;
+    m_hub.markModified();
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::addCharacterClipsFromSelectedFigure() {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty() && savedSelectedFigureId < 0)
         return;
     ensureActiveCharacter();
     if (!activeCharacter())
         return;
     const std::vector<Layer>& layers =
-        characterWorkspaceActive ? savedAnimationLayers : m_director.layers;
-    const int layerIndex = characterWorkspaceActive ? savedLayerIndex : m_director.currentLayer;
-    const int key = characterWorkspaceActive ? savedKeyFrame : m_director.playback().currentKey;
+        characterWorkspaceActive ? savedAnimationLayers : m_hub.layers;
+    const int layerIndex = characterWorkspaceActive ? savedLayerIndex : m_hub.currentLayer;
+    const int key = characterWorkspaceActive ? savedKeyFrame : m_hub.playback().currentKey;
     if (layerIndex < 0 || layerIndex >= int(layers.size()))
         return;
     const auto frame = layers[std::size_t(layerIndex)].frames.find(key);
@@ -135,7 +135,7 @@ void ClipService::addCharacterClipsFromSelectedFigure() {
             [&segment](const CharacterPart& part) { return part.clipId == segment.segGroupId; });
         if (segment.segGroupId < 0 || clipIndex < 0 || shown)
             continue;
-        Group& clip = m_director.groups[std::size_t(clipIndex)];
+        Group& clip = m_hub.groups[std::size_t(clipIndex)];
         if (clip.name.trimmed().isEmpty())
             clip.name = groupDisplayName(clip);
         appendPart(*character, clip, clip.origin);
@@ -144,10 +144,10 @@ void ClipService::addCharacterClipsFromSelectedFigure() {
     if (!added)
         return;
     character->activePart = int(character->parts.size()) - 1;
-    m_director.activeCharacterPart = character->activePart;
-    m_director.markModified();
+    m_hub.activeCharacterPart = character->activePart;
+    m_hub.markModified();
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::duplicateActiveCharacter() {
@@ -156,7 +156,7 @@ void ClipService::duplicateActiveCharacter() {
     commitActiveCharacterPart(true);
     const Character source = *activeCharacter();
     Character copy = source;
-    copy.id = nextCharacterId(m_director.characters);
+    copy.id = nextCharacterId(m_hub.characters);
     copy.name = source.name.trimmed().isEmpty() ? tr("Character %1").arg(copy.id)
                                                 : tr("%1 copy").arg(source.name.trimmed());
     // Parts sharing a clip share its one copy.
@@ -170,20 +170,20 @@ void ClipService::duplicateActiveCharacter() {
             continue;
         }
         const int index = getGroupIndex(part.clipId);
-        if (index < 0 || !m_director.utilities) {
+        if (index < 0 || !m_hub.utilities) {
             part.clipId = -1;
             continue;
         }
-        Group clip = copiedClip(m_director.groups[std::size_t(index)]);
+        Group clip = copiedClip(m_hub.groups[std::size_t(index)]);
         clipMap[part.clipId] = clip.id;
         part.clipId = clip.id;
         copiedIds.push_back(clip.id);
-        m_director.groups.push_back(std::move(clip));
+        m_hub.groups.push_back(std::move(clip));
     }
     if (copy.activePart < 0 || copy.activePart >= int(copy.parts.size()))
         copy.activePart = int(copy.parts.size()) - 1;
     // Copied clips that show each other show the copies.
-    for (Group& clip : m_director.groups) {
+    for (Group& clip : m_hub.groups) {
         if (std::find(copiedIds.begin(), copiedIds.end(), clip.id) == copiedIds.end())
             continue;
         for (Layer& layer : clip.clipLayers)
@@ -194,15 +194,15 @@ void ClipService::duplicateActiveCharacter() {
                             it != clipMap.end() && it->second >= 0)
                             segment.segGroupId = it->second;
     }
-    const auto at = std::find_if(m_director.characters.begin(), m_director.characters.end(),
+    const auto at = std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
                                  [&source](const Character& c) { return c.id == source.id; });
-    m_director.activeCharacterId = copy.id;
-    m_director.activeCharacterPart = copy.activePart;
-    m_director.characters.insert(at + 1, std::move(copy));
-    m_director.clearGroupCache();
-    m_director.markModified();
+    m_hub.activeCharacterId = copy.id;
+    m_hub.activeCharacterPart = copy.activePart;
+    m_hub.characters.insert(at + 1, std::move(copy));
+    m_hub.clearGroupCache();
+    m_hub.markModified();
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::deleteActiveCharacter() {
@@ -210,48 +210,47 @@ void ClipService::deleteActiveCharacter() {
         return;
     commitActiveCharacterPart(true);
     const auto at =
-        std::find_if(m_director.characters.begin(), m_director.characters.end(),
-                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
-    const auto position = std::size_t(at - m_director.characters.begin());
-    m_director.characters.erase(at);
-    if (m_director.characters.empty()) {
+        std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
+                     [this](const Character& c) { return c.id == m_hub.activeCharacterId; });
+    const auto position = std::size_t(at - m_hub.characters.begin());
+    m_hub.characters.erase(at);
+    if (m_hub.characters.empty()) {
         Undo::instance()->clear();
         newCharacter();
         if (characterWorkspaceActive) {
-            m_director.updateProperties();
-            m_director.updateViewer(false);
+            m_hub.updateProperties();
+            m_hub.updateViewer(false);
         }
         return;
     }
-    const Character& next =
-        m_director.characters[std::min(position, m_director.characters.size() - 1)];
-    m_director.activeCharacterId = next.id;
-    m_director.activeCharacterPart = next.activePart;
-    m_director.markModified();
+    const Character& next = m_hub.characters[std::min(position, m_hub.characters.size() - 1)];
+    m_hub.activeCharacterId = next.id;
+    m_hub.activeCharacterPart = next.activePart;
+    m_hub.markModified();
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::setActiveCharacter(int id) {
-    if (id == m_director.activeCharacterId)
+    if (id == m_hub.activeCharacterId)
         return;
     commitActiveCharacterPart(true);
-    m_director.activeCharacterId = id;
+    m_hub.activeCharacterId = id;
     const Character* character = activeCharacter();
-    m_director.activeCharacterPart = character ? character->activePart : -1;
+    m_hub.activeCharacterPart = character ? character->activePart : -1;
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::renameCharacter(int id, const QString& name) {
     const QString trimmed = name.trimmed();
-    const auto it = std::find_if(m_director.characters.begin(), m_director.characters.end(),
+    const auto it = std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
                                  [id](const Character& c) { return c.id == id; });
-    if (trimmed.isEmpty() || it == m_director.characters.end() || it->name == trimmed)
+    if (trimmed.isEmpty() || it == m_hub.characters.end() || it->name == trimmed)
         return;
     it->name = trimmed;
-    m_director.markModified();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.markModified();
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::removeCharacterPart(int partIndex) {
@@ -264,16 +263,16 @@ void ClipService::removeCharacterPart(int partIndex) {
     character->parts.erase(character->parts.begin() + partIndex);
     if (character->parts.empty()) {
         character->activePart = -1;
-        m_director.activeCharacterPart = -1;
-        if (characterWorkspaceActive && isDrawingToolId(m_director.tools().activeTool))
-            m_director.tools().setActiveTool(ToolId::Move);
+        m_hub.activeCharacterPart = -1;
+        if (characterWorkspaceActive && isDrawingToolId(m_hub.tools().activeTool))
+            m_hub.tools().setActiveTool(ToolId::Move);
     } else {
         character->activePart = std::min(partIndex, int(character->parts.size()) - 1);
-        m_director.activeCharacterPart = character->activePart;
+        m_hub.activeCharacterPart = character->activePart;
     }
-    m_director.markModified();
+    m_hub.markModified();
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {
@@ -300,8 +299,8 @@ void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {
         return;
     character->parts = std::move(parts);
     character->activePart = active;
-    m_director.activeCharacterPart = active;
-    m_director.markModified();
+    m_hub.activeCharacterPart = active;
+    m_hub.markModified();
     tellPictureChanged();
 }
 
@@ -311,7 +310,7 @@ void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
         character->parts[std::size_t(partIndex)].visible == visible)
         return;
     character->parts[std::size_t(partIndex)].visible = visible;
-    m_director.markModified();
+    m_hub.markModified();
     tellPictureChanged();
 }
 
@@ -321,17 +320,17 @@ void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
         character->parts[std::size_t(partIndex)].locked == locked)
         return;
     character->parts[std::size_t(partIndex)].locked = locked;
-    if (locked && partIndex == m_director.activeCharacterPart) {
+    if (locked && partIndex == m_hub.activeCharacterPart) {
         // Nothing of a locked part stays selected for editing.
-        SelectionService& selection = m_director.selection();
+        SelectionService& selection = m_hub.selection();
         selection.selectedFigureIds.clear();
         selection.selectedSegmentPairs.clear();
         selection.selectedSegment = -1;
-        m_director.canvasInput().activeDrawingStrokeSegment = -1;
-        m_director.canvasInput().activeDrawingStrokeIndex = -1;
-        m_director.canvasInput().clearDrawingStrokeEditAnchor();
+        m_hub.canvasInput().activeDrawingStrokeSegment = -1;
+        m_hub.canvasInput().activeDrawingStrokeIndex = -1;
+        m_hub.canvasInput().clearDrawingStrokeEditAnchor();
     }
-    m_director.markModified();
+    m_hub.markModified();
     tellPictureChanged();
 }
 
@@ -340,10 +339,10 @@ void ClipService::renameClip(int clipId, const QString& name) {
     const int index = getGroupIndex(clipId);
     if (trimmed.isEmpty() || index < 0)
         return;
-    Group& clip = m_director.groups[std::size_t(index)];
+    Group& clip = m_hub.groups[std::size_t(index)];
     bool changed = clip.name != trimmed;
     clip.name = trimmed;
-    for (Character& character : m_director.characters)
+    for (Character& character : m_hub.characters)
         for (CharacterPart& part : character.parts)
             if (part.clipId == clipId && part.name != trimmed) {
                 part.name = trimmed;
@@ -352,11 +351,11 @@ void ClipService::renameClip(int clipId, const QString& name) {
     if (!changed)
         return;
     const Character* character = activeCharacter();
-    const int active = m_director.activeCharacterPart;
+    const int active = m_hub.activeCharacterPart;
     if (characterWorkspaceActive && character && active >= 0 &&
         active < int(character->parts.size()) &&
-        character->parts[std::size_t(active)].clipId == clipId && !m_director.layers.empty())
-        m_director.layers.front().name = trimmed;
-    m_director.markModified();
-    m_director.updateProperties();
+        character->parts[std::size_t(active)].clipId == clipId && !m_hub.layers.empty())
+        m_hub.layers.front().name = trimmed;
+    m_hub.markModified();
+    m_hub.updateProperties();
 }

@@ -18,7 +18,7 @@
 #include <cmath>
 
 int ClipService::characterPlaceholderReach() const {
-    const int reach = m_director.toolSettings().placeholderReach;
+    const int reach = m_hub.toolSettings().placeholderReach;
     return reach < 50 || reach > 500 ? 100 : reach;
 }
 
@@ -26,8 +26,8 @@ bool ClipService::characterPartHandlePoints(int partIndex, QPointF& start, QPoin
     const Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
         return false;
-    const CharacterBone bone = characterBoneForPart(character->parts[std::size_t(partIndex)],
-                                                    partIndex, m_director.groups);
+    const CharacterBone bone =
+        characterBoneForPart(character->parts[std::size_t(partIndex)], partIndex, m_hub.groups);
     if (!bone.valid)
         return false;
     start = bone.start;
@@ -56,7 +56,7 @@ void inferActiveAssembly(const Character* character, int activePart,
 std::vector<CharacterHandleLink> ClipService::characterHandleLinks() const {
     std::vector<CharacterHandleLink> links;
     std::vector<int> groups;
-    inferActiveAssembly(activeCharacter(), m_director.activeCharacterPart, m_director.groups,
+    inferActiveAssembly(activeCharacter(), m_hub.activeCharacterPart, m_hub.groups,
                         characterPlaceholderReach() / 100.0, links, groups);
     return links;
 }
@@ -64,7 +64,7 @@ std::vector<CharacterHandleLink> ClipService::characterHandleLinks() const {
 std::vector<int> ClipService::characterAssemblyGroups() const {
     std::vector<CharacterHandleLink> links;
     std::vector<int> groups;
-    inferActiveAssembly(activeCharacter(), m_director.activeCharacterPart, m_director.groups,
+    inferActiveAssembly(activeCharacter(), m_hub.activeCharacterPart, m_hub.groups,
                         characterPlaceholderReach() / 100.0, links, groups);
     return groups;
 }
@@ -78,15 +78,15 @@ void ClipService::offsetFrameFigures(Frame& frame, QPointF delta, bool dropCache
             figure.offsetUnanchoredDrawings(delta);
             if (dropCaches) {
                 figure.invalidateRenderCache();
-                m_director.frames().invalidateCachedShapes(0, figure.id);
-                m_director.frames().invalidateCachedPixmaps(0, figure.id);
-                m_director.frames().invalidateMeshCache(0, figure.id);
+                m_hub.frames().invalidateCachedShapes(0, figure.id);
+                m_hub.frames().invalidateCachedPixmaps(0, figure.id);
+                m_hub.frames().invalidateMeshCache(0, figure.id);
                 tellInkMeshesChanged(figure.id);
             }
         }
     }
     for (const int id : frame.figureIds())
-        m_director.buildFigure(frame, 0, id);
+        m_hub.buildFigure(frame, 0, id);
 }
 
 void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) {
@@ -114,9 +114,9 @@ void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) 
                 if (!segment.drawingStrokes.empty() && !segment.hasDrawingReferenceRect())
                     rotateDrawingStrokes(segment.drawingStrokes, pivot, angle);
             figure.invalidateRenderCache();
-            m_director.frames().invalidateCachedShapes(0, figure.id);
-            m_director.frames().invalidateCachedPixmaps(0, figure.id);
-            m_director.frames().invalidateMeshCache(0, figure.id);
+            m_hub.frames().invalidateCachedShapes(0, figure.id);
+            m_hub.frames().invalidateCachedPixmaps(0, figure.id);
+            m_hub.frames().invalidateMeshCache(0, figure.id);
             tellInkMeshesChanged(figure.id);
         }
         if (!figure.fillUnionPath.isEmpty()) {
@@ -128,14 +128,14 @@ void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) 
         }
     }
     for (const int id : frame.figureIds())
-        m_director.buildFigure(frame, 0, id);
+        m_hub.buildFigure(frame, 0, id);
 }
 
 void ClipService::normalizeCharacterParts() {
     Character* character = activeCharacter();
-    if (!character || !m_director.utilities || !characterWorkspaceActive)
+    if (!character || !m_hub.utilities || !characterWorkspaceActive)
         return;
-    const int remembered = m_director.activeCharacterPart;
+    const int remembered = m_hub.activeCharacterPart;
     if (remembered >= 0 && remembered < int(character->parts.size()))
         commitActiveCharacterPart(false);
     character = activeCharacter();
@@ -152,8 +152,8 @@ void ClipService::normalizeCharacterParts() {
         const int clipIndex = getGroupIndex(part.clipId);
         if (clipIndex < 0)
             continue;
-        const Group& clip = m_director.groups[std::size_t(clipIndex)];
-        QRectF art = clipContentBounds(clip, m_director.utilities).translated(part.offset);
+        const Group& clip = m_hub.groups[std::size_t(clipIndex)];
+        QRectF art = clipContentBounds(clip, m_hub.utilities).translated(part.offset);
         if (isUsableArtRect(art))
             part.artBounds = art;
         else
@@ -172,7 +172,7 @@ void ClipService::normalizeCharacterParts() {
         const int clipIndex = getGroupIndex(part.clipId);
         if (clipIndex < 0 || !isUsableArtRect(measured[j].art))
             continue;
-        Group& clip = m_director.groups[std::size_t(clipIndex)];
+        Group& clip = m_hub.groups[std::size_t(clipIndex)];
         const QRectF a = measured[j].art.translated(-part.offset);
         const double s = std::max(clip.length, clip.width);
         const double o = s / 2;
@@ -208,9 +208,9 @@ void ClipService::normalizeCharacterParts() {
         clip.handleEnd = end;
         changed = true;
     }
-    m_director.activeCharacterPart = remembered;
+    m_hub.activeCharacterPart = remembered;
     character->activePart = remembered;
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     if (changed)
-        m_director.markModified();
+        m_hub.markModified();
 }

@@ -117,23 +117,22 @@ std::set<QString> takenPartNames(const ClipService& clips, const Character& char
 void ClipService::addActiveCharacterToStage() {
     commitActiveCharacterPart(true);
     const Character* character = activeCharacter();
-    if (!character || !m_director.utilities)
+    if (!character || !m_hub.utilities)
         return;
-    std::vector<Layer>& layers =
-        characterWorkspaceActive ? savedAnimationLayers : m_director.layers;
+    std::vector<Layer>& layers = characterWorkspaceActive ? savedAnimationLayers : m_hub.layers;
     int layerIndex = savedLayerIndex;
     int key = savedKeyFrame;
     if (layerIndex < 0 || layerIndex >= int(layers.size()) ||
         !layers[std::size_t(layerIndex)].frames.contains(key)) {
-        layerIndex = m_director.currentLayer;
-        key = m_director.playback().currentKey;
+        layerIndex = m_hub.currentLayer;
+        key = m_hub.playback().currentKey;
         if (layerIndex < 0)
             return;
     }
     if (layerIndex >= int(layers.size()) || !layers[std::size_t(layerIndex)].frames.contains(key))
         return;
 
-    StagePlacement placement{*m_director.utilities, {}, {}, {}};
+    StagePlacement placement{*m_hub.utilities, {}, {}, {}};
     const std::size_t count = character->parts.size();
     placement.bones.resize(count);
     placement.included.assign(count, false);
@@ -141,11 +140,11 @@ void ClipService::addActiveCharacterToStage() {
         placement.bones[i].partIndex = int(i);
         if (!character->parts[i].visible && int(i) != character->activePart)
             continue;
-        CharacterBone bone = characterBoneForPart(character->parts[i], int(i), m_director.groups);
+        CharacterBone bone = characterBoneForPart(character->parts[i], int(i), m_hub.groups);
         const int clipIndex = getGroupIndex(bone.clipId);
         // An empty clip has nothing to show on the stage.
-        bone.valid = bone.valid && clipIndex >= 0 &&
-                     m_director.groups[std::size_t(clipIndex)].hasFigureContent();
+        bone.valid =
+            bone.valid && clipIndex >= 0 && m_hub.groups[std::size_t(clipIndex)].hasFigureContent();
         placement.included[i] = bone.valid;
         placement.bones[i] = bone;
     }
@@ -167,7 +166,7 @@ void ClipService::addActiveCharacterToStage() {
             groupOf(j) != j)
             continue;
         Figure figure;
-        figure.id = m_director.utilities->nextFigureId();
+        figure.id = m_hub.utilities->nextFigureId();
         figure.setLocation(placement.bones[std::size_t(j)].start);
         std::map<int, int> segments;
         buildCharacterPartSegment(placement, figure, j, segments);
@@ -201,20 +200,20 @@ void ClipService::addActiveCharacterToStage() {
     for (Figure& figure : figures) {
         ids.push_back(figure.id);
         target.figures.push_back(std::move(figure));
-        m_director.buildFigure(target, layerIndex, ids.back());
+        m_hub.buildFigure(target, layerIndex, ids.back());
     }
     Undo::instance()->commitFrameEdit(target);
     for (const Figure& figure : target.figures)
         if (std::find(ids.begin(), ids.end(), figure.id) != ids.end())
-            m_director.motion().autoBindMotionFromClipNames(figure);
-    m_director.selection().selectedFigureIds = ids;
-    m_director.selection().primaryFigureId = ids.back();
-    m_director.playback().setSelectionMode(2);
+            m_hub.motion().autoBindMotionFromClipNames(figure);
+    m_hub.selection().selectedFigureIds = ids;
+    m_hub.selection().primaryFigureId = ids.back();
+    m_hub.playback().setSelectionMode(2);
     if (!characterWorkspaceActive)
-        m_director.updateThumbnail(key);
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+        m_hub.updateThumbnail(key);
+    m_hub.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 QStringList ClipService::humanoidClipNames() {
@@ -253,8 +252,7 @@ void ClipService::addHumanoidClipSet() {
         const bool humanoid = std::any_of(names.begin(), names.end(), [&name](const QString& n) {
             return n.compare(name, Qt::CaseInsensitive) == 0;
         });
-        if (clipIndex >= 0 && !m_director.groups[std::size_t(clipIndex)].hasFigureContent() &&
-            !humanoid)
+        if (clipIndex >= 0 && !m_hub.groups[std::size_t(clipIndex)].hasFigureContent() && !humanoid)
             reusable = 0;
     }
     std::set<QString> taken = takenPartNames(*this, *character);
@@ -280,8 +278,8 @@ void ClipService::addHumanoidClipSet() {
         return;
     }
     character->activePart = int(character->parts.size()) - 1;
-    m_director.activeCharacterPart = character->activePart;
-    m_director.markModified();
+    m_hub.activeCharacterPart = character->activePart;
+    m_hub.markModified();
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
 }

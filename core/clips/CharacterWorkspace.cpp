@@ -35,51 +35,51 @@ Frame emptyKey(int tweenType) {
 
 // The undo steps name layers that a workspace or part switch swaps out, so
 // the history starts again with the new view.
-void refreshAfterPartViewChange(Hub& director) {
+void refreshAfterPartViewChange(Hub& hub) {
     Undo::instance()->clear();
     tellOnionSkinsChanged();
-    director.updateProperties();
-    director.updateViewer(false);
+    hub.updateProperties();
+    hub.updateViewer(false);
 }
 
 } // namespace
 
 const Character* ClipService::activeCharacter() const {
     const auto it =
-        std::find_if(m_director.characters.begin(), m_director.characters.end(),
-                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
-    return it == m_director.characters.end() ? nullptr : &*it;
+        std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
+                     [this](const Character& c) { return c.id == m_hub.activeCharacterId; });
+    return it == m_hub.characters.end() ? nullptr : &*it;
 }
 
 void ClipService::enterCharacterWorkspace() {
     if (characterWorkspaceActive) {
-        m_director.notifyCharacterWorkspaceChanged();
+        m_hub.notifyCharacterWorkspaceChanged();
         return;
     }
     if (clipEditActive)
         endClipEdit(false);
-    savedAnimationLayers = m_director.layers;
-    savedPlayheadFrame = m_director.playback().playhead;
-    savedKeyFrame = m_director.playback().currentKey;
-    savedLayerIndex = m_director.currentLayer;
-    const std::vector<int>& selected = m_director.selection().selectedFigureIds;
+    savedAnimationLayers = m_hub.layers;
+    savedPlayheadFrame = m_hub.playback().playhead;
+    savedKeyFrame = m_hub.playback().currentKey;
+    savedLayerIndex = m_hub.currentLayer;
+    const std::vector<int>& selected = m_hub.selection().selectedFigureIds;
     savedSelectedFigureId = selected.empty() ? -1 : selected.front();
     characterWorkspaceActive = true;
     ensureActiveCharacter();
     Character* character = activeCharacter();
     if (!character) {
-        m_director.activeCharacterPart = -1;
+        m_hub.activeCharacterPart = -1;
         rebuildCharacterPartView();
     } else if (character->parts.empty()) {
         addBlankCharacterClip();
     } else {
         if (character->activePart < 0 || character->activePart >= int(character->parts.size()))
             character->activePart = int(character->parts.size()) - 1;
-        m_director.activeCharacterPart = character->activePart;
+        m_hub.activeCharacterPart = character->activePart;
         rebuildCharacterPartView();
     }
-    refreshAfterPartViewChange(m_director);
-    m_director.notifyCharacterWorkspaceChanged();
+    refreshAfterPartViewChange(m_hub);
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::leaveCharacterWorkspace() {
@@ -88,29 +88,28 @@ void ClipService::leaveCharacterWorkspace() {
     if (morphServices().isMorphSessionOpen())
         morphServices().commitMorphSession();
     commitActiveCharacterPart(true);
-    m_director.layers = savedAnimationLayers;
+    m_hub.layers = savedAnimationLayers;
     characterWorkspaceActive = false;
-    m_director.activeCharacterPart = -1;
+    m_hub.activeCharacterPart = -1;
     editedClipId = -1;
-    m_director.currentLayer =
-        std::clamp(savedLayerIndex, 0, std::max(int(m_director.layers.size()) - 1, 0));
-    const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
-    m_director.setPlayheadFrame(std::clamp(savedPlayheadFrame, 0, last), true, false);
-    m_director.frames().invalidateCaches();
+    m_hub.currentLayer = std::clamp(savedLayerIndex, 0, std::max(int(m_hub.layers.size()) - 1, 0));
+    const int last = std::max(m_hub.frames().getTotalFrames() - 1, 0);
+    m_hub.setPlayheadFrame(std::clamp(savedPlayheadFrame, 0, last), true, false);
+    m_hub.frames().invalidateCaches();
     physicsServices().resetLivePhysicsSession();
-    refreshAfterPartViewChange(m_director);
-    m_director.notifyCharacterWorkspaceChanged();
+    refreshAfterPartViewChange(m_hub);
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::rebuildCharacterPartView() {
     const Character* character = activeCharacter();
-    const int active = m_director.activeCharacterPart;
-    SelectionService& selection = m_director.selection();
-    const int tween = m_director.defaultInterpolation();
-    m_director.layers.clear();
-    m_director.currentLayer = 0;
-    m_director.playback().currentKey = 0;
-    m_director.playback().playhead = 0;
+    const int active = m_hub.activeCharacterPart;
+    SelectionService& selection = m_hub.selection();
+    const int tween = m_hub.defaultInterpolation();
+    m_hub.layers.clear();
+    m_hub.currentLayer = 0;
+    m_hub.playback().currentKey = 0;
+    m_hub.playback().playhead = 0;
     selection.selectedFrames = {0};
     selection.selectedFigureIds.clear();
     selection.primaryFigureId = -1;
@@ -119,8 +118,8 @@ void ClipService::rebuildCharacterPartView() {
         Layer layer;
         layer.name = tr("Character");
         layer.frames[0] = emptyKey(tween);
-        m_director.layers.push_back(std::move(layer));
-        m_director.frames().invalidateCaches();
+        m_hub.layers.push_back(std::move(layer));
+        m_hub.frames().invalidateCaches();
         physicsServices().invalidateLivePhysicsCache();
         return;
     }
@@ -129,71 +128,71 @@ void ClipService::rebuildCharacterPartView() {
     const QString layerName = part.name.isEmpty() ? tr("Clip") : part.name;
     const int clipIndex = getGroupIndex(part.clipId);
     if (clipIndex >= 0)
-        m_director.layers = m_director.groups[std::size_t(clipIndex)].clipLayers;
-    if (m_director.layers.empty())
-        m_director.layers.emplace_back();
-    const bool hasKeys = std::any_of(m_director.layers.begin(), m_director.layers.end(),
+        m_hub.layers = m_hub.groups[std::size_t(clipIndex)].clipLayers;
+    if (m_hub.layers.empty())
+        m_hub.layers.emplace_back();
+    const bool hasKeys = std::any_of(m_hub.layers.begin(), m_hub.layers.end(),
                                      [](const Layer& layer) { return !layer.frames.empty(); });
     if (!hasKeys)
-        m_director.layers.front().frames[0] = emptyKey(tween);
-    for (Layer& layer : m_director.layers)
+        m_hub.layers.front().frames[0] = emptyKey(tween);
+    for (Layer& layer : m_hub.layers)
         if (layer.name.isEmpty())
             layer.name = layerName;
     if (!isOrigin(part.offset))
-        for (Layer& layer : m_director.layers)
+        for (Layer& layer : m_hub.layers)
             for (auto& [key, frame] : layer.frames)
                 offsetFrameFigures(frame, part.offset, false);
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     physicsServices().resetLivePhysicsSession();
-    for (int frame = 0; frame < m_director.frames().getMaxKeyCount(); ++frame)
-        m_director.updateThumbnail(frame);
+    for (int frame = 0; frame < m_hub.frames().getMaxKeyCount(); ++frame)
+        m_hub.updateThumbnail(frame);
 }
 
 void ClipService::setActiveCharacterPart(int partIndex) {
     Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
-        partIndex == m_director.activeCharacterPart)
+        partIndex == m_hub.activeCharacterPart)
         return;
     commitActiveCharacterPart(true);
     character = activeCharacter();
     character->activePart = partIndex;
-    m_director.activeCharacterPart = partIndex;
+    m_hub.activeCharacterPart = partIndex;
     rebuildCharacterPartView();
-    refreshAfterPartViewChange(m_director);
-    m_director.notifyCharacterWorkspaceChanged();
+    refreshAfterPartViewChange(m_hub);
+    m_hub.notifyCharacterWorkspaceChanged();
 }
 
 QRectF ClipService::partViewArtBounds() const {
-    if (m_director.layers.empty() || !m_director.utilities)
+    if (m_hub.layers.empty() || !m_hub.utilities)
         return {};
     QRectF united;
-    for (const Layer& layer : m_director.layers)
+    for (const Layer& layer : m_hub.layers)
         for (const auto& [key, frame] : layer.frames)
             for (const Figure& figure : frame.figures)
-                if (const QRectF bounds = figureArtBounds(figure, m_director.utilities);
+                if (const QRectF bounds = figureArtBounds(figure, m_hub.utilities);
                     isUsableArtRect(bounds))
                     united |= bounds;
     return united;
 }
 
 void ClipService::commitActiveCharacterPart(bool allowRecentre) {
-    if (!characterWorkspaceActive || m_director.activeCharacterPart < 0)
+    if (!characterWorkspaceActive || m_hub.activeCharacterPart < 0)
         return;
     if (morphServices().isMorphSessionOpen())
         morphServices().commitMorphSession();
     Character* character = activeCharacter();
-    const int active = m_director.activeCharacterPart;
+    const int active = m_hub.activeCharacterPart;
     if (!character || active >= int(character->parts.size()))
         return;
     CharacterPart& part = character->parts[std::size_t(active)];
     const int clipIndex = getGroupIndex(part.clipId);
-    if (clipIndex < 0 || m_director.layers.empty())
+    if (clipIndex < 0 || m_hub.layers.empty())
         return;
     const QRectF art = partViewArtBounds();
     if (isUsableArtRect(art))
         part.artBounds = art;
-    Group& clip = m_director.groups[std::size_t(clipIndex)];
-    clip.clipLayers = m_director.layers;
+    Group& clip = m_hub.groups[std::size_t(clipIndex)];
+    clip.clipLayers = m_hub.layers;
     if (!isOrigin(part.offset))
         for (Layer& layer : clip.clipLayers)
             for (auto& [key, frame] : layer.frames)
@@ -204,7 +203,7 @@ void ClipService::commitActiveCharacterPart(bool allowRecentre) {
         clip.clipLayers.front().frames[0] = Frame();
     }
     clip.dropMissingSegmentIds();
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     if (allowRecentre) {
         const QRectF inClip = art.translated(-part.offset);
         if (isUsableArtRect(inClip)) {
@@ -220,7 +219,7 @@ void ClipService::commitActiveCharacterPart(bool allowRecentre) {
                 recentreClipOnArt(clip, inClip);
         }
     }
-    m_director.markModified();
+    m_hub.markModified();
 }
 
 void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
@@ -235,14 +234,14 @@ void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
     for (Layer& layer : clip.clipLayers) {
         for (auto& [key, frame] : layer.frames) {
             for (Figure& figure : frame.figures)
-                figure.restoreDrawingSegmentLengths(m_director.utilities);
+                figure.restoreDrawingSegmentLengths(m_hub.utilities);
             offsetFrameFigures(frame, -c, false);
         }
     }
     clip.origin += c;
     clip.width = art.width();
     clip.length = art.height();
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     if (Character* character = activeCharacter()) {
         const auto part =
             std::find_if(character->parts.begin(), character->parts.end(),
@@ -256,7 +255,7 @@ void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
     std::vector<Group> noClips;
     refitClipImagePoints(savedAnimationLayers, noClips, clip.id, oldSize, c, newSize);
     std::vector<Layer> noLayers;
-    refitClipImagePoints(noLayers, m_director.groups, clip.id, oldSize, c, newSize);
+    refitClipImagePoints(noLayers, m_hub.groups, clip.id, oldSize, c, newSize);
     if (defaultHandles) {
         clip.handleStart = {0.5, 0};
         clip.handleEnd = {0.5, 1};
@@ -272,7 +271,7 @@ void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
 
 bool ClipService::isActiveCharacterPartLocked() const {
     const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
-    const int active = m_director.activeCharacterPart;
+    const int active = m_hub.activeCharacterPart;
     return character && active >= 0 && active < int(character->parts.size()) &&
            character->parts[std::size_t(active)].locked;
 }
@@ -280,37 +279,36 @@ bool ClipService::isActiveCharacterPartLocked() const {
 bool ClipService::activeCharacterPartLocked() {
     if (!isActiveCharacterPartLocked())
         return false;
-    m_director.showTransientStatus(tr("This clip is locked."), 4000);
+    m_hub.showTransientStatus(tr("This clip is locked."), 4000);
     return true;
 }
 
 int ClipService::characterPartAt(QPointF point) const {
     const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
-    if (!character || !m_director.utilities)
+    if (!character || !m_hub.utilities)
         return -1;
     // Later parts draw on top, so they are hit first.
     for (int i = int(character->parts.size()) - 1; i >= 0; --i) {
         const CharacterPart& part = character->parts[std::size_t(i)];
         const int clipIndex = getGroupIndex(part.clipId);
-        if (!part.visible || part.locked || i == m_director.activeCharacterPart || clipIndex < 0 ||
-            !m_director.groups[std::size_t(clipIndex)].hasFrames())
+        if (!part.visible || part.locked || i == m_hub.activeCharacterPart || clipIndex < 0 ||
+            !m_hub.groups[std::size_t(clipIndex)].hasFrames())
             continue;
-        Frame shown = m_director.groups[std::size_t(clipIndex)].firstFrame();
+        Frame shown = m_hub.groups[std::size_t(clipIndex)].firstFrame();
         shapeClipFrame(shown);
         QRectF bounds;
         for (const Figure& figure : shown.figures) {
-            bounds |= m_director.utilities->figureBoundingRect(figure, true)
-                          .rectangle.translated(part.offset);
+            bounds |=
+                m_hub.utilities->figureBoundingRect(figure, true).rectangle.translated(part.offset);
             for (const Segment& segment : figure.segments) {
-                const ImageGroup* images =
-                    findImageGroup(m_director.imageGroups, segment.imageGroupId);
+                const ImageGroup* images = findImageGroup(m_hub.imageGroups, segment.imageGroupId);
                 const std::size_t at = std::size_t(std::max(segment.imageIndex, 0));
                 if (!images || at >= images->imageIds.size())
                     continue;
                 const auto image =
-                    std::find_if(m_director.images.begin(), m_director.images.end(),
+                    std::find_if(m_hub.images.begin(), m_hub.images.end(),
                                  [&](const Image& im) { return im.id == images->imageIds[at]; });
-                if (image == m_director.images.end() || image->pixmap.isNull())
+                if (image == m_hub.images.end() || image->pixmap.isNull())
                     continue;
                 const QSizeF size = image->pixmap.size();
                 const QPointF location = figure.location + part.offset;
@@ -324,8 +322,8 @@ int ClipService::characterPartAt(QPointF point) const {
 }
 
 void ClipService::setCharacterColumnPaint(const FillPaintData& paint) {
-    ToolSettingsService& settings = m_director.toolSettings();
-    switch (m_director.tools().activeTool) {
+    ToolSettingsService& settings = m_hub.toolSettings();
+    switch (m_hub.tools().activeTool) {
     case ToolId::Fill:
         if (paint.paint.isGradient())
             settings.polyfillGradientChanged(paint.paint);
@@ -359,5 +357,5 @@ void ClipService::refreshCharacterWorkspace() {
     if (!characterWorkspaceActive)
         return;
     rebuildCharacterPartView();
-    refreshAfterPartViewChange(m_director);
+    refreshAfterPartViewChange(m_hub);
 }

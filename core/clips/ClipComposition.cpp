@@ -50,9 +50,9 @@ void blendMorphs(const Layer& layer, int at, const MorphWeights& weights, Frame&
     shown.applyMorphBlend(weights);
 }
 
-void rebuildFigures(Hub& director, Frame& frame) {
+void rebuildFigures(Hub& hub, Frame& frame) {
     for (const int id : frame.figureIds())
-        director.buildFigure(frame, 0, id);
+        hub.buildFigure(frame, 0, id);
 }
 
 } // namespace
@@ -60,9 +60,9 @@ void rebuildFigures(Hub& director, Frame& frame) {
 const Frame& ClipService::getGroupFrameAt(int clipId, int clipFrame,
                                           const QMap<QString, double>& weights) const {
     const int index = getGroupIndex(clipId);
-    if (index < 0 || !m_director.groups[std::size_t(index)].hasFrames())
+    if (index < 0 || !m_hub.groups[std::size_t(index)].hasFrames())
         return emptyFrame();
-    const Group& clip = m_director.groups[std::size_t(index)];
+    const Group& clip = m_hub.groups[std::size_t(index)];
     const int at = std::clamp(clipFrame, 0, clip.frameCount() - 1);
     const Frame* direct = nullptr;
     if (clip.clipLayers.size() == 1) {
@@ -73,39 +73,37 @@ const Frame& ClipService::getGroupFrameAt(int clipId, int clipFrame,
     if (direct && clip.morphLinks.empty() && direct->morphsAtRest(weights))
         return *direct;
 
-    const GroupFrameCache::Key key{clip.id, at, layoutDigest(clip, weights),
-                                   m_director.groupsRevision};
-    if (const Frame* cached = m_director.groupFrameCache.find(key))
+    const GroupFrameCache::Key key{clip.id, at, layoutDigest(clip, weights), m_hub.groupsRevision};
+    if (const Frame* cached = m_hub.groupFrameCache.find(key))
         return *cached;
     Frame built;
     for (const Layer& layer : clip.clipLayers) {
         if (!layer.visible || layer.frames.empty())
             continue;
-        Frame shown = m_director.frames().resolveLayerFrame(layer, at);
+        Frame shown = m_hub.frames().resolveLayerFrame(layer, at);
         blendMorphs(layer, at, weights, shown);
         std::move(shown.figures.begin(), shown.figures.end(), std::back_inserter(built.figures));
     }
     clip.applyMorphLinks(weights, built);
     if (built.figures.empty() && direct)
         return *direct;
-    rebuildFigures(m_director, built);
-    return m_director.groupFrameCache.insert(key, std::move(built));
+    rebuildFigures(m_hub, built);
+    return m_hub.groupFrameCache.insert(key, std::move(built));
 }
 
 bool ClipService::resolveGroupFrame(int layerIndex, int key, int offset, int figureId,
                                     int segmentId, int clipId, Frame& out, int& clipFrame,
                                     int liveFrame) const {
     const int index = getGroupIndex(clipId);
-    if (index < 0 || !m_director.groups[std::size_t(index)].hasFrames())
+    if (index < 0 || !m_hub.groups[std::size_t(index)].hasFrames())
         return false;
-    const Group& clip = m_director.groups[std::size_t(index)];
+    const Group& clip = m_hub.groups[std::size_t(index)];
     const int count = clip.frameCount();
     double shown =
-        key < 0 ? 0.0
-                : getGroupFrameBlend(m_director, key, offset, layerIndex, figureId, segmentId);
+        key < 0 ? 0.0 : getGroupFrameBlend(m_hub, key, offset, layerIndex, figureId, segmentId);
     int live = 0;
     if (liveFrame >= 0 &&
-        m_director.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
+        m_hub.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
         shown = live;
     shown = std::clamp(shown, 0.0, double(count - 1));
     const int low = std::clamp(int(std::floor(shown + 1e-9)), 0, count - 1);
@@ -113,7 +111,7 @@ bool ClipService::resolveGroupFrame(int layerIndex, int key, int offset, int fig
 
     const int weightsFrame = liveFrame >= 0 ? liveFrame : key < 0 ? 0 : key + offset;
     const QMap<QString, double> weights =
-        m_director.clipChanges().getMorphWeightsAt(weightsFrame, layerIndex, figureId, segmentId);
+        m_hub.clipChanges().getMorphWeightsAt(weightsFrame, layerIndex, figureId, segmentId);
     Frame result;
     if (high == low || shown - low < 0.0001) {
         result = getGroupFrameAt(clipId, low, weights);
@@ -121,12 +119,12 @@ bool ClipService::resolveGroupFrame(int layerIndex, int key, int offset, int fig
         // Copied before the second request, which may replace the first.
         const Frame lower = getGroupFrameAt(clipId, low, weights);
         const Frame upper = getGroupFrameAt(clipId, high, weights);
-        result = m_director.frames().blendFrames(lower, upper, shown - low, 0, false);
-        rebuildFigures(m_director, result);
+        result = m_hub.frames().blendFrames(lower, upper, shown - low, 0, false);
+        rebuildFigures(m_hub, result);
     }
 
     const QPointF look =
-        m_director.clipChanges().getLookOffsetAt(weightsFrame, layerIndex, figureId, segmentId);
+        m_hub.clipChanges().getLookOffsetAt(weightsFrame, layerIndex, figureId, segmentId);
     if (!clip.lookTargets.empty() && !look.isNull()) {
         for (Figure& figure : result.figures) {
             bool moved = false;
@@ -139,7 +137,7 @@ bool ClipService::resolveGroupFrame(int layerIndex, int key, int offset, int fig
                 moved = true;
             }
             if (moved)
-                m_director.buildFigure(result, 0, figure.id);
+                m_hub.buildFigure(result, 0, figure.id);
         }
     }
     out = std::move(result);
@@ -152,33 +150,33 @@ Frame ClipService::resolveGroupLayerFrame(int clipId, int clipLayerIndex, int cl
     const int index = getGroupIndex(clipId);
     if (index < 0)
         return Frame();
-    const Group& clip = m_director.groups[std::size_t(index)];
+    const Group& clip = m_hub.groups[std::size_t(index)];
     if (clipLayerIndex < 0 || clipLayerIndex >= int(clip.clipLayers.size()))
         return Frame();
     const Layer& layer = clip.clipLayers[std::size_t(clipLayerIndex)];
     if (!layer.visible || layer.frames.empty())
         return Frame();
     const int at = std::clamp(clipFrame, 0, clip.frameCount() - 1);
-    Frame shown = m_director.frames().resolveLayerFrame(layer, at);
+    Frame shown = m_hub.frames().resolveLayerFrame(layer, at);
     blendMorphs(layer, at, weights, shown);
     clip.applyMorphLinks(weights, shown);
-    rebuildFigures(m_director, shown);
+    rebuildFigures(m_hub, shown);
     return shown;
 }
 
 QSizeF ClipService::getGroupLookRange(int clipId) const {
     const QSizeF unmeasured(120, 120);
     const int index = getGroupIndex(clipId);
-    if (index < 0 || m_director.groups[std::size_t(index)].lookTargets.empty())
+    if (index < 0 || m_hub.groups[std::size_t(index)].lookTargets.empty())
         return unmeasured;
-    const Group& clip = m_director.groups[std::size_t(index)];
+    const Group& clip = m_hub.groups[std::size_t(index)];
     Frame shown = clip.composedFrameAt(0);
     if (shown.figures.empty())
         shown = clip.firstFrame();
     if (shown.figures.empty())
         return unmeasured;
     shapeClipFrame(shown);
-    Utilities& utilities = *m_director.utilities;
+    Utilities& utilities = *m_hub.utilities;
     // Whether the segment hangs below the target, at most 64 parents up.
     const auto below = [](const Figure& figure, const Segment& segment, int target) {
         int parent = segment.parent;

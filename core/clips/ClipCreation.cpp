@@ -33,12 +33,12 @@ bool showsClipIn(const Figure& figure, const std::function<bool(int)>& test) {
 
 std::optional<ClipService::ClipOfKeys> ClipService::makeClipOfKeys(bool everyLayer,
                                                                    bool allFrames) {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if ((!everyLayer && selection.selectedFigureIds.empty()) ||
         (!allFrames && selection.selectedFrames.empty()))
         return std::nullopt;
-    FrameService& frames = m_director.frames();
-    const int layerIndex = m_director.currentLayer;
+    FrameService& frames = m_hub.frames();
+    const int layerIndex = m_hub.currentLayer;
     std::vector<int> keys;
     if (allFrames) {
         for (int k = 0; k < frames.getMaxKeyCount(); ++k)
@@ -50,19 +50,19 @@ std::optional<ClipService::ClipOfKeys> ClipService::makeClipOfKeys(bool everyLay
     std::vector<Frame> clipFrames;
     int firstIndex = -1;
     for (const int k : keys) {
-        const Frame* key = keyAt(m_director.layers, layerIndex, k);
+        const Frame* key = keyAt(m_hub.layers, layerIndex, k);
         const int between = key ? frames.getTweenFrameCount(k, layerIndex) : 0;
         Frame collected;
         std::map<int, Frame> extras;
         if (everyLayer) {
-            for (const Layer& layer : m_director.layers)
+            for (const Layer& layer : m_hub.layers)
                 if (const auto at = layer.frames.find(k); at != layer.frames.end())
                     collected.figures.insert(collected.figures.end(), at->second.figures.begin(),
                                              at->second.figures.end());
             for (int i = 1; i <= between; ++i)
                 extras[i].figures = frames.getFrameAt(k + i, layerIndex, false).figures;
         } else if (key) {
-            const Frame* next = between >= 1 ? keyAt(m_director.layers, layerIndex,
+            const Frame* next = between >= 1 ? keyAt(m_hub.layers, layerIndex,
                                                      frames.nextFullKeyAfter(layerIndex, k))
                                              : nullptr;
             for (const int id : selection.selectedFigureIds) {
@@ -100,7 +100,7 @@ std::optional<ClipService::ClipOfKeys> ClipService::makeClipOfKeys(bool everyLay
     }
 
     // The clip's content is centred on its origin, where its figures were.
-    Utilities& utilities = *m_director.utilities;
+    Utilities& utilities = *m_hub.utilities;
     QRectF bounds;
     for (const Frame& frame : clipFrames)
         for (const Figure& figure : frame.figures)
@@ -114,8 +114,8 @@ std::optional<ClipService::ClipOfKeys> ClipService::makeClipOfKeys(bool everyLay
     clip.length = size;
     clip.width = bounds.width();
     Layer clipLayer;
-    if (m_director.isValidLayer(layerIndex))
-        clipLayer.name = m_director.layers[std::size_t(layerIndex)].name;
+    if (m_hub.isValidLayer(layerIndex))
+        clipLayer.name = m_hub.layers[std::size_t(layerIndex)].name;
     for (std::size_t i = 0; i < clipFrames.size(); ++i) {
         Frame& frame = clipFrames[i];
         for (Figure& figure : frame.figures) {
@@ -126,7 +126,7 @@ std::optional<ClipService::ClipOfKeys> ClipService::makeClipOfKeys(bool everyLay
             }
         }
         for (const int id : frame.figureIds())
-            m_director.buildFigure(frame, 0, id);
+            m_hub.buildFigure(frame, 0, id);
         clipLayer.frames[int(i)] = std::move(frame);
     }
     clip.clipLayers.push_back(std::move(clipLayer));
@@ -139,18 +139,18 @@ void ClipService::createGroup() {
     std::optional<ClipOfKeys> made = makeClipOfKeys(false, false);
     if (!made)
         return;
-    SelectionService& selection = m_director.selection();
-    const int layerIndex = m_director.currentLayer;
+    SelectionService& selection = m_hub.selection();
+    const int layerIndex = m_hub.currentLayer;
     const Figure& host = made->host;
     const int firstIndex = made->firstIndex;
     std::vector<int> changed;
     std::vector<Frame> before;
     std::vector<Frame> after;
     const std::vector<int> selected = selection.selectedFigureIds;
-    m_director.groups.push_back(std::move(made->clip));
-    m_director.clearGroupCache();
+    m_hub.groups.push_back(std::move(made->clip));
+    m_hub.clearGroupCache();
     for (const int k : made->keys) {
-        Frame* key = keyAt(m_director.layers, layerIndex, k);
+        Frame* key = keyAt(m_hub.layers, layerIndex, k);
         if (!key)
             continue;
         before.push_back(*key);
@@ -160,7 +160,7 @@ void ClipService::createGroup() {
         const auto at =
             std::min<std::size_t>(std::size_t(std::max(firstIndex, 0)), key->figures.size());
         key->figures.insert(key->figures.begin() + std::ptrdiff_t(at), host);
-        m_director.buildFigure(*key, layerIndex, host.id);
+        m_hub.buildFigure(*key, layerIndex, host.id);
         after.push_back(*key);
         changed.push_back(k);
     }
@@ -170,9 +170,9 @@ void ClipService::createGroup() {
     // the clip can be edited straight away.
     selection.selectedSegment = host.segments.front().id;
     tellOnionSkinsChanged();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
     if (!changed.empty())
         Undo::instance()->addFrames(changed, before, after);
 }
@@ -183,9 +183,9 @@ void ClipService::createBlankGroup() {
         addBlankCharacterClip();
         return;
     }
-    const int layerIndex = m_director.currentLayer;
-    const int key = m_director.playback().currentKey;
-    if (!keyAt(m_director.layers, layerIndex, key))
+    const int layerIndex = m_hub.currentLayer;
+    const int key = m_hub.playback().currentKey;
+    if (!keyAt(m_hub.layers, layerIndex, key))
         return;
     const int id = addBlankGroup(QPointF()).id;
     if (beginEditMovieClipGroup(id, -1))
@@ -195,10 +195,10 @@ void ClipService::createBlankGroup() {
 }
 
 void ClipService::replaceWithClip(bool) {
-    const SelectionService& selection = m_director.selection();
-    const int layerIndex = m_director.currentLayer;
-    const int key = m_director.playback().currentKey;
-    const Frame* frame = keyAt(m_director.layers, layerIndex, key);
+    const SelectionService& selection = m_hub.selection();
+    const int layerIndex = m_hub.currentLayer;
+    const int key = m_hub.playback().currentKey;
+    const Frame* frame = keyAt(m_hub.layers, layerIndex, key);
     const Figure* figure = frame && !selection.selectedFigureIds.empty()
                                ? frame->findFigure(selection.selectedFigureIds.front())
                                : nullptr;

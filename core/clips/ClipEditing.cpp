@@ -62,11 +62,10 @@ bool hasAnyFigure(const std::vector<Layer>& layers) {
 } // namespace
 
 void ClipService::editGroup() {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty())
         return;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
     if (index < 0 || figure->segments[std::size_t(index)].segGroupId == -1)
@@ -82,17 +81,17 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         showMessage(tr("A clip can't contain itself or one of its ancestors."));
         return false;
     }
-    PlaybackService& playback = m_director.playback();
+    PlaybackService& playback = m_hub.playback();
     GroupEditContext context;
     context.outerClipId = clipEditActive ? editedClipId : -1;
     context.wasEditingClip = clipEditActive;
-    context.layers = m_director.layers;
+    context.layers = m_hub.layers;
     context.playhead = playback.playhead;
-    context.currentLayer = m_director.currentLayer;
+    context.currentLayer = m_hub.currentLayer;
     context.currentKey = playback.currentKey;
     context.hostFigureId = hostFigureId;
-    context.canvasSceneWidth = m_director.sceneWidth;
-    context.canvasSceneHeight = m_director.sceneHeight;
+    context.canvasSceneWidth = m_hub.sceneWidth;
+    context.canvasSceneHeight = m_hub.sceneHeight;
     context.projectPath = sceneProjectFiles().getProjectPath();
     context.morphLinksBackup = clipEditMorphLinksBackup;
     context.lookTargetsBackup = clipEditLookTargetsBackup;
@@ -101,9 +100,9 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
 
     if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->hideAllToolOptions();
-    m_director.tools().setActiveTool(ToolId::Move);
+    m_hub.tools().setActiveTool(ToolId::Move);
     const std::unique_ptr<QDialog> waiting =
-        showWaitDialog(m_director.mainWindow, tr("Preparing to Edit Movie. Please wait."));
+        showWaitDialog(m_hub.mainWindow, tr("Preparing to Edit Movie. Please wait."));
     // A backup first: the undo history does not survive the switch.
     sceneProjectFiles().autosave();
     Undo::instance()->clear();
@@ -115,42 +114,42 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     morphServices().resetMorphSliders();
     morphServices().installStrokeHooks();
     if (!clipEditActive && !characterWorkspaceActive)
-        clipEditSceneLayers = m_director.layers;
+        clipEditSceneLayers = m_hub.layers;
     if (!clipEditActive)
         clipEditSceneState = context;
     clipEditStack.push_back(std::move(context));
-    if (m_director.mainWindow)
-        m_director.mainWindow->setClipEditMode(true);
+    if (m_hub.mainWindow)
+        m_hub.mainWindow->setClipEditMode(true);
     // Every edit starts with the scene faintly behind the clip.
-    m_director.display().showClipEditSceneContext(true);
+    m_hub.display().showClipEditSceneContext(true);
     if (PropertiesView* panel = PropertiesView::current())
         panel->setSceneLevel(false);
-    setSceneSize(m_director, 1920, 1080);
+    setSceneSize(m_hub, 1920, 1080);
 
-    const Group& clip = m_director.groups[std::size_t(index)];
+    const Group& clip = m_hub.groups[std::size_t(index)];
     clipEditMorphLinksBackup = clip.morphLinks;
     clipEditLookTargetsBackup = clip.lookTargets;
-    m_director.layers = clip.clipLayers;
-    if (m_director.layers.empty()) {
-        m_director.layers.emplace_back();
-        m_director.layers.front().frames[0] = Frame();
+    m_hub.layers = clip.clipLayers;
+    if (m_hub.layers.empty()) {
+        m_hub.layers.emplace_back();
+        m_hub.layers.front().frames[0] = Frame();
     }
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     physicsServices().resetLivePhysicsSession();
-    m_director.selection().selectedSegment = -1;
-    m_director.selection().selectedFigureIds.clear();
+    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().selectedFigureIds.clear();
     editedClipId = clipId;
     clipEditActive = true;
-    m_director.currentLayer = 0;
+    m_hub.currentLayer = 0;
     playback.currentKey = 0;
-    m_director.selection().selectedFrames = {0};
+    m_hub.selection().selectedFrames = {0};
     playback.playhead = 0;
-    for (int frame = 0; frame < m_director.frames().getMaxKeyCount(); ++frame)
-        m_director.updateThumbnail(frame);
-    m_director.updateTopBar();
+    for (int frame = 0; frame < m_hub.frames().getMaxKeyCount(); ++frame)
+        m_hub.updateThumbnail(frame);
+    m_hub.updateTopBar();
     tellOnionSkinsChanged();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
     return true;
 }
 
@@ -162,19 +161,19 @@ void ClipService::endClipEdit(bool cancel) {
     else
         morphServices().commitMorphSession();
     Undo::instance()->clear();
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     const bool isNew = pendingBlankClipPlacement.active || pendingSegmentAssignment.active;
     int index = getGroupIndex(editedClipId);
-    if (!cancel && index >= 0 && !m_director.layers.empty()) {
+    if (!cancel && index >= 0 && !m_hub.layers.empty()) {
         morphServices().applyPendingMorphRenames();
-        Group& clip = m_director.groups[std::size_t(index)];
-        clip.clipLayers = m_director.layers;
+        Group& clip = m_hub.groups[std::size_t(index)];
+        clip.clipLayers = m_hub.layers;
         clip.dropMissingSegmentIds();
         recentreGroup(clip, isNew, true);
     }
     index = getGroupIndex(editedClipId);
     const bool newClipEmpty = !cancel && pendingBlankClipPlacement.active && index >= 0 &&
-                              !hasAnyFigure(m_director.groups[std::size_t(index)].clipLayers);
+                              !hasAnyFigure(m_hub.groups[std::size_t(index)].clipLayers);
     // A save during a cancelled edit carried its renames out already.
     if (cancel)
         morphServices().revertAppliedMorphRenames();
@@ -182,7 +181,7 @@ void ClipService::endClipEdit(bool cancel) {
         morphServices().forgetMorphRenames();
     morphServices().resetMorphSliders();
     if (cancel && index >= 0) {
-        Group& clip = m_director.groups[std::size_t(index)];
+        Group& clip = m_hub.groups[std::size_t(index)];
         clip.morphLinks = clipEditMorphLinksBackup;
         clip.lookTargets = clipEditLookTargetsBackup;
     }
@@ -193,17 +192,17 @@ void ClipService::endClipEdit(bool cancel) {
 
     GroupEditContext context = std::move(clipEditStack.back());
     clipEditStack.pop_back();
-    m_director.layers = std::move(context.layers);
-    m_director.frames().invalidateCaches();
+    m_hub.layers = std::move(context.layers);
+    m_hub.frames().invalidateCaches();
     physicsServices().resetLivePhysicsSession();
-    m_director.selection().selectedSegment = -1;
-    m_director.selection().selectedFigureIds.clear();
-    const int lastLayer = std::max(int(m_director.layers.size()) - 1, 0);
-    m_director.currentLayer = std::clamp(context.currentLayer, 0, lastLayer);
+    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().selectedFigureIds.clear();
+    const int lastLayer = std::max(int(m_hub.layers.size()) - 1, 0);
+    m_hub.currentLayer = std::clamp(context.currentLayer, 0, lastLayer);
     const auto restorePlayhead = [this, &context] {
-        const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
-        m_director.playback().currentKey = context.currentKey;
-        m_director.setPlayheadFrame(std::clamp(context.playhead, 0, last), true, false);
+        const int last = std::max(m_hub.frames().getTotalFrames() - 1, 0);
+        m_hub.playback().currentKey = context.currentKey;
+        m_hub.setPlayheadFrame(std::clamp(context.playhead, 0, last), true, false);
     };
     if (context.wasEditingClip) {
         morphServices().resumeMorphRenames(std::move(context.morphRenames));
@@ -221,38 +220,37 @@ void ClipService::endClipEdit(bool cancel) {
         morphServices().clearStrokeHooks();
         clipEditSceneLayers.clear();
         sceneProjectFiles().setProjectPath(context.projectPath);
-        if (m_director.mainWindow)
-            m_director.mainWindow->setClipEditMode(false);
+        if (m_hub.mainWindow)
+            m_hub.mainWindow->setClipEditMode(false);
         if (PropertiesView* panel = PropertiesView::current())
             panel->setSceneLevel(true);
         if (context.canvasSceneWidth > 0)
-            setSceneSize(m_director, context.canvasSceneWidth, context.canvasSceneHeight);
+            setSceneSize(m_hub, context.canvasSceneWidth, context.canvasSceneHeight);
         restorePlayhead();
-        const Frame* key =
-            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
         if (key && key->findFigure(context.hostFigureId)) {
-            m_director.selection().selectedFigureIds = {context.hostFigureId};
-            m_director.selection().primaryFigureId = context.hostFigureId;
+            m_hub.selection().selectedFigureIds = {context.hostFigureId};
+            m_hub.selection().primaryFigureId = context.hostFigureId;
         }
         if (!cancel) {
             placeEditedGroup(index, newClipEmpty);
             if (index >= 0)
-                m_director.markModified();
+                m_hub.markModified();
         }
         pendingSegmentAssignment = {};
         pendingBlankClipPlacement = {};
-        m_director.tools().setActiveTool(ToolId::Move);
-        m_director.updateTopBar();
+        m_hub.tools().setActiveTool(ToolId::Move);
+        m_hub.updateTopBar();
         tellOnionSkinsChanged();
     }
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
 }
 
 void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
-    Utilities& utilities = *m_director.utilities;
+    Utilities& utilities = *m_hub.utilities;
     if (const PendingSegmentAssignment& pending = pendingSegmentAssignment; pending.active) {
-        Frame* key = keyAt(m_director.layers, pending.layerIndex, pending.key);
+        Frame* key = keyAt(m_hub.layers, pending.layerIndex, pending.key);
         Figure* figure = key ? key->findFigure(pending.figureId) : nullptr;
         const int at = figure ? figure->segmentIndex(pending.segmentId) : -1;
         if (at < 0)
@@ -262,7 +260,7 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
         segment.segGroupFrame = 0;
         segment.clearImage();
         if (const int index = getGroupIndex(pending.clipId); index >= 0) {
-            const Group& clip = m_director.groups[std::size_t(index)];
+            const Group& clip = m_hub.groups[std::size_t(index)];
             if (pending.segmentLength > 1e-9) {
                 figure->setLocation(clip.origin - QPointF(0, pending.segmentLength / 2));
                 utilities.setSegmentLength(*key, *figure, segment, pending.segmentLength);
@@ -272,15 +270,15 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
                 segment.updateAngleAndLength();
             }
         }
-        m_director.buildFigure(*key, pending.layerIndex, pending.figureId);
-        m_director.markModified();
+        m_hub.buildFigure(*key, pending.layerIndex, pending.figureId);
+        m_hub.markModified();
         return;
     }
     const PendingBlankClipPlacement& pending = pendingBlankClipPlacement;
-    Frame* key = keyAt(m_director.layers, pending.layerIndex, pending.key);
+    Frame* key = keyAt(m_hub.layers, pending.layerIndex, pending.key);
     if (!pending.active || newClipEmpty || clipIndex < 0 || !key)
         return;
-    Group& clip = m_director.groups[std::size_t(clipIndex)];
+    Group& clip = m_hub.groups[std::size_t(clipIndex)];
     double size = std::max(clip.width, clip.length);
     if (size <= 1e-9 || (size <= 10.000001 && clip.hasFrames())) {
         Layer first;
@@ -297,14 +295,14 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
     Figure host = clipHostFigure(clip, utilities.nextFigureId(), clip.origin, size);
     const int hostId = host.id;
     key->figures.push_back(std::move(host));
-    m_director.buildFigure(*key, pending.layerIndex, hostId);
-    m_director.selection().selectedFigureIds = {hostId};
-    m_director.selection().primaryFigureId = hostId;
-    m_director.markModified();
+    m_hub.buildFigure(*key, pending.layerIndex, hostId);
+    m_hub.selection().selectedFigureIds = {hostId};
+    m_hub.selection().primaryFigureId = hostId;
+    m_hub.markModified();
 }
 
 void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
-    const QRectF bounds = contentBounds(*m_director.utilities, clip.clipLayers);
+    const QRectF bounds = contentBounds(*m_hub.utilities, clip.clipLayers);
     if (bounds.isEmpty())
         return;
     const double size = std::max(clip.length, clip.width);
@@ -323,13 +321,13 @@ void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
                     figure.offsetUnanchoredDrawings(-centre);
             }
             for (const int id : frame.figureIds())
-                m_director.buildFigure(frame, 0, id);
+                m_hub.buildFigure(frame, 0, id);
         }
     }
     clip.origin += centre;
     clip.width = bounds.width();
     clip.length = bounds.height();
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
 
     const double newSize = std::max(bounds.width(), bounds.height());
     if (!refit || isNew || size <= 1e-6 || newSize <= 1e-6 ||
@@ -343,26 +341,26 @@ void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
     if (characterWorkspaceActive)
         refitClipImagePoints(savedAnimationLayers, noClips, clip.id, size, centre, newSize);
     std::vector<Layer> noLayers;
-    refitClipImagePoints(noLayers, m_director.groups, clip.id, size, centre, newSize);
+    refitClipImagePoints(noLayers, m_hub.groups, clip.id, size, centre, newSize);
 }
 
 void ClipService::writeBackEditedGroup(bool refit) {
-    if (!clipEditActive || m_director.layers.empty())
+    if (!clipEditActive || m_hub.layers.empty())
         return;
     morphServices().applyPendingMorphRenames();
     const int index = getGroupIndex(editedClipId);
     if (index < 0)
         return;
-    Group& clip = m_director.groups[std::size_t(index)];
-    clip.clipLayers = m_director.layers;
+    Group& clip = m_hub.groups[std::size_t(index)];
+    clip.clipLayers = m_hub.layers;
     clip.dropMissingSegmentIds();
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     if (!refit)
         return;
     recentreGroup(clip, pendingBlankClipPlacement.active || pendingSegmentAssignment.active, true);
     // The layers being edited follow, or the next write-back (every save does
     // one) would put the old positions back under the moved origin.
-    m_director.layers = clip.clipLayers;
+    m_hub.layers = clip.clipLayers;
 }
 
 bool ClipService::canBeginToolEdit(int toolId, bool flag) {
@@ -384,7 +382,7 @@ bool ClipService::canBeginToolEdit(int toolId, bool flag) {
         break;
     }
     if (!allowed)
-        m_director.warnMorphTopologyBlocked();
+        m_hub.warnMorphTopologyBlocked();
     return allowed;
 }
 
@@ -395,15 +393,15 @@ Group& ClipService::addBlankGroup(QPointF origin) {
     clip.origin = origin;
     clip.clipLayers.emplace_back();
     clip.clipLayers.front().frames[0] = Frame();
-    m_director.groups.push_back(std::move(clip));
-    m_director.clearGroupCache();
-    return m_director.groups.back();
+    m_hub.groups.push_back(std::move(clip));
+    m_hub.clearGroupCache();
+    return m_hub.groups.back();
 }
 
 void ClipService::removeGroup(int clipId) {
     const int index = getGroupIndex(clipId);
     if (index < 0)
         return;
-    m_director.groups.erase(m_director.groups.begin() + index);
-    m_director.clearGroupCache();
+    m_hub.groups.erase(m_hub.groups.begin() + index);
+    m_hub.clearGroupCache();
 }

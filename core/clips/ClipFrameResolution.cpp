@@ -73,23 +73,23 @@ int playedOn(const Layer& layer, int key, int offset, int figureId, int segmentI
 // The shared steps of the clip and image answers after the live override.
 // count gives the number of clip frames or images of a source (<= 0: none).
 template <typename Count>
-int resolveShown(const Hub& director, int key, int offset, int layerIndex, int figureId,
-                 int segmentId, Shown shown, Count countOf) {
-    if (!director.isValidLayer(layerIndex))
+int resolveShown(const Hub& hub, int key, int offset, int layerIndex, int figureId, int segmentId,
+                 Shown shown, Count countOf) {
+    if (!hub.isValidLayer(layerIndex))
         return -1;
-    const Layer& layer = director.layers[std::size_t(layerIndex)];
+    const Layer& layer = hub.layers[std::size_t(layerIndex)];
     const auto at = layer.frames.find(key);
     if (at == layer.frames.end())
         return -1;
-    const int decider = director.clipChanges().seekClipChangeFrame(key, layerIndex, figureId,
-                                                                   segmentId, shown.image);
+    const int decider =
+        hub.clipChanges().seekClipChangeFrame(key, layerIndex, figureId, segmentId, shown.image);
     if (decider < 0)
         return -1;
     if (decider != key)
-        return resolveShown(director, decider, key + offset - decider, layerIndex, figureId,
-                            segmentId, shown, countOf);
+        return resolveShown(hub, decider, key + offset - decider, layerIndex, figureId, segmentId,
+                            shown, countOf);
     const int full =
-        at->second.clipOnlyChange ? director.frames().previousFullKeyAt(layerIndex, key) : key;
+        at->second.clipOnlyChange ? hub.frames().previousFullKeyAt(layerIndex, key) : key;
     const auto fullKey = layer.frames.find(full);
     const Segment* segment =
         fullKey == layer.frames.end() ? nullptr : segmentIn(fullKey->second, figureId, segmentId);
@@ -102,9 +102,9 @@ int resolveShown(const Hub& director, int key, int offset, int layerIndex, int f
     if (count == 1)
         return 0;
     const GroupFrameCache::MemoKey memoKey{key, offset, layerIndex, figureId, segmentId};
-    const bool memoised = !shown.image && director.playback().playing;
+    const bool memoised = !shown.image && hub.playback().playing;
     if (memoised) {
-        if (const auto known = director.groupFrameCache.memoised(memoKey))
+        if (const auto known = hub.groupFrameCache.memoised(memoKey))
             return *known;
     }
     const int value = storedValue(at->second, figureId, segmentId, shown);
@@ -116,57 +116,57 @@ int resolveShown(const Hub& director, int key, int offset, int layerIndex, int f
     else
         result = playedOn(layer, key, offset, figureId, segmentId, source, count, shown);
     if (memoised)
-        director.groupFrameCache.memoise(memoKey, result);
+        hub.groupFrameCache.memoise(memoKey, result);
     return result;
 }
 
-int clipFrameCount(const Hub& director, int clipId) {
-    const int index = director.clips().getGroupIndex(clipId);
-    return index < 0 ? 0 : director.groups[std::size_t(index)].frameCount();
+int clipFrameCount(const Hub& hub, int clipId) {
+    const int index = hub.clips().getGroupIndex(clipId);
+    return index < 0 ? 0 : hub.groups[std::size_t(index)].frameCount();
 }
 
 } // namespace
 
-int getGroupFrameIndex(const Hub& director, int key, int offset, int layerIndex, int figureId,
+int getGroupFrameIndex(const Hub& hub, int key, int offset, int layerIndex, int figureId,
                        int segmentId, int liveFrame) {
     int live = 0;
     if (liveFrame >= 0 &&
-        director.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
+        hub.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
         return live;
-    return resolveShown(director, key, offset, layerIndex, figureId, segmentId, Shown{false},
-                        [&director](int clipId) { return clipFrameCount(director, clipId); });
+    return resolveShown(hub, key, offset, layerIndex, figureId, segmentId, Shown{false},
+                        [&hub](int clipId) { return clipFrameCount(hub, clipId); });
 }
 
-int resolveImageIndexAt(const Hub& director, int key, int offset, int layerIndex, int figureId,
+int resolveImageIndexAt(const Hub& hub, int key, int offset, int layerIndex, int figureId,
                         int segmentId, int liveFrame) {
     int live = 0;
     if (liveFrame >= 0 &&
-        director.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
+        hub.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
         return live;
-    if (director.motion().liveImageIndexFor(layerIndex, key + offset, figureId, segmentId, live))
+    if (hub.motion().liveImageIndexFor(layerIndex, key + offset, figureId, segmentId, live))
         return live;
-    return resolveShown(director, key, offset, layerIndex, figureId, segmentId, Shown{true},
-                        [&director](int groupId) {
-                            const ImageGroup* group = findImageGroup(director.imageGroups, groupId);
+    return resolveShown(hub, key, offset, layerIndex, figureId, segmentId, Shown{true},
+                        [&hub](int groupId) {
+                            const ImageGroup* group = findImageGroup(hub.imageGroups, groupId);
                             return group ? int(group->imageIds.size()) : 0;
                         });
 }
 
-double getGroupFrameBlend(const Hub& director, int key, int offset, int layerIndex,
-                          int figureId, int segmentId) {
+double getGroupFrameBlend(const Hub& hub, int key, int offset, int layerIndex, int figureId,
+                          int segmentId) {
     const int at = key + offset;
     int live = 0;
-    if (director.motion().liveImageIndexFor(layerIndex, at, figureId, segmentId, live))
+    if (hub.motion().liveImageIndexFor(layerIndex, at, figureId, segmentId, live))
         return live;
-    const int fixed = getGroupFrameIndex(director, key, offset, layerIndex, figureId, segmentId);
-    if (!director.isValidLayer(layerIndex))
+    const int fixed = getGroupFrameIndex(hub, key, offset, layerIndex, figureId, segmentId);
+    if (!hub.isValidLayer(layerIndex))
         return fixed;
-    const auto& frames = director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = hub.layers[std::size_t(layerIndex)].frames;
     const auto owner = frames.find(key);
     if (owner == frames.end())
         return fixed;
     const int full =
-        owner->second.clipOnlyChange ? director.frames().previousFullKeyAt(layerIndex, key) : key;
+        owner->second.clipOnlyChange ? hub.frames().previousFullKeyAt(layerIndex, key) : key;
     const auto fullKey = frames.find(full);
     if (fullKey == frames.end() || fullKey->second.clipOnlyChange)
         return fixed;
@@ -193,7 +193,7 @@ double getGroupFrameBlend(const Hub& director, int key, int offset, int layerInd
     if (previousKey < 0 || nextKey < 0 || previousKey == at)
         return fixed;
     const int governing = frames.at(previousKey).clipOnlyChange
-                              ? director.frames().previousFullKeyAt(layerIndex, previousKey)
+                              ? hub.frames().previousFullKeyAt(layerIndex, previousKey)
                               : previousKey;
     int type = 0;
     int step = 1;
@@ -205,7 +205,7 @@ double getGroupFrameBlend(const Hub& director, int key, int offset, int layerInd
     // progress divides by gap + 1: stored scenes have always played so.
     const double progress =
         FrameService::getTweenProgress(nextKey - previousKey, at - previousKey, type, step);
-    const int count = std::max(clipFrameCount(director, segment->segGroupId), 1);
+    const int count = std::max(clipFrameCount(hub, segment->segGroupId), 1);
     return std::clamp(previousValue + progress * (nextValue - previousValue), 0.0,
                       double(count - 1));
 }

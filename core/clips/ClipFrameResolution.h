@@ -12,12 +12,12 @@ class Hub;
 
 // The clip frame; -1 when the key, figure, segment or clip is missing.
 // liveFrame >= 0 asks the live motion drive first. Memoised while playing.
-int getGroupFrameIndex(const Hub& director, int key, int offset, int layerIndex, int figureId,
+int getGroupFrameIndex(const Hub& hub, int key, int offset, int layerIndex, int figureId,
                        int segmentId, int liveFrame = -1);
 // The clip frame with blending between two keys holding fixed clip frames
 // when the segment asks for it; getGroupFrameIndex otherwise.
-double getGroupFrameBlend(const Hub& director, int key, int offset, int layerIndex,
-                          int figureId, int segmentId);
+double getGroupFrameBlend(const Hub& hub, int key, int offset, int layerIndex, int figureId,
+                          int segmentId);
 // The index within the segment's image group; -1 when none.
-int resolveImageIndexAt(const Hub& director, int key, int offset, int layerIndex, int figureId,
+int resolveImageIndexAt(const Hub& hub, int key, int offset, int layerIndex, int figureId,
                         int segmentId, int liveFrame = -1);

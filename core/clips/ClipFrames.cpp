@@ -24,14 +24,14 @@ Image* findImage(std::vector<Image>& images, int imageId) {
     return nullptr;
 }
 
-int clipFrameOutline(const Hub& director, const Figure& figure, const Segment& segment,
-                     int frame, QPainterPath& outline, bool includeStrokes) {
+int clipFrameOutline(const Hub& hub, const Figure& figure, const Segment& segment, int frame,
+                     QPainterPath& outline, bool includeStrokes) {
     Q_UNUSED(frame);
     Q_UNUSED(figure);
-    const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
+    const int clipIndex = hub.clips().getGroupIndex(segment.segGroupId);
     if (clipIndex < 0)
         return 1;
-    const Group& clip = director.groups[std::size_t(clipIndex)];
+    const Group& clip = hub.groups[std::size_t(clipIndex)];
     if (!clip.hasFrames())
         return 2;
     int clipFrame = segment.segGroupFrame;

@@ -24,8 +24,8 @@ Image* findImage(std::vector<Image>& images, int imageId);
 // shows (its clip frame, 0 when out of range), with their stroke outlines
 // when asked. 0 on success; non-zero without a clip, without frames or when
 // nothing results.
-int clipFrameOutline(const Hub& director, const Figure& figure, const Segment& segment,
-                     int frame, QPainterPath& outline, bool includeStrokes);
+int clipFrameOutline(const Hub& hub, const Figure& figure, const Segment& segment, int frame,
+                     QPainterPath& outline, bool includeStrokes);
 // The figures every visible layer of the clip shows at the frame, blended
 // by the morph weights (each layer's key lends its channels, nested clips
 // get the weights through the links), their segment shapes built for that pose.

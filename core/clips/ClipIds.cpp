@@ -22,17 +22,17 @@ int ClipService::nextClipId() {
     // Never below an id handed out before: undo can bring back segments that
     // show a clip a save dropped, and they must not find a new clip there.
     int id = clipIdFloor;
-    for (const Group& clip : m_director.groups) {
+    for (const Group& clip : m_hub.groups) {
         id = std::max(id, clip.id + 1);
         id = pastClipIdsIn(clip.clipLayers, id);
     }
-    id = pastClipIdsIn(m_director.layers, id);
+    id = pastClipIdsIn(m_hub.layers, id);
     if (clipEditActive)
         id = pastClipIdsIn(characterWorkspaceActive ? savedAnimationLayers : clipEditSceneLayers,
                            id);
     else if (characterWorkspaceActive)
         id = pastClipIdsIn(savedAnimationLayers, id);
-    for (const Character& character : m_director.characters)
+    for (const Character& character : m_hub.characters)
         for (const CharacterPart& part : character.parts)
             id = std::max(id, part.clipId + 1);
     clipIdFloor = id + 1;
@@ -43,17 +43,17 @@ bool ClipService::clipWouldCreateCycle(int clipId) const {
     if (!clipEditActive || clipId < 0)
         return false;
     // The clips open for editing are read from their unsaved layers.
-    ClipLayerOverrides overrides{{editedClipId, &m_director.layers}};
+    ClipLayerOverrides overrides{{editedClipId, &m_hub.layers}};
     for (const GroupEditContext& context : clipEditStack)
         if (context.outerClipId >= 0)
             overrides.emplace_back(context.outerClipId, &context.layers);
     std::set<int> visited;
-    return clipReachesClip(clipId, editedClipId, visited, overrides, m_director.groups);
+    return clipReachesClip(clipId, editedClipId, visited, overrides, m_hub.groups);
 }
 
 int ClipService::getGroupIndex(int clipId) const {
-    for (std::size_t i = 0; i < m_director.groups.size(); ++i) {
-        if (m_director.groups[i].id == clipId)
+    for (std::size_t i = 0; i < m_hub.groups.size(); ++i) {
+        if (m_hub.groups[i].id == clipId)
             return int(i);
     }
     return -1;

@@ -3,8 +3,8 @@
 
 #include "core/Hub.h"
 
-ClipService::ClipService(Hub& director)
-    : DirectorService(director)
+ClipService::ClipService(Hub& hub)
+    : HubService(hub)
     , m_messageRunner(showPlainMessageBox) {}
 
 ClipService::~ClipService() = default;

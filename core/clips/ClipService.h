@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/MessageRunner.h"
 
 #include <QSizeF>
@@ -9,11 +9,11 @@
 #include <optional>
 
 // Clips and characters: editing clips in place and the Character workspace.
-class ClipService : public DirectorService {
+class ClipService : public HubService {
     Q_OBJECT
 
 public:
-    explicit ClipService(Hub& director);
+    explicit ClipService(Hub& hub);
     ~ClipService() override;
 
     // ---- Project files ---------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 void ClipService::setGroupHandles(int clipId, QPointF handleStart, QPointF handleEnd) {
-    for (Group& group : m_director.groups) {
+    for (Group& group : m_hub.groups) {
         if (group.id != clipId)
             continue;
         const bool same = qFuzzyCompare(group.handleStart.x(), handleStart.x()) &&
@@ -25,9 +25,9 @@ void ClipService::setGroupHandles(int clipId, QPointF handleStart, QPointF handl
             return;
         group.handleStart = handleStart;
         group.handleEnd = handleEnd;
-        m_director.clearGroupCache();
-        m_director.markModified();
-        m_director.updateViewer(false);
+        m_hub.clearGroupCache();
+        m_hub.markModified();
+        m_hub.updateViewer(false);
         return;
     }
 }
@@ -40,7 +40,7 @@ void ClipService::setCharacterPartOffset(int partIndex, QPointF offset) {
     if (part.offset == offset)
         return;
     part.offset = offset;
-    m_director.markModified();
+    m_hub.markModified();
     tellPictureChanged();
 }
 
@@ -48,37 +48,36 @@ void ClipService::setGroupBox(int clipId, double length, double width, QPointF o
     const int index = getGroupIndex(clipId);
     if (index < 0)
         return;
-    Group& clip = m_director.groups[std::size_t(index)];
+    Group& clip = m_hub.groups[std::size_t(index)];
     if (clip.length == length && clip.width == width && clip.origin == origin)
         return;
     clip.length = length;
     clip.width = width;
     clip.origin = origin;
-    m_director.clearGroupCache();
-    m_director.markModified();
-    m_director.updateViewer(false);
+    m_hub.clearGroupCache();
+    m_hub.markModified();
+    m_hub.updateViewer(false);
 }
 
 int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, bool atFront,
                            bool replace, bool noViewerUpdate, int index) {
-    const int at = frame < 0 ? m_director.playback().currentKey : frame;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, at);
+    const int at = frame < 0 ? m_hub.playback().currentKey : frame;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, at);
     if (!key || !figure.hasContent())
         return -1;
     // An id stays unique among the figures of every layer at that frame, so
     // that picking and attachments never confuse two figures.
     const auto idTaken = [this, at](int id) {
-        return std::any_of(m_director.layers.begin(), m_director.layers.end(),
-                           [at, id](const Layer& layer) {
-                               const auto it = layer.frames.find(at);
-                               return it != layer.frames.end() && it->second.findFigure(id);
-                           });
+        return std::any_of(m_hub.layers.begin(), m_hub.layers.end(), [at, id](const Layer& layer) {
+            const auto it = layer.frames.find(at);
+            return it != layer.frames.end() && it->second.findFigure(id);
+        });
     };
     if (!replace && !(keepId && figure.id >= 0 && !idTaken(figure.id))) {
         // The id counter starts again with every run; skip ids in use.
-        int id = m_director.utilities->nextFigureId();
+        int id = m_hub.utilities->nextFigureId();
         while (idTaken(id))
-            id = m_director.utilities->nextFigureId();
+            id = m_hub.utilities->nextFigureId();
         figure.id = id;
     }
     const int id = figure.id;
@@ -92,10 +91,10 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
                  std::any_of(key->figures.begin(), key->figures.end(),
                              [id](const Figure& other) { return other.attachedFigure == id; }));
     if (recordKey)
-        history.beginFrameEdit(*key, at, m_director.currentLayer);
+        history.beginFrameEdit(*key, at, m_hub.currentLayer);
     if (replaced) {
         *replaced = std::move(figure);
-        m_director.frames().invalidateCachedShapes(m_director.currentLayer, id);
+        m_hub.frames().invalidateCachedShapes(m_hub.currentLayer, id);
     } else if (index >= 0 && !replace) {
         const auto place = std::min<std::size_t>(std::size_t(index), key->figures.size());
         key->figures.insert(key->figures.begin() + std::ptrdiff_t(place), std::move(figure));
@@ -104,27 +103,26 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     } else {
         key->figures.push_back(std::move(figure));
     }
-    m_director.buildFigure(*key, m_director.currentLayer, id);
+    m_hub.buildFigure(*key, m_hub.currentLayer, id);
     // Before the thumbnail: it renders through the frame caches this drops.
-    m_director.markModified();
-    m_director.updateThumbnail(at);
-    tellKeyPicturesChanged(m_director, m_director.currentLayer, {at});
+    m_hub.markModified();
+    m_hub.updateThumbnail(at);
+    tellKeyPicturesChanged(m_hub, m_hub.currentLayer, {at});
     if (recordKey) {
         history.commitFrameEdit(*key);
     } else if (const int placed = key->figureIndex(id); undo && placed >= 0) {
-        history.addFigureInsert(key->figures[std::size_t(placed)], placed, at,
-                                m_director.currentLayer);
+        history.addFigureInsert(key->figures[std::size_t(placed)], placed, at, m_hub.currentLayer);
     }
     // The new figure is picked whole: a segment picked on the figure before
     // would name one of this figure's segments by its id.
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     selection.selectedFigureIds = {id};
     selection.primaryFigureId = id;
     selection.selectedSegment = -1;
     selection.selectedSegmentPairs.clear();
-    m_director.playback().setSelectionMode(2);
+    m_hub.playback().setSelectionMode(2);
     if (!noViewerUpdate)
-        m_director.updateViewer(false);
-    m_director.updateProperties();
+        m_hub.updateViewer(false);
+    m_hub.updateProperties();
     return id;
 }

@@ -44,12 +44,12 @@ struct ClipSegmentChoice {
     Segment& segment() const { return figure->segments[std::size_t(segmentIndex)]; }
 };
 
-ClipSegmentChoice selectedClipSegment(Hub& director) {
-    const SelectionService& selection = director.selection();
+ClipSegmentChoice selectedClipSegment(Hub& hub) {
+    const SelectionService& selection = hub.selection();
     ClipSegmentChoice choice;
     if (selection.selectedFigureIds.size() != 1)
         return choice;
-    choice.key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    choice.key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     choice.figure =
         choice.key ? choice.key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     choice.segmentIndex =
@@ -117,23 +117,22 @@ Group ClipService::copiedClip(const Group& clip) {
     copy.path = QStringLiteral("");
     std::map<int, int> idMap;
     renumberFigureIds(
-        copy.clipLayers, idMap, [this] { return m_director.utilities->nextFigureId(); },
-        [](Figure&) {});
+        copy.clipLayers, idMap, [this] { return m_hub.utilities->nextFigureId(); }, [](Figure&) {});
     for (Layer& layer : copy.clipLayers)
         for (auto& [key, frame] : layer.frames)
             for (const int id : frame.figureIds())
-                m_director.buildFigure(frame, 0, id);
+                m_hub.buildFigure(frame, 0, id);
     return copy;
 }
 
 void ClipService::makeUniqueClip() {
-    PlaybackService& playback = m_director.playback();
-    if (m_director.isValidLayer(m_director.currentLayer) &&
-        !m_director.layers[std::size_t(m_director.currentLayer)].hasFrame(playback.playhead)) {
-        m_director.warnTweenActionBlocked();
+    PlaybackService& playback = m_hub.playback();
+    if (m_hub.isValidLayer(m_hub.currentLayer) &&
+        !m_hub.layers[std::size_t(m_hub.currentLayer)].hasFrame(playback.playhead)) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
-    const ClipSegmentChoice choice = selectedClipSegment(m_director);
+    const ClipSegmentChoice choice = selectedClipSegment(m_hub);
     if (choice.segmentIndex < 0)
         return;
     const int figureId = choice.figure->id;
@@ -142,72 +141,72 @@ void ClipService::makeUniqueClip() {
     const int index = getGroupIndex(clipId);
     if (index < 0)
         return;
-    bool shared = layersShowClipElsewhere(m_director.layers, clipId, figureId, segmentId);
+    bool shared = layersShowClipElsewhere(m_hub.layers, clipId, figureId, segmentId);
     if (!shared && clipEditActive)
         shared = layersShowClipElsewhere(clipEditSceneLayers, clipId, figureId, segmentId);
-    for (const Group& other : m_director.groups)
+    for (const Group& other : m_hub.groups)
         shared = shared || (other.id != clipId &&
                             layersShowClipElsewhere(other.clipLayers, clipId, figureId, segmentId));
-    const std::vector<Group> before = m_director.groups;
+    const std::vector<Group> before = m_hub.groups;
     const auto record = [this](std::vector<int> keys, std::vector<Frame> framesBefore,
                                std::vector<Frame> framesAfter, const std::vector<Group>& clips) {
         Undo::instance()->addFramesWithState(std::move(keys), std::move(framesBefore),
-                                             std::move(framesAfter), m_director.currentLayer, -1,
-                                             {}, {});
-        Undo::instance()->attachGroups(clips, m_director.groups);
+                                             std::move(framesAfter), m_hub.currentLayer, -1, {},
+                                             {});
+        Undo::instance()->attachGroups(clips, m_hub.groups);
         tellOnionSkinsChanged();
-        m_director.updateProperties();
-        m_director.updateViewer(false);
-        m_director.markModified();
+        m_hub.updateProperties();
+        m_hub.updateViewer(false);
+        m_hub.markModified();
     };
     if (!shared) {
-        Group& clip = m_director.groups[std::size_t(index)];
+        Group& clip = m_hub.groups[std::size_t(index)];
         if (clip.path.isEmpty()) {
-            m_director.showTransientStatus(tr("This clip is already unique."), 4000);
+            m_hub.showTransientStatus(tr("This clip is already unique."), 4000);
             return;
         }
         clip.path = QStringLiteral("");
         record({playback.currentKey}, {*choice.key}, {*choice.key}, before);
-        m_director.showTransientStatus(
-            tr("Clip is now unique (disconnected from the library file)."), 4000);
+        m_hub.showTransientStatus(tr("Clip is now unique (disconnected from the library file)."),
+                                  4000);
         return;
     }
 
-    Group copy = copiedClip(m_director.groups[std::size_t(index)]);
+    Group copy = copiedClip(m_hub.groups[std::size_t(index)]);
     const int copyId = copy.id;
-    m_director.groups.push_back(std::move(copy));
-    m_director.clearGroupCache();
+    m_hub.groups.push_back(std::move(copy));
+    m_hub.clearGroupCache();
 
     std::vector<int> keys;
     std::vector<Frame> framesBefore;
     std::vector<Frame> framesAfter;
-    for (auto& [key, frame] : m_director.layers[std::size_t(m_director.currentLayer)].frames) {
+    for (auto& [key, frame] : m_hub.layers[std::size_t(m_hub.currentLayer)].frames) {
         Figure* figure = frame.findFigure(figureId);
         const int at = figure ? figure->segmentIndex(segmentId) : -1;
         if (at < 0 || figure->segments[std::size_t(at)].segGroupId != clipId)
             continue;
         framesBefore.push_back(frame);
         figure->segments[std::size_t(at)].segGroupId = copyId;
-        m_director.buildFigure(frame, m_director.currentLayer, figureId);
+        m_hub.buildFigure(frame, m_hub.currentLayer, figureId);
         framesAfter.push_back(frame);
         keys.push_back(key);
-        m_director.updateThumbnail(key);
+        m_hub.updateThumbnail(key);
     }
     if (keys.empty()) {
-        m_director.groups = before;
-        m_director.clearGroupCache();
+        m_hub.groups = before;
+        m_hub.clearGroupCache();
         return;
     }
     record(keys, framesBefore, framesAfter, before);
-    m_director.showTransientStatus(
+    m_hub.showTransientStatus(
         tr("Clip is now unique. Edit Clip will no longer change other instances."), 4000);
 }
 
 void ClipService::splitClip() {
-    const ClipSegmentChoice choice = selectedClipSegment(m_director);
+    const ClipSegmentChoice choice = selectedClipSegment(m_hub);
     if (!choice.figure)
         return;
-    m_director.buildFigure(*choice.key, m_director.currentLayer, choice.figure->id);
+    m_hub.buildFigure(*choice.key, m_hub.currentLayer, choice.figure->id);
     if (choice.segmentIndex < 0)
         return;
     const Figure host = *choice.figure;
@@ -215,7 +214,7 @@ void ClipService::splitClip() {
     const int index = getGroupIndex(segment.segGroupId);
     if (index < 0)
         return;
-    const Group& clip = m_director.groups[std::size_t(index)];
+    const Group& clip = m_hub.groups[std::size_t(index)];
     if (clip.frameCount() != 1 || clip.clipLayers.size() >= 2) {
         showMessage(tr("Only clips with a single frame can be split. Use Edit Clip for "
                        "multi-frame clips."));
@@ -235,7 +234,7 @@ void ClipService::splitClip() {
     const Frame before = *choice.key;
     const ClipPlacementMap place(clip, segment);
     const double along = std::max(std::abs(place.along()), 1e-9);
-    Utilities& utilities = *m_director.utilities;
+    Utilities& utilities = *m_hub.utilities;
 
     Layer placed;
     Frame& figures = placed.frames[0];
@@ -278,7 +277,7 @@ void ClipService::splitClip() {
     owner.segments.erase(owner.segments.begin() + choice.segmentIndex);
     int at = key.figureIndex(owner.id);
     if (owner.hasContent()) {
-        m_director.buildFigure(key, m_director.currentLayer, owner.id);
+        m_hub.buildFigure(key, m_hub.currentLayer, owner.id);
         ++at;
     } else {
         key.figures.erase(key.figures.begin() + at);
@@ -288,14 +287,14 @@ void ClipService::splitClip() {
         ids.push_back(figure.id);
     key.figures.insert(key.figures.begin() + at, added.begin(), added.end());
     for (const int id : ids)
-        m_director.buildFigure(key, m_director.currentLayer, id);
-    m_director.selection().selectedFigureIds = ids;
-    m_director.selection().primaryFigureId = ids.back();
-    m_director.selection().selectedSegment = -1;
-    Undo::instance()->addFramesWithState({m_director.playback().currentKey}, {before}, {key},
-                                         m_director.currentLayer, -1, {}, {});
+        m_hub.buildFigure(key, m_hub.currentLayer, id);
+    m_hub.selection().selectedFigureIds = ids;
+    m_hub.selection().primaryFigureId = ids.back();
+    m_hub.selection().selectedSegment = -1;
+    Undo::instance()->addFramesWithState({m_hub.playback().currentKey}, {before}, {key},
+                                         m_hub.currentLayer, -1, {}, {});
     tellOnionSkinsChanged();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }

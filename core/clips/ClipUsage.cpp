@@ -34,13 +34,13 @@ void addClipIds(const std::vector<Layer>& layers, std::set<int>& ids) {
 std::vector<const std::vector<Layer>*> ClipService::sceneLayerLists() const {
     // Outside an edit the saved layers are the canvas's: one walk does.
     const std::vector<Layer>& topLevel = sceneProjectFiles().topLevelLayers();
-    if (&topLevel == &m_director.layers)
+    if (&topLevel == &m_hub.layers)
         return {&topLevel};
-    return {&m_director.layers, &topLevel};
+    return {&m_hub.layers, &topLevel};
 }
 
 std::vector<ImageGroup> ClipService::imageGroupsInUse(const std::vector<Group>& clips) const {
-    if (m_director.imageGroups.empty())
+    if (m_hub.imageGroups.empty())
         return {};
     std::set<int> ids;
     for (const std::vector<Layer>* layers : sceneLayerLists())
@@ -48,7 +48,7 @@ std::vector<ImageGroup> ClipService::imageGroupsInUse(const std::vector<Group>& 
     for (const Group& clip : clips)
         addImageGroupIds(clip.clipLayers, ids);
     std::vector<ImageGroup> used;
-    for (const ImageGroup& group : m_director.imageGroups)
+    for (const ImageGroup& group : m_hub.imageGroups)
         if (ids.contains(group.groupId))
             used.push_back(group);
     return used;
@@ -58,11 +58,11 @@ std::vector<Image> ClipService::gatherUsedImages(const std::vector<ImageGroup>& 
     std::set<int> ids;
     for (const ImageGroup& group : groupsInUse)
         ids.insert(group.imageIds.begin(), group.imageIds.end());
-    for (const auto& [frame, key] : m_director.propKeyframes.backgroundKeys)
+    for (const auto& [frame, key] : m_hub.propKeyframes.backgroundKeys)
         if (key.backgroundId >= 0)
             ids.insert(key.backgroundId);
     std::vector<Image> used;
-    for (const Image& image : m_director.images)
+    for (const Image& image : m_hub.images)
         if (ids.contains(image.id))
             used.push_back(image);
     return used;
@@ -74,7 +74,7 @@ std::vector<Group> ClipService::gatherUsedGroups(const std::vector<Group>& clips
     std::set<int> ids;
     for (const std::vector<Layer>* layers : sceneLayerLists())
         addClipIds(*layers, ids);
-    for (const Character& character : m_director.characters)
+    for (const Character& character : m_hub.characters)
         for (const CharacterPart& part : character.parts)
             ids.insert(part.clipId);
     if (clipEditActive)

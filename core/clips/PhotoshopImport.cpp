@@ -146,13 +146,13 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
     // A lone empty part gives way to the imported ones; its clip stays.
     if (character->parts.size() == 1) {
         const int clipIndex = getGroupIndex(character->parts.front().clipId);
-        if (clipIndex >= 0 && !m_director.groups[std::size_t(clipIndex)].hasFigureContent()) {
+        if (clipIndex >= 0 && !m_hub.groups[std::size_t(clipIndex)].hasFigureContent()) {
             character->parts.clear();
             character->activePart = -1;
-            m_director.activeCharacterPart = -1;
+            m_hub.activeCharacterPart = -1;
         }
     }
-    Utilities& utilities = *m_director.utilities;
+    Utilities& utilities = *m_hub.utilities;
     const QPointF centre(document.width / 2.0, document.height / 2.0);
     for (const PsdImportItem& item : items) {
         if (item.rect.isEmpty() || item.frames.empty())
@@ -162,19 +162,19 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
         int frameCount = 0;
         for (const PsdImportFrame& picture : item.frames) {
             Frame frame;
-            frame.tweenType = item.isFrameGroup ? 0 : m_director.defaultInterpolation();
+            frame.tweenType = item.isFrameGroup ? 0 : m_hub.defaultInterpolation();
             Image image;
             if (picture.image.isNull() || !image.setFromPixmap(QPixmap::fromImage(picture.image))) {
                 if (item.isFrameGroup)
                     layer.frames[frameCount++] = frame;
                 continue;
             }
-            image.id = nextImageId(m_director.images);
+            image.id = nextImageId(m_hub.images);
             ImageGroup group;
-            group.groupId = nextImageGroupId(m_director.imageGroups);
+            group.groupId = nextImageGroupId(m_hub.imageGroups);
             group.addImageId(image.id, false);
-            m_director.images.push_back(image);
-            m_director.imageGroups.push_back(group);
+            m_hub.images.push_back(image);
+            m_hub.imageGroups.push_back(group);
             const QRectF place = QRectF(picture.rect).translated(-centre);
             Figure figure;
             figure.id = utilities.nextFigureId();
@@ -197,24 +197,24 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
         clip.id = nextClipId();
         clip.name = item.name;
         clip.clipLayers.push_back(layer);
-        m_director.groups.push_back(clip);
+        m_hub.groups.push_back(clip);
         CharacterPart part;
         part.clipId = clip.id;
         part.name = item.name;
         part.artBounds = art;
         character->parts.push_back(part);
-        recentreClipOnArt(m_director.groups.back(), art);
+        recentreClipOnArt(m_hub.groups.back(), art);
         character->parts.back().artBounds = art;
     }
-    m_director.clearGroupCache();
+    m_hub.clearGroupCache();
     if (character->parts.empty()) {
         addBlankCharacterClip();
         return true;
     }
     character->activePart = int(character->parts.size()) - 1;
-    m_director.activeCharacterPart = character->activePart;
-    m_director.markModified();
+    m_hub.activeCharacterPart = character->activePart;
+    m_hub.markModified();
     refreshCharacterWorkspace();
-    m_director.notifyCharacterWorkspaceChanged();
+    m_hub.notifyCharacterWorkspaceChanged();
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include "core/Hub.h"
 
-FigureEditService::FigureEditService(Hub& director)
-    : DirectorService(director) {}
+FigureEditService::FigureEditService(Hub& hub)
+    : HubService(hub) {}
 
 FigureEditService::~FigureEditService() = default;
 

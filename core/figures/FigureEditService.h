@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,11 +8,11 @@
 #include <optional>
 
 // Figure, segment and style commands on the selection.
-class FigureEditService : public DirectorService {
+class FigureEditService : public HubService {
     Q_OBJECT
 
 public:
-    explicit FigureEditService(Hub& director);
+    explicit FigureEditService(Hub& hub);
     ~FigureEditService() override;
 
     // ---- Figure, segment and style commands --------------------------------------------------

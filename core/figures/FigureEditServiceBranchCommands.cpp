@@ -92,48 +92,45 @@ std::vector<int> copySegments(Figure& figure, const std::vector<int>& indices) {
 
 void FigureEditService::duplicateBranch(bool) {
     int copiedRoot = -1;
-    editSelectedSegment(m_director, [&](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_hub, [&](Figure& figure, Segment& segment) {
         const auto copies = copySegments(figure, branchIndices(figure, segment.id));
         copiedRoot = figure.segments[std::size_t(copies.front())].id;
         return true;
     });
     if (copiedRoot >= 0)
-        m_director.keys().selectFigureSegment(m_director.selection().selectedFigureIds.front(),
-                                              copiedRoot);
+        m_hub.keys().selectFigureSegment(m_hub.selection().selectedFigureIds.front(), copiedRoot);
 }
 
 void FigureEditService::duplicateSegment(bool) {
     int copied = -1;
-    editSelectedSegment(m_director, [&](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_hub, [&](Figure& figure, Segment& segment) {
         const int index = figure.segmentIndex(segment.id);
         const auto copies = copySegments(figure, {index});
         copied = figure.segments[std::size_t(copies.front())].id;
         return true;
     });
     if (copied >= 0)
-        m_director.keys().selectFigureSegment(m_director.selection().selectedFigureIds.front(),
-                                              copied);
+        m_hub.keys().selectFigureSegment(m_hub.selection().selectedFigureIds.front(), copied);
 }
 
 void FigureEditService::dupAndMirrorBranch(bool) {
     int copiedRoot = -1;
-    editSelectedSegment(m_director, [&](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_hub, [&](Figure& figure, Segment& segment) {
         const auto copies = copySegments(figure, branchIndices(figure, segment.id));
         mirrorSegments(figure, copies);
         copiedRoot = figure.segments[std::size_t(copies.front())].id;
         return true;
     });
     if (copiedRoot >= 0)
-        m_director.keys().selectFigureSegment(m_director.selection().selectedFigureIds.front(),
-                                              copiedRoot);
+        m_hub.keys().selectFigureSegment(m_hub.selection().selectedFigureIds.front(), copiedRoot);
 }
 
 void FigureEditService::mirrorBranch(bool) {
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
-    editSelectedSegment(m_director, [](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_hub, [](Figure& figure, Segment& segment) {
         mirrorSegments(figure, branchIndices(figure, segment.id));
         return true;
     });
@@ -143,14 +140,13 @@ namespace {
 
 // The first selected figure's selected segment, changed in every selected key
 // that holds it, as one undo step.
-void changeSelectedSegmentInKeys(Hub& director,
+void changeSelectedSegmentInKeys(Hub& hub,
                                  const std::function<void(Frame&, Figure&, int index)>& change) {
-    if (director.selection().selectedFigureIds.empty() ||
-        director.selection().selectedSegment == -1)
+    if (hub.selection().selectedFigureIds.empty() || hub.selection().selectedSegment == -1)
         return;
-    editSelectedKeys(director, [&](Frame& key) {
-        Figure* figure = key.findFigure(director.selection().selectedFigureIds.front());
-        const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
+    editSelectedKeys(hub, [&](Frame& key) {
+        Figure* figure = key.findFigure(hub.selection().selectedFigureIds.front());
+        const int index = figure ? figure->segmentIndex(hub.selection().selectedSegment) : -1;
         if (index < 0)
             return false;
         change(key, *figure, index);
@@ -160,13 +156,13 @@ void changeSelectedSegmentInKeys(Hub& director,
 
 // The id new segments take in every key the edit touches: one past the
 // largest id over those keys, so that tweens and links match them up.
-int sharedNextSegmentId(const Hub& director, bool (*usable)(const Segment&)) {
+int sharedNextSegmentId(const Hub& hub, bool (*usable)(const Segment&)) {
     int next = 1;
-    for (const int k : director.selection().selectedFrames) {
-        const Frame* key = keyAt(director.layers, director.currentLayer, k);
+    for (const int k : hub.selection().selectedFrames) {
+        const Frame* key = keyAt(hub.layers, hub.currentLayer, k);
         const Figure* figure =
-            key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
-        const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
+            key ? key->findFigure(hub.selection().selectedFigureIds.front()) : nullptr;
+        const int index = figure ? figure->segmentIndex(hub.selection().selectedSegment) : -1;
         if (index >= 0 && usable(figure->segments[std::size_t(index)]))
             next = std::max(next, Utilities::nextSegmentId(*figure));
     }
@@ -211,8 +207,8 @@ std::optional<double> askRubberLimbCount(QWidget* parent) {
 
 // A line segment becomes an ellipse and back.
 void FigureEditService::changeSegmentType(bool) {
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    changeSelectedSegmentInKeys(m_director, [&shapes](Frame&, Figure& figure, int index) {
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    changeSelectedSegmentInKeys(m_hub, [&shapes](Frame&, Figure& figure, int index) {
         Segment& segment = figure.segments[std::size_t(index)];
         segment.type = segment.type == Segment::Line ? Segment::Ellipse : Segment::Line;
         segment.shape = shapes.segmentPath(figure, segment);
@@ -221,21 +217,21 @@ void FigureEditService::changeSegmentType(bool) {
 
 // A segment turns bendy, or plain again, with its bend reset.
 void FigureEditService::changeCurveType(bool) {
-    changeSelectedSegmentInKeys(m_director, [this](Frame& key, Figure& figure, int index) {
+    changeSelectedSegmentInKeys(m_hub, [this](Frame& key, Figure& figure, int index) {
         Segment& segment = figure.segments[std::size_t(index)];
         segment.bendy = !segment.bendy;
         segment.curve = 0.0;
-        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+        m_hub.buildFigure(key, m_hub.currentLayer, figure.id, false);
     });
 }
 
 // The segment becomes two halves: a copy takes the first half from the old
 // start, the segment keeps the second half with its children.
 void FigureEditService::splitSegment(bool) {
-    if (m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedFigureIds.empty())
         return;
-    const int newId = sharedNextSegmentId(m_director, anySegment);
-    changeSelectedSegmentInKeys(m_director, [this, newId](Frame& key, Figure& figure, int index) {
+    const int newId = sharedNextSegmentId(m_hub, anySegment);
+    changeSelectedSegmentInKeys(m_hub, [this, newId](Frame& key, Figure& figure, int index) {
         Segment half = figure.segments[std::size_t(index)];
         half.id = newId;
         half.length /= 2.0;
@@ -245,7 +241,7 @@ void FigureEditService::splitSegment(bool) {
         segment.updateVector();
         segment.parent = half.id;
         figure.segments.push_back(std::move(half));
-        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+        m_hub.buildFigure(key, m_hub.currentLayer, figure.id, false);
     });
 }
 
@@ -254,37 +250,35 @@ void FigureEditService::setRubberLimbCountRunner(RubberLimbCountRunner runner) {
 }
 
 void FigureEditService::makeRubberLimb(bool) {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0 ||
         selection.selectedFrames.empty())
         return;
-    const Frame* first =
-        keyAt(m_director.layers, m_director.currentLayer, selection.selectedFrames.front());
+    const Frame* first = keyAt(m_hub.layers, m_hub.currentLayer, selection.selectedFrames.front());
     const Figure* figure = first ? first->findFigure(selection.selectedFigureIds.front()) : nullptr;
     const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
     if (index < 0)
         return;
     const Segment& segment = figure->segments[std::size_t(index)];
     if (segment.type == Segment::Ellipse) {
-        m_director.showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
-                                       4000);
+        m_hub.showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
+                                  4000);
         return;
     }
     if (segment.isStatic || segment.polyfillPlaceholder) {
-        m_director.showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
-                                       4000);
+        m_hub.showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."), 4000);
         return;
     }
-    QWidget* parent = m_director.mainWindow.data();
+    QWidget* parent = m_hub.mainWindow.data();
     const std::optional<double> asked =
         m_rubberLimbCountRunner ? m_rubberLimbCountRunner(parent) : askRubberLimbCount(parent);
     if (!asked || !std::isfinite(*asked))
         return;
     const long rounded = std::lround(std::min(*asked, 24.0));
     const int count = rounded < 3 ? 2 : int(rounded);
-    const int firstLinkId = sharedNextSegmentId(m_director, rubberLimbCandidate);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    const bool made = editSelectedKeys(m_director, [&](Frame& key) {
+    const int firstLinkId = sharedNextSegmentId(m_hub, rubberLimbCandidate);
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    const bool made = editSelectedKeys(m_hub, [&](Frame& key) {
         Figure* target = key.findFigure(selection.selectedFigureIds.front());
         const int at = target ? target->segmentIndex(selection.selectedSegment) : -1;
         if (at < 0 || !rubberLimbCandidate(target->segments[std::size_t(at)]))
@@ -325,9 +319,9 @@ void FigureEditService::makeRubberLimb(bool) {
             fitDrawingReferenceRects(*target, &shapes);
             target->alignSegmentsToDrawings(&shapes);
         }
-        m_director.buildFigure(key, m_director.currentLayer, target->id, false);
+        m_hub.buildFigure(key, m_hub.currentLayer, target->id, false);
         return true;
     });
     if (made)
-        m_director.showTransientStatus(tr("Rubber limb created (%1 segments).").arg(count), 4000);
+        m_hub.showTransientStatus(tr("Rubber limb created (%1 segments).").arg(count), 4000);
 }

@@ -131,11 +131,11 @@ void runDeleteSteps(Hub& d, bool ripple) {
 } // namespace
 
 void FigureEditService::deletePressed(bool) {
-    runDeleteSteps(m_director, false);
+    runDeleteSteps(m_hub, false);
 }
 
 void FigureEditService::rippleDeletePressed(bool) {
-    runDeleteSteps(m_director, true);
+    runDeleteSteps(m_hub, true);
 }
 
 namespace {
@@ -199,24 +199,24 @@ std::size_t plainSegmentCount(const Figure& figure) {
 } // namespace
 
 void FigureEditService::deleteSelection(bool replay) {
-    SelectionService& selection = m_director.selection();
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    SelectionService& selection = m_hub.selection();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
     const bool framesKind = selection.selectionFocus == 1;
     if (!replay) {
-        if (m_director.tools().activeTool == ToolId::Bone) {
+        if (m_hub.tools().activeTool == ToolId::Bone) {
             boneServices().deleteSelectedBone(false);
             return;
         }
         if (morphServices().isMorphSessionOpen() && !framesKind) {
-            m_director.warnMorphTopologyBlocked();
+            m_hub.warnMorphTopologyBlocked();
             return;
         }
     }
-    const int current = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    const int current = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, current);
     if (!key)
         return;
     if (framesKind) {
@@ -226,7 +226,7 @@ void FigureEditService::deleteSelection(bool replay) {
     if (selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty())
         return;
     Undo& undo = *Undo::instance();
-    const int layer = m_director.currentLayer;
+    const int layer = m_hub.currentLayer;
     if (!selection.selectedSegmentPairs.empty()) {
         // A figure left without segments goes as a whole, which is a
         // timeline edit because later clip-only keys lose its entries.
@@ -236,7 +236,7 @@ void FigureEditService::deleteSelection(bool replay) {
                             const Figure* figure = key->findFigure(pair.first);
                             return figure && plainSegmentCount(*figure) < 2;
                         });
-        const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
+        const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(layer);
         std::vector<int> deleted;
         for (const auto& [figureId, segmentId] : selection.selectedSegmentPairs) {
             Figure* figure = key->findFigure(figureId);
@@ -246,7 +246,7 @@ void FigureEditService::deleteSelection(bool replay) {
                 if (figure->segmentIndex(segmentId) < 0)
                     continue;
                 removeSegment(*key, *figure, segmentId);
-                m_director.buildFigure(*key, layer, figureId, false);
+                m_hub.buildFigure(*key, layer, figureId, false);
             } else {
                 removeFigure(*key, figureId);
                 deleted.push_back(figureId);
@@ -254,9 +254,9 @@ void FigureEditService::deleteSelection(bool replay) {
         }
         if (!deleted.empty())
             purgeClipChanges(layer, current, deleted);
-        if (!m_director.noUndo) {
+        if (!m_hub.noUndo) {
             if (wholeFigures || !deleted.empty()) {
-                m_director.keys().pushLayerKeysUndo(layer, before);
+                m_hub.keys().pushLayerKeysUndo(layer, before);
             } else {
                 const std::size_t at =
                     std::size_t(std::find(before.keys.begin(), before.keys.end(), current) -
@@ -264,8 +264,8 @@ void FigureEditService::deleteSelection(bool replay) {
                 undo.addFrames({current}, {before.frames[at]}, {*key});
             }
         }
-        m_director.updateThumbnail(current);
-        m_director.updateViewer(false);
+        m_hub.updateThumbnail(current);
+        m_hub.updateViewer(false);
         selection.selectedSegmentPairs.clear();
         std::erase_if(selection.selectedFigureIds, [&](int id) { return !key->findFigure(id); });
         if (selection.selectedFigureIds.empty()) {
@@ -278,58 +278,58 @@ void FigureEditService::deleteSelection(bool replay) {
             selection.selectedSegment = -1;
         }
         if (!key->figures.empty())
-            m_director.updateProperties();
+            m_hub.updateProperties();
     }
     if (key->figures.empty()) {
         clearFigureSelection(selection);
-        m_director.updateProperties();
+        m_hub.updateProperties();
         return;
     }
     if (selection.selectedFigureIds.empty()) {
-        m_director.markModified();
+        m_hub.markModified();
         return;
     }
     const int firstId = selection.selectedFigureIds.front();
     Figure* first = key->findFigure(firstId);
-    if (m_director.tools().activeTool == ToolId::Edit && first && plainSegmentCount(*first) > 1) {
+    if (m_hub.tools().activeTool == ToolId::Edit && first && plainSegmentCount(*first) > 1) {
         // The edit tool deletes the selected segment of the current key.
         if (selection.selectedSegment < 0 || first->segmentIndex(selection.selectedSegment) < 0) {
-            m_director.markModified();
+            m_hub.markModified();
             return;
         }
         const Frame original = *key;
         removeSegment(*key, *first, selection.selectedSegment);
-        m_director.buildFigure(*key, layer, firstId, false);
-        if (!m_director.noUndo)
+        m_hub.buildFigure(*key, layer, firstId, false);
+        if (!m_hub.noUndo)
             undo.addFrames({current}, {original}, {*key});
         selection.selectedSegment = -1;
-        m_director.refreshAfterEdit(current);
-        m_director.markModified();
+        m_hub.refreshAfterEdit(current);
+        m_hub.markModified();
         return;
     }
     if (selection.selectedPolyfill != -1) {
         const int polyfillId = selection.selectedPolyfill;
-        editSelectedKeys(m_director, [&](Frame& frame) {
+        editSelectedKeys(m_hub, [&](Frame& frame) {
             Figure* figure = frame.findFigure(firstId);
             const int at = figure ? figure->polyfillIndex(polyfillId) : -1;
             if (at < 0)
                 return false;
             figure->removePolyfillPlaceholders(polyfillId);
             figure->polyfills.erase(figure->polyfills.begin() + at);
-            m_director.buildFigure(frame, layer, firstId, false);
+            m_hub.buildFigure(frame, layer, firstId, false);
             return true;
         });
         selection.selectedPolyfill = -1;
-        m_director.updateProperties();
-        m_director.markModified();
+        m_hub.updateProperties();
+        m_hub.markModified();
         return;
     }
     // Whole figures in every selected key, as one timeline step.
     const std::vector<int> doomed = selection.selectedFigureIds;
-    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
+    const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(layer);
     bool removed = false;
     for (const int k : selection.selectedFrames) {
-        Frame* frame = keyAt(m_director.layers, layer, k);
+        Frame* frame = keyAt(m_hub.layers, layer, k);
         if (!frame || frame->clipOnlyChange)
             continue;
         for (const int id : doomed) {
@@ -338,32 +338,32 @@ void FigureEditService::deleteSelection(bool replay) {
                 removed = true;
             }
         }
-        m_director.updateThumbnail(k);
+        m_hub.updateThumbnail(k);
     }
     for (const int k : selection.selectedFrames) {
-        const Frame* frame = keyAt(m_director.layers, layer, k);
+        const Frame* frame = keyAt(m_hub.layers, layer, k);
         if (frame && !frame->clipOnlyChange)
             purgeClipChanges(layer, k, doomed);
     }
-    if (removed && !m_director.noUndo)
-        m_director.keys().pushLayerKeysUndo(layer, before);
+    if (removed && !m_hub.noUndo)
+        m_hub.keys().pushLayerKeysUndo(layer, before);
     if (selection.selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
     clearFigureSelection(selection);
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 bool FigureEditService::purgeClipChanges(int layerIndex, int key,
                                          const std::vector<int>& figureIds) {
-    if (figureIds.empty() || !m_director.isValidLayer(layerIndex))
+    if (figureIds.empty() || !m_hub.isValidLayer(layerIndex))
         return false;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     const auto own = layer.frames.find(key);
     if (own == layer.frames.end() || own->second.clipOnlyChange)
         return false;
-    const int next = m_director.frames().nextFullKeyAfter(layerIndex, key);
+    const int next = m_hub.frames().nextFullKeyAfter(layerIndex, key);
     bool purged = false;
     std::vector<int> emptied;
     for (auto it = std::next(own); it != layer.frames.end() && (next == key || it->first < next);
@@ -385,33 +385,33 @@ bool FigureEditService::purgeClipChanges(int layerIndex, int key,
     }
     for (const int k : emptied) {
         layer.frames.erase(k);
-        m_director.thumbnails.erase(k);
+        m_hub.thumbnails.erase(k);
         tellKeyContentChanged(k);
     }
     return purged;
 }
 
 void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
-    const int layerIndex = m_director.currentLayer;
-    FrameService& frames = m_director.frames();
-    KeyEditService& keys = m_director.keys();
-    SelectionService& selection = m_director.selection();
+    const int layerIndex = m_hub.currentLayer;
+    FrameService& frames = m_hub.frames();
+    KeyEditService& keys = m_hub.keys();
+    SelectionService& selection = m_hub.selection();
     if (frames.getMaxKeyCount() < 1)
         return;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     const int cameraAt = stopMotionServices().cameraAt();
     if (frames.getMaxKeyCount() <= 1 && layer.hasFrame(0) &&
         selection.selectedFrames == std::vector<int>{0}) {
         // The layer never loses its last key: frame 0 is emptied instead.
         const LayerKeysSnapshot before = keys.snapshotLayerKeys(layerIndex);
-        m_director.asDirector().clearLayer(layerIndex);
-        if (!replay && !m_director.noUndo)
+        m_hub.asDirector().clearLayer(layerIndex);
+        if (!replay && !m_hub.noUndo)
             keys.pushLayerKeysUndo(layerIndex, before);
         keys.pullBackStopMotionCamera(cameraAt, 0, true, 0, true);
-        m_director.playback().currentKey = 0;
+        m_hub.playback().currentKey = 0;
         selection.selectedFrames = {0};
         refreshKeyStrip();
-        m_director.markModified();
+        m_hub.markModified();
         return;
     }
     if (frames.getMaxKeyCount() < 2)
@@ -426,10 +426,10 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     if (everyKey && !selection.selectedFrames.empty())
         std::erase(chosen, selection.selectedFrames.front());
     const LayerKeysSnapshot before = keys.snapshotLayerKeys(layerIndex);
-    const PropKeyframes tracksBefore = m_director.propKeyframes;
-    const std::map<int, QColor> markersBefore = m_director.markers;
-    const std::map<int, QPixmap> thumbnailsBefore = m_director.thumbnails;
-    const SoundClips soundBefore = m_director.soundClips;
+    const PropKeyframes tracksBefore = m_hub.propKeyframes;
+    const std::map<int, QColor> markersBefore = m_hub.markers;
+    const std::map<int, QPixmap> thumbnailsBefore = m_hub.thumbnails;
+    const SoundClips soundBefore = m_hub.soundClips;
     const int lastFilled = keys.lastFilledFrameOfLayer(layerIndex);
     bool lastFilledHit = everyKey && lastFilled >= 0;
     int removedBefore = 0;
@@ -449,34 +449,34 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
             continue;
         if (layer.frames.at(k).clipOnlyChange) {
             layer.frames.erase(k);
-            m_director.thumbnails.erase(k);
+            m_hub.thumbnails.erase(k);
             continue;
         }
         const int span = frames.getTweenFrameCount(k, layerIndex);
         layer.frames.erase(k);
         for (int f = k; f <= k + span; ++f)
-            m_director.propKeyframes.removeKeysAt(f);
+            m_hub.propKeyframes.removeKeysAt(f);
         frames.shiftLayerKeys(layerIndex, k + span + 1, -(span + 1));
         frames.shiftFrameThumbnails(k + span + 1, -(span + 1));
         frames.shiftSceneKeys(k + span + 1, -(span + 1));
     }
-    if (m_director.playback().timelineShown())
+    if (m_hub.playback().timelineShown())
         keys.ensureLayerStartKey(layerIndex);
     if (everyKey)
-        m_director.asDirector().clearLayer(layerIndex);
+        m_hub.asDirector().clearLayer(layerIndex);
     keys.pruneClipOnlyChangeKeys(layerIndex);
-    if (!replay && !m_director.noUndo) {
+    if (!replay && !m_hub.noUndo) {
         // The sound clips moved with the scene keys undo with them.
         const LayerKeysSnapshot after = keys.snapshotLayerKeys(layerIndex);
-        Undo::instance()->addTimelineEdit(
-            before.keys, before.frames, after.keys, after.frames, layerIndex, tracksBefore,
-            m_director.propKeyframes, true, markersBefore, m_director.markers, thumbnailsBefore,
-            m_director.thumbnails, soundBefore, m_director.soundClips, true);
-        m_director.markModified();
+        Undo::instance()->addTimelineEdit(before.keys, before.frames, after.keys, after.frames,
+                                          layerIndex, tracksBefore, m_hub.propKeyframes, true,
+                                          markersBefore, m_hub.markers, thumbnailsBefore,
+                                          m_hub.thumbnails, soundBefore, m_hub.soundClips, true);
+        m_hub.markModified();
     }
     keys.pullBackStopMotionCamera(cameraAt, lastFilledHit ? lastFilled : -1, true, removedBefore,
                                   !replay);
-    int& current = m_director.playback().currentKey;
+    int& current = m_hub.playback().currentKey;
     if (everyKey)
         current = 0;
     else if (!layer.frames.empty() && !layer.hasFrame(current))
@@ -488,8 +488,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
 
 void FigureEditService::refreshKeyStrip() {
     tellKeyCountChanged();
-    tellShowKey(
-        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }

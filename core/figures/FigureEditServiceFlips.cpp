@@ -38,13 +38,13 @@ QRectF unitedBounds(Utilities& shapes, const Frame& key, const std::vector<int>&
 // The figure about the line through its origin, then each figure hanging
 // from it placed on its mirrored attach point and mirrored in turn. A cyclic
 // chain from a file stops where it closes.
-void mirrorTree(Hub& director, Utilities& shapes, Frame& key, int figureId, bool horizontal,
+void mirrorTree(Hub& hub, Utilities& shapes, Frame& key, int figureId, bool horizontal,
                 std::set<int>& visited) {
     Figure* figure = key.findFigure(figureId);
     if (!figure || !visited.insert(figureId).second)
         return;
     mirrorFigureSegments(*figure, horizontal);
-    director.buildFigure(key, director.currentLayer, figureId, false);
+    hub.buildFigure(key, hub.currentLayer, figureId, false);
     shapes.moveAttachedFigures(key, figureId);
     std::vector<int> hanging;
     for (const Figure& other : key.figures) {
@@ -52,19 +52,19 @@ void mirrorTree(Hub& director, Utilities& shapes, Frame& key, int figureId, bool
             hanging.push_back(other.id);
     }
     for (const int id : hanging)
-        mirrorTree(director, shapes, key, id, horizontal, visited);
+        mirrorTree(hub, shapes, key, id, horizontal, visited);
 }
 
-void flipSelectedFigures(Hub& director, bool horizontal) {
-    const std::vector<int> selected = director.selection().selectedFigureIds;
-    if (selected.empty() || !director.isValidLayer(director.currentLayer))
+void flipSelectedFigures(Hub& hub, bool horizontal) {
+    const std::vector<int> selected = hub.selection().selectedFigureIds;
+    if (selected.empty() || !hub.isValidLayer(hub.currentLayer))
         return;
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     // Every selected key is recorded, also one without the figures.
-    editSelectedKeys(director, [&](Frame& key) {
+    editSelectedKeys(hub, [&](Frame& key) {
         if (selected.size() == 1) {
             std::set<int> visited;
-            mirrorTree(director, shapes, key, selected.front(), horizontal, visited);
+            mirrorTree(hub, shapes, key, selected.front(), horizontal, visited);
             return true;
         }
         // Whole attachment groups mirror as one set about their common box.
@@ -83,7 +83,7 @@ void flipSelectedFigures(Hub& director, bool horizontal) {
             const QPointF at = figure.location;
             figure.setLocation(horizontal ? QPointF(2.0 * centre.x() - at.x(), at.y())
                                           : QPointF(at.x(), 2.0 * centre.y() - at.y()));
-            director.buildFigure(key, director.currentLayer, id, false);
+            hub.buildFigure(key, hub.currentLayer, id, false);
         }
         // The group's box keeps its centre.
         const QPointF shift = centre - unitedBounds(shapes, key, targets).center();
@@ -91,7 +91,7 @@ void flipSelectedFigures(Hub& director, bool horizontal) {
             for (const int id : targets) {
                 Figure& figure = *key.findFigure(id);
                 figure.setLocation(figure.location + shift);
-                director.buildFigure(key, director.currentLayer, id, false);
+                hub.buildFigure(key, hub.currentLayer, id, false);
             }
         }
         return true;
@@ -101,43 +101,41 @@ void flipSelectedFigures(Hub& director, bool horizontal) {
 } // namespace
 
 void FigureEditService::flipH(bool) {
-    flipSelectedFigures(m_director, true);
+    flipSelectedFigures(m_hub, true);
 }
 
 void FigureEditService::flipV(bool) {
-    flipSelectedFigures(m_director, false);
+    flipSelectedFigures(m_hub, false);
 }
 
 void FigureEditService::realFlipH(int figureId) {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     std::set<int> visited;
-    mirrorTree(m_director, shapes, *key, figureId, true, visited);
+    mirrorTree(m_hub, shapes, *key, figureId, true, visited);
 }
 
 void FigureEditService::realFlipV(int figureId) {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     std::set<int> visited;
-    mirrorTree(m_director, shapes, *key, figureId, false, visited);
+    mirrorTree(m_hub, shapes, *key, figureId, false, visited);
 }
 
 namespace {
 
 // The selected segment alone, in the current key: its children keep their
 // own directions and only follow its end.
-void flipSelectedSegment(Hub& director, bool horizontal) {
-    if (director.playback().onTweenFrame) {
-        director.warnTweenActionBlocked();
+void flipSelectedSegment(Hub& hub, bool horizontal) {
+    if (hub.playback().onTweenFrame) {
+        hub.warnTweenActionBlocked();
         return;
     }
-    editSelectedSegment(director, [&](Figure&, Segment& segment) {
+    editSelectedSegment(hub, [&](Figure&, Segment& segment) {
         // The horizontal mirror turns the picture over top to bottom along
         // its axis, the vertical one end to end.
         mirrorSegment(segment, horizontal, !horizontal);
@@ -148,25 +146,23 @@ void flipSelectedSegment(Hub& director, bool horizontal) {
 } // namespace
 
 void FigureEditService::flipSegH(bool) {
-    flipSelectedSegment(m_director, true);
+    flipSelectedSegment(m_hub, true);
 }
 
 void FigureEditService::flipSegV(bool) {
-    flipSelectedSegment(m_director, false);
+    flipSelectedSegment(m_hub, false);
 }
 
 void FigureEditService::setFlippedHImage(bool flipped) {
-    if (m_director.selection().selectedSegmentPairs.empty() &&
-        m_director.selection().selectedSegment < 0)
+    if (m_hub.selection().selectedSegmentPairs.empty() && m_hub.selection().selectedSegment < 0)
         return;
-    editSegments(m_director, SegmentRule::SelectedSegment,
+    editSegments(m_hub, SegmentRule::SelectedSegment,
                  [flipped](Frame&, Figure&, Segment& segment) { segment.flippedH = flipped; });
 }
 
 void FigureEditService::setFlippedVImage(bool flipped) {
-    if (m_director.selection().selectedSegmentPairs.empty() &&
-        m_director.selection().selectedSegment < 0)
+    if (m_hub.selection().selectedSegmentPairs.empty() && m_hub.selection().selectedSegment < 0)
         return;
-    editSegments(m_director, SegmentRule::SelectedSegment,
+    editSegments(m_hub, SegmentRule::SelectedSegment,
                  [flipped](Frame&, Figure&, Segment& segment) { segment.flippedV = flipped; });
 }

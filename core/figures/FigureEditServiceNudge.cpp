@@ -16,23 +16,22 @@
 #include <cmath>
 
 void FigureEditService::nudge(double dx, double dy, bool keepLength) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        !m_director.isValidLayer(m_director.currentLayer))
+    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (const int k : m_director.selection().selectedFrames) {
-        Frame* key = keyAt(m_director.layers, m_director.currentLayer, k);
+    for (const int k : m_hub.selection().selectedFrames) {
+        Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, k);
         if (!key)
             continue;
         keys.push_back(k);
         before.push_back(*key);
-        if (m_director.selection().selectedSegment < 0) {
+        if (m_hub.selection().selectedSegment < 0) {
             // A tree moves once, from its root, however many of it are selected.
             std::vector<int> moved;
-            for (const int id : m_director.selection().selectedFigureIds) {
+            for (const int id : m_hub.selection().selectedFigureIds) {
                 if (std::find(moved.begin(), moved.end(), id) != moved.end() ||
                     !key->findFigure(id))
                     continue;
@@ -43,13 +42,12 @@ void FigureEditService::nudge(double dx, double dy, bool keepLength) {
                 figure->setLocation(figure->location + QPointF(dx, dy));
                 shapes.moveAttachedFigures(*key, root);
                 moved.push_back(root);
-                m_director.buildFigure(*key, m_director.currentLayer, root, false);
+                m_hub.buildFigure(*key, m_hub.currentLayer, root, false);
             }
         } else {
-            const Figure* first = m_director.firstSelectedFigureIn(*key);
+            const Figure* first = m_hub.firstSelectedFigureIn(*key);
             Figure* figure = first ? key->findFigure(first->id) : nullptr;
-            const int index =
-                figure ? figure->segmentIndex(m_director.selection().selectedSegment) : -1;
+            const int index = figure ? figure->segmentIndex(m_hub.selection().selectedSegment) : -1;
             if (index < 0 || figure->segments[std::size_t(index)].isStatic) {
                 keys.pop_back();
                 before.pop_back();
@@ -76,17 +74,17 @@ void FigureEditService::nudge(double dx, double dy, bool keepLength) {
             const Segment& moved = figure->segments[std::size_t(figure->segmentIndex(segmentId))];
             shapes.moveLinkedSegments(*key, *figure, segmentId, endBefore,
                                       shapes.segmentPosition(*figure, moved), false);
-            m_director.buildFigure(*key, m_director.currentLayer, figure->id, false);
+            m_hub.buildFigure(*key, m_hub.currentLayer, figure->id, false);
         }
-        m_director.updateThumbnail(k);
+        m_hub.updateThumbnail(k);
         after.push_back(*key);
     }
     recordNudge(keys, before, after);
-    if (m_director.selection().selectedFrames.size() >= 2)
+    if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
 }
 
 void FigureEditService::recordNudge(const std::vector<int>& keys, const std::vector<Frame>& before,
@@ -94,25 +92,23 @@ void FigureEditService::recordNudge(const std::vector<int>& keys, const std::vec
     // Held arrow keys repeat: a run of nudges with nothing recorded between
     // is one step, so that undoing an earlier edit never drops them.
     Undo& undo = *Undo::instance();
-    if (keys.empty() || m_director.noUndo || undo.isPending())
+    if (keys.empty() || m_hub.noUndo || undo.isPending())
         return;
     const bool extended = m_nudgeRunOpen && undo.revision() == m_nudgeRunRevision &&
-                          undo.extendTopFramesEdit(keys, before, after, m_director.currentLayer);
+                          undo.extendTopFramesEdit(keys, before, after, m_hub.currentLayer);
     if (!extended)
-        undo.addFramesWithState(keys, before, after, m_director.currentLayer, -1, QPointF(),
-                                QPointF());
+        undo.addFramesWithState(keys, before, after, m_hub.currentLayer, -1, QPointF(), QPointF());
     m_nudgeRunOpen = true;
     m_nudgeRunRevision = undo.revision();
 }
 
 void FigureEditService::snap(double dx, double dy) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        !m_director.isValidLayer(m_director.currentLayer))
+    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    editSelectedKeys(m_director, [&](Frame& key) {
-        const Figure* first = m_director.firstSelectedFigureIn(key);
-        const int index = first ? first->segmentIndex(m_director.selection().selectedSegment) : -1;
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    editSelectedKeys(m_hub, [&](Frame& key) {
+        const Figure* first = m_hub.firstSelectedFigureIn(key);
+        const int index = first ? first->segmentIndex(m_hub.selection().selectedSegment) : -1;
         if (index < 0 || first->segments[std::size_t(index)].isStatic)
             return false;
         Figure* figure = key.findFigure(first->id);
@@ -123,59 +119,58 @@ void FigureEditService::snap(double dx, double dy) {
         segment.updateAngle();
         segment.updateVector();
         turnWithSegment(shapes, key, *figure, segment, segment.angle - from);
-        m_director.buildFigure(key, m_director.currentLayer, figure->id, false);
+        m_hub.buildFigure(key, m_hub.currentLayer, figure->id, false);
         return true;
     });
 }
 
 void FigureEditService::centerFigure(bool) {
-    if (m_director.frames().isTweenFrame(m_director.playback().playhead, m_director.currentLayer)) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.frames().isTweenFrame(m_hub.playback().playhead, m_hub.currentLayer)) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || m_director.selection().selectedFigureIds.empty() ||
-        !key->findFigure(m_director.selection().selectedFigureIds.front()))
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    if (!key || m_hub.selection().selectedFigureIds.empty() ||
+        !key->findFigure(m_hub.selection().selectedFigureIds.front()))
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     const Frame before = *key;
     bool centred = false;
-    for (const int id : m_director.selection().selectedFigureIds) {
+    for (const int id : m_hub.selection().selectedFigureIds) {
         Figure* figure = key->findFigure(id);
         if (!figure || figure->attachedFigure != -1)
             continue;
         figure->setLocation(QPointF(0.0, 0.0));
         shapes.moveAttachedFigures(*key, id);
-        m_director.buildFigure(*key, m_director.currentLayer, id, false);
+        m_hub.buildFigure(*key, m_hub.currentLayer, id, false);
         centred = true;
     }
-    m_director.updateThumbnail(m_director.playback().currentKey);
-    m_director.updateViewer(false);
+    m_hub.updateThumbnail(m_hub.playback().currentKey);
+    m_hub.updateViewer(false);
     if (centred)
-        Undo::instance()->addFrames({m_director.playback().currentKey}, {before}, {*key});
-    m_director.markModified();
+        Undo::instance()->addFrames({m_hub.playback().currentKey}, {before}, {*key});
+    m_hub.markModified();
 }
 
 namespace {
 
 // Left and right act on the timeline's keys while those have the keyboard.
-bool arrowsOnFrames(const Hub& director) {
-    return director.selection().arrowKeysTargetFrames();
+bool arrowsOnFrames(const Hub& hub) {
+    return hub.selection().arrowKeysTargetFrames();
 }
 
 } // namespace
 
 void FigureEditService::nudgeSmallLeft(bool) {
-    if (arrowsOnFrames(m_director))
-        m_director.playback().prevFrame();
+    if (arrowsOnFrames(m_hub))
+        m_hub.playback().prevFrame();
     else
         nudge(-1.0, 0.0, true);
 }
 
 void FigureEditService::nudgeSmallRight(bool) {
-    if (arrowsOnFrames(m_director))
-        m_director.playback().nextFrame();
+    if (arrowsOnFrames(m_hub))
+        m_hub.playback().nextFrame();
     else
         nudge(1.0, 0.0, true);
 }
@@ -205,15 +200,15 @@ void FigureEditService::nudgeDown(bool) {
 }
 
 void FigureEditService::nudgeBigLeft(bool) {
-    if (arrowsOnFrames(m_director))
-        m_director.keyDrags().rippleNudgeKey(-1);
+    if (arrowsOnFrames(m_hub))
+        m_hub.keyDrags().rippleNudgeKey(-1);
     else
         nudge(-10.0, 0.0, true);
 }
 
 void FigureEditService::nudgeBigRight(bool) {
-    if (arrowsOnFrames(m_director))
-        m_director.keyDrags().rippleNudgeKey(1);
+    if (arrowsOnFrames(m_hub))
+        m_hub.keyDrags().rippleNudgeKey(1);
     else
         nudge(10.0, 0.0, true);
 }
@@ -227,15 +222,15 @@ void FigureEditService::nudgeBigDown(bool) {
 }
 
 void FigureEditService::slideSmallLeft(bool) {
-    if (arrowsOnFrames(m_director))
-        m_director.keyDrags().nudgeSelectedKeys(-1);
+    if (arrowsOnFrames(m_hub))
+        m_hub.keyDrags().nudgeSelectedKeys(-1);
     else
         nudge(-1.0, 0.0, false);
 }
 
 void FigureEditService::slideSmallRight(bool) {
-    if (arrowsOnFrames(m_director))
-        m_director.keyDrags().nudgeSelectedKeys(1);
+    if (arrowsOnFrames(m_hub))
+        m_hub.keyDrags().nudgeSelectedKeys(1);
     else
         nudge(1.0, 0.0, false);
 }
@@ -265,28 +260,27 @@ void FigureEditService::snapDown(bool) {
 }
 
 bool FigureEditService::straightenSelectedSegment() {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (!grabbedHandle || selection.selectedSegment < 0 || selection.selectedFigureIds.empty() ||
-        !m_director.isValidLayer(m_director.currentLayer) || selection.selectedFrames.empty())
+        !m_hub.isValidLayer(m_hub.currentLayer) || selection.selectedFrames.empty())
         return false;
-    editSelectedKeys(m_director, [&](Frame& key) {
+    editSelectedKeys(m_hub, [&](Frame& key) {
         Figure* figure = key.findFigure(selection.selectedFigureIds.front());
         const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
         if (index < 0 || figure->segments[std::size_t(index)].curve == 0.0)
             return false;
         figure->segments[std::size_t(index)].curve = 0.0;
-        m_director.buildFigure(key, m_director.currentLayer, figure->id, false);
+        m_hub.buildFigure(key, m_hub.currentLayer, figure->id, false);
         return true;
     });
     return true;
 }
 
 void FigureEditService::moveSegmentEndKeepingChildren(QPointF point) {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0)
         return;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
     if (index < 0)
@@ -295,7 +289,7 @@ void FigureEditService::moveSegmentEndKeepingChildren(QPointF point) {
     // A zero scale would leave no finite vector to store.
     if ((moving.bendy && moving.curve != 0.0) || !(std::abs(figure->scale) > 0.0))
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     const int parentIndex = figure->segmentIndex(moving.parent);
     const QPointF start =
         moving.parent == -1 || parentIndex < 0
@@ -317,6 +311,6 @@ void FigureEditService::moveSegmentEndKeepingChildren(QPointF point) {
     segment.setVector((point - start) / figure->scale);
     segment.updateAngleAndLength();
     shapes.moveAttachedFigures(*key, figure->id);
-    m_director.buildFigure(*key, m_director.currentLayer, figure->id, false);
-    m_director.updateViewer(false);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figure->id, false);
+    m_hub.updateViewer(false);
 }

@@ -16,12 +16,11 @@
 namespace {
 
 // The one selected figure when it stands free in the current key.
-const Figure* freeSoleFigure(const Hub& director) {
-    const SelectionService& selection = director.selection();
+const Figure* freeSoleFigure(const Hub& hub) {
+    const SelectionService& selection = hub.selection();
     if (selection.selectedFigureIds.size() != 1)
         return nullptr;
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     return figure && figure->attachedFigure == -1 ? figure : nullptr;
 }
@@ -37,14 +36,14 @@ bool askToContinue(const FigureEditService::ConfirmRunner& runner, QWidget* pare
 } // namespace
 
 bool FigureEditService::canRootAtSelectedSegment() const {
-    const Figure* figure = freeSoleFigure(m_director);
-    const int segmentId = m_director.selection().selectedSegmentId();
+    const Figure* figure = freeSoleFigure(m_hub);
+    const int segmentId = m_hub.selection().selectedSegmentId();
     return figure && figure->segmentIndex(segmentId) >= 0 && !figure->isSoleRoot(segmentId);
 }
 
 bool FigureEditService::canChangeFigureRoot() const {
-    const Figure* figure = freeSoleFigure(m_director);
-    const int segmentId = m_director.selection().selectedSegmentId();
+    const Figure* figure = freeSoleFigure(m_hub);
+    const int segmentId = m_hub.selection().selectedSegmentId();
     if (!figure || figure->segmentIndex(segmentId) < 0)
         return false;
     // A single segment can always turn round on itself.
@@ -56,58 +55,57 @@ void FigureEditService::setConfirmRunner(ConfirmRunner runner) {
 }
 
 void FigureEditService::changeFigureRoot(bool) {
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if ((tool != ToolId::Move && tool != ToolId::IK) || !canChangeFigureRoot())
         return;
-    if (!askToContinue(m_confirmRunner, m_director.mainWindow.data(), tr("Change Root"),
+    if (!askToContinue(m_confirmRunner, m_hub.mainWindow.data(), tr("Change Root"),
                        tr("Changing the figure's root renumbers its segment IDs. Figure effects "
                           "stay with this figure. If this figure is tweened on other keyframes, "
                           "the tween may no longer line up afterward.\n\nContinue?")))
         return;
-    const int current = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
-    SelectionService& selection = m_director.selection();
+    const int current = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, current);
+    SelectionService& selection = m_hub.selection();
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure)
         return;
     Undo& undo = *Undo::instance();
-    if (!m_director.noUndo && !undo.isPending())
-        undo.beginFrameEdit(*key, current, m_director.currentLayer);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    if (!m_hub.noUndo && !undo.isPending())
+        undo.beginFrameEdit(*key, current, m_hub.currentLayer);
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     *figure = shapes.changeFigureRoot(*figure, selection.selectedSegmentId(), false);
     const int figureId = figure->id;
-    m_director.buildFigure(*key, m_director.currentLayer, figureId, false);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figureId, false);
     selection.selectedSegment = -1;
     selection.selectedFigureIds = {figureId};
-    m_director.updateThumbnail(current);
+    m_hub.updateThumbnail(current);
     if (undo.pendingKind() == FrameEditUndo)
         undo.commitFrameEdit(*key);
-    m_director.updateProperties();
-    m_director.updateTopBar();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateProperties();
+    m_hub.updateTopBar();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 bool FigureEditService::attachFigureToSegment(int figureId, int targetFigureId,
                                               int targetSegmentId) {
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure || targetFigureId == -1 || figureId == targetFigureId)
         return false;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     // A cycle is refused before anything changes: the figure keeps the
     // attachment it had.
     const std::vector<int> below = Utilities::attachedFigureIds(*key, figureId);
     if (std::find(below.begin(), below.end(), targetFigureId) != below.end()) {
-        m_director.showTransientStatus(tr("This figure is already attached to the target figure."),
-                                       4000);
+        m_hub.showTransientStatus(tr("This figure is already attached to the target figure."),
+                                  4000);
         return false;
     }
     Utilities::detachFigure(*figure);
     shapes.attachFigure(*figure, targetFigureId, targetSegmentId);
     shapes.updateAttachmentsInFrame(*key, true, false);
-    m_director.buildFigure(*key, m_director.currentLayer, figureId, false);
+    m_hub.buildFigure(*key, m_hub.currentLayer, figureId, false);
     const Figure* attached = key->findFigure(figureId);
     return attached && attached->attachedFigure == targetFigureId;
 }

@@ -18,16 +18,16 @@
 
 namespace {
 
-Utilities& shapesOf(Hub& director) {
-    return director.utilities ? *director.utilities : Utilities::instance();
+Utilities& shapesOf(Hub& hub) {
+    return hub.utilities ? *hub.utilities : Utilities::instance();
 }
 
 // Drops what was drawn from the figure's drawing strokes, which follow the
 // segment's outline.
-void dropInkRenders(Hub& director, Figure& figure) {
+void dropInkRenders(Hub& hub, Figure& figure) {
     figure.invalidateRenderCache();
-    director.frames().invalidateCachedShapes(director.currentLayer, figure.id);
-    director.frames().invalidateCachedPixmaps(director.currentLayer, figure.id);
+    hub.frames().invalidateCachedShapes(hub.currentLayer, figure.id);
+    hub.frames().invalidateCachedPixmaps(hub.currentLayer, figure.id);
     tellInkMeshesChanged(figure.id);
 }
 
@@ -37,10 +37,10 @@ bool movedFrom(const QPointF& a, const QPointF& b) {
 
 // Rebuilds every figure written in a key, for the shapes that follow the
 // written value.
-SegmentEditSteps rebuildWrittenFigures(Hub& director) {
-    return {[&director](Frame& key, const std::set<int>& figureIds) {
+SegmentEditSteps rebuildWrittenFigures(Hub& hub) {
+    return {[&hub](Frame& key, const std::set<int>& figureIds) {
                 for (const int id : figureIds)
-                    director.buildFigure(key, director.currentLayer, id, false);
+                    hub.buildFigure(key, hub.currentLayer, id, false);
             },
             {}};
 }
@@ -49,37 +49,37 @@ SegmentEditSteps rebuildWrittenFigures(Hub& director) {
 
 namespace {
 
-void setTaper(Hub& director, void (Segment::*setter)(double), double taper, bool dragging) {
-    Utilities& shapes = shapesOf(director);
-    dragSegments(director, dragging,
-                 [&director, &shapes, setter, taper](Frame&, Figure& figure, Segment& segment) {
+void setTaper(Hub& hub, void (Segment::*setter)(double), double taper, bool dragging) {
+    Utilities& shapes = shapesOf(hub);
+    dragSegments(hub, dragging,
+                 [&hub, &shapes, setter, taper](Frame&, Figure& figure, Segment& segment) {
                      (segment.*setter)(taper);
                      segment.setShape(shapes.segmentPath(figure, segment));
                      // Only ink follows the taper outside the limb's own shape.
                      if (!segment.drawingStrokes.empty())
-                         dropInkRenders(director, figure);
+                         dropInkRenders(hub, figure);
                  });
 }
 
 } // namespace
 
 void FigureEditService::setSegmentTaperStart(double taper, bool dragging) {
-    setTaper(m_director, &Segment::setTaperStart, taper, dragging);
+    setTaper(m_hub, &Segment::setTaperStart, taper, dragging);
 }
 
 void FigureEditService::setSegmentTaperMiddle(double taper, bool dragging) {
-    setTaper(m_director, &Segment::setTaperMiddle, taper, dragging);
+    setTaper(m_hub, &Segment::setTaperMiddle, taper, dragging);
 }
 
 void FigureEditService::setSegmentTaperEnd(double taper, bool dragging) {
-    setTaper(m_director, &Segment::setTaperEnd, taper, dragging);
+    setTaper(m_hub, &Segment::setTaperEnd, taper, dragging);
 }
 
 void FigureEditService::setSegmentRubber(bool isRubber) {
-    editSegments(m_director, SegmentRule::FirstSegmentFallback,
+    editSegments(m_hub, SegmentRule::FirstSegmentFallback,
                  [isRubber](Frame&, Figure&, Segment& segment) { segment.rubber = isRubber; },
                  {[this, isRubber](Frame& key, const std::set<int>& figureIds) {
-                      Utilities& shapes = shapesOf(m_director);
+                      Utilities& shapes = shapesOf(m_hub);
                       for (const int id : figureIds) {
                           Figure* figure = key.findFigure(id);
                           if (figure && figureHasDrawingStrokes(*figure)) {
@@ -96,18 +96,18 @@ void FigureEditService::setSegmentRubber(bool isRubber) {
                                   if (unplaced)
                                       restoreRubberInk(*figure);
                               }
-                              m_director.canvasInput().realignDrawingSegments(*figure);
+                              m_hub.canvasInput().realignDrawingSegments(*figure);
                               if (!isRubber)
                                   fitDrawingReferenceRects(*figure, &shapes);
                           }
-                          m_director.buildFigure(key, m_director.currentLayer, id, false);
+                          m_hub.buildFigure(key, m_hub.currentLayer, id, false);
                       }
                   },
                   {}});
 }
 
 void FigureEditService::captureRubberInk(const Figure& figure) {
-    Utilities& shapes = shapesOf(m_director);
+    Utilities& shapes = shapesOf(m_hub);
     auto& captures = rubberInkCaptures[figure.id];
     for (const Segment& segment : figure.segments) {
         if (segment.drawingStrokes.empty())
@@ -121,7 +121,7 @@ void FigureEditService::restoreRubberInk(Figure& figure) {
     const auto found = rubberInkCaptures.find(figure.id);
     if (found == rubberInkCaptures.end())
         return;
-    Utilities& shapes = shapesOf(m_director);
+    Utilities& shapes = shapesOf(m_hub);
     bool changed = false;
     for (Segment& segment : figure.segments) {
         const auto capture = found->second.find(segment.id);
@@ -139,23 +139,23 @@ void FigureEditService::restoreRubberInk(Figure& figure) {
     }
     rubberInkCaptures.erase(found);
     if (changed)
-        dropInkRenders(m_director, figure);
+        dropInkRenders(m_hub, figure);
 }
 
 void FigureEditService::setSegmentRubberBend(double value, bool dragging) {
     dragSegments(
-        m_director, dragging,
+        m_hub, dragging,
         [value](Frame&, Figure&, Segment& segment) { segment.setRubberBend(value); },
-        rebuildWrittenFigures(m_director));
+        rebuildWrittenFigures(m_hub));
 }
 
 void FigureEditService::setSegmentDynamics(bool enabled) {
-    editSegments(m_director, SegmentRule::FirstSegmentFallback,
+    editSegments(m_hub, SegmentRule::FirstSegmentFallback,
                  [enabled](Frame&, Figure&, Segment& segment) { segment.dynamics = enabled; },
                  {{}, [this] {
                       // The simulation restarts from rest with the new setting.
                       physicsServices().clearSegmentDynamicsCache();
-                      m_director.updateProperties();
+                      m_hub.updateProperties();
                   }});
 }
 
@@ -166,7 +166,7 @@ void FigureEditService::setSegmentDynamicsValue(int field, double value, bool dr
     if (field < 0 || field > 2)
         return;
     const auto member = fields[field];
-    dragSegments(m_director, dragging,
+    dragSegments(m_hub, dragging,
                  [member, value](Frame&, Figure&, Segment& segment) {
                      segment.editDynamicsTuning().*member = value;
                  },

@@ -14,16 +14,16 @@
 namespace {
 
 // Links are made and removed in the selected keys, else the current key.
-std::vector<int> linkKeys(const Hub& director) {
-    if (!director.selection().selectedFrames.empty())
-        return director.selection().selectedFrames;
-    return {director.playback().currentKey};
+std::vector<int> linkKeys(const Hub& hub) {
+    if (!hub.selection().selectedFrames.empty())
+        return hub.selection().selectedFrames;
+    return {hub.playback().currentKey};
 }
 
 // The multi-selection by figure: sorted, distinct segment ids.
-std::map<int, std::vector<int>> pairsByFigure(const Hub& director) {
+std::map<int, std::vector<int>> pairsByFigure(const Hub& hub) {
     std::map<int, std::vector<int>> byFigure;
-    for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs)
+    for (const auto& [figureId, segmentId] : hub.selection().selectedSegmentPairs)
         byFigure[figureId].push_back(segmentId);
     for (auto& [figureId, ids] : byFigure) {
         std::sort(ids.begin(), ids.end());
@@ -34,13 +34,13 @@ std::map<int, std::vector<int>> pairsByFigure(const Hub& director) {
 
 // Runs the change on each link key holding a figure of the map; the keys it
 // changed make one undo step. True when some key changed.
-bool changeLinks(Hub& director, const std::map<int, std::vector<int>>& segmentsByFigure,
+bool changeLinks(Hub& hub, const std::map<int, std::vector<int>>& segmentsByFigure,
                  const std::function<bool(Figure&, const std::vector<int>&)>& change) {
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (const int k : linkKeys(director)) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
+    for (const int k : linkKeys(hub)) {
+        Frame* key = keyAt(hub.layers, hub.currentLayer, k);
         if (!key)
             continue;
         const Frame original = *key;
@@ -57,37 +57,37 @@ bool changeLinks(Hub& director, const std::map<int, std::vector<int>>& segmentsB
     }
     if (keys.empty())
         return false;
-    if (!director.noUndo && !Undo::instance()->isPending())
+    if (!hub.noUndo && !Undo::instance()->isPending())
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
-                                             director.currentLayer, -1, QPointF(), QPointF());
-    director.markModified();
+                                             hub.currentLayer, -1, QPointF(), QPointF());
+    hub.markModified();
     return true;
 }
 
 } // namespace
 
 void FigureEditService::linkSelectedSegments() {
-    const auto byFigure = pairsByFigure(m_director);
+    const auto byFigure = pairsByFigure(m_hub);
     if (std::none_of(byFigure.begin(), byFigure.end(),
                      [](const auto& entry) { return entry.second.size() >= 2; })) {
-        m_director.showTransientStatus(
+        m_hub.showTransientStatus(
             tr("Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link "
                "Segments."),
             4000);
         return;
     }
     applySegmentLinks();
-    m_director.showTransientStatus(
-        tr("Segments linked \u2014 drag one to move both (Esc to unlink)."), 4000);
-    m_director.updateViewer(false);
+    m_hub.showTransientStatus(tr("Segments linked \u2014 drag one to move both (Esc to unlink)."),
+                              4000);
+    m_hub.updateViewer(false);
 }
 
 void FigureEditService::applySegmentLinks() {
-    if (m_director.selection().selectedSegmentPairs.size() < 2)
+    if (m_hub.selection().selectedSegmentPairs.size() < 2)
         return;
-    std::map<int, std::vector<int>> groups = pairsByFigure(m_director);
+    std::map<int, std::vector<int>> groups = pairsByFigure(m_hub);
     std::erase_if(groups, [](const auto& entry) { return entry.second.size() < 2; });
-    changeLinks(m_director, groups, [](Figure& figure, const std::vector<int>& ids) {
+    changeLinks(m_hub, groups, [](Figure& figure, const std::vector<int>& ids) {
         if (std::find(figure.coMoveGroups.begin(), figure.coMoveGroups.end(), ids) !=
             figure.coMoveGroups.end())
             return false;
@@ -98,18 +98,16 @@ void FigureEditService::applySegmentLinks() {
 
 void FigureEditService::unlinkSelectedSegments() {
     if (!removeSelectedSegmentLinks()) {
-        m_director.showTransientStatus(tr("No linked segments in the current selection."),
-                                               4000);
+        m_hub.showTransientStatus(tr("No linked segments in the current selection."), 4000);
         return;
     }
-    m_director.showTransientStatus(tr("Segments unlinked."), 4000);
-    m_director.updateViewer(false);
+    m_hub.showTransientStatus(tr("Segments unlinked."), 4000);
+    m_hub.updateViewer(false);
 }
 
 bool FigureEditService::removeSelectedSegmentLinks() {
-    const SelectionService& selection = m_director.selection();
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const SelectionService& selection = m_hub.selection();
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return false;
     std::map<int, std::vector<int>> linked;
@@ -126,11 +124,10 @@ bool FigureEditService::removeSelectedSegmentLinks() {
 }
 
 bool FigureEditService::unlinkActiveSegment() {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0)
         return false;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure || !figure->coMoveGroupOf(selection.selectedSegment))
         return false;
@@ -142,10 +139,9 @@ bool FigureEditService::removeSegmentLinks(
     if (segmentsByFigure.empty())
         return false;
     // A whole group goes, not only the named segments.
-    return changeLinks(m_director, segmentsByFigure,
-                       [](Figure& figure, const std::vector<int>& ids) {
-                           return figure.removeCoMoveGroupsContaining(ids);
-                       });
+    return changeLinks(m_hub, segmentsByFigure, [](Figure& figure, const std::vector<int>& ids) {
+        return figure.removeCoMoveGroupsContaining(ids);
+    });
 }
 
 std::vector<int> FigureEditService::resolveCoMoveGroup(const Figure& figure, int segmentId,

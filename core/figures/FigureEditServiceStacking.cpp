@@ -101,20 +101,18 @@ bool restackBlock(std::vector<T>& list, const Selected& selected, Stacking step)
 
 // One kind of thing moves per call: the selected polyfill, else the selected
 // segment, else the selected figures, in every selected key.
-void restackSelection(Hub& director, Stacking step) {
-    if (director.selection().selectedFigureIds.empty() ||
-        !director.isValidLayer(director.currentLayer))
+void restackSelection(Hub& hub, Stacking step) {
+    if (hub.selection().selectedFigureIds.empty() || !hub.isValidLayer(hub.currentLayer))
         return;
-    const Frame* current =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    const int firstId = director.selection().selectedFigureIds.front();
+    const Frame* current = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    const int firstId = hub.selection().selectedFigureIds.front();
     if (!current || !current->findFigure(firstId))
         return;
     const bool figureBranch =
-        director.selection().selectedPolyfill == -1 && director.selection().selectedSegment == -1;
-    editSelectedKeys(director, [&](Frame& key) {
+        hub.selection().selectedPolyfill == -1 && hub.selection().selectedSegment == -1;
+    editSelectedKeys(hub, [&](Frame& key) {
         if (figureBranch) {
-            const std::vector<int>& ids = director.selection().selectedFigureIds;
+            const std::vector<int>& ids = hub.selection().selectedFigureIds;
             return restackBlock(
                 key.figures,
                 [&ids](const Figure& figure) {
@@ -125,10 +123,9 @@ void restackSelection(Hub& director, Stacking step) {
         Figure* figure = key.findFigure(firstId);
         if (!figure)
             return false;
-        const int index =
-            director.selection().selectedPolyfill != -1
-                ? figure->polyfillPlaceholderIndex(director.selection().selectedPolyfill)
-                : figure->segmentIndex(director.selection().selectedSegment);
+        const int index = hub.selection().selectedPolyfill != -1
+                              ? figure->polyfillPlaceholderIndex(hub.selection().selectedPolyfill)
+                              : figure->segmentIndex(hub.selection().selectedSegment);
         if (index < 0 || !restack(figure->segments, std::size_t(index), step))
             return false;
         figure->invalidateRenderCache();
@@ -171,13 +168,13 @@ struct StrokeTarget {
     int strokeIndex = -1;
 };
 
-StrokeTarget drawingStrokeTarget(const Hub& director) {
-    const CanvasInputService& input = director.canvasInput();
+StrokeTarget drawingStrokeTarget(const Hub& hub) {
+    const CanvasInputService& input = hub.canvasInput();
     const DrawingStrokeEditTarget& edit = input.drawingStrokeEditTarget;
     if (edit.isComplete())
         return {edit.segmentId, edit.strokeIndex};
     const StrokeTransformBox& anchor = input.strokeBox;
-    const auto& ids = director.selection().selectedFigureIds;
+    const auto& ids = hub.selection().selectedFigureIds;
     if (anchor.active && !ids.empty() && anchor.figureId == ids.front() && anchor.segmentId >= 0 &&
         anchor.strokeIndex >= 0)
         return {anchor.segmentId, anchor.strokeIndex};
@@ -187,30 +184,29 @@ StrokeTarget drawingStrokeTarget(const Hub& director) {
 } // namespace
 
 bool FigureEditService::hasDrawingStrokeTarget() const {
-    if (m_director.tools().activeTool == ToolId::IK ||
-        m_director.selection().selectedFigureIds.empty())
+    if (m_hub.tools().activeTool == ToolId::IK || m_hub.selection().selectedFigureIds.empty())
         return false;
-    const StrokeTarget target = drawingStrokeTarget(m_director);
+    const StrokeTarget target = drawingStrokeTarget(m_hub);
     return target.segmentId >= 0 && target.strokeIndex >= 0;
 }
 
 bool FigureEditService::reorderDrawingStroke(int direction) {
-    const SelectionService& selection = m_director.selection();
-    if (selection.selectedFigureIds.empty() || !m_director.isValidLayer(m_director.currentLayer))
+    const SelectionService& selection = m_hub.selection();
+    if (selection.selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return false;
-    const StrokeTarget target = drawingStrokeTarget(m_director);
+    const StrokeTarget target = drawingStrokeTarget(m_hub);
     if (target.segmentId < 0 || target.strokeIndex < 0)
         return false;
-    const int layerIndex = m_director.currentLayer;
-    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    const int layerIndex = m_hub.currentLayer;
+    const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     const int playheadKey =
-        m_director.frames().findKeyForFrame(m_director.playback().playhead, layerIndex, true).key;
+        m_hub.frames().findKeyForFrame(m_hub.playback().playhead, layerIndex, true).key;
     std::vector<int> keys = selection.selectedFrames;
     if (keys.empty()) {
         if (playheadKey >= 0 && layer.hasFrame(playheadKey))
             keys = {playheadKey};
-        else if (layer.hasFrame(m_director.playback().currentKey))
-            keys = {m_director.playback().currentKey};
+        else if (layer.hasFrame(m_hub.playback().currentKey))
+            keys = {m_hub.playback().currentKey};
         else
             return false;
     }
@@ -218,7 +214,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
     // The stroke is followed through the keys by its id.
     QString strokeId;
     for (const int k : keys) {
-        const Frame* key = keyAt(m_director.layers, layerIndex, k);
+        const Frame* key = keyAt(m_hub.layers, layerIndex, k);
         const Figure* figure = key ? key->findFigure(figureId) : nullptr;
         const Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
         const int index =
@@ -228,7 +224,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
             break;
         }
     }
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     const Stacking step = Stacking(std::clamp(direction, 0, 3));
     int resultIndex = target.strokeIndex;
     struct {
@@ -237,7 +233,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         std::vector<Frame> after;
     } edited;
     for (const int k : keys) {
-        Frame* key = keyAt(m_director.layers, layerIndex, k);
+        Frame* key = keyAt(m_hub.layers, layerIndex, k);
         Figure* figure = key ? key->findFigure(figureId) : nullptr;
         Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
         if (!segment || segment->drawingStrokes.empty())
@@ -253,19 +249,19 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
             figure->refreshDrawingSegment(*segment, &shapes);
         figure->alignSegmentsToDrawings(&shapes);
         figure->invalidateRenderCache();
-        m_director.frames().invalidateCachedShapes(layerIndex, figureId);
+        m_hub.frames().invalidateCachedShapes(layerIndex, figureId);
         tellInkMeshesChanged(figureId);
-        m_director.buildFigure(*key, layerIndex, figureId, false);
-        if (k == playheadKey || (playheadKey < 0 && k == m_director.playback().currentKey))
+        m_hub.buildFigure(*key, layerIndex, figureId, false);
+        if (k == playheadKey || (playheadKey < 0 && k == m_hub.playback().currentKey))
             resultIndex = movedIndex(index, step, segment->drawingStrokes.size());
         edited.keys.push_back(k);
         edited.before.push_back(before);
         edited.after.push_back(*key);
-        m_director.updateThumbnail(k);
+        m_hub.updateThumbnail(k);
     }
     if (edited.keys.empty())
         return false;
-    CanvasInputService& input = m_director.canvasInput();
+    CanvasInputService& input = m_hub.canvasInput();
     input.activeDrawingStrokeSegment = target.segmentId;
     input.activeDrawingStrokeIndex = resultIndex;
     if (input.drawingStrokeEditTarget.isComplete() &&
@@ -277,11 +273,11 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
     }
     if (!selection.selectedFrames.empty())
         tellOnionSkinsChanged();
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
     input.updateDrawingStrokeEditAnchor(true);
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addFramesWithState(std::move(edited.keys), std::move(edited.before),
                                              std::move(edited.after), layerIndex, -1, QPointF(),
                                              QPointF());
@@ -293,26 +289,26 @@ void FigureEditService::bringForward(bool) {
     if (hasDrawingStrokeTarget())
         reorderDrawingStroke(0);
     else
-        restackSelection(m_director, Stacking::Forward);
+        restackSelection(m_hub, Stacking::Forward);
 }
 
 void FigureEditService::sendBackward(bool) {
     if (hasDrawingStrokeTarget())
         reorderDrawingStroke(1);
     else
-        restackSelection(m_director, Stacking::Backward);
+        restackSelection(m_hub, Stacking::Backward);
 }
 
 void FigureEditService::bringFront(bool) {
     if (hasDrawingStrokeTarget())
         reorderDrawingStroke(2);
     else
-        restackSelection(m_director, Stacking::Front);
+        restackSelection(m_hub, Stacking::Front);
 }
 
 void FigureEditService::sendBack(bool) {
     if (hasDrawingStrokeTarget())
         reorderDrawingStroke(3);
     else
-        restackSelection(m_director, Stacking::Back);
+        restackSelection(m_hub, Stacking::Back);
 }

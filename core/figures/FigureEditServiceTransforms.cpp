@@ -24,14 +24,12 @@ constexpr double maximumSegmentThickness = 10.0;
 
 // The selected segments by figure id: the multi-selection and the selected
 // segment of the first selected figure.
-std::map<int, std::set<int>> selectedSegmentsByFigure(const Hub& director) {
+std::map<int, std::set<int>> selectedSegmentsByFigure(const Hub& hub) {
     std::map<int, std::set<int>> segments;
-    for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs)
+    for (const auto& [figureId, segmentId] : hub.selection().selectedSegmentPairs)
         segments[figureId].insert(segmentId);
-    if (!director.selection().selectedFigureIds.empty() &&
-        director.selection().selectedSegment >= 0)
-        segments[director.selection().selectedFigureIds.front()].insert(
-            director.selection().selectedSegment);
+    if (!hub.selection().selectedFigureIds.empty() && hub.selection().selectedSegment >= 0)
+        segments[hub.selection().selectedFigureIds.front()].insert(hub.selection().selectedSegment);
     return segments;
 }
 
@@ -45,9 +43,9 @@ using FigureEdit = std::function<bool(Frame&, Figure&)>;
 
 // The scale commands: the thickness of the selected segments when there are
 // any, else the scale of the figures.
-FigureEdit scaleEdit(const Hub& director, std::function<double(double)> figureScale,
+FigureEdit scaleEdit(const Hub& hub, std::function<double(double)> figureScale,
                      std::function<double(double)> segmentThickness) {
-    return [segments = selectedSegmentsByFigure(director), figureScale,
+    return [segments = selectedSegmentsByFigure(hub), figureScale,
             segmentThickness](Frame&, Figure& figure) {
         bool changed = false;
         if (segments.empty()) {
@@ -78,11 +76,11 @@ struct FieldTarget {
     Segment* segment = nullptr;
 };
 
-FieldTarget fieldTarget(Hub& director, bool needsSegment) {
-    const SelectionService& selection = director.selection();
+FieldTarget fieldTarget(Hub& hub, bool needsSegment) {
+    const SelectionService& selection = hub.selection();
     if (selection.selectedFigureIds.empty() || (needsSegment && selection.selectedSegment < 0))
         return {};
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure)
         return {};
@@ -97,28 +95,28 @@ FieldTarget fieldTarget(Hub& director, bool needsSegment) {
 // One call of a field edit: the first call of a drag opens the undo step,
 // the call with dragging false writes its value and completes it. Without a
 // write (the value is already there) only a drag's end completes its step.
-void recordFieldEdit(Hub& director, const FieldTarget& target, bool dragging,
+void recordFieldEdit(Hub& hub, const FieldTarget& target, bool dragging,
                      const std::function<void()>& write) {
-    const int current = director.playback().currentKey;
+    const int current = hub.playback().currentKey;
     const int figureId = target.figure->id;
     Undo& undo = *Undo::instance();
     if (!write) {
         if (!dragging && undo.pendingKind() == FrameEditUndo) {
-            director.updateThumbnail(current);
+            hub.updateThumbnail(current);
             undo.commitFrameEdit(*target.key);
         }
         return;
     }
-    if (!director.noUndo && !undo.isPending())
-        undo.beginFrameEdit(*target.key, current, director.currentLayer);
+    if (!hub.noUndo && !undo.isPending())
+        undo.beginFrameEdit(*target.key, current, hub.currentLayer);
     write();
-    director.buildFigure(*target.key, director.currentLayer, figureId, false);
+    hub.buildFigure(*target.key, hub.currentLayer, figureId, false);
     if (!dragging && undo.pendingKind() == FrameEditUndo) {
-        director.updateThumbnail(current);
+        hub.updateThumbnail(current);
         undo.commitFrameEdit(*target.key);
     }
-    director.updateViewer(dragging);
-    director.markModified();
+    hub.updateViewer(dragging);
+    hub.markModified();
 }
 
 // Scales the targets present in the key by the factor about the centre.
@@ -134,46 +132,46 @@ void scaleAbout(Frame& key, const std::vector<int>& targets, QPointF centre, dou
 } // namespace
 
 void FigureEditService::xChanged(double x, bool dragging) {
-    const FieldTarget target = fieldTarget(m_director, false);
+    const FieldTarget target = fieldTarget(m_hub, false);
     if (!target.figure || !std::isfinite(x))
         return;
     if (target.figure->location.x() == x) {
-        recordFieldEdit(m_director, target, dragging, {});
+        recordFieldEdit(m_hub, target, dragging, {});
         return;
     }
-    recordFieldEdit(m_director, target, dragging,
+    recordFieldEdit(m_hub, target, dragging,
                     [&] { target.figure->setLocation(QPointF(x, target.figure->location.y())); });
 }
 
 void FigureEditService::yChanged(double y, bool dragging) {
     // The field shows y negated, so that up is positive on screen.
-    const FieldTarget target = fieldTarget(m_director, false);
+    const FieldTarget target = fieldTarget(m_hub, false);
     if (!target.figure || !std::isfinite(y))
         return;
     if (target.figure->location.y() == -y) {
-        recordFieldEdit(m_director, target, dragging, {});
+        recordFieldEdit(m_hub, target, dragging, {});
         return;
     }
-    recordFieldEdit(m_director, target, dragging,
+    recordFieldEdit(m_hub, target, dragging,
                     [&] { target.figure->setLocation(QPointF(target.figure->location.x(), -y)); });
 }
 
 void FigureEditService::lengthChanged(double length, bool dragging) {
-    const FieldTarget target = fieldTarget(m_director, true);
+    const FieldTarget target = fieldTarget(m_hub, true);
     if (!target.segment || !std::isfinite(length))
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    recordFieldEdit(m_director, target, dragging, [&] {
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    recordFieldEdit(m_hub, target, dragging, [&] {
         shapes.setSegmentLength(*target.key, *target.figure, *target.segment, length);
     });
 }
 
 void FigureEditService::angleChanged(double degrees, bool dragging) {
-    const FieldTarget target = fieldTarget(m_director, true);
+    const FieldTarget target = fieldTarget(m_hub, true);
     if (!target.segment || !std::isfinite(degrees))
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    recordFieldEdit(m_director, target, dragging, [&] {
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    recordFieldEdit(m_hub, target, dragging, [&] {
         shapes.setSegmentAngle(*target.key, *target.figure, *target.segment,
                                degrees / degreesPerRadian);
         // The figures hanging at its end go where the end now is.
@@ -182,14 +180,14 @@ void FigureEditService::angleChanged(double degrees, bool dragging) {
 }
 
 void FigureEditService::setScale(double value, bool dragging) {
-    const std::vector<int> selected = m_director.selection().selectedFigureIds;
+    const std::vector<int> selected = m_hub.selection().selectedFigureIds;
     // A scale at or below zero collapses or mirrors the figure and breaks
     // every division by the scale.
-    if (selected.empty() || !m_director.isValidLayer(m_director.currentLayer) ||
-        !std::isfinite(value) || value <= 0.0)
+    if (selected.empty() || !m_hub.isValidLayer(m_hub.currentLayer) || !std::isfinite(value) ||
+        value <= 0.0)
         return;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    dragSelectedKeys(m_director, dragging, [&](Frame& key) {
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    dragSelectedKeys(m_hub, dragging, [&](Frame& key) {
         const Figure* first = key.findFigure(selected.front());
         if (!first)
             return;
@@ -223,35 +221,33 @@ void FigureEditService::setScale(double value, bool dragging) {
         }
         for (const int id : targets) {
             if (key.findFigure(id))
-                m_director.buildFigure(key, m_director.currentLayer, id, false);
+                m_hub.buildFigure(key, m_hub.currentLayer, id, false);
         }
     });
 }
 
 void FigureEditService::resetScale(bool) {
-    editSelectedFigures(m_director,
-                        scaleEdit(
-                            m_director, [](double) { return 1.0; }, [](double) { return 1.0; }));
+    editSelectedFigures(m_hub, scaleEdit(
+                                   m_hub, [](double) { return 1.0; }, [](double) { return 1.0; }));
 }
 
 void FigureEditService::scaleUp(bool) {
-    editSelectedFigures(m_director,
-                        scaleEdit(
-                            m_director, [](double scale) { return stepped(scale, 0.1); },
-                            [](double thickness) {
-                                return std::min(stepped(thickness, 0.1), maximumSegmentThickness);
-                            }));
+    editSelectedFigures(m_hub, scaleEdit(
+                                   m_hub, [](double scale) { return stepped(scale, 0.1); },
+                                   [](double thickness) {
+                                       return std::min(stepped(thickness, 0.1),
+                                                       maximumSegmentThickness);
+                                   }));
 }
 
 void FigureEditService::scaleDown(bool) {
     // A figure scale of zero or below collapses or mirrors the figure and
     // breaks every division by the scale: it stops at a small minimum.
     editSelectedFigures(
-        m_director, scaleEdit(
-                        m_director,
-                        [](double scale) {
-                            return std::max(stepped(scale, -0.1),
-                                            std::min(scale, minimumFigureScale));
-                        },
-                        [](double thickness) { return std::max(0.0, stepped(thickness, -0.1)); }));
+        m_hub, scaleEdit(
+                   m_hub,
+                   [](double scale) {
+                       return std::max(stepped(scale, -0.1), std::min(scale, minimumFigureScale));
+                   },
+                   [](double thickness) { return std::max(0.0, stepped(thickness, -0.1)); }));
 }

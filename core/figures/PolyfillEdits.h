@@ -8,4 +8,4 @@ class Polyfill;
 // Writes the selected polyfill of the first selected figure in every selected
 // key of the current layer that holds it, as one undo step; false when no key
 // held it.
-bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& write);
+bool editSelectedPolyfill(Hub& hub, const std::function<void(Polyfill&)>& write);

@@ -17,15 +17,15 @@
 
 namespace {
 
-int targetIndex(const Hub& director, const Figure& figure, SegmentRule rule) {
+int targetIndex(const Hub& hub, const Figure& figure, SegmentRule rule) {
     if (figure.segments.empty())
         return -1;
-    const int selected = director.selection().selectedSegment;
+    const int selected = hub.selection().selectedSegment;
     switch (rule) {
     case SegmentRule::SelectedSegment:
         return selected < 0 ? -1 : figure.segmentIndex(selected);
     case SegmentRule::ActingSegment: {
-        const int acting = actingSegmentId(director);
+        const int acting = actingSegmentId(hub);
         return acting < 0 ? -1 : figure.segmentIndex(acting);
     }
     case SegmentRule::FirstSegmentFallback:
@@ -35,10 +35,10 @@ int targetIndex(const Hub& director, const Figure& figure, SegmentRule rule) {
 }
 
 // Writes every target of one key; the ids of the figures written.
-std::set<int> writeTargets(const Hub& director, Frame& key, SegmentRule rule,
+std::set<int> writeTargets(const Hub& hub, Frame& key, SegmentRule rule,
                            const SegmentWrite& write) {
     std::set<int> written;
-    const auto& pairs = director.selection().selectedSegmentPairs;
+    const auto& pairs = hub.selection().selectedSegmentPairs;
     if (!pairs.empty()) {
         for (const auto& [figureId, segmentId] : pairs) {
             Figure* figure = key.findFigure(figureId);
@@ -50,8 +50,8 @@ std::set<int> writeTargets(const Hub& director, Frame& key, SegmentRule rule,
         }
         return written;
     }
-    Figure* figure = key.findFigure(director.selection().selectedFigureIds.front());
-    const int index = figure ? targetIndex(director, *figure, rule) : -1;
+    Figure* figure = key.findFigure(hub.selection().selectedFigureIds.front());
+    const int index = figure ? targetIndex(hub, *figure, rule) : -1;
     if (index < 0)
         return written;
     write(key, *figure, figure->segments[std::size_t(index)]);
@@ -68,16 +68,16 @@ struct EditedKeys {
 // Runs the edit on every selected key of the current layer (a selected frame
 // that is not a key is skipped, never made a key) and keeps the keys it
 // reports as changed, before and after.
-EditedKeys editEachSelectedKey(Hub& director, const std::function<bool(Frame& key)>& edit) {
+EditedKeys editEachSelectedKey(Hub& hub, const std::function<bool(Frame& key)>& edit) {
     EditedKeys edited;
-    for (const int k : keysToEdit(director)) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
+    for (const int k : keysToEdit(hub)) {
+        Frame* key = keyAt(hub.layers, hub.currentLayer, k);
         if (!key)
             continue;
         Frame copy = *key;
         if (!edit(*key))
             continue;
-        director.updateThumbnail(k);
+        hub.updateThumbnail(k);
         edited.keys.push_back(k);
         edited.before.push_back(std::move(copy));
         edited.after.push_back(*key);
@@ -100,14 +100,14 @@ void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH) {
         segment.flippedV = !segment.flippedV;
 }
 
-bool nothingSelected(const Hub& director) {
-    return director.selection().selectedFigureIds.empty() &&
-           director.selection().selectedSegmentPairs.empty();
+bool nothingSelected(const Hub& hub) {
+    return hub.selection().selectedFigureIds.empty() &&
+           hub.selection().selectedSegmentPairs.empty();
 }
 
-int actingSegmentId(const Hub& director) {
-    const SelectionService& selection = director.selection();
-    const CanvasInputService& input = director.canvasInput();
+int actingSegmentId(const Hub& hub) {
+    const SelectionService& selection = hub.selection();
+    const CanvasInputService& input = hub.canvasInput();
     if (input.activeDrawingStrokeIndex >= 0) {
         if (input.drawingStrokeEditTarget.isComplete())
             return input.drawingStrokeEditTarget.segmentId;
@@ -118,21 +118,20 @@ int actingSegmentId(const Hub& director) {
         return selection.selectedSegment;
     if (selection.selectedFigureIds.size() != 1)
         return -1;
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure || figure->segments.size() != 1 || !figure->segments.front().isBareLimb())
         return -1;
     return figure->segments.front().id;
 }
 
-bool editSegments(Hub& director, SegmentRule rule, const SegmentWrite& write,
+bool editSegments(Hub& hub, SegmentRule rule, const SegmentWrite& write,
                   const SegmentEditSteps& steps) {
-    if (nothingSelected(director))
+    if (nothingSelected(hub))
         return false;
-    const bool multi = !director.selection().selectedSegmentPairs.empty();
-    EditedKeys edited = editEachSelectedKey(director, [&](Frame& key) {
-        const std::set<int> written = writeTargets(director, key, rule, write);
+    const bool multi = !hub.selection().selectedSegmentPairs.empty();
+    EditedKeys edited = editEachSelectedKey(hub, [&](Frame& key) {
+        const std::set<int> written = writeTargets(hub, key, rule, write);
         if (steps.afterKey && !written.empty())
             steps.afterKey(key, written);
         // With a multi-selection every selected key is recorded, also one
@@ -141,46 +140,45 @@ bool editSegments(Hub& director, SegmentRule rule, const SegmentWrite& write,
     });
     if (steps.beforeRefresh)
         steps.beforeRefresh();
-    director.updateViewer(false);
-    director.markModified();
+    hub.updateViewer(false);
+    hub.markModified();
     if (edited.keys.empty())
         return false;
     Undo::instance()->addFramesWithState(std::move(edited.keys), std::move(edited.before),
-                                         std::move(edited.after), director.currentLayer, -1,
-                                         QPointF(), QPointF());
+                                         std::move(edited.after), hub.currentLayer, -1, QPointF(),
+                                         QPointF());
     return true;
 }
 
-void dragSegments(Hub& director, bool dragging, const SegmentWrite& write,
+void dragSegments(Hub& hub, bool dragging, const SegmentWrite& write,
                   const SegmentEditSteps& steps) {
-    if (nothingSelected(director))
+    if (nothingSelected(hub))
         return;
     // Without a multi-selection a drag needs the selected segment.
-    if (director.selection().selectedSegmentPairs.empty() &&
-        director.selection().selectedSegment < 0)
+    if (hub.selection().selectedSegmentPairs.empty() && hub.selection().selectedSegment < 0)
         return;
     dragSelectedKeys(
-        director, dragging,
+        hub, dragging,
         [&](Frame& key) {
             const std::set<int> written =
-                writeTargets(director, key, SegmentRule::SelectedSegment, write);
+                writeTargets(hub, key, SegmentRule::SelectedSegment, write);
             if (steps.afterKey && !written.empty())
                 steps.afterKey(key, written);
         },
         steps.beforeRefresh);
 }
 
-void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Frame&)>& write,
+void dragSelectedKeys(Hub& hub, bool dragging, const std::function<void(Frame&)>& write,
                       const std::function<void()>& beforeRefresh) {
     Undo& undo = *Undo::instance();
     const bool firstCall = !undo.isPending();
     std::vector<int> keys;
     std::vector<Frame> before;
-    for (const int k : keysToEdit(director)) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
+    for (const int k : keysToEdit(hub)) {
+        Frame* key = keyAt(hub.layers, hub.currentLayer, k);
         if (!key)
             continue;
-        director.frames().buildPendingShapes(*key, director.currentLayer);
+        hub.frames().buildPendingShapes(*key, hub.currentLayer);
         if (firstCall) {
             keys.push_back(k);
             before.push_back(*key);
@@ -188,33 +186,32 @@ void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Fra
         write(*key);
     }
     if (firstCall && !keys.empty())
-        undo.beginFramesEdit(std::move(keys), std::move(before), director.currentLayer);
+        undo.beginFramesEdit(std::move(keys), std::move(before), hub.currentLayer);
     const UndoItem* pending = undo.pendingEntry();
     if (!dragging && pending && pending->kind == FramesEditUndo) {
         std::vector<Frame> after;
         for (const int k : pending->keys) {
-            director.updateThumbnail(k);
-            const Frame* key = keyAt(director.layers, pending->layerIndex, k);
+            hub.updateThumbnail(k);
+            const Frame* key = keyAt(hub.layers, pending->layerIndex, k);
             after.push_back(key ? *key : Frame());
         }
-        tellKeyPicturesChanged(director, pending->layerIndex, pending->keys);
+        tellKeyPicturesChanged(hub, pending->layerIndex, pending->keys);
         undo.commitFramesEdit(std::move(after));
     }
     if (beforeRefresh)
         beforeRefresh();
-    director.updateViewer(dragging);
-    director.markModified();
+    hub.updateViewer(dragging);
+    hub.markModified();
 }
 
-void dragSelectedFigures(Hub& director, bool dragging,
-                         const std::function<void(Frame&, Figure&)>& write,
+void dragSelectedFigures(Hub& hub, bool dragging, const std::function<void(Frame&, Figure&)>& write,
                          const std::function<void()>& beforeRefresh) {
-    if (director.selection().selectedFigureIds.empty())
+    if (hub.selection().selectedFigureIds.empty())
         return;
     dragSelectedKeys(
-        director, dragging,
+        hub, dragging,
         [&](Frame& key) {
-            for (const int id : director.selection().selectedFigureIds) {
+            for (const int id : hub.selection().selectedFigureIds) {
                 if (Figure* figure = key.findFigure(id))
                     write(key, *figure);
             }
@@ -222,12 +219,11 @@ void dragSelectedFigures(Hub& director, bool dragging,
         beforeRefresh);
 }
 
-const Segment* firstSegmentTarget(const Hub& director) {
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+const Segment* firstSegmentTarget(const Hub& hub) {
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     if (!key)
         return nullptr;
-    const SelectionService& selection = director.selection();
+    const SelectionService& selection = hub.selection();
     const auto [figureId, segmentId] =
         !selection.selectedSegmentPairs.empty()
             ? selection.selectedSegmentPairs.front()
@@ -239,17 +235,16 @@ const Segment* firstSegmentTarget(const Hub& director) {
     return index >= 0 ? &figure->segments[std::size_t(index)] : nullptr;
 }
 
-std::vector<int> keysToEdit(const Hub& director) {
-    std::vector<int> keys = director.keyDrags().draggedKeys();
-    if (keys.empty() &&
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey))
-        keys = {director.playback().currentKey};
+std::vector<int> keysToEdit(const Hub& hub) {
+    std::vector<int> keys = hub.keyDrags().draggedKeys();
+    if (keys.empty() && keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey))
+        keys = {hub.playback().currentKey};
     return keys;
 }
 
-bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit,
+bool editSelectedKeys(Hub& hub, const std::function<bool(Frame& key)>& edit,
                       const std::function<void()>& beforeRefresh) {
-    EditedKeys edited = editEachSelectedKey(director, edit);
+    EditedKeys edited = editEachSelectedKey(hub, edit);
     if (edited.keys.empty())
         return false;
     const std::vector<int> keys = edited.keys;
@@ -258,22 +253,20 @@ bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit
     if (beforeRefresh)
         beforeRefresh();
     // The in-betweens around each key show it too, as onion skins may.
-    tellKeyPicturesChanged(director, director.currentLayer, keys);
-    director.updateViewer(false);
-    director.updateProperties();
-    director.markModified();
+    tellKeyPicturesChanged(hub, hub.currentLayer, keys);
+    hub.updateViewer(false);
+    hub.updateProperties();
+    hub.markModified();
     return true;
 }
 
-bool editSelectedFigures(Hub& director,
-                         const std::function<bool(Frame& key, Figure& figure)>& edit) {
-    if (!director.isValidLayer(director.currentLayer) ||
-        director.selection().selectedFigureIds.empty() ||
-        director.clips().activeCharacterPartLocked())
+bool editSelectedFigures(Hub& hub, const std::function<bool(Frame& key, Figure& figure)>& edit) {
+    if (!hub.isValidLayer(hub.currentLayer) || hub.selection().selectedFigureIds.empty() ||
+        hub.clips().activeCharacterPartLocked())
         return false;
-    auto& frames = director.layers[std::size_t(director.currentLayer)].frames;
-    const std::vector<int> keys = keysToEdit(director);
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    auto& frames = hub.layers[std::size_t(hub.currentLayer)].frames;
+    const std::vector<int> keys = keysToEdit(hub);
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     std::vector<int> changed;
     std::vector<Frame> before;
     std::vector<Frame> after;
@@ -281,14 +274,14 @@ bool editSelectedFigures(Hub& director,
         Frame& frame = frames.at(key);
         Frame original = frame;
         std::vector<int> edited;
-        for (const int id : director.selection().selectedFigureIds) {
+        for (const int id : hub.selection().selectedFigureIds) {
             if (Figure* figure = frame.findFigure(id); figure && edit(frame, *figure))
                 edited.push_back(id);
         }
         if (edited.empty())
             continue;
         for (const int id : edited)
-            director.buildFigure(frame, director.currentLayer, id);
+            hub.buildFigure(frame, hub.currentLayer, id);
         shapes.updateAttachmentsInFrame(frame, true, false);
         changed.push_back(key);
         before.push_back(std::move(original));
@@ -297,26 +290,25 @@ bool editSelectedFigures(Hub& director,
     if (changed.empty())
         return false;
     Undo::instance()->addFrames(changed, std::move(before), std::move(after));
-    director.frames().invalidateCaches();
+    hub.frames().invalidateCaches();
     for (const int key : changed)
-        director.updateThumbnail(key);
-    tellKeyPicturesChanged(director, director.currentLayer, changed);
-    director.markModified();
-    director.updateViewer(false);
-    director.updateProperties();
+        hub.updateThumbnail(key);
+    tellKeyPicturesChanged(hub, hub.currentLayer, changed);
+    hub.markModified();
+    hub.updateViewer(false);
+    hub.updateProperties();
     return true;
 }
 
-bool editSelectedSegment(Hub& director,
+bool editSelectedSegment(Hub& hub,
                          const std::function<bool(Figure& figure, Segment& segment)>& edit) {
-    if (director.selection().selectedFigureIds.empty() ||
-        director.selection().selectedSegment < 0 || director.clips().activeCharacterPartLocked())
+    if (hub.selection().selectedFigureIds.empty() || hub.selection().selectedSegment < 0 ||
+        hub.clips().activeCharacterPartLocked())
         return false;
-    const int currentKey = director.playback().currentKey;
-    Frame* key = keyAt(director.layers, director.currentLayer, currentKey);
-    Figure* figure =
-        key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
-    const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
+    const int currentKey = hub.playback().currentKey;
+    Frame* key = keyAt(hub.layers, hub.currentLayer, currentKey);
+    Figure* figure = key ? key->findFigure(hub.selection().selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(hub.selection().selectedSegment) : -1;
     if (index < 0)
         return false;
     const Frame original = *key;
@@ -325,10 +317,10 @@ bool editSelectedSegment(Hub& director,
         return false;
     }
     const int figureId = figure->id;
-    director.buildFigure(*key, director.currentLayer, figureId);
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    hub.buildFigure(*key, hub.currentLayer, figureId);
+    Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     shapes.updateAttachmentsInFrame(*key, true, false);
     Undo::instance()->addFrames({currentKey}, {original}, {*key});
-    director.refreshAfterEdit(currentKey);
+    hub.refreshAfterEdit(currentKey);
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-SelectionService::SelectionService(Hub& director)
-    : DirectorService(director) {}
+SelectionService::SelectionService(Hub& hub)
+    : HubService(hub) {}
 
 SelectionService::~SelectionService() = default;

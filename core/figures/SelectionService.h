@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 struct ClipSelectionContext;
 
 // What is selected on the canvas and in the timeline.
-class SelectionService : public DirectorService {
+class SelectionService : public HubService {
     Q_OBJECT
 
 public:
-    explicit SelectionService(Hub& director);
+    explicit SelectionService(Hub& hub);
     ~SelectionService() override;
 
     // The figure's index in the current layer's key at the frame; -1 when the

@@ -17,12 +17,11 @@
 
 namespace {
 
-const Figure* selectedFigureAtCurrentKey(const Hub& director) {
-    if (director.selection().selectedFigureIds.size() != 1)
+const Figure* selectedFigureAtCurrentKey(const Hub& hub) {
+    if (hub.selection().selectedFigureIds.size() != 1)
         return nullptr;
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    return key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    return key ? key->findFigure(hub.selection().selectedFigureIds.front()) : nullptr;
 }
 
 const Segment* segmentOf(const Figure& figure, int segmentId) {
@@ -37,16 +36,16 @@ bool showsPicture(const Segment& segment) {
 } // namespace
 
 int SelectionService::figureIndexInKey(int frame, int figureId) const {
-    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, frame);
     return key ? key->figureIndex(figureId) : -1;
 }
 
 int SelectionService::selectedSegmentId() const {
-    const Figure* figure = selectedFigureAtCurrentKey(m_director);
+    const Figure* figure = selectedFigureAtCurrentKey(m_hub);
     if (!figure)
         return -1;
     int candidate = selectedSegment;
-    const CanvasInputService& input = m_director.canvasInput();
+    const CanvasInputService& input = m_hub.canvasInput();
     if (candidate < 0 && input.activeDrawingStrokeIndex >= 0)
         candidate = input.drawingStrokeEditTarget.isComplete()
                         ? input.drawingStrokeEditTarget.segmentId
@@ -59,12 +58,11 @@ int SelectionService::selectedSegmentId() const {
 
 ClipSelectionContext&
 SelectionService::resolveSelectionContext(ClipSelectionContext& context) const {
-    const int layer = m_director.currentLayer;
-    if (!m_director.isValidLayer(layer))
+    const int layer = m_hub.currentLayer;
+    if (!m_hub.isValidLayer(layer))
         return context;
-    const int owner = m_director.frames()
-                          .findKeyForFrame(std::max(m_director.playback().playhead, 0), layer, true)
-                          .key;
+    const int owner =
+        m_hub.frames().findKeyForFrame(std::max(m_hub.playback().playhead, 0), layer, true).key;
     if (owner < 0)
         return context;
     int figureId = -1;
@@ -77,31 +75,30 @@ SelectionService::resolveSelectionContext(ClipSelectionContext& context) const {
     } else {
         return context;
     }
-    const Frame* key = keyAt(m_director.layers, layer, owner);
+    const Frame* key = keyAt(m_hub.layers, layer, owner);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     const Segment* segment = figure ? segmentOf(*figure, segmentId) : nullptr;
     if (!segment)
         return context;
     if (segment->segGroupId == -1) {
-        const ImageGroup* group =
-            segment->imageGroupId == -1
-                ? nullptr
-                : findImageGroup(m_director.imageGroups, segment->imageGroupId);
+        const ImageGroup* group = segment->imageGroupId == -1
+                                      ? nullptr
+                                      : findImageGroup(m_hub.imageGroups, segment->imageGroupId);
         if (!group || group->imageIds.empty())
             return context;
         context.isImageGroup = true;
         context.groupId = segment->imageGroupId;
         context.frameCount = int(group->imageIds.size());
     } else {
-        const int clip = m_director.clips().getGroupIndex(segment->segGroupId);
-        if (clip < 0 || !m_director.groups[std::size_t(clip)].hasFrames())
+        const int clip = m_hub.clips().getGroupIndex(segment->segGroupId);
+        if (clip < 0 || !m_hub.groups[std::size_t(clip)].hasFrames())
             return context;
         context.isImageGroup = false;
         context.groupId = segment->segGroupId;
-        context.frameCount = m_director.groups[std::size_t(clip)].frameCount();
+        context.frameCount = m_hub.groups[std::size_t(clip)].frameCount();
     }
-    context.currentFrame = m_director.clipChanges().effectiveClipFrame(layer, figureId, segmentId,
-                                                                       context.isImageGroup);
+    context.currentFrame =
+        m_hub.clipChanges().effectiveClipFrame(layer, figureId, segmentId, context.isImageGroup);
     context.valid = true;
     context.layerIndex = layer;
     context.figureId = figureId;
@@ -111,7 +108,7 @@ SelectionService::resolveSelectionContext(ClipSelectionContext& context) const {
 }
 
 bool SelectionService::selectedSegmentIsRigTarget() const {
-    const Figure* figure = selectedFigureAtCurrentKey(m_director);
+    const Figure* figure = selectedFigureAtCurrentKey(m_hub);
     const Segment* selected =
         figure && selectedSegment >= 0 ? segmentOf(*figure, selectedSegment) : nullptr;
     if (!selected)
@@ -132,7 +129,7 @@ bool SelectionService::selectedSegmentIsRigTarget() const {
 bool SelectionService::pickRigTarget() {
     if (selectedSegmentIsRigTarget())
         return true;
-    const Figure* figure = selectedFigureAtCurrentKey(m_director);
+    const Figure* figure = selectedFigureAtCurrentKey(m_hub);
     if (!figure)
         return false;
     const Segment* picture = nullptr;
@@ -145,15 +142,14 @@ bool SelectionService::pickRigTarget() {
     }
     if (!picture)
         return false;
-    m_director.keys().selectFigureSegment(figure->id, picture->id);
+    m_hub.keys().selectFigureSegment(figure->id, picture->id);
     return true;
 }
 
 int SelectionService::figureAttachedAtSelectedSegment() const {
     if (selectedFigureIds.size() != 1)
         return -1;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return -1;
     const int selectedId = selectedFigureIds.front();
@@ -173,22 +169,20 @@ bool SelectionService::arrowKeysTargetFrames() const {
 }
 
 void SelectionService::selectAll(bool) {
-    if (m_director.clips().activeCharacterPartLocked())
+    if (m_hub.clips().activeCharacterPartLocked())
         return;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     selectedFigureIds = key ? key->figureIds() : std::vector<int>{};
     selectedSegmentPairs.clear();
     selectedSegment = -1;
     primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
-    m_director.playback().setSelectionMode(selectedFigureIds.empty() ? 0 : 2);
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    m_hub.playback().setSelectionMode(selectedFigureIds.empty() ? 0 : 2);
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
 }
 
 bool SelectionService::selectSegmentBranch() {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key || selectedSegment < 0 || selectedFigureIds.empty())
         return false;
     const int figureId = selectedFigureIds.front();
@@ -200,9 +194,9 @@ bool SelectionService::selectSegmentBranch() {
         selectedSegmentPairs.emplace_back(figureId, id);
     selectedFigureIds.clear();
     selectedPolyfill = -1;
-    m_director.playback().setSelectionMode(3);
-    m_director.updateProperties();
-    m_director.updateTopBar();
+    m_hub.playback().setSelectionMode(3);
+    m_hub.updateProperties();
+    m_hub.updateTopBar();
     return true;
 }
 
@@ -219,7 +213,7 @@ bool SelectionService::selectionFitsKey(const Frame* key) const {
 }
 
 bool SelectionService::canRipOffSelectedSegment() const {
-    const Figure* figure = selectedFigureAtCurrentKey(m_director);
+    const Figure* figure = selectedFigureAtCurrentKey(m_hub);
     if (!figure || selectedSegment < 0 || figure->segments.size() < 2)
         return false;
     const int index = figure->segmentIndex(selectedSegment);
@@ -234,41 +228,39 @@ void SelectionService::deselectTimelineRow() {
     if (timelineSelection.kind >= TimelineRowSelection::ScenePropertyKey)
         timelineSelection.reset();
     timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    m_director.showPropTweenState(false, 0);
+    m_hub.showPropTweenState(false, 0);
 }
 
 void SelectionService::topBarAttachFigureModeChanged(bool active) {
     const int hanging = active ? figureAttachedAtSelectedSegment() : -1;
     if (active)
-        m_director.tools().joinFiguresModeActive = false;
+        m_hub.tools().joinFiguresModeActive = false;
     // Either mode starts, or ends, without a first pick.
-    m_director.canvasInput().joinFirstFigureId = -1;
-    m_director.canvasInput().attachFirstFigureId = -1;
+    m_hub.canvasInput().joinFirstFigureId = -1;
+    m_hub.canvasInput().attachFirstFigureId = -1;
     // With a figure hanging at the selected segment the button reads
     // "Detach Figure": it lets that figure go instead of starting the mode.
     if (hanging >= 0) {
-        Frame* key =
-            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-        Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                         m_director.currentLayer);
+        Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+        Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
         Utilities::detachFigure(*key->findFigure(hanging));
-        m_director.buildFigure(*key, m_director.currentLayer, hanging, false);
-        m_director.updateThumbnail(m_director.playback().currentKey);
+        m_hub.buildFigure(*key, m_hub.currentLayer, hanging, false);
+        m_hub.updateThumbnail(m_hub.playback().currentKey);
         Undo::instance()->commitFrameEdit(*key);
-        m_director.updateViewer(false);
-        m_director.updateProperties();
-        m_director.markModified();
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
+        m_hub.markModified();
         active = false;
     }
-    m_director.tools().attachFigureModeActive = active;
-    m_director.updateTopBar();
+    m_hub.tools().attachFigureModeActive = active;
+    m_hub.updateTopBar();
 }
 
 void SelectionService::topBarJoinFiguresModeChanged(bool active) {
     if (active)
-        m_director.tools().attachFigureModeActive = false;
-    m_director.canvasInput().joinFirstFigureId = -1;
-    m_director.canvasInput().attachFirstFigureId = -1;
-    m_director.tools().joinFiguresModeActive = active;
-    m_director.updateTopBar();
+        m_hub.tools().attachFigureModeActive = false;
+    m_hub.canvasInput().joinFirstFigureId = -1;
+    m_hub.canvasInput().attachFirstFigureId = -1;
+    m_hub.tools().joinFiguresModeActive = active;
+    m_hub.updateTopBar();
 }

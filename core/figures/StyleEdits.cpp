@@ -18,61 +18,60 @@ FillPaintData fillPaintOfGradient(GradientData gradient) {
     return paint;
 }
 
-void closingRefresh(Hub& director) {
-    if (director.selection().selectedFrames.size() >= 2)
+void closingRefresh(Hub& hub) {
+    if (hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    director.updateViewer(false);
-    director.updateProperties();
-    director.markModified();
+    hub.updateViewer(false);
+    hub.updateProperties();
+    hub.markModified();
 }
 
-void editBackgroundKeys(Hub& director, const std::function<void(BackgroundKey&)>& write) {
+void editBackgroundKeys(Hub& hub, const std::function<void(BackgroundKey&)>& write) {
     // On an in-between every selected key names the playhead: it is written
     // and recorded once, so undo brings back its state from before the call.
     std::vector<int> frames;
-    for (const int frame : director.sceneKeys().backgroundTargetFrames()) {
+    for (const int frame : hub.sceneKeys().backgroundTargetFrames()) {
         if (std::find(frames.begin(), frames.end(), frame) == frames.end())
             frames.push_back(frame);
     }
     std::vector<PropKeyframeFrameSnapshot> before;
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int frame : frames) {
-        before.push_back(director.propKeyframes.keysAt(frame));
-        write(director.sceneKeys().ensureBackgroundKey(frame));
-        director.sceneKeys().updateBackgroundThumbnails(frame);
-        after.push_back(director.propKeyframes.keysAt(frame));
+        before.push_back(hub.propKeyframes.keysAt(frame));
+        write(hub.sceneKeys().ensureBackgroundKey(frame));
+        hub.sceneKeys().updateBackgroundThumbnails(frame);
+        after.push_back(hub.propKeyframes.keysAt(frame));
     }
     if (frames.empty())
         return;
-    director.frames().invalidateCaches();
-    if (!director.noUndo)
+    hub.frames().invalidateCaches();
+    if (!hub.noUndo)
         Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));
 }
 
-bool editFirstSelectedFigure(Hub& director, bool anyFigure,
-                             const std::function<void(Figure&)>& write) {
-    if (director.selection().selectedFigureIds.empty())
+bool editFirstSelectedFigure(Hub& hub, bool anyFigure, const std::function<void(Figure&)>& write) {
+    if (hub.selection().selectedFigureIds.empty())
         return false;
-    const int id = director.selection().selectedFigureIds.front();
+    const int id = hub.selection().selectedFigureIds.front();
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (const int k : director.selection().selectedFrames) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
+    for (const int k : hub.selection().selectedFrames) {
+        Frame* key = keyAt(hub.layers, hub.currentLayer, k);
         Figure* figure = key ? key->findFigure(id) : nullptr;
         if (!figure || (!anyFigure && !figure->segments.empty()))
             continue;
         before.push_back(*key);
         write(*figure);
         figure->invalidateRenderCache();
-        director.updateThumbnail(k);
+        hub.updateThumbnail(k);
         after.push_back(*key);
         keys.push_back(k);
     }
     if (keys.empty())
         return false;
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
-                                         director.currentLayer, -1, QPointF(), QPointF());
+                                         hub.currentLayer, -1, QPointF(), QPointF());
     return true;
 }
 

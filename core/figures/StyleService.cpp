@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-StyleService::StyleService(Hub& director)
-    : DirectorService(director) {}
+StyleService::StyleService(Hub& hub)
+    : HubService(hub) {}
 
 StyleService::~StyleService() = default;

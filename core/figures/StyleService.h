@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 #include <functional>
 #include <optional>
@@ -10,11 +10,11 @@
 // the selection, and the picture handles of a segment. Each command is one
 // undo step; the slots with `dragging` make one step per slider drag, and
 // the call that ends a drag writes its value too.
-class StyleService : public DirectorService {
+class StyleService : public HubService {
     Q_OBJECT
 
 public:
-    explicit StyleService(Hub& director);
+    explicit StyleService(Hub& hub);
     ~StyleService() override;
 
     // ---- Colours and fills -----------------------------------------------------------------
@@ -162,5 +162,4 @@ private:
     void editGradientTarget(const std::function<void(Polyfill&)>& polyfill,
                             const std::function<void(Figure&)>& text,
                             const std::function<void(BackgroundKey&)>& background);
-
 };

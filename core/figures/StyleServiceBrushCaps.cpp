@@ -13,45 +13,44 @@
 
 void StyleService::setFigureBrushSettings(StrokeBrushSettings brush) {
     brush.brushIndex = std::max(brush.brushIndex, 0);
-    if (m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedFigureIds.empty())
         return;
-    const int currentKey = m_director.playback().currentKey;
-    const int layer = m_director.currentLayer;
-    Frame* key = keyAt(m_director.layers, layer, currentKey);
+    const int currentKey = m_hub.playback().currentKey;
+    const int layer = m_hub.currentLayer;
+    Frame* key = keyAt(m_hub.layers, layer, currentKey);
     if (!key)
         return;
     const Frame before = *key;
-    for (const int id : m_director.selection().selectedFigureIds) {
+    for (const int id : m_hub.selection().selectedFigureIds) {
         Figure* figure = key->findFigure(id);
         if (!figure)
             continue;
         figure->brush = brush;
         figure->invalidateRenderCache();
-        m_director.frames().invalidateCachedStrokes(layer, id);
-        m_director.frames().invalidateMeshCache(layer, id);
-        m_director.buildFigure(*key, layer, id, false);
+        m_hub.frames().invalidateCachedStrokes(layer, id);
+        m_hub.frames().invalidateMeshCache(layer, id);
+        m_hub.buildFigure(*key, layer, id, false);
     }
     Undo::instance()->addFrames({currentKey}, {before}, {*key});
-    m_director.updateProperties();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 void StyleService::setFigureBrushTexture(int index) {
-    setFigureBrushSettings(m_director.asDirector().strokeBrushForId(std::max(index, 0)));
+    setFigureBrushSettings(m_hub.asDirector().strokeBrushForId(std::max(index, 0)));
 }
 
 void StyleService::setCapStyle(int style) {
-    if (!m_director.selection().selectedSegmentPairs.empty() ||
-        m_director.selection().selectedSegment >= 0) {
-        editSegments(m_director, SegmentRule::SelectedSegment,
+    if (!m_hub.selection().selectedSegmentPairs.empty() || m_hub.selection().selectedSegment >= 0) {
+        editSegments(m_hub, SegmentRule::SelectedSegment,
                      [this, style](Frame& key, Figure& figure, Segment& segment) {
                          segment.capStyle = style;
-                         m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+                         m_hub.buildFigure(key, m_hub.currentLayer, figure.id, false);
                      });
         return;
     }
-    editSelectedFigures(m_director, [style](Frame&, Figure& figure) {
+    editSelectedFigures(m_hub, [style](Frame&, Figure& figure) {
         for (Segment& segment : figure.segments)
             segment.capStyle = style;
         return true;
@@ -71,21 +70,21 @@ void StyleService::setAllCapsSquare() {
 }
 
 void StyleService::changeThickness(double value, bool dragging) {
-    if (nothingSelected(m_director))
+    if (nothingSelected(m_hub))
         return;
     // A thickness that is not a finite number or below 0 cannot be drawn and
     // would be saved as such: nothing is written for it, or 0.
     const bool finite = std::isfinite(value);
     const double thickness = std::max(value, 0.0);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     const auto writeSegment = [&](Figure& figure, Segment& segment) {
         if (finite)
             segment.thickness = thickness;
         segment.setShape(shapes.segmentPath(figure, segment));
         figure.invalidateRenderCache();
     };
-    const SelectionService& selection = m_director.selection();
-    dragSelectedKeys(m_director, dragging, [&](Frame& key) {
+    const SelectionService& selection = m_hub.selection();
+    dragSelectedKeys(m_hub, dragging, [&](Frame& key) {
         if (!selection.selectedSegmentPairs.empty()) {
             for (const auto& [figureId, segmentId] : selection.selectedSegmentPairs) {
                 Figure* figure = key.findFigure(figureId);
@@ -114,7 +113,7 @@ void StyleService::changeThickness(double value, bool dragging) {
             if (finite)
                 figure->thickness = thickness;
             figure->invalidateRenderCache();
-            m_director.buildFigure(key, m_director.currentLayer, id, false);
+            m_hub.buildFigure(key, m_hub.currentLayer, id, false);
         }
     });
 }

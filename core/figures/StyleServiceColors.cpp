@@ -15,10 +15,9 @@
 
 namespace {
 
-bool segmentsTargeted(const Hub& director) {
-    return !director.selection().selectedSegmentPairs.empty() ||
-           (!director.selection().selectedFigureIds.empty() &&
-            director.selection().selectedSegment >= 0);
+bool segmentsTargeted(const Hub& hub) {
+    return !hub.selection().selectedSegmentPairs.empty() ||
+           (!hub.selection().selectedFigureIds.empty() && hub.selection().selectedSegment >= 0);
 }
 
 // The figure-wide write of a fill paint: the paint and every fill setting.
@@ -69,11 +68,11 @@ GradientData StyleService::gradientWithAlpha(const GradientData& paint, int alph
 }
 
 void StyleService::setColor(QColor color) {
-    if (segmentsTargeted(m_director)) {
-        editSegments(m_director, SegmentRule::SelectedSegment,
+    if (segmentsTargeted(m_hub)) {
+        editSegments(m_hub, SegmentRule::SelectedSegment,
                      [color](Frame&, Figure&, Segment& segment) { segment.setColor(color); });
-    } else if (!m_director.selection().selectedFigureIds.empty()) {
-        editSelectedFigures(m_director, [color](Frame&, Figure& figure) {
+    } else if (!m_hub.selection().selectedFigureIds.empty()) {
+        editSelectedFigures(m_hub, [color](Frame&, Figure& figure) {
             // A filled circle whose fill is the figure colour keeps following it.
             QColor follows = figure.effectiveColor();
             follows.setAlpha(255);
@@ -88,47 +87,47 @@ void StyleService::setColor(QColor color) {
             return true;
         });
     } else {
-        editBackgroundKeys(m_director, [color](BackgroundKey& key) { key.paint.setColor(color); });
+        editBackgroundKeys(m_hub, [color](BackgroundKey& key) { key.paint.setColor(color); });
     }
-    closingRefresh(m_director);
+    closingRefresh(m_hub);
 }
 
 void StyleService::setFillColor(QColor color) {
-    if (nothingSelected(m_director))
+    if (nothingSelected(m_hub))
         return;
-    if (segmentsTargeted(m_director)) {
-        editSegments(m_director, SegmentRule::SelectedSegment,
+    if (segmentsTargeted(m_hub)) {
+        editSegments(m_hub, SegmentRule::SelectedSegment,
                      [color](Frame&, Figure&, Segment& segment) { segment.setFillColor(color); });
     } else {
-        editSelectedFigures(m_director, [color](Frame&, Figure& figure) {
+        editSelectedFigures(m_hub, [color](Frame&, Figure& figure) {
             figure.setFillColor(color);
             figure.invalidateRenderCache();
             return true;
         });
     }
-    closingRefresh(m_director);
+    closingRefresh(m_hub);
 }
 
 void StyleService::setFigureFillPaint(FillPaintData paint, bool dragging) {
-    if (m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedFigureIds.empty())
         return;
     const FillPaintData normalized = normalizedFillPaint(std::move(paint));
     // A single edit, also one that comes while another kind of step is open.
     if (!dragging && Undo::instance()->pendingKind() != FramesEditUndo) {
-        editSelectedFigures(m_director, [&normalized](Frame&, Figure& figure) {
+        editSelectedFigures(m_hub, [&normalized](Frame&, Figure& figure) {
             writeFillPaint(figure, normalized);
             return true;
         });
-        closingRefresh(m_director);
+        closingRefresh(m_hub);
         return;
     }
     // A drag writes on every call, the last one too, and ends as one step.
     dragSelectedFigures(
-        m_director, dragging,
+        m_hub, dragging,
         [&normalized](Frame&, Figure& figure) { writeFillPaint(figure, normalized); },
-        [this] { tellKeysContentChanged(m_director.selection().selectedFrames); });
+        [this] { tellKeysContentChanged(m_hub.selection().selectedFrames); });
     if (!dragging)
-        m_director.updateProperties();
+        m_hub.updateProperties();
 }
 
 void StyleService::setFigureFillGradient(GradientData gradient) {
@@ -136,81 +135,80 @@ void StyleService::setFigureFillGradient(GradientData gradient) {
 }
 
 void StyleService::toggleFill(bool filled) {
-    if (nothingSelected(m_director))
+    if (nothingSelected(m_hub))
         return;
-    if (segmentsTargeted(m_director)) {
-        editSegments(m_director, SegmentRule::SelectedSegment,
+    if (segmentsTargeted(m_hub)) {
+        editSegments(m_hub, SegmentRule::SelectedSegment,
                      [this, filled](Frame& key, Figure& figure, Segment& segment) {
                          segment.filled = filled;
-                         m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+                         m_hub.buildFigure(key, m_hub.currentLayer, figure.id, false);
                      });
     } else {
-        editSelectedFigures(m_director, [filled](Frame&, Figure& figure) {
+        editSelectedFigures(m_hub, [filled](Frame&, Figure& figure) {
             figure.filled = filled;
             figure.fillUnionPathStale = true;
             return true;
         });
     }
-    if (m_director.selection().selectedFrames.size() >= 2)
+    if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void StyleService::toggleFillCommand(bool) {
-    if (nothingSelected(m_director))
+    if (nothingSelected(m_hub))
         return;
     bool current = false;
-    if (segmentsTargeted(m_director)) {
-        const Segment* first = firstSegmentTarget(m_director);
+    if (segmentsTargeted(m_hub)) {
+        const Segment* first = firstSegmentTarget(m_hub);
         if (!first)
             return;
         current = first->filled;
     } else {
-        const Frame* key =
-            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
         const Figure* first =
-            key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+            key ? key->findFigure(m_hub.selection().selectedFigureIds.front()) : nullptr;
         if (!first)
             return;
         current = first->filled;
     }
     toggleFill(!current);
-    m_director.updateProperties();
+    m_hub.updateProperties();
 }
 
 void StyleService::toggleUseSegmentColor(bool value) {
-    if (!segmentsTargeted(m_director))
+    if (!segmentsTargeted(m_hub))
         return;
-    editSegments(m_director, SegmentRule::SelectedSegment,
+    editSegments(m_hub, SegmentRule::SelectedSegment,
                  [value](Frame&, Figure&, Segment& segment) { segment.useSegmentColor = value; });
-    if (m_director.selection().selectedFrames.size() >= 2)
+    if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
 }
 
 void StyleService::raiseAlpha(bool) {
-    editSelectedFigures(m_director, lineAlphaEdit(10));
-    closingRefresh(m_director);
+    editSelectedFigures(m_hub, lineAlphaEdit(10));
+    closingRefresh(m_hub);
 }
 
 void StyleService::lowerAlpha(bool) {
-    editSelectedFigures(m_director, lineAlphaEdit(-10));
-    closingRefresh(m_director);
+    editSelectedFigures(m_hub, lineAlphaEdit(-10));
+    closingRefresh(m_hub);
 }
 
 void StyleService::raiseFillAlpha(bool) {
-    editSelectedFigures(m_director, fillAlphaEdit(10));
-    closingRefresh(m_director);
+    editSelectedFigures(m_hub, fillAlphaEdit(10));
+    closingRefresh(m_hub);
 }
 
 void StyleService::lowerFillAlpha(bool) {
-    editSelectedFigures(m_director, fillAlphaEdit(-10));
-    closingRefresh(m_director);
+    editSelectedFigures(m_hub, fillAlphaEdit(-10));
+    closingRefresh(m_hub);
 }
 
 void StyleService::changeOpacity(int value, bool dragging) {
     const int alpha = std::clamp(value, 0, 255);
-    const int segmentId = m_director.selection().selectedSegment;
-    dragSelectedFigures(m_director, dragging, [alpha, segmentId](Frame&, Figure& figure) {
+    const int segmentId = m_hub.selection().selectedSegment;
+    dragSelectedFigures(m_hub, dragging, [alpha, segmentId](Frame&, Figure& figure) {
         const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
         if (index >= 0 && figure.segments[std::size_t(index)].segGroupId >= 0) {
             Segment& segment = figure.segments[std::size_t(index)];

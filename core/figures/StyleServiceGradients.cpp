@@ -14,11 +14,11 @@
 
 namespace {
 
-void refreshAfterGradient(Hub& director) {
-    director.markModified();
-    if (director.selection().selectedFrames.size() >= 2)
+void refreshAfterGradient(Hub& hub) {
+    hub.markModified();
+    if (hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    director.updateViewer(false);
+    hub.updateViewer(false);
 }
 
 // The polyfill branch: each selected key's own polyfill with the selected id
@@ -34,14 +34,14 @@ void writeBackgroundGradient(BackgroundKey& key, const GradientData& gradient) {
 
 } // namespace
 
-bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& write) {
-    const int figureId = director.selection().selectedFigureIds.front();
-    const int polyfillId = director.selection().selectedPolyfill;
+bool editSelectedPolyfill(Hub& hub, const std::function<void(Polyfill&)>& write) {
+    const int figureId = hub.selection().selectedFigureIds.front();
+    const int polyfillId = hub.selection().selectedPolyfill;
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (const int k : keysToEdit(director)) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
+    for (const int k : keysToEdit(hub)) {
+        Frame* key = keyAt(hub.layers, hub.currentLayer, k);
         Figure* figure = key ? key->findFigure(figureId) : nullptr;
         const int index = figure ? figure->polyfillIndex(polyfillId) : -1;
         if (index < 0)
@@ -56,68 +56,67 @@ bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& w
         return false;
     tellKeysContentChanged(keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
-                                         director.currentLayer, -1, QPointF(), QPointF());
+                                         hub.currentLayer, -1, QPointF(), QPointF());
     return true;
 }
 
 void StyleService::setSegmentGradient(GradientData gradient) {
-    if (nothingSelected(m_director))
+    if (nothingSelected(m_hub))
         return;
-    editSegments(m_director, SegmentRule::SelectedSegment,
+    editSegments(m_hub, SegmentRule::SelectedSegment,
                  [&gradient](Frame&, Figure&, Segment& segment) { segment.setGradient(gradient); });
-    closingRefresh(m_director);
+    closingRefresh(m_hub);
 }
 
 void StyleService::setSegmentGradientColor(QColor color) {
-    if (nothingSelected(m_director))
+    if (nothingSelected(m_hub))
         return;
-    editSegments(
-        m_director, SegmentRule::SelectedSegment,
-        [color](Frame&, Figure&, Segment& segment) { segment.setGradientEndColor(color); });
-    closingRefresh(m_director);
+    editSegments(m_hub, SegmentRule::SelectedSegment, [color](Frame&, Figure&, Segment& segment) {
+        segment.setGradientEndColor(color);
+    });
+    closingRefresh(m_hub);
 }
 
 void StyleService::toggleUseSegmentGradientColor(bool value) {
-    if (m_director.selection().selectedSegmentPairs.empty() &&
-        (m_director.selection().selectedFigureIds.empty() ||
-         m_director.selection().selectedSegment < 0))
+    if (m_hub.selection().selectedSegmentPairs.empty() &&
+        (m_hub.selection().selectedFigureIds.empty() || m_hub.selection().selectedSegment < 0))
         return;
-    editSegments(m_director, SegmentRule::SelectedSegment,
+    editSegments(m_hub, SegmentRule::SelectedSegment,
                  [value](Frame&, Figure&, Segment& segment) { segment.setGradientEnabled(value); });
-    if (m_director.selection().selectedFrames.size() >= 2)
+    if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
 }
 
 void StyleService::setTextGradient(GradientData gradient) {
-    if (m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedFigureIds.empty())
         return;
-    editFirstSelectedFigure(m_director, false,
+    editFirstSelectedFigure(m_hub, false,
                             [&gradient](Figure& figure) { figure.setGradient(gradient); });
-    closingRefresh(m_director);
+    closingRefresh(m_hub);
 }
 
 void StyleService::setPolyfillGradient(GradientData gradient) {
-    if (m_director.selection().selectedPolyfill < 0 || gradient.stops.empty())
+    if (m_hub.selection().selectedPolyfill < 0 || gradient.stops.empty())
         return;
-    if (editSelectedPolyfill(m_director,
+    if (editSelectedPolyfill(m_hub,
                              [&gradient](Polyfill& polyfill) { polyfill.setGradient(gradient); }))
-        refreshAfterGradient(m_director);
+        refreshAfterGradient(m_hub);
 }
 
 void StyleService::editGradientTarget(const std::function<void(Polyfill&)>& polyfill,
                                       const std::function<void(Figure&)>& text,
                                       const std::function<void(BackgroundKey&)>& background) {
-    if (m_director.selection().selectedFigureIds.empty()) {
-        editBackgroundKeys(m_director, background);
-        refreshAfterGradient(m_director);
-        m_director.updateProperties();
+    if (m_hub.selection().selectedFigureIds.empty()) {
+        editBackgroundKeys(m_hub, background);
+        refreshAfterGradient(m_hub);
+        m_hub.updateProperties();
         return;
     }
-    const bool recorded = m_director.selection().selectedPolyfill >= 0
-                              ? editSelectedPolyfill(m_director, polyfill)
-                              : editFirstSelectedFigure(m_director, false, text);
+    const bool recorded = m_hub.selection().selectedPolyfill >= 0
+                              ? editSelectedPolyfill(m_hub, polyfill)
+                              : editFirstSelectedFigure(m_hub, false, text);
     if (recorded)
-        refreshAfterGradient(m_director);
+        refreshAfterGradient(m_hub);
 }
 
 void StyleService::gradientColorChanged(QColor color) {
@@ -150,38 +149,38 @@ void StyleService::useGradientChanged(bool on) {
 }
 
 void StyleService::backgroundGradientChanged(GradientData gradient, bool dragging) {
-    if (!m_director.selection().selectedFigureIds.empty())
+    if (!m_hub.selection().selectedFigureIds.empty())
         return;
     Undo& undo = *Undo::instance();
     const auto write = [&gradient](BackgroundKey& key) { writeBackgroundGradient(key, gradient); };
     if (!dragging && !undo.isPending()) {
-        editBackgroundKeys(m_director, write);
+        editBackgroundKeys(m_hub, write);
     } else {
         std::vector<int> frames;
-        for (const int frame : m_director.sceneKeys().backgroundTargetFrames()) {
+        for (const int frame : m_hub.sceneKeys().backgroundTargetFrames()) {
             if (std::find(frames.begin(), frames.end(), frame) == frames.end())
                 frames.push_back(frame);
         }
         if (!undo.isPending()) {
             std::vector<PropKeyframeFrameSnapshot> before;
             for (const int frame : frames)
-                before.push_back(m_director.propKeyframes.keysAt(frame));
+                before.push_back(m_hub.propKeyframes.keysAt(frame));
             undo.beginPropKeyframesEdit(frames, std::move(before));
         }
         // Every call writes, the one that ends the drag too.
         std::vector<PropKeyframeFrameSnapshot> after;
         for (const int frame : frames) {
-            write(m_director.sceneKeys().ensureBackgroundKey(frame));
-            m_director.sceneKeys().updateBackgroundThumbnails(frame);
-            after.push_back(m_director.propKeyframes.keysAt(frame));
+            write(m_hub.sceneKeys().ensureBackgroundKey(frame));
+            m_hub.sceneKeys().updateBackgroundThumbnails(frame);
+            after.push_back(m_hub.propKeyframes.keysAt(frame));
         }
-        m_director.frames().invalidateCaches();
+        m_hub.frames().invalidateCaches();
         if (!dragging)
             undo.commitPropKeyframesEdit(std::move(after));
     }
-    m_director.markModified();
-    if (m_director.selection().selectedFrames.size() >= 2)
+    m_hub.markModified();
+    if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_director.updateViewer(dragging);
-    m_director.updateProperties();
+    m_hub.updateViewer(dragging);
+    m_hub.updateProperties();
 }

@@ -29,11 +29,11 @@ bool finitePoint(const QPointF& p) {
 } // namespace
 
 bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& end) const {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     int figureId = -1;
     int segmentId = -1;
-    const int currentKey = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, currentKey);
+    const int currentKey = m_hub.playback().currentKey;
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, currentKey);
     if (!selection.selectedSegmentPairs.empty()) {
         std::tie(figureId, segmentId) = selection.selectedSegmentPairs.front();
     } else if (!selection.selectedFigureIds.empty()) {
@@ -52,10 +52,10 @@ bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& en
     Segment& segment = figure->segments[std::size_t(index)];
 
     if (!segment.drawingStrokes.empty()) {
-        OffscreenRender* render = m_director.exports().offscreen();
+        OffscreenRender* render = m_hub.exports().offscreen();
         if (!segment.hasDrawingReferenceRect() || !render)
             return false;
-        const QRectF bounds = drawingSegmentBounds(*figure, segment, m_director.utilities);
+        const QRectF bounds = drawingSegmentBounds(*figure, segment, m_hub.utilities);
         picture = render->renderDrawingSegmentToPixmap(*figure, segment, handlePictureSize);
         if (picture.isNull())
             return false;
@@ -67,29 +67,29 @@ bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& en
         return true;
     }
     if (segment.segGroupId < 0) {
-        const ImageGroup* group = findImageGroup(m_director.imageGroups, segment.imageGroupId);
+        const ImageGroup* group = findImageGroup(m_hub.imageGroups, segment.imageGroupId);
         if (!group)
             return false;
         int imageIndex = segment.imageIndex;
         if (imageIndex == -1)
-            imageIndex = resolveImageIndexAt(m_director, currentKey, 0, m_director.currentLayer,
-                                             figureId, segmentId);
+            imageIndex =
+                resolveImageIndexAt(m_hub, currentKey, 0, m_hub.currentLayer, figureId, segmentId);
         if (imageIndex < 0 || imageIndex >= int(group->imageIds.size()))
             imageIndex = 0;
         if (group->imageIds.empty())
             return false;
-        Image* image = findImage(m_director.images, group->imageIds[std::size_t(imageIndex)]);
+        Image* image = findImage(m_hub.images, group->imageIds[std::size_t(imageIndex)]);
         if (!image)
             return false;
         picture =
             image->clearImage && image->ensureClearPixmap() ? image->clearedPixmap : image->pixmap;
     } else {
-        const int clipIndex = m_director.clips().getGroupIndex(segment.segGroupId);
-        OffscreenRender* render = m_director.exports().offscreen();
-        if (clipIndex < 0 || !m_director.groups[std::size_t(clipIndex)].hasFrames() || !render)
+        const int clipIndex = m_hub.clips().getGroupIndex(segment.segGroupId);
+        OffscreenRender* render = m_hub.exports().offscreen();
+        if (clipIndex < 0 || !m_hub.groups[std::size_t(clipIndex)].hasFrames() || !render)
             return false;
-        picture = render->renderGroupFrameToPixmap(m_director.groups[std::size_t(clipIndex)],
-                                                   *figure, 0, handlePictureSize, {});
+        picture = render->renderGroupFrameToPixmap(m_hub.groups[std::size_t(clipIndex)], *figure, 0,
+                                                   handlePictureSize, {});
     }
     if (picture.isNull())
         return false;
@@ -99,8 +99,8 @@ bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& en
 }
 
 void StyleService::applyImageHandles(QPointF start, QPointF end) {
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    editSegments(m_director, SegmentRule::SelectedSegment,
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    editSegments(m_hub, SegmentRule::SelectedSegment,
                  [&](Frame& key, Figure& figure, Segment& segment) {
                      if (!segment.drawingStrokes.empty()) {
                          // The dialog showed fractions of the drawing's bounds.
@@ -114,7 +114,7 @@ void StyleService::applyImageHandles(QPointF start, QPointF end) {
                          segment.setImageEnd(end);
                      }
                      figure.invalidateRenderCache();
-                     m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+                     m_hub.buildFigure(key, m_hub.currentLayer, figure.id, false);
                  });
-    closingRefresh(m_director);
+    closingRefresh(m_hub);
 }

@@ -23,23 +23,22 @@ void writeStrokeFill(DrawingStroke& stroke, const FillPaintData& paint) {
 } // namespace
 
 int StyleService::activeDrawingSegmentId() const {
-    const CanvasInputService& input = m_director.canvasInput();
+    const CanvasInputService& input = m_hub.canvasInput();
     if (input.drawingStrokeEditTarget.isComplete())
         return input.drawingStrokeEditTarget.segmentId;
     if (input.activeDrawingStrokeSegment >= 0)
         return input.activeDrawingStrokeSegment;
-    return m_director.selection().selectedSegment;
+    return m_hub.selection().selectedSegment;
 }
 
 QString StyleService::activeDrawingStrokeId() const {
-    const int index = m_director.canvasInput().activeDrawingStrokeIndex;
+    const int index = m_hub.canvasInput().activeDrawingStrokeIndex;
     const int segmentId = activeDrawingSegmentId();
-    if (index < 0 || segmentId < 0 || m_director.selection().selectedFigureIds.empty())
+    if (index < 0 || segmentId < 0 || m_hub.selection().selectedFigureIds.empty())
         return {};
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure =
-        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+        key ? key->findFigure(m_hub.selection().selectedFigureIds.front()) : nullptr;
     const int segmentIndex = figure ? figure->segmentIndex(segmentId) : -1;
     if (segmentIndex < 0)
         return {};
@@ -49,23 +48,23 @@ QString StyleService::activeDrawingStrokeId() const {
 
 bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuild, EditCall call,
                                              bool dropInk) {
-    const int strokeIndex = m_director.canvasInput().activeDrawingStrokeIndex;
+    const int strokeIndex = m_hub.canvasInput().activeDrawingStrokeIndex;
     if (strokeIndex < 0 || activeDrawingSegmentId() < 0 ||
-        m_director.selection().selectedFigureIds.empty())
+        m_hub.selection().selectedFigureIds.empty())
         return false;
-    std::vector<int> frames = m_director.selection().selectedFrames;
+    std::vector<int> frames = m_hub.selection().selectedFrames;
     if (frames.empty())
-        frames = {m_director.playback().currentKey};
+        frames = {m_hub.playback().currentKey};
     // Fixed for the call: the first key written may change what the current key holds.
     const QString strokeId = activeDrawingStrokeId();
-    const int layer = m_director.currentLayer;
+    const int layer = m_hub.currentLayer;
 
     const auto apply = [&](int k) {
-        Frame* key = keyAt(m_director.layers, layer, k);
+        Frame* key = keyAt(m_hub.layers, layer, k);
         if (!key)
             return false;
         bool changed = false;
-        for (const int id : m_director.selection().selectedFigureIds) {
+        for (const int id : m_hub.selection().selectedFigureIds) {
             Figure* figure = key->findFigure(id);
             const int segmentIndex = figure ? figure->segmentIndex(activeDrawingSegmentId()) : -1;
             if (segmentIndex < 0)
@@ -76,12 +75,12 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
                 continue;
             edit(*stroke, *figure);
             figure->invalidateRenderCache();
-            m_director.frames().invalidateCachedShapes(layer, id);
-            m_director.frames().invalidateCachedPixmaps(layer, id);
+            m_hub.frames().invalidateCachedShapes(layer, id);
+            m_hub.frames().invalidateCachedPixmaps(layer, id);
             if (dropInk)
                 tellInkMeshesChanged(id);
             if (rebuild)
-                m_director.buildFigure(*key, layer, id, false);
+                m_hub.buildFigure(*key, layer, id, false);
             changed = true;
         }
         return changed;
@@ -98,7 +97,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             std::vector<int> keys;
             std::vector<Frame> before;
             for (const int k : frames) {
-                if (const Frame* key = keyAt(m_director.layers, layer, k)) {
+                if (const Frame* key = keyAt(m_hub.layers, layer, k)) {
                     keys.push_back(k);
                     before.push_back(*key);
                 }
@@ -113,23 +112,23 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             tellOnionSkinsChanged();
         tellKeysContentChanged(frames);
         if (call == EditCall::DragStep) {
-            m_director.updateViewer(true);
-            m_director.markModified();
+            m_hub.updateViewer(true);
+            m_hub.markModified();
             return changed;
         }
         // The end of the drag: its value is written above, then the step completes.
         const UndoItem* pending = undo.pendingEntry();
         std::vector<Frame> after;
         for (const int k : pending->keys) {
-            m_director.updateThumbnail(k);
-            const Frame* key = keyAt(m_director.layers, pending->layerIndex, k);
+            m_hub.updateThumbnail(k);
+            const Frame* key = keyAt(m_hub.layers, pending->layerIndex, k);
             after.push_back(key ? *key : Frame());
         }
         const bool any = !after.empty();
         undo.commitFramesEdit(std::move(after));
-        m_director.updateViewer(false);
-        m_director.updateProperties();
-        m_director.markModified();
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
+        m_hub.markModified();
         return any;
     }
 
@@ -137,7 +136,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
     std::vector<Frame> before;
     std::vector<Frame> after;
     for (const int k : frames) {
-        const Frame* key = keyAt(m_director.layers, layer, k);
+        const Frame* key = keyAt(m_hub.layers, layer, k);
         if (!key)
             continue;
         Frame copy = *key;
@@ -145,8 +144,8 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             continue;
         keys.push_back(k);
         before.push_back(std::move(copy));
-        after.push_back(*keyAt(m_director.layers, layer, k));
-        m_director.updateThumbnail(k);
+        after.push_back(*keyAt(m_hub.layers, layer, k));
+        m_hub.updateThumbnail(k);
     }
     const bool recorded = !keys.empty();
     if (recorded) {
@@ -156,9 +155,9 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                              layer, -1, QPointF(), QPointF());
     }
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
     return recorded;
 }
 
@@ -184,7 +183,7 @@ void StyleService::setDrawingStrokeBrushSettings(StrokeBrushSettings brush) {
 }
 
 void StyleService::setDrawingStrokeBrushTexture(int index) {
-    setDrawingStrokeBrushSettings(m_director.asDirector().strokeBrushForId(std::max(index, 0)));
+    setDrawingStrokeBrushSettings(m_hub.asDirector().strokeBrushForId(std::max(index, 0)));
 }
 
 void StyleService::setDrawingStrokeFilled(bool filled) {

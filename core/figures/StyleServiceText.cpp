@@ -12,12 +12,11 @@ namespace {
 
 // The committed text slots: nothing without a selected figure; the canvas
 // refreshes whether or not a key was recorded.
-void editTextSetting(Hub& director, bool anyFigure,
-                     const std::function<void(Figure&)>& write) {
-    if (director.selection().selectedFigureIds.empty())
+void editTextSetting(Hub& hub, bool anyFigure, const std::function<void(Figure&)>& write) {
+    if (hub.selection().selectedFigureIds.empty())
         return;
-    editFirstSelectedFigure(director, anyFigure, write);
-    closingRefresh(director);
+    editFirstSelectedFigure(hub, anyFigure, write);
+    closingRefresh(hub);
 }
 
 } // namespace
@@ -29,33 +28,32 @@ QString StyleService::placeholderText() {
 void StyleService::textChanged(QString text) {
     if (text.isEmpty())
         text = placeholderText();
-    editTextSetting(m_director, false, [&text](Figure& figure) { figure.setText(text); });
+    editTextSetting(m_hub, false, [&text](Figure& figure) { figure.setText(text); });
 }
 
 void StyleService::fontChanged(QString font) {
-    editTextSetting(m_director, false, [&font](Figure& figure) { figure.setFont(font); });
+    editTextSetting(m_hub, false, [&font](Figure& figure) { figure.setFont(font); });
 }
 
 void StyleService::fontStyleChanged(int style) {
-    editTextSetting(m_director, false, [style](Figure& figure) { figure.setFontStyle(style); });
+    editTextSetting(m_hub, false, [style](Figure& figure) { figure.setFontStyle(style); });
 }
 
 void StyleService::strokeTextChanged(bool stroke) {
-    editTextSetting(m_director, true, [stroke](Figure& figure) { figure.setStrokeText(stroke); });
+    editTextSetting(m_hub, true, [stroke](Figure& figure) { figure.setStrokeText(stroke); });
 }
 
 void StyleService::strokeColorChanged(QColor color) {
-    editTextSetting(m_director, true,
-                    [color](Figure& figure) { figure.setTextStrokeColor(color); });
+    editTextSetting(m_hub, true, [color](Figure& figure) { figure.setTextStrokeColor(color); });
 }
 
 void StyleService::strokeGradientChanged(GradientData gradient) {
-    editTextSetting(m_director, true,
+    editTextSetting(m_hub, true,
                     [&gradient](Figure& figure) { figure.setTextStrokeGradient(gradient); });
 }
 
 void StyleService::strokeWidthChanged(int value, bool dragging) {
-    dragSelectedFigures(m_director, dragging, [value](Frame&, Figure& figure) {
+    dragSelectedFigures(m_hub, dragging, [value](Frame&, Figure& figure) {
         figure.setTextStrokeWidth(value);
         figure.invalidateRenderCache();
     });
@@ -64,16 +62,16 @@ void StyleService::strokeWidthChanged(int value, bool dragging) {
 void StyleService::createTextFigure(QPointF position, QString text) {
     if (text.isEmpty())
         return;
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
-    if (!keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey))
+    if (!keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey))
         return;
     Figure figure;
     figure.setText(text);
     figure.setLocation(position);
-    m_director.selection().selectedSegmentPairs.clear();
-    m_director.selection().selectedSegment = -1;
-    m_director.clips().addFigure(std::move(figure), false, -1, true, false, false, false, -1);
+    m_hub.selection().selectedSegmentPairs.clear();
+    m_hub.selection().selectedSegment = -1;
+    m_hub.clips().addFigure(std::move(figure), false, -1, true, false, false, false, -1);
 }

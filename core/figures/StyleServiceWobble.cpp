@@ -28,10 +28,10 @@ void StyleService::propagateWobbleSettingToNestedClips(const Figure& figure,
         // Marked before it is entered, so a clip that shows itself ends the recursion.
         if (clipId < 0 || !visitedGroups.insert(clipId).second)
             continue;
-        const int index = m_director.clips().getGroupIndex(clipId);
+        const int index = m_hub.clips().getGroupIndex(clipId);
         if (index < 0)
             continue;
-        for (Layer& layer : m_director.groups[std::size_t(index)].clipLayers) {
+        for (Layer& layer : m_hub.groups[std::size_t(index)].clipLayers) {
             for (auto& [frame, key] : layer.frames) {
                 for (Figure& inner : key.figures) {
                     apply(inner);
@@ -44,7 +44,7 @@ void StyleService::propagateWobbleSettingToNestedClips(const Figure& figure,
 }
 
 void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
-    if (m_director.selection().selectedFigureIds.empty())
+    if (m_hub.selection().selectedFigureIds.empty())
         return;
     Undo& undo = *Undo::instance();
     const bool startsStep = call == EditCall::Single || !undo.isPending();
@@ -52,23 +52,23 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
     std::optional<std::vector<Group>> groupsBefore;
     const auto edit = [&](Frame&, Figure& figure) {
         apply(figure);
-        m_director.frames().invalidateMeshCache(m_director.currentLayer, figure.id);
-        m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figure.id);
+        m_hub.frames().invalidateMeshCache(m_hub.currentLayer, figure.id);
+        m_hub.frames().invalidateCachedPixmaps(m_hub.currentLayer, figure.id);
         tellInkMeshesChanged(figure.id);
         if (!groupsBefore && showsClip(figure))
-            groupsBefore = m_director.groups;
+            groupsBefore = m_hub.groups;
         propagateWobbleSettingToNestedClips(figure, apply, visited);
     };
     if (call == EditCall::Single) {
         std::vector<int> keys;
         std::vector<Frame> before;
         std::vector<Frame> after;
-        for (const int k : m_director.selection().selectedFrames) {
-            Frame* key = keyAt(m_director.layers, m_director.currentLayer, k);
+        for (const int k : m_hub.selection().selectedFrames) {
+            Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, k);
             if (!key)
                 continue;
             before.push_back(*key);
-            for (const int id : m_director.selection().selectedFigureIds) {
+            for (const int id : m_hub.selection().selectedFigureIds) {
                 if (Figure* figure = key->findFigure(id))
                     edit(*key, *figure);
             }
@@ -77,27 +77,27 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
         }
         if (!keys.empty()) {
             undo.addFramesWithState(std::move(keys), std::move(before), std::move(after),
-                                    m_director.currentLayer, -1, QPointF(), QPointF());
+                                    m_hub.currentLayer, -1, QPointF(), QPointF());
             if (groupsBefore)
-                undo.attachGroups(std::move(*groupsBefore), m_director.groups);
+                undo.attachGroups(std::move(*groupsBefore), m_hub.groups);
         }
     } else {
         if (startsStep)
             m_wobbleDragGroups.reset();
-        dragSelectedFigures(m_director, call == EditCall::DragStep, edit);
+        dragSelectedFigures(m_hub, call == EditCall::DragStep, edit);
         if (groupsBefore && !m_wobbleDragGroups)
             m_wobbleDragGroups = std::move(groupsBefore);
         if (call == EditCall::DragEnd && !undo.isPending()) {
             if (m_wobbleDragGroups)
-                undo.attachGroups(std::move(*m_wobbleDragGroups), m_director.groups);
+                undo.attachGroups(std::move(*m_wobbleDragGroups), m_hub.groups);
             m_wobbleDragGroups.reset();
         }
     }
     if (groupsBefore || m_wobbleDragGroups)
-        m_director.clearGroupCache();
-    m_director.markModified();
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(call == EditCall::DragStep);
+        m_hub.clearGroupCache();
+    m_hub.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(call == EditCall::DragStep);
 }
 
 void StyleService::wobbleChanged(bool value) {

@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-ClipChangeService::ClipChangeService(Hub& director)
-    : DirectorService(director) {}
+ClipChangeService::ClipChangeService(Hub& hub)
+    : HubService(hub) {}
 
 ClipChangeService::~ClipChangeService() = default;

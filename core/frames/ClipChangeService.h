@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // Clip-change keys: the clip frame, look offset and morph weights a clip
 // segment shows.
-class ClipChangeService : public DirectorService {
+class ClipChangeService : public HubService {
     Q_OBJECT
 
 public:
-    explicit ClipChangeService(Hub& director);
+    explicit ClipChangeService(Hub& hub);
     ~ClipChangeService() override;
 
     // ---- Clip-change keys ----------------------------------------------------------------------

@@ -49,11 +49,11 @@ template <typename Value> struct Sample {
 // The eased progress of frame a from the sample at g to the one at n: the gap
 // between them stands where a tween's span stands, with the easing of the
 // full key that governs g.
-double sampleProgress(const Hub& director, int layerIndex, int g, int n, int a) {
-    const auto& frames = director.layers[std::size_t(layerIndex)].frames;
+double sampleProgress(const Hub& hub, int layerIndex, int g, int n, int a) {
+    const auto& frames = hub.layers[std::size_t(layerIndex)].frames;
     int governing = g;
     if (frames.at(g).clipOnlyChange)
-        governing = director.frames().previousFullKeyAt(layerIndex, g);
+        governing = hub.frames().previousFullKeyAt(layerIndex, g);
     int preset = 0;
     int step = 1;
     if (const auto key = frames.find(governing); key != frames.end()) {
@@ -84,12 +84,12 @@ samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
 
 // A new clip-only-change key widens the strip and changes what every
 // onion skin and panel shows.
-void refreshAfterNewClipKey(Hub& director) {
+void refreshAfterNewClipKey(Hub& hub) {
     tellOnionSkinsChanged();
     tellKeyCountChanged();
-    director.updateViewer(false);
-    director.updateProperties();
-    director.markModified();
+    hub.updateViewer(false);
+    hub.updateProperties();
+    hub.markModified();
 }
 
 // The examined value of a clip-change entry; -2 (unchanged) marks a key that
@@ -109,14 +109,14 @@ bool setsClipState(const Frame& key, int figureId, int segmentId, bool secondVal
 
 int ClipChangeService::effectiveClipFrame(int layerIndex, int figureId, int segmentId,
                                           bool imageIndex) const {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return -1;
-    const KeyPosition owner = m_director.frames().findKeyForFrame(
-        std::max(m_director.playback().playhead, 0), layerIndex, false);
+    const KeyPosition owner =
+        m_hub.frames().findKeyForFrame(std::max(m_hub.playback().playhead, 0), layerIndex, false);
     if (owner.key < 0)
         return -1;
     const int decider = seekClipChangeFrame(owner.key, layerIndex, figureId, segmentId, imageIndex);
-    const Frame* key = decider < 0 ? nullptr : keyAt(m_director.layers, layerIndex, decider);
+    const Frame* key = decider < 0 ? nullptr : keyAt(m_hub.layers, layerIndex, decider);
     if (!key)
         return -1;
     if (key->clipOnlyChange) {
@@ -133,11 +133,10 @@ int ClipChangeService::effectiveClipFrame(int layerIndex, int figureId, int segm
 
 QPointF ClipChangeService::getLookOffsetAt(int frame, int layerIndex, int figureId,
                                            int segmentId) const {
-    if (!m_director.isValidLayer(layerIndex) ||
-        m_director.layers[std::size_t(layerIndex)].frames.empty())
+    if (!m_hub.isValidLayer(layerIndex) || m_hub.layers[std::size_t(layerIndex)].frames.empty())
         return {};
     std::vector<Sample<QPointF>> samples;
-    for (const auto& [at, key] : m_director.layers[std::size_t(layerIndex)].frames) {
+    for (const auto& [at, key] : m_hub.layers[std::size_t(layerIndex)].frames) {
         if (key.clipOnlyChange) {
             const ClipChange* change = key.clipChangeFor(figureId, segmentId);
             if (change && change->hasLook)
@@ -152,7 +151,7 @@ QPointF ClipChangeService::getLookOffsetAt(int frame, int layerIndex, int figure
     if (prev && (!next || frame == prev->frame)) {
         result = prev->value;
     } else if (prev) {
-        const double t = sampleProgress(m_director, layerIndex, prev->frame, next->frame, frame);
+        const double t = sampleProgress(m_hub, layerIndex, prev->frame, next->frame, frame);
         result = prev->value + (next->value - prev->value) * t;
     }
     if (lookPreview.present && lookPreview.layerIndex == layerIndex &&
@@ -166,8 +165,7 @@ QPointF ClipChangeService::getLookOffsetAt(int frame, int layerIndex, int figure
 QMap<QString, double> ClipChangeService::getMorphWeightsAt(int frame, int layerIndex, int figureId,
                                                            int segmentId) const {
     QMap<QString, double> result;
-    if (!m_director.isValidLayer(layerIndex) ||
-        m_director.layers[std::size_t(layerIndex)].frames.empty())
+    if (!m_hub.isValidLayer(layerIndex) || m_hub.layers[std::size_t(layerIndex)].frames.empty())
         return result;
     using Weights = QMap<QString, double>;
     std::vector<Sample<Weights>> samples;
@@ -178,7 +176,7 @@ QMap<QString, double> ClipChangeService::getMorphWeightsAt(int frame, int layerI
                 names.push_back(name);
         }
     };
-    for (const auto& [at, key] : m_director.layers[std::size_t(layerIndex)].frames) {
+    for (const auto& [at, key] : m_hub.layers[std::size_t(layerIndex)].frames) {
         if (key.clipOnlyChange) {
             const ClipChange* change = key.clipChangeFor(figureId, segmentId);
             if (change && !change->morphWeights.isEmpty()) {
@@ -204,7 +202,7 @@ QMap<QString, double> ClipChangeService::getMorphWeightsAt(int frame, int layerI
             result[name] = from;
             continue;
         }
-        const double t = sampleProgress(m_director, layerIndex, prev->frame, next->frame, frame);
+        const double t = sampleProgress(m_hub, layerIndex, prev->frame, next->frame, frame);
         result[name] = from + (next->value.value(name, 0.0) - from) * t;
     }
     if (!samples.empty() && morphPreview.targets(layerIndex, figureId, segmentId)) {
@@ -223,7 +221,7 @@ QMap<QString, double> ClipChangeService::getSegmentMorphWeights(int frame, const
                                                                 const Segment& segment) const {
     if (!showsClip(segment))
         return {};
-    for (int i = 0; i < int(m_director.layers.size()); ++i) {
+    for (int i = 0; i < int(m_hub.layers.size()); ++i) {
         QMap<QString, double> weights = getMorphWeightsAt(frame, i, figure.id, segment.id);
         if (!weights.isEmpty())
             return weights;
@@ -238,55 +236,54 @@ void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int
                                                bool clipLook,
                                                const std::function<void(Frame&)>& writeEntry,
                                                const std::function<void(Segment&)>& writeSegment) {
-    if (!m_director.isValidLayer(layerIndex) ||
-        m_director.layers[std::size_t(layerIndex)].frames.empty())
+    if (!m_hub.isValidLayer(layerIndex) || m_hub.layers[std::size_t(layerIndex)].frames.empty())
         return;
-    const int p = std::max(m_director.playback().playhead, 0);
-    const KeyPosition owner = m_director.frames().findKeyForFrame(p, layerIndex, false);
+    const int p = std::max(m_hub.playback().playhead, 0);
+    const KeyPosition owner = m_hub.frames().findKeyForFrame(p, layerIndex, false);
     if (owner.key < 0)
         return;
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     if (clipLook)
-        m_director.clearGroupCache();
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+        m_hub.clearGroupCache();
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     Frame& key = layer.frames.at(owner.key);
     if (owner.offset != 0) {
         // Between keys: a clip-only-change key keeps the figures' tween whole.
         const int governing = key.clipOnlyChange
-                                  ? m_director.frames().previousFullKeyAt(layerIndex, owner.key)
+                                  ? m_hub.frames().previousFullKeyAt(layerIndex, owner.key)
                                   : owner.key;
-        if (m_director.frames().nextFullKeyAfter(layerIndex, governing) == governing)
+        if (m_hub.frames().nextFullKeyAfter(layerIndex, governing) == governing)
             return;
         Frame made;
         made.clipOnlyChange = true;
         writeEntry(made);
         layer.frames[p] = made;
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->addFrameInsert(made, p, layerIndex);
-        refreshAfterNewClipKey(m_director);
+        refreshAfterNewClipKey(m_hub);
         return;
     }
     if (!key.clipOnlyChange) {
         Segment* segment = segmentIn(key, figureId, segmentId);
         if (!segment)
             return;
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->beginFrameEdit(key, owner.key, layerIndex);
         writeSegment(*segment);
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->commitFrameEdit(key);
-        m_director.updateThumbnail(owner.key);
+        m_hub.updateThumbnail(owner.key);
     } else {
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->beginFrameEdit(key, owner.key, layerIndex);
         writeEntry(key);
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->commitFrameEdit(key);
     }
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
 }
 
 void ClipChangeService::setLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
@@ -333,11 +330,11 @@ void ClipChangeService::previewLookOffset(int layerIndex, int figureId, int segm
 // ---------------------------------------------------------
 
 void ClipChangeService::setClipIndex(int value, bool dragging) {
-    const int figureId = m_director.selection().selectedFigureIds.empty()
+    const int figureId = m_hub.selection().selectedFigureIds.empty()
                              ? -1
-                             : m_director.selection().selectedFigureIds.front();
-    const int segmentId = m_director.selection().selectedSegment;
-    if (figureId < 0 || segmentId < 0 || !m_director.isValidLayer(m_director.currentLayer))
+                             : m_hub.selection().selectedFigureIds.front();
+    const int segmentId = m_hub.selection().selectedSegment;
+    if (figureId < 0 || segmentId < 0 || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
     if (Frame* session =
             morphServices().isMorphSessionOpen() ? morphServices().editedMorphDrawing() : nullptr) {
@@ -348,34 +345,32 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
             else if (showsClip(*segment))
                 segment->segGroupFrame = value;
         }
-        m_director.markModified();
+        m_hub.markModified();
         if (dragging) {
-            m_director.updateViewer(true);
-            m_director.updateProperties();
+            m_hub.updateViewer(true);
+            m_hub.updateProperties();
         } else {
             morphServices().recordMorphEdit();
-            m_director.updateViewer(false);
+            m_hub.updateViewer(false);
         }
         return;
     }
-    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     if (layer.frames.empty())
         return;
-    const int p = std::max(m_director.playback().playhead, 0);
-    const KeyPosition owner =
-        m_director.frames().findKeyForFrame(p, m_director.currentLayer, false);
+    const int p = std::max(m_hub.playback().playhead, 0);
+    const KeyPosition owner = m_hub.frames().findKeyForFrame(p, m_hub.currentLayer, false);
     if (owner.key < 0)
         return;
-    const int governing =
-        layer.frames.at(owner.key).clipOnlyChange
-            ? m_director.frames().previousFullKeyAt(m_director.currentLayer, owner.key)
-            : owner.key;
-    const Frame* decider = keyAt(m_director.layers, m_director.currentLayer, governing);
+    const int governing = layer.frames.at(owner.key).clipOnlyChange
+                              ? m_hub.frames().previousFullKeyAt(m_hub.currentLayer, owner.key)
+                              : owner.key;
+    const Frame* decider = keyAt(m_hub.layers, m_hub.currentLayer, governing);
     const Segment* shown = decider ? segmentIn(*decider, figureId, segmentId) : nullptr;
     if (!shown)
         return;
     const bool imageMode = inImageMode(*shown);
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     const auto apply = [&](Frame& frame) {
         if (frame.clipOnlyChange) {
             frame.setClipFrame(figureId, segmentId, imageMode ? ClipChange::NotRecorded : value,
@@ -386,12 +381,12 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
     };
     // The key this drag made is recorded once, when the drag ends.
     const auto recordNewKey = [&] {
-        if (!m_director.noUndo)
-            Undo::instance()->addFrameInsert(layer.frames.at(p), p, m_director.currentLayer);
+        if (!m_hub.noUndo)
+            Undo::instance()->addFrameInsert(layer.frames.at(p), p, m_hub.currentLayer);
         clipIndexNewKey = -1;
     };
     if (owner.offset != 0) {
-        if (m_director.frames().nextFullKeyAfter(m_director.currentLayer, governing) == governing)
+        if (m_hub.frames().nextFullKeyAfter(m_hub.currentLayer, governing) == governing)
             return;
         Frame made;
         made.clipOnlyChange = true;
@@ -399,62 +394,60 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         layer.frames[p] = made;
         clipIndexNewKey = p;
         if (dragging) {
-            m_director.updateViewer(true);
-            m_director.markModified();
+            m_hub.updateViewer(true);
+            m_hub.markModified();
             return;
         }
         recordNewKey();
-        refreshAfterNewClipKey(m_director);
+        refreshAfterNewClipKey(m_hub);
         return;
     }
     Frame& key = layer.frames.at(owner.key);
     if (owner.key == clipIndexNewKey) {
         apply(key);
         if (dragging) {
-            m_director.updateViewer(true);
-            m_director.markModified();
+            m_hub.updateViewer(true);
+            m_hub.markModified();
             return;
         }
         recordNewKey();
-        m_director.updateThumbnail(owner.key);
-        refreshAfterNewClipKey(m_director);
+        m_hub.updateThumbnail(owner.key);
+        refreshAfterNewClipKey(m_hub);
         return;
     }
     if (!clipIndexUndoPending) {
         // The before-state is the key as it was when the drag began.
-        if (!m_director.noUndo)
-            Undo::instance()->beginFrameEdit(key, owner.key, m_director.currentLayer);
+        if (!m_hub.noUndo)
+            Undo::instance()->beginFrameEdit(key, owner.key, m_hub.currentLayer);
         clipIndexUndoPending = true;
     }
     apply(key);
     if (dragging) {
-        m_director.updateViewer(true);
+        m_hub.updateViewer(true);
     } else {
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->commitFrameEdit(key);
         clipIndexUndoPending = false;
-        m_director.updateThumbnail(owner.key);
+        m_hub.updateThumbnail(owner.key);
         tellOnionSkinsChanged();
-        m_director.updateViewer(false);
-        m_director.updateProperties();
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
     }
-    m_director.markModified();
+    m_hub.markModified();
 }
 
 void ClipChangeService::stepClipFrame(int figureId, int segmentId, int direction) {
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    const KeyPosition owner = m_director.frames().findKeyForFrame(
-        std::max(m_director.playback().playhead, 0), m_director.currentLayer, false);
+    const KeyPosition owner = m_hub.frames().findKeyForFrame(std::max(m_hub.playback().playhead, 0),
+                                                             m_hub.currentLayer, false);
     if (owner.key < 0)
         return;
-    const Frame& ownerKey =
-        m_director.layers[std::size_t(m_director.currentLayer)].frames.at(owner.key);
-    const int governing =
-        ownerKey.clipOnlyChange
-            ? m_director.frames().previousFullKeyAt(m_director.currentLayer, owner.key)
-            : owner.key;
-    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, governing);
+    const Frame& ownerKey = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(owner.key);
+    const int governing = ownerKey.clipOnlyChange
+                              ? m_hub.frames().previousFullKeyAt(m_hub.currentLayer, owner.key)
+                              : owner.key;
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, governing);
     const Segment* segment = key ? segmentIn(*key, figureId, segmentId) : nullptr;
     if (!segment)
         return;
@@ -462,27 +455,27 @@ void ClipChangeService::stepClipFrame(int figureId, int segmentId, int direction
     const bool imageMode = !showsClip(*segment);
     if (imageMode) {
         const auto group = std::find_if(
-            m_director.imageGroups.begin(), m_director.imageGroups.end(),
+            m_hub.imageGroups.begin(), m_hub.imageGroups.end(),
             [&](const ImageGroup& each) { return each.groupId == segment->imageGroupId; });
-        if (segment->imageGroupId == -1 || group == m_director.imageGroups.end())
+        if (segment->imageGroupId == -1 || group == m_hub.imageGroups.end())
             return;
         count = int(group->imageIds.size());
     } else {
-        const int clip = m_director.clips().getGroupIndex(segment->segGroupId);
+        const int clip = m_hub.clips().getGroupIndex(segment->segGroupId);
         if (clip < 0)
             return;
-        count = m_director.groups[std::size_t(clip)].frameCount();
+        count = m_hub.groups[std::size_t(clip)].frameCount();
     }
     if (count < 2)
         return;
     // The values cycle through -1 (none), 0, ..., count - 1.
-    const int value = effectiveClipFrame(m_director.currentLayer, figureId, segmentId, imageMode);
+    const int value = effectiveClipFrame(m_hub.currentLayer, figureId, segmentId, imageMode);
     int stepped = direction >= 0 ? value + 1 : value - 1;
     if (stepped >= count)
         stepped = -1;
     else if (stepped < -1)
         stepped = count - 1;
-    setSegmentClipFrame(m_director.currentLayer, figureId, segmentId, stepped, imageMode);
+    setSegmentClipFrame(m_hub.currentLayer, figureId, segmentId, stepped, imageMode);
 }
 
 // ---- Previews of the morphs panel and the live drive -------------------------------------------
@@ -494,22 +487,22 @@ void ClipChangeService::previewMorphWeight(int layerIndex, int figureId, int seg
     if (!morphPreview.targets(layerIndex, figureId, segmentId))
         morphPreview = {layerIndex, figureId, segmentId, {}};
     morphPreview.weights[name] = weight;
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
 }
 
 void ClipChangeService::clearMorphWeightPreview() {
     if (morphPreview.weights.isEmpty())
         return;
     morphPreview = {};
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
 }
 
 void ClipChangeService::setBlendFrames(bool on) {
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if ((selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty()) ||
-        !m_director.isValidLayer(m_director.currentLayer))
+        !m_hub.isValidLayer(m_hub.currentLayer))
         return;
     std::vector<std::pair<int, int>> targets = selection.selectedSegmentPairs;
     if (targets.empty()) {
@@ -518,7 +511,7 @@ void ClipChangeService::setBlendFrames(bool on) {
         targets.emplace_back(selection.selectedFigureIds.front(), selection.selectedSegment);
     }
     editSelectedKeys(
-        m_director,
+        m_hub,
         [&](Frame& key) {
             if (key.clipOnlyChange)
                 return false;
@@ -532,35 +525,33 @@ void ClipChangeService::setBlendFrames(bool on) {
             }
             return found;
         },
-        [this] { m_director.frames().invalidateCaches(); });
+        [this] { m_hub.frames().invalidateCaches(); });
 }
 
 const QPointF* ClipChangeService::liveLookOffsetFor(int layerIndex, int frame, int figureId,
                                                     int segmentId) const {
-    if (!m_director.motion().liveMotionDriveActive || layerIndex != m_director.currentLayer ||
-        frame != m_director.playback().playhead ||
-        !m_director.motion().isMotionDrivenFigure(figureId))
+    if (!m_hub.motion().liveMotionDriveActive || layerIndex != m_hub.currentLayer ||
+        frame != m_hub.playback().playhead || !m_hub.motion().isMotionDrivenFigure(figureId))
         return nullptr;
-    const auto look = m_director.motion().liveDriveLooks.find({figureId, segmentId});
-    return look == m_director.motion().liveDriveLooks.end() ? nullptr : &look->second;
+    const auto look = m_hub.motion().liveDriveLooks.find({figureId, segmentId});
+    return look == m_hub.motion().liveDriveLooks.end() ? nullptr : &look->second;
 }
 
 const QMap<QString, double>* ClipChangeService::liveMorphWeightsFor(int layerIndex, int frame,
                                                                     int figureId,
                                                                     int segmentId) const {
-    if (!m_director.motion().liveMotionDriveActive || layerIndex != m_director.currentLayer ||
-        frame != m_director.playback().playhead ||
-        !m_director.motion().isMotionDrivenFigure(figureId))
+    if (!m_hub.motion().liveMotionDriveActive || layerIndex != m_hub.currentLayer ||
+        frame != m_hub.playback().playhead || !m_hub.motion().isMotionDrivenFigure(figureId))
         return nullptr;
-    const auto weights = m_director.motion().liveDriveMorphs.find({figureId, segmentId});
-    return weights == m_director.motion().liveDriveMorphs.end() ? nullptr : &weights->second;
+    const auto weights = m_hub.motion().liveDriveMorphs.find({figureId, segmentId});
+    return weights == m_hub.motion().liveDriveMorphs.end() ? nullptr : &weights->second;
 }
 
 int ClipChangeService::seekClipChangeFrame(int frame, int layerIndex, int figureId, int segmentId,
                                            bool secondValue) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return frame;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_hub.layers[std::size_t(layerIndex)].frames;
     const auto at = frames.find(frame);
     if (at == frames.end() || !at->second.clipOnlyChange ||
         setsClipState(at->second, figureId, segmentId, secondValue))

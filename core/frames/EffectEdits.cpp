@@ -21,14 +21,13 @@ SceneFx* emitterEntry(std::vector<SceneFx>& stack, int emitterId) {
     return nullptr;
 }
 
-int emitterEditFrame(const Hub& director) {
-    return director.playback().playing || director.playback().inPlayLoop
-               ? director.playback().displayedFrame
-               : director.playback().playhead;
+int emitterEditFrame(const Hub& hub) {
+    return hub.playback().playing || hub.playback().inPlayLoop ? hub.playback().displayedFrame
+                                                               : hub.playback().playhead;
 }
 
-int findFxKeyframeOwningParticle(const Hub& director, int emitterId, int frame) {
-    const auto& keys = director.propKeyframes.sceneFxKeys;
+int findFxKeyframeOwningParticle(const Hub& hub, int emitterId, int frame) {
+    const auto& keys = hub.propKeyframes.sceneFxKeys;
     for (auto it = keys.upper_bound(frame); it != keys.begin();) {
         --it;
         for (const SceneFx& fx : it->second)

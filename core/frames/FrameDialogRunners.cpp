@@ -22,10 +22,10 @@ void installModalFrameDialogs(ModalFrameDialogs dialogs) {
     installed() = std::move(dialogs);
 }
 
-FrameDialogRunners modalFrameDialogs(Hub* director, QWidget* window) {
+FrameDialogRunners modalFrameDialogs(Hub* hub, QWidget* window) {
     FrameDialogRunners runners;
     if (installed().runners)
-        runners = installed().runners(director, window);
+        runners = installed().runners(hub, window);
     if (!runners.insertTweenedFrames)
         runners.insertTweenedFrames = [] { return std::optional<InsertTweenedFramesChoice>(); };
     if (!runners.customTween)
@@ -43,12 +43,11 @@ FrameDialogRunners modalFrameDialogs(Hub* director, QWidget* window) {
     return runners;
 }
 
-std::optional<int> chooseClipToSplit(Hub* director, QWidget* window,
-                                     const std::vector<int>& clipIds) {
+std::optional<int> chooseClipToSplit(Hub* hub, QWidget* window, const std::vector<int>& clipIds) {
     if (clipToSplitChooser())
         return clipToSplitChooser()(clipIds);
     if (installed().clipToSplit)
-        return installed().clipToSplit(director, window, clipIds);
+        return installed().clipToSplit(hub, window, clipIds);
     return std::nullopt;
 }
 

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <utility>
 
-FrameService::FrameService(Hub& director)
-    : DirectorService(director) {
+FrameService::FrameService(Hub& hub)
+    : HubService(hub) {
     // Made before any view, so the frames are dropped before a view that
     // hears the same notice reads them.
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,
@@ -26,10 +26,10 @@ FrameService::FrameService(Hub& director)
 FrameService::~FrameService() = default;
 
 bool FrameService::prebuildAllowed() const {
-    const PlaybackService& playback = m_director.playback();
-    const CanvasInputService& input = m_director.canvasInput();
-    return !playback.playing && !m_director.motion().motionRecording && !playback.liveViewHeld &&
-           !input.canvasDragActive && !input.canvasGestureActive && !m_director.layers.empty() &&
+    const PlaybackService& playback = m_hub.playback();
+    const CanvasInputService& input = m_hub.canvasInput();
+    return !playback.playing && !m_hub.motion().motionRecording && !playback.liveViewHeld &&
+           !input.canvasDragActive && !input.canvasGestureActive && !m_hub.layers.empty() &&
            !physicsServices().isLiveDynamicsOn();
 }
 
@@ -55,8 +55,8 @@ void FrameService::runIdleWork() {
         return;
     const int total = getTotalFrames();
     if (total > 0) {
-        const int start = std::clamp(m_director.playback().playhead, 0, total - 1);
-        const int step = std::max(m_director.fps / 2, 1);
+        const int start = std::clamp(m_hub.playback().playhead, 0, total - 1);
+        const int step = std::max(m_hub.fps / 2, 1);
         prebuildInbetweens(start, std::min(start + step, total) - 1);
     }
 }

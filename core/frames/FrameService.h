@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/frames/HandlePolarMemo.h"
 
 // What a layer shows at a frame: key lookup, in-betweens and their caches.
-class FrameService : public DirectorService {
+class FrameService : public HubService {
     Q_OBJECT
 
 public:
-    explicit FrameService(Hub& director);
+    explicit FrameService(Hub& hub);
     ~FrameService() override;
 
     // ---- Frames and keys -------------------------------------------------------------------

@@ -38,22 +38,21 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
         Figure blended =
             interpolateFigure(from, to, progress, baking, polarsA ? &(*polarsA)[index] : nullptr,
                               polarsB ? &(*polarsB)[std::size_t(twin)] : nullptr);
-        applyAnchorIK(blended, from, to, progress,
-                      m_director.motion().isMotionDrivenFigure(blended.id));
+        applyAnchorIK(blended, from, to, progress, m_hub.motion().isMotionDrivenFigure(blended.id));
         if (blended.attachedFigure != -1 && to.attachedFigure == -1)
             blended.attachedFigure = -1;
         scratch.figures.push_back(std::move(blended));
     }
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     shapes.updateAttachmentsInFrame(scratch, false, true);
     for (const int id : scratch.figureIds())
-        m_director.buildFigure(scratch, layerIndex, id, false);
+        m_hub.buildFigure(scratch, layerIndex, id, false);
     return scratch;
 }
 
 Frame FrameService::blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking) {
-    const Frame* a = keyAt(m_director.layers, layerIndex, keyA);
-    const Frame* b = keyAt(m_director.layers, layerIndex, keyB);
+    const Frame* a = keyAt(m_hub.layers, layerIndex, keyA);
+    const Frame* b = keyAt(m_hub.layers, layerIndex, keyB);
     if (!a || !b)
         return Frame();
     // A key blended with itself takes one memo, for its first side.
@@ -84,8 +83,7 @@ Frame FrameService::resolveLayerFrame(const Layer& layer, int frame) {
                 const int distance = next->first - position.key;
                 const double w = distance < 2 ? 0.5 : double(position.offset) / distance;
                 applyWiggleMotion(resolved, w,
-                                  m_director.utilities ? *m_director.utilities
-                                                       : Utilities::instance());
+                                  m_hub.utilities ? *m_hub.utilities : Utilities::instance());
             }
         }
     }

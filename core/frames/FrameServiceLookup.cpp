@@ -68,36 +68,35 @@ Frame copyOverRetired(std::map<std::pair<int, int>, Frame>& retired, std::pair<i
 } // namespace
 
 void FrameService::setMainWindow(DirectorWindow* window) {
-    m_director.mainWindow = window;
-    if (!m_director.propKeyframes.backgroundKeys.empty())
+    m_hub.mainWindow = window;
+    if (!m_hub.propKeyframes.backgroundKeys.empty())
         return;
     // The first scene was built before the settings could be read.
     ensureInitialBackgroundKey();
-    const int preset = m_director.defaultInterpolation();
-    for (Layer& layer : m_director.layers) {
+    const int preset = m_hub.defaultInterpolation();
+    for (Layer& layer : m_hub.layers) {
         if (const auto key = layer.frames.find(0); key != layer.frames.end())
             key->second.tweenType = preset;
     }
 }
 
 SettingsStore* FrameService::settingsStore() const {
-    return m_director.mainWindow ? &m_director.mainWindow->settings() : nullptr;
+    return m_hub.mainWindow ? &m_hub.mainWindow->settings() : nullptr;
 }
 
 void FrameService::ensureInitialBackgroundKey() {
-    const std::set<int> keyed = m_director.propKeyframes.keyedFrames();
+    const std::set<int> keyed = m_hub.propKeyframes.keyedFrames();
     if (!keyed.empty()) {
         // Only what the earliest scene-level key leaves out is written.
         const int first = *keyed.begin();
-        if (!m_director.propKeyframes.hasBackgroundKey(first))
-            m_director.propKeyframes.backgroundKeyAt(0).paint =
-                m_director.defaultCanvasBackground();
-        if (m_director.propKeyframes.hasCameraKey(first))
+        if (!m_hub.propKeyframes.hasBackgroundKey(first))
+            m_hub.propKeyframes.backgroundKeyAt(0).paint = m_hub.defaultCanvasBackground();
+        if (m_hub.propKeyframes.hasCameraKey(first))
             return;
     } else {
-        m_director.propKeyframes.backgroundKeyAt(0).paint = m_director.defaultCanvasBackground();
+        m_hub.propKeyframes.backgroundKeyAt(0).paint = m_hub.defaultCanvasBackground();
     }
-    CameraKey& camera = m_director.propKeyframes.cameraKeyAt(0);
+    CameraKey& camera = m_hub.propKeyframes.cameraKeyAt(0);
     camera.offsetX = 0.0;
     camera.offsetY = 0.0;
     camera.scale = 1.0;
@@ -105,17 +104,16 @@ void FrameService::ensureInitialBackgroundKey() {
 }
 
 KeyPosition FrameService::findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return {};
-    return findKeyInLayer(m_director.layers[std::size_t(layerIndex)], totalFrame, skipClipOnly);
+    return findKeyInLayer(m_hub.layers[std::size_t(layerIndex)], totalFrame, skipClipOnly);
 }
 
 KeyPosition FrameService::resolveKeyForFrame(int totalFrame, int layerIndex) const {
-    if (m_director.layers.empty())
+    if (m_hub.layers.empty())
         return {0, 0};
     const Layer& layer =
-        m_director
-            .layers[std::size_t(std::clamp(layerIndex, 0, int(m_director.layers.size()) - 1))];
+        m_hub.layers[std::size_t(std::clamp(layerIndex, 0, int(m_hub.layers.size()) - 1))];
     if (layer.frames.empty())
         return {0, 0};
     if (totalFrame == 0)
@@ -125,46 +123,45 @@ KeyPosition FrameService::resolveKeyForFrame(int totalFrame, int layerIndex) con
 }
 
 KeyPosition FrameService::resolveKeyOnCurrentLayer(int totalFrame) const {
-    return resolveKeyForFrame(totalFrame, m_director.currentLayer);
+    return resolveKeyForFrame(totalFrame, m_hub.currentLayer);
 }
 
 bool FrameService::isTweenFrame(int totalFrame, int layerIndex) const {
-    if (!m_director.isValidLayer(layerIndex) ||
-        m_director.layers[std::size_t(layerIndex)].frames.empty())
+    if (!m_hub.isValidLayer(layerIndex) || m_hub.layers[std::size_t(layerIndex)].frames.empty())
         return false;
     const KeyPosition found =
-        findKeyInLayer(m_director.layers[std::size_t(layerIndex)], totalFrame, true);
+        findKeyInLayer(m_hub.layers[std::size_t(layerIndex)], totalFrame, true);
     return found.key >= 0 && found.offset > 0;
 }
 
 bool FrameService::isClipOnlyChangeKey(int layerIndex, int frame) const {
-    const Frame* key = keyAt(m_director.layers, layerIndex, frame);
+    const Frame* key = keyAt(m_hub.layers, layerIndex, frame);
     return key && key->clipOnlyChange;
 }
 
 bool FrameService::hasClipOnlyChangeKeys() const {
-    return std::any_of(m_director.layers.begin(), m_director.layers.end(), [](const Layer& layer) {
+    return std::any_of(m_hub.layers.begin(), m_hub.layers.end(), [](const Layer& layer) {
         return std::any_of(layer.frames.begin(), layer.frames.end(),
                            [](const auto& key) { return key.second.clipOnlyChange; });
     });
 }
 
 int FrameService::cameraKeyAtOrBefore(int totalFrame) const {
-    return keyAtOrBefore(m_director.propKeyframes.cameraKeys, totalFrame);
+    return keyAtOrBefore(m_hub.propKeyframes.cameraKeys, totalFrame);
 }
 
 int FrameService::nextCameraKeyAfter(int totalFrame) const {
-    return keyAfter(m_director.propKeyframes.cameraKeys, totalFrame);
+    return keyAfter(m_hub.propKeyframes.cameraKeys, totalFrame);
 }
 
 int FrameService::windKeyAtOrBefore(int totalFrame) const {
-    return keyAtOrBefore(m_director.propKeyframes.windKeys, totalFrame);
+    return keyAtOrBefore(m_hub.propKeyframes.windKeys, totalFrame);
 }
 
 int FrameService::keyAtIndex(int layerIndex, int index) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return 0;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_hub.layers[std::size_t(layerIndex)].frames;
     if (frames.empty())
         return 0;
     if (index < 0)
@@ -175,15 +172,15 @@ int FrameService::keyAtIndex(int layerIndex, int index) const {
 }
 
 int FrameService::keyIndexOf(int layerIndex, int key) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return 0;
-    return std::max(m_director.layers[std::size_t(layerIndex)].frames.indexOf(key), 0);
+    return std::max(m_hub.layers[std::size_t(layerIndex)].frames.indexOf(key), 0);
 }
 
 int FrameService::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return 0;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_hub.layers[std::size_t(layerIndex)].frames;
     if (frames.empty())
         return 0;
     if (frames.contains(frameOrIndex))
@@ -194,31 +191,30 @@ int FrameService::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const 
 }
 
 int FrameService::getTweenFrameCount(int key, int layerIndex) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return 0;
-    return m_director.layers[std::size_t(layerIndex)].tweenFrameCount(key);
+    return m_hub.layers[std::size_t(layerIndex)].tweenFrameCount(key);
 }
 
 int FrameService::getKeyTweenType(int key, int layerIndex) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return 0;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_hub.layers[std::size_t(layerIndex)].frames;
     const auto it = frames.find(key);
     return it == frames.end() ? 0 : it->second.tweenType;
 }
 
 int FrameService::getTotalFramesInLayer(int layerIndex) const {
-    if (m_director.layers.empty())
+    if (m_hub.layers.empty())
         return 0;
     const auto& frames =
-        m_director.layers[std::size_t(std::clamp(layerIndex, 0, int(m_director.layers.size()) - 1))]
-            .frames;
+        m_hub.layers[std::size_t(std::clamp(layerIndex, 0, int(m_hub.layers.size()) - 1))].frames;
     return frames.empty() ? 0 : frames.rbegin()->first + 1;
 }
 
 int FrameService::getTotalFrames() const {
     int total = 0;
-    for (const Layer& layer : m_director.layers) {
+    for (const Layer& layer : m_hub.layers) {
         if (!layer.frames.empty())
             total = std::max(total, layer.frames.rbegin()->first - layer.frames.begin()->first + 1);
     }
@@ -227,15 +223,15 @@ int FrameService::getTotalFrames() const {
 
 int FrameService::getMaxFrameCount() const {
     int total = 0;
-    for (int i = 0; i < int(m_director.layers.size()); ++i)
+    for (int i = 0; i < int(m_hub.layers.size()); ++i)
         total = std::max(total, getTotalFramesInLayer(i));
     return total;
 }
 
 int FrameService::previousFullKeyAt(int layerIndex, int totalFrame) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return totalFrame;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_hub.layers[std::size_t(layerIndex)].frames;
     for (auto it = std::make_reverse_iterator(frames.lower_bound(totalFrame)); it != frames.rend();
          ++it) {
         if (!it->second.clipOnlyChange)
@@ -245,9 +241,9 @@ int FrameService::previousFullKeyAt(int layerIndex, int totalFrame) const {
 }
 
 int FrameService::nextFullKeyAfter(int layerIndex, int totalFrame) const {
-    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+    if (layerIndex < 0 || layerIndex >= int(m_hub.layers.size()))
         return totalFrame;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_hub.layers[std::size_t(layerIndex)].frames;
     for (auto it = frames.upper_bound(totalFrame); it != frames.end(); ++it) {
         if (!it->second.clipOnlyChange)
             return it->first;
@@ -256,7 +252,7 @@ int FrameService::nextFullKeyAfter(int layerIndex, int totalFrame) const {
 }
 
 Frame FrameService::getFrameAt(int frame, int layerIndex, bool baking) {
-    const bool dragging = m_director.canvasInput().canvasDragActive;
+    const bool dragging = m_hub.canvasInput().canvasDragActive;
     bool live = false;
     if (physicsServices().isLivePhysicsOn() && !dragging &&
         !physicsServices().isLivePhysicsBuilding() &&
@@ -287,16 +283,16 @@ std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, boo
 
 std::optional<Frame> FrameService::composeInBetween(int frame, int layerIndex, bool baking,
                                                     bool live, bool& cacheable) {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return std::nullopt;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     const KeyPosition position = findKeyInLayer(layer, frame, true);
     const auto owner = layer.frames.find(position.key);
     if (owner == layer.frames.end())
         return std::nullopt;
     buildPendingShapes(owner->second, layerIndex);
     const Frame& key = owner->second;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
 
     Frame built;
     const bool wiggle = position.offset > 0 && key.tweenType == Wiggle;
@@ -322,7 +318,7 @@ std::optional<Frame> FrameService::composeInBetween(int frame, int layerIndex, b
     }
     if (live)
         physicsServices().applyLivePhysicsState(built, frame, layerIndex);
-    cacheable = !m_director.canvasInput().canvasDragActive && !live && !wiggle;
+    cacheable = !m_hub.canvasInput().canvasDragActive && !live && !wiggle;
     return built;
 }
 
@@ -331,13 +327,13 @@ void FrameService::buildPendingShapes(Frame& key, int layerIndex) {
         return;
     key.shapesPending = false;
     for (const int id : key.figureIds())
-        m_director.buildFigure(key, layerIndex, id);
+        m_hub.buildFigure(key, layerIndex, id);
 }
 
 void FrameService::buildPendingShapesInUse() {
-    const int playhead = m_director.playback().playhead;
-    for (int index = 0; index < int(m_director.layers.size()); ++index) {
-        auto& keys = m_director.layers[std::size_t(index)].frames;
+    const int playhead = m_hub.playback().playhead;
+    for (int index = 0; index < int(m_hub.layers.size()); ++index) {
+        auto& keys = m_hub.layers[std::size_t(index)].frames;
         // A clip-only key and the full key before it both serve the playhead.
         for (const bool skipClipOnly : {false, true}) {
             const auto key = keys.find(findKeyForFrame(playhead, index, skipClipOnly).key);
@@ -345,11 +341,11 @@ void FrameService::buildPendingShapesInUse() {
                 buildPendingShapes(key->second, index);
         }
     }
-    const int current = m_director.currentLayer;
-    if (!m_director.isValidLayer(current))
+    const int current = m_hub.currentLayer;
+    if (!m_hub.isValidLayer(current))
         return;
-    for (const int selected : m_director.selection().selectedFrames)
-        if (Frame* key = keyAt(m_director.layers, current, selected))
+    for (const int selected : m_hub.selection().selectedFrames)
+        if (Frame* key = keyAt(m_hub.layers, current, selected))
             buildPendingShapes(*key, current);
 }
 
@@ -365,9 +361,8 @@ const Frame* FrameService::ensureInBetween(int frame, int layerIndex) {
 
 Frame FrameService::finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking,
                                 bool dragging) {
-    if (m_director.isValidLayer(layerIndex) &&
-        !m_director.layers[std::size_t(layerIndex)].fxClips.empty()) {
-        const auto& clips = m_director.layers[std::size_t(layerIndex)].fxClips;
+    if (m_hub.isValidLayer(layerIndex) && !m_hub.layers[std::size_t(layerIndex)].fxClips.empty()) {
+        const auto& clips = m_hub.layers[std::size_t(layerIndex)].fxClips;
         for (Figure& figure : frame.figures)
             resolveFigureFxClips(figure.fxStack, clips, double(totalFrame), figure.id);
     }
@@ -379,26 +374,26 @@ Frame FrameService::finishFrame(Frame frame, int totalFrame, int layerIndex, boo
         totalFrame >= 0 && layerIndex >= 0) {
         dynamicsStepRunning = true;
         const bool changed =
-            physicsServices().applySegmentDynamics(frame, totalFrame, layerIndex, m_director.fps);
+            physicsServices().applySegmentDynamics(frame, totalFrame, layerIndex, m_hub.fps);
         dynamicsStepRunning = false;
         if (changed)
             refreshDynamicFigures(frame, layerIndex);
     }
-    m_director.motion().applyLivePerformance(frame, totalFrame, layerIndex);
+    m_hub.motion().applyLivePerformance(frame, totalFrame, layerIndex);
     return frame;
 }
 
 void FrameService::prebuildInbetweens(int first, int last) {
     // A canvas drag bypasses the cache, so there is nothing to build.
-    if (m_director.canvasInput().canvasDragActive || m_director.layers.empty() ||
-        m_director.layers.front().frames.empty())
+    if (m_hub.canvasInput().canvasDragActive || m_hub.layers.empty() ||
+        m_hub.layers.front().frames.empty())
         return;
     const int total = getTotalFrames();
     if (total == 0)
         return;
     last = std::min(last, total - 1);
     first = std::max(first, 0);
-    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+    for (int layer = 0; layer < int(m_hub.layers.size()); ++layer) {
         for (int frame = first; frame <= last; ++frame)
             ensureInBetween(frame, layer);
     }
@@ -454,7 +449,7 @@ void FrameService::invalidateCaches() {
     }
     inBetweenCacheBytes = 0;
     // The memo checks every cubic it serves: only keys gone need dropping.
-    m_handlePolars.prune(m_director.layers);
+    m_handlePolars.prune(m_hub.layers);
     physicsServices().clearSegmentDynamicsCache();
     outlinePathCache.clear();
     figurePixmapCache.clear();
@@ -462,8 +457,8 @@ void FrameService::invalidateCaches() {
     strokeStampMeshes.clear();
     figureStampMeshIndex.clear();
     strokeStampMeshIndex.clear();
-    m_director.groupFrameCache.clear();
-    dropSpines(m_director.utilities);
+    m_hub.groupFrameCache.clear();
+    dropSpines(m_hub.utilities);
     ++renderCacheGeneration;
     tellStampsChanged(-1);
 }
@@ -473,9 +468,9 @@ void FrameService::invalidateFrameCaches(int totalFrame) {
     // its governing full key (whose tween blends toward it) up to the next
     // full key: clip-only keys between them do not end a tween.
     int earliest = totalFrame;
-    std::vector<std::pair<int, int>> ranges(m_director.layers.size(), {0, -1});
-    for (int i = 0; i < int(m_director.layers.size()); ++i) {
-        const Layer& layer = m_director.layers[std::size_t(i)];
+    std::vector<std::pair<int, int>> ranges(m_hub.layers.size(), {0, -1});
+    for (int i = 0; i < int(m_hub.layers.size()); ++i) {
+        const Layer& layer = m_hub.layers[std::size_t(i)];
         if (layer.frames.empty())
             continue;
         int key = totalFrame;
@@ -493,12 +488,12 @@ void FrameService::invalidateFrameCaches(int totalFrame) {
         ranges[std::size_t(i)] = {first, next > key ? next - 1 : layer.frames.rbegin()->first};
     }
     physicsServices().invalidateSegmentDynamicsFrom(earliest);
-    m_handlePolars.prune(m_director.layers);
-    if (m_director.layers.empty())
+    m_handlePolars.prune(m_hub.layers);
+    if (m_hub.layers.empty())
         return;
-    m_director.groupFrameCache.clear();
-    dropSpines(m_director.utilities);
-    for (int i = 0; i < int(m_director.layers.size()); ++i) {
+    m_hub.groupFrameCache.clear();
+    dropSpines(m_hub.utilities);
+    for (int i = 0; i < int(m_hub.layers.size()); ++i) {
         const auto [first, last] = ranges[std::size_t(i)];
         for (int frame = first; frame <= last; ++frame)
             dropFrameCacheEntry(frame, i);
@@ -553,7 +548,7 @@ void FrameService::invalidateMeshCache(int layerIndex, int figureId) {
 }
 
 void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
-    Frame* key = keyAt(m_director.layers, layerIndex, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, layerIndex, m_hub.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure)
         return;
@@ -598,44 +593,44 @@ std::map<int, Value> shiftedMap(const std::map<int, Value>& map, int fromFrame, 
 } // namespace
 
 void FrameService::shiftLayerKeys(int layerIndex, int fromFrame, int delta) {
-    if (delta == 0 || !m_director.isValidLayer(layerIndex))
+    if (delta == 0 || !m_hub.isValidLayer(layerIndex))
         return;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     layer.frames = shiftedMap(layer.frames.map(), fromFrame, delta);
     for (FxClip& clip : layer.fxClips)
         clip.shiftFrames(fromFrame, delta);
 }
 
 void FrameService::shiftAllLayersKeys(int fromFrame, int delta) {
-    for (int i = 0; i < int(m_director.layers.size()); ++i)
+    for (int i = 0; i < int(m_hub.layers.size()); ++i)
         shiftLayerKeys(i, fromFrame, delta);
 }
 
 void FrameService::shiftFrameThumbnails(int fromFrame, int delta) {
     if (delta != 0)
-        m_director.thumbnails = shiftedMap(m_director.thumbnails, fromFrame, delta);
+        m_hub.thumbnails = shiftedMap(m_hub.thumbnails, fromFrame, delta);
 }
 
 void FrameService::shiftMarkers(int fromFrame, int delta) {
     if (delta != 0)
-        m_director.markers = shiftedMap(m_director.markers, fromFrame, delta);
+        m_hub.markers = shiftedMap(m_hub.markers, fromFrame, delta);
 }
 
 void FrameService::shiftSceneKeys(int fromFrame, int delta) {
     if (delta == 0)
         return;
-    m_director.propKeyframes.shiftFrames(fromFrame, delta);
-    const SoundClips soundBefore = m_director.soundClips;
-    m_director.soundClips.shiftFrames(fromFrame, delta);
-    if (!(m_director.soundClips == soundBefore))
+    m_hub.propKeyframes.shiftFrames(fromFrame, delta);
+    const SoundClips soundBefore = m_hub.soundClips;
+    m_hub.soundClips.shiftFrames(fromFrame, delta);
+    if (!(m_hub.soundClips == soundBefore))
         tellSoundClipsChanged();
     shiftMarkers(fromFrame, delta);
 }
 
 void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
-    if (m_director.currentLayer < 0 || m_director.currentLayer >= int(m_director.layers.size()))
+    if (m_hub.currentLayer < 0 || m_hub.currentLayer >= int(m_hub.layers.size()))
         return;
-    auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
 
     // The layer's keys stay where they are; their frames change places as in
     // the frame strip: the selected cells move as one block so that they start
@@ -644,9 +639,9 @@ void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
     std::vector<int> order;
     std::vector<int> block;
     for (const auto& [key, frame] : frames) {
-        const bool selected = std::find(m_director.selection().selectedFrames.begin(),
-                                        m_director.selection().selectedFrames.end(),
-                                        key) != m_director.selection().selectedFrames.end();
+        const bool selected = std::find(m_hub.selection().selectedFrames.begin(),
+                                        m_hub.selection().selectedFrames.end(),
+                                        key) != m_hub.selection().selectedFrames.end();
         (selected ? block : order).push_back(int(keys.size()));
         keys.push_back(key);
     }
@@ -663,30 +658,30 @@ void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
     std::vector<std::optional<QPixmap>> movedThumbnails;
     for (const int index : order) {
         moved.push_back(frames.at(keys[std::size_t(index)]));
-        const auto thumbnail = m_director.thumbnails.find(keys[std::size_t(index)]);
-        movedThumbnails.push_back(thumbnail == m_director.thumbnails.end()
+        const auto thumbnail = m_hub.thumbnails.find(keys[std::size_t(index)]);
+        movedThumbnails.push_back(thumbnail == m_hub.thumbnails.end()
                                       ? std::nullopt
                                       : std::optional<QPixmap>(thumbnail->second));
     }
-    m_director.selection().selectedFrames.clear();
+    m_hub.selection().selectedFrames.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int key = keys[i];
         frames[key] = std::move(moved[i]);
         if (movedThumbnails[i])
-            m_director.thumbnails[key] = *movedThumbnails[i];
+            m_hub.thumbnails[key] = *movedThumbnails[i];
         else
-            m_director.thumbnails.erase(key);
+            m_hub.thumbnails.erase(key);
         if (std::find(block.begin(), block.end(), order[i]) != block.end())
-            m_director.selection().selectedFrames.push_back(key);
+            m_hub.selection().selectedFrames.push_back(key);
     }
     invalidateCaches();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 
     if (record) {
-        Undo::instance()->addKeyMove(source, target, count, m_director.currentLayer);
-        m_director.markModified();
-        m_director.updateProperties();
+        Undo::instance()->addKeyMove(source, target, count, m_hub.currentLayer);
+        m_hub.markModified();
+        m_hub.updateProperties();
     }
 }
 
@@ -695,9 +690,9 @@ void FrameService::updateLayerButtons() {
         QAction* action = Commands::instance()->find(QStringLiteral("layer%1").arg(i));
         if (!action)
             continue;
-        const bool exists = i < int(m_director.layers.size());
+        const bool exists = i < int(m_hub.layers.size());
         if (exists) {
-            const bool visible = m_director.layers[std::size_t(i)].visible;
+            const bool visible = m_hub.layers[std::size_t(i)].visible;
             action->setIcon(deferredIcon(
                 visible ? QStringLiteral(":/Resources/layer%1.png").arg(i + 1)
                         : QStringLiteral(":/Resources/layer%1disabled.png").arg(i + 1)));
@@ -708,12 +703,12 @@ void FrameService::updateLayerButtons() {
 }
 
 int FrameService::getCurrentLayerLength() const {
-    return getTotalFramesInLayer(m_director.currentLayer);
+    return getTotalFramesInLayer(m_hub.currentLayer);
 }
 
 int FrameService::getMaxKeyCount() const {
     std::size_t most = 0;
-    for (const Layer& layer : m_director.layers)
+    for (const Layer& layer : m_hub.layers)
         most = std::max(most, layer.frames.size());
     return int(most);
 }
@@ -721,11 +716,11 @@ int FrameService::getMaxKeyCount() const {
 bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset,
                                        bool& extra) const {
     extra = false;
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return false;
-    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     KeyPosition position = findKeyInLayer(layer, frame, false);
-    if (position.key < 0 && m_director.motion().isRecordingPastLayerEnd(layerIndex, frame) &&
+    if (position.key < 0 && m_hub.motion().isRecordingPastLayerEnd(layerIndex, frame) &&
         !layer.frames.empty()) {
         // The frame being recorded shows the last key as it stands there,
         // as the key the recording writes will.

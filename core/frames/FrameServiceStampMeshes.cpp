@@ -338,20 +338,19 @@ void FrameService::seedCommittedStrokeMesh(const std::vector<QPointF>& points,
                                            const std::vector<double>& pressures, double thickness,
                                            double widthScale, int seedId, int frame, bool atFront,
                                            const QString& strokeId) {
-    const int layerIndex = m_director.currentLayer;
-    const int current = m_director.playback().currentKey;
-    const Frame* key = keyAt(m_director.layers, layerIndex, current);
+    const int layerIndex = m_hub.currentLayer;
+    const int current = m_hub.playback().currentKey;
+    const Frame* key = keyAt(m_hub.layers, layerIndex, current);
     if (points.size() < 2 || !key)
         return;
-    const MultiStrokeBuildSession& session = m_director.canvasInput().multiStrokeSession;
-    const std::vector<int>& selected = m_director.selection().selectedFigureIds;
+    const MultiStrokeBuildSession& session = m_hub.canvasInput().multiStrokeSession;
+    const std::vector<int>& selected = m_hub.selection().selectedFigureIds;
     const int figureId = session.isActive() && session.figureId >= 0 ? session.figureId
                          : selected.size() == 1                      ? selected.front()
                                                                      : -1;
     const Figure* figure = figureId >= 0 ? key->findFigure(figureId) : nullptr;
     const Segment* segment =
-        figure ? figure->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment())
-               : nullptr;
+        figure ? figure->drawingTargetSegment(m_hub.tools().multiStrokeTargetSegment()) : nullptr;
     if (!segment || segment->drawingStrokes.empty())
         return;
     const int strokeIndex = atFront ? 0 : int(segment->drawingStrokes.size()) - 1;
@@ -362,7 +361,7 @@ void FrameService::seedCommittedStrokeMesh(const std::vector<QPointF>& points,
     if (stroke.strokeId != strokeId || !isStampBrushId(brush.brushIndex))
         return;
     if (frame < 0)
-        frame = m_director.playback().playhead;
+        frame = m_hub.playback().playhead;
     const QColor colour = stroke.effectiveColor(figure->effectiveColor());
     const std::optional<WobbleKey> wobble =
         wobbleShown(*figure) ? std::optional(figure->wobbleKey(frame, segment->id)) : std::nullopt;
@@ -393,7 +392,7 @@ bool FrameService::stampLimbsUseSegmentColour(const Figure& figure) const {
 
 void FrameService::noteStampLayoutSources(int layerIndex, const std::vector<int>& figureIds) {
     m_stampLayoutSources.clear();
-    const Frame* key = keyAt(m_director.layers, layerIndex, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, layerIndex, m_hub.playback().currentKey);
     if (!key)
         return;
     // Only figures with meshes to follow them are worth their hashes.
@@ -427,7 +426,7 @@ bool FrameService::shiftStampLayouts(int layerIndex, int figureId, const QPointF
     const auto noted = m_stampLayoutSources.extract({layerIndex, figureId});
     if (std::abs(offset.x()) < 1e-4 && std::abs(offset.y()) < 1e-4)
         return false;
-    const Frame* key = keyAt(m_director.layers, layerIndex, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, layerIndex, m_hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (noted.empty() || !figure)
         return false;

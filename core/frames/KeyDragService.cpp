@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-KeyDragService::KeyDragService(Hub& director)
-    : DirectorService(director) {}
+KeyDragService::KeyDragService(Hub& hub)
+    : HubService(hub) {}
 
 KeyDragService::~KeyDragService() = default;

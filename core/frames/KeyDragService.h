@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // Dragging and nudging keys in the timeline.
-class KeyDragService : public DirectorService {
+class KeyDragService : public HubService {
     Q_OBJECT
 
 public:
-    explicit KeyDragService(Hub& director);
+    explicit KeyDragService(Hub& hub);
     ~KeyDragService() override;
 
     // ---- Dragging keys -------------------------------------------------------------------------

@@ -18,26 +18,26 @@
 // retime and the nudges, and moving a clip-only-change key inside its tween.
 
 KeyDragService::KeyDragState KeyDragService::keyDragState() const {
-    return {m_director.keys().snapshotLayerKeys(m_director.currentLayer), m_director.propKeyframes,
-            m_director.markers, m_director.thumbnails, m_director.soundClips};
+    return {m_hub.keys().snapshotLayerKeys(m_hub.currentLayer), m_hub.propKeyframes, m_hub.markers,
+            m_hub.thumbnails, m_hub.soundClips};
 }
 
 void KeyDragService::pushKeyDrag(const KeyDragState& before, bool withSound) {
-    if (m_director.noUndo)
+    if (m_hub.noUndo)
         return;
     KeyDragState after = keyDragState();
     Undo::instance()->addTimelineEdit(
         before.keys.keys, before.keys.frames, std::move(after.keys.keys),
-        std::move(after.keys.frames), m_director.currentLayer, before.tracks,
-        std::move(after.tracks), true, before.markers, std::move(after.markers), before.thumbnails,
+        std::move(after.keys.frames), m_hub.currentLayer, before.tracks, std::move(after.tracks),
+        true, before.markers, std::move(after.markers), before.thumbnails,
         std::move(after.thumbnails), before.sound, std::move(after.sound), withSound);
 }
 
 std::vector<int> KeyDragService::draggedKeys() const {
     std::set<int> keys;
-    if (m_director.isValidLayer(m_director.currentLayer)) {
-        const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
-        for (const int key : m_director.selection().selectedFrames) {
+    if (m_hub.isValidLayer(m_hub.currentLayer)) {
+        const auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
+        for (const int key : m_hub.selection().selectedFrames) {
             if (frames.contains(key))
                 keys.insert(key);
         }
@@ -47,13 +47,13 @@ std::vector<int> KeyDragService::draggedKeys() const {
 
 void KeyDragService::replaceCurrentLayerKeys(std::map<int, Frame> keys,
                                              std::map<int, QPixmap> keyThumbnails) {
-    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     for (const auto& [key, frame] : layer.frames)
-        m_director.thumbnails.erase(key);
+        m_hub.thumbnails.erase(key);
     layer.frames = std::move(keys);
     for (auto& [key, thumbnail] : keyThumbnails)
-        m_director.thumbnails[key] = std::move(thumbnail);
-    m_director.keys().ensureLayerStartKey(m_director.currentLayer);
+        m_hub.thumbnails[key] = std::move(thumbnail);
+    m_hub.keys().ensureLayerStartKey(m_hub.currentLayer);
 }
 
 namespace {
@@ -82,27 +82,27 @@ struct KeyPlacement {
     }
 };
 
-void selectMovedKeys(Hub& director, const std::vector<int>& keys) {
-    director.selection().selectedFrames = keys;
-    director.playback().currentKey = keys.back();
+void selectMovedKeys(Hub& hub, const std::vector<int>& keys) {
+    hub.selection().selectedFrames = keys;
+    hub.playback().currentKey = keys.back();
 }
 
 } // namespace
 
 void KeyDragService::moveSelectedKeys(int targetFrame) {
     const std::vector<int> dragged = draggedKeys();
-    if (m_director.selection().selectedFrames.empty() || dragged.empty())
+    if (m_hub.selection().selectedFrames.empty() || dragged.empty())
         return;
-    const int playheadBefore = m_director.playback().playhead;
+    const int playheadBefore = m_hub.playback().playhead;
     // The last dragged key stays on the time axis.
     const int target =
         std::clamp(targetFrame, 0, maxTotalFrame - (dragged.back() - dragged.front()));
     const int delta = target - dragged.front();
     const KeyDragState before = keyDragState();
-    const KeyPlaces places = keyPlacesOf(m_director, m_director.currentLayer);
-    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const KeyPlaces places = keyPlacesOf(m_hub, m_hub.currentLayer);
+    const Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
 
-    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}, {}};
+    KeyPlacement placement{layer.frames, m_hub.thumbnails, {}, {}, {}};
     for (const int key : dragged)
         placement.place(key, key + delta);
     // A key in the way goes to the next free frame after it.
@@ -114,26 +114,25 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
     std::vector<int> moved;
     for (const int key : dragged)
         moved.push_back(key + delta);
-    selectMovedKeys(m_director, moved);
+    selectMovedKeys(m_hub, moved);
     pushKeyDrag(before, false);
 
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     tellKeyCountChanged();
-    m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
+    m_hub.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // Moving the playhead may have replaced the selection.
-    selectMovedKeys(m_director, moved);
-    tellShowKey(
-        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    selectMovedKeys(m_hub, moved);
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
     tellTimelineChanged();
     tellShowPlayhead();
-    tellKeysMoved(m_director, m_director.currentLayer, places, placement.moves);
-    m_director.updateViewer(false);
-    m_director.markModified();
+    tellKeysMoved(m_hub, m_hub.currentLayer, places, placement.moves);
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     const std::vector<int> dragged = draggedKeys();
-    if (m_director.selection().selectedFrames.empty() || dragged.empty())
+    if (m_hub.selection().selectedFrames.empty() || dragged.empty())
         return;
     const int target =
         std::clamp(targetFrame, 0, maxTotalFrame - (dragged.back() - dragged.front()));
@@ -144,10 +143,10 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     for (const int key : dragged)
         copies.insert(key + delta);
     const KeyDragState before = keyDragState();
-    const KeyPlaces places = keyPlacesOf(m_director, m_director.currentLayer);
-    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const KeyPlaces places = keyPlacesOf(m_hub, m_hub.currentLayer);
+    const Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
 
-    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}, {}};
+    KeyPlacement placement{layer.frames, m_hub.thumbnails, {}, {}, {}};
     for (const auto& [key, frame] : layer.frames) {
         if (!copies.contains(key))
             placement.place(key, key);
@@ -160,22 +159,21 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     for (const int key : dragged)
         placement.place(key, key + delta);
     replaceCurrentLayerKeys(std::move(placement.keys), std::move(placement.keyThumbnails));
-    selectMovedKeys(m_director, {copies.begin(), copies.end()});
+    selectMovedKeys(m_hub, {copies.begin(), copies.end()});
     pushKeyDrag(before, false);
 
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     tellKeyCountChanged();
-    tellShowKey(
-        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
-    tellKeysMoved(m_director, m_director.currentLayer, places, placement.moves);
-    m_director.updateViewer(false);
-    m_director.markModified();
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
+    tellKeysMoved(m_hub, m_hub.currentLayer, places, placement.moves);
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 int KeyDragService::rippleRetimeMinimum(int frame) const {
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return 0;
-    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    const auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
     const auto key = frames.find(frame);
     if (key == frames.end())
         return frame;
@@ -183,11 +181,11 @@ int KeyDragService::rippleRetimeMinimum(int frame) const {
 }
 
 void KeyDragService::rippleRetimeKey(int targetFrame) {
-    if (m_director.playback().playing || m_director.selection().selectedFrames.size() != 1 ||
-        !m_director.isValidLayer(m_director.currentLayer))
+    if (m_hub.playback().playing || m_hub.selection().selectedFrames.size() != 1 ||
+        !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    const int key = m_director.selection().selectedFrames.front();
-    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    const int key = m_hub.selection().selectedFrames.front();
+    const auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
     if (!frames.contains(key))
         return;
     // The layer's last key stays on the time axis.
@@ -196,100 +194,100 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     const int delta = target - key;
     if (delta == 0)
         return;
-    const int playheadBefore = m_director.playback().playhead;
+    const int playheadBefore = m_hub.playback().playhead;
     const KeyDragState before = keyDragState();
-    m_director.frames().shiftLayerKeys(m_director.currentLayer, key, delta);
-    m_director.frames().shiftFrameThumbnails(key, delta);
-    m_director.frames().shiftSceneKeys(key, delta);
-    m_director.keys().ensureLayerStartKey(m_director.currentLayer);
-    selectMovedKeys(m_director, {target});
+    m_hub.frames().shiftLayerKeys(m_hub.currentLayer, key, delta);
+    m_hub.frames().shiftFrameThumbnails(key, delta);
+    m_hub.frames().shiftSceneKeys(key, delta);
+    m_hub.keys().ensureLayerStartKey(m_hub.currentLayer);
+    selectMovedKeys(m_hub, {target});
     // The sound clips moved with the time axis, so undo puts them back too.
     pushKeyDrag(before, true);
 
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     tellKeyCountChanged();
-    tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, target));
-    m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, target));
+    m_hub.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // The retimed key stays selected, so that the next nudge moves it again.
-    selectMovedKeys(m_director, {target});
+    selectMovedKeys(m_hub, {target});
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 void KeyDragService::nudgeSelectedKeys(int step) {
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
     const std::vector<int> dragged = draggedKeys();
     if (step == 0 || dragged.empty() || dragged.front() + step < 0)
         return;
     moveSelectedKeys(dragged.front() + step);
-    m_director.playback().setSelectionMode(1);
+    m_hub.playback().setSelectionMode(1);
 }
 
 void KeyDragService::rippleNudgeKey(int step) {
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
-    if (step == 0 || m_director.selection().selectedFrames.size() != 1 || draggedKeys().size() != 1)
+    if (step == 0 || m_hub.selection().selectedFrames.size() != 1 || draggedKeys().size() != 1)
         return;
-    rippleRetimeKey(m_director.selection().selectedFrames.front() + step);
-    m_director.playback().setSelectionMode(1);
+    rippleRetimeKey(m_hub.selection().selectedFrames.front() + step);
+    m_hub.playback().setSelectionMode(1);
 }
 
 bool KeyDragService::moveClipChangeKey(int layerIndex, int fromFrame, int toFrame) {
     if (fromFrame == toFrame || toFrame < 0 ||
-        !m_director.frames().isClipOnlyChangeKey(layerIndex, fromFrame))
+        !m_hub.frames().isClipOnlyChangeKey(layerIndex, fromFrame))
         return false;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     if (layer.frames.contains(toFrame))
         return false;
     // It stays inside the tween of the full key that owns it.
-    const int previous = m_director.frames().previousFullKeyAt(layerIndex, fromFrame);
-    const int next = m_director.frames().nextFullKeyAfter(layerIndex, fromFrame);
+    const int previous = m_hub.frames().previousFullKeyAt(layerIndex, fromFrame);
+    const int next = m_hub.frames().nextFullKeyAfter(layerIndex, fromFrame);
     if ((previous != fromFrame && toFrame <= previous) || (next != fromFrame && toFrame >= next))
         return false;
-    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layerIndex);
+    const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(layerIndex);
     Frame moved = layer.frames.at(fromFrame);
     layer.frames.erase(fromFrame);
     layer.frames[toFrame] = std::move(moved);
-    m_director.thumbnails.erase(fromFrame);
-    m_director.keys().pushLayerKeysUndo(layerIndex, before);
+    m_hub.thumbnails.erase(fromFrame);
+    m_hub.keys().pushLayerKeysUndo(layerIndex, before);
 
-    m_director.frames().invalidateCaches();
-    if (layerIndex == m_director.currentLayer)
-        m_director.playback().syncCurrentKeyFromPlayhead();
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    if (layerIndex == m_hub.currentLayer)
+        m_hub.playback().syncCurrentKeyFromPlayhead();
+    m_hub.markModified();
     tellTimelineChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     return true;
 }
 
 void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
-    if (!m_director.frames().isClipOnlyChangeKey(layerIndex, frame)) {
-        if (m_director.selection().timelineSelection.kind == TimelineRowSelection::ClipChangeKey)
-            m_director.selection().timelineSelection.reset();
+    if (!m_hub.frames().isClipOnlyChangeKey(layerIndex, frame)) {
+        if (m_hub.selection().timelineSelection.kind == TimelineRowSelection::ClipChangeKey)
+            m_hub.selection().timelineSelection.reset();
         return;
     }
-    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layerIndex);
-    m_director.layers[std::size_t(layerIndex)].frames.erase(frame);
-    m_director.thumbnails.erase(frame);
-    m_director.keys().pushLayerKeysUndo(layerIndex, before);
-    m_director.selection().timelineSelection.reset();
+    const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(layerIndex);
+    m_hub.layers[std::size_t(layerIndex)].frames.erase(frame);
+    m_hub.thumbnails.erase(frame);
+    m_hub.keys().pushLayerKeysUndo(layerIndex, before);
+    m_hub.selection().timelineSelection.reset();
     tellKeyContentChanged(frame);
-    if (layerIndex == m_director.currentLayer) {
-        m_director.playback().syncCurrentKeyFromPlayhead();
-        m_director.selection().selectedFrames = {m_director.playback().currentKey};
-        m_director.playback().setSelectionMode(1);
+    if (layerIndex == m_hub.currentLayer) {
+        m_hub.playback().syncCurrentKeyFromPlayhead();
+        m_hub.selection().selectedFrames = {m_hub.playback().currentKey};
+        m_hub.playback().setSelectionMode(1);
     }
     tellOnionSkinsChanged();
     tellTimelineChanged();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }
 
 // ---- Scene-property and layer-effect keys
@@ -297,19 +295,19 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
 
 void KeyDragService::recordPropKeyMove(int fromFrame, int toFrame,
                                        const std::function<void()>& move) {
-    PropKeyframeFrameSnapshot fromBefore = m_director.propKeyframes.keysAt(fromFrame);
-    PropKeyframeFrameSnapshot toBefore = m_director.propKeyframes.keysAt(toFrame);
+    PropKeyframeFrameSnapshot fromBefore = m_hub.propKeyframes.keysAt(fromFrame);
+    PropKeyframeFrameSnapshot toBefore = m_hub.propKeyframes.keysAt(toFrame);
     move();
-    if (!m_director.noUndo)
-        Undo::instance()->addPropKeyMove(
-            std::move(fromBefore), std::move(toBefore), m_director.propKeyframes.keysAt(fromFrame),
-            m_director.propKeyframes.keysAt(toFrame), fromFrame, toFrame);
+    if (!m_hub.noUndo)
+        Undo::instance()->addPropKeyMove(std::move(fromBefore), std::move(toBefore),
+                                         m_hub.propKeyframes.keysAt(fromFrame),
+                                         m_hub.propKeyframes.keysAt(toFrame), fromFrame, toFrame);
 }
 
 void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame)
         return;
-    PropKeyframes& tracks = m_director.propKeyframes;
+    PropKeyframes& tracks = m_hub.propKeyframes;
     switch (rowType) {
     case TimelineRowSelection::FxRow:
         if (!tracks.hasFxKey(fromFrame) && !tracks.hasWindKey(fromFrame))
@@ -332,7 +330,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
             tracks.copyCameraKey(fromFrame, toFrame);
             tracks.removeCameraKey(fromFrame);
         });
-        if (m_director.layerCommands().cameraShown)
+        if (m_hub.layerCommands().cameraShown)
             tellOnionSkinsChanged();
         break;
     case TimelineRowSelection::BackgroundRow:
@@ -346,31 +344,31 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     default:
         return;
     }
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void KeyDragService::moveWindKey(int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame ||
-        !m_director.propKeyframes.hasWindKey(fromFrame))
+        !m_hub.propKeyframes.hasWindKey(fromFrame))
         return;
     recordPropKeyMove(fromFrame, toFrame, [&] {
-        m_director.propKeyframes.copyWindKey(fromFrame, toFrame);
-        m_director.propKeyframes.removeWindKey(fromFrame);
+        m_hub.propKeyframes.copyWindKey(fromFrame, toFrame);
+        m_hub.propKeyframes.removeWindKey(fromFrame);
     });
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame ||
-        !m_director.isValidLayer(layerIndex))
+        !m_hub.isValidLayer(layerIndex))
         return;
-    auto& keys = m_director.layers[std::size_t(layerIndex)].fxKeys;
+    auto& keys = m_hub.layers[std::size_t(layerIndex)].fxKeys;
     const auto found = keys.find(fromFrame);
     if (found == keys.end())
         return;
@@ -378,26 +376,26 @@ void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) 
     LayerFxKey moved = std::move(found->second);
     keys.erase(found);
     keys[toFrame] = std::move(moved);
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addLayerFxKeys(layerIndex, before, keys);
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateThumbnail(toFrame);
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateThumbnail(toFrame);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
-    const int from = m_director.frames().getKeyForFrameOrIndex(fromCell, m_director.currentLayer);
-    const int to = m_director.frames().getKeyForFrameOrIndex(toCell, m_director.currentLayer);
-    if (from == to || !m_director.propKeyframes.hasCameraKey(from))
+    const int from = m_hub.frames().getKeyForFrameOrIndex(fromCell, m_hub.currentLayer);
+    const int to = m_hub.frames().getKeyForFrameOrIndex(toCell, m_hub.currentLayer);
+    if (from == to || !m_hub.propKeyframes.hasCameraKey(from))
         return;
     recordPropKeyMove(from, to, [&] {
-        m_director.propKeyframes.copyCameraKey(from, to);
-        m_director.propKeyframes.removeCameraKey(from);
+        m_hub.propKeyframes.copyCameraKey(from, to);
+        m_hub.propKeyframes.removeCameraKey(from);
     });
-    m_director.frames().invalidateCaches();
-    if (m_director.layerCommands().cameraShown)
+    m_hub.frames().invalidateCaches();
+    if (m_hub.layerCommands().cameraShown)
         tellOnionSkinsChanged();
-    m_director.markModified();
+    m_hub.markModified();
 }

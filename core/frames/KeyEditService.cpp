@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-KeyEditService::KeyEditService(Hub& director)
-    : DirectorService(director) {}
+KeyEditService::KeyEditService(Hub& hub)
+    : HubService(hub) {}
 
 KeyEditService::~KeyEditService() = default;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // Key edits: inserting, writing and deleting keys, tween commands and the
 // frame clipboard.
-class KeyEditService : public DirectorService {
+class KeyEditService : public HubService {
     Q_OBJECT
 
 public:
-    explicit KeyEditService(Hub& director);
+    explicit KeyEditService(Hub& hub);
     ~KeyEditService() override;
 
     // Tears the selected segment off into a new, selected figure; the grab

@@ -27,9 +27,9 @@ void clearSystemClipboard() {
         system->clear(QClipboard::Clipboard);
 }
 
-bool figureMode(const Hub& director) {
-    return (director.selection().selectionFocus == 2 || director.selection().selectionFocus == 3) &&
-           !director.selection().selectedFigureIds.empty();
+bool figureMode(const Hub& hub) {
+    return (hub.selection().selectionFocus == 2 || hub.selection().selectionFocus == 3) &&
+           !hub.selection().selectedFigureIds.empty();
 }
 
 } // namespace
@@ -37,23 +37,22 @@ bool figureMode(const Hub& director) {
 void KeyEditService::copy(bool) {
     Clipboard* clipboard = Clipboard::instance();
     bool copied = false;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (figureMode(m_director)) {
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    if (figureMode(m_hub)) {
         clipboard->clear();
-        for (const int id : m_director.selection().selectedFigureIds) {
+        for (const int id : m_hub.selection().selectedFigureIds) {
             if (const Figure* figure = key ? key->findFigure(id) : nullptr) {
                 clipboard->addFigure(*figure);
                 clipboard->contentKind = Clipboard::Figures;
                 copied = true;
             }
         }
-    } else if (m_director.selection().selectionFocus == 1) {
+    } else if (m_hub.selection().selectionFocus == 1) {
         clipboard->clear();
-        std::vector<int> keys = m_director.selection().selectedFrames;
+        std::vector<int> keys = m_hub.selection().selectedFrames;
         std::sort(keys.begin(), keys.end());
         for (const int k : keys) {
-            if (const Frame* frame = keyAt(m_director.layers, m_director.currentLayer, k)) {
+            if (const Frame* frame = keyAt(m_hub.layers, m_hub.currentLayer, k)) {
                 clipboard->addFrame(*frame);
                 clipboard->addFrameKey(k);
                 clipboard->contentKind = Clipboard::Frames;
@@ -68,8 +67,7 @@ void KeyEditService::copy(bool) {
 void KeyEditService::copyLayer(bool) {
     Clipboard* clipboard = Clipboard::instance();
     clipboard->clear();
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key || key->figures.empty())
         return;
     for (const Figure& figure : key->figures) {
@@ -80,32 +78,29 @@ void KeyEditService::copyLayer(bool) {
 }
 
 void KeyEditService::cut(bool) {
-    if (m_director.clips().activeCharacterPartLocked())
+    if (m_hub.clips().activeCharacterPartLocked())
         return;
     copy(false);
     // Selected keys go exactly as Delete removes them, wherever the playhead is.
-    if (m_director.selection().selectionFocus == 1 &&
-        !m_director.selection().selectedFrames.empty()) {
+    if (m_hub.selection().selectionFocus == 1 && !m_hub.selection().selectedFrames.empty()) {
         deleteTimelineSelection();
         return;
     }
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
+    if (m_hub.playback().onTweenFrame) {
+        m_hub.warnTweenActionBlocked();
         return;
     }
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
-    if (figureMode(m_director)) {
+    if (figureMode(m_hub)) {
         if (Clipboard::instance()->figures.empty())
             return;
-        Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                         m_director.currentLayer);
-        m_director.utilities->removeFigures(*key, m_director.selection().selectedFigureIds);
+        Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
+        m_hub.utilities->removeFigures(*key, m_hub.selection().selectedFigureIds);
         // Effect clips of figures gone from every key of the layer go too,
         // undone with the figures in one step.
-        Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+        Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
         std::set<int> remaining;
         for (const auto& [k, frame] : layer.frames) {
             for (const Figure& figure : frame.figures)
@@ -119,27 +114,27 @@ void KeyEditService::cut(bool) {
         if (clipsPruned) {
             Undo::instance()->setTopEntryMode(LinkFirst);
             layer.fxClips = clipsAfter;
-            Undo::instance()->addLayerFxKeysWithClips(m_director.currentLayer, layer.fxKeys,
+            Undo::instance()->addLayerFxKeysWithClips(m_hub.currentLayer, layer.fxKeys,
                                                       layer.fxKeys, clipsBefore, layer.nextFxClipId,
                                                       layer.fxClips, layer.nextFxClipId);
             Undo::instance()->setTopEntryMode(LinkLast);
         }
-        m_director.updateThumbnail(m_director.playback().currentKey);
-        m_director.selection().selectedFigureIds.clear();
-        m_director.selection().selectedSegmentPairs.clear();
-        m_director.selection().primaryFigureId = -1;
-        m_director.selection().selectedSegment = -1;
-        m_director.selection().selectedPolyfill = -1;
-        m_director.playback().setSelectionMode(1);
-        m_director.updateProperties();
-        m_director.updateViewer(false);
-        m_director.markModified();
+        m_hub.updateThumbnail(m_hub.playback().currentKey);
+        m_hub.selection().selectedFigureIds.clear();
+        m_hub.selection().selectedSegmentPairs.clear();
+        m_hub.selection().primaryFigureId = -1;
+        m_hub.selection().selectedSegment = -1;
+        m_hub.selection().selectedPolyfill = -1;
+        m_hub.playback().setSelectionMode(1);
+        m_hub.updateProperties();
+        m_hub.updateViewer(false);
+        m_hub.markModified();
         return;
     }
 }
 
 void KeyEditService::paste(bool) {
-    if (m_director.clips().activeCharacterPartLocked())
+    if (m_hub.clips().activeCharacterPartLocked())
         return;
     const QClipboard* system = QGuiApplication::clipboard();
     const QMimeData* data = system ? system->mimeData(QClipboard::Clipboard) : nullptr;
@@ -156,19 +151,19 @@ void KeyEditService::paste(bool) {
 
 void KeyEditService::pasteAfter(bool) {
     const Clipboard* clipboard = Clipboard::instance();
-    if (m_director.clips().activeCharacterPartLocked() ||
-        clipboard->contentKind != Clipboard::Frames || clipboard->frames.empty())
+    if (m_hub.clips().activeCharacterPartLocked() || clipboard->contentKind != Clipboard::Frames ||
+        clipboard->frames.empty())
         return;
     pasteFramesAtTotalFrame(clipboard->frames, clipboard->frameKeys, pasteTargetFrame(true));
 }
 
 void KeyEditService::pasteInsert(bool) {
     const Clipboard* clipboard = Clipboard::instance();
-    if (m_director.clips().activeCharacterPartLocked() ||
-        clipboard->contentKind != Clipboard::Frames || clipboard->frames.empty())
+    if (m_hub.clips().activeCharacterPartLocked() || clipboard->contentKind != Clipboard::Frames ||
+        clipboard->frames.empty())
         return;
     const int t = pasteTargetFrame(false);
-    const int length = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
+    const int length = m_hub.frames().getTotalFramesInLayer(m_hub.currentLayer);
     if (length <= 0 || t < length)
         pasteInsertFramesAtTotalFrame(clipboard->frames, clipboard->frameKeys, t);
     else
@@ -193,11 +188,11 @@ std::vector<std::pair<int, int>> KeyEditService::addFiguresToKey(const std::vect
                 Utilities::detachFigure(copy);
             }
         }
-        ids.emplace_back(figure.id, m_director.clips().addFigure(std::move(copy), true, key, false,
-                                                                 false, false, false, -1));
+        ids.emplace_back(figure.id, m_hub.clips().addFigure(std::move(copy), true, key, false,
+                                                            false, false, false, -1));
     }
     // The copies hang from the copies of their parents, whatever ids those got.
-    Frame* frame = keyAt(m_director.layers, m_director.currentLayer, key);
+    Frame* frame = keyAt(m_hub.layers, m_hub.currentLayer, key);
     if (!frame)
         return ids;
     for (const int w : targets) {
@@ -216,46 +211,46 @@ std::vector<std::pair<int, int>> KeyEditService::addFiguresToKey(const std::vect
 }
 
 void KeyEditService::pasteFigures() {
-    if (!m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    if (m_director.selection().selectedFrames.empty())
-        m_director.selection().selectedFrames.push_back(m_director.playback().currentKey);
+    if (m_hub.selection().selectedFrames.empty())
+        m_hub.selection().selectedFrames.push_back(m_hub.playback().currentKey);
     const std::vector<Figure> figures = Clipboard::instance()->figures;
-    const std::vector<int> targets = m_director.selection().selectedFrames;
-    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const std::vector<int> targets = m_hub.selection().selectedFrames;
+    Layer& layer = m_hub.layers[std::size_t(m_hub.currentLayer)];
     const std::vector<FxClip> clipsBefore = layer.fxClips;
     const int nextClipBefore = layer.nextFxClipId;
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
     for (const int key : targets) {
-        const Frame* frame = keyAt(m_director.layers, m_director.currentLayer, key);
+        const Frame* frame = keyAt(m_hub.layers, m_hub.currentLayer, key);
         if (!frame)
             continue;
         before.push_back(*frame);
         for (const auto& [from, to] : addFiguresToKey(figures, key)) {
             if (to >= 0 && to != from) {
-                Layer& owner = m_director.layers[std::size_t(m_director.currentLayer)];
+                Layer& owner = m_hub.layers[std::size_t(m_hub.currentLayer)];
                 copyFigureFxClips(owner.fxClips, owner.nextFxClipId, from, to);
             }
         }
-        m_director.updateThumbnail(key);
-        after.push_back(*keyAt(m_director.layers, m_director.currentLayer, key));
+        m_hub.updateThumbnail(key);
+        after.push_back(*keyAt(m_hub.layers, m_hub.currentLayer, key));
         keys.push_back(key);
     }
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
     if (keys.empty())
         return;
     // The duplicated effect clips undo with the figures, as one step.
-    const Layer& changed = m_director.layers[std::size_t(m_director.currentLayer)];
+    const Layer& changed = m_hub.layers[std::size_t(m_hub.currentLayer)];
     const bool clipsAdded =
         changed.fxClips != clipsBefore || changed.nextFxClipId != nextClipBefore;
     Undo::instance()->addFrames(keys, before, after);
     if (clipsAdded) {
         Undo::instance()->setTopEntryMode(LinkFirst);
-        Undo::instance()->addLayerFxKeysWithClips(m_director.currentLayer, changed.fxKeys,
+        Undo::instance()->addLayerFxKeysWithClips(m_hub.currentLayer, changed.fxKeys,
                                                   changed.fxKeys, clipsBefore, nextClipBefore,
                                                   changed.fxClips, changed.nextFxClipId);
         Undo::instance()->setTopEntryMode(LinkLast);
@@ -263,8 +258,7 @@ void KeyEditService::pasteFigures() {
 }
 
 void KeyEditService::pasteImage(const QImage& image, QPointF position) {
-    if (image.isNull() ||
-        !keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey))
+    if (image.isNull() || !keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey))
         return;
     if (image.width() > maxPastedImageSide || image.height() > maxPastedImageSide) {
         showFrameMessage(tr("The image on the clipboard is too large to paste.\nImages can be "
@@ -277,14 +271,14 @@ void KeyEditService::pasteImage(const QImage& image, QPointF position) {
         showFrameMessage(tr("An error occurred importing the image"));
         return;
     }
-    const std::vector<Image> imagesBefore = m_director.images;
-    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const int imageId = sharedImageId(m_director.images, std::move(picture));
-    const int groupId = nextImageGroupId(m_director.imageGroups);
+    const std::vector<Image> imagesBefore = m_hub.images;
+    const std::vector<ImageGroup> groupsBefore = m_hub.imageGroups;
+    const int imageId = sharedImageId(m_hub.images, std::move(picture));
+    const int groupId = nextImageGroupId(m_hub.imageGroups);
     ImageGroup group;
     group.groupId = groupId;
     group.addImageId(imageId, false);
-    m_director.imageGroups.push_back(group);
+    m_hub.imageGroups.push_back(group);
 
     Segment segment;
     segment.id = 1;
@@ -296,7 +290,6 @@ void KeyEditService::pasteImage(const QImage& image, QPointF position) {
     Figure figure;
     figure.location = position;
     figure.segments.push_back(segment);
-    m_director.clips().addFigure(std::move(figure), false, -1, true, false, false, false, -1);
-    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
-                                   m_director.imageGroups);
+    m_hub.clips().addFigure(std::move(figure), false, -1, true, false, false, false, -1);
+    Undo::instance()->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
 }

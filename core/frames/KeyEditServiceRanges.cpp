@@ -18,7 +18,7 @@ void KeyEditService::setFrameDialogRunners(FrameDialogRunners runners) {
 }
 
 FrameDialogRunners KeyEditService::frameDialogs() {
-    FrameDialogRunners runners = modalFrameDialogs(&m_director, m_director.mainWindow);
+    FrameDialogRunners runners = modalFrameDialogs(&m_hub, m_hub.mainWindow);
     if (m_frameDialogs.insertTweenedFrames)
         runners.insertTweenedFrames = m_frameDialogs.insertTweenedFrames;
     if (m_frameDialogs.customTween)
@@ -38,11 +38,10 @@ void KeyEditService::showFrameMessage(const QString& text) {
 
 std::optional<std::pair<int, int>> KeyEditService::askFrameRange(const QString& title,
                                                                  const QString& note) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        !m_director.isValidLayer(m_director.currentLayer) ||
-        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
+    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer) ||
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.empty())
         return std::nullopt;
-    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    const auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
     FrameRangeRequest request;
     request.title = title;
     request.note = note;
@@ -64,10 +63,9 @@ std::optional<std::pair<int, int>> KeyEditService::askFrameRange(const QString& 
 
 std::vector<int> KeyEditService::keysInRange(int from, int to, bool skipCurrent) const {
     std::vector<int> keys;
-    for (const auto& [key, frame] :
-         m_director.layers[std::size_t(m_director.currentLayer)].frames) {
+    for (const auto& [key, frame] : m_hub.layers[std::size_t(m_hub.currentLayer)].frames) {
         if (key >= from - 1 && key <= to - 1 &&
-            !(skipCurrent && key == m_director.playback().currentKey))
+            !(skipCurrent && key == m_hub.playback().currentKey))
             keys.push_back(key);
     }
     return keys;
@@ -77,19 +75,19 @@ void KeyEditService::editRangeKeys(const std::vector<int>& keys,
                                    const std::function<void(int key, Frame& frame)>& edit) {
     std::vector<Frame> before;
     std::vector<Frame> after;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
     for (const int key : keys) {
         before.push_back(frames.at(key));
         edit(key, frames.at(key));
         Frame& frame = frames.at(key);
         shapes.updateAttachmentsInFrame(frame, true, false);
-        m_director.updateThumbnail(key);
+        m_hub.updateThumbnail(key);
         after.push_back(frame);
     }
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
     if (!keys.empty())
         Undo::instance()->addFrames(keys, std::move(before), std::move(after));
 }
@@ -98,10 +96,9 @@ namespace {
 
 // The selected figures as the current key holds them; empty figures for ids
 // it lacks, which adding skips.
-std::vector<Figure> sourceFigures(const Hub& director, const std::vector<int>& ids) {
+std::vector<Figure> sourceFigures(const Hub& hub, const std::vector<int>& ids) {
     std::vector<Figure> figures;
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     for (const int id : ids)
         figures.push_back(key ? key->figureById(id) : Figure());
     return figures;
@@ -116,22 +113,18 @@ void KeyEditService::copyToFrames(bool) {
            "the range."));
     if (!range)
         return;
-    const std::vector<Figure> sources =
-        sourceFigures(m_director, m_director.selection().selectedFigureIds);
+    const std::vector<Figure> sources = sourceFigures(m_hub, m_hub.selection().selectedFigureIds);
     editRangeKeys(keysInRange(range->first, range->second, true),
                   [&](int key, Frame&) { addFiguresToKey(sources, key); });
 }
 
 void KeyEditService::copyToAllFrames(bool) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        !m_director.isValidLayer(m_director.currentLayer))
+    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    const std::vector<Figure> sources =
-        sourceFigures(m_director, m_director.selection().selectedFigureIds);
+    const std::vector<Figure> sources = sourceFigures(m_hub, m_hub.selection().selectedFigureIds);
     std::vector<int> keys;
-    for (const auto& [key, frame] :
-         m_director.layers[std::size_t(m_director.currentLayer)].frames) {
-        if (key != m_director.playback().currentKey)
+    for (const auto& [key, frame] : m_hub.layers[std::size_t(m_hub.currentLayer)].frames) {
+        if (key != m_hub.playback().currentKey)
             keys.push_back(key);
     }
     editRangeKeys(keys, [&](int key, Frame&) { addFiguresToKey(sources, key); });
@@ -143,9 +136,8 @@ void KeyEditService::copyPositionToFrames(bool) {
         tr("Moves the selected figures to this position in every keyframe within the range."));
     if (!range)
         return;
-    const std::vector<Figure> sources =
-        sourceFigures(m_director, m_director.selection().selectedFigureIds);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const std::vector<Figure> sources = sourceFigures(m_hub, m_hub.selection().selectedFigureIds);
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     editRangeKeys(keysInRange(range->first, range->second, true), [&](int, Frame& frame) {
         for (const Figure& source : sources) {
             Figure* target = frame.findFigure(source.id);
@@ -155,14 +147,14 @@ void KeyEditService::copyPositionToFrames(bool) {
             if (source.attachedFigure == -1 || root == source.id) {
                 target->setLocation(source.location);
                 shapes.moveAttachedFigures(frame, source.id);
-                m_director.buildFigure(frame, m_director.currentLayer, source.id);
+                m_hub.buildFigure(frame, m_hub.currentLayer, source.id);
             } else {
                 // A child moves through its root, so the rig stays whole.
                 Figure* parent = frame.findFigure(root);
                 parent->setLocation(parent->location + source.location -
                                     frame.findFigure(source.id)->location);
                 shapes.moveAttachedFigures(frame, root);
-                m_director.buildFigure(frame, m_director.currentLayer, root);
+                m_hub.buildFigure(frame, m_hub.currentLayer, root);
             }
         }
     });
@@ -175,7 +167,7 @@ void KeyEditService::deleteFromFrames(bool) {
     if (!range)
         return;
     editRangeKeys(keysInRange(range->first, range->second, false), [&](int, Frame& frame) {
-        for (const int id : m_director.selection().selectedFigureIds) {
+        for (const int id : m_hub.selection().selectedFigureIds) {
             const int index = frame.figureIndex(id);
             if (index >= 0)
                 frame.figures.erase(frame.figures.begin() + index);
@@ -194,17 +186,17 @@ void KeyEditService::replaceInFrames(bool) {
            "the current keyframe."));
     if (!range)
         return;
-    const Frame current = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
-        m_director.playback().currentKey);
+    const Frame current =
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(m_hub.playback().currentKey);
     std::vector<int> ids;
-    for (const int selected : m_director.selection().selectedFigureIds) {
+    for (const int selected : m_hub.selection().selectedFigureIds) {
         for (const int id : Utilities::attachmentGroupIds(current, selected)) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
         }
     }
-    const std::vector<Figure> sources = sourceFigures(m_director, ids);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const std::vector<Figure> sources = sourceFigures(m_hub, ids);
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     editRangeKeys(keysInRange(range->first, range->second, true), [&](int key, Frame& frame) {
         for (const Figure& source : sources) {
             if (Figure* target = frame.findFigure(source.id)) {
@@ -212,20 +204,19 @@ void KeyEditService::replaceInFrames(bool) {
                 copy.setLocation(target->location);
                 *target = copy;
                 shapes.moveAttachedFigures(frame, source.id);
-                m_director.buildFigure(frame, m_director.currentLayer, source.id);
+                m_hub.buildFigure(frame, m_hub.currentLayer, source.id);
             } else {
-                m_director.clips().addFigure(source, true, key, false, false, false, false, -1);
+                m_hub.clips().addFigure(source, true, key, false, false, false, false, -1);
             }
         }
     });
 }
 
 void KeyEditService::createCycle(bool) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        !m_director.isValidLayer(m_director.currentLayer) ||
-        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
+    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer) ||
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.empty())
         return;
-    const int maxKeys = m_director.frames().getMaxKeyCount();
+    const int maxKeys = m_hub.frames().getMaxKeyCount();
     FrameRangeRequest request;
     request.title = tr("Create Cycle");
     request.firstLabel = tr("Cycle Start:");
@@ -234,8 +225,7 @@ void KeyEditService::createCycle(bool) {
     request.secondLabel = tr("Cycle End:");
     request.secondHigh = maxKeys;
     request.secondValue =
-        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey) +
-        1;
+        m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey) + 1;
     request.extraShown = true;
     request.extraLabel = tr("Repeat:");
     request.extraHigh = 500;
@@ -254,23 +244,21 @@ void KeyEditService::createCycle(bool) {
     const int n = e - s + 1;
     // Targets stop at the current layer's last key: past it every index
     // would address that one key again.
-    const int layerKeys =
-        int(m_director.layers[std::size_t(m_director.currentLayer)].frames.size());
+    const int layerKeys = int(m_hub.layers[std::size_t(m_hub.currentLayer)].frames.size());
     const int last = std::min({e + n * std::max(choice->extra, 0), maxKeys - 1, layerKeys - 1});
     std::vector<int> keys;
     std::vector<Frame> before;
     for (int k = e + 1; k <= last; ++k) {
-        keys.push_back(m_director.frames().keyAtIndex(m_director.currentLayer, k));
-        before.push_back(
-            m_director.layers[std::size_t(m_director.currentLayer)].frames.at(keys.back()));
+        keys.push_back(m_hub.frames().keyAtIndex(m_hub.currentLayer, k));
+        before.push_back(m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(keys.back()));
     }
     bool changed = false;
     bool skippedFigure = false;
-    for (const int id : m_director.selection().selectedFigureIds) {
+    for (const int id : m_hub.selection().selectedFigureIds) {
         std::vector<Figure> states;
         for (int k = s; k <= e; ++k) {
-            const Frame& frame = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
-                m_director.frames().keyAtIndex(m_director.currentLayer, k));
+            const Frame& frame = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(
+                m_hub.frames().keyAtIndex(m_hub.currentLayer, k));
             if (const Figure* figure = frame.findFigure(id))
                 states.push_back(*figure);
         }
@@ -291,12 +279,11 @@ void KeyEditService::createCycle(bool) {
             if (state.text() != QStringLiteral("_SKIP_")) {
                 Figure copy = state;
                 copy.setLocation(state.location + drift * repetition);
-                Frame& frame =
-                    m_director.layers[std::size_t(m_director.currentLayer)].frames.at(key);
+                Frame& frame = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(key);
                 if (Figure* target = frame.findFigure(id))
                     *target = copy;
                 else
-                    m_director.clips().addFigure(copy, true, key, false, false, false, false, -1);
+                    m_hub.clips().addFigure(copy, true, key, false, false, false, false, -1);
                 changed = true;
             }
             if (++h == states.size()) {
@@ -306,19 +293,19 @@ void KeyEditService::createCycle(bool) {
         }
     }
     std::vector<Frame> after;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     for (const int key : keys) {
-        Frame& frame = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(key);
+        Frame& frame = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(key);
         shapes.updateAttachmentsInFrame(frame, true, false);
-        m_director.updateThumbnail(key);
+        m_hub.updateThumbnail(key);
         after.push_back(frame);
     }
     if (skippedFigure)
         showFrameMessage(tr("One or more figures could not be cycled.\nFigures should appear on "
                             "every frame of the cycle range."));
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
     if (changed && !keys.empty())
         Undo::instance()->addFrames(keys, before, after);
 }

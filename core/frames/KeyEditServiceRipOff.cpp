@@ -11,49 +11,49 @@
 // its own on the current key.
 
 bool KeyEditService::ripOffSegment(const QPointF& grabPoint, bool keepGrabOffset) {
-    if (!m_director.selection().canRipOffSelectedSegment())
+    if (!m_hub.selection().canRipOffSelectedSegment())
         return false;
-    Frame& key = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
-        m_director.playback().currentKey);
-    const int sourceId = m_director.selection().selectedFigureIds.front();
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    const int made = shapes.ripOffBranch(key, sourceId, m_director.selection().selectedSegment);
+    Frame& key =
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(m_hub.playback().currentKey);
+    const int sourceId = m_hub.selection().selectedFigureIds.front();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
+    const int made = shapes.ripOffBranch(key, sourceId, m_hub.selection().selectedSegment);
     if (made < 0)
         return false;
-    m_director.buildFigure(key, m_director.currentLayer, sourceId);
-    m_director.buildFigure(key, m_director.currentLayer, made);
-    m_director.selection().selectedFigureIds = {made};
-    m_director.selection().primaryFigureId = made;
-    m_director.selection().selectedSegment = -1;
-    m_director.selection().selectedSegmentPairs.clear();
-    m_director.selection().selectedPolyfill = -1;
-    m_director.selection().grabOffset =
+    m_hub.buildFigure(key, m_hub.currentLayer, sourceId);
+    m_hub.buildFigure(key, m_hub.currentLayer, made);
+    m_hub.selection().selectedFigureIds = {made};
+    m_hub.selection().primaryFigureId = made;
+    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().selectedSegmentPairs.clear();
+    m_hub.selection().selectedPolyfill = -1;
+    m_hub.selection().grabOffset =
         keepGrabOffset ? grabPoint - key.figureById(made).location : QPointF(-1.0, -1.0);
     return true;
 }
 
 void KeyEditService::ripOffSelectedSegment(bool) {
     // The move, edit and IK tools work on whole segments.
-    const int tool = m_director.tools().activeTool;
+    const int tool = m_hub.tools().activeTool;
     if ((tool != ToolId::Move && tool != ToolId::Edit && tool != ToolId::IK) ||
-        !m_director.selection().canRipOffSelectedSegment())
+        !m_hub.selection().canRipOffSelectedSegment())
         return;
-    Frame& key = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
-        m_director.playback().currentKey);
+    Frame& key =
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(m_hub.playback().currentKey);
     Undo* undo = Undo::instance();
-    const bool opened = !m_director.noUndo && !undo->isPending();
+    const bool opened = !m_hub.noUndo && !undo->isPending();
     if (opened)
-        undo->beginFrameEdit(key, m_director.playback().currentKey, m_director.currentLayer);
+        undo->beginFrameEdit(key, m_hub.playback().currentKey, m_hub.currentLayer);
     if (!ripOffSegment(QPointF(0.0, 0.0), false)) {
         if (opened)
             undo->abandonPending(FrameEditUndo);
         return;
     }
-    m_director.updateThumbnail(m_director.playback().currentKey);
+    m_hub.updateThumbnail(m_hub.playback().currentKey);
     if (opened)
         undo->commitFrameEdit(key);
-    m_director.updateProperties();
-    m_director.updateTopBar();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateProperties();
+    m_hub.updateTopBar();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }

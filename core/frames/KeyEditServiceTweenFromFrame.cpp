@@ -21,15 +21,14 @@ void KeyEditService::tweenPositionFromFrame(bool) {
 }
 
 void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        !m_director.isValidLayer(m_director.currentLayer))
+    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    const int L = m_director.currentLayer;
-    const int d = m_director.playback().currentKey;
-    const Frame* current = keyAt(m_director.layers, L, d);
+    const int L = m_hub.currentLayer;
+    const int d = m_hub.playback().currentKey;
+    const Frame* current = keyAt(m_hub.layers, L, d);
     if (!current)
         return;
-    const int m = m_director.frames().keyIndexOf(L, d);
+    const int m = m_hub.frames().keyIndexOf(L, d);
     const std::optional<TweenFromFrameChoice> choice =
         frameDialogs().tweenFromFrame(std::max(m, 1));
     // Source numbers count from 1; anything below names no key.
@@ -38,18 +37,18 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
     const int i = choice->fromKey;
     if (i - 1 >= m)
         return;
-    const int a = m_director.frames().keyAtIndex(L, i - 1);
-    const Frame source = m_director.layers[std::size_t(L)].frames.at(a);
+    const int a = m_hub.frames().keyAtIndex(L, i - 1);
+    const Frame source = m_hub.layers[std::size_t(L)].frames.at(a);
     const int type = choice->interpolation;
     const int step = source.tweenStepAmount;
     const int distance = choice->includeTweened ? d - a - 1 : m - i;
-    if (choice->includeTweened ? (i == m && m_director.frames().getTweenFrameCount(a, L) == 0)
+    if (choice->includeTweened ? (i == m && m_hub.frames().getTweenFrameCount(a, L) == 0)
                                : distance == 0)
         return;
 
     std::vector<int> keys;
     std::vector<Frame> before;
-    for (const auto& [key, frame] : m_director.layers[std::size_t(L)].frames) {
+    for (const auto& [key, frame] : m_hub.layers[std::size_t(L)].frames) {
         if (key > a && key < d) {
             keys.push_back(key);
             before.push_back(frame);
@@ -58,11 +57,11 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
     std::vector<double> progress;
     for (std::size_t j = 1; j <= keys.size(); ++j) {
         const int offset = choice->includeTweened ? keys[j - 1] - a : int(j);
-        progress.push_back(m_director.frames().getTweenProgress(distance, offset, type, step));
+        progress.push_back(m_hub.frames().getTweenProgress(distance, offset, type, step));
     }
 
     std::vector<int> ids;
-    for (const int selected : m_director.selection().selectedFigureIds) {
+    for (const int selected : m_hub.selection().selectedFigureIds) {
         for (const int id : Utilities::attachmentGroupIds(source, selected)) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
@@ -75,15 +74,15 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
         if (!from || !to)
             continue;
         for (std::size_t j = 0; j < keys.size(); ++j) {
-            Frame& frame = m_director.layers[std::size_t(L)].frames.at(keys[j]);
+            Frame& frame = m_hub.layers[std::size_t(L)].frames.at(keys[j]);
             const double x = progress[j];
             Figure* existing = frame.findFigure(id);
             if (positionOnly) {
                 if (existing)
                     existing->setLocation(from->location + (to->location - from->location) * x);
             } else {
-                Figure result = m_director.frames().interpolateFigure(*from, *to, x, true);
-                applyAnchorIK(result, *from, *to, x, m_director.motion().isMotionDrivenFigure(id));
+                Figure result = m_hub.frames().interpolateFigure(*from, *to, x, true);
+                applyAnchorIK(result, *from, *to, x, m_hub.motion().isMotionDrivenFigure(id));
                 if (existing) {
                     // Image and clip choices stay the key's own.
                     for (Segment& segment : result.segments) {
@@ -103,20 +102,20 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
                     frame.figures.push_back(std::move(result));
                 }
             }
-            m_director.buildFigure(frame, L, id);
+            m_hub.buildFigure(frame, L, id);
         }
     }
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     std::vector<Frame> after;
     for (const int key : keys) {
-        Frame& frame = m_director.layers[std::size_t(L)].frames.at(key);
+        Frame& frame = m_hub.layers[std::size_t(L)].frames.at(key);
         shapes.updateAttachmentsInFrame(frame, true, false);
-        m_director.updateThumbnail(key);
+        m_hub.updateThumbnail(key);
         after.push_back(frame);
     }
     if (!keys.empty())
         Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }

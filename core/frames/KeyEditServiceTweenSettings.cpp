@@ -15,34 +15,34 @@ namespace {
 
 // Writes one field of the current or selected keys: with one key selected
 // the current key takes it, with more every selected key, with none nothing.
-void writeSelectedKeys(Hub& director, const std::function<void(Frame&)>& write) {
+void writeSelectedKeys(Hub& hub, const std::function<void(Frame&)>& write) {
     const auto apply = [&](int key) {
-        if (Frame* frame = keyAt(director.layers, director.currentLayer, key))
+        if (Frame* frame = keyAt(hub.layers, hub.currentLayer, key))
             write(*frame);
     };
-    if (director.selection().selectedFrames.size() == 1) {
-        apply(director.playback().currentKey);
+    if (hub.selection().selectedFrames.size() == 1) {
+        apply(hub.playback().currentKey);
         return;
     }
-    for (const int key : director.selection().selectedFrames)
+    for (const int key : hub.selection().selectedFrames)
         apply(key);
 }
 
-void refreshAfterTweenSetting(Hub& director, bool dragging) {
-    director.groupFrameCache.clear();
-    for (const int key : director.selection().selectedFrames)
+void refreshAfterTweenSetting(Hub& hub, bool dragging) {
+    hub.groupFrameCache.clear();
+    for (const int key : hub.selection().selectedFrames)
         tellKeyContentChanged(key);
-    director.updateViewer(dragging);
-    director.markModified();
+    hub.updateViewer(dragging);
+    hub.markModified();
 }
 
 } // namespace
 
 LayerKeysSnapshot KeyEditService::snapshotLayerKeys(int layerIndex) const {
     LayerKeysSnapshot snapshot;
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return snapshot;
-    for (const auto& [key, frame] : m_director.layers[std::size_t(layerIndex)].frames) {
+    for (const auto& [key, frame] : m_hub.layers[std::size_t(layerIndex)].frames) {
         snapshot.keys.push_back(key);
         snapshot.frames.push_back(frame);
     }
@@ -50,7 +50,7 @@ LayerKeysSnapshot KeyEditService::snapshotLayerKeys(int layerIndex) const {
 }
 
 void KeyEditService::pushLayerKeysUndo(int layerIndex, const LayerKeysSnapshot& before) {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return;
     LayerKeysSnapshot after = snapshotLayerKeys(layerIndex);
     Undo::instance()->addTimelineEdit(before.keys, before.frames, std::move(after.keys),
@@ -61,7 +61,7 @@ void KeyEditService::pushLayerKeysUndo(int layerIndex, const LayerKeysSnapshot& 
 void KeyEditService::setTweenType(int type) {
     // A selected camera, background, effects-and-wind, layer-effect,
     // effect-clip or wind cell takes the preset instead of the layer keys.
-    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
+    const TimelineRowSelection& cell = m_hub.selection().timelineSelection;
     const bool sceneCell = cell.kind == TimelineRowSelection::ScenePropertyKey &&
                            (cell.sceneRow == TimelineRowSelection::CameraRow ||
                             cell.sceneRow == TimelineRowSelection::BackgroundRow ||
@@ -69,51 +69,51 @@ void KeyEditService::setTweenType(int type) {
     if (sceneCell || cell.kind == TimelineRowSelection::LayerFxKey ||
         cell.kind == TimelineRowSelection::FxClipKey ||
         cell.kind == TimelineRowSelection::WindKey) {
-        m_director.sceneKeys().setPropTweenType(type);
+        m_hub.sceneKeys().setPropTweenType(type);
         return;
     }
-    const LayerKeysSnapshot before = snapshotLayerKeys(m_director.currentLayer);
-    writeSelectedKeys(m_director, [type](Frame& frame) { frame.tweenType = type; });
-    pushLayerKeysUndo(m_director.currentLayer, before);
-    refreshAfterTweenSetting(m_director, false);
+    const LayerKeysSnapshot before = snapshotLayerKeys(m_hub.currentLayer);
+    writeSelectedKeys(m_hub, [type](Frame& frame) { frame.tweenType = type; });
+    pushLayerKeysUndo(m_hub.currentLayer, before);
+    refreshAfterTweenSetting(m_hub, false);
 }
 
 void KeyEditService::setTweenStepAmount(int amount, bool dragging) {
     const int step = std::min(amount <= 0 ? 1 : amount, 10);
     // A drag's snapshot is only good for the layer and document it was taken on.
-    if (m_stepDrag.pending && (m_stepDrag.layerIndex != m_director.currentLayer ||
-                               m_stepDrag.documentGeneration != m_director.documentGeneration))
+    if (m_stepDrag.pending && (m_stepDrag.layerIndex != m_hub.currentLayer ||
+                               m_stepDrag.documentGeneration != m_hub.documentGeneration))
         clearStepDragSnapshot();
     LayerKeysSnapshot before;
     if (dragging) {
         if (!m_stepDrag.pending) {
-            m_stepDrag.before = snapshotLayerKeys(m_director.currentLayer);
-            m_stepDrag.layerIndex = m_director.currentLayer;
-            m_stepDrag.documentGeneration = m_director.documentGeneration;
+            m_stepDrag.before = snapshotLayerKeys(m_hub.currentLayer);
+            m_stepDrag.layerIndex = m_hub.currentLayer;
+            m_stepDrag.documentGeneration = m_hub.documentGeneration;
             m_stepDrag.pending = true;
         }
     } else if (m_stepDrag.pending) {
         before = std::move(m_stepDrag.before);
         clearStepDragSnapshot();
     } else {
-        before = snapshotLayerKeys(m_director.currentLayer);
+        before = snapshotLayerKeys(m_hub.currentLayer);
     }
-    writeSelectedKeys(m_director, [step](Frame& frame) { frame.tweenStepAmount = step; });
+    writeSelectedKeys(m_hub, [step](Frame& frame) { frame.tweenStepAmount = step; });
     if (!dragging)
-        pushLayerKeysUndo(m_director.currentLayer, before);
-    refreshAfterTweenSetting(m_director, dragging);
+        pushLayerKeysUndo(m_hub.currentLayer, before);
+    refreshAfterTweenSetting(m_hub, dragging);
 }
 
 void KeyEditService::tweenFramesChanged(int value) {
-    setTweenFrames(m_director.playback().currentKey, m_director.currentLayer, value, true, true);
+    setTweenFrames(m_hub.playback().currentKey, m_hub.currentLayer, value, true, true);
 }
 
 void KeyEditService::setTweenFrames(int key, int layerIndex, int span, bool applyToSelection,
                                     bool pushUndo) {
-    m_director.frames().invalidateCaches();
-    if (!m_director.isValidLayer(layerIndex))
+    m_hub.frames().invalidateCaches();
+    if (!m_hub.isValidLayer(layerIndex))
         return;
-    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     if (!layer.hasFrame(key) || layer.frames.rbegin()->first == key)
         return;
     LayerKeysSnapshot before;
@@ -121,26 +121,26 @@ void KeyEditService::setTweenFrames(int key, int layerIndex, int span, bool appl
         before = snapshotLayerKeys(layerIndex);
     const int wanted = std::max(span, 0);
     const auto respan = [&](int k) {
-        const int old = m_director.frames().getTweenFrameCount(k, layerIndex);
+        const int old = m_hub.frames().getTweenFrameCount(k, layerIndex);
         if (wanted == old)
             return;
-        m_director.frames().shiftLayerKeys(layerIndex, k + old + 1, wanted - old);
-        m_director.frames().shiftFrameThumbnails(k + old + 1, wanted - old);
+        m_hub.frames().shiftLayerKeys(layerIndex, k + old + 1, wanted - old);
+        m_hub.frames().shiftFrameThumbnails(k + old + 1, wanted - old);
     };
-    if (!applyToSelection || m_director.selection().selectedFrames.size() < 2) {
+    if (!applyToSelection || m_hub.selection().selectedFrames.size() < 2) {
         respan(key);
     } else {
         // Last first: a shift only moves keys after the one being changed.
-        std::vector<int> keys = m_director.selection().selectedFrames;
+        std::vector<int> keys = m_hub.selection().selectedFrames;
         std::sort(keys.begin(), keys.end(), std::greater<>());
         for (const int k : keys) {
-            if (m_director.layers[std::size_t(layerIndex)].hasFrame(k))
+            if (m_hub.layers[std::size_t(layerIndex)].hasFrame(k))
                 respan(k);
         }
     }
     if (pushUndo)
         pushLayerKeysUndo(layerIndex, before);
-    m_director.updateProperties();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }

@@ -13,22 +13,21 @@
 #include <algorithm>
 
 std::optional<std::pair<KeyPosition, int>> KeyEditService::playheadTween() const {
-    if (m_director.playback().playing || !m_director.isValidLayer(m_director.currentLayer) ||
-        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
+    if (m_hub.playback().playing || !m_hub.isValidLayer(m_hub.currentLayer) ||
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.empty())
         return std::nullopt;
-    const KeyPosition position = m_director.frames().findKeyForFrame(m_director.playback().playhead,
-                                                                     m_director.currentLayer, true);
+    const KeyPosition position =
+        m_hub.frames().findKeyForFrame(m_hub.playback().playhead, m_hub.currentLayer, true);
     if (position.key < 0 || position.offset <= 0)
         return std::nullopt;
-    const int end = m_director.frames().nextFullKeyAfter(m_director.currentLayer, position.key);
+    const int end = m_hub.frames().nextFullKeyAfter(m_hub.currentLayer, position.key);
     if (end == position.key)
         return std::nullopt;
     return std::make_pair(position, end);
 }
 
 int KeyEditService::currentKeyTweenEnd() const {
-    return m_director.frames().nextFullKeyAfter(m_director.currentLayer,
-                                                m_director.playback().currentKey);
+    return m_hub.frames().nextFullKeyAfter(m_hub.currentLayer, m_hub.playback().currentKey);
 }
 
 void KeyEditService::insertTweenedFrames(bool) {
@@ -38,30 +37,29 @@ void KeyEditService::insertTweenedFrames(bool) {
         if (!choice || choice->count < 1)
             return;
         // The shown frames up to the next key only: never a key replaced.
-        const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
-        const int next = frames.upper_bound(m_director.playback().playhead)->first;
-        const int count = std::min(choice->count, next - m_director.playback().playhead);
+        const auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
+        const int next = frames.upper_bound(m_hub.playback().playhead)->first;
+        const int count = std::min(choice->count, next - m_hub.playback().playhead);
         std::vector<Frame> shown;
         for (int i = 0; i < count; ++i)
-            shown.push_back(m_director.frames().getFrameAt(m_director.playback().playhead + i,
-                                                           m_director.currentLayer, true));
-        writeTweenFrames(std::move(shown), m_director.playback().playhead);
+            shown.push_back(
+                m_hub.frames().getFrameAt(m_hub.playback().playhead + i, m_hub.currentLayer, true));
+        writeTweenFrames(std::move(shown), m_hub.playback().playhead);
         return;
     }
-    const int b = m_director.playback().currentKey;
+    const int b = m_hub.playback().currentKey;
     const int c = currentKeyTweenEnd();
-    if (c == b || !keyAt(m_director.layers, m_director.currentLayer, b))
+    if (c == b || !keyAt(m_hub.layers, m_hub.currentLayer, b))
         return;
     const std::optional<InsertTweenedFramesChoice> choice = frameDialogs().insertTweenedFrames();
     if (!choice || choice->count < 1)
         return;
     const int m = choice->count;
-    const int step =
-        m_director.layers[std::size_t(m_director.currentLayer)].frames.at(b).tweenStepAmount;
+    const int step = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(b).tweenStepAmount;
     std::vector<Frame> blends;
     for (int j = 1; j <= m; ++j) {
-        const double x = m_director.frames().getTweenProgress(m + 1, j, choice->tweenType, step);
-        blends.push_back(m_director.frames().blendKeys(b, c, x, m_director.currentLayer, false));
+        const double x = m_hub.frames().getTweenProgress(m + 1, j, choice->tweenType, step);
+        blends.push_back(m_hub.frames().blendKeys(b, c, x, m_hub.currentLayer, false));
     }
     writeTweenFrames(std::move(blends), b + 1);
 }
@@ -72,17 +70,16 @@ void KeyEditService::addTweenedFrame50(bool) {
 
 void KeyEditService::addTweenedFrameAt(double progress) {
     if (playheadTween()) {
-        writeTweenFrames({m_director.frames().getFrameAt(m_director.playback().playhead,
-                                                         m_director.currentLayer, true)},
-                         m_director.playback().playhead);
+        writeTweenFrames(
+            {m_hub.frames().getFrameAt(m_hub.playback().playhead, m_hub.currentLayer, true)},
+            m_hub.playback().playhead);
         return;
     }
-    const int b = m_director.playback().currentKey;
+    const int b = m_hub.playback().currentKey;
     const int c = currentKeyTweenEnd();
-    if (c == b || !keyAt(m_director.layers, m_director.currentLayer, b))
+    if (c == b || !keyAt(m_hub.layers, m_hub.currentLayer, b))
         return;
-    writeTweenFrames({m_director.frames().blendKeys(b, c, progress, m_director.currentLayer, true)},
-                     b + 1);
+    writeTweenFrames({m_hub.frames().blendKeys(b, c, progress, m_hub.currentLayer, true)}, b + 1);
 }
 
 void KeyEditService::addCustomTweenedFrame(bool) {
@@ -90,32 +87,32 @@ void KeyEditService::addCustomTweenedFrame(bool) {
         const std::optional<double> value = frameDialogs().customTween();
         if (!value)
             return;
-        const int at = m_director.playback().playhead;
-        writeTweenFrames({m_director.frames().blendKeys(tween->first.key, tween->second, *value,
-                                                        m_director.currentLayer, true)},
+        const int at = m_hub.playback().playhead;
+        writeTweenFrames({m_hub.frames().blendKeys(tween->first.key, tween->second, *value,
+                                                   m_hub.currentLayer, true)},
                          at);
         return;
     }
-    if (currentKeyTweenEnd() == m_director.playback().currentKey)
+    if (currentKeyTweenEnd() == m_hub.playback().currentKey)
         return;
     if (const std::optional<double> value = frameDialogs().customTween())
         addTweenedFrameAt(*value);
 }
 
 void KeyEditService::explodeSelectedTweens(bool) {
-    if (m_director.selection().selectedFrames.empty() ||
-        (m_director.selection().selectedFrames.size() == 1 &&
-         currentKeyTweenEnd() == m_director.playback().currentKey))
+    if (m_hub.selection().selectedFrames.empty() ||
+        (m_hub.selection().selectedFrames.size() == 1 &&
+         currentKeyTweenEnd() == m_hub.playback().currentKey))
         return;
-    explodeKeys(m_director.selection().selectedFrames, m_director.currentLayer);
+    explodeKeys(m_hub.selection().selectedFrames, m_hub.currentLayer);
 }
 
 void KeyEditService::explodeTweens(bool) {
-    explodeKeys({m_director.playback().currentKey}, m_director.currentLayer);
+    explodeKeys({m_hub.playback().currentKey}, m_hub.currentLayer);
 }
 
 bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
-    if (m_director.playback().playing || keys.empty() || !m_director.isValidLayer(layerIndex))
+    if (m_hub.playback().playing || keys.empty() || !m_hub.isValidLayer(layerIndex))
         return false;
     std::vector<int> sorted = keys;
     std::sort(sorted.begin(), sorted.end());
@@ -123,13 +120,13 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     // Every frame is resolved before any is stored, from the layer as it was.
     std::vector<std::pair<int, Frame>> collected;
     for (const int k : sorted) {
-        const Frame* key = keyAt(m_director.layers, layerIndex, k);
-        if (!key || key->clipOnlyChange || m_director.frames().nextFullKeyAfter(layerIndex, k) == k)
+        const Frame* key = keyAt(m_hub.layers, layerIndex, k);
+        if (!key || key->clipOnlyChange || m_hub.frames().nextFullKeyAfter(layerIndex, k) == k)
             continue;
-        const int span = m_director.frames().getTweenFrameCount(k, layerIndex);
+        const int span = m_hub.frames().getTweenFrameCount(k, layerIndex);
         const int type = key->tweenType;
         for (int f = k + 1; f <= k + span; ++f) {
-            Frame frame = m_director.frames().getFrameAt(f, layerIndex, true);
+            Frame frame = m_hub.frames().getFrameAt(f, layerIndex, true);
             frame.tweenType = type;
             collected.emplace_back(f, std::move(frame));
         }
@@ -138,21 +135,21 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
         return false;
     const LayerKeysSnapshot before = snapshotLayerKeys(layerIndex);
     for (auto& [f, frame] : collected) {
-        m_director.layers[std::size_t(layerIndex)].frames[f] = std::move(frame);
-        m_director.updateThumbnail(f);
+        m_hub.layers[std::size_t(layerIndex)].frames[f] = std::move(frame);
+        m_hub.updateThumbnail(f);
     }
     pushLayerKeysUndo(layerIndex, before);
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateFrameText();
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateFrameText();
+    m_hub.markModified();
     return true;
 }
 
 void KeyEditService::applyClipChangesToFrame(int layerIndex, int frame, Frame& target) const {
-    const Frame* key = keyAt(m_director.layers, layerIndex, frame);
+    const Frame* key = keyAt(m_hub.layers, layerIndex, frame);
     if (!key || !key->clipOnlyChange)
         return;
     for (const ClipChange& change : key->clipChanges) {
@@ -171,43 +168,43 @@ void KeyEditService::applyClipChangesToFrame(int layerIndex, int frame, Frame& t
 }
 
 void KeyEditService::insertKeyFromTween(int frame) {
-    if (frame < 0 || m_director.layers.empty() || !m_director.isValidLayer(m_director.currentLayer))
+    if (frame < 0 || m_hub.layers.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    const int L = m_director.currentLayer;
-    if (!m_director.layers[std::size_t(L)].frames.empty())
+    const int L = m_hub.currentLayer;
+    if (!m_hub.layers[std::size_t(L)].frames.empty())
         ensureLayerStartKey(L);
-    if (frame >= m_director.frames().getTotalFramesInLayer(L))
+    if (frame >= m_hub.frames().getTotalFramesInLayer(L))
         return;
-    const KeyPosition position = m_director.frames().findKeyForFrame(frame, L, true);
+    const KeyPosition position = m_hub.frames().findKeyForFrame(frame, L, true);
     if (position.key < 0 || position.offset == 0 ||
-        m_director.frames().nextFullKeyAfter(L, position.key) == position.key)
+        m_hub.frames().nextFullKeyAfter(L, position.key) == position.key)
         return;
-    m_director.frames().invalidateCaches();
-    Frame made = m_director.frames().getFrameAt(frame, L, true);
-    made.tweenType = m_director.layers[std::size_t(L)].frames.at(position.key).tweenType;
+    m_hub.frames().invalidateCaches();
+    Frame made = m_hub.frames().getFrameAt(frame, L, true);
+    made.tweenType = m_hub.layers[std::size_t(L)].frames.at(position.key).tweenType;
     made.tweenStepAmount = 1;
     applyClipChangesToFrame(L, frame, made);
-    m_director.layers[std::size_t(L)].frames[frame] = made;
-    m_director.playback().currentKey = frame;
-    m_director.selection().selectedFrames = {frame};
+    m_hub.layers[std::size_t(L)].frames[frame] = made;
+    m_hub.playback().currentKey = frame;
+    m_hub.selection().selectedFrames = {frame};
     // One undo step: removing the key gives its frames back to the tween.
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addFrameInsert(made, frame, L);
-    m_director.updateThumbnail(frame);
+    m_hub.updateThumbnail(frame);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    tellShowKey(m_director.frames().keyIndexOf(L, frame));
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    tellShowKey(m_hub.frames().keyIndexOf(L, frame));
+    m_hub.markModified();
 }
 
 bool KeyEditService::isFigureAtPoint(QPointF scenePoint) {
-    if (m_director.layers.empty() || !m_director.isValidLayer(m_director.currentLayer))
+    if (m_hub.layers.empty() || !m_hub.isValidLayer(m_hub.currentLayer))
         return false;
-    const Frame shown = m_director.frames().getFrameAt(m_director.playback().playhead,
-                                                       m_director.currentLayer, false);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const Frame shown =
+        m_hub.frames().getFrameAt(m_hub.playback().playhead, m_hub.currentLayer, false);
+    Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     return std::any_of(shown.figures.begin(), shown.figures.end(), [&](const Figure& figure) {
         return shapes.pickInFigure(scenePoint, figure).distance < 20000.0 ||
                shapes.pickSegmentAt(scenePoint, figure) >= 0;
@@ -215,45 +212,45 @@ bool KeyEditService::isFigureAtPoint(QPointF scenePoint) {
 }
 
 void KeyEditService::selectFigureSegment(int figureId, int segmentId) {
-    m_director.selection().selectedFigureIds = {figureId};
-    m_director.selection().primaryFigureId = figureId;
-    m_director.selection().selectedSegment = segmentId;
-    m_director.selection().selectedSegmentPairs = {{figureId, segmentId}};
-    m_director.selection().selectedPolyfill = -1;
-    m_director.playback().setSelectionMode(2);
-    m_director.updateProperties();
-    m_director.updateTopBar();
-    m_director.updateViewer(false);
+    m_hub.selection().selectedFigureIds = {figureId};
+    m_hub.selection().primaryFigureId = figureId;
+    m_hub.selection().selectedSegment = segmentId;
+    m_hub.selection().selectedSegmentPairs = {{figureId, segmentId}};
+    m_hub.selection().selectedPolyfill = -1;
+    m_hub.playback().setSelectionMode(2);
+    m_hub.updateProperties();
+    m_hub.updateTopBar();
+    m_hub.updateViewer(false);
 }
 
 QImage KeyEditService::renderTweenPreview(double t) {
-    const int k = m_director.playback().currentKey;
-    const int n = m_director.frames().nextFullKeyAfter(m_director.currentLayer, k);
-    OffscreenRender* render = m_director.exports().offscreen();
-    if (n == k || !render || !m_director.isValidLayer(m_director.currentLayer))
+    const int k = m_hub.playback().currentKey;
+    const int n = m_hub.frames().nextFullKeyAfter(m_hub.currentLayer, k);
+    OffscreenRender* render = m_hub.exports().offscreen();
+    if (n == k || !render || !m_hub.isValidLayer(m_hub.currentLayer))
         return QImage();
-    const Frame blend = m_director.frames().blendKeys(k, n, t, m_director.currentLayer, false);
-    const std::vector<Layer> savedLayers = m_director.layers;
-    const PropKeyframes savedTracks = m_director.propKeyframes;
-    const SoundClips savedSound = m_director.soundClips;
-    const std::map<int, QPixmap> savedThumbnails = m_director.thumbnails;
-    const std::map<int, QColor> savedMarkers = m_director.markers;
+    const Frame blend = m_hub.frames().blendKeys(k, n, t, m_hub.currentLayer, false);
+    const std::vector<Layer> savedLayers = m_hub.layers;
+    const PropKeyframes savedTracks = m_hub.propKeyframes;
+    const SoundClips savedSound = m_hub.soundClips;
+    const std::map<int, QPixmap> savedThumbnails = m_hub.thumbnails;
+    const std::map<int, QColor> savedMarkers = m_hub.markers;
     const int s = k + 1;
-    m_director.frames().shiftAllLayersKeys(s, 1);
-    m_director.frames().shiftFrameThumbnails(s, 1);
-    m_director.propKeyframes.shiftFrames(s, 1);
-    m_director.soundClips.shiftFrames(s, 1);
-    m_director.frames().shiftMarkers(s, 1);
-    m_director.layers[std::size_t(m_director.currentLayer)].frames[s] = blend;
+    m_hub.frames().shiftAllLayersKeys(s, 1);
+    m_hub.frames().shiftFrameThumbnails(s, 1);
+    m_hub.propKeyframes.shiftFrames(s, 1);
+    m_hub.soundClips.shiftFrames(s, 1);
+    m_hub.frames().shiftMarkers(s, 1);
+    m_hub.layers[std::size_t(m_hub.currentLayer)].frames[s] = blend;
     // In-betweens cached for the real layout would show in the shifted one.
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     const QImage image = render->renderExportFrame(s, true, false, true);
-    m_director.layers = savedLayers;
-    m_director.propKeyframes = savedTracks;
-    m_director.soundClips = savedSound;
-    m_director.thumbnails = savedThumbnails;
-    m_director.markers = savedMarkers;
+    m_hub.layers = savedLayers;
+    m_hub.propKeyframes = savedTracks;
+    m_hub.soundClips = savedSound;
+    m_hub.thumbnails = savedThumbnails;
+    m_hub.markers = savedMarkers;
     // The render cached in-betweens of the shifted layout; none may stay.
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     return image;
 }

@@ -47,8 +47,8 @@ void widen(FrameSpan& span, FrameSpan more) {
     span.last = std::max(span.last, more.last);
 }
 
-void tellSpan(const Hub& director, int layer, FrameSpan span) {
-    if (!director.isValidLayer(layer) || physicsServices().simulationCarriesEdits())
+void tellSpan(const Hub& hub, int layer, FrameSpan span) {
+    if (!hub.isValidLayer(layer) || physicsServices().simulationCarriesEdits())
         tellOnionSkinsChanged();
     else
         tellFramesChanged(layer, span.first, span.last);
@@ -56,29 +56,29 @@ void tellSpan(const Hub& director, int layer, FrameSpan span) {
 
 } // namespace
 
-KeyPlaces keyPlacesOf(const Hub& director, int layer) {
+KeyPlaces keyPlacesOf(const Hub& hub, int layer) {
     KeyPlaces places;
-    if (director.isValidLayer(layer)) {
-        for (const auto& [frame, key] : director.layers[std::size_t(layer)].frames)
+    if (hub.isValidLayer(layer)) {
+        for (const auto& [frame, key] : hub.layers[std::size_t(layer)].frames)
             places.emplace_hint(places.end(), frame, key.clipOnlyChange);
     }
     return places;
 }
 
-void tellKeyPicturesChanged(const Hub& director, int layer, const std::vector<int>& keys) {
+void tellKeyPicturesChanged(const Hub& hub, int layer, const std::vector<int>& keys) {
     static const std::map<int, Frame> none;
     const std::map<int, Frame>& frames =
-        director.isValidLayer(layer) ? director.layers[std::size_t(layer)].frames.map() : none;
+        hub.isValidLayer(layer) ? hub.layers[std::size_t(layer)].frames.map() : none;
     FrameSpan changed{INT_MAX, -1};
     for (const int key : keys)
         widen(changed, spanIn(frames, key));
     if (changed.first <= changed.last)
-        tellSpan(director, layer, changed);
+        tellSpan(hub, layer, changed);
 }
 
-void tellKeysMoved(const Hub& director, int layer, const KeyPlaces& before,
+void tellKeysMoved(const Hub& hub, int layer, const KeyPlaces& before,
                    const std::vector<std::pair<int, int>>& moves) {
-    const KeyPlaces after = keyPlacesOf(director, layer);
+    const KeyPlaces after = keyPlacesOf(hub, layer);
     FrameSpan changed{INT_MAX, -1};
     for (const auto& [from, to] : moves) {
         if (from != to) {
@@ -95,5 +95,5 @@ void tellKeysMoved(const Hub& director, int layer, const KeyPlaces& before,
             widen(changed, spanIn(after, frame));
     }
     if (changed.first <= changed.last)
-        tellSpan(director, layer, changed);
+        tellSpan(hub, layer, changed);
 }

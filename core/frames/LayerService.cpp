@@ -2,12 +2,12 @@
 
 #include "core/Hub.h"
 
-LayerService::LayerService(Hub& director)
-    : DirectorService(director) {}
+LayerService::LayerService(Hub& hub)
+    : HubService(hub) {}
 
 LayerService::~LayerService() = default;
 
 bool LayerService::getLayerVisible(int layerIndex) const {
-    return layerIndex >= 0 && layerIndex < int(m_director.layers.size()) &&
-           m_director.layers[std::size_t(layerIndex)].visible;
+    return layerIndex >= 0 && layerIndex < int(m_hub.layers.size()) &&
+           m_hub.layers[std::size_t(layerIndex)].visible;
 }

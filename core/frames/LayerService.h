@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 #include <QColor>
 
 // Adding, deleting, moving and showing layers.
-class LayerService : public DirectorService {
+class LayerService : public HubService {
     Q_OBJECT
 
 public:
-    explicit LayerService(Hub& director);
+    explicit LayerService(Hub& hub);
     ~LayerService() override;
 
     // ---- Dragging keys -------------------------------------------------------------------------

@@ -29,30 +29,30 @@ const std::array<QColor, 8> layerPalette{
     QColor(53, 208, 239), QColor(253, 115, 164), QColor(250, 168, 101), QColor(180, 131, 221),
     QColor(180, 224, 88), QColor(253, 226, 87),  QColor(126, 141, 253), QColor(253, 118, 118)};
 
-void clearCanvasSelection(Hub& director) {
-    director.selection().selectedFigureIds.clear();
-    director.selection().selectedSegmentPairs.clear();
-    director.selection().selectedSegment = -1;
-    director.selection().selectedPolyfill = -1;
-    director.selection().primaryFigureId = -1;
+void clearCanvasSelection(Hub& hub) {
+    hub.selection().selectedFigureIds.clear();
+    hub.selection().selectedSegmentPairs.clear();
+    hub.selection().selectedSegment = -1;
+    hub.selection().selectedPolyfill = -1;
+    hub.selection().primaryFigureId = -1;
 }
 
 // The viewer's update refreshes the timeline too: one refresh per change.
 // Onion skins are told of layers that moved in the list; a layer added at
 // the end moves none.
-void refreshLayerList(Hub& director, bool layersMoved = true) {
-    director.frames().updateLayerButtons();
-    director.markModified();
+void refreshLayerList(Hub& hub, bool layersMoved = true) {
+    hub.frames().updateLayerButtons();
+    hub.markModified();
     if (layersMoved)
         tellOnionSkinsChanged();
-    director.updateViewer(false);
+    hub.updateViewer(false);
 }
 
 // A take holds its layer by place in the list: it ends, and is recorded on
 // that layer, before the list changes under it.
-void endTakeBeforeLayerEdit(Hub& director) {
-    if (director.motion().isMotionRecording())
-        director.motion().setMotionRecording(false);
+void endTakeBeforeLayerEdit(Hub& hub) {
+    if (hub.motion().isMotionRecording())
+        hub.motion().setMotionRecording(false);
 }
 
 } // namespace
@@ -62,158 +62,151 @@ QColor LayerService::newLayerColor(int layerCount) {
 }
 
 void LayerService::addContentLayer() {
-    const int count = int(m_director.layers.size());
+    const int count = int(m_hub.layers.size());
     Layer layer;
     Frame start;
-    start.tweenType =
-        m_director.frames().settingsStore() ? m_director.defaultInterpolation() : Linear;
+    start.tweenType = m_hub.frames().settingsStore() ? m_hub.defaultInterpolation() : Linear;
     layer.frames[0] = std::move(start);
     layer.visible = true;
     layer.name = QStringLiteral("Layer %1").arg(count + 1);
     layer.color = newLayerColor(count);
-    m_director.layers.push_back(layer);
+    m_hub.layers.push_back(layer);
     Undo::instance()->addLayerInsert(std::move(layer), count);
     if (count < 3)
         if (QAction* action = Commands::instance()->find(QStringLiteral("layer%1").arg(count)))
             action->setToolTip(tr("Layer %1; hold for visibility").arg(count + 1));
-    m_director.currentLayer = count;
+    m_hub.currentLayer = count;
     // The figures picked on the previous layer are not on the new one.
-    clearCanvasSelection(m_director);
-    refreshLayerList(m_director, false);
-    m_director.updateProperties();
+    clearCanvasSelection(m_hub);
+    refreshLayerList(m_hub, false);
+    m_hub.updateProperties();
 }
 
 void LayerService::deleteContentLayer(int layerIndex) {
-    if (!m_director.isValidLayer(layerIndex) || m_director.layers.size() < 2)
+    if (!m_hub.isValidLayer(layerIndex) || m_hub.layers.size() < 2)
         return;
-    endTakeBeforeLayerEdit(m_director);
-    Undo::instance()->addLayerDelete(m_director.layers[std::size_t(layerIndex)], layerIndex,
-                                     m_director.currentLayer);
-    m_director.layers.erase(m_director.layers.begin() + layerIndex);
+    endTakeBeforeLayerEdit(m_hub);
+    Undo::instance()->addLayerDelete(m_hub.layers[std::size_t(layerIndex)], layerIndex,
+                                     m_hub.currentLayer);
+    m_hub.layers.erase(m_hub.layers.begin() + layerIndex);
     // A layer deleted below the current one leaves the same layer current.
-    if (layerIndex < m_director.currentLayer)
-        --m_director.currentLayer;
-    m_director.currentLayer =
-        std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
-    clearCanvasSelection(m_director);
-    refreshLayerList(m_director);
+    if (layerIndex < m_hub.currentLayer)
+        --m_hub.currentLayer;
+    m_hub.currentLayer = std::clamp(m_hub.currentLayer, 0, int(m_hub.layers.size()) - 1);
+    clearCanvasSelection(m_hub);
+    refreshLayerList(m_hub);
 }
 
 void LayerService::duplicateContentLayer(int layerIndex) {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return;
-    endTakeBeforeLayerEdit(m_director);
-    Layer copy = m_director.layers[std::size_t(layerIndex)];
+    endTakeBeforeLayerEdit(m_hub);
+    Layer copy = m_hub.layers[std::size_t(layerIndex)];
     copy.name += tr(" copy");
     copy.uid = newLayerUid();
-    m_director.layers.insert(m_director.layers.begin() + layerIndex + 1, copy);
+    m_hub.layers.insert(m_hub.layers.begin() + layerIndex + 1, copy);
     Undo::instance()->addLayerInsert(std::move(copy), layerIndex + 1);
-    m_director.currentLayer = layerIndex + 1;
-    clearCanvasSelection(m_director);
-    refreshLayerList(m_director);
+    m_hub.currentLayer = layerIndex + 1;
+    clearCanvasSelection(m_hub);
+    refreshLayerList(m_hub);
 }
 
 bool LayerService::switchToLayer(int layerIndex) {
-    if (layerIndex == m_director.currentLayer)
+    if (layerIndex == m_hub.currentLayer)
         return true;
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return false;
-    if (!m_director.layers[std::size_t(layerIndex)].visible) {
-        m_director.keys().showFrameMessage(
+    if (!m_hub.layers[std::size_t(layerIndex)].visible) {
+        m_hub.keys().showFrameMessage(
             tr("This layer is hidden. \nPress and hold to show the layer."));
         return false;
     }
-    m_director.selection().selectedFigureIds.clear();
-    m_director.selection().selectedPolyfill = -1;
-    m_director.selection().selectedSegment = -1;
-    m_director.currentLayer = layerIndex;
-    m_director.selection().selectedSegmentPairs.clear();
-    m_director.playback().syncCurrentKeyFromPlayhead();
+    m_hub.selection().selectedFigureIds.clear();
+    m_hub.selection().selectedPolyfill = -1;
+    m_hub.selection().selectedSegment = -1;
+    m_hub.currentLayer = layerIndex;
+    m_hub.selection().selectedSegmentPairs.clear();
+    m_hub.playback().syncCurrentKeyFromPlayhead();
     tellSceneChange({SceneChange::CurrentLayer, -1});
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     return true;
 }
 
 void LayerService::toggleLayerVisibility(int layerIndex) {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return;
-    const bool visible = m_director.layers[std::size_t(layerIndex)].visible;
-    int current = m_director.currentLayer;
+    const bool visible = m_hub.layers[std::size_t(layerIndex)].visible;
+    int current = m_hub.currentLayer;
     if (visible) {
-        const int visibleCount =
-            int(std::count_if(m_director.layers.begin(), m_director.layers.end(),
-                              [](const Layer& each) { return each.visible; }));
+        const int visibleCount = int(std::count_if(m_hub.layers.begin(), m_hub.layers.end(),
+                                                   [](const Layer& each) { return each.visible; }));
         if (visibleCount < 2) {
-            m_director.keys().showFrameMessage(tr("At least one layer needs to be visible."));
+            m_hub.keys().showFrameMessage(tr("At least one layer needs to be visible."));
             return;
         }
         // A hidden current layer hands over to the lowest visible one.
-        if (layerIndex == m_director.currentLayer) {
-            for (int i = 0; i < int(m_director.layers.size()); ++i) {
-                if (i != layerIndex && m_director.layers[std::size_t(i)].visible) {
+        if (layerIndex == m_hub.currentLayer) {
+            for (int i = 0; i < int(m_hub.layers.size()); ++i) {
+                if (i != layerIndex && m_hub.layers[std::size_t(i)].visible) {
                     current = i;
                     break;
                 }
             }
         }
     }
-    if (!m_director.noUndo)
-        Undo::instance()->addLayerVisibility(layerIndex, !visible, m_director.currentLayer,
-                                             current);
+    if (!m_hub.noUndo)
+        Undo::instance()->addLayerVisibility(layerIndex, !visible, m_hub.currentLayer, current);
     restoreLayerVisibility(layerIndex, !visible, current);
 }
 
 void LayerService::restoreLayerVisibility(int layerIndex, bool visible, int current) {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return;
-    m_director.layers[std::size_t(layerIndex)].visible = visible;
-    if (m_director.isValidLayer(current) && current != m_director.currentLayer) {
-        clearCanvasSelection(m_director);
-        m_director.currentLayer = current;
-        m_director.playback().syncCurrentKeyFromPlayhead();
+    m_hub.layers[std::size_t(layerIndex)].visible = visible;
+    if (m_hub.isValidLayer(current) && current != m_hub.currentLayer) {
+        clearCanvasSelection(m_hub);
+        m_hub.currentLayer = current;
+        m_hub.playback().syncCurrentKeyFromPlayhead();
     }
     // Visibility is saved with the project.
-    refreshLayerList(m_director);
+    refreshLayerList(m_hub);
 }
 
 void LayerService::showCamera(bool on) {
     if (cameraShown == on)
         return;
     cameraShown = on;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void LayerService::showBackground(bool on) {
     if (backgroundShown == on)
         return;
     backgroundShown = on;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void LayerService::showFx(bool on) {
-    if (m_director.display().showSceneFx == on)
+    if (m_hub.display().showSceneFx == on)
         return;
-    m_director.display().showSceneFx = on;
-    m_director.updateViewer(false);
+    m_hub.display().showSceneFx = on;
+    m_hub.updateViewer(false);
 }
 
 void LayerService::moveLayer(int fromIndex, int toIndex) {
-    if (!m_director.isValidLayer(fromIndex) || !m_director.isValidLayer(toIndex) ||
-        fromIndex == toIndex)
+    if (!m_hub.isValidLayer(fromIndex) || !m_hub.isValidLayer(toIndex) || fromIndex == toIndex)
         return;
-    endTakeBeforeLayerEdit(m_director);
-    Undo::instance()->addLayerMove(fromIndex, toIndex, m_director.currentLayer);
+    endTakeBeforeLayerEdit(m_hub);
+    Undo::instance()->addLayerMove(fromIndex, toIndex, m_hub.currentLayer);
     Undo::instance()->moveLayer(fromIndex, toIndex);
-    if (m_director.currentLayer == fromIndex)
-        m_director.currentLayer = toIndex;
-    else if (fromIndex < toIndex && fromIndex < m_director.currentLayer &&
-             m_director.currentLayer <= toIndex)
-        --m_director.currentLayer;
-    else if (fromIndex > toIndex && toIndex <= m_director.currentLayer &&
-             m_director.currentLayer < fromIndex)
-        ++m_director.currentLayer;
-    clearCanvasSelection(m_director);
-    refreshLayerList(m_director);
+    if (m_hub.currentLayer == fromIndex)
+        m_hub.currentLayer = toIndex;
+    else if (fromIndex < toIndex && fromIndex < m_hub.currentLayer && m_hub.currentLayer <= toIndex)
+        --m_hub.currentLayer;
+    else if (fromIndex > toIndex && toIndex <= m_hub.currentLayer && m_hub.currentLayer < fromIndex)
+        ++m_hub.currentLayer;
+    clearCanvasSelection(m_hub);
+    refreshLayerList(m_hub);
 }
 
 void LayerService::moveToLayer1(bool) {
@@ -227,25 +220,25 @@ void LayerService::moveToLayer3(bool) {
 }
 
 void LayerService::moveSelectedFigures(int targetLayer) {
-    const std::vector<int> ids = m_director.selection().selectedFigureIds;
+    const std::vector<int> ids = m_hub.selection().selectedFigureIds;
     if (ids.empty())
         return;
     // Only keys the target layer also has take part, so that no figure is
     // taken out without a place to go.
-    if (!m_director.isValidLayer(targetLayer) || !m_director.isValidLayer(m_director.currentLayer))
+    if (!m_hub.isValidLayer(targetLayer) || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
-    const int sourceLayer = m_director.currentLayer;
+    const int sourceLayer = m_hub.currentLayer;
     const bool sameLayer = targetLayer == sourceLayer;
     std::vector<int> keys;
     std::vector<Frame> sourceBefore;
     std::vector<Frame> sourceAfter;
     std::vector<Frame> targetBefore;
     std::vector<Frame> targetAfter;
-    for (const int key : m_director.selection().selectedFrames) {
+    for (const int key : m_hub.selection().selectedFrames) {
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
             continue;
-        Frame* source = keyAt(m_director.layers, sourceLayer, key);
-        const Frame* target = keyAt(m_director.layers, targetLayer, key);
+        Frame* source = keyAt(m_hub.layers, sourceLayer, key);
+        const Frame* target = keyAt(m_hub.layers, targetLayer, key);
         if (!source || !target)
             continue;
         std::vector<int> moving;
@@ -264,17 +257,16 @@ void LayerService::moveSelectedFigures(int targetLayer) {
         sourceBefore.push_back(*source);
         targetBefore.push_back(*target);
         for (const int id : moving) {
-            Frame* from = keyAt(m_director.layers, sourceLayer, key);
+            Frame* from = keyAt(m_hub.layers, sourceLayer, key);
             Figure figure = *from->findFigure(id);
             from->figures.erase(from->figures.begin() + from->figureIndex(id));
-            m_director.currentLayer = targetLayer;
-            m_director.clips().addFigure(std::move(figure), true, key, false, false, false, true,
-                                         -1);
-            m_director.currentLayer = sourceLayer;
+            m_hub.currentLayer = targetLayer;
+            m_hub.clips().addFigure(std::move(figure), true, key, false, false, false, true, -1);
+            m_hub.currentLayer = sourceLayer;
         }
-        m_director.updateThumbnail(key);
-        sourceAfter.push_back(*keyAt(m_director.layers, sourceLayer, key));
-        targetAfter.push_back(*keyAt(m_director.layers, targetLayer, key));
+        m_hub.updateThumbnail(key);
+        sourceAfter.push_back(*keyAt(m_hub.layers, sourceLayer, key));
+        targetAfter.push_back(*keyAt(m_hub.layers, targetLayer, key));
     }
     if (!keys.empty()) {
         // One step over both layers.
@@ -289,8 +281,8 @@ void LayerService::moveSelectedFigures(int targetLayer) {
         if (!sameLayer)
             undo->setTopEntryMode(LinkLast);
     }
-    m_director.selection().selectedFigureIds.clear();
+    m_hub.selection().selectedFigureIds.clear();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.markModified();
 }

@@ -26,8 +26,8 @@ LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int la
         const auto keyframe = layer.frames.find(first);
         const int step = keyframe == layer.frames.end() ? 1 : keyframe->second.tweenStepAmount;
         // The distance between the keys is the span, as on the scene tracks.
-        const double p = m_director.frames().getTweenProgress(next - first, frame - first,
-                                                              key.stackTweenType, step);
+        const double p =
+            m_hub.frames().getTweenProgress(next - first, frame - first, key.stackTweenType, step);
         const LayerFxKey& nextKey = layer.fxKeys.at(next);
         resolved.stackOpacity = key.stackOpacity + (nextKey.stackOpacity - key.stackOpacity) * p;
         if (!fromClips)
@@ -39,9 +39,9 @@ LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int la
 }
 
 LayerFxResolved LayerService::getResolvedLayerFxState(int frame, int layerIndex) const {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return {};
-    return getResolvedLayerFxState(m_director.layers[std::size_t(layerIndex)], layerIndex, frame);
+    return getResolvedLayerFxState(m_hub.layers[std::size_t(layerIndex)], layerIndex, frame);
 }
 
 std::vector<FigureFx> LayerService::getResolvedLayerFxStack(int frame, int layerIndex) const {

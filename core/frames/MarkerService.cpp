@@ -2,11 +2,11 @@
 
 #include "core/Hub.h"
 
-MarkerService::MarkerService(Hub& director)
-    : DirectorService(director) {}
+MarkerService::MarkerService(Hub& hub)
+    : HubService(hub) {}
 
 MarkerService::~MarkerService() = default;
 
 void MarkerService::updateHasMarkers() {
-    m_director.hasMarkers = !m_director.markers.empty();
+    m_hub.hasMarkers = !m_hub.markers.empty();
 }

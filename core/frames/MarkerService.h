@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // Timeline markers.
-class MarkerService : public DirectorService {
+class MarkerService : public HubService {
     Q_OBJECT
 
 public:
-    explicit MarkerService(Hub& director);
+    explicit MarkerService(Hub& hub);
     ~MarkerService() override;
 
     // ---- Markers -------------------------------------------------------------------------------

@@ -34,34 +34,32 @@ std::optional<QColor> markerAt(const std::map<int, QColor>& markers, int frame) 
 } // namespace
 
 QColor MarkerService::markerColorAt(int frame) const {
-    return markerAt(m_director.markers, frame).value_or(QColor(Qt::black));
+    return markerAt(m_hub.markers, frame).value_or(QColor(Qt::black));
 }
 
 QColor MarkerService::markerColorAtIndex(int index) const {
-    if (index < 0 || index >= m_director.frames().getMaxKeyCount())
+    if (index < 0 || index >= m_hub.frames().getMaxKeyCount())
         return QColor(Qt::black);
-    return markerColorAt(m_director.frames().keyAtIndex(m_director.currentLayer, index));
+    return markerColorAt(m_hub.frames().keyAtIndex(m_hub.currentLayer, index));
 }
 
 bool MarkerService::hasMarkerAtIndex(int index) const {
-    if (index < 0 || index >= m_director.frames().getMaxKeyCount())
+    if (index < 0 || index >= m_hub.frames().getMaxKeyCount())
         return false;
-    return m_director.markers.contains(
-        m_director.frames().keyAtIndex(m_director.currentLayer, index));
+    return m_hub.markers.contains(m_hub.frames().keyAtIndex(m_hub.currentLayer, index));
 }
 
 std::vector<int> MarkerService::markerTargetFrames() const {
-    if (m_director.selection().selectedFrames.size() >= 2) {
+    if (m_hub.selection().selectedFrames.size() >= 2) {
         std::vector<int> frames;
-        for (const int key : m_director.selection().selectedFrames)
-            frames.push_back(
-                m_director.frames().getKeyForFrameOrIndex(key, m_director.currentLayer));
+        for (const int key : m_hub.selection().selectedFrames)
+            frames.push_back(m_hub.frames().getKeyForFrameOrIndex(key, m_hub.currentLayer));
         return frames;
     }
     // The frame on screen, which may be an in-between.
-    const bool showingOther = m_director.playback().playing || m_director.playback().liveViewHeld ||
-                              m_director.playback().onTweenFrame;
-    return {showingOther ? m_director.playback().displayedFrame : m_director.playback().playhead};
+    const bool showingOther =
+        m_hub.playback().playing || m_hub.playback().liveViewHeld || m_hub.playback().onTweenFrame;
+    return {showingOther ? m_hub.playback().displayedFrame : m_hub.playback().playhead};
 }
 
 void MarkerService::setMarkerColor(QColor color) {
@@ -71,14 +69,14 @@ void MarkerService::setMarkerColor(QColor color) {
     std::vector<std::optional<QColor>> before;
     std::vector<std::optional<QColor>> after;
     for (const int frame : frames) {
-        before.push_back(markerAt(m_director.markers, frame));
-        m_director.markers[frame] = color;
+        before.push_back(markerAt(m_hub.markers, frame));
+        m_hub.markers[frame] = color;
         after.push_back(color);
     }
     Undo::instance()->addMarkers(frames, std::move(before), std::move(after));
-    m_director.markModified();
-    m_director.hasMarkers = true;
-    m_director.updateViewer(false);
+    m_hub.markModified();
+    m_hub.hasMarkers = true;
+    m_hub.updateViewer(false);
 }
 
 void MarkerService::greenMarker(bool) {
@@ -114,23 +112,23 @@ void MarkerService::toggleMarker(bool) {
     if (frames.empty())
         return;
     // The first target decides for all of them.
-    const bool removing = m_director.markers.contains(frames.front());
+    const bool removing = m_hub.markers.contains(frames.front());
     std::vector<std::optional<QColor>> before;
     std::vector<std::optional<QColor>> after;
     for (const int frame : frames) {
-        before.push_back(markerAt(m_director.markers, frame));
+        before.push_back(markerAt(m_hub.markers, frame));
         if (removing) {
-            m_director.markers.erase(frame);
+            m_hub.markers.erase(frame);
             after.push_back(std::nullopt);
         } else {
-            m_director.markers[frame] = Qt::green;
+            m_hub.markers[frame] = Qt::green;
             after.push_back(QColor(Qt::green));
         }
     }
     Undo::instance()->addMarkers(frames, std::move(before), std::move(after));
-    m_director.markModified();
-    m_director.hasMarkers = !m_director.markers.empty();
-    m_director.updateViewer(false);
+    m_hub.markModified();
+    m_hub.hasMarkers = !m_hub.markers.empty();
+    m_hub.updateViewer(false);
 }
 
 void MarkerService::nextMarkerColor(bool) {
@@ -140,69 +138,67 @@ void MarkerService::nextMarkerColor(bool) {
 }
 
 void MarkerService::clearAllMarkers(bool) {
-    if (!m_director.markers.empty()) {
+    if (!m_hub.markers.empty()) {
         std::vector<int> frames;
         std::vector<std::optional<QColor>> before;
-        for (const auto& [frame, color] : m_director.markers) {
+        for (const auto& [frame, color] : m_hub.markers) {
             frames.push_back(frame);
             before.push_back(color);
         }
         std::vector<std::optional<QColor>> after(frames.size());
-        m_director.markers.clear();
+        m_hub.markers.clear();
         Undo::instance()->addMarkers(std::move(frames), std::move(before), std::move(after));
-        m_director.markModified();
+        m_hub.markModified();
     }
-    m_director.hasMarkers = false;
-    m_director.updateViewer(false);
+    m_hub.hasMarkers = false;
+    m_hub.updateViewer(false);
 }
 
 namespace {
 
 // The frame the marker navigation starts from: the one on screen.
-int markerReferenceFrame(const Hub& director) {
-    return director.playback().liveViewHeld || director.playback().onTweenFrame
-               ? director.playback().displayedFrame
-               : director.playback().playhead;
+int markerReferenceFrame(const Hub& hub) {
+    return hub.playback().liveViewHeld || hub.playback().onTweenFrame
+               ? hub.playback().displayedFrame
+               : hub.playback().playhead;
 }
 
 } // namespace
 
 void MarkerService::nextMarker(bool) {
-    if (m_director.playback().playing || m_director.markers.empty())
+    if (m_hub.playback().playing || m_hub.markers.empty())
         return;
-    const auto next = m_director.markers.upper_bound(markerReferenceFrame(m_director));
-    if (next != m_director.markers.end())
+    const auto next = m_hub.markers.upper_bound(markerReferenceFrame(m_hub));
+    if (next != m_hub.markers.end())
         focusFrame(next->first, true);
 }
 
 void MarkerService::previousMarker(bool) {
-    if (m_director.playback().playing || m_director.markers.empty())
+    if (m_hub.playback().playing || m_hub.markers.empty())
         return;
-    const auto at = m_director.markers.lower_bound(markerReferenceFrame(m_director));
-    if (at != m_director.markers.begin())
+    const auto at = m_hub.markers.lower_bound(markerReferenceFrame(m_hub));
+    if (at != m_hub.markers.begin())
         focusFrame(std::prev(at)->first, true);
 }
 
 void MarkerService::focusFrame(int frame, bool selectKey) {
-    const bool anyKey = std::any_of(m_director.layers.begin(), m_director.layers.end(),
+    const bool anyKey = std::any_of(m_hub.layers.begin(), m_hub.layers.end(),
                                     [](const Layer& layer) { return !layer.frames.empty(); });
-    if (m_director.playback().playing || !anyKey)
+    if (m_hub.playback().playing || !anyKey)
         return;
     // A marker past the current layer brings the playhead to its last frame.
     const int target =
-        std::clamp(frame, 0, std::max(m_director.frames().getCurrentLayerLength() - 1, 0));
-    m_director.playback().playhead = target;
-    m_director.playback().displayedFrame = target;
-    if (m_director.frames().getTotalFrames() > 0 && target < m_director.frames().getTotalFrames()) {
-        const KeyPosition owner =
-            m_director.frames().findKeyForFrame(target, m_director.currentLayer, true);
+        std::clamp(frame, 0, std::max(m_hub.frames().getCurrentLayerLength() - 1, 0));
+    m_hub.playback().playhead = target;
+    m_hub.playback().displayedFrame = target;
+    if (m_hub.frames().getTotalFrames() > 0 && target < m_hub.frames().getTotalFrames()) {
+        const KeyPosition owner = m_hub.frames().findKeyForFrame(target, m_hub.currentLayer, true);
         if (owner.key >= 0)
-            m_director.playback().currentKey = owner.key;
+            m_hub.playback().currentKey = owner.key;
     }
     if (selectKey)
-        m_director.selection().selectedFrames = {m_director.playback().currentKey};
-    tellShowKey(
-        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+        m_hub.selection().selectedFrames = {m_hub.playback().currentKey};
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
     tellOnionSkinsChanged();
     tellFollowPlayhead();
 }

@@ -3,7 +3,7 @@
 #include "audio/TSoundOutputDevice.h"
 #include "core/Hub.h"
 
-PlaybackService::PlaybackService(Hub& director)
-    : DirectorService(director) {}
+PlaybackService::PlaybackService(Hub& hub)
+    : HubService(hub) {}
 
 PlaybackService::~PlaybackService() = default;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // Playback and the playhead: what frame is shown, playing it, and the key
 // selection that follows the playhead.
-class PlaybackService : public DirectorService {
+class PlaybackService : public HubService {
     Q_OBJECT
 
 public:
-    explicit PlaybackService(Hub& director);
+    explicit PlaybackService(Hub& hub);
     ~PlaybackService() override;
 
     // ---- Playback --------------------------------------------------------------------------

@@ -15,15 +15,14 @@
 void PlaybackService::syncCurrentKeyFromPlayhead() {
     if (playing)
         return;
-    const int total = m_director.frames().getTotalFrames();
+    const int total = m_hub.frames().getTotalFrames();
     int key = total > 0 && playhead < total
-                  ? m_director.frames().findKeyForFrame(playhead, m_director.currentLayer, true).key
+                  ? m_hub.frames().findKeyForFrame(playhead, m_hub.currentLayer, true).key
                   : -1;
     if (key == -1) {
         key = 0;
-        if (m_director.currentLayer >= 0 &&
-            m_director.currentLayer < int(m_director.layers.size())) {
-            const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+        if (m_hub.currentLayer >= 0 && m_hub.currentLayer < int(m_hub.layers.size())) {
+            const auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
             if (!frames.empty()) {
                 const auto after = frames.upper_bound(playhead);
                 key = after == frames.begin() ? frames.begin()->first : std::prev(after)->first;
@@ -36,19 +35,18 @@ void PlaybackService::syncCurrentKeyFromPlayhead() {
 bool PlaybackService::prepareFrameContextMenu(int frame, int layerIndex, bool* onKey) {
     if (playing)
         return false;
-    if (m_director.isValidLayer(layerIndex) && layerIndex != m_director.currentLayer)
-        m_director.layerCommands().switchToLayer(layerIndex);
-    const int layer = m_director.currentLayer;
-    const std::vector<int> kept = m_director.selection().selectedFrames;
-    m_director.setPlayheadFrame(frame, true, false);
-    const bool pressedOnKey = m_director.isValidLayer(layer) &&
-                              m_director.frames().getMaxKeyCount() > 0 &&
-                              frame < m_director.frames().getTotalFramesInLayer(layer) &&
-                              m_director.frames().findKeyForFrame(frame, layer, true).offset == 0 &&
-                              m_director.layers[std::size_t(layer)].hasFrame(frame);
+    if (m_hub.isValidLayer(layerIndex) && layerIndex != m_hub.currentLayer)
+        m_hub.layerCommands().switchToLayer(layerIndex);
+    const int layer = m_hub.currentLayer;
+    const std::vector<int> kept = m_hub.selection().selectedFrames;
+    m_hub.setPlayheadFrame(frame, true, false);
+    const bool pressedOnKey = m_hub.isValidLayer(layer) && m_hub.frames().getMaxKeyCount() > 0 &&
+                              frame < m_hub.frames().getTotalFramesInLayer(layer) &&
+                              m_hub.frames().findKeyForFrame(frame, layer, true).offset == 0 &&
+                              m_hub.layers[std::size_t(layer)].hasFrame(frame);
     if (pressedOnKey) {
         if (kept.size() < 2 || std::find(kept.begin(), kept.end(), frame) == kept.end()) {
-            selectFrameAtIndex(m_director.frames().keyIndexOf(layer, frame), false);
+            selectFrameAtIndex(m_hub.frames().keyIndexOf(layer, frame), false);
         } else {
             // The selection stays; the pressed key becomes its current one.
             std::vector<int> keys;
@@ -65,15 +63,15 @@ bool PlaybackService::prepareFrameContextMenu(int frame, int layerIndex, bool* o
 }
 
 void PlaybackService::setFrame(int index, bool deferOnionSkins) {
-    const int count = m_director.frames().getMaxKeyCount();
-    if (playing || m_director.layers.empty() || count == 0)
+    const int count = m_hub.frames().getMaxKeyCount();
+    if (playing || m_hub.layers.empty() || count == 0)
         return;
     index = std::clamp(index, 0, count - 1);
-    const std::vector<int> kept = m_director.selection().selectedFrames;
-    m_director.setPlayheadFrame(m_director.frames().keyForIndex(index, m_director.currentLayer),
-                                true, deferOnionSkins);
+    const std::vector<int> kept = m_hub.selection().selectedFrames;
+    m_hub.setPlayheadFrame(m_hub.frames().keyForIndex(index, m_hub.currentLayer), true,
+                           deferOnionSkins);
     if (kept.size() >= 2)
-        m_director.selection().selectedFrames = kept;
+        m_hub.selection().selectedFrames = kept;
     tellShowKey(index);
     if (kept.size() >= 2)
         tellTimelineChanged();
@@ -82,34 +80,34 @@ void PlaybackService::setFrame(int index, bool deferOnionSkins) {
 void PlaybackService::setFrameSelection(const std::vector<int>& keys, bool refresh) {
     if (playing)
         return;
-    m_director.selection().selectedFrames = keys;
+    m_hub.selection().selectedFrames = keys;
     if (!keys.empty())
         currentKey = keys.back();
-    m_director.selection().selectionFocus = 1;
+    m_hub.selection().selectionFocus = 1;
     if (!refresh)
         return;
     if (keys.size() >= 2)
         tellOnionSkinsChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     tellTimelineChanged();
 }
 
 void PlaybackService::selectIndexRange(int from, int to) {
-    m_director.selection().selectedFrames.clear();
+    m_hub.selection().selectedFrames.clear();
     for (int i = std::min(from, to); i <= std::max(from, to); ++i)
-        m_director.selection().selectedFrames.push_back(
-            m_director.frames().keyAtIndex(m_director.currentLayer, i));
+        m_hub.selection().selectedFrames.push_back(
+            m_hub.frames().keyAtIndex(m_hub.currentLayer, i));
 }
 
 void PlaybackService::selectFrameAtIndex(int index, bool extend) {
-    if (playing || index >= m_director.frames().getMaxKeyCount())
+    if (playing || index >= m_hub.frames().getMaxKeyCount())
         return;
-    if (extend && !m_director.selection().selectedFrames.empty()) {
-        const int first = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.front());
-        const int last = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.back());
-        const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
+    if (extend && !m_hub.selection().selectedFrames.empty()) {
+        const int first =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.front());
+        const int last =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.back());
+        const int current = m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey);
         const int lo = std::min(first, last);
         const int hi = std::max(first, last);
         if (index >= lo && index <= hi) {
@@ -127,14 +125,13 @@ void PlaybackService::selectFrameAtIndex(int index, bool extend) {
         setFrame(index, false);
         return;
     }
-    m_director.selection().selectedFrames = {
-        m_director.frames().keyAtIndex(m_director.currentLayer, index)};
+    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, index)};
     setFrame(index, false);
 }
 
 void PlaybackService::dragSelectIndexRange(int anchorIndex, int index) {
-    const int count = m_director.frames().getMaxKeyCount();
-    if (m_director.layers.empty() || count < 1 || m_director.selection().selectedFrames.empty())
+    const int count = m_hub.frames().getMaxKeyCount();
+    if (m_hub.layers.empty() || count < 1 || m_hub.selection().selectedFrames.empty())
         return;
     selectIndexRange(std::clamp(std::min(anchorIndex, index), 0, count - 1),
                      std::clamp(std::max(anchorIndex, index), 0, count - 1));
@@ -144,13 +141,13 @@ void PlaybackService::dragSelectIndexRange(int anchorIndex, int index) {
 void PlaybackService::placePlayheadAt(int totalFrame) {
     playhead = totalFrame;
     syncCurrentKeyFromPlayhead();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
 }
 
 void PlaybackService::setPlayRange(int start, int end) {
-    const int count = m_director.frames().getMaxKeyCount();
-    if (m_director.layers.empty() || count <= 0)
+    const int count = m_hub.frames().getMaxKeyCount();
+    if (m_hub.layers.empty() || count <= 0)
         return;
     start = std::clamp(start, 0, count - 1);
     end = std::clamp(end, 0, count - 1);
@@ -159,7 +156,7 @@ void PlaybackService::setPlayRange(int start, int end) {
 }
 
 void PlaybackService::setSelectionMode(int mode) {
-    m_director.selection().selectionFocus = mode;
+    m_hub.selection().selectionFocus = mode;
     if (mode >= 0 && mode <= 3)
         stopMotionServices().forgetPathDeleteTarget();
 }
@@ -168,11 +165,10 @@ void PlaybackService::firstFrame() {
     if (playing)
         return;
     if (advancedTimelineActive()) {
-        m_director.setPlayheadFrame(0, true, false);
+        m_hub.setPlayheadFrame(0, true, false);
         return;
     }
-    m_director.selection().selectedFrames = {
-        m_director.frames().keyAtIndex(m_director.currentLayer, 0)};
+    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, 0)};
     setFrame(0, false);
 }
 
@@ -180,13 +176,12 @@ void PlaybackService::lastFrame() {
     if (playing)
         return;
     if (advancedTimelineActive()) {
-        m_director.setPlayheadFrame(std::max(m_director.frames().getCurrentLayerLength() - 1, 0),
-                                    true, false);
+        m_hub.setPlayheadFrame(std::max(m_hub.frames().getCurrentLayerLength() - 1, 0), true,
+                               false);
         return;
     }
-    const int last = m_director.frames().getMaxKeyCount() - 1;
-    m_director.selection().selectedFrames = {
-        m_director.frames().keyAtIndex(m_director.currentLayer, last)};
+    const int last = m_hub.frames().getMaxKeyCount() - 1;
+    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, last)};
     setFrame(last, false);
 }
 
@@ -194,14 +189,13 @@ void PlaybackService::nextFrame() {
     if (playing || stopMotionServices().stopMotionStepForward())
         return;
     if (advancedTimelineActive()) {
-        m_director.setPlayheadFrame(playhead + 1, true, true);
+        m_hub.setPlayheadFrame(playhead + 1, true, true);
         return;
     }
-    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
-    if (current >= m_director.frames().getMaxKeyCount() - 1)
+    const int current = m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey);
+    if (current >= m_hub.frames().getMaxKeyCount() - 1)
         return;
-    m_director.selection().selectedFrames = {
-        m_director.frames().keyAtIndex(m_director.currentLayer, current + 1)};
+    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, current + 1)};
     setFrame(current + 1, true);
 }
 
@@ -209,64 +203,63 @@ void PlaybackService::prevFrame() {
     if (playing || stopMotionServices().stopMotionStepBack())
         return;
     if (advancedTimelineActive()) {
-        m_director.setPlayheadFrame(std::max(playhead - 1, 0), true, true);
+        m_hub.setPlayheadFrame(std::max(playhead - 1, 0), true, true);
         return;
     }
-    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
+    const int current = m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey);
     if (current <= 0)
         return;
-    m_director.selection().selectedFrames = {
-        m_director.frames().keyAtIndex(m_director.currentLayer, current - 1)};
+    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, current - 1)};
     setFrame(current - 1, true);
 }
 
 void PlaybackService::nextKeyframe() {
-    if (playing || !m_director.isValidLayer(m_director.currentLayer) ||
-        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
+    if (playing || !m_hub.isValidLayer(m_hub.currentLayer) ||
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.empty())
         return;
-    const int key = m_director.frames().nextFullKeyAfter(m_director.currentLayer, playhead);
+    const int key = m_hub.frames().nextFullKeyAfter(m_hub.currentLayer, playhead);
     if (key != playhead)
-        m_director.setPlayheadFrame(key, true, true);
+        m_hub.setPlayheadFrame(key, true, true);
 }
 
 void PlaybackService::prevKeyframe() {
-    if (playing || !m_director.isValidLayer(m_director.currentLayer) ||
-        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
+    if (playing || !m_hub.isValidLayer(m_hub.currentLayer) ||
+        m_hub.layers[std::size_t(m_hub.currentLayer)].frames.empty())
         return;
-    const int key = m_director.frames().previousFullKeyAt(m_director.currentLayer, playhead);
+    const int key = m_hub.frames().previousFullKeyAt(m_hub.currentLayer, playhead);
     if (key != playhead)
-        m_director.setPlayheadFrame(key, true, true);
+        m_hub.setPlayheadFrame(key, true, true);
 }
 
 void PlaybackService::selectAllFrames() {
     if (playing)
         return;
-    m_director.selection().selectedFigureIds.clear();
-    m_director.selection().selectedSegmentPairs.clear();
-    m_director.selection().primaryFigureId = -1;
-    m_director.selection().selectedSegment = -1;
-    selectIndexRange(0, m_director.frames().getMaxKeyCount() - 1);
-    if (!m_director.selection().selectedFrames.empty())
-        currentKey = m_director.selection().selectedFrames.back();
-    m_director.selection().selectionFocus = 1;
-    tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.selection().selectedFigureIds.clear();
+    m_hub.selection().selectedSegmentPairs.clear();
+    m_hub.selection().primaryFigureId = -1;
+    m_hub.selection().selectedSegment = -1;
+    selectIndexRange(0, m_hub.frames().getMaxKeyCount() - 1);
+    if (!m_hub.selection().selectedFrames.empty())
+        currentKey = m_hub.selection().selectedFrames.back();
+    m_hub.selection().selectionFocus = 1;
+    tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey));
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void PlaybackService::selectFramesToBeginning() {
     if (playing)
         return;
-    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
+    const int current = m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey);
     if (current == 0)
         return;
-    if (m_director.selection().selectedFrames.size() < 2) {
+    if (m_hub.selection().selectedFrames.size() < 2) {
         selectIndexRange(0, current);
     } else {
-        const int first = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.front());
-        const int last = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.back());
+        const int first =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.front());
+        const int last =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.back());
         selectIndexRange(0, std::max(first, last));
     }
     setFrame(0, false);
@@ -275,17 +268,17 @@ void PlaybackService::selectFramesToBeginning() {
 void PlaybackService::selectFramesToEnd() {
     if (playing)
         return;
-    const int end = m_director.frames().getMaxKeyCount() - 1;
-    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
+    const int end = m_hub.frames().getMaxKeyCount() - 1;
+    const int current = m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey);
     if (current >= end)
         return;
-    if (m_director.selection().selectedFrames.size() < 2) {
+    if (m_hub.selection().selectedFrames.size() < 2) {
         selectIndexRange(current, end);
     } else {
-        const int first = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.front());
-        const int last = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.back());
+        const int first =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.front());
+        const int last =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.back());
         selectIndexRange(std::min(first, last), end);
     }
     setFrame(end, false);
@@ -294,15 +287,15 @@ void PlaybackService::selectFramesToEnd() {
 void PlaybackService::addSelectionForward() {
     if (playing)
         return;
-    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
-    if (current >= m_director.frames().getMaxKeyCount() - 1)
+    const int current = m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey);
+    if (current >= m_hub.frames().getMaxKeyCount() - 1)
         return;
     const int next = current + 1;
-    if (m_director.selection().selectedFrames.size() >= 2) {
-        const int first = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.front());
-        const int last = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.back());
+    if (m_hub.selection().selectedFrames.size() >= 2) {
+        const int first =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.front());
+        const int last =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.back());
         const int lo = std::min(first, last);
         const int hi = std::max(first, last);
         if (current < hi) {
@@ -316,23 +309,23 @@ void PlaybackService::addSelectionForward() {
             return;
         }
     }
-    m_director.selection().selectedFrames = {
-        currentKey, m_director.frames().keyAtIndex(m_director.currentLayer, next)};
+    m_hub.selection().selectedFrames = {currentKey,
+                                        m_hub.frames().keyAtIndex(m_hub.currentLayer, next)};
     setFrame(next, false);
 }
 
 void PlaybackService::addSelectionBackward() {
     if (playing)
         return;
-    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
+    const int current = m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey);
     if (current == 0)
         return;
     const int previous = current - 1;
-    if (!m_director.selection().selectedFrames.empty()) {
-        const int first = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.front());
-        const int last = m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.selection().selectedFrames.back());
+    if (!m_hub.selection().selectedFrames.empty()) {
+        const int first =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.front());
+        const int last =
+            m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.selection().selectedFrames.back());
         const int lo = std::min(first, last);
         const int hi = std::max(first, last);
         if (current > lo)
@@ -340,27 +333,26 @@ void PlaybackService::addSelectionBackward() {
         else if (current < hi)
             selectIndexRange(previous, hi);
         else
-            m_director.selection().selectedFrames = {
-                m_director.frames().keyAtIndex(m_director.currentLayer, previous), currentKey};
+            m_hub.selection().selectedFrames = {
+                m_hub.frames().keyAtIndex(m_hub.currentLayer, previous), currentKey};
     }
     setFrame(previous, false);
 }
 
 QPixmap PlaybackService::thumbnailAtIndex(int index) const {
-    if (index < 0 || index >= m_director.frames().getMaxKeyCount())
+    if (index < 0 || index >= m_hub.frames().getMaxKeyCount())
         return QPixmap();
     const auto thumbnail =
-        m_director.thumbnails.find(m_director.frames().keyAtIndex(m_director.currentLayer, index));
-    return thumbnail == m_director.thumbnails.end() ? QPixmap() : thumbnail->second;
+        m_hub.thumbnails.find(m_hub.frames().keyAtIndex(m_hub.currentLayer, index));
+    return thumbnail == m_hub.thumbnails.end() ? QPixmap() : thumbnail->second;
 }
 
 QString PlaybackService::soundLabelAtIndex(int index) const {
-    return index < m_director.frames().getMaxKeyCount() ? soundServices().soundPathAt(index)
-                                                        : QString();
+    return index < m_hub.frames().getMaxKeyCount() ? soundServices().soundPathAt(index) : QString();
 }
 
 bool PlaybackService::hasCameraTweenAt(int frameOrIndex) const {
-    const auto key = m_director.propKeyframes.cameraKeys.find(
-        m_director.frames().getKeyForFrameOrIndex(frameOrIndex, m_director.currentLayer));
-    return key != m_director.propKeyframes.cameraKeys.end() && key->second.tweenType != 0;
+    const auto key = m_hub.propKeyframes.cameraKeys.find(
+        m_hub.frames().getKeyForFrameOrIndex(frameOrIndex, m_hub.currentLayer));
+    return key != m_hub.propKeyframes.cameraKeys.end() && key->second.tweenType != 0;
 }

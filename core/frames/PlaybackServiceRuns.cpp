@@ -44,19 +44,19 @@ void PlaybackService::setLiveViewHold(bool hold) {
 void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool stepping) {
     morphServices().commitMorphSessionOffKey(key);
 
-    const Frame* owning = keyAt(m_director.layers, m_director.currentLayer, key);
+    const Frame* owning = keyAt(m_hub.layers, m_hub.currentLayer, key);
     if (!owning) {
-        m_director.selection().selectedFigureIds.clear();
-        m_director.selection().selectedSegmentPairs.clear();
+        m_hub.selection().selectedFigureIds.clear();
+        m_hub.selection().selectedSegmentPairs.clear();
         setLiveViewHold(!settled);
         onTweenFrame = false;
-        m_director.refreshPastLayerEnd(settled, stepping);
-        m_director.updateProperties();
+        m_hub.refreshPastLayerEnd(settled, stepping);
+        m_hub.updateProperties();
         return;
     }
 
     const int stepAmount = owning->tweenStepAmount;
-    if (key == currentKey || !settled || m_director.motion().liveMotionDriveActive) {
+    if (key == currentKey || !settled || m_hub.motion().liveMotionDriveActive) {
         setLiveViewHold(!settled);
         onTweenFrame = settled && offset > 0;
     } else {
@@ -66,32 +66,32 @@ void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool
     }
     displayedFrame = playhead;
     currentKey = key;
-    m_director.selection().selectedFrames = {key};
-    m_director.selection().timelineSelection.reset();
-    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    m_director.selection().timelineSelection.kind = TimelineRowSelection::KeyFrame;
-    m_director.selection().timelineSelection.row = 0;
-    m_director.selection().timelineSelection.key = key;
-    m_director.selection().timelineSelection.frame = playhead;
+    m_hub.selection().selectedFrames = {key};
+    m_hub.selection().timelineSelection.reset();
+    m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    m_hub.selection().timelineSelection.kind = TimelineRowSelection::KeyFrame;
+    m_hub.selection().timelineSelection.row = 0;
+    m_hub.selection().timelineSelection.key = key;
+    m_hub.selection().timelineSelection.frame = playhead;
 
-    m_director.onionSkinsAfterMove(settled, stepping);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.showPropTweenState(false, 0);
-    emit m_director.asDirector().tweenStateUpdated(
-        m_director.frames().getTweenFrameCount(key, m_director.currentLayer),
-        m_director.frames().getKeyTweenType(key, m_director.currentLayer), stepAmount);
+    m_hub.onionSkinsAfterMove(settled, stepping);
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.showPropTweenState(false, 0);
+    emit m_hub.asDirector().tweenStateUpdated(
+        m_hub.frames().getTweenFrameCount(key, m_hub.currentLayer),
+        m_hub.frames().getKeyTweenType(key, m_hub.currentLayer), stepAmount);
 }
 
 void PlaybackService::togglePlay() {
-    if (m_director.canvasInput().canvasDragActive) {
+    if (m_hub.canvasInput().canvasDragActive) {
         playLimit = 0;
         return;
     }
     soundServices().stopAllSounds();
     // Kept per call: a toggle from inside the loop must not overwrite what
     // the running playback restores when it ends.
-    CanvasView* canvas = CanvasView::shown(m_director);
+    CanvasView* canvas = CanvasView::shown(m_hub);
     const bool dimFillsBefore = canvas && canvas->dimFills();
     bool previewSwitchedOn = false;
     if (canvas) {
@@ -103,7 +103,7 @@ void PlaybackService::togglePlay() {
     }
     const auto restoreCanvasFlags = [this, dimFillsBefore, previewSwitchedOn] {
         // Asked again: the canvas may have gone while playing.
-        CanvasView* canvas = CanvasView::shown(m_director);
+        CanvasView* canvas = CanvasView::shown(m_hub);
         if (!canvas)
             return;
         if (previewSwitchedOn)
@@ -112,11 +112,11 @@ void PlaybackService::togglePlay() {
     };
 
     playing = !playing;
-    emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, playing);
+    emit m_hub.asDirector().playbackFpsUpdated(0.0, m_hub.fps, playing);
     if (playing)
         physicsServices().syncLiveDynamicsTimer();
 
-    const int total = m_director.frames().getTotalFrames();
+    const int total = m_hub.frames().getTotalFrames();
     const int last = total - 1;
     const int start = playhead;
     StopMotionServices& session = stopMotionServices();
@@ -124,7 +124,7 @@ void PlaybackService::togglePlay() {
                                     start == session.cameraAt() && start >= last
                                 ? start
                                 : -1;
-    const bool soundOn = m_director.mainWindow && m_director.mainWindow->isSoundOn();
+    const bool soundOn = m_hub.mainWindow && m_hub.mainWindow->isSoundOn();
     if (soundOn && soundServices().sceneSoundtrackStale())
         soundServices().rebuildSceneSoundtrack();
 
@@ -132,8 +132,8 @@ void PlaybackService::togglePlay() {
         const PlaybackRange range = playbackRange(start);
         session.pauseLiveView(true);
         inPlayLoop = true;
-        m_director.frames().prebuildInbetweens(
-            range.first, std::min(range.first + std::max(m_director.fps, 1) - 1, range.last));
+        m_hub.frames().prebuildInbetweens(
+            range.first, std::min(range.first + std::max(m_hub.fps, 1) - 1, range.last));
         std::optional<std::pair<int, bool>> outcome = runSoundPlayback(range);
         if (!outcome)
             outcome = runTimerPlayback(range);
@@ -142,34 +142,32 @@ void PlaybackService::togglePlay() {
         if (soundOn && soundServices().soundOutputDevice()->isPlaying())
             soundServices().soundOutputDevice()->stop();
         if (stoppedByUser) {
-            if (m_director.frames().getMaxKeyCount() > 0)
+            if (m_hub.frames().getMaxKeyCount() > 0)
                 selectCellAfterStop(shown);
         } else if (returnFrame < 0 && shown != start) {
-            const int owner =
-                m_director.frames().findKeyForFrame(start, m_director.currentLayer, true).key;
+            const int owner = m_hub.frames().findKeyForFrame(start, m_hub.currentLayer, true).key;
             if (owner != -1)
                 currentKey = owner;
         }
 
         tellOnionSkinsChanged();
         playing = false;
-        emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
+        emit m_hub.asDirector().playbackFpsUpdated(0.0, m_hub.fps, false);
         if (physicsServices().isLiveDynamicsOn())
             physicsServices().resetLiveDynamics();
         physicsServices().syncLiveDynamicsTimer();
         restoreCanvasFlags();
-        tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
+        tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey));
         tellOnionSkinsChanged();
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
 
         if (!stoppedByUser && returnFrame >= 0) {
-            m_director.selection().selectedFrames.clear();
-            m_director.setPlayheadFrame(returnFrame, true, false);
+            m_hub.selection().selectedFrames.clear();
+            m_hub.setPlayheadFrame(returnFrame, true, false);
             stopMotionServices().showStopMotionFrame(returnFrame);
         } else {
-            m_director.setPlayheadFrame(
-                m_director.frames().getKeyForFrameOrIndex(currentKey, m_director.currentLayer),
-                true, false);
+            m_hub.setPlayheadFrame(
+                m_hub.frames().getKeyForFrameOrIndex(currentKey, m_hub.currentLayer), true, false);
         }
         inPlayLoop = false;
         session.pauseLiveView(false);
@@ -179,7 +177,7 @@ void PlaybackService::togglePlay() {
             // Nothing to show: playback ends at once instead of leaving the
             // playing flag on, which would hold back saving indefinitely.
             playing = false;
-            emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
+            emit m_hub.asDirector().playbackFpsUpdated(0.0, m_hub.fps, false);
             physicsServices().syncLiveDynamicsTimer();
         }
     }
@@ -191,7 +189,7 @@ void PlaybackService::togglePlay() {
 }
 
 PlaybackService::PlaybackRange PlaybackService::playbackRange(int playheadAtStart) const {
-    const int last = m_director.frames().getTotalFrames() - 1;
+    const int last = m_hub.frames().getTotalFrames() - 1;
     const int p = playheadAtStart;
     PlaybackRange range;
     range.start = range.first = p < last ? std::max(p, 0) : 0;
@@ -200,12 +198,12 @@ PlaybackService::PlaybackRange PlaybackService::playbackRange(int playheadAtStar
         range.last = std::min(p, last);
         range.start = range.first = std::max(range.last - playLimit, 0);
     } else if (playLimit == 0 && playRangeStart >= 0 && playRangeEnd >= playRangeStart) {
-        const int lastIndex = m_director.frames().getMaxKeyCount() - 1;
+        const int lastIndex = m_hub.frames().getMaxKeyCount() - 1;
         const int layerLast =
-            std::max(m_director.frames().getTotalFramesInLayer(m_director.currentLayer) - 1, 0);
+            std::max(m_hub.frames().getTotalFramesInLayer(m_hub.currentLayer) - 1, 0);
         const auto resolve = [&](int value) {
-            const int key = m_director.frames().getKeyForFrameOrIndex(std::min(value, lastIndex),
-                                                                      m_director.currentLayer);
+            const int key = m_hub.frames().getKeyForFrameOrIndex(std::min(value, lastIndex),
+                                                                 m_hub.currentLayer);
             return std::clamp(key, 0, layerLast);
         };
         range.first = resolve(playRangeStart);
@@ -217,16 +215,16 @@ PlaybackService::PlaybackRange PlaybackService::playbackRange(int playheadAtStar
 }
 
 std::pair<int, bool> PlaybackService::runTimerPlayback(const PlaybackRange& range) {
-    const int total = m_director.frames().getTotalFrames();
+    const int total = m_hub.frames().getTotalFrames();
     QElapsedTimer frameTimer;
     QElapsedTimer reportTimer;
     frameTimer.start();
     reportTimer.start();
     int shown = playhead;
     for (int n = range.start; n <= range.last;) {
-        m_director.showPlaybackFrame(n);
+        m_hub.showPlaybackFrame(n);
         shown = n;
-        const double periodMs = 1000.0 / m_director.validFrameRate(m_director.fps);
+        const double periodMs = 1000.0 / m_hub.validFrameRate(m_hub.fps);
         while (playing) {
             const double remainingMs = periodMs - double(frameTimer.nsecsElapsed()) / 1e6;
             if (remainingMs <= 0.0)
@@ -252,8 +250,8 @@ std::pair<int, bool> PlaybackService::runTimerPlayback(const PlaybackRange& rang
 }
 
 std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const PlaybackRange& range) {
-    const int rate = m_director.fps;
-    if (rate < 1 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn() ||
+    const int rate = m_hub.fps;
+    if (rate < 1 || !m_hub.mainWindow || !m_hub.mainWindow->isSoundOn() ||
         !soundServices().hasSceneSoundtrack())
         return std::nullopt;
     const qint64 periodUs = std::llround(1e6 / rate);
@@ -272,7 +270,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
         return std::nullopt;
     }
 
-    m_director.showPlaybackFrame(range.first);
+    m_hub.showPlaybackFrame(range.first);
     int shown = range.first;
     QElapsedTimer changeTimer;
     QElapsedTimer reportTimer;
@@ -285,9 +283,9 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
         const int frame =
             range.first + int(std::min<qint64>(position / periodUs, range.last - range.first));
         if (frame != shown) {
-            m_director.showPlaybackFrame(frame);
+            m_hub.showPlaybackFrame(frame);
             shown = frame;
-            m_director.frames().prebuildInbetweens(frame, std::min(frame + rate - 1, range.last));
+            m_hub.frames().prebuildInbetweens(frame, std::min(frame + rate - 1, range.last));
             const qint64 sinceChange = changeTimer.elapsed();
             if (sinceChange > 0)
                 measuredFps = 1000.0 / double(sinceChange);
@@ -300,7 +298,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
             return std::pair{shown, true};
         if (!loopHere && !soundServices().soundOutputDevice()->isPlaying() && position > 0) {
             if (shown < range.last) {
-                m_director.showPlaybackFrame(range.last);
+                m_hub.showPlaybackFrame(range.last);
                 shown = range.last;
             }
             return std::pair{shown, false};
@@ -311,36 +309,34 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
 void PlaybackService::reportPlaybackRate(QElapsedTimer& reportTimer) {
     if (reportTimer.elapsed() < reportIntervalMs)
         return;
-    emit m_director.asDirector().playbackFpsUpdated(measuredFps, m_director.fps, true);
+    emit m_hub.asDirector().playbackFpsUpdated(measuredFps, m_hub.fps, true);
     reportTimer.restart();
 }
 
 void PlaybackService::selectCellAfterStop(int lastShown) {
-    const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
+    const int last = std::max(m_hub.frames().getTotalFrames() - 1, 0);
     const int n = std::clamp(lastShown, 0, last);
-    const int keyCount = m_director.frames().getMaxKeyCount();
-    const KeyPosition owner = m_director.frames().findKeyForFrame(n, m_director.currentLayer, true);
+    const int keyCount = m_hub.frames().getMaxKeyCount();
+    const KeyPosition owner = m_hub.frames().findKeyForFrame(n, m_hub.currentLayer, true);
     int target = 0;
     if (owner.key != -1) {
         // Key indices throughout: the owning key is converted from its frame.
-        const int k = m_director.frames().keyIndexOf(m_director.currentLayer, owner.key);
+        const int k = m_hub.frames().keyIndexOf(m_hub.currentLayer, owner.key);
         if (k + 1 < keyCount)
             target = k + 1;
         else if (owner.offset <= 0 && k > 0)
             target = k - 1;
         else
             target = k;
-    } else if (m_director.currentLayer >= 0 &&
-               m_director.currentLayer < int(m_director.layers.size()) &&
-               !m_director.layers[std::size_t(m_director.currentLayer)].frames.empty()) {
-        const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    } else if (m_hub.currentLayer >= 0 && m_hub.currentLayer < int(m_hub.layers.size()) &&
+               !m_hub.layers[std::size_t(m_hub.currentLayer)].frames.empty()) {
+        const auto& frames = m_hub.layers[std::size_t(m_hub.currentLayer)].frames;
         const auto after = frames.upper_bound(n);
         const int key = after == frames.begin() ? frames.begin()->first : std::prev(after)->first;
-        target = std::clamp(m_director.frames().keyIndexOf(m_director.currentLayer, key), 0,
+        target = std::clamp(m_hub.frames().keyIndexOf(m_hub.currentLayer, key), 0,
                             std::max(keyCount - 1, 0));
     }
-    m_director.selection().selectedFrames = {
-        m_director.frames().keyAtIndex(m_director.currentLayer, target)};
+    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, target)};
     setFrame(target, true);
 }
 
@@ -356,33 +352,32 @@ void PlaybackService::shortPlay() {
 
 void PlaybackService::stopPlaying() {
     playing = false;
-    emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
+    emit m_hub.asDirector().playbackFpsUpdated(0.0, m_hub.fps, false);
     if (physicsServices().isLiveDynamicsOn())
         physicsServices().resetLiveDynamics();
     physicsServices().syncLiveDynamicsTimer();
 }
 
 void PlaybackService::onFpsChanged(int rate) {
-    m_director.fps = m_director.validFrameRate(rate);
-    stopMotionServices().setStopMotionFrameRate(m_director.fps);
-    physicsServices().setLiveTimersRate(m_director.fps);
+    m_hub.fps = m_hub.validFrameRate(rate);
+    stopMotionServices().setStopMotionFrameRate(m_hub.fps);
+    physicsServices().setLiveTimersRate(m_hub.fps);
     if (rememberFps) {
-        lastFps = m_director.fps;
-        if (m_director.mainWindow)
-            m_director.mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"),
-                                                               m_director.fps);
+        lastFps = m_hub.fps;
+        if (m_hub.mainWindow)
+            m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"),
+                                                          m_hub.fps);
     }
-    m_director.markModified();
-    m_director.updateFrameText();
+    m_hub.markModified();
+    m_hub.updateFrameText();
 }
 
 void PlaybackService::rememberFrameRate(bool remember) {
     rememberFps = remember;
-    lastFps = m_director.fps;
-    if (!m_director.mainWindow)
+    lastFps = m_hub.fps;
+    if (!m_hub.mainWindow)
         return;
-    m_director.mainWindow->settings().updateSettingBool(
-        QStringLiteral("settings/rememberlastframerate"), remember);
-    m_director.mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"),
-                                                       m_director.fps);
+    m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("settings/rememberlastframerate"),
+                                                   remember);
+    m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"), m_hub.fps);
 }

@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-SceneKeyService::SceneKeyService(Hub& director)
-    : DirectorService(director) {}
+SceneKeyService::SceneKeyService(Hub& hub)
+    : HubService(hub) {}
 
 SceneKeyService::~SceneKeyService() = default;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // Scene-level keys: camera, background, scene effects and wind.
-class SceneKeyService : public DirectorService {
+class SceneKeyService : public HubService {
     Q_OBJECT
 
 public:
-    explicit SceneKeyService(Hub& director);
+    explicit SceneKeyService(Hub& hub);
     ~SceneKeyService() override;
 
     // ---- Scene-level keys: camera, background, scene effects and wind --------------------------

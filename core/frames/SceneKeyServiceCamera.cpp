@@ -55,50 +55,47 @@ bool isIdentityCamera(const CameraKey& key) {
 
 QPointF SceneKeyService::getCameraOffsetAt(int frame, bool isAbsolute) const {
     const CameraKey camera = cameraAt(
-        m_director.propKeyframes,
-        isAbsolute ? frame
-                   : m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer));
+        m_hub.propKeyframes,
+        isAbsolute ? frame : m_hub.frames().getKeyForFrameOrIndex(frame, m_hub.currentLayer));
     return QPointF(camera.offsetX, camera.offsetY);
 }
 
 double SceneKeyService::getCameraRotationAt(int frame, bool isAbsolute) const {
-    return cameraAt(m_director.propKeyframes,
-                    isAbsolute
-                        ? frame
-                        : m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer))
+    return cameraAt(m_hub.propKeyframes,
+                    isAbsolute ? frame
+                               : m_hub.frames().getKeyForFrameOrIndex(frame, m_hub.currentLayer))
         .rotation;
 }
 
 double SceneKeyService::getCameraScaleAt(int frame, bool isAbsolute) const {
-    return cameraAt(m_director.propKeyframes,
-                    isAbsolute
-                        ? frame
-                        : m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer))
+    return cameraAt(m_hub.propKeyframes,
+                    isAbsolute ? frame
+                               : m_hub.frames().getKeyForFrameOrIndex(frame, m_hub.currentLayer))
         .scale;
 }
 
 bool SceneKeyService::hasCameraKeyAt(int frameOrIndex) const {
-    return m_director.propKeyframes.hasCameraKey(
-        m_director.frames().getKeyForFrameOrIndex(frameOrIndex, m_director.currentLayer));
+    return m_hub.propKeyframes.hasCameraKey(
+        m_hub.frames().getKeyForFrameOrIndex(frameOrIndex, m_hub.currentLayer));
 }
 
 CameraKey& SceneKeyService::ensureCameraKey(int frame) {
-    if (!m_director.propKeyframes.hasCameraKey(frame)) {
-        CameraKey key = cameraAt(m_director.propKeyframes, frame);
-        const int before = m_director.frames().cameraKeyAtOrBefore(frame);
-        key.tweenType = before < 0 ? 0 : m_director.propKeyframes.cameraKeys.at(before).tweenType;
-        m_director.propKeyframes.cameraKeys[frame] = key;
+    if (!m_hub.propKeyframes.hasCameraKey(frame)) {
+        CameraKey key = cameraAt(m_hub.propKeyframes, frame);
+        const int before = m_hub.frames().cameraKeyAtOrBefore(frame);
+        key.tweenType = before < 0 ? 0 : m_hub.propKeyframes.cameraKeys.at(before).tweenType;
+        m_hub.propKeyframes.cameraKeys[frame] = key;
     }
-    return m_director.propKeyframes.cameraKeys[frame];
+    return m_hub.propKeyframes.cameraKeys[frame];
 }
 
 bool SceneKeyService::recordPropKeysAt(int frame, const std::function<void()>& change) {
-    const PropKeyframeFrameSnapshot before = m_director.propKeyframes.keysAt(frame);
+    const PropKeyframeFrameSnapshot before = m_hub.propKeyframes.keysAt(frame);
     change();
-    PropKeyframeFrameSnapshot after = m_director.propKeyframes.keysAt(frame);
+    PropKeyframeFrameSnapshot after = m_hub.propKeyframes.keysAt(frame);
     if (after == before)
         return false;
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addPropKeyframes({frame}, {before}, {std::move(after)});
     return true;
 }
@@ -109,24 +106,24 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
     const bool changed = recordPropKeysAt(frame, [&] { applied = change(); });
     if (!applied)
         return;
-    TimelineRowSelection& cell = m_director.selection().timelineSelection;
+    TimelineRowSelection& cell = m_hub.selection().timelineSelection;
     if (selectKeyFrame && cell.kind == TimelineRowSelection::ScenePropertyKey &&
         cell.row == TimelineRowSelection::CameraRow && cell.frame != frame &&
-        m_director.propKeyframes.hasCameraKey(frame))
+        m_hub.propKeyframes.hasCameraKey(frame))
         cell.frame = frame;
     if (!changed)
         return;
-    m_director.frames().invalidateCaches();
+    m_hub.frames().invalidateCaches();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
     tellStripPictureChanged();
-    m_director.markModified();
+    m_hub.markModified();
 }
 
 void SceneKeyService::setCameraOffset(QPointF offset) {
-    editCameraAt(m_director.playback().playhead, true, [&] {
-        CameraKey& key = ensureCameraKey(m_director.playback().playhead);
+    editCameraAt(m_hub.playback().playhead, true, [&] {
+        CameraKey& key = ensureCameraKey(m_hub.playback().playhead);
         key.offsetX = offset.x();
         key.offsetY = offset.y();
         return true;
@@ -134,43 +131,42 @@ void SceneKeyService::setCameraOffset(QPointF offset) {
 }
 
 void SceneKeyService::setCameraRotation(double rotation) {
-    editCameraAt(m_director.playback().playhead, true, [&] {
-        ensureCameraKey(m_director.playback().playhead).rotation =
-            std::clamp(rotation, -180.0, 180.0);
+    editCameraAt(m_hub.playback().playhead, true, [&] {
+        ensureCameraKey(m_hub.playback().playhead).rotation = std::clamp(rotation, -180.0, 180.0);
         return true;
     });
 }
 
 void SceneKeyService::setCameraScale(double scale) {
-    editCameraAt(m_director.playback().playhead, true, [&] {
-        ensureCameraKey(m_director.playback().playhead).scale = std::clamp(scale, 1.0, 360.0);
+    editCameraAt(m_hub.playback().playhead, true, [&] {
+        ensureCameraKey(m_hub.playback().playhead).scale = std::clamp(scale, 1.0, 360.0);
         return true;
     });
 }
 
 void SceneKeyService::setCameraFrame(bool) {
-    editCameraAt(m_director.playback().playhead, true, [&] {
-        if (m_director.propKeyframes.hasCameraKey(m_director.playback().playhead))
+    editCameraAt(m_hub.playback().playhead, true, [&] {
+        if (m_hub.propKeyframes.hasCameraKey(m_hub.playback().playhead))
             return false;
-        ensureCameraKey(m_director.playback().playhead);
+        ensureCameraKey(m_hub.playback().playhead);
         return true;
     });
 }
 
 void SceneKeyService::clearCameraFrame(bool) {
-    editCameraAt(m_director.playback().playhead, false, [&] {
-        if (!m_director.propKeyframes.hasCameraKey(m_director.playback().playhead))
+    editCameraAt(m_hub.playback().playhead, false, [&] {
+        if (!m_hub.propKeyframes.hasCameraKey(m_hub.playback().playhead))
             return false;
-        m_director.propKeyframes.removeCameraKey(m_director.playback().playhead);
+        m_hub.propKeyframes.removeCameraKey(m_hub.playback().playhead);
         return true;
     });
 }
 
 void SceneKeyService::resetCameraKey() {
-    editCameraAt(m_director.playback().playhead, false, [&] {
-        if (!m_director.propKeyframes.hasCameraKey(m_director.playback().playhead))
+    editCameraAt(m_hub.playback().playhead, false, [&] {
+        if (!m_hub.propKeyframes.hasCameraKey(m_hub.playback().playhead))
             return false;
-        CameraKey& key = m_director.propKeyframes.cameraKeys.at(m_director.playback().playhead);
+        CameraKey& key = m_hub.propKeyframes.cameraKeys.at(m_hub.playback().playhead);
         if (isIdentityCamera(key))
             return false;
         key.offsetX = 0.0;
@@ -184,54 +180,53 @@ void SceneKeyService::resetCameraKey() {
 void SceneKeyService::setCameraTweenType(int preset) {
     const int frame = timelineSelectionFrame();
     editCameraAt(frame, false, [&] {
-        m_director.propKeyframes.cameraKeyAt(frame).tweenType = preset;
+        m_hub.propKeyframes.cameraKeyAt(frame).tweenType = preset;
         return true;
     });
 }
 
 namespace {
 
-void setCameraTweenOfCurrentKey(Hub& director, int preset) {
-    const int frame = director.frames().getKeyForFrameOrIndex(director.playback().currentKey,
-                                                              director.currentLayer);
-    if (!director.propKeyframes.hasCameraKey(frame))
+void setCameraTweenOfCurrentKey(Hub& hub, int preset) {
+    const int frame =
+        hub.frames().getKeyForFrameOrIndex(hub.playback().currentKey, hub.currentLayer);
+    if (!hub.propKeyframes.hasCameraKey(frame))
         return;
-    CameraKey& key = director.propKeyframes.cameraKeys.at(frame);
+    CameraKey& key = hub.propKeyframes.cameraKeys.at(frame);
     if (key.tweenType == preset)
         return;
     // Undoable like every other camera edit.
-    const PropKeyframeFrameSnapshot before = director.propKeyframes.keysAt(frame);
+    const PropKeyframeFrameSnapshot before = hub.propKeyframes.keysAt(frame);
     key.tweenType = preset;
-    if (!director.noUndo)
-        Undo::instance()->addPropKeyframes({frame}, {before},
-                                           {director.propKeyframes.keysAt(frame)});
-    director.frames().invalidateCaches();
-    director.updateViewer(false);
-    director.markModified();
+    if (!hub.noUndo)
+        Undo::instance()->addPropKeyframes({frame}, {before}, {hub.propKeyframes.keysAt(frame)});
+    hub.frames().invalidateCaches();
+    hub.updateViewer(false);
+    hub.markModified();
 }
 
 } // namespace
 
 void SceneKeyService::setCameraTweenNone(bool) {
-    setCameraTweenOfCurrentKey(m_director, Hold);
+    setCameraTweenOfCurrentKey(m_hub, Hold);
 }
 void SceneKeyService::setCameraTweenLinear(bool) {
-    setCameraTweenOfCurrentKey(m_director, Linear);
+    setCameraTweenOfCurrentKey(m_hub, Linear);
 }
 void SceneKeyService::setCameraTweenEaseIn(bool) {
-    setCameraTweenOfCurrentKey(m_director, EaseIn);
+    setCameraTweenOfCurrentKey(m_hub, EaseIn);
 }
 void SceneKeyService::setCameraTweenEaseOut(bool) {
-    setCameraTweenOfCurrentKey(m_director, EaseOut);
+    setCameraTweenOfCurrentKey(m_hub, EaseOut);
 }
 void SceneKeyService::setCameraTweenEaseInOut(bool) {
-    setCameraTweenOfCurrentKey(m_director, EaseInOut);
+    setCameraTweenOfCurrentKey(m_hub, EaseInOut);
 }
 
 // ---- Background -------------------------------------------------------------------------------
 
 BackgroundKey& SceneKeyService::ensureBackgroundKey(int frame) {
-    if (!m_director.propKeyframes.hasBackgroundKey(frame)) {
+    if (!m_hub.propKeyframes.hasBackgroundKey(frame)) {
         // Freezes the look in force there; the paint is the resolved one, so
         // the new key is unlinked, and it holds until its preset changes.
         const ResolvedSceneState state = getResolvedSceneState(frame);
@@ -240,21 +235,20 @@ BackgroundKey& SceneKeyService::ensureBackgroundKey(int frame) {
         key.backgroundId = state.backgroundId;
         key.flag = state.backgroundFlag;
         key.tweenType = 0;
-        m_director.propKeyframes.backgroundKeys[frame] = key;
+        m_hub.propKeyframes.backgroundKeys[frame] = key;
     }
-    return m_director.propKeyframes.backgroundKeys[frame];
+    return m_hub.propKeyframes.backgroundKeys[frame];
 }
 
 std::vector<int> SceneKeyService::backgroundTargetFrames() const {
-    if (m_director.selection().timelineSelection.kind == TimelineRowSelection::ScenePropertyKey &&
-        m_director.selection().timelineSelection.row == TimelineRowSelection::BackgroundRow)
-        return {m_director.playback().playhead};
+    if (m_hub.selection().timelineSelection.kind == TimelineRowSelection::ScenePropertyKey &&
+        m_hub.selection().timelineSelection.row == TimelineRowSelection::BackgroundRow)
+        return {m_hub.playback().playhead};
     std::vector<int> frames;
-    for (const int key : m_director.selection().selectedFrames)
-        frames.push_back(
-            m_director.playback().onTweenFrame
-                ? m_director.playback().playhead
-                : m_director.frames().getKeyForFrameOrIndex(key, m_director.currentLayer));
+    for (const int key : m_hub.selection().selectedFrames)
+        frames.push_back(m_hub.playback().onTweenFrame
+                             ? m_hub.playback().playhead
+                             : m_hub.frames().getKeyForFrameOrIndex(key, m_hub.currentLayer));
     return frames;
 }
 
@@ -266,7 +260,7 @@ bool SceneKeyService::addBackgroundImage(const QString& path) {
     Image image;
     if (!image.loadFromFile(path))
         return false;
-    setBackgroundImageId(sharedImageId(m_director.images, std::move(image)));
+    setBackgroundImageId(sharedImageId(m_hub.images, std::move(image)));
     return true;
 }
 
@@ -274,15 +268,15 @@ void SceneKeyService::setBackgroundImageId(int imageId) {
     std::vector<int> frames = backgroundTargetFrames();
     // With nothing selected the background in force at the playhead changes.
     if (frames.empty())
-        frames.push_back(std::max(0, keyAtOrBefore(m_director.propKeyframes.backgroundKeys,
-                                                   m_director.playback().playhead)));
+        frames.push_back(std::max(
+            0, keyAtOrBefore(m_hub.propKeyframes.backgroundKeys, m_hub.playback().playhead)));
     std::vector<int> touched;
     std::vector<PropKeyframeFrameSnapshot> before;
     for (const int frame : frames) {
         if (std::find(touched.begin(), touched.end(), frame) != touched.end())
             continue;
         touched.push_back(frame);
-        before.push_back(m_director.propKeyframes.keysAt(frame));
+        before.push_back(m_hub.propKeyframes.keysAt(frame));
     }
     for (const int frame : frames) {
         ensureBackgroundKey(frame).backgroundId = imageId;
@@ -290,45 +284,44 @@ void SceneKeyService::setBackgroundImageId(int imageId) {
     }
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int frame : touched)
-        after.push_back(m_director.propKeyframes.keysAt(frame));
+        after.push_back(m_hub.propKeyframes.keysAt(frame));
     // Undoable and marked modified like every other background edit.
     if (after != before) {
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
-        m_director.frames().invalidateCaches();
-        m_director.markModified();
+        m_hub.frames().invalidateCaches();
+        m_hub.markModified();
     }
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
 }
 
 void SceneKeyService::updateBackgroundThumbnails(int frame) {
-    const bool anyKey = std::any_of(m_director.layers.begin(), m_director.layers.end(),
+    const bool anyKey = std::any_of(m_hub.layers.begin(), m_hub.layers.end(),
                                     [](const Layer& layer) { return !layer.frames.empty(); });
     if (!anyKey)
         return;
-    const int next = keyAfter(m_director.propKeyframes.backgroundKeys, frame);
-    const int end = next >= 0 ? next : m_director.frames().getCurrentLayerLength();
-    const int count = m_director.frames().getMaxKeyCount();
+    const int next = keyAfter(m_hub.propKeyframes.backgroundKeys, frame);
+    const int end = next >= 0 ? next : m_hub.frames().getCurrentLayerLength();
+    const int count = m_hub.frames().getMaxKeyCount();
     for (int i = 0; i < count; ++i) {
-        const int key = m_director.frames().getKeyForFrameOrIndex(i, m_director.currentLayer);
+        const int key = m_hub.frames().getKeyForFrameOrIndex(i, m_hub.currentLayer);
         if (key < frame)
             continue;
         if (key >= end)
             break;
-        m_director.updateThumbnail(key);
+        m_hub.updateThumbnail(key);
     }
 }
 
 void SceneKeyService::setBackgroundTweenType(int preset) {
     const int frame = timelineSelectionFrame();
-    recordPropKeysAt(frame,
-                     [&] { m_director.propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
-    m_director.frames().invalidateCaches();
+    recordPropKeysAt(frame, [&] { m_hub.propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
+    m_hub.frames().invalidateCaches();
     updateBackgroundThumbnails(frame);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
 }
 
 // ---- Scene effects, wind and layer effects ------------------------------------------------------
@@ -336,72 +329,71 @@ void SceneKeyService::setBackgroundTweenType(int preset) {
 void SceneKeyService::setSceneFxTweenType(int preset) {
     const int frame = timelineSelectionFrame();
     recordPropKeysAt(frame, [&] {
-        for (SceneFx& fx : m_director.propKeyframes.fxStackAt(frame)) {
+        for (SceneFx& fx : m_hub.propKeyframes.fxStackAt(frame)) {
             if (!isUntweenedSceneFx(fx))
                 fx.tweenType = preset;
         }
     });
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
 }
 
 void SceneKeyService::setWindTweenType(int preset) {
     const int frame = timelineSelectionFrame();
-    if (!m_director.propKeyframes.hasWindKey(frame))
+    if (!m_hub.propKeyframes.hasWindKey(frame))
         return;
-    recordPropKeysAt(frame,
-                     [&] { m_director.propKeyframes.windKeys.at(frame).tweenType = preset; });
-    m_director.frames().invalidateCaches();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.markModified();
+    recordPropKeysAt(frame, [&] { m_hub.propKeyframes.windKeys.at(frame).tweenType = preset; });
+    m_hub.frames().invalidateCaches();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
+    m_hub.markModified();
 }
 
 void SceneKeyService::setLayerFxKeyTweenType(int preset) {
-    if (m_director.selection().timelineSelection.kind != TimelineRowSelection::LayerFxKey)
+    if (m_hub.selection().timelineSelection.kind != TimelineRowSelection::LayerFxKey)
         return;
-    const int layerIndex = m_director.selection().timelineSelection.row;
-    const int frame = m_director.selection().timelineSelection.frame >= 0
-                          ? m_director.selection().timelineSelection.frame
-                          : m_director.playback().playhead;
-    if (!m_director.isValidLayer(layerIndex))
+    const int layerIndex = m_hub.selection().timelineSelection.row;
+    const int frame = m_hub.selection().timelineSelection.frame >= 0
+                          ? m_hub.selection().timelineSelection.frame
+                          : m_hub.playback().playhead;
+    if (!m_hub.isValidLayer(layerIndex))
         return;
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     const auto key = layer.fxKeys.find(frame);
     if (key == layer.fxKeys.end())
         return;
     const LayerFxKeys before = layer.fxKeys;
     key->second.stackTweenType = preset;
-    if (!m_director.noUndo)
+    if (!m_hub.noUndo)
         Undo::instance()->addLayerFxKeys(layerIndex, before, layer.fxKeys);
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateThumbnail(frame);
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateThumbnail(frame);
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 // ---- The tween control of the scene-level and effect cells
 // ---------------------------------------
 
 int SceneKeyService::timelineSelectionFrame() const {
-    const int kind = m_director.selection().timelineSelection.kind;
+    const int kind = m_hub.selection().timelineSelection.kind;
     const bool framed = kind == TimelineRowSelection::ScenePropertyKey ||
                         kind == TimelineRowSelection::LayerFxKey ||
                         kind == TimelineRowSelection::FxClipKey ||
                         kind == TimelineRowSelection::WindKey;
-    return framed && m_director.selection().timelineSelection.frame >= 0
-               ? m_director.selection().timelineSelection.frame
-               : m_director.playback().playhead;
+    return framed && m_hub.selection().timelineSelection.frame >= 0
+               ? m_hub.selection().timelineSelection.frame
+               : m_hub.playback().playhead;
 }
 
 void SceneKeyService::setPropTweenType(int type) {
-    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
+    const TimelineRowSelection& cell = m_hub.selection().timelineSelection;
     if (cell.kind == TimelineRowSelection::FxClipKey) {
-        m_director.timelineCells().setFxPropertyTweenType(type);
+        m_hub.timelineCells().setFxPropertyTweenType(type);
         return;
     }
     if (cell.kind == TimelineRowSelection::LayerFxKey) {
@@ -421,39 +413,39 @@ void SceneKeyService::setPropTweenType(int type) {
         return;
     case TimelineRowSelection::FxRow: {
         const int frame = timelineSelectionFrame();
-        if (m_director.propKeyframes.hasFxKey(frame) || !m_director.propKeyframes.hasWindKey(frame))
+        if (m_hub.propKeyframes.hasFxKey(frame) || !m_hub.propKeyframes.hasWindKey(frame))
             setSceneFxTweenType(type);
         else
             setWindTweenType(type);
         return;
     }
     default:
-        m_director.keys().setTweenType(type);
+        m_hub.keys().setTweenType(type);
     }
 }
 
 void SceneKeyService::emitPropTweenState() {
-    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
-    const PropKeyframes& tracks = m_director.propKeyframes;
+    const TimelineRowSelection& cell = m_hub.selection().timelineSelection;
+    const PropKeyframes& tracks = m_hub.propKeyframes;
     if (cell.kind == TimelineRowSelection::FxClipKey) {
-        m_director.timelineCells().emitFxPropertyTweenState();
+        m_hub.timelineCells().emitFxPropertyTweenState();
         return;
     }
     if (cell.kind == TimelineRowSelection::LayerFxKey) {
-        const int frame = cell.frame >= 0 ? cell.frame : m_director.playback().playhead;
+        const int frame = cell.frame >= 0 ? cell.frame : m_hub.playback().playhead;
         const LayerFxKey* key = nullptr;
-        if (m_director.isValidLayer(cell.row)) {
-            const auto& keys = m_director.layers[std::size_t(cell.row)].fxKeys;
+        if (m_hub.isValidLayer(cell.row)) {
+            const auto& keys = m_hub.layers[std::size_t(cell.row)].fxKeys;
             if (const auto found = keys.find(frame); found != keys.end())
                 key = &found->second;
         }
-        m_director.showPropTweenState(key != nullptr, key ? key->stackTweenType : 0);
+        m_hub.showPropTweenState(key != nullptr, key ? key->stackTweenType : 0);
         return;
     }
     if (cell.kind == TimelineRowSelection::WindKey) {
-        const int frame = cell.frame >= 0 ? cell.frame : m_director.playback().playhead;
+        const int frame = cell.frame >= 0 ? cell.frame : m_hub.playback().playhead;
         const bool keyed = tracks.hasWindKey(frame);
-        m_director.showPropTweenState(keyed, keyed ? tracks.windKeys.at(frame).tweenType : 0);
+        m_hub.showPropTweenState(keyed, keyed ? tracks.windKeys.at(frame).tweenType : 0);
         return;
     }
     const int row = cell.sceneRow;
@@ -461,35 +453,35 @@ void SceneKeyService::emitPropTweenState() {
         row != TimelineRowSelection::FxRow)
         return;
     const bool cellFrame = cell.kind == TimelineRowSelection::ScenePropertyKey && cell.frame >= 0;
-    const int frame = cellFrame ? cell.frame : m_director.playback().playhead;
+    const int frame = cellFrame ? cell.frame : m_hub.playback().playhead;
     if (row == TimelineRowSelection::CameraRow) {
-        m_director.showPropTweenState(
+        m_hub.showPropTweenState(
             true, tracks.hasCameraKey(frame) ? tracks.cameraKeys.at(frame).tweenType : 0);
         return;
     }
     if (row == TimelineRowSelection::BackgroundRow) {
-        m_director.showPropTweenState(
+        m_hub.showPropTweenState(
             true, tracks.hasBackgroundKey(frame) ? tracks.backgroundKeys.at(frame).tweenType : 0);
         return;
     }
-    if (frame == m_director.playback().playhead && !tracks.hasWindKey(frame)) {
-        m_director.showPropTweenState(false, 0);
+    if (frame == m_hub.playback().playhead && !tracks.hasWindKey(frame)) {
+        m_hub.showPropTweenState(false, 0);
         return;
     }
     if (tracks.hasFxKey(frame))
-        m_director.showPropTweenState(true, sceneFxStackTweenType(tracks.sceneFxKeys.at(frame)));
+        m_hub.showPropTweenState(true, sceneFxStackTweenType(tracks.sceneFxKeys.at(frame)));
     else if (tracks.hasWindKey(frame))
-        m_director.showPropTweenState(true, tracks.windKeys.at(frame).tweenType);
+        m_hub.showPropTweenState(true, tracks.windKeys.at(frame).tweenType);
     else
-        m_director.showPropTweenState(true, 0);
+        m_hub.showPropTweenState(true, 0);
 }
 
 int SceneKeyService::figureCountAt(int frame, int layerIndex) const {
-    const Frame* key = keyAt(m_director.layers, layerIndex, frame);
+    const Frame* key = keyAt(m_hub.layers, layerIndex, frame);
     return key ? int(key->figures.size()) : 0;
 }
 
 int SceneKeyService::nextWindKeyAfter(int frame) const {
-    const auto next = m_director.propKeyframes.windKeys.upper_bound(frame);
-    return next == m_director.propKeyframes.windKeys.end() ? -1 : next->first;
+    const auto next = m_hub.propKeyframes.windKeys.upper_bound(frame);
+    return next == m_hub.propKeyframes.windKeys.end() ? -1 : next->first;
 }

@@ -115,9 +115,9 @@ std::vector<SceneFx> collectEmitterEffects(const std::map<int, std::vector<Scene
 
 ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
     ResolvedSceneState state;
-    const PropKeyframes& keys = m_director.propKeyframes;
+    const PropKeyframes& keys = m_hub.propKeyframes;
     const auto stepAt = [this](int key) {
-        const Frame* layerKey = keyAt(m_director.layers, m_director.currentLayer, key);
+        const Frame* layerKey = keyAt(m_hub.layers, m_hub.currentLayer, key);
         return layerKey ? layerKey->tweenStepAmount : 1;
     };
     const auto wind = [&] {
@@ -128,7 +128,7 @@ ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
         state.windKeyHere = keys.hasWindKey(frame);
     };
     if (keys.isEmpty()) {
-        state.background = m_director.defaultCanvasBackground();
+        state.background = m_hub.defaultCanvasBackground();
         wind();
         return state;
     }
@@ -141,9 +141,9 @@ ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
         if (from.tweenType != 0 && background != keys.backgroundKeys.end()) {
             const BackgroundKey& to = background->second;
             const GradientData paintB = resolveLinkedPaint(to.link, to.paint, &projectPalette());
-            const double p = m_director.frames().getTweenProgress(
-                background->first - key->first, frame - key->first, from.tweenType,
-                stepAt(key->first));
+            const double p =
+                m_hub.frames().getTweenProgress(background->first - key->first, frame - key->first,
+                                                from.tweenType, stepAt(key->first));
             state.background = lerpGradient(paintA, paintB, p);
             state.background.setColor(lerpColor(paintA.firstColor(), paintB.firstColor(), p));
         } else {

@@ -2,7 +2,7 @@
 
 #include "core/Hub.h"
 
-TimelineCellService::TimelineCellService(Hub& director)
-    : DirectorService(director) {}
+TimelineCellService::TimelineCellService(Hub& hub)
+    : HubService(hub) {}
 
 TimelineCellService::~TimelineCellService() = default;

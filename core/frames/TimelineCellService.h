@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 
 // Selecting timeline cells of the scene, effect and sound rows.
-class TimelineCellService : public DirectorService {
+class TimelineCellService : public HubService {
     Q_OBJECT
 
 public:
-    explicit TimelineCellService(Hub& director);
+    explicit TimelineCellService(Hub& hub);
     ~TimelineCellService() override;
 
     // ---- Timeline cell selection ---------------------------------------------------------------

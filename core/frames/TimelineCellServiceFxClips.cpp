@@ -24,33 +24,32 @@ namespace {
 
 // The clip list a row addresses: the scene's (layer < 0) or a layer's; null
 // for a layer index out of range.
-template <typename Scene> auto* clipListOf(Scene& director, int layer) {
-    using List = decltype(&director.propKeyframes.sceneFxClips);
+template <typename Scene> auto* clipListOf(Scene& hub, int layer) {
+    using List = decltype(&hub.propKeyframes.sceneFxClips);
     if (layer < 0)
-        return List(&director.propKeyframes.sceneFxClips);
-    return director.isValidLayer(layer) ? List(&director.layers[std::size_t(layer)].fxClips)
-                                        : nullptr;
+        return List(&hub.propKeyframes.sceneFxClips);
+    return hub.isValidLayer(layer) ? List(&hub.layers[std::size_t(layer)].fxClips) : nullptr;
 }
 
-void finish(Hub& director) {
-    director.updateProperties();
-    director.updateViewer(false);
+void finish(Hub& hub) {
+    hub.updateProperties();
+    hub.updateViewer(false);
 }
 
 } // namespace
 
 const FxClip* TimelineCellService::findSelectedFxClip(int clipId, int layer) const {
-    const std::vector<FxClip>* clips = clipListOf(m_director, layer);
+    const std::vector<FxClip>* clips = clipListOf(m_hub, layer);
     if (!clips)
         return nullptr;
     if (clipId >= 0) {
         if (const FxClip* clip = findFxClip(*clips, clipId))
             return clip;
     }
-    if (m_director.selection().timelineSelection.kind != TimelineRowSelection::FxClipKey)
+    if (m_hub.selection().timelineSelection.kind != TimelineRowSelection::FxClipKey)
         return nullptr;
-    return findFxClipByKindAndIndex(*clips, m_director.selection().timelineSelection.effectKind,
-                                    m_director.selection().timelineSelection.effectIndex);
+    return findFxClipByKindAndIndex(*clips, m_hub.selection().timelineSelection.effectKind,
+                                    m_hub.selection().timelineSelection.effectIndex);
 }
 
 FxClip* TimelineCellService::findSelectedFxClip(int clipId, int layer) {
@@ -59,7 +58,7 @@ FxClip* TimelineCellService::findSelectedFxClip(int clipId, int layer) {
 
 bool TimelineCellService::findFxTweenSpan(int clipId, int layer, const QString& name, int frame,
                                           int& key, int& tweenType, int kind, int index) const {
-    const std::vector<FxClip>* clips = clipListOf(m_director, layer);
+    const std::vector<FxClip>* clips = clipListOf(m_hub, layer);
     if (!clips)
         return false;
     const FxClip* clip = clipId >= 0 ? findFxClip(*clips, clipId) : nullptr;
@@ -71,12 +70,12 @@ bool TimelineCellService::findFxTweenSpan(int clipId, int layer, const QString& 
     if (name.isEmpty()) {
         // The stack keys that hold the clip's effect count as its keys too.
         if (layer < 0) {
-            for (const auto& [at, stack] : m_director.propKeyframes.sceneFxKeys) {
+            for (const auto& [at, stack] : m_hub.propKeyframes.sceneFxKeys) {
                 if (nthFxOfKind(stack, kind, index))
                     frames.insert(at);
             }
         } else {
-            for (const auto& [at, stackKey] : m_director.layers[std::size_t(layer)].fxKeys) {
+            for (const auto& [at, stackKey] : m_hub.layers[std::size_t(layer)].fxKeys) {
                 if (nthFxOfKind(stackKey.stack, kind, index))
                     frames.insert(at);
             }
@@ -90,11 +89,11 @@ bool TimelineCellService::findFxTweenSpan(int clipId, int layer, const QString& 
     int type = fxPropertyKeyTweenType(clip, name, first);
     if (type < 0 && name.isEmpty()) {
         if (layer < 0) {
-            const auto stack = m_director.propKeyframes.sceneFxKeys.find(first);
-            if (stack != m_director.propKeyframes.sceneFxKeys.end())
+            const auto stack = m_hub.propKeyframes.sceneFxKeys.find(first);
+            if (stack != m_hub.propKeyframes.sceneFxKeys.end())
                 type = sceneFxStackTweenType(stack->second);
         } else {
-            const auto& keys = m_director.layers[std::size_t(layer)].fxKeys;
+            const auto& keys = m_hub.layers[std::size_t(layer)].fxKeys;
             if (const auto stackKey = keys.find(first); stackKey != keys.end())
                 type = stackKey->second.stackTweenType;
         }
@@ -109,22 +108,22 @@ bool TimelineCellService::findFxTweenSpan(int clipId, int layer, const QString& 
 void TimelineCellService::selectFxClipFigure(int clipId, int layer) {
     const FxClip* clip = findSelectedFxClip(clipId, layer);
     if (!clip || clip->scope != FigureScope || clip->figure < 0)
-        m_director.selection().selectedFigureIds.clear();
-    else if (m_director.selection().selectedFigureIds != std::vector<int>{clip->figure})
-        m_director.selection().selectedFigureIds = {clip->figure};
-    m_director.selection().selectedSegmentPairs.clear();
-    m_director.selection().selectedSegment = -1;
-    m_director.selection().selectedPolyfill = -1;
+        m_hub.selection().selectedFigureIds.clear();
+    else if (m_hub.selection().selectedFigureIds != std::vector<int>{clip->figure})
+        m_hub.selection().selectedFigureIds = {clip->figure};
+    m_hub.selection().selectedSegmentPairs.clear();
+    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().selectedPolyfill = -1;
 }
 
 namespace {
 
 // What selecting a key and a span of an effect-clip row share: the clip's
 // figure, the record and the particle emitter.
-void markFxClipCell(Hub& director, int fxClipId, int layerIndex, int emitterId,
+void markFxClipCell(Hub& hub, int fxClipId, int layerIndex, int emitterId,
                     const QString& propertyName, int frame, int effectKind, int effectIndex) {
-    director.timelineCells().selectFxClipFigure(fxClipId, layerIndex);
-    TimelineRowSelection& cell = director.selection().timelineSelection;
+    hub.timelineCells().selectFxClipFigure(fxClipId, layerIndex);
+    TimelineRowSelection& cell = hub.selection().timelineSelection;
     cell.sceneRow = TimelineRowSelection::NoSceneRow;
     cell.reset();
     cell.kind = TimelineRowSelection::FxClipKey;
@@ -135,10 +134,10 @@ void markFxClipCell(Hub& director, int fxClipId, int layerIndex, int emitterId,
     cell.effectKind = effectKind;
     cell.effectIndex = effectIndex;
     cell.propertyName = propertyName;
-    director.playback().setSelectionMode(0);
+    hub.playback().setSelectionMode(0);
     if (emitterId >= 0) {
-        director.selection().selectedEmitterId = emitterId;
-        emit director.asDirector().selectedEmitterChanged(emitterId);
+        hub.selection().selectedEmitterId = emitterId;
+        emit hub.asDirector().selectedEmitterChanged(emitterId);
     }
 }
 
@@ -147,11 +146,11 @@ void markFxClipCell(Hub& director, int fxClipId, int layerIndex, int emitterId,
 void TimelineCellService::selectFxClipCell(int fxClipId, int layerIndex, int emitterId,
                                            const QString& propertyName, int frame, int effectKind,
                                            int effectIndex) {
-    markFxClipCell(m_director, fxClipId, layerIndex, emitterId, propertyName, frame, effectKind,
+    markFxClipCell(m_hub, fxClipId, layerIndex, emitterId, propertyName, frame, effectKind,
                    effectIndex);
     goToTimelineFrame(frame);
-    m_director.playback().syncCurrentKeyFromPlayhead();
-    finish(m_director);
+    m_hub.playback().syncCurrentKeyFromPlayhead();
+    finish(m_hub);
 }
 
 bool TimelineCellService::selectFxClipSpan(int fxClipId, int layerIndex, int emitterId,
@@ -162,59 +161,59 @@ bool TimelineCellService::selectFxClipSpan(int fxClipId, int layerIndex, int emi
     if (!findFxTweenSpan(fxClipId, layerIndex, propertyName, frame, spanKey, tweenType, effectKind,
                          effectIndex))
         return false;
-    markFxClipCell(m_director, fxClipId, layerIndex, emitterId, propertyName, spanKey, effectKind,
+    markFxClipCell(m_hub, fxClipId, layerIndex, emitterId, propertyName, spanKey, effectKind,
                    effectIndex);
     goToTimelineFrame(frame);
-    m_director.playback().syncCurrentKeyFromPlayhead();
-    finish(m_director);
+    m_hub.playback().syncCurrentKeyFromPlayhead();
+    finish(m_hub);
     return true;
 }
 
 void TimelineCellService::emitFxPropertyTweenState() {
-    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
-    const int frame = m_director.sceneKeys().timelineSelectionFrame();
+    const TimelineRowSelection& cell = m_hub.selection().timelineSelection;
+    const int frame = m_hub.sceneKeys().timelineSelectionFrame();
     const FxClip* clip = findSelectedFxClip(cell.fxClipId, cell.row);
     const int keyed = fxPropertyKeyTweenType(clip, cell.propertyName, frame);
     if (keyed >= 0) {
-        m_director.showPropTweenState(true, keyed);
+        m_hub.showPropTweenState(true, keyed);
         return;
     }
     if (cell.propertyName.isEmpty()) {
         // The clip's own row also shows the stack key that holds its effect.
         if (cell.row < 0) {
-            const auto stack = m_director.propKeyframes.sceneFxKeys.find(frame);
-            if (stack != m_director.propKeyframes.sceneFxKeys.end() &&
+            const auto stack = m_hub.propKeyframes.sceneFxKeys.find(frame);
+            if (stack != m_hub.propKeyframes.sceneFxKeys.end() &&
                 nthFxOfKind(stack->second, cell.effectKind, cell.effectIndex)) {
-                m_director.showPropTweenState(true, sceneFxStackTweenType(stack->second));
+                m_hub.showPropTweenState(true, sceneFxStackTweenType(stack->second));
                 return;
             }
-        } else if (m_director.isValidLayer(cell.row)) {
-            const auto& keys = m_director.layers[std::size_t(cell.row)].fxKeys;
+        } else if (m_hub.isValidLayer(cell.row)) {
+            const auto& keys = m_hub.layers[std::size_t(cell.row)].fxKeys;
             const auto stackKey = keys.find(frame);
             if (stackKey != keys.end() && stackKey->second.stackTweenType >= 0) {
-                m_director.showPropTweenState(true, stackKey->second.stackTweenType);
+                m_hub.showPropTweenState(true, stackKey->second.stackTweenType);
                 return;
             }
         }
     }
-    m_director.showPropTweenState(false, 0);
+    m_hub.showPropTweenState(false, 0);
 }
 
 void TimelineCellService::setFxPropertyTweenType(int preset) {
-    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
+    const TimelineRowSelection& cell = m_hub.selection().timelineSelection;
     if (cell.kind != TimelineRowSelection::FxClipKey)
         return;
     preset = clampTweenType(preset);
-    const int frame = m_director.sceneKeys().timelineSelectionFrame();
+    const int frame = m_hub.sceneKeys().timelineSelectionFrame();
     const QString& name = cell.propertyName;
     if (cell.row < 0) {
-        const std::vector<FxClip> clipsBefore = m_director.propKeyframes.sceneFxClips;
-        const int nextIdBefore = m_director.propKeyframes.nextSceneFxClipId;
-        PropKeyframeFrameSnapshot before = m_director.propKeyframes.keysAt(frame);
+        const std::vector<FxClip> clipsBefore = m_hub.propKeyframes.sceneFxClips;
+        const int nextIdBefore = m_hub.propKeyframes.nextSceneFxClipId;
+        PropKeyframeFrameSnapshot before = m_hub.propKeyframes.keysAt(frame);
         bool changed = setFxPropertyKeyTweenType(findSelectedFxClip(cell.fxClipId, cell.row), name,
                                                  frame, preset);
-        const auto stack = m_director.propKeyframes.sceneFxKeys.find(frame);
-        if (name.isEmpty() && stack != m_director.propKeyframes.sceneFxKeys.end()) {
+        const auto stack = m_hub.propKeyframes.sceneFxKeys.find(frame);
+        if (name.isEmpty() && stack != m_hub.propKeyframes.sceneFxKeys.end()) {
             SceneFx* fx = nthFxOfKind(stack->second, cell.effectKind, cell.effectIndex);
             if (fx && !isUntweenedSceneFx(*fx) && fx->tweenType != preset) {
                 fx->tweenType = preset;
@@ -223,15 +222,15 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
         }
         if (!changed)
             return;
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->addPropKeyframesWithFx(
-                {frame}, {std::move(before)}, {m_director.propKeyframes.keysAt(frame)}, clipsBefore,
-                nextIdBefore, m_director.propKeyframes.sceneFxClips,
-                m_director.propKeyframes.nextSceneFxClipId);
+                {frame}, {std::move(before)}, {m_hub.propKeyframes.keysAt(frame)}, clipsBefore,
+                nextIdBefore, m_hub.propKeyframes.sceneFxClips,
+                m_hub.propKeyframes.nextSceneFxClipId);
     } else {
-        if (!m_director.isValidLayer(cell.row))
+        if (!m_hub.isValidLayer(cell.row))
             return;
-        Layer& layer = m_director.layers[std::size_t(cell.row)];
+        Layer& layer = m_hub.layers[std::size_t(cell.row)];
         const LayerFxKeys keysBefore = layer.fxKeys;
         const std::vector<FxClip> clipsBefore = layer.fxClips;
         bool changed = setFxPropertyKeyTweenType(findSelectedFxClip(cell.fxClipId, cell.row), name,
@@ -244,67 +243,65 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
         }
         if (!changed)
             return;
-        if (!m_director.noUndo)
+        if (!m_hub.noUndo)
             Undo::instance()->addLayerFxKeysWithClips(cell.row, keysBefore, layer.fxKeys,
                                                       clipsBefore, layer.nextFxClipId,
                                                       layer.fxClips, layer.nextFxClipId);
     }
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
     tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
+    m_hub.updateViewer(false);
+    m_hub.updateProperties();
 }
 
 void TimelineCellService::selectSoundClip(int clipId) {
     const SoundClip* clip = soundServices().soundClipById(clipId);
     if (!clip)
         return;
-    m_director.selection().timelineSelection.reset();
-    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::SoundRow;
-    m_director.selection().timelineSelection.kind = TimelineRowSelection::SoundClip;
-    m_director.selection().timelineSelection.row = TimelineRowSelection::SoundRow;
-    m_director.selection().timelineSelection.frame = clip->startFrame;
-    m_director.selection().timelineSelection.soundClipId = clipId;
+    m_hub.selection().timelineSelection.reset();
+    m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::SoundRow;
+    m_hub.selection().timelineSelection.kind = TimelineRowSelection::SoundClip;
+    m_hub.selection().timelineSelection.row = TimelineRowSelection::SoundRow;
+    m_hub.selection().timelineSelection.frame = clip->startFrame;
+    m_hub.selection().timelineSelection.soundClipId = clipId;
     goToTimelineFrame(clip->startFrame);
-    finish(m_director);
+    finish(m_hub);
 }
 
 void TimelineCellService::finishScrub() {
     const auto endScrub = [this] {
-        m_director.playback().scrubbing = false;
-        m_director.playback().setLiveViewHold(false);
+        m_hub.playback().scrubbing = false;
+        m_hub.playback().setLiveViewHold(false);
     };
-    if (!m_director.playback().scrubbing) {
-        m_director.updateProperties();
-    } else if (m_director.playback().displayedFrame >=
-               m_director.frames().getCurrentLayerLength()) {
+    if (!m_hub.playback().scrubbing) {
+        m_hub.updateProperties();
+    } else if (m_hub.playback().displayedFrame >= m_hub.frames().getCurrentLayerLength()) {
         endScrub();
-        m_director.playback().onTweenFrame = false;
+        m_hub.playback().onTweenFrame = false;
         tellOnionSkinsChanged();
-        m_director.updateViewer(false);
-        m_director.updateProperties();
-    } else if (const KeyPosition owner = m_director.frames().findKeyForFrame(
-                   m_director.playback().displayedFrame, m_director.currentLayer, true);
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
+    } else if (const KeyPosition owner = m_hub.frames().findKeyForFrame(
+                   m_hub.playback().displayedFrame, m_hub.currentLayer, true);
                owner.offset > 0) {
         endScrub();
-        m_director.playback().onTweenFrame = true;
+        m_hub.playback().onTweenFrame = true;
         tellOnionSkinsChanged();
-        m_director.updateViewer(false);
-        m_director.updateProperties();
-        m_director.showPropTweenState(false, 0);
-        const Frame& key =
-            m_director.layers[std::size_t(m_director.currentLayer)].frames.at(owner.key);
-        emit m_director.asDirector().tweenStateUpdated(
-            m_director.frames().getTweenFrameCount(owner.key, m_director.currentLayer),
-            key.tweenType, key.tweenStepAmount);
+        m_hub.updateViewer(false);
+        m_hub.updateProperties();
+        m_hub.showPropTweenState(false, 0);
+        const Frame& key = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(owner.key);
+        emit m_hub.asDirector().tweenStateUpdated(
+            m_hub.frames().getTweenFrameCount(owner.key, m_hub.currentLayer), key.tweenType,
+            key.tweenStepAmount);
     } else {
-        m_director.playback().onTweenFrame = false;
+        m_hub.playback().onTweenFrame = false;
         const int key =
-            m_director.frames().resolveKeyOnCurrentLayer(m_director.playback().displayedFrame).key;
-        m_director.selection().selectedFrames = {key};
-        m_director.setPlayheadFrame(key, true, false);
-        m_director.playback().displayedFrame = key;
+            m_hub.frames().resolveKeyOnCurrentLayer(m_hub.playback().displayedFrame).key;
+        m_hub.selection().selectedFrames = {key};
+        m_hub.setPlayheadFrame(key, true, false);
+        m_hub.playback().displayedFrame = key;
         return;
     }
     tellPictureChanged();

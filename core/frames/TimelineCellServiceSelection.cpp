@@ -16,16 +16,16 @@
 
 namespace {
 
-void clearCanvasSelection(Hub& director) {
-    director.selection().selectedFigureIds.clear();
-    director.selection().selectedSegmentPairs.clear();
-    director.selection().selectedSegment = -1;
-    director.selection().selectedPolyfill = -1;
+void clearCanvasSelection(Hub& hub) {
+    hub.selection().selectedFigureIds.clear();
+    hub.selection().selectedSegmentPairs.clear();
+    hub.selection().selectedSegment = -1;
+    hub.selection().selectedPolyfill = -1;
 }
 
-void finish(Hub& director) {
-    director.updateProperties();
-    director.updateViewer(false);
+void finish(Hub& hub) {
+    hub.updateProperties();
+    hub.updateViewer(false);
 }
 
 // The panel page that shows the selected cell, when there is a panel.
@@ -44,23 +44,23 @@ void selectCell(TimelineRowSelection& cell, int kind, int row, int frame) {
 } // namespace
 
 void TimelineCellService::goToTimelineFrame(int frame) {
-    if (m_director.playback().playing)
+    if (m_hub.playback().playing)
         return;
     frame = std::max(frame, 0);
-    m_director.playback().playhead = frame;
-    m_director.playback().displayedFrame = frame;
+    m_hub.playback().playhead = frame;
+    m_hub.playback().displayedFrame = frame;
     KeyPosition owner;
-    if (m_director.frames().getTotalFrames() > 0 && frame < m_director.frames().getTotalFrames())
-        owner = m_director.frames().findKeyForFrame(frame, m_director.currentLayer, true);
+    if (m_hub.frames().getTotalFrames() > 0 && frame < m_hub.frames().getTotalFrames())
+        owner = m_hub.frames().findKeyForFrame(frame, m_hub.currentLayer, true);
     if (owner.key >= 0) {
-        m_director.playback().currentKey = owner.key;
-        m_director.selection().selectedFrames = {owner.key};
-        m_director.playback().setLiveViewHold(false);
-        m_director.playback().onTweenFrame = owner.offset > 0;
-        tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, owner.key));
+        m_hub.playback().currentKey = owner.key;
+        m_hub.selection().selectedFrames = {owner.key};
+        m_hub.playback().setLiveViewHold(false);
+        m_hub.playback().onTweenFrame = owner.offset > 0;
+        tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, owner.key));
     } else {
-        m_director.playback().setLiveViewHold(false);
-        m_director.playback().onTweenFrame = false;
+        m_hub.playback().setLiveViewHold(false);
+        m_hub.playback().onTweenFrame = false;
     }
     tellOnionSkinsChanged();
     tellTimelineChanged();
@@ -68,34 +68,34 @@ void TimelineCellService::goToTimelineFrame(int frame) {
 }
 
 bool TimelineCellService::selectClipChangeKey(int layerIndex, int frame) {
-    if (!m_director.frames().isClipOnlyChangeKey(layerIndex, frame))
+    if (!m_hub.frames().isClipOnlyChangeKey(layerIndex, frame))
         return false;
-    clearCanvasSelection(m_director);
-    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ClipChangeKey,
-               layerIndex, frame);
-    m_director.playback().setSelectionMode(0);
+    clearCanvasSelection(m_hub);
+    m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ClipChangeKey, layerIndex,
+               frame);
+    m_hub.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
-    finish(m_director);
+    finish(m_hub);
     return true;
 }
 
 void TimelineCellService::selectPropKeyCell(int rowType, int frame) {
     if (rowType != TimelineRowSelection::FxRow)
         clearSelectedEmitter();
-    clearCanvasSelection(m_director);
-    m_director.selection().timelineSelection.sceneRow = rowType;
-    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
-               rowType, frame);
+    clearCanvasSelection(m_hub);
+    m_hub.selection().timelineSelection.sceneRow = rowType;
+    selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey, rowType,
+               frame);
     goToTimelineFrame(frame);
-    m_director.playback().syncCurrentKeyFromPlayhead();
+    m_hub.playback().syncCurrentKeyFromPlayhead();
     if (rowType == TimelineRowSelection::BackgroundRow)
         showPanelPage(&PropertiesView::showBackgroundOptions);
-    finish(m_director);
+    finish(m_hub);
 }
 
 bool TimelineCellService::findSceneRowSpan(int rowType, int frame, int& spanKey) const {
-    const PropKeyframes& tracks = m_director.propKeyframes;
+    const PropKeyframes& tracks = m_hub.propKeyframes;
     switch (rowType) {
     case TimelineRowSelection::CameraRow:
         return spanAround(tracks.cameraKeys, frame, spanKey);
@@ -116,28 +116,28 @@ bool TimelineCellService::selectPropSpanCell(int rowType, int frame) {
         return false;
     if (rowType != TimelineRowSelection::FxRow)
         clearSelectedEmitter();
-    clearCanvasSelection(m_director);
-    m_director.selection().timelineSelection.sceneRow = rowType;
-    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
-               rowType, spanKey);
+    clearCanvasSelection(m_hub);
+    m_hub.selection().timelineSelection.sceneRow = rowType;
+    selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey, rowType,
+               spanKey);
     goToTimelineFrame(frame);
     if (rowType == TimelineRowSelection::BackgroundRow)
         showPanelPage(&PropertiesView::showBackgroundOptions);
     else if (rowType == TimelineRowSelection::FxRow)
         showFxPageIfKeyed(spanKey);
-    finish(m_director);
+    finish(m_hub);
     return true;
 }
 
 void TimelineCellService::showFxPageIfKeyed(int frame) {
-    if (m_director.propKeyframes.hasWindKey(frame) || m_director.propKeyframes.hasFxKey(frame))
+    if (m_hub.propKeyframes.hasWindKey(frame) || m_hub.propKeyframes.hasFxKey(frame))
         showPanelPage(&PropertiesView::showFxFrameOnly);
 }
 
 std::vector<int> TimelineCellService::emittersOwnedByFxKeyframe(int frame) const {
     std::vector<int> ids;
-    const auto key = m_director.propKeyframes.sceneFxKeys.find(frame);
-    if (key == m_director.propKeyframes.sceneFxKeys.end())
+    const auto key = m_hub.propKeyframes.sceneFxKeys.find(frame);
+    if (key == m_hub.propKeyframes.sceneFxKeys.end())
         return ids;
     for (const SceneFx& fx : key->second) {
         if (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light)
@@ -147,84 +147,84 @@ std::vector<int> TimelineCellService::emittersOwnedByFxKeyframe(int frame) const
 }
 
 void TimelineCellService::setSelectedEmitter(int emitterId) {
-    if (m_director.selection().selectedEmitterId == emitterId)
+    if (m_hub.selection().selectedEmitterId == emitterId)
         return;
-    m_director.selection().selectedEmitterId = emitterId;
+    m_hub.selection().selectedEmitterId = emitterId;
     // The emitter's card is on the effects page.
     PropertiesView* panel = PropertiesView::current();
     if (emitterId >= 0 && panel)
         panel->showFxFrameOnly();
-    emit m_director.asDirector().selectedEmitterChanged(emitterId);
-    m_director.updateViewer(false);
+    emit m_hub.asDirector().selectedEmitterChanged(emitterId);
+    m_hub.updateViewer(false);
 }
 
 void TimelineCellService::selectFxRowKey(int frame) {
-    clearCanvasSelection(m_director);
-    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
+    clearCanvasSelection(m_hub);
+    selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
                TimelineRowSelection::FxRow, frame);
-    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
+    m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
     // The selected emitter follows the key.
     const std::vector<int> owned = emittersOwnedByFxKeyframe(frame);
     if (owned.empty())
-        m_director.selection().selectedEmitterId = -1;
-    else if (std::find(owned.begin(), owned.end(), m_director.selection().selectedEmitterId) ==
+        m_hub.selection().selectedEmitterId = -1;
+    else if (std::find(owned.begin(), owned.end(), m_hub.selection().selectedEmitterId) ==
              owned.end())
-        m_director.selection().selectedEmitterId = owned.front();
-    emit m_director.asDirector().selectedEmitterChanged(m_director.selection().selectedEmitterId);
+        m_hub.selection().selectedEmitterId = owned.front();
+    emit m_hub.asDirector().selectedEmitterChanged(m_hub.selection().selectedEmitterId);
     goToTimelineFrame(frame);
-    m_director.playback().syncCurrentKeyFromPlayhead();
+    m_hub.playback().syncCurrentKeyFromPlayhead();
     showFxPageIfKeyed(frame);
-    finish(m_director);
+    finish(m_hub);
 }
 
 void TimelineCellService::selectWindKey(int frame) {
-    if (!m_director.propKeyframes.hasWindKey(frame))
+    if (!m_hub.propKeyframes.hasWindKey(frame))
         return;
     clearSelectedEmitter();
-    clearCanvasSelection(m_director);
-    m_director.selection().timelineSelection.reset();
-    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
-    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::WindKey,
+    clearCanvasSelection(m_hub);
+    m_hub.selection().timelineSelection.reset();
+    m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
+    selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::WindKey,
                TimelineRowSelection::FxRow, frame);
-    m_director.playback().setSelectionMode(0);
+    m_hub.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
-    m_director.playback().syncCurrentKeyFromPlayhead();
+    m_hub.playback().syncCurrentKeyFromPlayhead();
     showPanelPage(&PropertiesView::showWindFrameOnly);
-    finish(m_director);
+    finish(m_hub);
 }
 
 void TimelineCellService::stepWindKey(int direction) {
-    const int from = std::max(m_director.playback().playhead, 0);
+    const int from = std::max(m_hub.playback().playhead, 0);
     // Backwards a key at the playhead counts, so the button stays on it.
-    const int wind = direction < 0 ? m_director.frames().windKeyAtOrBefore(from)
-                                   : m_director.sceneKeys().nextWindKeyAfter(from);
+    const int wind = direction < 0 ? m_hub.frames().windKeyAtOrBefore(from)
+                                   : m_hub.sceneKeys().nextWindKeyAfter(from);
     if (wind < 0)
         return;
-    m_director.setPlayheadFrame(wind, true, false);
+    m_hub.setPlayheadFrame(wind, true, false);
     selectWindKey(wind);
 }
 
 void TimelineCellService::selectLayerFxKey(int layerIndex, int frame) {
-    if (!m_director.isValidLayer(layerIndex) ||
-        !m_director.layers[std::size_t(layerIndex)].fxKeys.contains(frame))
+    if (!m_hub.isValidLayer(layerIndex) ||
+        !m_hub.layers[std::size_t(layerIndex)].fxKeys.contains(frame))
         return;
     clearSelectedEmitter();
-    clearCanvasSelection(m_director);
-    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::LayerFxKey,
-               layerIndex, frame);
-    m_director.playback().setSelectionMode(0);
+    clearCanvasSelection(m_hub);
+    m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::LayerFxKey, layerIndex,
+               frame);
+    m_hub.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
-    m_director.playback().syncCurrentKeyFromPlayhead();
+    m_hub.playback().syncCurrentKeyFromPlayhead();
     showPanelPage(&PropertiesView::showFxFrameOnly);
-    finish(m_director);
+    finish(m_hub);
 }
 
 bool TimelineCellService::findLayerFxSpan(int layerIndex, int frame, int& spanKey,
                                           int& tweenType) const {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return false;
-    const auto& keys = m_director.layers[std::size_t(layerIndex)].fxKeys;
+    const auto& keys = m_hub.layers[std::size_t(layerIndex)].fxKeys;
     if (!spanAround(keys, frame, spanKey))
         return false;
     tweenType = keys.at(spanKey).stackTweenType;
@@ -236,13 +236,13 @@ bool TimelineCellService::selectLayerFxSpan(int layerIndex, int frame) {
     int tweenType = 0;
     if (!findLayerFxSpan(layerIndex, frame, spanKey, tweenType))
         return false;
-    clearCanvasSelection(m_director);
-    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::LayerFxKey,
-               layerIndex, spanKey);
-    m_director.playback().setSelectionMode(0);
+    clearCanvasSelection(m_hub);
+    m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::LayerFxKey, layerIndex,
+               spanKey);
+    m_hub.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
     showPanelPage(&PropertiesView::showFxFrameOnly);
-    finish(m_director);
+    finish(m_hub);
     return true;
 }

@@ -3,16 +3,16 @@
 #include "core/Hub.h"
 #include "core/Undo.h"
 
-std::set<int> appendKeysThrough(Hub& director, int first, int last) {
+std::set<int> appendKeysThrough(Hub& hub, int first, int last) {
     std::set<int> grown;
-    if (!director.isValidLayer(director.currentLayer))
+    if (!hub.isValidLayer(hub.currentLayer))
         return grown;
-    const Layer& current = director.layers[std::size_t(director.currentLayer)];
+    const Layer& current = hub.layers[std::size_t(hub.currentLayer)];
     const int currentLast = current.frames.empty() ? -1 : current.frames.rbegin()->first;
-    const int tween = director.defaultInterpolation();
+    const int tween = hub.defaultInterpolation();
     for (int at = std::max(first, currentLast + 1); at <= last; ++at) {
-        for (std::size_t i = 0; i < director.layers.size(); ++i) {
-            Layer& layer = director.layers[i];
+        for (std::size_t i = 0; i < hub.layers.size(); ++i) {
+            Layer& layer = hub.layers[i];
             if (layer.frames.empty() || layer.frames.contains(at))
                 continue;
             Frame copy = layer.frames.rbegin()->second;

@@ -11,7 +11,7 @@ class Hub;
 // frame of first .. last beyond that key becomes a key of every layer that
 // holds keys, a copy of the layer's last key with the default tween. The
 // layers that received keys.
-std::set<int> appendKeysThrough(Hub& director, int first, int last);
+std::set<int> appendKeysThrough(Hub& hub, int first, int last);
 
 // One undo step that puts every listed layer back to its keys in `before`:
 // one timeline edit per layer, linked into a group.

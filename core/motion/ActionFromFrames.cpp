@@ -54,15 +54,15 @@ void MotionService::saveActionFromFrames() {
             return;
         }
         QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
-                        tr("Save action"), text, QMessageBox::Ok, m_director.mainWindow.data());
+                        tr("Save action"), text, QMessageBox::Ok, m_hub.mainWindow.data());
         box.exec();
     };
-    const int layerIndex = m_director.currentLayer;
-    if (!m_director.isValidLayer(layerIndex))
+    const int layerIndex = m_hub.currentLayer;
+    if (!m_hub.isValidLayer(layerIndex))
         return tell(tr("There is no layer to read."));
-    if (m_director.layers[std::size_t(layerIndex)].locked)
+    if (m_hub.layers[std::size_t(layerIndex)].locked)
         return tell(tr("This layer is locked."));
-    const SelectionService& selection = m_director.selection();
+    const SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty())
         return tell(tr("Select the figure to save."));
     const int figureId = selection.selectedFigureIds.front();
@@ -91,7 +91,7 @@ void MotionService::saveActionFromFrames() {
 
     const std::optional<ActionFromFramesChoice> choice =
         m_actionFromFramesAsker ? m_actionFromFramesAsker()
-                                : askActionFromFrames(m_director.mainWindow.data());
+                                : askActionFromFrames(m_hub.mainWindow.data());
     if (!choice)
         return;
 
@@ -106,7 +106,7 @@ void MotionService::saveActionFromFrames() {
     const double reference = MotionLibrary::instance().legLength();
     scale = reference > 1e-4 && scale > 1e-4 ? scale / reference : 0.0;
     const bool torso = binding.partSegment[1] >= 0 && binding.partSegment[14] >= 0;
-    const double fps = std::max(m_director.fps, 1);
+    const double fps = std::max(m_hub.fps, 1);
 
     MotionClip take;
     for (const auto& [number, figure] : recorded) {

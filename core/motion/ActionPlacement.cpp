@@ -50,16 +50,16 @@ constexpr std::array<StickPart, 15> stickParts{{
 
 // A key at the frame, made from the tween it lies in or from the key before
 // (an empty frame when there is none).
-Frame& placementKey(Hub& director, int layerIndex, int frame) {
-    auto& keys = director.layers[std::size_t(layerIndex)].frames;
+Frame& placementKey(Hub& hub, int layerIndex, int frame) {
+    auto& keys = hub.layers[std::size_t(layerIndex)].frames;
     if (const auto found = keys.find(frame); found != keys.end()) {
         found->second.clipOnlyChange = false;
         return found->second;
     }
     Frame made;
-    const KeyPosition position = director.frames().findKeyForFrame(frame, layerIndex, true);
+    const KeyPosition position = hub.frames().findKeyForFrame(frame, layerIndex, true);
     if (position.key >= 0 && position.offset > 0 && keys.count(position.key)) {
-        made = director.frames().getFrameAt(frame, layerIndex, true);
+        made = hub.frames().getFrameAt(frame, layerIndex, true);
         made.tweenType = keys.at(position.key).tweenType;
     } else if (const auto after = keys.lower_bound(frame); after != keys.begin()) {
         made = std::prev(after)->second;
@@ -118,13 +118,13 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
         return refuse(tr("This action has no motion to place."));
     if (motionRecording || motionCountdownActive)
         return refuse(tr("Stop the timeline recording before placing an action."));
-    PlaybackService& playback = m_director.playback();
+    PlaybackService& playback = m_hub.playback();
     if (playback.playing)
         return refuse(tr("Stop playback before placing an action."));
-    const int layerIndex = m_director.currentLayer;
-    if (!m_director.isValidLayer(layerIndex))
+    const int layerIndex = m_hub.currentLayer;
+    if (!m_hub.isValidLayer(layerIndex))
         return refuse(tr("There is no layer to draw on."));
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     if (layer.locked)
         return refuse(tr("This layer is locked."));
 
@@ -133,12 +133,12 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
 
     Figure stick;
     MotionBinding binding;
-    makeStickFigure(*m_director.utilities, stick, binding);
+    makeStickFigure(*m_hub.utilities, stick, binding);
     // The id counter starts again with every run: skip ids the layer holds.
     while (idUsedInLayer(layer, stick.id))
-        stick.id = m_director.utilities->nextFigureId();
+        stick.id = m_hub.utilities->nextFigureId();
     binding.figureId = stick.id;
-    const int fps = std::max(m_director.fps, 1);
+    const int fps = std::max(m_hub.fps, 1);
     const int count = std::min(motionFrameCount(take.duration, fps), maxPlacedFrames);
     const int start = std::max(playback.playhead, 0);
     const double yaw = facingAngle(facesLeft ? 0 : 4);
@@ -154,7 +154,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     }
     for (int index = 0; index < count; ++index) {
         const int number = start + index;
-        Frame& key = placementKey(m_director, layerIndex, number);
+        Frame& key = placementKey(m_hub, layerIndex, number);
         Figure working = stick;
         MotionPose pose;
         MotionLibrary::evaluateMotionPose(pose, sampleClip(take, double(index) / fps), 2, yaw, 0.0,
@@ -165,7 +165,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
             *placed = working;
         else
             key.figures.push_back(working);
-        m_director.buildFigure(key, layerIndex, stick.id);
+        m_hub.buildFigure(key, layerIndex, stick.id);
         tellKeyContentChanged(number);
     }
     std::vector<int> keysAfter;
@@ -178,17 +178,17 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     Undo::instance()->addTimelineEdit(std::move(keysBefore), std::move(framesBefore),
                                       std::move(keysAfter), std::move(framesAfter), layerIndex, {},
                                       {}, false, {}, {}, {}, {}, {}, {}, false);
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = m_hub.selection();
     selection.selectedFigureIds = {stick.id};
     selection.primaryFigureId = stick.id;
     playback.setSelectionMode(2);
     playback.playhead = start;
     playback.displayedFrame = start;
     playback.currentKey = start;
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    m_director.updateThumbnailsInTurns(layerIndex, start, start + count - 1);
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    m_hub.frames().invalidateCaches();
+    m_hub.markModified();
+    m_hub.updateThumbnailsInTurns(layerIndex, start, start + count - 1);
+    m_hub.updateProperties();
+    m_hub.updateViewer(false);
     return true;
 }

@@ -127,7 +127,7 @@ void MotionService::setMotionLibraryPreview(bool on, bool isPose, int index) {
         if (m_previewTimer)
             m_previewTimer->stop();
         m_livePose.active = false;
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
         emit motionStateChanged();
         return;
     }
@@ -152,7 +152,7 @@ void MotionService::setMotionLibraryPreview(bool on, bool isPose, int index) {
             connect(m_previewTimer, &QTimer::timeout, this,
                     &MotionService::advanceMotionLibraryPreview);
         }
-        m_previewTimer->start(std::max(16, 1000 / std::max(m_director.fps, 1)));
+        m_previewTimer->start(std::max(16, 1000 / std::max(m_hub.fps, 1)));
     }
     updateMotionLibraryPreview();
     emit motionStateChanged();
@@ -188,7 +188,7 @@ void MotionService::updateMotionLibraryPreview() {
     const std::optional<MotionBinding> binding = selectedMotionBinding();
     if (!binding || figure.id < 0) {
         m_livePose.active = false;
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
         return;
     }
     QString name;
@@ -209,7 +209,7 @@ void MotionService::updateMotionLibraryPreview() {
                                       m_library.foreshorten, motionOptions.strength / 100.0,
                                       *binding, figure, library.legLength(),
                                       m_library.foreshorten ? &m_restLengths : nullptr);
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void MotionService::advanceMotionLibraryPreview() {
@@ -221,7 +221,7 @@ void MotionService::advanceMotionLibraryPreview() {
     MotionLibrary& library = MotionLibrary::instance();
     const bool rootMotion = m_library.moveFigure && library.clipDuration(true, name) > 0.0f;
     const double duration = library.clipDuration(rootMotion, name);
-    m_preview.time += std::clamp(m_library.speed, 25, 400) / 100.0 / std::max(m_director.fps, 1);
+    m_preview.time += std::clamp(m_library.speed, 25, 400) / 100.0 / std::max(m_hub.fps, 1);
     if (!loops && duration > 0.0 && m_preview.time >= duration) {
         m_preview.time = duration;
         m_previewTimer->stop();
@@ -236,9 +236,8 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
     if (motionRecording || motionCountdownActive || !library.isAvailable())
         return false;
     autoMapSelectedFigure();
-    const int layer = m_director.currentLayer;
-    if (!hasMappedLimbs() || !m_director.isValidLayer(layer) ||
-        m_director.layers[std::size_t(layer)].locked)
+    const int layer = m_hub.currentLayer;
+    if (!hasMappedLimbs() || !m_hub.isValidLayer(layer) || m_hub.layers[std::size_t(layer)].locked)
         return false;
 
     QString name;
@@ -250,9 +249,9 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
     if (!pose && !(duration > 0.0f))
         return false;
 
-    const int fps = std::max(1, m_director.fps);
+    const int fps = std::max(1, m_hub.fps);
     const int speed = std::clamp(m_library.speed, 25, 400);
-    const int playhead = std::max(0, m_director.playback().playhead);
+    const int playhead = std::max(0, m_hub.playback().playhead);
     int start = playhead;
     int frames = 1;
     if (!pose) {
@@ -277,13 +276,13 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
 
     std::vector<int> keysBefore;
     std::vector<Frame> framesBefore;
-    snapshotKeys(m_director.layers[std::size_t(layer)], keysBefore, framesBefore);
+    snapshotKeys(m_hub.layers[std::size_t(layer)], keysBefore, framesBefore);
     const double strength = motionOptions.strength / 100.0;
     const std::map<int, double>* rest = m_library.foreshorten ? &m_restLengths : nullptr;
     int written = 0;
     for (int i = 0; i < frames; ++i) {
         const int n = start + i;
-        auto& keys = m_director.layers[std::size_t(layer)].frames;
+        auto& keys = m_hub.layers[std::size_t(layer)].frames;
         const auto existing = keys.find(n);
         Figure working = figure;
         if (existing != keys.end())
@@ -312,7 +311,7 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
         if (!pose)
             target->location = motion.hasPosition ? motion.position : base;
         applyMotionPose(*target, motion);
-        m_director.buildFigure(*key, layer, figure.id);
+        m_hub.buildFigure(*key, layer, figure.id);
         tellKeyContentChanged(n);
         ++written;
     }
@@ -321,18 +320,18 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
 
     std::vector<int> keysAfter;
     std::vector<Frame> framesAfter;
-    snapshotKeys(m_director.layers[std::size_t(layer)], keysAfter, framesAfter);
+    snapshotKeys(m_hub.layers[std::size_t(layer)], keysAfter, framesAfter);
     Undo::instance()->addTimelineEdit(std::move(keysBefore), std::move(framesBefore),
                                       std::move(keysAfter), std::move(framesAfter), layer, {}, {},
                                       false, {}, {}, {}, {}, SoundClips{}, SoundClips{}, false);
-    PlaybackService& playback = m_director.playback();
+    PlaybackService& playback = m_hub.playback();
     playback.playhead = start;
     playback.displayedFrame = start;
     playback.currentKey = start;
     const int last = start + written - 1;
-    m_director.updateThumbnailsInTurns(layer, start, last);
-    m_director.updateViewer(false);
-    m_director.markModified();
+    m_hub.updateThumbnailsInTurns(layer, start, last);
+    m_hub.updateViewer(false);
+    m_hub.markModified();
     emit motionStateChanged();
     return written == frames;
 }

@@ -38,7 +38,7 @@ MotionBinding* MotionService::editedBinding() {
 
 void MotionService::changed(bool modified) {
     if (modified)
-        m_director.markModified();
+        m_hub.markModified();
     emit motionStateChanged();
 }
 
@@ -49,7 +49,7 @@ void MotionService::setMotionPartPad(int part, int input) {
     int& pad = binding->partPad[std::size_t(part)];
     if (pad != input) {
         pad = input;
-        m_director.markModified();
+        m_hub.markModified();
     }
 }
 
@@ -62,27 +62,27 @@ void MotionService::setMotionFacePad(int facePart, int input) {
     if (facePart < 1 || facePart > 5 || *pads[facePart - 1] == input)
         return;
     *pads[facePart - 1] = input;
-    m_director.markModified();
+    m_hub.markModified();
 }
 
 void MotionService::setMotionBlinkChannel(const QString& channel) {
     if (MotionBinding* binding = editedBinding()) {
         binding->blinkChannel = channel;
-        m_director.markModified();
+        m_hub.markModified();
     }
 }
 
 void MotionService::setMotionTurnChannel(const QString& channel) {
     if (MotionBinding* binding = editedBinding()) {
         binding->turnChannel = channel;
-        m_director.markModified();
+        m_hub.markModified();
     }
 }
 
 void MotionService::setMotionNodChannel(const QString& channel) {
     if (MotionBinding* binding = editedBinding()) {
         binding->nodChannel = channel;
-        m_director.markModified();
+        m_hub.markModified();
     }
 }
 
@@ -217,10 +217,10 @@ void MotionService::setMouthLook(int style, MouthLook look) {
         return;
     stored = look;
     binding->mouthLipStyle = style;
-    m_director.markModified();
+    m_hub.markModified();
     if (m_follow || motionRecording) {
         applyLiveMotion();
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
     }
 }
 
@@ -297,7 +297,7 @@ void MotionService::clearFaceBinding(int facePart) {
 QString MotionService::segmentLabel(const Figure& figure, int segmentId) const {
     const Segment segment = figure.segmentById(segmentId);
     if (segment.segGroupId >= 0) {
-        const Group* clip = clipById(m_director.groups, segment.segGroupId);
+        const Group* clip = clipById(m_hub.groups, segment.segGroupId);
         const QString name = clip ? clip->name.trimmed() : tr("Clip");
         if (!name.isEmpty())
             return name;
@@ -329,7 +329,7 @@ QString MotionService::motionPartLabel(int part) const {
 QStringList MotionService::motionChannelNames(int segmentId) const {
     QStringList names;
     const Segment segment = motionDrivenFigure().segmentById(segmentId);
-    const Group* clip = segment.id < 0 ? nullptr : clipById(m_director.groups, segment.segGroupId);
+    const Group* clip = segment.id < 0 ? nullptr : clipById(m_hub.groups, segment.segGroupId);
     if (!clip)
         return names;
     for (const Layer& layer : clip->clipLayers)

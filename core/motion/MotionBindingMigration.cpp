@@ -49,12 +49,12 @@ bool legacyMouthSetup(const MotionBinding& binding, MouthSetup& setup) {
 
 MouthSetup MotionService::mouthSetupOf(bool isImageGroup, int id) const {
     if (isImageGroup) {
-        for (const ImageGroup& group : m_director.imageGroups)
+        for (const ImageGroup& group : m_hub.imageGroups)
             if (group.groupId == id)
                 return group.mouthSetup;
         return {};
     }
-    for (const Group& clip : m_director.groups)
+    for (const Group& clip : m_hub.groups)
         if (clip.id == id)
             return clip.mouthSetup;
     return {};
@@ -64,7 +64,7 @@ void MotionService::migrateBindingMouthSetups() {
     for (const auto& [figureId, binding] : motionBindings) {
         if (binding.mouth < 0)
             continue;
-        const Figure* figure = firstFigure(m_director.layers, figureId);
+        const Figure* figure = firstFigure(m_hub.layers, figureId);
         const int index = figure ? figure->segmentIndex(binding.mouth) : -1;
         if (index < 0)
             continue;
@@ -78,11 +78,11 @@ void MotionService::migrateBindingMouthSetups() {
         if (setup.present || !legacyMouthSetup(binding, setup))
             continue;
         if (isImageGroup) {
-            for (ImageGroup& group : m_director.imageGroups)
+            for (ImageGroup& group : m_hub.imageGroups)
                 if (group.groupId == target)
                     group.mouthSetup = setup;
         } else {
-            for (Group& clip : m_director.groups)
+            for (Group& clip : m_hub.groups)
                 if (clip.id == target)
                     clip.mouthSetup = setup;
         }

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-MotionMappingHost::MotionMappingHost(Hub& director)
-    : m_director(director) {
+MotionMappingHost::MotionMappingHost(Hub& hub)
+    : m_hub(hub) {
     m_clock.start();
 }
 
@@ -27,9 +27,9 @@ GamepadState MotionMappingHost::gamepad() const {
 const Group* MotionMappingHost::clip(int clipId) const {
     if (clipId < 0)
         return nullptr;
-    const auto found = std::find_if(m_director.groups.begin(), m_director.groups.end(),
+    const auto found = std::find_if(m_hub.groups.begin(), m_hub.groups.end(),
                                     [clipId](const Group& group) { return group.id == clipId; });
-    return found == m_director.groups.end() ? nullptr : &*found;
+    return found == m_hub.groups.end() ? nullptr : &*found;
 }
 
 QSizeF MotionMappingHost::clipContentSize(int clipId) const {
@@ -39,9 +39,9 @@ QSizeF MotionMappingHost::clipContentSize(int clipId) const {
 
 QRectF MotionMappingHost::segmentBounds(const Figure& figure, int segmentId) const {
     const int index = figure.segmentIndex(segmentId);
-    if (index < 0 || !m_director.utilities)
+    if (index < 0 || !m_hub.utilities)
         return {};
-    return m_director.utilities->segmentBoundingRect(figure, figure.segments[std::size_t(index)]);
+    return m_hub.utilities->segmentBoundingRect(figure, figure.segments[std::size_t(index)]);
 }
 
 MouthSetup MotionMappingHost::mouthSetupForSegment(const Figure& figure, int segmentId) const {
@@ -50,7 +50,7 @@ MouthSetup MotionMappingHost::mouthSetupForSegment(const Figure& figure, int seg
         return {};
     const Segment& segment = figure.segments[std::size_t(index)];
     if (segment.imageGroupId >= 0) {
-        for (const ImageGroup& group : m_director.imageGroups)
+        for (const ImageGroup& group : m_hub.imageGroups)
             if (group.groupId == segment.imageGroupId)
                 return group.mouthSetup;
         return {};
@@ -65,7 +65,7 @@ int MotionMappingHost::motionSegmentImageCount(const Figure& figure, int segment
         return 0;
     const Segment& segment = figure.segments[std::size_t(index)];
     if (segment.imageGroupId >= 0) {
-        for (const ImageGroup& group : m_director.imageGroups)
+        for (const ImageGroup& group : m_hub.imageGroups)
             if (group.groupId == segment.imageGroupId)
                 return int(group.imageIds.size());
         return 0;

@@ -11,7 +11,7 @@ class Hub;
 // groups and mouth set-ups, the held motion keys and the first controller.
 class MotionMappingHost final : public MotionMappingServices {
 public:
-    explicit MotionMappingHost(Hub& director);
+    explicit MotionMappingHost(Hub& hub);
 
     qint64 nowMs() const override;
     bool isMotionKeyHeld(int key) const override;
@@ -27,6 +27,6 @@ public:
 private:
     const Group* clip(int clipId) const;
 
-    Hub& m_director;
+    Hub& m_hub;
     QElapsedTimer m_clock;
 };

@@ -47,27 +47,27 @@ void MotionService::setMotionRecordButton(int input) {
     m_recordButtonWasDown = false;
     if (motionOptions.recordButton != 0)
         ensureDriveTimer();
-    m_director.markModified();
+    m_hub.markModified();
     emit motionStateChanged();
 }
 
 void MotionService::setMotionBlinkSkew(int skew) {
     if (MotionBinding* binding = editedBinding()) {
         binding->blinkSkew = std::clamp(skew, -100, 100);
-        m_director.markModified();
+        m_hub.markModified();
     }
 }
 
 void MotionService::setMotionTurnSpeed(int speed) {
     if (MotionBinding* binding = editedBinding();
         binding && assign(binding->turnSpeed, std::clamp(speed, 0, 100)))
-        m_director.markModified();
+        m_hub.markModified();
 }
 
 void MotionService::setMotionNodSpeed(int speed) {
     if (MotionBinding* binding = editedBinding();
         binding && assign(binding->nodSpeed, std::clamp(speed, 0, 100)))
-        m_director.markModified();
+        m_hub.markModified();
 }
 
 void MotionService::setMotionExpressionChannel(int row, const QString& channel) {
@@ -75,21 +75,21 @@ void MotionService::setMotionExpressionChannel(int row, const QString& channel) 
     if (!binding || channel.isEmpty() || row < 0 || row >= int(binding->expressions.size()))
         return;
     if (assign(binding->expressions[std::size_t(row)].channel, channel))
-        m_director.markModified();
+        m_hub.markModified();
 }
 
 void MotionService::setMotionExpressionSource(int row, int input) {
     MotionBinding* binding = editedBinding();
     if (binding && row >= 0 && row < int(binding->expressions.size()) &&
         assign(binding->expressions[std::size_t(row)].source, input))
-        m_director.markModified();
+        m_hub.markModified();
 }
 
 void MotionService::setMotionExpressionSpeed(int row, int speed) {
     MotionBinding* binding = editedBinding();
     if (binding && row >= 0 && row < int(binding->expressions.size()) &&
         assign(binding->expressions[std::size_t(row)].speed, std::clamp(speed, 0, 100)))
-        m_director.markModified();
+        m_hub.markModified();
 }
 
 void MotionService::clearExpressionTarget(int row) {

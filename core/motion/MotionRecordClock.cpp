@@ -53,7 +53,7 @@ qint64 MotionService::recordElapsedUs() {
         m_recordClock.voiceSilent = true;
         m_recordMessage =
             tr("The microphone sends no sound: the take follows the scene clock instead.");
-        m_director.showTransientStatus(m_recordMessage, 6000);
+        m_hub.showTransientStatus(m_recordMessage, 6000);
     }
     if (m_recordClock.withSceneAudio) {
         const TSoundOutputDevice* device = soundServices().soundOutputDevice();
@@ -73,8 +73,8 @@ qint64 MotionService::recordElapsedUs() {
 void MotionService::startSceneAudio() {
     m_recordClock.withSceneAudio = false;
     m_recordClock.sceneAudioFramesLeft = 0;
-    const int fps = m_director.fps;
-    if (fps <= 0 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn())
+    const int fps = m_hub.fps;
+    if (fps <= 0 || !m_hub.mainWindow || !m_hub.mainWindow->isSoundOn())
         return;
     SoundServices& sound = soundServices();
     if (sound.sceneSoundtrackStale())

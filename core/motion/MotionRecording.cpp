@@ -26,9 +26,8 @@ void takeKeys(const Layer& layer, std::vector<int>& keys, std::vector<Frame>& fr
 }
 
 // A take writes keys, as every other edit: never onto a locked layer.
-bool currentLayerLocked(const Hub& director) {
-    return director.isValidLayer(director.currentLayer) &&
-           director.layers[std::size_t(director.currentLayer)].locked;
+bool currentLayerLocked(const Hub& hub) {
+    return hub.isValidLayer(hub.currentLayer) && hub.layers[std::size_t(hub.currentLayer)].locked;
 }
 
 bool holdsFigure(const Frame& frame, int figureId) {
@@ -39,12 +38,12 @@ bool holdsFigure(const Frame& frame, int figureId) {
 // Lip sync and clip edits keep drawings, clip frames, looks and morphs in
 // clip-only keys after a full key; a new full key ends their run, so it
 // holds the values in force at its frame.
-void holdClipValuesInForce(const Hub& director, int layerIndex, int frame, Frame& made) {
-    const int owner = director.frames().findKeyForFrame(frame, layerIndex, false).key;
+void holdClipValuesInForce(const Hub& hub, int layerIndex, int frame, Frame& made) {
+    const int owner = hub.frames().findKeyForFrame(frame, layerIndex, false).key;
     if (owner < 0)
         return;
-    const auto& keys = director.layers[std::size_t(layerIndex)].frames;
-    const ClipChangeService& changes = director.clipChanges();
+    const auto& keys = hub.layers[std::size_t(layerIndex)].frames;
+    const ClipChangeService& changes = hub.clipChanges();
     for (Figure& figure : made.figures) {
         for (Segment& segment : figure.segments) {
             for (const bool image : {true, false}) {
@@ -77,12 +76,12 @@ void MotionService::setMotionRecording(bool on) {
     if (on) {
         if (!m_cameraOn)
             setMotionCameraOn(true);
-        if (m_cameraOn && motionTargetFigureId() >= 0 && !m_director.layers.empty()) {
+        if (m_cameraOn && motionTargetFigureId() >= 0 && !m_hub.layers.empty()) {
             const int stop = motionOptions.stopFrame;
-            if (currentLayerLocked(m_director)) {
+            if (currentLayerLocked(m_hub)) {
                 m_recordMessage = tr("This layer is locked.");
-                m_director.showTransientStatus(m_recordMessage, 4000);
-            } else if (stop >= 0 && m_director.playback().playhead > stop) {
+                m_hub.showTransientStatus(m_recordMessage, 4000);
+            } else if (stop >= 0 && m_hub.playback().playhead > stop) {
                 m_recordMessage = tr("Stop is before the current frame.");
             } else if (motionOptions.countdown) {
                 m_recordMessage.clear();
@@ -90,7 +89,7 @@ void MotionService::setMotionRecording(bool on) {
                 motionCountdownValue = 3;
                 setMotionFollow(true);
                 m_recordClock.startMs = recordClockMs();
-                m_director.updateViewer(false);
+                m_hub.updateViewer(false);
             } else {
                 m_recordMessage.clear();
                 startMotionRecording();
@@ -109,7 +108,7 @@ void MotionService::stepCountdown() {
     if (!m_cameraOn)
         return;
     // Playback pauses the countdown.
-    if (m_director.playback().playing) {
+    if (m_hub.playback().playing) {
         m_recordClock.startMs = recordClockMs();
         return;
     }
@@ -123,21 +122,21 @@ void MotionService::stepCountdown() {
         startMotionRecording();
     }
     emit motionStateChanged();
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
 }
 
 void MotionService::startMotionRecording() {
     const int figureId = motionTargetFigureId();
-    if (!m_cameraOn || figureId < 0 || !m_director.isValidLayer(m_director.currentLayer))
+    if (!m_cameraOn || figureId < 0 || !m_hub.isValidLayer(m_hub.currentLayer))
         return;
     // The layer may have been locked while the countdown ran.
-    if (currentLayerLocked(m_director)) {
+    if (currentLayerLocked(m_hub)) {
         m_recordMessage = tr("This layer is locked.");
-        m_director.showTransientStatus(m_recordMessage, 4000);
+        m_hub.showTransientStatus(m_recordMessage, 4000);
         return;
     }
     const int stop = motionOptions.stopFrame;
-    if (stop >= 0 && m_director.playback().playhead > stop) {
+    if (stop >= 0 && m_hub.playback().playhead > stop) {
         m_recordMessage = tr("Stop is before the current frame.");
         return;
     }
@@ -145,14 +144,14 @@ void MotionService::startMotionRecording() {
     motionRecording = true;
     setMotionFollow(true);
     m_recordFigureId = figureId;
-    m_recordLayerUid = m_director.layers[std::size_t(m_director.currentLayer)].uid;
+    m_recordLayerUid = m_hub.layers[std::size_t(m_hub.currentLayer)].uid;
     m_lastMouthSampleFrame = -1;
-    m_recordStartFrame = std::max(0, m_director.playback().playhead);
+    m_recordStartFrame = std::max(0, m_hub.playback().playhead);
     if (const Figure start = motionDrivenFigure(); start.id >= 0)
         m_recordStartPosition = start.location;
-    takeKeys(m_director.layers[std::size_t(m_director.currentLayer)], m_recordKeysBefore,
+    takeKeys(m_hub.layers[std::size_t(m_hub.currentLayer)], m_recordKeysBefore,
              m_recordFramesBefore);
-    m_recordSoundClipsBefore = m_director.soundClips;
+    m_recordSoundClipsBefore = m_hub.soundClips;
     if (motionOptions.recordVoice)
         startVoiceRecording();
     m_recordClock.startMs = recordClockMs();
@@ -165,7 +164,7 @@ void MotionService::startMotionRecording() {
 }
 
 void MotionService::stepRecording() {
-    const int fps = m_director.fps;
+    const int fps = m_hub.fps;
     if (fps <= 0)
         return;
     const qint64 elapsedUs = recordElapsedUs();
@@ -178,7 +177,7 @@ void MotionService::stepRecording() {
     const int stop = motionOptions.stopFrame;
     if (stop >= 0)
         target = std::min(target, stop);
-    PlaybackService& playback = m_director.playback();
+    PlaybackService& playback = m_hub.playback();
     if (playback.playhead > target) {
         if (stop >= 0 && playback.playhead > stop)
             finishMotionRecording();
@@ -195,7 +194,7 @@ void MotionService::stepRecording() {
 int MotionService::recordLayerIndex() const {
     if (m_recordLayerUid == 0)
         return -1;
-    const auto& layers = m_director.layers;
+    const auto& layers = m_hub.layers;
     const auto found = std::find_if(layers.begin(), layers.end(), [this](const Layer& layer) {
         return layer.uid == m_recordLayerUid;
     });
@@ -208,16 +207,16 @@ void MotionService::recordMotionFrame() {
     // A take writes nothing onto a layer that went or was locked meanwhile:
     // it ends, and what it wrote before stays one step.
     const int layer = recordLayerIndex();
-    if (layer < 0 || m_director.layers[std::size_t(layer)].locked) {
+    if (layer < 0 || m_hub.layers[std::size_t(layer)].locked) {
         if (layer >= 0) {
             m_recordMessage = tr("This layer is locked.");
-            m_director.showTransientStatus(m_recordMessage, 4000);
+            m_hub.showTransientStatus(m_recordMessage, 4000);
         }
         finishMotionRecording();
         return;
     }
     applyLiveMotion();
-    PlaybackService& playback = m_director.playback();
+    PlaybackService& playback = m_hub.playback();
     const int frame = std::max(0, playback.playhead);
     const int stop = motionOptions.stopFrame;
     if (stop >= 0 && frame > stop) {
@@ -245,27 +244,27 @@ void MotionService::recordMotionFrame() {
         for (Figure& figure : key->figures)
             if (figure.id == m_recordFigureId)
                 applyMotionPose(figure, pose, &m_recordFramesBefore);
-        m_director.buildFigure(*key, layer, m_recordFigureId);
+        m_hub.buildFigure(*key, layer, m_recordFigureId);
     }
     tellKeyContentChanged(frame);
     playback.playhead = frame + 1;
     playback.displayedFrame = frame + 1;
     playback.currentKey =
-        m_director.layers[std::size_t(layer)].frames.count(frame + 1) ? frame + 1 : frame;
-    m_director.updateViewer(false);
+        m_hub.layers[std::size_t(layer)].frames.count(frame + 1) ? frame + 1 : frame;
+    m_hub.updateViewer(false);
     if (stop >= 0 && frame >= stop)
         finishMotionRecording();
 }
 
 Frame MotionService::resolveFrameWithFigure(int layerIndex, int frame, int figureId) const {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return {};
     if (frame >= 0) {
-        Frame resolved = m_director.frames().getFrameAt(frame, layerIndex, true);
+        Frame resolved = m_hub.frames().getFrameAt(frame, layerIndex, true);
         if (holdsFigure(resolved, figureId))
             return resolved;
     }
-    const auto& keys = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto& keys = m_hub.layers[std::size_t(layerIndex)].frames;
     for (auto it = keys.upper_bound(std::max(0, frame)); it != keys.begin();) {
         --it;
         if (!it->second.clipOnlyChange && holdsFigure(it->second, figureId))
@@ -275,9 +274,9 @@ Frame MotionService::resolveFrameWithFigure(int layerIndex, int frame, int figur
 }
 
 Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
-    if (!m_director.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return nullptr;
-    auto& keys = m_director.layers[std::size_t(layerIndex)].frames;
+    auto& keys = m_hub.layers[std::size_t(layerIndex)].frames;
     const auto exact = keys.find(frame);
     if (exact != keys.end() && !exact->second.clipOnlyChange &&
         holdsFigure(exact->second, figureId))
@@ -287,8 +286,8 @@ Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
     Frame made = resolveFrameWithFigure(layerIndex, frame, figureId);
     if (!holdsFigure(made, figureId))
         return nullptr;
-    holdClipValuesInForce(m_director, layerIndex, frame, made);
-    const KeyPosition position = m_director.frames().findKeyForFrame(frame, layerIndex, true);
+    holdClipValuesInForce(m_hub, layerIndex, frame, made);
+    const KeyPosition position = m_hub.frames().findKeyForFrame(frame, layerIndex, true);
     if (position.key >= 0 && keys.count(position.key))
         made.tweenType = keys.at(position.key).tweenType;
     made.clipOnlyChange = false;
@@ -307,30 +306,30 @@ void MotionService::finishMotionRecording() {
     stopSceneAudio();
     const int layer = recordLayerIndex();
     const int first = m_recordStartFrame;
-    const int last = std::max(first, m_director.playback().playhead - 1);
-    m_director.frames().invalidateCaches();
+    const int last = std::max(first, m_hub.playback().playhead - 1);
+    m_hub.frames().invalidateCaches();
     const QString voiceTake = stopVoiceRecording();
     const bool voiceAdded = !voiceTake.isEmpty() && importVoiceTake(voiceTake);
-    if (m_director.isValidLayer(layer)) {
+    if (m_hub.isValidLayer(layer)) {
         std::vector<int> keysAfter;
         std::vector<Frame> framesAfter;
-        takeKeys(m_director.layers[std::size_t(layer)], keysAfter, framesAfter);
+        takeKeys(m_hub.layers[std::size_t(layer)], keysAfter, framesAfter);
         if (!m_recordKeysBefore.empty() || !keysAfter.empty() || voiceAdded) {
             // The voice clip goes and comes back with the keys.
             Undo::instance()->addTimelineEdit(
                 std::move(m_recordKeysBefore), std::move(m_recordFramesBefore),
                 std::move(keysAfter), std::move(framesAfter), layer, {}, {}, false, {}, {}, {}, {},
                 voiceAdded ? m_recordSoundClipsBefore : SoundClips{},
-                voiceAdded ? m_director.soundClips : SoundClips{}, voiceAdded);
-            m_director.markModified();
+                voiceAdded ? m_hub.soundClips : SoundClips{}, voiceAdded);
+            m_hub.markModified();
         }
-        m_director.updateThumbnailsInTurns(layer, first, last);
+        m_hub.updateThumbnailsInTurns(layer, first, last);
     }
     m_recordKeysBefore.clear();
     m_recordFramesBefore.clear();
     m_recordFigureId = -1;
     m_recordLayerUid = 0;
-    m_director.updateViewer(false);
+    m_hub.updateViewer(false);
     emit motionStateChanged();
 }
 

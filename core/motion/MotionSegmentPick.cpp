@@ -77,8 +77,7 @@ bool MotionService::pickBindSegmentAt(QPointF scenePoint) {
     // The pick matches what is drawn: the live pose while it shows.
     if ((m_follow || motionRecording) && m_livePose.active)
         applyMotionPose(figure, m_livePose);
-    const Utilities& utilities =
-        m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const Utilities& utilities = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     const int segmentId = motionSegmentAt(figure, scenePoint, utilities.scaledByView(14.0),
                                           utilities.scaledByView(10.0), utilities);
     if (segmentId < 0)

@@ -7,9 +7,9 @@
 
 #include <QTemporaryFile>
 
-MotionService::MotionService(Hub& director)
-    : DirectorService(director)
-    , m_host(std::make_unique<MotionMappingHost>(director)) {}
+MotionService::MotionService(Hub& hub)
+    : HubService(hub)
+    , m_host(std::make_unique<MotionMappingHost>(hub)) {}
 
 MotionService::~MotionService() {
     // The input lets go of the writer before either goes.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/AudioInput.h"
-#include "core/DirectorService.h"
+#include "core/HubService.h"
 #include "core/motion/LibraryMotionState.h"
 #include "core/motion/MotionBinding.h"
 #include "core/motion/RecordClock.h"
@@ -30,11 +30,11 @@ struct MotionClip;
 struct MouthSetup;
 
 // Motion performance: recording, the live drive and motion bindings.
-class MotionService : public DirectorService {
+class MotionService : public HubService {
     Q_OBJECT
 
 public:
-    explicit MotionService(Hub& director);
+    explicit MotionService(Hub& hub);
     ~MotionService() override;
 
     // A new or opened scene: everything live stops, without an undo step; the options stay.

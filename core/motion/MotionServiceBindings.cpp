@@ -28,9 +28,9 @@ void MotionService::stopLiveMotionDrive() {
 }
 
 bool MotionService::isRecordingPastLayerEnd(int layerIndex, int frame) const {
-    return motionRecording && !m_director.playback().playing &&
-           frame == m_director.playback().playhead && m_director.isValidLayer(layerIndex) &&
-           frame >= m_director.layers[std::size_t(layerIndex)].length();
+    return motionRecording && !m_hub.playback().playing && frame == m_hub.playback().playhead &&
+           m_hub.isValidLayer(layerIndex) &&
+           frame >= m_hub.layers[std::size_t(layerIndex)].length();
 }
 
 bool MotionService::isMotionDrivenFigure(int figureId) const {
@@ -59,12 +59,12 @@ void MotionService::autoBindMotionFromClipNames(const Figure& figure) {
     binding.figureId = figure.id;
     dropRepeatedPartSegments(binding);
     const bool found = mapLimbsByName(
-        binding, figure, [this](int clipId) { return m_director.clips().clipDisplayName(clipId); });
+        binding, figure, [this](int clipId) { return m_hub.clips().clipDisplayName(clipId); });
     // Dropping a repeated segment alone is not worth storing.
     const bool anyMapped = std::any_of(binding.partSegment.begin(), binding.partSegment.end(),
                                        [](int segment) { return segment >= 0; });
     if (!found || !anyMapped)
         return;
     motionBindings[figure.id] = binding;
-    m_director.markModified();
+    m_hub.markModified();
 }

@@ -17,35 +17,34 @@
 namespace {
 
 // The face clips are built on a selected segment of the current key.
-bool hasSelectedSegment(const Hub& director) {
-    if (director.selection().selectedFigureIds.empty() || director.selection().selectedSegment < 0)
+bool hasSelectedSegment(const Hub& hub) {
+    if (hub.selection().selectedFigureIds.empty() || hub.selection().selectedSegment < 0)
         return false;
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     const Figure* figure =
-        key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
-    return figure && figure->segmentIndex(director.selection().selectedSegment) >= 0;
+        key ? key->findFigure(hub.selection().selectedFigureIds.front()) : nullptr;
+    return figure && figure->segmentIndex(hub.selection().selectedSegment) >= 0;
 }
 
 // A clip a replaced face clip leaves behind goes only when nothing shows it.
-bool clipStillShown(const Hub& director, int clipId) {
-    const ClipService& clips = director.clips();
+bool clipStillShown(const Hub& hub, int clipId) {
+    const ClipService& clips = hub.clips();
     if (clips.clipEditActive && clips.editedClipId == clipId)
         return true;
-    if (clipShownInLayers(director.layers, clipId) ||
+    if (clipShownInLayers(hub.layers, clipId) ||
         clipShownInLayers(clips.clipEditSceneLayers, clipId) ||
         clipShownInLayers(clips.savedAnimationLayers, clipId))
         return true;
-    for (const Character& character : director.characters)
+    for (const Character& character : hub.characters)
         for (const CharacterPart& part : character.parts)
             if (part.clipId == clipId)
                 return true;
-    return std::any_of(director.groups.begin(), director.groups.end(),
+    return std::any_of(hub.groups.begin(), hub.groups.end(),
                        [clipId](const Group& clip) { return clip.usesClip(clipId); });
 }
 
 // Clips that only replaced clips used go too, nested ones included.
-void removeOrphanedClips(Hub& director, std::vector<int> stack, int keptClipId) {
+void removeOrphanedClips(Hub& hub, std::vector<int> stack, int keptClipId) {
     std::vector<int> handled;
     while (!stack.empty()) {
         const int id = stack.back();
@@ -53,25 +52,24 @@ void removeOrphanedClips(Hub& director, std::vector<int> stack, int keptClipId) 
         if (id < 0 || std::find(handled.begin(), handled.end(), id) != handled.end())
             continue;
         handled.push_back(id);
-        if (id == keptClipId || clipStillShown(director, id))
+        if (id == keptClipId || clipStillShown(hub, id))
             continue;
-        const int index = director.clips().getGroupIndex(id);
+        const int index = hub.clips().getGroupIndex(id);
         if (index < 0)
             continue;
-        director.groups[std::size_t(index)].collectNestedClipIds(stack);
-        director.groups.erase(director.groups.begin() + index);
+        hub.groups[std::size_t(index)].collectNestedClipIds(stack);
+        hub.groups.erase(hub.groups.begin() + index);
     }
 }
 
 // The selected segment when a face dialog may open for it: a key holds the
 // figure and the segment shows no image group.
-bool faceClipTarget(const Hub& director, int& figureId, int& segmentId) {
-    if (!hasSelectedSegment(director))
+bool faceClipTarget(const Hub& hub, int& figureId, int& segmentId) {
+    if (!hasSelectedSegment(hub))
         return false;
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    figureId = director.selection().selectedFigureIds.front();
-    segmentId = director.selection().selectedSegment;
+    const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
+    figureId = hub.selection().selectedFigureIds.front();
+    segmentId = hub.selection().selectedSegment;
     const Figure* figure = key->findFigure(figureId);
     return figure->segments[std::size_t(figure->segmentIndex(segmentId))].imageGroupId == -1;
 }
@@ -80,19 +78,19 @@ bool faceClipTarget(const Hub& director, int& figureId, int& segmentId) {
 // segment's length in the current key) and shows it, at `clipFrame`, on the
 // segment in every key of the current layer holding the figure. Replaced
 // clips nothing else shows are removed; one undo step for all of it.
-bool placeFaceClip(Hub& director, int figureId, int segmentId, int clipFrame,
+bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
                    const std::function<Group(int, int, double)>& build) {
-    const int layerIndex = director.currentLayer;
-    if (!director.isValidLayer(layerIndex))
+    const int layerIndex = hub.currentLayer;
+    if (!hub.isValidLayer(layerIndex))
         return false;
-    const Frame* current = keyAt(director.layers, layerIndex, director.playback().currentKey);
+    const Frame* current = keyAt(hub.layers, layerIndex, hub.playback().currentKey);
     const Figure* currentFigure = current ? current->findFigure(figureId) : nullptr;
     const int currentIndex = currentFigure ? currentFigure->segmentIndex(segmentId) : -1;
     if (currentIndex < 0)
         return false;
     const double length = currentFigure->segments[std::size_t(currentIndex)].length;
 
-    Layer& layer = director.layers[std::size_t(layerIndex)];
+    Layer& layer = hub.layers[std::size_t(layerIndex)];
     std::vector<int> targets;
     std::vector<Frame> before;
     for (const auto& [number, frame] : layer.frames) {
@@ -104,12 +102,12 @@ bool placeFaceClip(Hub& director, int figureId, int segmentId, int clipFrame,
     }
     if (targets.empty())
         return false;
-    const std::vector<Group> clipsBefore = director.groups;
+    const std::vector<Group> clipsBefore = hub.groups;
 
-    Utilities& utilities = director.utilities ? *director.utilities : Utilities::instance();
-    const int clipId = director.clips().nextClipId();
-    director.groups.push_back(build(clipId, utilities.nextFigureId(), length));
-    director.clearGroupCache();
+    Utilities& utilities = hub.utilities ? *hub.utilities : Utilities::instance();
+    const int clipId = hub.clips().nextClipId();
+    hub.groups.push_back(build(clipId, utilities.nextFigureId(), length));
+    hub.clearGroupCache();
 
     std::vector<int> previousClips;
     std::vector<Frame> after;
@@ -128,43 +126,42 @@ bool placeFaceClip(Hub& director, int figureId, int segmentId, int clipFrame,
         segment.setImageStart(QPointF(0.5, 0.0));
         segment.setImageEnd(QPointF(0.5, 1.0));
         segment.thickness = segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
-        director.buildFigure(frame, layerIndex, figureId);
+        hub.buildFigure(frame, layerIndex, figureId);
     }
-    removeOrphanedClips(director, previousClips, clipId);
-    director.clearGroupCache();
+    removeOrphanedClips(hub, previousClips, clipId);
+    hub.clearGroupCache();
     for (const int number : targets)
         after.push_back(layer.frames[number]);
 
     Undo::instance()->addFramesWithState(targets, std::move(before), std::move(after), layerIndex,
                                          -1, QPointF(), QPointF());
-    Undo::instance()->attachGroups(clipsBefore, director.groups);
+    Undo::instance()->attachGroups(clipsBefore, hub.groups);
 
     for (const int number : targets)
-        director.updateThumbnail(number);
+        hub.updateThumbnail(number);
     return true;
 }
 
 } // namespace
 
 void MotionService::createMouth(bool) {
-    if (!hasSelectedSegment(m_director)) {
-        m_director.showTransientStatus(
-            tr("Select the segment that should carry the mouth."), 4000);
+    if (!hasSelectedSegment(m_hub)) {
+        m_hub.showTransientStatus(tr("Select the segment that should carry the mouth."), 4000);
         return;
     }
     int figureId = -1;
     int segmentId = -1;
-    if (!faceClipTarget(m_director, figureId, segmentId))
+    if (!faceClipTarget(m_hub, figureId, segmentId))
         return;
-    faceBuildServices().openCreateMouthDialog(figureId, segmentId, m_director.currentLayer,
-                                              m_director.playback().currentKey);
+    faceBuildServices().openCreateMouthDialog(figureId, segmentId, m_hub.currentLayer,
+                                              m_hub.playback().currentKey);
 }
 
 bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
                                    const MouthLook& look) {
     if (style <= 0)
         return false;
-    return finishFaceClip(placeFaceClip(m_director, figureId, segmentId, kMouthClipRestFrame,
+    return finishFaceClip(placeFaceClip(m_hub, figureId, segmentId, kMouthClipRestFrame,
                                         [&](int clipId, int clipFigureId, double length) {
                                             return faceBuildServices().buildMouthClip(
                                                 clipId, clipFigureId, length, style, look,
@@ -173,23 +170,22 @@ bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
 }
 
 void MotionService::createEyes(bool) {
-    if (!hasSelectedSegment(m_director)) {
-        m_director.showTransientStatus(tr("Select the segment that should carry the eyes."),
-                                       4000);
+    if (!hasSelectedSegment(m_hub)) {
+        m_hub.showTransientStatus(tr("Select the segment that should carry the eyes."), 4000);
         return;
     }
     int figureId = -1;
     int segmentId = -1;
-    if (!faceClipTarget(m_director, figureId, segmentId))
+    if (!faceClipTarget(m_hub, figureId, segmentId))
         return;
-    faceBuildServices().openCreateEyesDialog(figureId, segmentId, m_director.currentLayer,
-                                             m_director.playback().currentKey);
+    faceBuildServices().openCreateEyesDialog(figureId, segmentId, m_hub.currentLayer,
+                                             m_hub.playback().currentKey);
 }
 
 bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
                                  const EyeOptions& options) {
     return finishFaceClip(placeFaceClip(
-        m_director, figureId, segmentId, 0, [&](int clipId, int clipFigureId, double length) {
+        m_hub, figureId, segmentId, 0, [&](int clipId, int clipFigureId, double length) {
             Group clip;
             faceBuildServices().buildEyeClip(clip, clipFigureId, std::max(1.0, length), style,
                                              options, twoEyes == 1);
@@ -202,8 +198,8 @@ bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, in
 bool MotionService::finishFaceClip(bool placed) {
     if (placed) {
         tellOnionSkinsChanged();
-        m_director.updateViewer(false);
-        m_director.markModified();
+        m_hub.updateViewer(false);
+        m_hub.markModified();
     }
     return placed;
 }

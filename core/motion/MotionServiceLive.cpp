@@ -26,10 +26,10 @@ namespace {
 // The driven figure in the composed playhead frame the canvas cached, null
 // when that frame is not cached. The drive asks on every tick: reading it
 // there saves composing and copying the frame again.
-const Figure* cachedDrivenFigure(Hub& director, int layer, int frame, int figureId) {
+const Figure* cachedDrivenFigure(Hub& hub, int layer, int frame, int figureId) {
     if (physicsServices().isLivePhysicsOn())
         return nullptr;
-    const auto& cache = director.frames().inBetweenCache;
+    const auto& cache = hub.frames().inBetweenCache;
     const auto cached = cache.find({frame, layer});
     return cached == cache.end() ? nullptr : cached->second.findFigure(figureId);
 }
@@ -47,7 +47,7 @@ void MotionService::ensureDriveTimer() {
 }
 
 void MotionService::motionDriveTick() {
-    if (m_cameraOn && !m_director.playback().playing) {
+    if (m_cameraOn && !m_hub.playback().playing) {
         Webcam& webcam = stopMotionServices().captureWebcam();
         if (webcam.isOpen()) {
             const QImage image = webcam.getWebcamImage();
@@ -67,8 +67,8 @@ void MotionService::motionDriveTick() {
     if (!motionCountdownActive && !motionRecording)
         pollMotionRecordToggle();
     liveMotionDriveActive = m_cameraOn || m_follow;
-    if (!m_director.playback().playing)
-        m_director.updateViewer(true);
+    if (!m_hub.playback().playing)
+        m_hub.updateViewer(true);
     emit liveMotionTicked();
 }
 
@@ -111,7 +111,7 @@ void MotionService::setMotionCameraOn(bool on) {
         m_liveState = LiveMotionState();
         liveDriveLooks.clear();
         liveDriveMorphs.clear();
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
     }
     emit motionStateChanged();
 }
@@ -184,7 +184,7 @@ void MotionService::setMotionFollow(bool on) {
         MotionKeys::instance().clearHeld();
         m_livePose.active = false;
         stopDriveTimerUnlessNeeded();
-        m_director.updateViewer(false);
+        m_hub.updateViewer(false);
     }
     liveMotionDriveActive = m_cameraOn || m_follow;
     emit motionStateChanged();
@@ -228,8 +228,8 @@ void MotionService::setMotionKeyHeld(int key, bool down) {
     if (!m_follow && !motionRecording)
         return;
     applyLiveMotion();
-    if (!m_director.playback().playing)
-        m_director.updateViewer(true);
+    if (!m_hub.playback().playing)
+        m_hub.updateViewer(true);
 }
 
 bool MotionService::isMotionKeyHeld(int key) const {
@@ -240,19 +240,19 @@ int MotionService::motionTargetFigureId() const {
     // A take keeps its figure whatever is selected meanwhile.
     if (motionRecording && m_recordFigureId >= 0)
         return m_recordFigureId;
-    const auto& selected = m_director.selection().selectedFigureIds;
+    const auto& selected = m_hub.selection().selectedFigureIds;
     return selected.empty() ? -1 : selected.front();
 }
 
 Figure MotionService::motionDrivenFigure() const {
     const int target = motionTargetFigureId();
-    const int layer = motionRecording ? recordLayerIndex() : m_director.currentLayer;
-    if (target < 0 || !m_director.isValidLayer(layer))
+    const int layer = motionRecording ? recordLayerIndex() : m_hub.currentLayer;
+    if (target < 0 || !m_hub.isValidLayer(layer))
         return {};
     // As stored: without the live pose itself laid over it. Past the layer's
     // end, as its last key shows it.
-    const int playhead = std::max(0, m_director.playback().playhead);
-    if (const Figure* cached = cachedDrivenFigure(m_director, layer, playhead, target))
+    const int playhead = std::max(0, m_hub.playback().playhead);
+    if (const Figure* cached = cachedDrivenFigure(m_hub, layer, playhead, target))
         return *cached;
     Frame frame = resolveFrameWithFigure(layer, playhead, target);
     for (Figure& figure : frame.figures)
@@ -283,11 +283,10 @@ void MotionService::applyLiveMotion() {
     }
     const MotionBinding& binding = found->second;
     std::optional<Figure> resolved;
-    const int layer = motionRecording ? recordLayerIndex() : m_director.currentLayer;
+    const int layer = motionRecording ? recordLayerIndex() : m_hub.currentLayer;
     const Figure* driven =
-        m_director.isValidLayer(layer)
-            ? cachedDrivenFigure(m_director, layer, std::max(0, m_director.playback().playhead),
-                                 target)
+        m_hub.isValidLayer(layer)
+            ? cachedDrivenFigure(m_hub, layer, std::max(0, m_hub.playback().playhead), target)
             : nullptr;
     if (!driven)
         driven = &resolved.emplace(motionDrivenFigure());
@@ -338,28 +337,28 @@ void MotionService::applyLiveMotion() {
 }
 
 void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) {
-    if (!isLivePerformanceActive() || layerIndex != m_director.currentLayer ||
-        frameNumber != m_director.playback().playhead)
+    if (!isLivePerformanceActive() || layerIndex != m_hub.currentLayer ||
+        frameNumber != m_hub.playback().playhead)
         return;
     const int target = motionTargetFigureId();
     for (Figure& figure : frame.figures) {
         if (figure.id != target)
             continue;
         applyMotionPose(figure, m_livePose, motionRecording ? &m_recordFramesBefore : nullptr);
-        m_director.buildFigure(frame, layerIndex, target);
+        m_hub.buildFigure(frame, layerIndex, target);
         return;
     }
 }
 
 bool MotionService::isLivePerformanceActive() const {
-    return !m_director.playback().playing && m_livePose.active &&
+    return !m_hub.playback().playing && m_livePose.active &&
            (m_cameraOn || m_follow || m_preview.active) && !motionBindings.empty();
 }
 
 bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,
                                       int& out) const {
-    if (!isLivePerformanceActive() || layerIndex != m_director.currentLayer ||
-        frame != m_director.playback().playhead || figureId != motionTargetFigureId() ||
+    if (!isLivePerformanceActive() || layerIndex != m_hub.currentLayer ||
+        frame != m_hub.playback().playhead || figureId != motionTargetFigureId() ||
         m_livePose.hasLips || m_livePose.imageSegment != segmentId || m_livePose.imageIndex < 0)
         return false;
     out = m_livePose.imageIndex;

@@ -72,7 +72,7 @@ bool MotionService::startVoiceRecording() {
     if (!input || input->inputDevices().isEmpty()) {
         m_recordMessage = tr("No microphone was found: the take records without voice.");
         // The panel shows how the take goes while it runs; this goes to the status bar.
-        m_director.showTransientStatus(m_recordMessage, 6000);
+        m_hub.showTransientStatus(m_recordMessage, 6000);
         return false;
     }
     // A chosen microphone that is gone falls back to the default one.
@@ -131,7 +131,7 @@ bool MotionService::importVoiceTake(const QString& path) {
     if (bytes.size() < kSmallestTake)
         return false;
 
-    const int fps = m_director.fps;
+    const int fps = m_hub.fps;
     const double offset = motionVoiceOffset();
     const VoicePlacement placement = voiceTakePlacement(offset, fps, m_recordStartFrame);
     int start = placement.startFrame;
@@ -150,15 +150,15 @@ bool MotionService::importVoiceTake(const QString& path) {
 
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-    const bool newAsset = m_director.soundAssets.find(digest) == m_director.soundAssets.end();
-    m_director.soundAssets[digest] = bytes;
+    const bool newAsset = m_hub.soundAssets.find(digest) == m_hub.soundAssets.end();
+    m_hub.soundAssets[digest] = bytes;
     const QString ref = projectAssetRef(digest);
     SoundServices& sound = soundServices();
     if (!sound.cachedSoundTrack(ref)) {
         std::unique_ptr<TSoundTrack> track = sound.loadSoundTrack(ref);
         if (!track) {
             if (newAsset)
-                m_director.soundAssets.erase(digest);
+                m_hub.soundAssets.erase(digest);
             return false;
         }
         sound.cacheSoundTrack(ref, std::move(track));
@@ -171,7 +171,7 @@ bool MotionService::importVoiceTake(const QString& path) {
                 : 0;
         if (trimStartMs >= lengthMs) {
             if (newAsset)
-                m_director.soundAssets.erase(digest);
+                m_hub.soundAssets.erase(digest);
             return false;
         }
     }
@@ -179,7 +179,7 @@ bool MotionService::importVoiceTake(const QString& path) {
     settings.soundFile = ref;
     settings.displayName = QStringLiteral("Voice");
     settings.trimStart = trimStartMs;
-    m_director.soundClips.addClip(start, settings);
+    m_hub.soundClips.addClip(start, settings);
     tellSoundClipsChanged();
     return true;
 }

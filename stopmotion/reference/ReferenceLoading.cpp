@@ -158,9 +158,9 @@ void ReferenceWindow::setRangeRunner(VideoRangeRunner runner) {
 }
 
 bool ReferenceWindow::loadReferenceFromDialog() {
-    Hub* director = Hub::instance();
-    const QString start = director ? director->toolSettings().browseStartFolder()
-                                   : startFolder({}, StartFolderUse::Videos);
+    Hub* hub = Hub::instance();
+    const QString start =
+        hub ? hub->toolSettings().browseStartFolder() : startFolder({}, StartFolderUse::Videos);
     const QStringList chosen =
         mediaChooser()
             ? mediaChooser()(this, start)
@@ -172,8 +172,8 @@ bool ReferenceWindow::loadReferenceFromDialog() {
                      "*.webm *.mkv *.wmv);;All Files (*)"));
     if (chosen.isEmpty())
         return false;
-    if (director)
-        director->toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
+    if (hub)
+        hub->toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
 
     if (chosen.size() == 1) {
         const QString& path = chosen.front();

@@ -128,8 +128,8 @@ QToolButton* ReferenceWindow::makeToolButton(const QString& icon, const QString&
 }
 
 int ReferenceWindow::playbackRate() {
-    const Hub* director = Hub::instance();
-    return director && director->fps > 0 ? director->fps : 12;
+    const Hub* hub = Hub::instance();
+    return hub && hub->fps > 0 ? hub->fps : 12;
 }
 
 int ReferenceWindow::playInterval() const {

@@ -13,14 +13,14 @@
 // menus appear in the track area of the real main window.
 TEST_F(ShellTest, AdvancedTimelineShowsTheScenesKeys) {
     ASSERT_TRUE(window->setAdvancedTimeline(true, true));
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     // Three keys through the program's own commands, a tween and a camera key.
-    director->keys().appendFrame(false);
-    director->keys().appendFrame(false);
-    director->keys().setTweenFrames(director->frames().keyAtIndex(0, 1), 0, 3, false, true);
-    director->propKeyframes.cameraKeyAt(0).tweenType = 1;
-    director->propKeyframes.cameraKeyAt(6);
-    director->setPlayheadFrame(2, true, false);
+    hub->keys().appendFrame(false);
+    hub->keys().appendFrame(false);
+    hub->keys().setTweenFrames(hub->frames().keyAtIndex(0, 1), 0, 3, false, true);
+    hub->propKeyframes.cameraKeyAt(0).tweenType = 1;
+    hub->propKeyframes.cameraKeyAt(6);
+    hub->setPlayheadFrame(2, true, false);
     AdvancedTimeline* timeline = window->timeline()->advancedTimeline();
     timeline->refresh();
     QCoreApplication::processEvents();

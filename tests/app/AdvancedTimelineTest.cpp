@@ -39,7 +39,7 @@ class AdvancedTimelineTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        director = Director::instance();
+        hub = Director::instance();
         setCellWidth(16);
     }
     void TearDown() override {
@@ -65,27 +65,27 @@ protected:
         return timeline.trackScrollArea()->horizontalScrollBar();
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
 };
 
 TEST_F(AdvancedTimelineTest, TrackExtentReachesPastTheLayerAndThePlayhead) {
-    setKeys(director->layers[0], {0, 9});
-    director->playback().playhead = 100;
+    setKeys(hub->layers[0], {0, 9});
+    hub->playback().playhead = 100;
     AdvancedTimeline timeline;
     showWithViewport(timeline, 400);
     EXPECT_EQ(timeline.trackContent()->width(), 16 * (10 + 106));
     EXPECT_EQ(timeline.trackContent()->height(), 28 * timelineRowCount(&timeline));
 
     // A short layer still fills the viewport.
-    director->playback().playhead = 0;
-    setKeys(director->layers[0], {0});
+    hub->playback().playhead = 0;
+    setKeys(hub->layers[0], {0});
     timeline.resize(2400, 300);
     QApplication::processEvents();
     EXPECT_EQ(timeline.trackContent()->width(), timeline.trackScrollArea()->viewport()->width());
 }
 
 TEST_F(AdvancedTimelineTest, EnsureFrameVisibleKeepsThreeCellsOfMargin) {
-    director->playback().playhead = 300;
+    hub->playback().playhead = 300;
     AdvancedTimeline timeline;
     showWithViewport(timeline, 400);
     struct Case {
@@ -104,7 +104,7 @@ TEST_F(AdvancedTimelineTest, EnsureFrameVisibleKeepsThreeCellsOfMargin) {
 }
 
 TEST_F(AdvancedTimelineTest, FrameWidthSliderKeepsTheLeftFrame) {
-    director->playback().playhead = 300;
+    hub->playback().playhead = 300;
     AdvancedTimeline timeline;
     showWithViewport(timeline, 400);
     timeline.frameWidthSlider()->setValue(8);
@@ -118,8 +118,8 @@ TEST_F(AdvancedTimelineTest, FrameWidthSliderKeepsTheLeftFrame) {
 }
 
 TEST_F(AdvancedTimelineTest, ExpansionFollowsTheLayers) {
-    director->layerCommands().addContentLayer();
-    director->layerCommands().addContentLayer();
+    hub->layerCommands().addContentLayer();
+    hub->layerCommands().addContentLayer();
     AdvancedTimeline timeline;
     const auto expanded = [&timeline] {
         std::vector<bool> flags;
@@ -128,7 +128,7 @@ TEST_F(AdvancedTimelineTest, ExpansionFollowsTheLayers) {
         return flags;
     };
     timeline.setLayerExpanded(0, true);
-    director->layerCommands().moveLayer(0, 2);
+    hub->layerCommands().moveLayer(0, 2);
     EXPECT_EQ(expanded(), (std::vector<bool>{false, false, true}));
     timeline.setLayerExpanded(5, true);
     timeline.setLayerExpanded(-1, true);
@@ -136,14 +136,14 @@ TEST_F(AdvancedTimelineTest, ExpansionFollowsTheLayers) {
         << "indexes outside the layers are ignored";
 
     timeline.setLayerExpanded(1, true);
-    director->layers.resize(2);
+    hub->layers.resize(2);
     timeline.refresh();
     EXPECT_EQ(expanded(), (std::vector<bool>{false, true}));
 }
 
 TEST_F(AdvancedTimelineTest, FewerRowsLowerTheMaximumHeightAndPullTheScrollBack) {
     for (int i = 0; i < 11; ++i)
-        director->layerCommands().addContentLayer();
+        hub->layerCommands().addContentLayer();
     Timeline* panel = window->findChild<Timeline*>();
     AdvancedTimeline* timeline = panel->advancedTimeline();
     ASSERT_TRUE(panel->isAdvanced());
@@ -161,7 +161,7 @@ TEST_F(AdvancedTimelineTest, FewerRowsLowerTheMaximumHeightAndPullTheScrollBack)
     EXPECT_EQ(timeline->layerPanel()->scrollY, vertical->value());
 
     for (int i = 0; i < 10; ++i)
-        director->layerCommands().deleteContentLayer(director->currentLayer);
+        hub->layerCommands().deleteContentLayer(hub->currentLayer);
     EXPECT_EQ(timelineLayerCount(), 2);
     EXPECT_EQ(panel->maximumHeight(), 28 * (2 + 4) + bar + 22);
     EXPECT_LE(vertical->value(), vertical->maximum());
@@ -202,7 +202,7 @@ class ScrubBarTest : public AdvancedTimelineTest {
 protected:
     void SetUp() override {
         AdvancedTimelineTest::SetUp();
-        setKeys(director->layers[0], {0, 4, 8, 12});
+        setKeys(hub->layers[0], {0, 4, 8, 12});
         window->timeline()->advancedTimeline()->refresh();
         bar = window->timeline()->advancedTimeline()->scrubBar();
         QObject::connect(&menuCloser, &QTimer::timeout, [this] {
@@ -233,17 +233,17 @@ protected:
 
 TEST_F(ScrubBarTest, DraggingScrubsThePlayheadAndTheEndSettlesIt) {
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(xOf(3), 10));
-    EXPECT_EQ(director->playback().playhead, 3);
-    EXPECT_TRUE(director->playback().scrubbing);
+    EXPECT_EQ(hub->playback().playhead, 3);
+    EXPECT_TRUE(hub->playback().scrubbing);
     for (const int frame : {6, 10, 20}) {
         move(xOf(frame), Qt::LeftButton);
-        EXPECT_EQ(director->playback().playhead, frame);
+        EXPECT_EQ(hub->playback().playhead, frame);
     }
     move(-40, Qt::LeftButton);
-    EXPECT_EQ(director->playback().playhead, 0) << "never before the first frame";
+    EXPECT_EQ(hub->playback().playhead, 0) << "never before the first frame";
     move(xOf(6), Qt::LeftButton);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xOf(6), 10));
-    EXPECT_FALSE(director->playback().scrubbing);
+    EXPECT_FALSE(hub->playback().scrubbing);
     EXPECT_EQ(bar->mode(), ATScrubBar::Idle);
     EXPECT_EQ(window->timeline()->advancedTimeline()->clickedFrame(), 6);
 }
@@ -254,7 +254,7 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(5), 10));
     move(xOf(5) + 3, Qt::RightButton);
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(5) + 3, 10));
-    EXPECT_EQ(director->playback().playRangeStart, -1);
+    EXPECT_EQ(hub->playback().playRangeStart, -1);
     EXPECT_FALSE(offered.empty());
 
     // Further, it selects a range of keys from the pressed one, and no menu.
@@ -267,10 +267,8 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     QTest::qWait(30);
     EXPECT_TRUE(offered.empty());
     menuCloser.stop();
-    const int startKey =
-        director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart, 0);
-    const int endKey =
-        director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, 0);
+    const int startKey = hub->frames().getKeyForFrameOrIndex(hub->playback().playRangeStart, 0);
+    const int endKey = hub->frames().getKeyForFrameOrIndex(hub->playback().playRangeEnd, 0);
     EXPECT_EQ(startKey, 4);
     EXPECT_EQ(endKey, 8);
 
@@ -282,33 +280,33 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     EXPECT_TRUE(bar->isNearRangeEnd(QPoint(endEdge - 7, 10)));
 
     // Dragging the start past the end swaps the ends.
-    const int playhead = director->playback().playhead;
+    const int playhead = hub->playback().playhead;
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(startEdge + 2, 10));
     EXPECT_EQ(bar->mode(), ATScrubBar::DraggingStart);
     move(xOf(13), Qt::LeftButton);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xOf(13), 10));
-    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart, 0), 8);
-    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, 0), 12);
-    EXPECT_LE(director->playback().playRangeStart, director->playback().playRangeEnd);
-    EXPECT_EQ(director->playback().playhead, playhead) << "a handle drag does not scrub";
+    EXPECT_EQ(hub->frames().getKeyForFrameOrIndex(hub->playback().playRangeStart, 0), 8);
+    EXPECT_EQ(hub->frames().getKeyForFrameOrIndex(hub->playback().playRangeEnd, 0), 12);
+    EXPECT_LE(hub->playback().playRangeStart, hub->playback().playRangeEnd);
+    EXPECT_EQ(hub->playback().playhead, playhead) << "a handle drag does not scrub";
 
     // Sent directly: QTest's double click leaves its button state pressed.
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(xOf(2), 10),
                             bar->mapToGlobal(QPointF(xOf(2), 10)), Qt::LeftButton, Qt::LeftButton,
                             Qt::NoModifier);
     QApplication::sendEvent(bar, &doubleClick);
-    EXPECT_EQ(director->playback().playRangeStart, -1);
-    EXPECT_EQ(director->playback().playRangeEnd, -1);
+    EXPECT_EQ(hub->playback().playRangeStart, -1);
+    EXPECT_EQ(hub->playback().playRangeEnd, -1);
 }
 
 TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
-    director->layerCommands().addContentLayer();
-    director->layerCommands().addContentLayer();
-    for (Layer& layer : director->layers)
+    hub->layerCommands().addContentLayer();
+    hub->layerCommands().addContentLayer();
+    for (Layer& layer : hub->layers)
         setKeys(layer, {0, 6, 12});
-    director->markers[6] = QColor(Qt::green);
-    director->playback().setPlayRange(0, 1);
-    director->setPlayheadFrame(9, true, false);
+    hub->markers[6] = QColor(Qt::green);
+    hub->playback().setPlayRange(0, 1);
+    hub->setPlayheadFrame(9, true, false);
     window->timeline()->advancedTimeline()->refresh();
     Timeline* panel = window->findChild<Timeline*>();
     ASSERT_TRUE(panel->isAdvanced());
@@ -335,7 +333,7 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
     };
     const auto menuFor = [this] {
         QMenu menu;
-        addFrameEditActions(&menu, director);
+        addFrameEditActions(&menu, hub);
         const Entries result = entries(menu);
         emit menu.aboutToHide();
         QCoreApplication::processEvents();
@@ -346,8 +344,8 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
     QAction* cut = Commands::instance()->find(QStringLiteral("cut"));
     ASSERT_NE(cut, nullptr);
     cut->setEnabled(true);
-    setKeys(director->layers[0], {});
-    director->selection().selectedFrames.clear();
+    setKeys(hub->layers[0], {});
+    hub->selection().selectedFrames.clear();
     EXPECT_EQ(
         menuFor(),
         join({"cut(off)", "copy(off)", "|", "new_frame", "duplicate", "blank_frame", "|"}, markers))
@@ -355,9 +353,9 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
     EXPECT_TRUE(cut->isEnabled())
         << "the shared action is given back its state when the menu hides";
 
-    setKeys(director->layers[0], {0});
-    director->selection().selectedFrames = {0};
-    director->playback().currentKey = 0;
+    setKeys(hub->layers[0], {0});
+    hub->selection().selectedFrames = {0};
+    hub->playback().currentKey = 0;
     EXPECT_EQ(menuFor(), join({"cut", "copy", "|", "new_frame", "duplicate", "blank_frame", "|",
                                "select_all_frames", "select_frames_to_beginning(off)",
                                "select_frames_to_end(off)", "|", "frame_move_left",
@@ -366,11 +364,11 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
                               markers))
         << "one key";
 
-    setKeys(director->layers[0], {0, 4, 8});
-    director->selection().selectedFrames = {0, 4};
-    director->playback().currentKey = 4;
-    director->markers[2] = QColor(Qt::red);
-    director->markerCommands().updateHasMarkers();
+    setKeys(hub->layers[0], {0, 4, 8});
+    hub->selection().selectedFrames = {0, 4};
+    hub->playback().currentKey = 4;
+    hub->markers[2] = QColor(Qt::red);
+    hub->markerCommands().updateHasMarkers();
     Clipboard::instance()->contentKind = Clipboard::Frames;
     Clipboard::instance()->frames = {Frame()};
     EXPECT_EQ(menuFor(),
@@ -411,27 +409,27 @@ TEST_F(ScrubBarTest, ARightClickOpensTheFrameMenuAtItsKey) {
     closeMenuSoon();
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
-    EXPECT_EQ(director->playback().playhead, 8);
-    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{8}));
+    EXPECT_EQ(hub->playback().playhead, 8);
+    EXPECT_EQ(hub->selection().selectedFrames, (std::vector<int>{8}));
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(offered.front(), "cut");
-    EXPECT_EQ(director->playback().playRangeStart, -1) << "a click selects no range";
+    EXPECT_EQ(hub->playback().playRangeStart, -1) << "a click selects no range";
 }
 
 // The ruler's Cut and the Delete key remove the same frames for the same
 // selected keys, also with the playhead on one of the keys' in-betweens.
 TEST_F(ScrubBarTest, CutFromTheMenuRemovesWhatDeleteRemoves) {
     const auto keysAfter = [this](const char* command, int playhead) {
-        setKeys(director->layers[0], {0, 4, 8, 12});
+        setKeys(hub->layers[0], {0, 4, 8, 12});
         window->timeline()->advancedTimeline()->refresh();
-        director->setPlayheadFrame(playhead, true, false);
-        director->playback().setSelectionMode(1);
-        director->selection().selectedFrames = {8};
+        hub->setPlayheadFrame(playhead, true, false);
+        hub->playback().setSelectionMode(1);
+        hub->selection().selectedFrames = {8};
         QAction* action = Commands::instance()->find(QString::fromLatin1(command));
         action->setEnabled(true);
         action->trigger();
         std::vector<int> keys;
-        for (const auto& [key, frame] : director->layers[0].frames)
+        for (const auto& [key, frame] : hub->layers[0].frames)
             keys.push_back(key);
         return keys;
     };

@@ -26,8 +26,8 @@ QString writeTone(const QTemporaryDir& folder, const QString& name, int seconds)
 // The library stays open while a sound added to the project meanwhile is
 // decoded and the views are told; only a sound chosen in it ends it.
 TEST_F(MainWindowTest, TheAudioLibraryOutlivesASoundDecodedWhileItIsOpen) {
-    Director* director = Director::instance();
-    director->sound().setSoundOutput(std::make_unique<FakeSoundOutput>());
+    Director* hub = Director::instance();
+    hub->sound().setSoundOutput(std::make_unique<FakeSoundOutput>());
     const QTemporaryDir folder;
     const QString added = writeTone(folder, QStringLiteral("added.wav"), 20);
     const QString chosen = writeTone(folder, QStringLiteral("chosen.wav"), 1);
@@ -44,11 +44,11 @@ TEST_F(MainWindowTest, TheAudioLibraryOutlivesASoundDecodedWhileItIsOpen) {
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
 
-    ASSERT_TRUE(director->sound().setSound(added));
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    const int clipId = director->soundClips.clips.front().id;
+    ASSERT_TRUE(hub->sound().setSound(added));
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    const int clipId = hub->soundClips.clips.front().id;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return director->sound().processedSoundTrackIfDecoded(clipId) != nullptr; }, 20000));
+        [&] { return hub->sound().processedSoundTrackIfDecoded(clipId) != nullptr; }, 20000));
     QTest::qWait(50);
     EXPECT_TRUE(library->isVisible()) << "the decoded sound's notice closed the library";
     EXPECT_EQ(panel->soundNameLabel->text(), QStringLiteral("added.wav"));
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, TheAudioLibraryOutlivesASoundDecodedWhileItIsOpen) {
         const FileDialogAnswer answer(chosen);
         QTest::mouseClick(library->loadButton(), Qt::LeftButton);
     }
-    EXPECT_EQ(director->soundClips.clips.size(), 2u);
+    EXPECT_EQ(hub->soundClips.clips.size(), 2u);
     EXPECT_FALSE(library->isVisible()) << "a chosen sound ends the library";
 }
 

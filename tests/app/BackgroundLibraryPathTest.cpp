@@ -15,9 +15,9 @@
 
 namespace {
 
-QString sourcePathOfBackground(const Director& director, int frame) {
-    const int id = director.propKeyframes.backgroundKeys.at(frame).backgroundId;
-    for (const Image& image : director.images)
+QString sourcePathOfBackground(const Director& hub, int frame) {
+    const int id = hub.propKeyframes.backgroundKeys.at(frame).backgroundId;
+    for (const Image& image : hub.images)
         if (image.id == id)
             return image.sourcePath;
     return {};
@@ -26,7 +26,7 @@ QString sourcePathOfBackground(const Director& director, int frame) {
 } // namespace
 
 TEST_F(MainWindowTest, TheBackgroundLibraryFromPropertiesSetsTheSceneBackground) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QString root = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                          QStringLiteral("/Vexlora/Backgrounds");
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Hills")));
@@ -54,14 +54,14 @@ TEST_F(MainWindowTest, TheBackgroundLibraryFromPropertiesSetsTheSceneBackground)
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(item, Qt::LeftButton);
     EXPECT_FALSE(library->isVisible()) << "choosing closes the library";
-    EXPECT_EQ(sourcePathOfBackground(*director, 0), meadow);
+    EXPECT_EQ(sourcePathOfBackground(*hub, 0), meadow);
 
     // A frame saved as a background joins the kept dialog's list.
     const std::size_t before = library->items().size();
-    director->exports().frameToBackground();
+    hub->exports().frameToBackground();
     ASSERT_EQ(library->items().size(), before + 1);
     const QString saved = library->items().back()->path();
     EXPECT_EQ(QFileInfo(saved).absolutePath(), root);
     EXPECT_EQ(library->currentCategory(), QStringLiteral("All"));
-    EXPECT_EQ(sourcePathOfBackground(*director, 0), saved);
+    EXPECT_EQ(sourcePathOfBackground(*hub, 0), saved);
 }

@@ -38,24 +38,24 @@ class BrushAssetsPath : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        Director* director = Director::instance();
-        for (const UserStamp& stamp : director->userStamps.stamps)
+        Director* hub = Director::instance();
+        for (const UserStamp& stamp : hub->userStamps.stamps)
             keptStampIds.append(stamp.id);
-        if (const BrushLibrary* library = director->brushLibrary())
+        if (const BrushLibrary* library = hub->brushLibrary())
             for (const BrushLibraryEntry& entry : library->entries())
                 keptPresetIds.append(entry.id);
     }
     // The user's stamps and presets outlive the window: what a test imported
     // would be in the next test's stores.
     void TearDown() override {
-        Director* director = Director::instance();
-        UserStampStore& stamps = director->userStamps;
+        Director* hub = Director::instance();
+        UserStampStore& stamps = hub->userStamps;
         for (const UserStamp& stamp : QList<UserStamp>(stamps.stamps))
             if (!keptStampIds.contains(stamp.id)) {
                 EXPECT_TRUE(stamps.deleteUserStamp(stamp.brushIndex, nullptr));
             }
         EXPECT_TRUE(stamps.saveUserStamps());
-        if (BrushLibrary* library = director->brushLibrary()) {
+        if (BrushLibrary* library = hub->brushLibrary()) {
             for (const BrushLibraryEntry& entry : QList<BrushLibraryEntry>(library->entries()))
                 if (!keptPresetIds.contains(entry.id))
                     library->removePreset(entry.id);
@@ -87,10 +87,9 @@ protected:
     }
     // Every brush index the current key's figures and strokes draw with.
     QList<int> drawnBrushes() {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         QList<int> indices;
-        const Frame* key =
-            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
         if (!key)
             return indices;
         for (const Figure& figure : key->figures) {
@@ -138,9 +137,9 @@ protected:
 };
 
 TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone) {
-    Director* director = Director::instance();
-    UserStampStore& stamps = director->userStamps;
-    BrushLibrary* library = director->brushLibrary();
+    Director* hub = Director::instance();
+    UserStampStore& stamps = hub->userStamps;
+    BrushLibrary* library = hub->brushLibrary();
     ASSERT_NE(library, nullptr);
     const int presetsBefore = int(library->entries().size());
 
@@ -193,7 +192,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     ASSERT_TRUE(drawnBrushes().contains(back.brushIndex));
 
     const QString project = folder.filePath("crosses.vxproj");
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, project, false));
 
     // Another machine, as far as the stores go: no stamp, no preset.
     const QList<BrushLibraryEntry> presets = library->entries();
@@ -203,10 +202,10 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     ASSERT_TRUE(stamps.saveUserStamps());
     ASSERT_TRUE(library->save());
     QDir(userStampLibraryPath()).removeRecursively();
-    director->resetScene(1920, 1080);
-    director->modified = false;
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
 
-    ASSERT_TRUE(director->projectFiles().openProject(project));
+    ASSERT_TRUE(hub->projectFiles().openProject(project));
     const QList<int> reopened = drawnBrushes();
     ASSERT_FALSE(reopened.isEmpty());
     int stamp = -1;
@@ -230,9 +229,9 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
 }
 
 TEST_F(BrushAssetsPath, APhotoshopBrushFileImportsAsAStampWhosePresetDraws) {
-    Director* director = Director::instance();
-    UserStampStore& stamps = director->userStamps;
-    BrushLibrary* library = director->brushLibrary();
+    Director* hub = Director::instance();
+    UserStampStore& stamps = hub->userStamps;
+    BrushLibrary* library = hub->brushLibrary();
     ASSERT_NE(library, nullptr);
     const int presetsBefore = int(library->entries().size());
 

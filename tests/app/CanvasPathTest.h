@@ -19,8 +19,8 @@ protected:
         dragCanvasThrough(*window->viewer(), points);
     }
     Frame& currentKey() {
-        Director* director = Director::instance();
-        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        Director* hub = Director::instance();
+        return *keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     }
     std::size_t steps() { return Undo::instance()->undoEntries().size(); }
 };

@@ -56,35 +56,35 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
-        director = Director::instance();
+        hub = Director::instance();
         viewer = window->viewer();
         window->moveToolPressed();
     }
     void TearDown() override {
-        director->groups.clear();
-        director->characters.clear();
-        director->clips().characterWorkspaceActive = false;
-        director->activeCharacterPart = -1;
+        hub->groups.clear();
+        hub->characters.clear();
+        hub->clips().characterWorkspaceActive = false;
+        hub->activeCharacterPart = -1;
         // The next test in this process starts with the move tool.
         window->moveToolPressed();
         ShellTest::TearDown();
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer* viewer = nullptr;
 };
 
 // Two pointing devices: a left press while the left button is still held
 // picks nothing, until the release ends the first press.
 TEST_F(CanvasPicks, ASecondPressBeforeTheReleaseReachesNoTool) {
-    Frame& key = director->layers.front().frames.at(0);
+    Frame& key = hub->layers.front().frames.at(0);
     key.figures = {clipLimbFigure(0), clipLimbFigure(0)};
     key.figures[0].segments.front().segGroupId = -1;
     key.figures[1].id = 2;
     key.figures[1].segments.front().segGroupId = -1;
     key.figures[1].location = QPointF(300, -100);
     for (const int id : {1, 2})
-        director->buildFigure(key, 0, id);
+        hub->buildFigure(key, 0, id);
     const auto send = [this](QEvent::Type type, QPointF scene, Qt::MouseButtons buttons) {
         const QPointF at = viewer->screenToScenePoint(scene);
         QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, buttons,
@@ -92,12 +92,12 @@ TEST_F(CanvasPicks, ASecondPressBeforeTheReleaseReachesNoTool) {
         QApplication::sendEvent(viewer, &event);
     };
     send(QEvent::MouseButtonPress, {0, 100}, Qt::LeftButton);
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     send(QEvent::MouseButtonPress, {300, 100}, Qt::LeftButton);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     send(QEvent::MouseButtonRelease, {0, 100}, Qt::NoButton);
     click(*viewer, {300, 100});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2})
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{2})
         << "after the release presses pick again";
 }
 
@@ -135,27 +135,27 @@ TEST_F(CanvasPicks, TheMoveAndEditToolsPickABentClipByWhatItShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         figure.segments.front().isStatic = c.isStatic;
-        setUpLayers(*director, {{{0, {figure}}}});
-        director->groups = {discClip(5, {Qt::red})};
+        setUpLayers(*hub, {{{0, {figure}}}});
+        hub->groups = {discClip(5, {Qt::red})};
         ((*window).*c.tool)(false);
-        director->selection().selectedFigureIds.clear();
-        director->canvasInput().pickedSegmentId = -1;
+        hub->selection().selectedFigureIds.clear();
+        hub->canvasInput().pickedSegmentId = -1;
         click(*viewer, c.point);
-        EXPECT_EQ(director->selection().selectedFigureIds,
+        EXPECT_EQ(hub->selection().selectedFigureIds,
                   c.picked ? std::vector<int>{1} : std::vector<int>{});
-        EXPECT_EQ(director->canvasInput().pickedSegmentId, c.picked ? 1 : -1);
+        EXPECT_EQ(hub->canvasInput().pickedSegmentId, c.picked ? 1 : -1);
     }
 }
 
 TEST_F(CanvasPicks, AOneLayerClipShowsFadedByItsLayer) {
     // The clip's only layer holds a red disc at half opacity: doubled to
     // radius 40, it lies on the scene's origin.
-    setUpLayers(*director, {{{0, {clipLimbFigure(0)}}}});
+    setUpLayers(*hub, {{{0, {clipLimbFigure(0)}}}});
     Group clip = discClip(5, {Qt::red});
     LayerFxKey faded;
     faded.stackOpacity = 128 / 255.0;
     clip.clipLayers.front().fxKeys[0] = faded;
-    director->groups = {clip};
+    hub->groups = {clip};
     const QImage canvas = paintSettled(*viewer);
     // The window's picture holds the canvas as the canvas itself read it.
     QImage shot = window->grab().toImage();
@@ -170,21 +170,21 @@ TEST_F(CanvasPicks, AOneLayerClipShowsFadedByItsLayer) {
 
 TEST_F(CanvasPicks, CtrlAltPicksTheShownColourForTheDrawTool) {
     const QColor red(200, 40, 30);
-    setUpLayers(*director, {{{0, {discFigure(1, QPointF(0, 0), 200, red)}}}});
+    setUpLayers(*hub, {{{0, {discFigure(1, QPointF(0, 0), 200, red)}}}});
     window->drawToolPressed();
     paintSettled(*viewer);
-    QSignalSpy picked(director, &Director::drawColorChanged);
+    QSignalSpy picked(hub, &Director::drawColorChanged);
     click(*viewer, QPointF(0, 0), Qt::ControlModifier | Qt::AltModifier);
     ASSERT_EQ(picked.count(), 1);
     const QColor colour = picked.front().front().value<QColor>();
     EXPECT_TRUE(colourNear(colour.rgb(), red, 3)) << colour.name().toStdString();
     // The pick is all the press did: nothing was drawn.
-    EXPECT_EQ(director->layers.front().frames.at(0).figures.size(), 1u);
+    EXPECT_EQ(hub->layers.front().frames.at(0).figures.size(), 1u);
 }
 
 TEST_F(CanvasPicks, APressOnALockedPartSwitchesToThePartUnderIt) {
-    setUpLayers(*director, {{{0, {discFigure(1, QPointF(0, 0), 20, Qt::black)}}}});
-    director->groups = {discClip(5, {Qt::red}), discClip(6, {Qt::blue})};
+    setUpLayers(*hub, {{{0, {discFigure(1, QPointF(0, 0), 20, Qt::black)}}}});
+    hub->groups = {discClip(5, {Qt::red}), discClip(6, {Qt::blue})};
     Character character;
     character.id = 1;
     CharacterPart locked;
@@ -195,24 +195,24 @@ TEST_F(CanvasPicks, APressOnALockedPartSwitchesToThePartUnderIt) {
     other.offset = QPointF(300, 0);
     character.parts = {locked, other};
     character.activePart = 0;
-    director->characters = {character};
-    director->activeCharacterId = 1;
-    director->activeCharacterPart = 0;
-    director->clips().characterWorkspaceActive = true;
+    hub->characters = {character};
+    hub->activeCharacterId = 1;
+    hub->activeCharacterPart = 0;
+    hub->clips().characterWorkspaceActive = true;
 
     // Beside every part: the locked part stays and says so.
     click(*viewer, QPointF(-300, 200));
-    EXPECT_EQ(director->activeCharacterPart, 0);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
     EXPECT_EQ(window->statusBarWidget()->currentMessage(), QStringLiteral("This clip is locked."));
     // On the other part's disc (radius 20 about its offset).
     click(*viewer, QPointF(310, 5));
-    EXPECT_EQ(director->activeCharacterPart, 1);
-    EXPECT_EQ(director->characters.front().activePart, 1);
+    EXPECT_EQ(hub->activeCharacterPart, 1);
+    EXPECT_EQ(hub->characters.front().activePart, 1);
     // Another tool than move or clip handles only hears that the part is locked.
-    director->activeCharacterPart = 0;
+    hub->activeCharacterPart = 0;
     window->lineToolPressed();
     click(*viewer, QPointF(310, 5));
-    EXPECT_EQ(director->activeCharacterPart, 0);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
 }
 
 } // namespace

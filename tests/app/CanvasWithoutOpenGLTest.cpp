@@ -37,8 +37,8 @@ protected:
     }
 
     const Frame* currentKey() const {
-        const Director* director = Director::instance();
-        return keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        const Director* hub = Director::instance();
+        return keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     }
 
     // A drag of the current tool across the canvas, in scene points.
@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(CanvasWithoutOpenGL, TheCanvasSaysWhyItCannotDrawThroughEveryRepaint) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Viewer* viewer = window->viewer();
     ASSERT_FALSE(viewer->isValid()) << "the canvas got an OpenGL context";
     expectMessageShown("the first paint");
@@ -92,7 +92,7 @@ TEST_F(CanvasWithoutOpenGL, TheCanvasSaysWhyItCannotDrawThroughEveryRepaint) {
     // A new key, a stroke of the draw tool on it and the quality switch, whose
     // canvas targets would be made again: each repaints the canvas.
     Commands::instance()->find(QStringLiteral("new_frame"))->trigger();
-    EXPECT_EQ(director->layers.front().frames.size(), 2u);
+    EXPECT_EQ(hub->layers.front().frames.size(), 2u);
     expectMessageShown("a new key");
     ASSERT_TRUE(focusAndWait(viewer));
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
@@ -106,7 +106,7 @@ TEST_F(CanvasWithoutOpenGL, TheCanvasSaysWhyItCannotDrawThroughEveryRepaint) {
 }
 
 TEST_F(CanvasWithoutOpenGL, AnExportSaysItNeedsOpenGLAndTheSceneStillSaves) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     ASSERT_TRUE(focusAndWait(window->viewer()));
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
     drag(QPointF(-200, 0), QPointF(200, 0));
@@ -132,13 +132,13 @@ TEST_F(CanvasWithoutOpenGL, AnExportSaysItNeedsOpenGLAndTheSceneStillSaves) {
     const QString path = folder.filePath(QStringLiteral("unseen.vxproj"));
     promptPath = path;
     Commands::instance()->find(QStringLiteral("save"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->projectFiles().saveInProgress(); }, 20000));
     ProjectLoadState saved;
     ASSERT_TRUE(loadProjectFile(path, saved));
     ASSERT_FALSE(saved.layers.empty());
     ASSERT_TRUE(saved.layers.front().frames.count(0));
     EXPECT_EQ(saved.layers.front().frames.at(0).figures.size(), 1u);
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
 }
 
 } // namespace

@@ -47,16 +47,15 @@ protected:
         setUpWithCameras(picture);
     }
     QStringList keyFileNames() const {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         QStringList names;
-        for (const Layer& layer : director->layers)
+        for (const Layer& layer : hub->layers)
             if (layer.role == Layer::StopMotion)
                 for (const auto& [key, frame] : layer.frames)
                     if (!frame.figures.empty())
                         names.append(
-                            director
-                                ->images[std::size_t(director->stopMotion().captureImageRow(
-                                    frame.figures.front().segments.front().imageIndex))]
+                            hub->images[std::size_t(hub->stopMotion().captureImageRow(
+                                            frame.figures.front().segments.front().imageIndex))]
                                 .captureFileName);
         return names;
     }
@@ -89,7 +88,7 @@ protected:
 };
 
 TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFolder) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     StopMotionSession* session = StopMotionSession::instance();
     StopMotion* engine = StopMotion::instance();
     StopMotionHost* host = StopMotionHost::instance();
@@ -167,12 +166,12 @@ TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFol
     EXPECT_EQ(captureKeys(), std::vector<int>{0}) << "a test shot is no frame";
 
     // The project brings back its camera and options.
-    ASSERT_TRUE(director->projectFiles().save());
+    ASSERT_TRUE(hub->projectFiles().save());
     window->setWorkspaceMode(0);
     engine->selectCamera(QString());
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     EXPECT_EQ(host->captureNumberOfFrames, 1);
-    ASSERT_TRUE(director->projectFiles().openProject(promptPath));
+    ASSERT_TRUE(hub->projectFiles().openProject(promptPath));
     EXPECT_EQ(host->captureNumberOfFrames, 2);
     EXPECT_EQ(exposeAs->currentText(), QStringLiteral("2s"));
     EXPECT_EQ(session->cameraInfo().cameraName, QStringLiteral("Desk Cam"));
@@ -188,7 +187,7 @@ TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFol
         still.fill(qRgb(200, 100, 0));
         ASSERT_TRUE(still.save(stills + QLatin1Char('/') + QLatin1String(name), "JPG"));
     }
-    StopMotionService& service = director->stopMotion();
+    StopMotionService& service = hub->stopMotion();
     const StopMotionService::RebuildPrompts kept = service.rebuildPrompts;
     service.rebuildPrompts.chooseFolder = [&](const QString&, const QString&) { return stills; };
     service.rebuildPrompts.confirm = [](const QString&, const QString&) { return true; };

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     StopMotionSession* session = StopMotionSession::instance();
     StopMotion* engine = StopMotion::instance();
     promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
@@ -60,7 +60,7 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     engine->waitForPendingWrites();
     EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/Images/stopmo_0001.jpg")));
     EXPECT_EQ(session->cameraAt(), 1);
-    EXPECT_EQ(director->playback().playhead, 1);
+    EXPECT_EQ(hub->playback().playhead, 1);
 
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Return);
@@ -88,19 +88,19 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
 
     QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
     ASSERT_EQ(captureKeys(), std::vector<int>{0});
-    ASSERT_TRUE(director->projectFiles().save());
+    ASSERT_TRUE(hub->projectFiles().save());
 
     window->setWorkspaceMode(0);
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     ASSERT_TRUE(captureKeys().empty());
-    ASSERT_TRUE(director->projectFiles().openProject(promptPath));
+    ASSERT_TRUE(hub->projectFiles().openProject(promptPath));
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     EXPECT_EQ(session->captureFolder(), captures);
     EXPECT_EQ(session->cameraAt(), 1);
     const int row =
-        director->stopMotion().captureImageRow(director->stopMotion().stopMotionCaptureCount() - 1);
+        hub->stopMotion().captureImageRow(hub->stopMotion().stopMotionCaptureCount() - 1);
     ASSERT_GE(row, 0);
-    const Image& image = director->images[std::size_t(row)];
+    const Image& image = hub->images[std::size_t(row)];
     EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/Images/") + image.captureFileName));
     EXPECT_FALSE(image.pixmap.isNull()) << "read back from the capture folder";
 }
@@ -109,7 +109,7 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
 // waits for the still, and a still that fails takes its frame back, said in
 // the status bar, before the project is written.
 TEST_F(CapturePathTest, AShotIsAFrameAtOnceAndASaveRightAfterHoldsOnlyWhatLanded) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     promptPath = folder.filePath(QStringLiteral("quick.vxproj"));
     SegmentedToggle* segments = window->workspaceSwitch();
     QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(2).center().toPoint());
@@ -128,10 +128,10 @@ TEST_F(CapturePathTest, AShotIsAFrameAtOnceAndASaveRightAfterHoldsOnlyWhatLanded
 
     QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
     ASSERT_EQ(captureKeys(), std::vector<int>{0});
-    const int row = director->stopMotion().captureImageRow(0);
+    const int row = hub->stopMotion().captureImageRow(0);
     ASSERT_GE(row, 0);
-    EXPECT_FALSE(director->images[std::size_t(row)].pixmap.isNull()) << "shown from memory";
-    ASSERT_TRUE(director->projectFiles().save());
+    EXPECT_FALSE(hub->images[std::size_t(row)].pixmap.isNull()) << "shown from memory";
+    ASSERT_TRUE(hub->projectFiles().save());
     EXPECT_EQ(QImage(first).size(), QSize(1920, 1080)) << "on disk once the save returns";
 
     // A file where the stills' folder belongs.
@@ -140,10 +140,10 @@ TEST_F(CapturePathTest, AShotIsAFrameAtOnceAndASaveRightAfterHoldsOnlyWhatLanded
         QFile blocker(captures.filePath(QStringLiteral("Images")));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1}));
-    ASSERT_TRUE(director->projectFiles().save());
+    ASSERT_TRUE(hub->projectFiles().save());
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     // The save's own word follows in the status bar.
     ASSERT_FALSE(status.isEmpty());
@@ -154,8 +154,8 @@ TEST_F(CapturePathTest, AShotIsAFrameAtOnceAndASaveRightAfterHoldsOnlyWhatLanded
     ASSERT_TRUE(QDir(captures).rename(QStringLiteral("Images.kept"), QStringLiteral("Images")));
 
     window->setWorkspaceMode(0);
-    director->resetScene(1920, 1080);
-    ASSERT_TRUE(director->projectFiles().openProject(promptPath));
+    hub->resetScene(1920, 1080);
+    ASSERT_TRUE(hub->projectFiles().openProject(promptPath));
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
 }
 
@@ -167,8 +167,8 @@ protected:
 };
 
 TEST_F(CaptureLoadPathTest, ACaptureStillLoadingWhenThePlayheadLandsOnItIsDrawnOnArrival) {
-    Director* director = Director::instance();
-    StopMotionService& captures = director->stopMotion();
+    Director* hub = Director::instance();
+    StopMotionService& captures = hub->stopMotion();
     promptPath = folder.filePath(QStringLiteral("steps.vxproj"));
     SegmentedToggle* segments = window->workspaceSwitch();
     QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(2).center().toPoint());
@@ -192,19 +192,19 @@ TEST_F(CaptureLoadPathTest, ACaptureStillLoadingWhenThePlayheadLandsOnItIsDrawnO
     EXPECT_TRUE(QTest::qWaitFor([&] { return !captures.captureImageLoadersRunning(); }, 10000));
 
     // As a project opened from disk: no capture in memory.
-    for (Image& image : director->images)
+    for (Image& image : hub->images)
         image.clearPixmaps();
     captures.invalidateCaptureImages();
     const auto loaded = [&](int capture) {
         const int row = captures.captureImageRow(capture);
-        return row >= 0 && !director->images[std::size_t(row)].pixmap.isNull();
+        return row >= 0 && !hub->images[std::size_t(row)].pixmap.isNull();
     };
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
-    director->setPlayheadFrame(14, true, false);
+    hub->setPlayheadFrame(14, true, false);
     ASSERT_TRUE(captures.hasCaptureImageLoader(15));
     QTest::keyClick(viewer, Qt::Key_Period);
-    ASSERT_EQ(director->playback().playhead, 15);
+    ASSERT_EQ(hub->playback().playhead, 15);
     ASSERT_FALSE(loaded(15)) << "its loader still has it";
 
     // What the canvas is told to draw from here on: the step drew the frame

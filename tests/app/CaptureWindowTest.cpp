@@ -63,29 +63,27 @@ TEST_F(MotionPanelTest, TheCaptureWindowStaysShutWhileTheTimelineRecords) {
 // mapped: the held key over four frames becomes one of the user's actions,
 // which the Library page then lists.
 TEST_F(MotionPanelTest, SavingFramesOfAMappedFigureAddsAnActionToTheLibrary) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("new_zelk")->trigger();
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_TRUE(key && !key->figures.empty());
     const Figure& figure = key->figures.back();
-    director->selection().selectedFigureIds = {figure.id};
-    MotionBinding& binding = director->motion().motionBindings[figure.id];
+    hub->selection().selectedFigureIds = {figure.id};
+    MotionBinding& binding = hub->motion().motionBindings[figure.id];
     binding.figureId = figure.id;
     binding.partSegment[8] = figure.segments[0].id;
     binding.partSegment[9] = figure.segments[2].id;
-    director->selection().selectedFrames = {3, 0};
+    hub->selection().selectedFrames = {3, 0};
     QStringList told;
-    director->motion().setActionFromFramesAsker([] {
+    hub->motion().setActionFromFramesAsker([] {
         return MotionService::ActionFromFramesChoice{"Stand still", false, false};
     });
-    director->motion().setActionFromFramesMessages(
-        [&told](const QString& text, bool) { told << text; });
+    hub->motion().setActionFromFramesMessages([&told](const QString& text, bool) { told << text; });
     action("save_timeline_action")->trigger();
-    director->motion().setActionFromFramesAsker(nullptr);
-    director->motion().setActionFromFramesMessages(nullptr);
+    hub->motion().setActionFromFramesAsker(nullptr);
+    hub->motion().setActionFromFramesMessages(nullptr);
     EXPECT_EQ(told, QStringList{"Saved to your library."});
     const MotionClip* saved =
         findMotionClip(MotionLibrary::instance().rootMotionClips(), "mine/stand-still");

@@ -39,28 +39,28 @@ QToolButton* buttonNamed(QWidget* panel, const QString& name) {
 using CharacterPathTest = ShellTest;
 
 TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->workspaceSwitch()->setCurrentIndex(1);
-    ASSERT_TRUE(director->clips().characterWorkspaceActive);
+    ASSERT_TRUE(hub->clips().characterWorkspaceActive);
     CharacterPanel* panel = window->characterColumn()->panel();
     QCoreApplication::processEvents();
-    ASSERT_EQ(director->characters.size(), 1u);
+    ASSERT_EQ(hub->characters.size(), 1u);
     EXPECT_EQ(panel->partList()->count(), 1) << "a first character with a blank part";
 
     QToolButton* newClip = buttonNamed(panel, QStringLiteral("New Clip"));
     ASSERT_NE(newClip, nullptr);
     newClip->click();
     QCoreApplication::processEvents();
-    ASSERT_EQ(director->characters[0].parts.size(), 2u);
-    EXPECT_EQ(director->activeCharacterPart, 1);
+    ASSERT_EQ(hub->characters[0].parts.size(), 2u);
+    EXPECT_EQ(hub->activeCharacterPart, 1);
     EXPECT_EQ(panel->partList()->count(), 2);
     EXPECT_EQ(panel->partList()->currentRow(), 0) << "the new part's row is on top";
-    const int clipId = director->characters[0].parts[1].clipId;
+    const int clipId = hub->characters[0].parts[1].clipId;
 
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
     const QPointF from = viewer->screenToScenePoint(QPointF(-40, -80));
     const QPointF to = viewer->screenToScenePoint(QPointF(40, 80));
     sendMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -68,7 +68,7 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
         sendMouse(viewer, QEvent::MouseMove, from + (to - from) * step / 12.0, Qt::NoButton,
                   Qt::LeftButton);
     sendMouse(viewer, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    ASSERT_EQ(director->layers.front().frames.at(0).figures.size(), 1u)
+    ASSERT_EQ(hub->layers.front().frames.at(0).figures.size(), 1u)
         << "the stroke lands on the part's board";
     for (int i = 0; i < 3; ++i) {
         paintCanvas(*viewer);
@@ -81,12 +81,12 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
     addToFrame->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->workspaceMode(), 0) << "back in Animation";
-    EXPECT_FALSE(director->clips().characterWorkspaceActive);
-    const Frame& key = director->layers.front().frames.at(0);
+    EXPECT_FALSE(hub->clips().characterWorkspaceActive);
+    const Frame& key = hub->layers.front().frames.at(0);
     ASSERT_EQ(key.figures.size(), 1u) << "one figure for the one drawn part";
     ASSERT_EQ(key.figures[0].segments.size(), 1u);
     EXPECT_EQ(key.figures[0].segments[0].segGroupId, clipId);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{key.figures[0].id});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{key.figures[0].id});
     for (int i = 0; i < 3; ++i) {
         paintCanvas(*viewer);
         QCoreApplication::processEvents();
@@ -94,11 +94,11 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("character-path-stage.png")));
 
     Undo::instance()->undoIt();
-    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty()) << "one undo step";
+    EXPECT_TRUE(hub->layers.front().frames.at(0).figures.empty()) << "one undo step";
 }
 
 TEST_F(CharacterPathTest, APhotoshopLayerComesInWithItsOpacityAndMask) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->workspaceSwitch()->setCurrentIndex(1);
     CharacterPanel* panel = window->characterColumn()->panel();
     QCoreApplication::processEvents();
@@ -123,13 +123,13 @@ TEST_F(CharacterPathTest, APhotoshopLayerComesInWithItsOpacityAndMask) {
     CharacterPanel::setFileChooser(nullptr);
     QCoreApplication::processEvents();
 
-    const Character* character = director->clips().activeCharacter();
+    const Character* character = hub->clips().activeCharacter();
     ASSERT_NE(character, nullptr);
     ASSERT_EQ(character->parts.size(), 1u);
     EXPECT_EQ(character->parts[0].name, QStringLiteral("Lid"));
     EXPECT_EQ(character->parts[0].artBounds, QRectF(-90, -40, 20, 20)) << "the masked half is gone";
-    ASSERT_FALSE(director->images.empty());
-    const QImage picture = director->images.back().pixmap.toImage();
+    ASSERT_FALSE(hub->images.empty());
+    const QImage picture = hub->images.back().pixmap.toImage();
     ASSERT_EQ(picture.size(), QSize(20, 20));
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 128);
 }

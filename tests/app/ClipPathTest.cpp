@@ -49,19 +49,19 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
-        director = Director::instance();
-        director->clips().setMessageRunner(
+        hub = Director::instance();
+        hub->clips().setMessageRunner(
             [this](const QString& text, const QString&) { messages << text; });
     }
     void TearDown() override {
-        director->clips().setMessageRunner(nullptr);
-        director->libraries().setNameRunner(nullptr);
-        director->libraries().setLibraryFolder(QString());
+        hub->clips().setMessageRunner(nullptr);
+        hub->libraries().setNameRunner(nullptr);
+        hub->libraries().setLibraryFolder(QString());
         ShellTest::TearDown();
     }
-    Frame& key() { return director->layers.front().frames.at(0); }
+    Frame& key() { return hub->layers.front().frames.at(0); }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     QStringList messages;
 };
 
@@ -69,23 +69,23 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     key().figures = {barFigure(1, QPointF(-300, 0), QPointF(0, 200)),
                      barFigure(2, QPointF(-100, 0), QPointF(200, 0))};
     for (const int id : {1, 2})
-        director->buildFigure(key(), 0, id);
-    director->selection().selectedFrames = {0};
-    director->selection().selectedFigureIds = {1, 2};
+        hub->buildFigure(key(), 0, id);
+    hub->selection().selectedFrames = {0};
+    hub->selection().selectedFigureIds = {1, 2};
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
 
     QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
-    ASSERT_EQ(director->groups.size(), 1u) << "Ctrl+G converts the selection";
+    ASSERT_EQ(hub->groups.size(), 1u) << "Ctrl+G converts the selection";
     ASSERT_EQ(key().figures.size(), 1u);
     const int host = key().figures.front().id;
-    const int clipId = director->groups.front().id;
+    const int clipId = hub->groups.front().id;
     EXPECT_EQ(key().figures.front().segments.front().segGroupId, clipId);
 
-    director->selection().selectedFigureIds = {host};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {host};
+    hub->selection().selectedSegment = 1;
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(director->clips().clipEditActive) << "Alt+G edits the clip in place";
+    ASSERT_TRUE(hub->clips().clipEditActive) << "Alt+G edits the clip in place";
     EXPECT_EQ(key().figures.size(), 2u) << "the clip's own figures";
     QAction* camera = Commands::instance()->find(QStringLiteral("camera_tool"));
     EXPECT_FALSE(camera->isVisible()) << "no camera inside a clip";
@@ -108,7 +108,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     EXPECT_TRUE(command("new_blank_clip")->isEnabled());
 
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
     const QPointF from = viewer->screenToScenePoint(QPointF(-50, 150));
     const QPointF to = viewer->screenToScenePoint(QPointF(150, 250));
     sendMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -120,9 +120,9 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
 
     ASSERT_TRUE(focusAndWait(viewer));
     QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
-    ASSERT_FALSE(director->clips().clipEditActive) << "Alt+D finishes the edit";
+    ASSERT_FALSE(hub->clips().clipEditActive) << "Alt+D finishes the edit";
     EXPECT_TRUE(camera->isVisible());
-    EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.size(), 3u);
+    EXPECT_EQ(hub->groups.front().clipLayers.front().frames.at(0).figures.size(), 3u);
     EXPECT_EQ(key().figures.size(), 1u);
     EXPECT_FALSE(properties->sceneContextCheck->isVisibleTo(properties));
     EXPECT_TRUE(properties->tabBar->isTabVisible(Properties::SoundPage));
@@ -137,14 +137,14 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     // Saved to the library as a clip, then dropped back onto the canvas.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    director->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
-    director->library->setRoots(QString(), folder.filePath(QStringLiteral("items")));
-    director->libraries().setNameRunner(
+    hub->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
+    hub->library->setRoots(QString(), folder.filePath(QStringLiteral("items")));
+    hub->libraries().setNameRunner(
         [](const QString&, const QString&) { return QStringLiteral("Walker"); });
-    director->selection().selectedFigureIds = {host};
-    director->libraries().frameRangeMovieClip();
+    hub->selection().selectedFigureIds = {host};
+    hub->libraries().frameRangeMovieClip();
     ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("items/Walker.vxlib"))));
-    EXPECT_EQ(director->groups.size(), 1u) << "the scene is left alone";
+    EXPECT_EQ(hub->groups.size(), 1u) << "the scene is left alone";
 
     QMimeData mime;
     mime.setData(QStringLiteral("text/uri-list"),
@@ -156,7 +156,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     QDropEvent event(drop, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewer, &event);
     EXPECT_EQ(key().figures.size(), 2u);
-    EXPECT_EQ(director->groups.size(), 3u) << "the item's clip and the clip nested in it";
+    EXPECT_EQ(hub->groups.size(), 3u) << "the item's clip and the clip nested in it";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -184,22 +184,22 @@ TEST_F(ClipPathTest, CancelAfterANestedEditTakesTheRenamesBack) {
         channel.name = name;
         drawing.morphChannels.push_back(channel);
     }
-    director->groups = {outer, inner};
-    director->clearGroupCache();
+    hub->groups = {outer, inner};
+    hub->clearGroupCache();
     Figure host = barFigure(1, QPointF(0, -100), QPointF(0, 200));
     host.segments.front().segGroupId = outer.id;
     host.segments.front().morphWeights = {{smile, 0.5}, {frown, 0.2}};
     key().figures = {host};
-    director->buildFigure(key(), 0, 1);
+    hub->buildFigure(key(), 0, 1);
     const MorphWeights before = host.segments.front().morphWeights;
 
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 1;
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(director->clips().clipEditActive);
-    ASSERT_EQ(director->clips().editedClipId, outer.id);
+    ASSERT_TRUE(hub->clips().clipEditActive);
+    ASSERT_EQ(hub->clips().editedClipId, outer.id);
 
     // Smile becomes Grin in the Morphs panel's name field.
     QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
@@ -223,21 +223,21 @@ TEST_F(ClipPathTest, CancelAfterANestedEditTakesTheRenamesBack) {
 
     // The nested clip, opened and finished.
     ASSERT_TRUE(focusAndWait(viewer));
-    director->selection().selectedFigureIds = {200};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {200};
+    hub->selection().selectedSegment = 1;
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_EQ(director->clips().editedClipId, inner.id);
+    ASSERT_EQ(hub->clips().editedClipId, inner.id);
     ASSERT_TRUE(focusAndWait(viewer));
     QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
-    ASSERT_EQ(director->clips().editedClipId, outer.id);
+    ASSERT_EQ(hub->clips().editedClipId, outer.id);
 
     auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(properties, nullptr);
     ASSERT_TRUE(properties->cancelClipEditButton->isVisible());
     QTest::mouseClick(properties->cancelClipEditButton, Qt::LeftButton);
-    ASSERT_FALSE(director->clips().clipEditActive);
+    ASSERT_FALSE(hub->clips().clipEditActive);
     EXPECT_EQ(key().findFigure(1)->segments.front().morphWeights, before);
-    EXPECT_NE(director->groups.front().clipLayers.front().frames.at(0).findMorph(smile), nullptr);
+    EXPECT_NE(hub->groups.front().clipLayers.front().frames.at(0).findMorph(smile), nullptr);
     if (!shown)
         toggle->trigger();
 }

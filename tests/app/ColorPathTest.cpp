@@ -33,10 +33,10 @@ protected:
         return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     }
     void select(std::vector<int> ids) {
-        Director* director = Director::instance();
-        director->selection().selectedFigureIds = std::move(ids);
-        director->selection().selectedSegment = -1;
-        director->updateProperties();
+        Director* hub = Director::instance();
+        hub->selection().selectedFigureIds = std::move(ids);
+        hub->selection().selectedSegment = -1;
+        hub->updateProperties();
     }
     ColorPickerPopup* openFigureColor() {
         Properties* panel = properties();

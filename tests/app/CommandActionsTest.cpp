@@ -18,8 +18,8 @@
 namespace {
 
 // Keys 0 and 3, each with figure 1 at the origin, one of them current.
-void twoKeys(Director& director, int current) {
-    Layer& layer = director.layers.front();
+void twoKeys(Director& hub, int current) {
+    Layer& layer = hub.layers.front();
     layer.frames.clear();
     for (const int key : {0, 3}) {
         Frame frame;
@@ -32,13 +32,13 @@ void twoKeys(Director& director, int current) {
         frame.figures.push_back(figure);
         layer.frames[key] = frame;
     }
-    director.currentLayer = 0;
-    director.playback().currentKey = current;
-    director.playback().playhead = current;
-    director.selection().selectedFrames = {current};
-    director.selection().selectedSegment = -1;
-    director.selection().selectedSegmentPairs.clear();
-    director.selection().selectionFocus = 0;
+    hub.currentLayer = 0;
+    hub.playback().currentKey = current;
+    hub.playback().playhead = current;
+    hub.selection().selectedFrames = {current};
+    hub.selection().selectedSegment = -1;
+    hub.selection().selectedSegmentPairs.clear();
+    hub.selection().selectionFocus = 0;
 }
 
 TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
@@ -57,19 +57,19 @@ TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
         {"snap_down", true, 0, {0.0, 0.0}, {0, 3}, 0},
         {"nudge_small_down", false, 0, {0.0, 0.0}, {0, 3}, 0},
     };
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->takeFocus(); // the canvas, not a text field, has the keyboard
     for (const Case& c : cases) {
-        twoKeys(*director, c.current);
-        director->selection().selectedFigureIds =
+        twoKeys(*hub, c.current);
+        hub->selection().selectedFigureIds =
             c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
         command(c.id)->trigger();
         std::vector<int> keys;
-        for (const auto& [key, frame] : director->layers.front().frames)
+        for (const auto& [key, frame] : hub->layers.front().frames)
             keys.push_back(key);
         EXPECT_EQ(keys, c.keys) << c.id;
-        EXPECT_EQ(director->playback().currentKey, c.currentAfter) << c.id;
-        const Frame& first = director->layers.front().frames.begin()->second;
+        EXPECT_EQ(hub->playback().currentKey, c.currentAfter) << c.id;
+        const Frame& first = hub->layers.front().frames.begin()->second;
         EXPECT_EQ(first.findFigure(1)->location, c.moved) << c.id;
     }
 }
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
         {10, "decrease_brush_size", 5},    {95, "increase_brush_size", 100},
         {100, "increase_brush_size", 100}, {0, "decrease_brush_size", 0},
     };
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->drawToolPressed();
     SliderEdit* size = window->topBar()->slider(9);
     ASSERT_TRUE(size->isVisibleTo(window->topBar()));
@@ -93,20 +93,19 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
         size->setValueAndNotify(c.from);
         command(c.id)->trigger();
         EXPECT_EQ(size->editValue(), c.to) << c.from << " " << c.id;
-        EXPECT_EQ(director->toolSettings().getToolThickness(), c.to)
-            << "the Director holds the size";
+        EXPECT_EQ(hub->toolSettings().getToolThickness(), c.to) << "the Director holds the size";
     }
 
     // The sculpt page reaches further, and its size is the sculpt tool's own.
     window->sculptToolPressed();
     size->setValue(450);
     command("increase_brush_size")->trigger();
-    EXPECT_EQ(director->toolSettings().sculptThickness, 500.0);
+    EXPECT_EQ(hub->toolSettings().sculptThickness, 500.0);
 
     // Without a size on the page the keys change nothing.
     window->moveToolPressed();
     command("increase_brush_size")->trigger();
-    EXPECT_EQ(director->toolSettings().sculptThickness, 500.0);
+    EXPECT_EQ(hub->toolSettings().sculptThickness, 500.0);
 }
 
 TEST_F(MainWindowTest, DimFadesTheOtherLayers) {

@@ -482,9 +482,9 @@ protected:
                          [this](const QString& text) { messages += !text.isEmpty(); });
     }
     void TearDown() override {
-        Director* director = Director::instance();
-        director->playback().stopPlaying();
-        director->setWarningRunner(nullptr);
+        Director* hub = Director::instance();
+        hub->playback().stopPlaying();
+        hub->setWarningRunner(nullptr);
         for (const char* scheme : {"file", "http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         CaptureShellTest::TearDown();
@@ -494,12 +494,12 @@ protected:
     // Keys 0 and 3, each with figure 1 of two segments; the figure and its
     // second segment are selected.
     void stage(Stage stage) {
-        Director* director = Director::instance();
-        director->playback().stopPlaying();
-        director->resetScene(1920, 1080);
+        Director* hub = Director::instance();
+        hub->playback().stopPlaying();
+        hub->resetScene(1920, 1080);
         window->setWorkspaceMode(0);
         window->moveToolPressed();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 3}) {
             Frame frame;
@@ -537,28 +537,28 @@ protected:
         // Key 3 is the last, so a clip made there holds one frame.
         const bool atEnd = stage == Stage::End || stage == Stage::Clip || stage == Stage::ClipOpen;
         const int current = atEnd ? 3 : 0;
-        director->currentLayer = 0;
-        director->playback().currentKey = current;
-        director->playback().playhead = current;
-        director->selection().selectedFrames = {current};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = 2;
-        director->selection().selectionFocus = 2;
+        hub->currentLayer = 0;
+        hub->playback().currentKey = current;
+        hub->playback().playhead = current;
+        hub->selection().selectedFrames = {current};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = 2;
+        hub->selection().selectionFocus = 2;
         if (stage == Stage::Layered) {
             // The whole figure, behind figure 2, is what moves.
-            director->selection().selectedSegment = -1;
-            director->layers.resize(3, Layer(layer));
-            for (Layer& other : director->layers)
+            hub->selection().selectedSegment = -1;
+            hub->layers.resize(3, Layer(layer));
+            for (Layer& other : hub->layers)
                 other.visible = true;
         }
         if (stage == Stage::Filled) {
             for (auto& [key, frame] : layer.frames)
-                director->buildFigureUnionPath(frame, 0, 1);
+                hub->buildFigureUnionPath(frame, 0, 1);
         }
         Clipboard::instance()->clear();
         Clipboard::instance()->contentKind = Clipboard::Nothing;
-        director->modified = false;
-        director->refreshAfterSceneChange();
+        hub->modified = false;
+        hub->refreshAfterSceneChange();
         window->statusBarWidget()->clearMessage();
         settle();
         if (stage == Stage::Edited || stage == Stage::Undone)
@@ -594,10 +594,10 @@ protected:
                 pictures << folder.filePath(colour.name().mid(1) + QStringLiteral(".png"));
                 picture.save(pictures.back(), "PNG");
             }
-            director->canvasInput().addImageFiles(pictures, {300, 400}, false);
-            const Figure& dropped = director->layers.front().frames.at(0).figures.back();
-            director->selection().selectedFigureIds = {dropped.id};
-            director->selection().selectedSegment = dropped.segments.front().id;
+            hub->canvasInput().addImageFiles(pictures, {300, 400}, false);
+            const Figure& dropped = hub->layers.front().frames.at(0).figures.back();
+            hub->selection().selectedFigureIds = {dropped.id};
+            hub->selection().selectedSegment = dropped.segments.front().id;
             settle();
         }
         if (stage == Stage::Turned) {
@@ -606,7 +606,7 @@ protected:
         }
         if (stage == Stage::Copied) {
             // Key 0 copied from the frame row.
-            director->selection().selectionFocus = 1;
+            hub->selection().selectionFocus = 1;
             trigger("copy");
             trigger("next_keyframe");
         }
@@ -615,22 +615,22 @@ protected:
             text.id = 3;
             text.setText(QStringLiteral("Hello"));
             text.location = QPointF(600, 300);
-            director->layers.front().frames.at(0).figures.push_back(text);
-            director->selection().selectedFigureIds = {3};
-            director->selection().selectedSegment = -1;
-            director->refreshAfterSceneChange();
+            hub->layers.front().frames.at(0).figures.push_back(text);
+            hub->selection().selectedFigureIds = {3};
+            hub->selection().selectedSegment = -1;
+            hub->refreshAfterSceneChange();
         }
         if (stage == Stage::Polygon) {
             // Two corners of a polyfill, on the ends of figure 1's segments.
             trigger("fill_tool");
-            director->canvasInput().buildingPolyfill = true;
-            director->canvasInput().fillPoints = {1, 2};
-            director->updateViewer(false);
+            hub->canvasInput().buildingPolyfill = true;
+            hub->canvasInput().fillPoints = {1, 2};
+            hub->updateViewer(false);
         }
         if (stage == Stage::LivePhysics) {
-            for (auto& [key, frame] : director->layers.front().frames)
+            for (auto& [key, frame] : hub->layers.front().frames)
                 frame.figures.front().setPhysicsEnabled(true);
-            director->refreshAfterSceneChange();
+            hub->refreshAfterSceneChange();
             trigger("toggle_live_physics");
         }
         const bool camera = stage == Stage::LiveCamera || stage == Stage::CameraAway;
@@ -643,7 +643,7 @@ protected:
         if (camera)
             goLive();
         if (stage == Stage::CameraAway)
-            director->setPlayheadFrame(3, true, false);
+            hub->setPlayheadFrame(3, true, false);
         settle();
     }
 
@@ -672,11 +672,11 @@ protected:
             trigger("dot_handles_normal");
         if (stage == Stage::Clip || stage == Stage::ClipOpen)
             trigger("cancel_edit_group");
-        Director* director = Director::instance();
-        if (director->physics().livePhysicsOn)
+        Director* hub = Director::instance();
+        if (hub->physics().livePhysicsOn)
             trigger("toggle_live_physics");
-        director->canvasInput().buildingPolyfill = false;
-        director->canvasInput().fillPoints.clear();
+        hub->canvasInput().buildingPolyfill = false;
+        hub->canvasInput().fillPoints.clear();
         if (stage == Stage::LiveCamera || stage == Stage::CameraAway) {
             Canon::instance().pickFocusCheck = false;
             if (StopMotion::instance()->isLiveViewOn())
@@ -722,16 +722,16 @@ protected:
     // The scene, the frame, the selection, the tool, the history and every
     // other command's check and availability.
     QByteArray state(const QAction* except) const {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         QByteArray xml;
         XmlWriter writer(&xml);
-        writeLayersXml(writer, QStringLiteral("Layers"), director->layers);
+        writeLayersXml(writer, QStringLiteral("Layers"), hub->layers);
         QTextStream out(&xml);
-        const SelectionService& selection = director->selection();
-        out << director->currentLayer << ' ' << director->playback().currentKey << ' '
-            << director->playback().playhead << ' ' << director->playback().playing << ' '
-            << director->tools().activeTool << ' ' << selection.selectedSegment << ' '
-            << Undo::instance()->revision() << ' ' << director->modified << ' '
+        const SelectionService& selection = hub->selection();
+        out << hub->currentLayer << ' ' << hub->playback().currentKey << ' '
+            << hub->playback().playhead << ' ' << hub->playback().playing << ' '
+            << hub->tools().activeTool << ' ' << selection.selectedSegment << ' '
+            << Undo::instance()->revision() << ' ' << hub->modified << ' '
             << window->workspaceMode() << ' ' << selection.pickAcrossLayers;
         for (int id : selection.selectedFigureIds)
             out << " f" << id;

@@ -45,19 +45,19 @@ protected:
 // menu: Apply puts an "Eyes" clip with blink and lid channels on the head in
 // every key, and one Ctrl+Z takes it all back.
 TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     keyClick(Qt::Key_S);
     ASSERT_NE(stickFigure(0), nullptr);
-    director->layers.front().frames[12] = director->layers.front().frames.at(0);
+    hub->layers.front().frames[12] = hub->layers.front().frames.at(0);
     const int figureId = stickFigure(0)->id;
-    director->selection().selectedFigureIds = {figureId};
-    director->selection().selectedSegment = HeadId;
-    const std::size_t clipsBefore = director->groups.size();
+    hub->selection().selectedFigureIds = {figureId};
+    hub->selection().selectedSegment = HeadId;
+    const std::size_t clipsBefore = hub->groups.size();
     const Segment headBefore = head(0);
 
     // The menu the right click on the head would show, and its entry.
     QStringList offered;
-    director->canvasInput().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
+    hub->canvasInput().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
         for (QAction* action : menu.actions()) {
             offered << action->objectName();
             if (action->objectName() == QStringLiteral("create_eyes"))
@@ -65,10 +65,10 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
         }
     });
     const QPointF at = Utilities::instance().segmentPosition(*stickFigure(0), head(0));
-    director->canvasInput().canvasContextMenu(at, {});
-    director->canvasInput().setCanvasMenuRunner({});
+    hub->canvasInput().canvasContextMenu(at, {});
+    hub->canvasInput().setCanvasMenuRunner({});
     ASSERT_TRUE(offered.contains(QStringLiteral("create_eyes")));
-    ASSERT_EQ(director->selection().selectedSegment, HeadId);
+    ASSERT_EQ(hub->selection().selectedSegment, HeadId);
 
     auto* dialog = window->findChild<CreateEyesDialog*>();
     ASSERT_NE(dialog, nullptr);
@@ -80,11 +80,11 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
     dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-dialog.png")));
 
     // Moving elsewhere meanwhile: the clip still goes where the dialog opened.
-    director->playback().currentKey = 12;
+    hub->playback().currentKey = 12;
     apply(*dialog);
-    EXPECT_EQ(director->playback().currentKey, 12);
-    ASSERT_EQ(director->groups.size(), clipsBefore + 1);
-    const Group& clip = director->groups.back();
+    EXPECT_EQ(hub->playback().currentKey, 12);
+    ASSERT_EQ(hub->groups.size(), clipsBefore + 1);
+    const Group& clip = hub->groups.back();
     EXPECT_EQ(clip.name, QStringLiteral("Eyes"));
     QStringList channels;
     for (const MorphChannel& channel : clip.clipLayers.front().frames.at(0).morphChannels)
@@ -97,8 +97,8 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
     }
     EXPECT_DOUBLE_EQ(clip.length, 1024.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<CreateEyesDialog*>() == nullptr; }));
-    director->playback().currentKey = 0;
-    director->updateViewer(false);
+    hub->playback().currentKey = 0;
+    hub->updateViewer(false);
     const QImage canvas = paintSettled(*window->viewer());
     canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-canvas.png")));
     const Figure* eyed = stickFigure(0);
@@ -118,20 +118,20 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
     EXPECT_TRUE(iris);
 
     keyClick(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(director->groups.size(), clipsBefore);
+    EXPECT_EQ(hub->groups.size(), clipsBefore);
     for (const int key : {0, 12})
         EXPECT_EQ(head(key).segGroupId, headBefore.segGroupId);
 }
 
 // A segment that shows images opens nothing.
 TEST_F(CreateEyesPath, ASegmentShowingImagesOpensNoDialog) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     keyClick(Qt::Key_S);
     Figure* figure = stickFigure(0);
     ASSERT_NE(figure, nullptr);
     figure->segments[std::size_t(figure->segmentIndex(HeadId))].imageGroupId = 3;
-    director->selection().selectedFigureIds = {figure->id};
-    director->selection().selectedSegment = HeadId;
+    hub->selection().selectedFigureIds = {figure->id};
+    hub->selection().selectedSegment = HeadId;
     Commands::instance()->find(QStringLiteral("create_eyes"))->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->findChild<CreateEyesDialog*>(), nullptr);

@@ -29,14 +29,14 @@ class CreateMouthTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         const Figure figure = twoSegmentFigure(1);
-        auto& frames = director->layers.front().frames;
+        auto& frames = hub->layers.front().frames;
         frames[0].figures.push_back(figure);
         frames[10].figures.push_back(figure);
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = 2;
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = 2;
     }
 
     const Segment& segmentAt(int key) {
@@ -46,8 +46,8 @@ protected:
 };
 
 TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
-    Director* director = Director::instance();
-    const std::size_t clipsBefore = director->groups.size();
+    Director* hub = Director::instance();
+    const std::size_t clipsBefore = hub->groups.size();
     action("create_mouth")->trigger();
     auto* dialog = window->findChild<CreateMouthDialog*>();
     ASSERT_NE(dialog, nullptr);
@@ -84,8 +84,8 @@ TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
     ASSERT_NE(apply, nullptr);
     apply->click();
 
-    ASSERT_EQ(director->groups.size(), clipsBefore + 1);
-    const Group& clip = director->groups.back();
+    ASSERT_EQ(hub->groups.size(), clipsBefore + 1);
+    const Group& clip = hub->groups.back();
     EXPECT_EQ(clip.name, QStringLiteral("Mouth"));
     EXPECT_DOUBLE_EQ(clip.length, 10.0);
     EXPECT_DOUBLE_EQ(clip.width, 10.0);
@@ -105,16 +105,16 @@ TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
 
     // A second mouth replaces the first, whose clip nothing shows any more.
     const int firstId = clip.id;
-    EXPECT_TRUE(director->motion().applyMouthClip(1, 2, 3, defaultMouthLook(3)));
-    EXPECT_EQ(director->groups.size(), clipsBefore + 1);
-    EXPECT_NE(director->groups.back().id, firstId);
-    EXPECT_FALSE(director->motion().applyMouthClip(1, 2, 0, defaultMouthLook(3)))
+    EXPECT_TRUE(hub->motion().applyMouthClip(1, 2, 3, defaultMouthLook(3)));
+    EXPECT_EQ(hub->groups.size(), clipsBefore + 1);
+    EXPECT_NE(hub->groups.back().id, firstId);
+    EXPECT_FALSE(hub->motion().applyMouthClip(1, 2, 0, defaultMouthLook(3)))
         << "Lips cannot be built as a clip";
 
     action("undo")->trigger();
-    EXPECT_EQ(director->groups.back().id, firstId);
+    EXPECT_EQ(hub->groups.back().id, firstId);
     action("undo")->trigger();
-    EXPECT_EQ(director->groups.size(), clipsBefore);
+    EXPECT_EQ(hub->groups.size(), clipsBefore);
     EXPECT_EQ(segmentAt(0).segGroupId, -1);
     EXPECT_EQ(segmentAt(10).segGroupId, -1);
 }

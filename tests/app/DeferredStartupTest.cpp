@@ -60,8 +60,8 @@ TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting) {
 // layer and onion targets wait for a scene that draws with them, and the
 // first thumbnail's targets, made at its size, go after an idle while.
 TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
     setModalDialogAnswerer([](QDialog&) { return 0; });
     MainWindow window;
     window.resize(1280, 800);
@@ -70,9 +70,8 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     window.runDeferredStartup();
     Viewer* viewer = window.viewer();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return director->thumbnails.count(0) && !director->thumbnails.at(0).isNull(); },
-        10000));
-    EXPECT_EQ(director->thumbnails.at(0).size(), QSize(128, 72));
+        [&] { return hub->thumbnails.count(0) && !hub->thumbnails.at(0).isNull(); }, 10000));
+    EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
     if (viewer->exportSceneFbo) {
         EXPECT_EQ(viewer->exportSceneFbo->size(), QSize(128, 72)) << "the thumbnail's own size";
     }
@@ -88,7 +87,7 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     // goes after an idle while and the finished composite stays.
     // Qt may put a repaint off while the window's last frame is still being
     // flushed, so the test waits for the paint instead of forcing it.
-    director->layers.push_back(director->layers.front());
+    hub->layers.push_back(hub->layers.front());
     viewer->update();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return viewer->onionFbo && viewer->onionFbo->isValid(); }, 5000));
@@ -97,7 +96,7 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
                                 Viewer::offscreenTargetIdleMs * 3));
     EXPECT_FALSE(viewer->onionScratchMsaaFbo);
     EXPECT_TRUE(viewer->onionFbo);
-    director->layers.pop_back();
+    hub->layers.pop_back();
     setModalDialogAnswerer(nullptr);
 }
 
@@ -207,8 +206,8 @@ TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete) {
 // paint of the shown window instead, and a stroke drawn right after start
 // shows on it in full.
 TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
     setModalDialogAnswerer([](QDialog&) { return 0; });
     MainWindow window;
     window.resize(1280, 800);
@@ -227,7 +226,7 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows) {
     ASSERT_TRUE(activateAndWait(&window));
     window.takeFocus();
     QTest::keyClick(&window, Qt::Key_B);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
     const auto mouse = [viewer](QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
         const QPointF at = viewer->screenToScenePoint(scenePoint);
         QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
@@ -237,8 +236,7 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows) {
     for (int x = -280; x <= 300; x += 20)
         mouse(QEvent::MouseMove, QPointF(x, 0), Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, QPointF(300, 0), Qt::NoButton);
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_TRUE(key && key->figures.size() == 1u);
 
     const QImage canvas = paintSettled(*viewer);

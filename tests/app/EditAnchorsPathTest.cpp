@@ -56,10 +56,10 @@ protected:
         CanvasPathTest::SetUp();
         if (HasFatalFailure())
             return;
-        director = Director::instance();
-        setUpLayers(*director, {{{0, {drawingFigure()}}}});
+        hub = Director::instance();
+        setUpLayers(*hub, {{{0, {drawingFigure()}}}});
         Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
-        ASSERT_EQ(director->tools().activeTool, ToolId::Edit);
+        ASSERT_EQ(hub->tools().activeTool, ToolId::Edit);
     }
     void TearDown() override {
         window->moveToolPressed();
@@ -70,12 +70,12 @@ protected:
     }
     std::vector<ThickCubic> worldPieces() {
         const Figure& figure = currentKey().figures.front();
-        return drawingStrokesInWorld(figure, figure.segments.front(), director->utilities)
+        return drawingStrokesInWorld(figure, figure.segments.front(), hub->utilities)
             .front()
             .cubics;
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
 };
 
 TEST_F(EditAnchorsPath, TheSelectedDrawingShowsItsAnchorsAndThePickedOnesHandle) {
@@ -86,7 +86,7 @@ TEST_F(EditAnchorsPath, TheSelectedDrawingShowsItsAnchorsAndThePickedOnesHandle)
 
     // A click on the line picks the drawing.
     dragThrough({(anchorA + anchorB) / 2});
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     struct Probe {
         const char* name;
         QPointF at;
@@ -113,7 +113,7 @@ TEST_F(EditAnchorsPath, TheSelectedDrawingShowsItsAnchorsAndThePickedOnesHandle)
     // A press on the last anchor makes it the target: selected, with the
     // handle it has.
     dragThrough({anchorC});
-    EXPECT_EQ(director->canvasInput().drawingStrokeEditTarget.joint(), 2);
+    EXPECT_EQ(hub->canvasInput().drawingStrokeEditTarget.joint(), 2);
     expectShown("targeted", {
                                 {"target", besideHandle(anchorC, handleC), targetDot},
                                 {"first anchor", anchorA, ordinaryDot},
@@ -123,7 +123,7 @@ TEST_F(EditAnchorsPath, TheSelectedDrawingShowsItsAnchorsAndThePickedOnesHandle)
 
 TEST_F(EditAnchorsPath, AShownAnchorDragsTheStrokeAndItsDotFollows) {
     dragThrough({(anchorA + anchorB) / 2});
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     const QPointF moved(-260, -200);
     const std::size_t before = steps();
     dragThrough({anchorA, anchorA + QPointF(10, -20), moved});

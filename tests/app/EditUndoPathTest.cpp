@@ -22,9 +22,9 @@
 namespace {
 
 // What undo must bring back: every key's figures and the image tables.
-std::string describeProject(const Director& director) {
+std::string describeProject(const Director& hub) {
     std::ostringstream out;
-    for (const Layer& layer : director.layers)
+    for (const Layer& layer : hub.layers)
         for (const auto& [frame, key] : layer.frames) {
             out << "key " << frame << ':';
             for (const Figure& figure : key.figures) {
@@ -39,9 +39,9 @@ std::string describeProject(const Director& director) {
             }
             out << '\n';
         }
-    for (const Image& image : director.images)
+    for (const Image& image : hub.images)
         out << "image " << image.id << ' ' << image.encodedData.size() << '\n';
-    for (const ImageGroup& group : director.imageGroups)
+    for (const ImageGroup& group : hub.imageGroups)
         out << "group " << group.groupId << ' ' << group.imageIds.size() << '\n';
     return out.str();
 }
@@ -54,8 +54,8 @@ using EditUndoPath = CanvasPathTest;
 // exactly the states between them.
 TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
     window->takeFocus();
-    Director* director = Director::instance();
-    ASSERT_TRUE(director->images.empty());
+    Director* hub = Director::instance();
+    ASSERT_TRUE(hub->images.empty());
     keyClick(Qt::Key_B);
     std::vector<QPointF> line;
     for (int x = -200; x <= 0; x += 10)
@@ -65,13 +65,13 @@ TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
     keyClick(Qt::Key_V);
     // A quarter along: the middle and the ends hold the segment's dots.
     dragThrough({{-150, -100}});
-    ASSERT_GE(director->canvasInput().activeDrawingStrokeIndex, 0) << "the click took the stroke";
+    ASSERT_GE(hub->canvasInput().activeDrawingStrokeIndex, 0) << "the click took the stroke";
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->drawingStrokeMode);
 
     std::vector<std::string> states(3);
-    states[0] = describeProject(*director);
+    states[0] = describeProject(*hub);
     const std::size_t start = steps();
     auto* slider = panel->thicknessSlider->findChild<QSlider*>();
     ASSERT_NE(slider, nullptr);
@@ -83,21 +83,21 @@ TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
     }
     slider->setSliderDown(false);
     EXPECT_EQ(steps(), start + 1) << "the colour joins the drag's step";
-    states[1] = describeProject(*director);
+    states[1] = describeProject(*hub);
     ASSERT_NE(states[1], states[0]);
 
     Commands::instance()->find(QStringLiteral("convert_selection_to_image"))->trigger();
     EXPECT_EQ(steps(), start + 2);
-    ASSERT_EQ(director->images.size(), 1u);
-    states[2] = describeProject(*director);
+    ASSERT_EQ(hub->images.size(), 1u);
+    states[2] = describeProject(*hub);
 
     for (int state = 1; state >= 0; --state) {
         keyClick(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(describeProject(*director), states[std::size_t(state)]) << "undo to " << state;
+        EXPECT_EQ(describeProject(*hub), states[std::size_t(state)]) << "undo to " << state;
     }
     for (int state = 1; state <= 2; ++state) {
         keyClick(Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(describeProject(*director), states[std::size_t(state)]) << "redo to " << state;
+        EXPECT_EQ(describeProject(*hub), states[std::size_t(state)]) << "redo to " << state;
     }
 }
 
@@ -106,10 +106,10 @@ TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
 // leaves one.
 TEST_F(EditUndoPath, AGestureReleasedWhereItStartedLeavesNoStep) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
     const QPointF body = currentKey().figures.back().location;
-    director->styles().createTextFigure(QPointF(-300, 200), QStringLiteral("Hi"));
+    hub->styles().createTextFigure(QPointF(-300, 200), QStringLiteral("Hi"));
     const QPointF text = currentKey().figures.back().location;
     struct Case {
         const char* tool;
@@ -125,17 +125,17 @@ TEST_F(EditUndoPath, AGestureReleasedWhereItStartedLeavesNoStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         Commands::instance()->find(QString::fromLatin1(c.tool))->trigger();
-        const std::string before = describeProject(*director);
+        const std::string before = describeProject(*hub);
         const std::size_t start = steps();
         dragThrough(c.back);
-        EXPECT_EQ(describeProject(*director), before);
+        EXPECT_EQ(describeProject(*hub), before);
         EXPECT_EQ(steps(), start) << "nothing changed";
 
         const std::size_t kept = steps();
         dragThrough(c.there);
         ASSERT_EQ(steps(), kept + 1);
         keyClick(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(describeProject(*director), before) << "one Ctrl+Z takes the drag back";
+        EXPECT_EQ(describeProject(*hub), before) << "one Ctrl+Z takes the drag back";
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(EditUndoPath, AGestureReleasedWhereItStartedLeavesNoStep) {
 // a hundred drags of the figure back to the point it was pressed at.
 TEST_F(EditUndoPath, GesturesEndingWhereTheyStartedLeaveNoStep) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
     const auto figure = [this]() -> const Figure& { return currentKey().figures.back(); };
     const auto endOf = [&figure](int segmentId) {
@@ -230,7 +230,7 @@ TEST_F(EditUndoPath, GesturesEndingWhereTheyStartedLeaveNoStep) {
         EXPECT_LT(QLineF(figure().location, body).length(), 1e-6) << "drag " << drag;
     }
     EXPECT_EQ(recorded, 0) << "of 100 drags back to the press point";
-    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Move);
 }
 
 } // namespace

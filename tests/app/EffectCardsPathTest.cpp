@@ -126,9 +126,9 @@ protected:
     }
     // The figure as the playhead shows it.
     static Figure shownFigure(int figureId) {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         for (const Figure& candidate :
-             director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
+             hub->frames().getFiguresAt(hub->playback().playhead, hub->currentLayer))
             if (candidate.id == figureId)
                 return candidate;
         return Figure();
@@ -136,14 +136,14 @@ protected:
 };
 
 TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->toggleFxPreview(true);
-    director->display().showSceneFx = true;
+    hub->display().showSceneFx = true;
     QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
     ASSERT_TRUE(newStickFigure);
     EXPECT_EQ(newStickFigure->text(), QStringLiteral("New Stick Figure"));
     newStickFigure->trigger();
-    const int figureId = director->effects().firstSelectedFigureId();
+    const int figureId = hub->effects().firstSelectedFigureId();
     ASSERT_GE(figureId, 0) << "the new figure is selected";
 
     Properties* panel = properties();
@@ -155,7 +155,7 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
 
     FxStacksPage* stacks = panel->fxStacks();
     chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
-    std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    std::vector<FigureFx> stack = hub->effects().figureFxStackAtPlayhead(figureId);
     ASSERT_EQ(stack.size(), 1u);
     EXPECT_EQ(stack.front().kind, FigureFx::Glow);
     auto* glow = stacks->figureStack()->findChild<GlowFxWidget*>();
@@ -186,7 +186,7 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     for (int x = handle.center().x(); x > 0; x -= 6)
         QTest::mouseMove(slider, QPoint(x, handle.center().y()));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(1, handle.center().y()));
-    stack = director->effects().figureFxStackAtPlayhead(figureId);
+    stack = hub->effects().figureFxStackAtPlayhead(figureId);
     ASSERT_EQ(stack.size(), 1u);
     EXPECT_LT(stack.front().glowBlurRadius, 30) << "the drag reached the figure";
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
@@ -195,8 +195,8 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-glow.png")));
 
     // The scene's effects show with nothing selected.
-    director->selection().selectedFigureIds.clear();
-    director->updateProperties();
+    hub->selection().selectedFigureIds.clear();
+    hub->updateProperties();
     chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Particles);
     auto* particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
     ASSERT_NE(particles, nullptr);
@@ -207,21 +207,21 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
             snow = i;
     ASSERT_GE(snow, 0);
     emit presets->activated(snow);
-    const std::vector<SceneFx> scene = director->effects().sceneFxStackAtPlayhead();
+    const std::vector<SceneFx> scene = hub->effects().sceneFxStackAtPlayhead();
     ASSERT_EQ(scene.size(), 1u);
     EXPECT_EQ(scene.front().kind, SceneFx::Particles);
     EXPECT_GT(scene.front().particleSizeStart, 0);
-    director->setPlayheadFrame(12, true, false);
+    hub->setPlayheadFrame(12, true, false);
     const QImage snowing = settledCanvas(*viewer);
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-snow.png")));
-    director->setPlayheadFrame(0, true, false);
+    hub->setPlayheadFrame(0, true, false);
     EXPECT_GT(changedPixels(tight, snowing), 50) << "snow falls on the canvas";
 }
 
 TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->toggleFxPreview(true);
-    director->display().showSceneFx = true;
+    hub->display().showSceneFx = true;
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
     panel->tabBar->setCurrentIndex(Properties::FxPage);
@@ -244,7 +244,7 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     render->setCurrentIndex(1);
     EXPECT_TRUE(layerLabel->isVisible());
     particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
-    EXPECT_EQ(director->effects().sceneFxStackAtPlayhead().at(0).particleRenderPlacement, 1);
+    EXPECT_EQ(hub->effects().sceneFxStackAtPlayhead().at(0).particleRenderPlacement, 1);
 
     scrollTo(panel, particles->pickButton());
     QTest::mouseClick(particles->pickButton(), Qt::LeftButton);
@@ -254,7 +254,7 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     const QPointF canvasPoint = viewer->mapToCanvas(QPointF(click) - viewer->viewOffset);
     QTest::mouseClick(viewer, Qt::LeftButton, {}, click);
     QCoreApplication::processEvents();
-    const SceneFx picked = director->effects().sceneFxStackAtPlayhead().at(0);
+    const SceneFx picked = hub->effects().sceneFxStackAtPlayhead().at(0);
     EXPECT_NEAR(picked.particlePosX, canvasPoint.x() / (viewer->sceneWidth / 2.0), 1e-6);
     EXPECT_NEAR(picked.particlePosY, canvasPoint.y() / (viewer->sceneHeight / 2.0), 1e-6);
     particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
@@ -270,7 +270,7 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     scrollTo(panel, light->typeCombo());
     light->typeCombo()->setCurrentIndex(3);
     light = stacks->sceneStack()->findChild<LightSceneFxWidget*>();
-    const std::vector<SceneFx> scene = director->effects().sceneFxStackAtPlayhead();
+    const std::vector<SceneFx> scene = hub->effects().sceneFxStackAtPlayhead();
     ASSERT_EQ(scene.size(), 2u);
     EXPECT_EQ(scene.at(1).lightMode, 3);
     EXPECT_TRUE(cardLabel(light, QStringLiteral("Orb Radius:"))->isVisible());
@@ -286,7 +286,7 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     ASSERT_NE(energyCard, nullptr);
     scrollTo(panel, energyCard->styleCombo());
     energyCard->styleCombo()->setCurrentIndex(energyCard->styleCombo()->findData(2));
-    std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    std::vector<FigureFx> stack = hub->effects().figureFxStackAtPlayhead(figureId);
     ASSERT_EQ(stack.size(), 1u);
     EXPECT_EQ(stack.front().auraMode, 2);
     EXPECT_TRUE(stack.front().auraTargetSet) << "Shoot pins where the shot ends";
@@ -304,7 +304,7 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     EXPECT_TRUE(EffectHandles::of(*viewer).auraPickActive);
     QTest::mouseClick(viewer, Qt::LeftButton, {}, viewer->screenToScenePoint(middle).toPoint());
     QCoreApplication::processEvents();
-    stack = director->effects().figureFxStackAtPlayhead(figureId);
+    stack = hub->effects().figureFxStackAtPlayhead(figureId);
     ASSERT_EQ(stack.size(), 1u);
     EXPECT_EQ(stack.front().auraSegmentId, chain.segmentId);
     energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
@@ -320,11 +320,11 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
 // Glow that the canvas shows, and Ctrl+Z takes it away again. With nothing
 // selected the tab shows the Scene, Layer and Wind pages under its toggle.
 TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->toggleFxPreview(true);
     window->takeFocus();
     keyClick(Qt::Key_S);
-    const int figureId = director->effects().firstSelectedFigureId();
+    const int figureId = hub->effects().firstSelectedFigureId();
     ASSERT_GE(figureId, 0);
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
@@ -339,21 +339,21 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
     const QImage plain = settledCanvas(*viewer);
 
     chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
-    ASSERT_EQ(director->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
+    ASSERT_EQ(hub->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
     EXPECT_NE(stacks->figureStack()->findChild<GlowFxWidget*>(), nullptr);
     EXPECT_GT(changedPixels(plain, settledCanvas(*viewer)), 100) << "the glow shows";
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("fx-tab-figure.png")));
 
     window->takeFocus();
     keyClick(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(director->effects().figureFxStackAtPlayhead(figureId).empty());
+    EXPECT_TRUE(hub->effects().figureFxStackAtPlayhead(figureId).empty());
     EXPECT_LT(changedPixels(plain, settledCanvas(*viewer)), 20) << "the glow is gone";
     QCoreApplication::processEvents();
     EXPECT_EQ(stacks->figureStack()->findChild<GlowFxWidget*>(), nullptr);
 
     // Nothing selected: the scope pages, each with something on it.
-    director->selection().selectedFigureIds.clear();
-    director->updateProperties();
+    hub->selection().selectedFigureIds.clear();
+    hub->updateProperties();
     ASSERT_TRUE(stacks->scopePage()->isVisible());
     SegmentedToggle* toggle = stacks->scopeToggle();
     const auto pick = [toggle](int index) {
@@ -363,13 +363,13 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
     };
     pick(0);
     chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Grain);
-    EXPECT_EQ(director->effects().sceneFxStackAtPlayhead().size(), 1u);
+    EXPECT_EQ(hub->effects().sceneFxStackAtPlayhead().size(), 1u);
     QTest::qWait(50);
     panel->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("fx-tab-scene.png")));
     pick(1);
     EXPECT_TRUE(stacks->layerPage()->isVisible());
     chooseInPicker(window.get(), stacks->layerPicker(), FigureFx::Blur);
-    EXPECT_EQ(director->effects().layerFxStackAtPlayhead().size(), 1u);
+    EXPECT_EQ(hub->effects().layerFxStackAtPlayhead().size(), 1u);
     QTest::qWait(50);
     panel->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("fx-tab-layer.png")));
     pick(2);
@@ -390,7 +390,7 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
 }
 
 TEST_F(EffectCardsPath, EnergyPickTakesAHeadClickedOnItsOutline) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->toggleFxPreview(true);
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
@@ -399,7 +399,7 @@ TEST_F(EffectCardsPath, EnergyPickTakesAHeadClickedOnItsOutline) {
     Viewer* viewer = window->viewer();
     const int figureId = newStickFigureWithEnergy(stacks);
     ASSERT_GE(figureId, 0);
-    ASSERT_EQ(director->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
+    ASSERT_EQ(hub->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
 
     const Figure figure = shownFigure(figureId);
     const auto head = std::find_if(figure.segments.begin(), figure.segments.end(),
@@ -423,7 +423,7 @@ TEST_F(EffectCardsPath, EnergyPickTakesAHeadClickedOnItsOutline) {
     ASSERT_TRUE(EffectHandles::of(*viewer).auraPickActive);
     QTest::mouseClick(viewer, Qt::LeftButton, {}, viewer->screenToScenePoint(top).toPoint());
     QCoreApplication::processEvents();
-    const std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    const std::vector<FigureFx> stack = hub->effects().figureFxStackAtPlayhead(figureId);
     ASSERT_EQ(stack.size(), 1u);
     EXPECT_EQ(stack.front().auraSegmentId, head->id);
 

@@ -27,10 +27,10 @@ protected:
         if (HasFatalFailure())
             return;
         window->resize(1400, 900);
-        director = Director::instance();
-        director->display().showPrevOnions = false;
-        director->display().showNextOnions = false;
-        director->playback().loopPlayback = false;
+        hub = Director::instance();
+        hub->display().showPrevOnions = false;
+        hub->display().showNextOnions = false;
+        hub->playback().loopPlayback = false;
         // The defaults "New" takes from the settings.
         window->updateSettingString(
             defaultCanvasGradientKey(),
@@ -53,7 +53,7 @@ protected:
     // reopens its first recent tile, which must show `sceneName` and a cover.
     void restartFromFirstRecentTile(const QString& sceneName) {
         window.reset();
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         window = std::make_unique<MainWindow>();
         window->resize(1400, 900);
         window->show();
@@ -69,7 +69,7 @@ protected:
         answer = nullptr;
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
 
 private:
     const KeptStyleAndLook m_keptLook;

@@ -83,10 +83,10 @@ void drag(QWidget* widget, Qt::MouseButton button, QPointF from, QPointF to) {
 }
 
 // Where each frame puts the figure and its segments, in order.
-std::vector<QPointF> posesOf(Director& director, int frames) {
+std::vector<QPointF> posesOf(Director& hub, int frames) {
     std::vector<QPointF> points;
     for (int frame = 0; frame < frames; ++frame) {
-        for (const Figure& figure : director.frames().getFiguresAt(frame, 0)) {
+        for (const Figure& figure : hub.frames().getFiguresAt(frame, 0)) {
             points.push_back(figure.location);
             for (const Segment& segment : figure.segments)
                 points.emplace_back(segment.dx, segment.dy);
@@ -123,13 +123,11 @@ protected:
         return picture.pixel(int(widget.x()), int(widget.y()));
     }
     void showFrame(int frame) {
-        director->setPlayheadFrame(frame, true, false);
+        hub->setPlayheadFrame(frame, true, false);
         QCoreApplication::processEvents();
     }
     // The figure of the key at the frame, as stored.
-    Figure keyFigure(int frame) {
-        return director->layers.front().frames.at(frame).figures.front();
-    }
+    Figure keyFigure(int frame) { return hub->layers.front().frames.at(frame).figures.front(); }
 
     QString title() const { return window->windowTitle(); }
     // Shortcuts reach only the active window.
@@ -152,12 +150,11 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     ASSERT_EQ(dialogs, QStringList{QStringLiteral("StartupPopup")});
     EXPECT_EQ(sceneSize(), chosen);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - Untitled"));
-    ASSERT_EQ(director->layers.size(), 1u);
-    EXPECT_EQ(director->layers.front().frames.at(0).tweenType, Hold) << "the default preset";
+    ASSERT_EQ(hub->layers.size(), 1u);
+    EXPECT_EQ(hub->layers.front().frames.at(0).tweenType, Hold) << "the default preset";
 
     const QPointF start(-600, 0);
-    ASSERT_GE(director->clips().addFigure(puppet(start), true, 0, true, false, false, false, -1),
-              0);
+    ASSERT_GE(hub->clips().addFigure(puppet(start), true, 0, true, false, false, false, -1), 0);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - Untitled*"));
     {
         const QImage picture = canvasPicture();
@@ -195,12 +192,12 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     activate();
     for (int i = 0; i < 8; ++i)
         trigger("next_frame");
-    ASSERT_EQ(director->playback().playhead, 8);
+    ASSERT_EQ(hub->playback().playhead, 8);
     QTest::keyClick(viewer, Qt::Key_A);
-    ASSERT_EQ(director->layers.front().frames.count(8), 1u) << "\"A\" adds a key at the playhead";
-    EXPECT_EQ(director->frames().getTweenFrameCount(0, 0), 7);
+    ASSERT_EQ(hub->layers.front().frames.count(8), 1u) << "\"A\" adds a key at the playhead";
+    EXPECT_EQ(hub->frames().getTweenFrameCount(0, 0), 7);
 
-    ASSERT_EQ(director->tools().activeTool, ToolId::Move) << "the move tool";
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Move) << "the move tool";
     const QPointF grab = viewer->screenToScenePoint(start);
     drag(viewer, Qt::LeftButton, grab, grab + QPointF(600, 0));
     const QPointF end = keyFigure(8).location + QPointF(0, bodyRadius);
@@ -213,7 +210,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     ASSERT_TRUE(armDot) << "the arm's end dot is drawn";
     drag(viewer, Qt::LeftButton, *armDot,
          viewer->screenToScenePoint(joint + QPointF(2 * armRadius, 0)));
-    EXPECT_EQ(director->selection().selectedSegment, 2) << "the end dot picks the arm";
+    EXPECT_EQ(hub->selection().selectedSegment, 2) << "the end dot picks the arm";
     const Segment arm = keyFigure(8).segments[1];
     EXPECT_NEAR(arm.dx, 2 * armRadius, 0.5) << "the arm turned about its joint, keeping its length";
     EXPECT_NEAR(arm.dy, 0, 0.5);
@@ -221,9 +218,9 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
 
     // The easing preset of the tween, from the playback bar.
     trigger("first_frame");
-    ASSERT_EQ(director->playback().playhead, 0);
+    ASSERT_EQ(hub->playback().playhead, 0);
     window->playbackControls()->tweenTypeBox->setCurrentIndex(EaseIn);
-    EXPECT_EQ(director->layers.front().frames.at(0).tweenType, EaseIn);
+    EXPECT_EQ(hub->layers.front().frames.at(0).tweenType, EaseIn);
 
     // ---- The canvas at both keys and at an in-between.
     const QPointF armAtEnd = end + QPointF(armRadius, bodyRadius);
@@ -243,12 +240,12 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
             << "the arm turned aside, got " << describe(pixelAt(last, armAtEnd)).toStdString();
         EXPECT_TRUE(near(pixelAt(last, start), paperColour));
         // With the onion skins of keys on, the key before shows faintly where it was.
-        director->display().showPrevOnions = true;
-        director->display().setOnionSkinSourceMode(0);
+        hub->display().showPrevOnions = true;
+        hub->display().setOnionSkinSourceMode(0);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !near(pixelAt(canvasPicture(), start), paperColour, 3); }, 10000));
-        director->display().showPrevOnions = false;
-        director->display().setOnionSkinSourceMode(1);
+        hub->display().showPrevOnions = false;
+        hub->display().setOnionSkinSourceMode(1);
 
         showFrame(4);
         const QImage middle = canvasPicture();
@@ -268,7 +265,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     trigger("first_frame");
     trigger("play");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !director->playback().playing && !director->playback().inPlayLoop; }, 20000));
+        [&] { return !hub->playback().playing && !hub->playback().inPlayLoop; }, 20000));
     trigger("advanced_timeline");
     {
         ASSERT_FALSE(window->timeline()->isAdvanced());
@@ -298,11 +295,11 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
     // The file is written while the window goes on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->projectFiles().saveInProgress(); }, 20000));
     const QByteArray saved = fileBytes(path);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
-    const std::vector<QPointF> poses = posesOf(*director, 9);
+    const std::vector<QPointF> poses = posesOf(*hub, 9);
     ASSERT_EQ(poses.size(), 9u * 3);
 
     // ---- Change something, close: the close prompt, cancelled, then discarded.
@@ -321,9 +318,9 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     restartFromFirstRecentTile(QStringLiteral("walk"));
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(director->projectFiles().getProjectPath(), path);
+    EXPECT_EQ(hub->projectFiles().getProjectPath(), path);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
-    expectSamePoses(posesOf(*director, 9), poses);
+    expectSamePoses(posesOf(*hub, 9), poses);
     {
         showFrame(4);
         const QImage middle = canvasPicture();
@@ -334,7 +331,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     // Saving the reopened scene gives the bytes saved first.
     activate();
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(fileBytes(path), saved);
 }
 

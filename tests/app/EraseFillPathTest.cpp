@@ -66,16 +66,16 @@ protected:
 
 TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     window->takeFocus();
-    Director* director = Director::instance();
-    director->toolSettings().eraserMode = 5;
-    director->toolSettings().eraserStabilization = 0;
+    Director* hub = Director::instance();
+    hub->toolSettings().eraserMode = 5;
+    hub->toolSettings().eraserStabilization = 0;
     // The pieces the eraser leaves depend on the ring's width and brush.
-    director->toolSettings().toolColorSlot(DrawSlot) = ToolColorSlot();
+    hub->toolSettings().toolColorSlot(DrawSlot) = ToolColorSlot();
     const std::size_t figuresBefore = currentKey().figures.size();
     const std::size_t start = steps();
 
     key(Qt::Key_B);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
     std::vector<QPointF> ring;
     for (int i = 0; i <= 48; ++i) {
         const double a = 2 * std::numbers::pi * i / 48;
@@ -87,7 +87,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     const int ringId = currentKey().figures.back().id;
 
     key(Qt::Key_G);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Bucket);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Bucket);
     dragThrough({{0, 0}});
     ASSERT_EQ(currentKey().figures.size(), figuresBefore + 2);
     const Figure& fill = currentKey().figures[currentKey().figures.size() - 2];
@@ -100,7 +100,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
         QDir(pictureFolder()).filePath(QStringLiteral("erase-fill-path-filled.png")));
 
     key(Qt::Key_E);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Eraser);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Eraser);
     std::vector<QPointF> across;
     for (int x = -220; x <= 220; x += 10)
         across.emplace_back(x, 0);
@@ -111,7 +111,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     // Two halves from side to side, and the bit drawn past the start, which
     // lies beyond the eraser's band.
     const std::vector<DrawingStroke> pieces =
-        drawingStrokesInWorld(*cut, cut->segments.front(), director->utilities);
+        drawingStrokesInWorld(*cut, cut->segments.front(), hub->utilities);
     EXPECT_EQ(pieces.size(), 3u);
     const auto halves = std::count_if(pieces.begin(), pieces.end(), [](const DrawingStroke& s) {
         return std::abs(s.cubics.back().p3.x() - s.cubics.front().p0.x()) > 250;
@@ -129,7 +129,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     // A right click on the ring selects it and lists the figure's actions.
     key(Qt::Key_V);
     QStringList entries;
-    director->canvasInput().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
+    hub->canvasInput().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
         for (const QAction* action : menu.actions())
             if (!action->isSeparator())
                 entries << action->objectName();
@@ -142,8 +142,8 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     QMouseEvent release(QEvent::MouseButtonRelease, onRing, viewer->mapToGlobal(onRing),
                         Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewer, &release);
-    director->canvasInput().setCanvasMenuRunner({});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{ringId});
+    hub->canvasInput().setCanvasMenuRunner({});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{ringId});
     EXPECT_TRUE(entries.contains(QStringLiteral("cut")));
     EXPECT_TRUE(entries.contains(QStringLiteral("delete")));
 }
@@ -152,8 +152,8 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
 // taken and changes nothing: no stroke, no undo step, no modified mark.
 TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
     window->takeFocus();
-    Director* director = Director::instance();
-    ToolSettingsService& settings = director->toolSettings();
+    Director* hub = Director::instance();
+    ToolSettingsService& settings = hub->toolSettings();
     const auto restore = qScopeGuard([&, paint = settings.toolColorSlot(BucketSlot).fill] {
         settings.toolColorSlot(BucketSlot).fill = paint;
     });
@@ -167,17 +167,17 @@ TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
     dragThrough(ring);
     const std::size_t figures = currentKey().figures.size();
     key(Qt::Key_G);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Bucket);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Bucket);
     dragThrough({{0, 0}});
     ASSERT_EQ(currentKey().figures.size(), figures + 1);
     const std::size_t filled = steps();
     const Frame before = currentKey();
-    director->modified = false;
+    hub->modified = false;
 
     for (const QPointF at : {QPointF(0, 0), QPointF(60, -40)})
         dragThrough({at});
     EXPECT_EQ(steps(), filled) << "no undo step";
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
     ASSERT_EQ(currentKey().figures.size(), before.figures.size()) << "no new figure";
     for (std::size_t i = 0; i < before.figures.size(); ++i)
         EXPECT_TRUE(currentKey().figures[i].segments == before.figures[i].segments) << i;
@@ -186,7 +186,7 @@ TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
     settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(QColor(40, 40, 200));
     dragThrough({{0, 0}});
     EXPECT_EQ(steps(), filled + 1);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     EXPECT_EQ(currentKey().figures.size(), before.figures.size());
 }
 
@@ -196,8 +196,8 @@ TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
 // fill the merge took in.
 TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
     window->takeFocus();
-    Director* director = Director::instance();
-    ToolSettingsService& settings = director->toolSettings();
+    Director* hub = Director::instance();
+    ToolSettingsService& settings = hub->toolSettings();
     const auto restore = qScopeGuard(
         [&, slot = settings.toolColorSlot(BucketSlot), lines = settings.toolColorSlot(DrawSlot)] {
             settings.toolColorSlot(BucketSlot) = slot;
@@ -208,7 +208,7 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
     settings.toolColorSlot(DrawSlot).thickness = 2;
     for (const SecondPaint& c : secondPaints) {
         SCOPED_TRACE(c.name);
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         key(Qt::Key_B);
         drawConnected();
         if (HasFatalFailure())
@@ -223,7 +223,7 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
         const int drawing = currentKey().figures.front().id;
 
         key(Qt::Key_G);
-        ASSERT_EQ(director->tools().activeTool, ToolId::Bucket);
+        ASSERT_EQ(hub->tools().activeTool, ToolId::Bucket);
         const auto fills = [&] {
             const Figure* figure = currentKey().findFigure(drawing);
             std::size_t count = 0;
@@ -244,7 +244,7 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
         EXPECT_EQ(fills(), c.fills);
         const Figure& filled = currentKey().figures.front();
         const auto fillAt = [&](QPointF at) {
-            return filled.filledStrokeAt(at, 0, nullptr, director->utilities);
+            return filled.filledStrokeAt(at, 0, nullptr, hub->utilities);
         };
         EXPECT_NE(fillAt({100, 0}), -1);
         EXPECT_EQ(fillAt({-100, 0}) == fillAt({100, 0}), c.fills == 1)
@@ -263,8 +263,8 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
 // another paint stays apart, and undo brings back the first as it was.
 TEST_F(EraseFillPath, BlobsOfOnePaintUniteInTheDrawingBeingBuilt) {
     window->takeFocus();
-    Director* director = Director::instance();
-    ToolSettingsService& settings = director->toolSettings();
+    Director* hub = Director::instance();
+    ToolSettingsService& settings = hub->toolSettings();
     const auto restore = qScopeGuard(
         [&, slot = settings.toolColorSlot(BlobSlot)] { settings.toolColorSlot(BlobSlot) = slot; });
     settings.toolColorSlot(BlobSlot) = ToolColorSlot();
@@ -272,9 +272,9 @@ TEST_F(EraseFillPath, BlobsOfOnePaintUniteInTheDrawingBeingBuilt) {
     settings.toolColorSlot(BlobSlot).stabilization = 0;
     for (const SecondPaint& c : secondPaints) {
         SCOPED_TRACE(c.name);
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         Commands::instance()->find(QStringLiteral("blob_tool"))->trigger();
-        ASSERT_EQ(director->tools().activeTool, ToolId::Blob);
+        ASSERT_EQ(hub->tools().activeTool, ToolId::Blob);
         drawConnected();
         if (HasFatalFailure())
             return;

@@ -54,18 +54,18 @@ class ExportPathTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         // Two figures tweened over twelve frames on layers of their own: a
         // red disc crosses the scene and a blue one falls at its right.
-        setUpLayers(*director, {{{0, {discFigure(1, redCentre(0), 120, red)}},
-                                 {11, {discFigure(1, redCentre(11), 120, red)}}},
-                                {{0, {discFigure(2, blueCentre(0), 100, blue)}},
-                                 {11, {discFigure(2, blueCentre(11), 100, blue)}}}});
-        for (Layer& layer : director->layers)
+        setUpLayers(*hub, {{{0, {discFigure(1, redCentre(0), 120, red)}},
+                            {11, {discFigure(1, redCentre(11), 120, red)}}},
+                           {{0, {discFigure(2, blueCentre(0), 100, blue)}},
+                            {11, {discFigure(2, blueCentre(11), 100, blue)}}}});
+        for (Layer& layer : hub->layers)
             layer.frames.at(0).tweenType = Linear;
-        director->fps = 12;
-        director->toolSettings().lastExportFolder = folder.path();
-        director->updateViewer(false);
+        hub->fps = 12;
+        hub->toolSettings().lastExportFolder = folder.path();
+        hub->updateViewer(false);
     }
 
     // The export dialog opened from the File menu, set to the format at 50 %,
@@ -129,11 +129,11 @@ protected:
 };
 
 TEST_F(ExportPathTest, TheAnimationBecomesAnMp4WithSoundAGifAndPngs) {
-    Director* director = Director::instance();
-    const bool highQuality = director->display().highQuality;
+    Director* hub = Director::instance();
+    const bool highQuality = hub->display().highQuality;
     const QString tone = folder.filePath(QStringLiteral("tone.wav"));
     ASSERT_TRUE(makeTone(tone, 44100, 2, 1.0));
-    ASSERT_TRUE(director->sound().setSound(tone));
+    ASSERT_TRUE(hub->sound().setSound(tone));
 
     // MP4: twelve 960 x 540 frames with an AAC track, each as ffmpeg decodes it.
     ASSERT_EQ(exportThroughTheDialog(0, QStringLiteral("export-dialog.png")),
@@ -178,14 +178,14 @@ TEST_F(ExportPathTest, TheAnimationBecomesAnMp4WithSoundAGifAndPngs) {
                          "csv=p=0", sequence.filePath(QStringLiteral("soundtrack.wav"))},
                         &probe));
     EXPECT_EQ(probe.trimmed(), QByteArray("44100,2"));
-    EXPECT_EQ(director->display().highQuality, highQuality) << "restored after every export";
+    EXPECT_EQ(hub->display().highQuality, highQuality) << "restored after every export";
 }
 
 TEST_F(ExportPathTest, AMissingFolderIsNeverOfferedOrRememberedAndAChosenOneIsMade) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     // A remembered folder that has gone: the dialog offers one that exists.
     const QString gone = folder.filePath(QStringLiteral("gone"));
-    director->toolSettings().lastExportFolder = gone;
+    hub->toolSettings().lastExportFolder = gone;
     QString offered;
     {
         ModalAnswer answer([&offered](QWidget* modal) {
@@ -204,7 +204,7 @@ TEST_F(ExportPathTest, AMissingFolderIsNeverOfferedOrRememberedAndAChosenOneIsMa
     ASSERT_EQ(exportThroughTheDialog(1, QString(), made + QStringLiteral("/walk.gif")),
               QStringList{QStringLiteral("Export Gif: Export completed successfully.")});
     EXPECT_TRUE(QFileInfo::exists(made + QStringLiteral("/walk.gif")));
-    EXPECT_EQ(director->toolSettings().lastExportFolder, made);
+    EXPECT_EQ(hub->toolSettings().lastExportFolder, made);
 
     // Failures say what failed and what to do, in words; no missing folder is remembered.
     QFile(folder.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
@@ -236,15 +236,15 @@ TEST_F(ExportPathTest, AMissingFolderIsNeverOfferedOrRememberedAndAChosenOneIsMa
         EXPECT_TRUE(messages[0].endsWith(QStringLiteral("export again.")))
             << messages[0].toStdString();
         EXPECT_FALSE(messages[0].contains(QStringLiteral("0x"))) << messages[0].toStdString();
-        EXPECT_TRUE(QFileInfo(director->toolSettings().lastExportFolder).isDir());
+        EXPECT_TRUE(QFileInfo(hub->toolSettings().lastExportFolder).isDir());
     }
 }
 
 TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QString still = folder.filePath(QStringLiteral("still.png"));
     // The last export folder has gone since: the dialog opens in one that exists.
-    director->toolSettings().lastExportFolder = folder.filePath(QStringLiteral("gone"));
+    hub->toolSettings().lastExportFolder = folder.filePath(QStringLiteral("gone"));
     QString openedIn;
     ModalAnswer answer([&still, &openedIn](QWidget* modal) {
         if (auto* popup = qobject_cast<ExportScalePopup*>(modal)) {
@@ -274,7 +274,7 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
     ASSERT_NE(Commands::instance()->find(QStringLiteral("frame_to_background")), nullptr);
     Commands::instance()->find(QStringLiteral("frame_to_background"))->trigger();
     ASSERT_TRUE(QFileInfo::exists(backgrounds + QStringLiteral("background1.png")));
-    EXPECT_GE(director->sceneKeys().getResolvedSceneState(0).backgroundId, 0);
+    EXPECT_GE(hub->sceneKeys().getResolvedSceneState(0).backgroundId, 0);
 }
 
 } // namespace

@@ -41,14 +41,14 @@ class FigureActionsTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Director* director = Director::instance();
-        Frame& key = director->layers.front().frames.at(0);
+        Director* hub = Director::instance();
+        Frame& key = hub->layers.front().frames.at(0);
         for (const int id : {1, 2})
             key.figures.push_back(twoSegmentFigure(id));
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
     }
     // The library service outlives the window: a name runner left behind by a
     // test that stopped early would answer the next test's dialogs.
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(FigureActionsTest, CommandsReachTheSelection) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("scale_up")->trigger();
     EXPECT_NEAR(figure().scale, 1.1, 1e-9);
     action("reset_scale")->trigger();
@@ -79,13 +79,13 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
     action("flip_h")->trigger();
     EXPECT_NEAR(figure().segments[0].dx, -10.0, 1e-9);
 
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     action("duplicate_branch")->trigger();
     EXPECT_EQ(figure().segments.size(), 4u);
     action("mirror_branch")->trigger();
     EXPECT_NEAR(figure().segments[2].dx, 10.0, 1e-9) << "the copy mirrored back";
 
-    director->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
+    hub->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
     action("link_tips")->trigger();
     EXPECT_EQ(figure().coMoveGroups->size(), 1u);
     EXPECT_TRUE(statusMessage().startsWith(QStringLiteral("Segments linked")));
@@ -93,7 +93,7 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
     EXPECT_EQ(statusMessage(), QStringLiteral("Segments unlinked."));
 
     action("select_all")->trigger();
-    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(hub->selection().selectedFigureIds, (std::vector<int>{1, 2}));
     action("split_audio")->trigger();
     EXPECT_EQ(statusMessage(), QStringLiteral("There is no sound clip at the playhead to split."));
     action("create_mouth")->trigger();

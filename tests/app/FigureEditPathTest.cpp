@@ -34,8 +34,8 @@ protected:
     }
 
     Frame& currentKey() {
-        Director* director = Director::instance();
-        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        Director* hub = Director::instance();
+        return *keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     }
 
     // A new stick figure with its hand (segment 9) selected by a click on
@@ -122,11 +122,11 @@ TEST_F(FigureEditPath, SplitFigureButtonTearsTheSelectedSegmentOff) {
 
 // The Properties Y field shows up as positive: typing 50 stores -50.
 TEST_F(FigureEditPath, TypingIntoTheYFieldStoresTheNegatedY) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    director->selection().selectedFigureIds = {currentKey().figures.back().id};
-    director->selection().selectedSegment = -1;
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {currentKey().figures.back().id};
+    hub->selection().selectedSegment = -1;
+    hub->updateTopBar();
     Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
     NumericLineEdit* y = panel->yEdit;

@@ -82,8 +82,8 @@ TEST_F(MainWindowTest, TheLibraryPageOffersTheStickFigureFromTheFirstStart) {
     EXPECT_EQ(item->name(), QStringLiteral("Stick Figure"));
     EXPECT_TRUE(item->included) << "built in, so never deleted or renamed";
 
-    Director* director = Director::instance();
-    const std::size_t before = director->layers.front().frames.at(0).figures.size();
+    Director* hub = Director::instance();
+    const std::size_t before = hub->layers.front().frames.at(0).figures.size();
     const std::unique_ptr<QMimeData> data(item->dragData());
     Viewer* viewer = window->viewer();
     const QPointF at = viewer->rect().center();
@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, TheLibraryPageOffersTheStickFigureFromTheFirstStart) {
     ASSERT_TRUE(enter.isAccepted()) << "the canvas takes the item";
     QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewer, &drop);
-    const std::vector<Figure>& figures = director->layers.front().frames.at(0).figures;
+    const std::vector<Figure>& figures = hub->layers.front().frames.at(0).figures;
     ASSERT_EQ(figures.size(), before + 1);
     EXPECT_GT(figures.back().segments.size(), 5u) << "the jointed stick figure";
 }

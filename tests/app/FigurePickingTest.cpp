@@ -29,10 +29,9 @@ protected:
 // The end dots of a stick figure keep their size on screen: a press of the
 // move tool grabs a hand from 10 pixels away at every zoom, and not from 13.
 TEST_F(FigurePicking, MovePressGrabsAnEndWithinOneScreenTolerance) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_TRUE(key);
     ASSERT_FALSE(key->figures.empty());
     const Figure figure = key->figures.back();
@@ -46,12 +45,12 @@ TEST_F(FigurePicking, MovePressGrabsAnEndWithinOneScreenTolerance) {
         Viewer* viewer = window->viewer();
         viewer->setZoom(zoom);
         const QPointF onScreen = viewer->screenToScenePoint(end);
-        director->selection().selectedSegment = -1;
+        hub->selection().selectedSegment = -1;
         click(onScreen + QPointF(-10, 0));
-        EXPECT_EQ(director->selection().selectedSegment, 9) << zoom;
-        EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{figure.id}) << zoom;
+        EXPECT_EQ(hub->selection().selectedSegment, 9) << zoom;
+        EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{figure.id}) << zoom;
         click(onScreen + QPointF(-13, 0));
-        EXPECT_NE(director->selection().selectedSegment, 9) << zoom;
+        EXPECT_NE(hub->selection().selectedSegment, 9) << zoom;
     }
 }
 

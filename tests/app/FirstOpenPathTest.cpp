@@ -110,7 +110,7 @@ TEST_F(FirstOpenPathTest, TheStopMotionWorkspaceIsMadeWhenFirstOpenedAndCaptures
 // selected before they existed; their edits reach the clip and mirror into the
 // frame's sound group under the Properties page.
 TEST_F(FirstOpenPathTest, TheSoundTabIsMadeWhenFirstClickedAndEditsTheSelectedClip) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->volumeSlider, nullptr);
@@ -121,11 +121,11 @@ TEST_F(FirstOpenPathTest, TheSoundTabIsMadeWhenFirstClickedAndEditsTheSelectedCl
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = qint16((i % 100) * 300 - 15000);
     ASSERT_TRUE(TSoundTrackWriterWav(wav).save(*makeSoundTrack16(22050, 1, samples)));
-    ASSERT_TRUE(director->sound().setSound(wav));
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    director->soundClips.clips.front().volume = 40;
-    director->soundClips.clips.front().pitch = -3;
-    director->timelineCells().selectSoundClip(director->soundClips.clips.front().id);
+    ASSERT_TRUE(hub->sound().setSound(wav));
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    hub->soundClips.clips.front().volume = 40;
+    hub->soundClips.clips.front().pitch = -3;
+    hub->timelineCells().selectSoundClip(hub->soundClips.clips.front().id);
 
     QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
                       panel->tabBar->tabRect(Properties::SoundPage).center());
@@ -144,24 +144,23 @@ TEST_F(FirstOpenPathTest, TheSoundTabIsMadeWhenFirstClickedAndEditsTheSelectedCl
     panel->audioLibrary()->close();
 
     panel->volumeSlider->setValueAndNotify(70);
-    EXPECT_EQ(director->soundClips.clips.front().volume, 70);
+    EXPECT_EQ(hub->soundClips.clips.front().volume, 70);
     EXPECT_DOUBLE_EQ(panel->frameVolumeSlider->editValue(), 70) << "the twin follows";
     panel->pitchSlider->setValueAndNotify(5);
-    EXPECT_EQ(director->soundClips.clips.front().pitch, 5);
+    EXPECT_EQ(hub->soundClips.clips.front().pitch, 5);
 }
 
 // The Text section's font box lists the fonts when a text figure first shows
 // the section, and a font picked in it reaches the figure.
 TEST_F(FirstOpenPathTest, TheFontBoxIsMadeWhenATextFigureFirstShowsIt) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->fontCombo, nullptr);
-    const auto textFigure = [director]() -> const Figure& {
-        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
-            ->figures.back();
+    const auto textFigure = [hub]() -> const Figure& {
+        return keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey)->figures.back();
     };
-    director->styles().createTextFigure(QPointF(-300, 200), QStringLiteral("Hi"));
+    hub->styles().createTextFigure(QPointF(-300, 200), QStringLiteral("Hi"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->textGroup->isVisible(); }));
     ASSERT_NE(panel->fontCombo, nullptr);
     EXPECT_TRUE(panel->fontCombo->isVisible());
@@ -185,18 +184,18 @@ TEST_F(FirstOpenPathTest, TheFontBoxIsMadeWhenATextFigureFirstShowsIt) {
 // the effects the selected figure took while it did not exist: a pick adds to
 // them instead of replacing them. Leaving and coming back keeps the one page.
 TEST_F(FirstOpenPathTest, TheEffectsPageIsMadeWhenFirstOpenedAndAddsToTheFiguresEffects) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->fxStacks(), nullptr);
     EXPECT_EQ(panel->windGroup, nullptr);
 
     command("new_zelk")->trigger();
-    const int figureId = director->effects().firstSelectedFigureId();
+    const int figureId = hub->effects().firstSelectedFigureId();
     ASSERT_GE(figureId, 0);
     FigureFx blur;
     blur.kind = FigureFx::Blur;
-    director->effects().figureFxStackSet({blur});
+    hub->effects().figureFxStackSet({blur});
 
     command("library_fx")->trigger();
     ASSERT_EQ(panel->currentPage(), Properties::FxPage);
@@ -209,7 +208,7 @@ TEST_F(FirstOpenPathTest, TheEffectsPageIsMadeWhenFirstOpenedAndAddsToTheFigures
               1);
 
     chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
-    const std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    const std::vector<FigureFx> stack = hub->effects().figureFxStackAtPlayhead(figureId);
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack[0].kind, FigureFx::Blur);
     EXPECT_EQ(stack[1].kind, FigureFx::Glow);

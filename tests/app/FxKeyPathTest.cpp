@@ -32,28 +32,28 @@ protected:
     // A stick figure with a glow whose strength is keyed at 0 and 10 through
     // the slots the panel and the key bar call; its id, -1 when none.
     int keyedGlowFigure() {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         window->setAdvancedTimeline(true, false);
         Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-        Layer& layer = director->layers[std::size_t(director->currentLayer)];
+        Layer& layer = hub->layers[std::size_t(hub->currentLayer)];
         if (!layer.frames.contains(0) || layer.frames.at(0).figures.empty())
             return -1;
         const int figureId = layer.frames.at(0).figures.back().id;
-        director->selection().selectedFigureIds = {figureId};
+        hub->selection().selectedFigureIds = {figureId};
         // A later key, so that frame 5 still shows the figure.
         layer.frames[20] = layer.frames.at(0);
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
 
-        FxService& effects = director->effects();
+        FxService& effects = hub->effects();
         FigureFx glow;
         glow.kind = FigureFx::Glow;
         glow.glowStrength = 0.0;
         glow.glowBlurRadius = 30.0;
         glow.glowColor = QColor(255, 0, 0);
-        director->setPlayheadFrame(0, true, false);
+        hub->setPlayheadFrame(0, true, false);
         effects.figureFxStackSet({glow});
         effects.toggleFigureFxPropertyKey(0, QStringLiteral("glowStrength"));
-        director->setPlayheadFrame(10, true, false);
+        hub->setPlayheadFrame(10, true, false);
         FigureFx bright = effects.figureFxStackAtPlayhead(figureId).at(0);
         bright.glowStrength = 4.0;
         effects.applyFigureFxPropertyEdit(0, bright);
@@ -117,7 +117,7 @@ protected:
 };
 
 TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int figureId = keyedGlowFigure();
     ASSERT_GE(figureId, 0);
     ASSERT_NE(strength(), nullptr);
@@ -135,7 +135,7 @@ TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
 
     QWidget* track = timeline->trackContent();
     QTest::mouseClick(track, Qt::LeftButton, Qt::NoModifier, cellCentre(propertyRow, 10));
-    const TimelineRowSelection& cell = director->selection().timelineSelection;
+    const TimelineRowSelection& cell = hub->selection().timelineSelection;
     ASSERT_EQ(cell.kind, TimelineRowSelection::FxClipKey);
     EXPECT_EQ(cell.frame, 10);
 
@@ -172,21 +172,20 @@ TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
     ASSERT_NE(strength(), nullptr);
     ASSERT_EQ(strength()->keys.size(), 2u);
     EXPECT_EQ(strength()->keys[1].frame, 12);
-    EXPECT_EQ(director->selection().timelineSelection.frame, 12);
+    EXPECT_EQ(hub->selection().timelineSelection.frame, 12);
 }
 
 // The row of a keyed glow whose bar starts at 12, after its keys: a press
 // inside their tween span would select the span instead. -1 when none.
 int FxKeyPath::glowBarStartingAt12() {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int figureId = keyedGlowFigure();
     if (figureId < 0)
         return -1;
-    const Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    const Layer& layer = hub->layers[std::size_t(hub->currentLayer)];
     if (layer.fxClips.size() != 1)
         return -1;
-    director->effects().setLayerFxClipTrim(director->currentLayer, layer.fxClips.front().id, 12,
-                                           -1);
+    hub->effects().setLayerFxClipTrim(hub->currentLayer, layer.fxClips.front().id, 12, -1);
     auto* timeline = window->findChild<AdvancedTimeline*>();
     return timeline ? expandedFxRow(timeline, figureId) : -1;
 }

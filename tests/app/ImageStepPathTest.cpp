@@ -28,7 +28,7 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
-        director = Director::instance();
+        hub = Director::instance();
         ImageGroup group;
         group.groupId = 3;
         for (int i = 0; i < 3; ++i) {
@@ -38,10 +38,10 @@ protected:
             image.id = 20 + i;
             image.setFromPixmap(picture);
             image.pixmap = picture;
-            director->images.push_back(image);
+            hub->images.push_back(image);
             group.imageIds.push_back(image.id);
         }
-        director->imageGroups = {group};
+        hub->imageGroups = {group};
         Segment segment;
         segment.id = 1;
         segment.imageGroupId = 3;
@@ -52,22 +52,22 @@ protected:
         figure.id = 1;
         figure.location = middle - QPointF(0, 100);
         figure.segments = {segment};
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.at(0).figures = {figure};
         layer.frames[10] = layer.frames.at(0);
         for (const int key : {0, 10})
-            director->buildFigure(layer.frames.at(key), 0, 1);
+            hub->buildFigure(layer.frames.at(key), 0, 1);
         // A longer layer beside it: frame 14 is past this layer's last key.
-        director->layerCommands().addContentLayer();
-        director->layers.back().frames[20] = Frame();
-        director->currentLayer = 0;
-        director->playback().syncCurrentKeyFromPlayhead();
+        hub->layerCommands().addContentLayer();
+        hub->layers.back().frames[20] = Frame();
+        hub->currentLayer = 0;
+        hub->playback().syncCurrentKeyFromPlayhead();
         Undo::instance()->clear();
-        director->updateViewer(false);
+        hub->updateViewer(false);
     }
 
     Viewer* viewer() const { return window->viewer(); }
-    LayerKeys& keys() const { return director->layers.front().frames; }
+    LayerKeys& keys() const { return hub->layers.front().frames; }
     int keyedImage(int key) const { return keys().at(key).figures.front().segments[0].imageIndex; }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -86,7 +86,7 @@ protected:
     void scrubTo(int frame) {
         ATScrubBar* bar = window->timeline()->advancedTimeline()->scrubBar();
         click(bar, QPointF(frame * timelineCellWidth + timelineCellWidth / 2 - bar->scrollX, 10));
-        ASSERT_EQ(director->playback().playhead, frame);
+        ASSERT_EQ(hub->playback().playhead, frame);
     }
     // The picture's colour as the canvas shows it at the playhead.
     QColor shown() {
@@ -99,7 +99,7 @@ protected:
         return QColor(pixelAtScene(*viewer(), picture, middle));
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
 };
 
 TEST_F(ImageStepPathTest, BetweenKeysTheStepIsRecordedAtThePlayhead) {
@@ -107,7 +107,7 @@ TEST_F(ImageStepPathTest, BetweenKeysTheStepIsRecordedAtThePlayhead) {
         press(Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(window->timeline()->isAdvanced());
     click(viewer(), viewer()->screenToScenePoint(middle));
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
 
     // Frame 4 lies between the keys: the key 2 makes a key there alone.
     scrubTo(4);
@@ -138,7 +138,7 @@ TEST_F(ImageStepPathTest, BetweenKeysTheStepIsRecordedAtThePlayhead) {
     // On a key the step goes to the key itself.
     scrubTo(10);
     click(viewer(), viewer()->screenToScenePoint(middle));
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     press(Qt::Key_2);
     EXPECT_EQ(keyedImage(10), 1);
     EXPECT_EQ(keyedImage(0), 0);

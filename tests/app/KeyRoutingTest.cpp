@@ -71,7 +71,7 @@ public:
 // -------------------------------------------------------------------------------
 
 TEST_F(KeyRoutingTest, HeldPanKeyFollowsTheClock) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     struct Case {
         const char* name;
         qint64 heldMs;
@@ -85,13 +85,13 @@ TEST_F(KeyRoutingTest, HeldPanKeyFollowsTheClock) {
         QTest::keyPress(window.get(), Qt::Key_Z);
         now += c.heldMs;
         QTest::keyRelease(window.get(), Qt::Key_Z);
-        EXPECT_EQ(director->tools().activeTool, c.toolAfterRelease) << c.name;
+        EXPECT_EQ(hub->tools().activeTool, c.toolAfterRelease) << c.name;
         EXPECT_FALSE(window->temporaryPanActive()) << c.name;
     }
 }
 
 TEST_F(KeyRoutingTest, AutoRepeatNeitherRestartsTheHoldNorForgetsTheTool) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     command("edit_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
     for (int i = 0; i < 5; ++i) {
@@ -99,33 +99,33 @@ TEST_F(KeyRoutingTest, AutoRepeatNeitherRestartsTheHoldNorForgetsTheTool) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"), true);
         QApplication::sendEvent(window.get(), &repeat);
     }
-    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Pan);
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->tools().activeTool, ToolId::Edit); // 300 ms since the first press
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Edit); // 300 ms since the first press
 }
 
 TEST_F(KeyRoutingTest, SwitchingApplicationsAfterALongHoldRestoresTheTool) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     command("draw_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
     now += 300;
     QApplicationStateChangeEvent away(Qt::ApplicationInactive);
     QApplication::sendEvent(qApp, &away);
     EXPECT_FALSE(window->temporaryPanActive());
-    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Draw);
 }
 
 TEST_F(KeyRoutingTest, ReleasingThePanKeyDuringACanvasPanWaitsForItsEnd) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     command("draw_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
     window->viewer()->penPanActive = true;
     QTest::keyRelease(window.get(), Qt::Key_Z);
     EXPECT_TRUE(window->temporaryPanReleasePending());
-    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Pan);
     window->viewer()->penPanActive = false;
     window->finishTemporaryTool();
-    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Draw);
 }
 
 // ---- Keys that focused widgets keep
@@ -309,9 +309,9 @@ TEST_F(KeyRoutingTest, FocusCheckArrowsMoveTheCameraOnlyWhileZoomed) {
 
 TEST_F(KeyRoutingTest, AMotionKeyReleaseArrivesThoughShiftCameInBetween) {
     // A stick figure whose left eye looks with WASD, followed without the camera.
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    MotionService& motion = director->motion();
+    MotionService& motion = hub->motion();
     const int figure = motion.motionTargetFigureId();
     ASSERT_GE(figure, 0);
     motion.motionBindings[figure].figureId = figure;

@@ -63,19 +63,19 @@ protected:
 };
 
 TEST_F(LibraryItemPictures, AWalkOfFramesShowsItsCountAndAReelSpreadOverIt) {
-    Director* director = Director::instance();
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     std::vector<int> selected;
     for (int i = 0; i < 25; ++i) {
         Figure walker = twoSegmentFigure(1, 60.0);
         walker.location = QPointF(200 + 30 * i, 500);
         layer.frames[i].figures = {walker};
-        director->buildFigure(layer.frames[i], 0, 1);
+        hub->buildFigure(layer.frames[i], 0, 1);
         selected.push_back(i);
     }
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedFrames = selected;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedFrames = selected;
     saveSelection();
     const QString walk = folder.filePath(QStringLiteral("walk.vxlib"));
     ASSERT_TRUE(QFileInfo::exists(walk));
@@ -106,7 +106,7 @@ TEST_F(LibraryItemPictures, AWalkOfFramesShowsItsCountAndAReelSpreadOverIt) {
 }
 
 TEST_F(LibraryItemPictures, AFigureShowingOneClipShowsTheClipIconWithItsLengthAndPlaysIt) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Group clip;
     clip.id = 50;
     clip.name = QStringLiteral("Hop");
@@ -117,19 +117,19 @@ TEST_F(LibraryItemPictures, AFigureShowingOneClipShowsTheClipIconWithItsLengthAn
         clipLayer.frames[i].figures = {hopper};
     }
     clip.clipLayers = {clipLayer};
-    director->groups.push_back(clip);
-    director->clearGroupCache();
+    hub->groups.push_back(clip);
+    hub->clearGroupCache();
     Figure host;
     host.id = 1;
     host.location = QPointF(600, 400);
     host.segments = {segmentAlong(1, -1, 100.0, 0.0)};
     host.segments.front().segGroupId = clip.id;
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     layer.frames[0].figures = {host};
-    director->buildFigure(layer.frames[0], 0, 1);
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedFrames = {0};
+    hub->buildFigure(layer.frames[0], 0, 1);
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedFrames = {0};
     saveSelection();
     const QString path = folder.filePath(QStringLiteral("walk.vxlib"));
     ASSERT_TRUE(QFileInfo::exists(path));
@@ -141,8 +141,8 @@ TEST_F(LibraryItemPictures, AFigureShowingOneClipShowsTheClipIconWithItsLengthAn
     const QList<QImage> reel = readProjectPreviewReel(path, 10);
     ASSERT_EQ(reel.size(), 6);
     EXPECT_LT(drawnCentreX(reel.front()) + 50, drawnCentreX(reel.back()));
-    director->groups.clear();
-    director->clearGroupCache();
+    hub->groups.clear();
+    hub->clearGroupCache();
 }
 
 } // namespace

@@ -51,7 +51,7 @@ printf 'MohoSwitch1\n1 rest\n5 AI\n9 O\n13 MBP\n17 E\n21 rest\n' > "$out"
 )sh";
 
 // Ten drawings of a mouth named after the shapes they show, last shape first.
-void addTenImageMouth(Director* director, int groupId) {
+void addTenImageMouth(Director* hub, int groupId) {
     ImageGroup group;
     group.groupId = groupId;
     QStringList keys = phonemeKeys();
@@ -69,22 +69,22 @@ void addTenImageMouth(Director* director, int groupId) {
         painter.end();
         image.setFromPixmap(picture);
         image.pixmap = picture;
-        director->images.push_back(image);
+        hub->images.push_back(image);
         group.imageIds.push_back(image.id);
     }
-    director->imageGroups.push_back(group);
+    hub->imageGroups.push_back(group);
 }
 
 // A spoken line as the scene's one sound, and the stand-in recognizer in the
 // folder, which the lip-sync service is told to use.
 void addVoiceAndRecognizer(const QTemporaryDir& folder) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QString voice = folder.filePath(QStringLiteral("voice.wav"));
     ASSERT_TRUE(
         runOtherProgram(QStringLiteral("espeak-ng"),
                         {QStringLiteral("-w"), voice, QStringLiteral("Hello, my mother.")}));
-    ASSERT_TRUE(director->sound().setSound(voice));
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    ASSERT_TRUE(hub->sound().setSound(voice));
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
     const QString tool = folder.filePath(QStringLiteral("rhubarb"));
     {
         QFile file(tool);
@@ -92,7 +92,7 @@ void addVoiceAndRecognizer(const QTemporaryDir& folder) {
         file.write(fakeTool);
     }
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    director->lipSync().setRecognizerFolder(folder.path());
+    hub->lipSync().setRecognizerFolder(folder.path());
 }
 
 // A 60 by 300 picture saved in the folder and dropped on the canvas at
@@ -128,26 +128,26 @@ int rowDrawing(const LipSyncPopup& popup, const QString& key) {
 }
 
 TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
-    Director* director = Director::instance();
-    director->fps = 12;
-    addTenImageMouth(director, 5);
+    Director* hub = Director::instance();
+    hub->fps = 12;
+    addTenImageMouth(hub, 5);
     Figure figure = twoSegmentFigure(1, 240.0);
     figure.location = QPointF(960, 540);
     figure.segments[1].imageGroupId = 5;
     figure.segments[1].imageIndex = 0;
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.at(0).figures = {figure};
     layer.frames[60] = layer.frames.at(0);
     for (const int key : {0, 60})
-        director->buildFigure(layer.frames.at(key), 0, 1);
+        hub->buildFigure(layer.frames.at(key), 0, 1);
 
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
 
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
     QStringList messages;
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     lipSync.setMessageRunner(
         [&messages](const QString& text, const QString&) { messages.append(text); });
     const std::map<int, Frame> before = layer.frames;
@@ -188,7 +188,7 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     // Generated, on the bare segment the mouth images hang from: the chosen
     // style's mouth is drawn on every cue's key, and one Ctrl+Z takes them
     // all back.
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     lipSync.setPopupRunner([&](LipSyncPopup& popup) {
         popup.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
@@ -214,11 +214,11 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer.frames.size(), before.size());
     EXPECT_TRUE(layer.frames.at(0).findFigure(1)->segments[0].drawingStrokes.empty());
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedSegment = 2;
 
     // Picking the mouth opens its set-up at once; the motion panel's mouth
     // button opens it again, and Cancel puts it back.
-    MotionService& motion = director->motion();
+    MotionService& motion = hub->motion();
     int runs = 0;
     lipSync.setPopupRunner([&](LipSyncPopup& popup) {
         ++runs;
@@ -275,14 +275,14 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
 // its binding names a mouth, or when a segment is picked as a pair: the
 // dialog opens on Generated and can apply in both cases.
 TEST_F(MotionPanelTest, LipSyncDialogFindsTheGeneratedMouthTheServiceDraws) {
-    Director* director = Director::instance();
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    Layer& layer = hub->layers.front();
     layer.frames.at(0).figures = {twoSegmentFigure(1, 240.0)};
-    director->buildFigure(layer.frames.at(0), 0, 1);
-    director->sound().cacheSoundTrack(QStringLiteral("talk.wav"), silentFrames(24, director->fps));
+    hub->buildFigure(layer.frames.at(0), 0, 1);
+    hub->sound().cacheSoundTrack(QStringLiteral("talk.wav"), silentFrames(24, hub->fps));
     SoundKey key;
     key.soundFile = QStringLiteral("talk.wav");
-    director->soundClips.addClip(0, key);
+    hub->soundClips.addClip(0, key);
     const QTemporaryDir folder;
     const QString tool = folder.filePath(QStringLiteral("rhubarb"));
     {
@@ -291,9 +291,9 @@ TEST_F(MotionPanelTest, LipSyncDialogFindsTheGeneratedMouthTheServiceDraws) {
         file.write(fakeTool);
     }
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     lipSync.setRecognizerFolder(folder.path());
-    auto& selection = director->selection();
+    auto& selection = hub->selection();
     QAction* command = Commands::instance()->find(QStringLiteral("lip_sync"));
     ASSERT_NE(command, nullptr);
 
@@ -307,13 +307,13 @@ TEST_F(MotionPanelTest, LipSyncDialogFindsTheGeneratedMouthTheServiceDraws) {
         {"bound mouth",
          [&] {
              selection.selectedFigureIds = {1};
-             director->motion().motionBindings[1].figureId = 1;
-             director->motion().motionBindings[1].mouth = 2;
+             hub->motion().motionBindings[1].figureId = 1;
+             hub->motion().motionBindings[1].mouth = 2;
          },
          true},
         {"segment pair",
          [&] {
-             director->motion().motionBindings.clear();
+             hub->motion().motionBindings.clear();
              selection.selectedFigureIds = {1};
              selection.selectedSegmentPairs = {{1, 2}};
          },
@@ -339,35 +339,35 @@ TEST_F(MotionPanelTest, LipSyncDialogFindsTheGeneratedMouthTheServiceDraws) {
     }
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
-    director->motion().motionBindings.clear();
+    hub->motion().motionBindings.clear();
     selection.selectedSegmentPairs.clear();
 }
 
 // The dialog hands the program's own recognizer its script and its
 // recognizer choice; the report says what the recognizer did with them.
 TEST_F(MotionPanelTest, LipSyncDialogPassesTheScriptAndThePhoneticChoiceToTheRecognizer) {
-    Director* director = Director::instance();
-    director->fps = 24;
-    addTenImageMouth(director, 5);
+    Director* hub = Director::instance();
+    hub->fps = 24;
+    addTenImageMouth(hub, 5);
     Figure figure = twoSegmentFigure(1, 240.0);
     figure.location = QPointF(960, 540);
     figure.segments[1].imageGroupId = 5;
     figure.segments[1].imageIndex = 0;
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.at(0).figures = {figure};
     layer.frames[60] = layer.frames.at(0);
     for (const int key : {0, 60})
-        director->buildFigure(layer.frames.at(key), 0, 1);
+        hub->buildFigure(layer.frames.at(key), 0, 1);
     const QTemporaryDir folder;
     const QString voice = folder.filePath(QStringLiteral("voice.wav"));
     const QString script = QStringLiteral("My mother baked a plum pie.");
     ASSERT_TRUE(
         runOtherProgram(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), voice, script}));
-    ASSERT_TRUE(director->sound().setSound(voice));
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
+    ASSERT_TRUE(hub->sound().setSound(voice));
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
     QStringList messages;
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     lipSync.setMessageRunner(
         [&messages](const QString& text, const QString&) { messages.append(text); });
     // The program's own recognizer, built beside it.
@@ -430,31 +430,31 @@ TEST_F(MotionPanelTest, LipSyncDialogPassesTheScriptAndThePhoneticChoiceToTheRec
 // Lip sync writes keys as every other edit does: a locked layer refuses it
 // in each of the dialog's modes and keeps its keys.
 TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
-    Director* director = Director::instance();
-    director->fps = 12;
-    addTenImageMouth(director, 5);
+    Director* hub = Director::instance();
+    hub->fps = 12;
+    addTenImageMouth(hub, 5);
     Figure figure = twoSegmentFigure(1, 240.0);
     figure.location = QPointF(960, 540);
     figure.segments[1].imageGroupId = 5;
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.at(0).figures = {figure};
-    director->buildFigure(layer.frames.at(0), 0, 1);
+    hub->buildFigure(layer.frames.at(0), 0, 1);
     layer.locked = true;
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
     QStringList messages;
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     lipSync.setMessageRunner(
         [&messages](const QString& text, const QString&) { messages.append(text); });
     const std::map<int, Frame> before = layer.frames;
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
 
     for (const bool generated : {false, true}) {
         SCOPED_TRACE(generated ? "generated" : "drawings");
         // The images' segment, or the bare one they hang from for a mouth.
-        director->selection().selectedSegment = generated ? 1 : 2;
+        hub->selection().selectedSegment = generated ? 1 : 2;
         messages.clear();
         status.clear();
         lipSync.setPopupRunner([&](LipSyncPopup& popup) {
@@ -482,16 +482,16 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
 // beside Apply and keeps its look on every key; a bare segment, or one that
 // shows a generated mouth already, takes the mouth.
 TEST_F(MotionPanelTest, AGeneratedMouthNeverWipesAHeadWithALookOfItsOwn) {
-    Director* director = Director::instance();
-    director->fps = 12;
+    Director* hub = Director::instance();
+    hub->fps = 12;
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
-    addTenImageMouth(director, 5);
+    addTenImageMouth(hub, 5);
     Group clip;
     clip.id = 30;
     clip.clipLayers.emplace_back();
     clip.clipLayers.front().frames[0].figures = {twoSegmentFigure(300, 40.0)};
-    director->groups = {clip};
+    hub->groups = {clip};
     DrawingStroke drawn;
     drawn.strokeId = QStringLiteral("hand-drawn");
     drawn.cubics = {straightCubic({0, 0}, {40, 0})};
@@ -524,10 +524,10 @@ TEST_F(MotionPanelTest, AGeneratedMouthNeverWipesAHeadWithALookOfItsOwn) {
         {"generated mouth", [&](Segment& s) { s.drawingStrokes = {generated}; }, ""},
     };
     QStringList messages;
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     lipSync.setMessageRunner(
         [&messages](const QString& text, const QString&) { messages.append(text); });
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Figure figure = twoSegmentFigure(1, 240.0);
@@ -537,9 +537,9 @@ TEST_F(MotionPanelTest, AGeneratedMouthNeverWipesAHeadWithALookOfItsOwn) {
         layer.frames[0].figures = {figure};
         layer.frames[60] = layer.frames.at(0);
         for (const int key : {0, 60})
-            director->buildFigure(layer.frames.at(key), 0, 1);
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = 2;
+            hub->buildFigure(layer.frames.at(key), 0, 1);
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = 2;
         messages.clear();
         const Segment look = figure.segments[1];
         QString reason;
@@ -581,19 +581,19 @@ TEST_F(MotionPanelTest, AGeneratedMouthNeverWipesAHeadWithALookOfItsOwn) {
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
-    director->groups.clear();
+    hub->groups.clear();
 }
 
 // A figure dropped, added or picked after a segment of another one was
 // picked is picked whole: Apply says so beside itself instead of drawing on
 // the new figure's segment of that id.
 TEST_F(MotionPanelTest, ANewFigureClearsTheSegmentPick) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Figure figure = twoSegmentFigure(1, 240.0);
     figure.location = QPointF(200, 300);
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.at(0).figures = {figure};
-    director->buildFigure(layer.frames.at(0), 0, 1);
+    hub->buildFigure(layer.frames.at(0), 0, 1);
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
     Viewer* viewer = window->viewer();
@@ -604,18 +604,18 @@ TEST_F(MotionPanelTest, ANewFigureClearsTheSegmentPick) {
     // The end of the first figure's first segment, picked with the move tool.
     const Figure& shown = layer.frames.at(0).figures.front();
     click(Utilities::instance().segmentPosition(shown, shown.segments[0]));
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
-    ASSERT_EQ(director->selection().selectedSegment, 1);
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(hub->selection().selectedSegment, 1);
 
     dropPicture(viewer, folder, QStringLiteral("face.png"), QPointF(900, 500));
     ASSERT_EQ(layer.frames.at(0).figures.size(), 2u);
     const Figure dropFigure = layer.frames.at(0).figures.back();
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{dropFigure.id});
-    EXPECT_LT(director->selection().selectedSegment, 0) << "the drop picks the whole figure";
-    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{dropFigure.id});
+    EXPECT_LT(hub->selection().selectedSegment, 0) << "the drop picks the whole figure";
+    EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty());
 
     QStringList reasons;
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     lipSync.setPopupRunner([&](LipSyncPopup& popup) {
         popup.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
@@ -641,24 +641,24 @@ TEST_F(MotionPanelTest, ANewFigureClearsTheSegmentPick) {
 // picked at its end.
 // The sound played from the dialog stops with it.
 TEST_F(MotionPanelTest, LipSyncDialogsPlayedSoundEndsWhenItIsCancelled) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     auto device = std::make_unique<FakeSoundOutput>();
     device->held = true;
     FakeSoundOutput* output = device.get();
-    director->sound().setSoundOutput(std::move(device));
-    addTenImageMouth(director, 5);
+    hub->sound().setSoundOutput(std::move(device));
+    addTenImageMouth(hub, 5);
     Figure figure = twoSegmentFigure(1, 240.0);
     figure.segments[1].imageGroupId = 5;
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.at(0).figures = {figure};
-    director->buildFigure(layer.frames.at(0), 0, 1);
+    hub->buildFigure(layer.frames.at(0), 0, 1);
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
 
     bool heard = false;
-    director->lipSync().setPopupRunner([&](LipSyncPopup& popup) {
+    hub->lipSync().setPopupRunner([&](LipSyncPopup& popup) {
         popup.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
         ASSERT_TRUE(popup.playSoundButton->isEnabled());
@@ -667,28 +667,28 @@ TEST_F(MotionPanelTest, LipSyncDialogsPlayedSoundEndsWhenItIsCancelled) {
         QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
     });
     Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
-    director->lipSync().setPopupRunner(nullptr);
+    hub->lipSync().setPopupRunner(nullptr);
     EXPECT_TRUE(heard) << "Play played the clip";
     EXPECT_FALSE(output->started);
-    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
-    EXPECT_FALSE(director->sound().isFrameSoundPreviewStarting());
-    director->sound().setSoundOutput(nullptr);
+    EXPECT_FALSE(hub->sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(hub->sound().isFrameSoundPreviewStarting());
+    hub->sound().setSoundOutput(nullptr);
 }
 
 TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QTemporaryDir folder;
     Viewer* viewer = window->viewer();
     dropPicture(viewer, folder, QStringLiteral("mouth.png"), QPointF(0, 0));
-    ASSERT_EQ(director->layers.front().frames.at(0).figures.size(), 1u);
-    const Figure figure = director->layers.front().frames.at(0).figures.front();
+    ASSERT_EQ(hub->layers.front().frames.at(0).figures.size(), 1u);
+    const Figure figure = hub->layers.front().frames.at(0).figures.front();
     ASSERT_EQ(figure.segments.size(), 1u);
     const QPointF end = Utilities::instance().segmentPosition(figure, figure.segments[0]);
 
     const QString voice = folder.filePath(QStringLiteral("voice.wav"));
     ASSERT_TRUE(runOtherProgram(QStringLiteral("espeak-ng"),
                                 {QStringLiteral("-w"), voice, QStringLiteral("Hello.")}));
-    ASSERT_TRUE(director->sound().setSound(voice));
+    ASSERT_TRUE(hub->sound().setSound(voice));
     const QString tool = folder.filePath(QStringLiteral("rhubarb"));
     {
         QFile file(tool);
@@ -696,7 +696,7 @@ TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
         file.write(fakeTool);
     }
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     lipSync.setRecognizerFolder(folder.path());
 
     // What the dialog shows beside Apply after each kind is chosen.
@@ -729,11 +729,11 @@ TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
         sendCanvasMouse(*viewer, QEvent::MouseButtonRelease, at, Qt::NoButton);
     };
 
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{figure.id});
-    ASSERT_LT(director->selection().selectedSegment, 0) << "the drop picks the whole figure";
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{figure.id});
+    ASSERT_LT(hub->selection().selectedSegment, 0) << "the drop picks the whole figure";
     EXPECT_EQ(reasons(), wholeFigureReasons());
     click(end);
-    ASSERT_EQ(director->selection().selectedSegment, figure.segments[0].id);
+    ASSERT_EQ(hub->selection().selectedSegment, figure.segments[0].id);
     const QStringList picked = reasons();
     ASSERT_EQ(picked.size(), 2);
     EXPECT_EQ(picked[0], QString()) << "the picture's segment can show mouth images";

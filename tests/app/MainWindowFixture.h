@@ -22,18 +22,17 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         forgetStoredWindowState();
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         // The shape tool's variant outlives a window, as the tool does: the
         // window starts with the ellipse.
-        director->tools().shapeKind = 0;
-        director->projectFiles().setProjectPromptRunner(
-            [this](QWidget*, const ProjectPrompt& prompt) {
-                prompts.append(prompt.text);
-                ProjectPromptAnswer answer;
-                answer.choice = promptChoice;
-                return answer;
-            });
-        director->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
+        hub->tools().shapeKind = 0;
+        hub->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+            prompts.append(prompt.text);
+            ProjectPromptAnswer answer;
+            answer.choice = promptChoice;
+            return answer;
+        });
+        hub->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
             warnings.append(title);
             return false;
         });
@@ -42,19 +41,19 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(activateAndWait(window.get()));
-        director->resetScene(1920, 1080);
-        director->modified = false;
+        hub->resetScene(1920, 1080);
+        hub->modified = false;
         window->moveToolPressed();
     }
 
     void TearDown() override {
-        Director* director = Director::instance();
-        director->modified = false;
-        director->clips().characterWorkspaceActive = false;
-        director->activeCharacterPart = -1;
+        Director* hub = Director::instance();
+        hub->modified = false;
+        hub->clips().characterWorkspaceActive = false;
+        hub->activeCharacterPart = -1;
         window.reset();
-        director->projectFiles().setProjectPromptRunner(nullptr);
-        director->setWarningRunner(nullptr);
+        hub->projectFiles().setProjectPromptRunner(nullptr);
+        hub->setWarningRunner(nullptr);
     }
 
     // A key at the window, once it is active again: a window of another test

@@ -61,8 +61,8 @@ int checkedToolCount() {
 }
 
 int keyCount() {
-    const Director* director = Director::instance();
-    return int(director->layers.at(std::size_t(director->currentLayer)).frames.size());
+    const Director* hub = Director::instance();
+    return int(hub->layers.at(std::size_t(hub->currentLayer)).frames.size());
 }
 
 // ---- The action catalogue
@@ -413,23 +413,23 @@ TEST_F(MainWindowTest, HandlesAndCameraFollowTheWorkspace) {
 }
 
 TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMove) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("draw_tool")->trigger();
-    director->clips().characterWorkspaceActive = true;
-    director->activeCharacterPart = -1;
+    hub->clips().characterWorkspaceActive = true;
+    hub->activeCharacterPart = -1;
     window->syncDrawingToolAvailability();
     int disabled = 0;
     for (int toolId = ToolId::Move; toolId <= ToolId::Bone; ++toolId)
         disabled += action(toolActionId(toolId))->isEnabled() ? 0 : 1;
     EXPECT_EQ(disabled, 13 + 1); // the drawing tools and the hidden clip handles
-    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Move);
     EXPECT_EQ(checkedToolCount(), 1);
     EXPECT_TRUE(action("move_tool")->isEnabled());
 
-    director->activeCharacterPart = 0;
+    hub->activeCharacterPart = 0;
     window->syncDrawingToolAvailability();
     EXPECT_TRUE(action("draw_tool")->isEnabled());
-    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Move);
 }
 
 TEST_F(MainWindowTest, EraserShortcutSelectsTheEraser) {
@@ -443,14 +443,14 @@ TEST_F(MainWindowTest, EraserShortcutSelectsTheEraser) {
 // ---------------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, HeldPanKeyPansAndComesBackWhenUsed) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("draw_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Pan);
     EXPECT_TRUE(window->temporaryPanActive());
     window->noteTemporaryToolUsed();
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Draw);
     EXPECT_EQ(checkedToolCount(), 1);
     EXPECT_FALSE(window->temporaryPanActive());
 }
@@ -464,31 +464,31 @@ TEST_F(MainWindowTest, TappedPanKeyKeepsThePanTool) {
 }
 
 TEST_F(MainWindowTest, ChoosingAToolDuringAHeldPanCancelsIt) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("draw_tool")->trigger();
     window->beginTemporaryPan(Qt::Key_Z);
     action("pan_tool")->trigger(); // the pan tool chosen on purpose
     EXPECT_FALSE(window->temporaryPanActive());
     window->endTemporaryPan();
-    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Pan);
 
     window->beginTemporaryPan(Qt::Key_Z);
     action("edit_tool")->trigger();
     EXPECT_FALSE(window->temporaryPanActive());
     window->endTemporaryPan();
-    EXPECT_EQ(director->tools().activeTool, ToolId::Edit);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Edit);
 }
 
 TEST_F(MainWindowTest, PanKeyReleasedDuringADragEndsWithTheDrag) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("draw_tool")->trigger();
     window->beginTemporaryPan(Qt::Key_Z);
     QTest::mousePress(window->viewer(), Qt::LeftButton);
     QTest::keyRelease(window.get(), Qt::Key_Z);
     EXPECT_TRUE(window->temporaryPanReleasePending());
-    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Pan);
     QTest::mouseRelease(window->viewer(), Qt::LeftButton);
-    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Draw);
 }
 
 // ---- Title, command line, close
@@ -518,25 +518,25 @@ TEST(MainWindowArguments, OpensTheFirstProjectArgumentOnly) {
 }
 
 TEST_F(MainWindowTest, TitleFollowsTheModifiedMark) {
-    Director* director = Director::instance();
-    director->markModified();
-    emit director->updateTitle();
+    Director* hub = Director::instance();
+    hub->markModified();
+    emit hub->updateTitle();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - Untitled*"));
     EXPECT_TRUE(window->showStartupDialog());
 }
 
 TEST_F(MainWindowTest, ClosingAsksForUnsavedWorkAndWaitsForASave) {
-    Director* director = Director::instance();
-    director->modified = true;
+    Director* hub = Director::instance();
+    hub->modified = true;
     promptChoice = ProjectPromptAnswer::Cancel;
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.size(), 1);
     EXPECT_TRUE(window->isVisible());
 
-    director->projectFiles().userSaveGeneration = 7;
+    hub->projectFiles().userSaveGeneration = 7;
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.size(), 1); // refused before any question
-    director->projectFiles().userSaveGeneration = 0;
+    hub->projectFiles().userSaveGeneration = 0;
 
     promptChoice = ProjectPromptAnswer::Discard;
     qApp->setQuitOnLastWindowClosed(false);
@@ -598,16 +598,16 @@ TEST_F(MainWindowTest, PreviewsExcludeEachOther) {
 }
 
 TEST_F(MainWindowTest, LoopPickAndSoundFlipOnlyThroughTheirSlots) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     EXPECT_FALSE(action("loop")->isChecked());
     action("loop")->trigger();
-    EXPECT_TRUE(director->playback().loopPlayback);
+    EXPECT_TRUE(hub->playback().loopPlayback);
     EXPECT_TRUE(action("loop")->isChecked());
     action("loop")->trigger();
-    EXPECT_FALSE(director->playback().loopPlayback);
+    EXPECT_FALSE(hub->playback().loopPlayback);
     action("pick_across_layers")->trigger();
-    EXPECT_TRUE(director->selection().pickAcrossLayers);
-    director->selection().pickAcrossLayers = false;
+    EXPECT_TRUE(hub->selection().pickAcrossLayers);
+    hub->selection().pickAcrossLayers = false;
     EXPECT_TRUE(window->isSoundOn());
     keyClick(Qt::Key_M);
     EXPECT_FALSE(window->isSoundOn());
@@ -623,17 +623,17 @@ TEST_F(MainWindowTest, FocusCheckWithoutCameraPutsItsCheckBack) {
 }
 
 TEST_F(MainWindowTest, DeleteRemovesASelectedSoundClipOnly) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     SoundKey key;
-    const int clip = director->soundClips.addClip(3, key);
-    director->selection().timelineSelection.kind = TimelineRowSelection::SoundClip;
-    director->selection().timelineSelection.soundClipId = clip;
+    const int clip = hub->soundClips.addClip(3, key);
+    hub->selection().timelineSelection.kind = TimelineRowSelection::SoundClip;
+    hub->selection().timelineSelection.soundClipId = clip;
     keyClick(Qt::Key_Delete);
-    EXPECT_EQ(director->sound().soundClipById(clip), nullptr);
-    EXPECT_TRUE(director->modified);
+    EXPECT_EQ(hub->sound().soundClipById(clip), nullptr);
+    EXPECT_TRUE(hub->modified);
     Undo::instance()->undoIt();
-    EXPECT_NE(director->sound().soundClipById(clip), nullptr);
-    director->soundClips.clear();
+    EXPECT_NE(hub->sound().soundClipById(clip), nullptr);
+    hub->soundClips.clear();
 }
 
 // ---- Icons
@@ -694,22 +694,22 @@ TEST(DimmedIconStyle, DeferredStandardIconsDrawAsTheBaseStyles) {
 namespace {
 
 TEST_F(MainWindowTest, AddFrameDuringASegmentDragSettlesTheDraggedSegment) {
-    Director* director = Director::instance();
-    director->newZelk();
-    Frame& key = director->layers.at(std::size_t(director->currentLayer)).frames.at(0);
+    Director* hub = Director::instance();
+    hub->newZelk();
+    Frame& key = hub->layers.at(std::size_t(hub->currentLayer)).frames.at(0);
     ASSERT_FALSE(key.figures.empty());
     Figure& figure = key.figures.front();
     ASSERT_GE(figure.segments.size(), 2u);
     Segment& segment = figure.segments[1];
     segment.setVector(QPointF(30, 40)); // moved, angle and length not yet in step
-    director->selection().selectedFigureIds = {figure.id};
-    director->selection().selectedSegment = segment.id;
-    director->tools().activeTool = ToolId::Edit;
-    director->canvasInput().canvasDragActive = true;
-    director->keys().appendFrame(false);
-    director->canvasInput().canvasDragActive = false;
+    hub->selection().selectedFigureIds = {figure.id};
+    hub->selection().selectedSegment = segment.id;
+    hub->tools().activeTool = ToolId::Edit;
+    hub->canvasInput().canvasDragActive = true;
+    hub->keys().appendFrame(false);
+    hub->canvasInput().canvasDragActive = false;
     const Figure* settled =
-        director->layers.at(std::size_t(director->currentLayer)).frames.at(0).findFigure(figure.id);
+        hub->layers.at(std::size_t(hub->currentLayer)).frames.at(0).findFigure(figure.id);
     ASSERT_NE(settled, nullptr);
     EXPECT_DOUBLE_EQ(settled->segments[1].length, 50.0);
     EXPECT_EQ(keyCount(), 2);

@@ -29,12 +29,12 @@
 namespace {
 
 // The colour the image shown on a layer's key has at its centre.
-QRgb shownColour(const Director* director, int layer, int key) {
+QRgb shownColour(const Director* hub, int layer, int key) {
     const Segment& segment =
-        director->layers[std::size_t(layer)].frames.at(key).figures.at(0).segments.at(0);
-    for (const ImageGroup& group : director->imageGroups)
+        hub->layers[std::size_t(layer)].frames.at(key).figures.at(0).segments.at(0);
+    for (const ImageGroup& group : hub->imageGroups)
         if (group.groupId == segment.imageGroupId)
-            for (const Image& image : director->images)
+            for (const Image& image : hub->images)
                 if (image.id == group.imageIdAt(segment.imageIndex)) {
                     const QImage picture = image.pixmap.toImage();
                     return picture.isNull()
@@ -59,8 +59,8 @@ QStringList makePngSequence(const QTemporaryDir& folder) {
 }
 
 TEST_F(MainWindowTest, ImportedImageSequenceAndVideoBecomeFrames) {
-    Director* director = Director::instance();
-    director->fps = 12;
+    Director* hub = Director::instance();
+    hub->fps = 12;
     const QTemporaryDir folder;
     const QStringList pngs = makePngSequence(folder);
 
@@ -69,40 +69,40 @@ TEST_F(MainWindowTest, ImportedImageSequenceAndVideoBecomeFrames) {
         const FileDialogAnswer answer(pngs[1]);
         command("import_image_sequence")->trigger();
     }
-    ASSERT_EQ(director->layers.size(), 1u);
-    const Layer& walk = director->layers.front();
+    ASSERT_EQ(hub->layers.size(), 1u);
+    const Layer& walk = hub->layers.front();
     EXPECT_EQ(walk.name, QStringLiteral("walk"));
     ASSERT_EQ(walk.frames.size(), 4u);
     for (int key = 0; key < 4; ++key) {
-        director->setPlayheadFrame(key, true, false);
-        EXPECT_EQ(qGray(shownColour(director, 0, key)), (key + 1) * 50) << key;
+        hub->setPlayheadFrame(key, true, false);
+        EXPECT_EQ(qGray(shownColour(hub, 0, key)), (key + 1) * 50) << key;
     }
     window->grab().save(
         QDir(pictureFolder()).filePath(QStringLiteral("image-sequence-import.png")));
     keyClick(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(director->imageGroups.empty()) << "one Ctrl+Z removes the import";
-    EXPECT_TRUE(director->images.empty());
+    EXPECT_TRUE(hub->imageGroups.empty()) << "one Ctrl+Z removes the import";
+    EXPECT_TRUE(hub->images.empty());
 
     // A video needs a saved project: its stills go beside it.
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
     const QString video = folder.filePath(QStringLiteral("pattern.mp4"));
     ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
                         {"-v", "error", "-y", "-f", "lavfi", "-i",
                          "testsrc=size=64x48:rate=24:duration=2", "-f", "lavfi", "-i",
                          "sine=frequency=440:duration=2", "-pix_fmt", "yuv420p", video}));
-    director->setPlayheadFrame(0, true, false);
+    hub->setPlayheadFrame(0, true, false);
     {
         const FileDialogAnswer answer(video);
         command("import_video")->trigger();
     }
-    director->projectFiles().projectPath = QStringLiteral("Untitled");
-    ASSERT_EQ(director->imageGroups.size(), 1u);
-    EXPECT_NEAR(int(director->imageGroups.front().imageIds.size()), 24, 1) << "2 s at 12 fps";
-    EXPECT_EQ(director->soundClips.clips.size(), 1u) << "the video's sound";
+    hub->projectFiles().projectPath = QStringLiteral("Untitled");
+    ASSERT_EQ(hub->imageGroups.size(), 1u);
+    EXPECT_NEAR(int(hub->imageGroups.front().imageIds.size()), 24, 1) << "2 s at 12 fps";
+    EXPECT_EQ(hub->soundClips.clips.size(), 1u) << "the video's sound";
     const QString stills = folder.filePath(QStringLiteral("scene_VideoImport/pattern"));
     EXPECT_TRUE(QFileInfo::exists(stills + QStringLiteral("/frame_0001.jpg")));
     EXPECT_TRUE(QFileInfo::exists(stills + QStringLiteral("/audio.wav")));
-    const QRgb first = shownColour(director, int(director->layers.size()) - 1, 0);
+    const QRgb first = shownColour(hub, int(hub->layers.size()) - 1, 0);
     EXPECT_GT(qAlpha(first), 0) << "the first still is loaded";
 }
 
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, WithoutFfmpegImportVideoSaysToInstallItsPackage) {
 }
 
 TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->workspaceSwitch()->setCurrentIndex(1);
     CharacterPanel* panel = window->characterColumn()->panel();
     QCoreApplication::processEvents();
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {
     ASSERT_NE(import, nullptr);
     import->click();
     QCoreApplication::processEvents();
-    const Character* character = director->clips().activeCharacter();
+    const Character* character = hub->clips().activeCharacter();
     ASSERT_NE(character, nullptr);
     ASSERT_EQ(character->parts.size(), 2u) << "each drawing its own clip";
     EXPECT_EQ(character->parts[0].artBounds.size(), QSizeF(20, 10));
@@ -196,8 +196,7 @@ TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {
     ASSERT_EQ(character->parts.size(), 3u);
     EXPECT_EQ(character->parts.back().name, QStringLiteral("Mouth"));
     const Group& clip =
-        director
-            ->groups[std::size_t(director->clips().getGroupIndex(character->parts.back().clipId))];
+        hub->groups[std::size_t(hub->clips().getGroupIndex(character->parts.back().clipId))];
     ASSERT_EQ(clip.clipLayers.at(0).frames.size(), 3u) << "one clip, a frame per drawing";
 }
 

@@ -40,8 +40,8 @@ void send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons butto
 class MorphPath : public MainWindowTest {
 protected:
     Frame& key() {
-        Director* director = Director::instance();
-        return director->layers.front().frames.at(director->playback().currentKey);
+        Director* hub = Director::instance();
+        return hub->layers.front().frames.at(hub->playback().currentKey);
     }
     // The stick figure's hand (segment 9) and the figure that holds it.
     Figure* stickFigure() {
@@ -62,20 +62,20 @@ protected:
 // the hand records the stop, the edit ends, and the instance's Properties
 // slider at 0.5 bends the hand halfway; saved, reopened and undone.
 TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     keyClick(Qt::Key_S);
     ASSERT_NE(stickFigure(), nullptr);
-    director->selection().selectedFigureIds = {stickFigure()->id};
+    hub->selection().selectedFigureIds = {stickFigure()->id};
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
     QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
-    ASSERT_EQ(director->groups.size(), 1u);
-    const int clipId = director->groups.front().id;
+    ASSERT_EQ(hub->groups.size(), 1u);
+    const int clipId = hub->groups.front().id;
     const int host = key().figures.front().id;
-    director->selection().selectedFigureIds = {host};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {host};
+    hub->selection().selectedSegment = 1;
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(director->clips().clipEditActive);
+    ASSERT_TRUE(hub->clips().clipEditActive);
 
     // The panel through its action; "Add Morph" asks for a name.
     QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
@@ -93,7 +93,7 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     panel->addMorphButton()->click();
     ASSERT_NE(panel->findRow(QStringLiteral("Smile")), nullptr);
     EXPECT_EQ(panel->statusLabel()->text(), QStringLiteral("Editing Smile"));
-    EXPECT_TRUE(director->morphs().morphSessionOpen);
+    EXPECT_TRUE(hub->morphs().morphSessionOpen);
 
     // A canvas reshape: the move tool drags the hand's end.
     const double restAngle = handAngle(key());
@@ -116,17 +116,17 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
 
     ASSERT_TRUE(focusAndWait(viewer)) << "the morph panel's button had the keyboard";
     QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
-    ASSERT_FALSE(director->clips().clipEditActive);
-    const Frame& stored = director->groups.front().clipLayers.front().frames.at(0);
+    ASSERT_FALSE(hub->clips().clipEditActive);
+    const Frame& stored = hub->groups.front().clipLayers.front().frames.at(0);
     EXPECT_NEAR(handAngle(stored), restAngle, 1e-9) << "the clip keeps its rest shape";
 
     // The instance's slider in the Properties panel, at its middle; the
     // panel shows its morph rows while the Morphs panel is closed.
     toggle->trigger();
     ASSERT_FALSE(panel->isVisible());
-    director->selection().selectedFigureIds = {host};
-    director->selection().selectedSegment = 1;
-    director->updateProperties();
+    hub->selection().selectedFigureIds = {host};
+    hub->selection().selectedSegment = 1;
+    hub->updateProperties();
     auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(properties, nullptr);
     ASSERT_FALSE(properties->morphRows().empty());
@@ -136,12 +136,12 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     send(bar, QEvent::MouseButtonPress, middle, Qt::LeftButton);
     send(bar, QEvent::MouseButtonRelease, middle, Qt::NoButton);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), entries + 1);
-    const MorphWeights weights = director->clipChanges().getMorphWeightsAt(
-        director->playback().playhead, director->currentLayer, host, 1);
+    const MorphWeights weights =
+        hub->clipChanges().getMorphWeightsAt(hub->playback().playhead, hub->currentLayer, host, 1);
     const double weight = weights.value(QStringLiteral("Smile"));
     EXPECT_NEAR(weight, 0.5, 0.02);
     // A copy: the clip cache that holds the frame goes with the scene.
-    const Frame shown = director->clips().getGroupFrameAt(clipId, 0, weights);
+    const Frame shown = hub->clips().getGroupFrameAt(clipId, 0, weights);
     EXPECT_NEAR(handAngle(shown), restAngle + (bentAngle - restAngle) * weight, 1e-6);
 
     for (int i = 0; i < 3; ++i) {
@@ -153,42 +153,39 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("morphs.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
-    director->resetScene(1920, 1080);
-    director->modified = false;
-    ASSERT_TRUE(director->projectFiles().openProject(path))
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(path))
         << prompts.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(director->groups.size(), 1u);
-    const Frame& reopened = director->groups.front().clipLayers.front().frames.at(0);
+    ASSERT_EQ(hub->groups.size(), 1u);
+    const Frame& reopened = hub->groups.front().clipLayers.front().frames.at(0);
     const MorphChannel* loaded = reopened.findMorph(QStringLiteral("Smile"));
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->stops.size(), 1u);
-    const MorphWeights reloaded = director->clipChanges().getMorphWeightsAt(
-        director->playback().playhead, director->currentLayer, host, 1);
+    const MorphWeights reloaded =
+        hub->clipChanges().getMorphWeightsAt(hub->playback().playhead, hub->currentLayer, host, 1);
     EXPECT_NEAR(reloaded.value(QStringLiteral("Smile")), weight, 1e-9);
-    EXPECT_NEAR(
-        handAngle(director->clips().getGroupFrameAt(director->groups.front().id, 0, reloaded)),
-        handAngle(shown), 1e-4)
+    EXPECT_NEAR(handAngle(hub->clips().getGroupFrameAt(hub->groups.front().id, 0, reloaded)),
+                handAngle(shown), 1e-4)
         << "as closely as the file keeps the stop's shape";
 
     // Undo takes the weight key back on the reopened scene's own steps.
-    director->selection().selectedFigureIds = {host};
-    director->selection().selectedSegment = 1;
-    director->clipChanges().setMorphWeight(director->currentLayer, host, 1, QStringLiteral("Smile"),
-                                           1.0);
+    hub->selection().selectedFigureIds = {host};
+    hub->selection().selectedSegment = 1;
+    hub->clipChanges().setMorphWeight(hub->currentLayer, host, 1, QStringLiteral("Smile"), 1.0);
     keyClick(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_NEAR(
-        director->clipChanges()
-            .getMorphWeightsAt(director->playback().playhead, director->currentLayer, host, 1)
-            .value(QStringLiteral("Smile")),
-        weight, 1e-9);
+    EXPECT_NEAR(hub->clipChanges()
+                    .getMorphWeightsAt(hub->playback().playhead, hub->currentLayer, host, 1)
+                    .value(QStringLiteral("Smile")),
+                weight, 1e-9);
 }
 
 // An anchor deleted from a morphed stroke at rest, in the clip's edit, goes
 // from the morph's stop too: at full weight the stroke's other joint stays
 // where the stop put it and the pieces still meet.
 TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Figure drawn;
     drawn.id = 1;
     drawn.segments = {segmentAlong(1, -1, 0.0, 120.0)};
@@ -214,28 +211,28 @@ TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
     clip.length = 120;
     clip.clipLayers.emplace_back();
     clip.clipLayers.front().frames[0] = rest;
-    director->buildFigure(clip.clipLayers.front().frames.at(0), 0, 1);
-    director->groups = {clip};
-    director->clearGroupCache();
+    hub->buildFigure(clip.clipLayers.front().frames.at(0), 0, 1);
+    hub->groups = {clip};
+    hub->clearGroupCache();
     Figure host;
     host.id = 2;
     host.location = QPointF(0, -60);
     host.segments = {segmentAlong(1, -1, 0.0, 120.0)};
     host.segments.front().segGroupId = clip.id;
     key().figures = {host};
-    director->buildFigure(key(), 0, 2);
+    hub->buildFigure(key(), 0, 2);
 
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectedSegment = 1;
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(director->clips().clipEditActive);
-    ASSERT_FALSE(director->morphs().morphSessionOpen) << "the drawing is at rest";
+    ASSERT_TRUE(hub->clips().clipEditActive);
+    ASSERT_FALSE(hub->morphs().morphSessionOpen) << "the drawing is at rest";
 
     // The edit tool picks the first joint; Delete takes it out.
     Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Edit);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Edit);
     const QPointF joint = viewer->screenToScenePoint(
         strokeEditSpace(*key().findFigure(1), 1).drawingToWorld(QPointF(-20, 0)));
     // The first click takes the figure, the second its joint.
@@ -243,7 +240,7 @@ TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
         send(viewer, QEvent::MouseButtonPress, joint, Qt::LeftButton);
         send(viewer, QEvent::MouseButtonRelease, joint, Qt::NoButton);
     }
-    ASSERT_EQ(director->canvasInput().drawingStrokeEditTarget.anchorTarget().joint(), 1);
+    ASSERT_EQ(hub->canvasInput().drawingStrokeEditTarget.anchorTarget().joint(), 1);
     ASSERT_TRUE(focusAndWait(viewer));
     QTest::keyClick(viewer, Qt::Key_Delete);
     const std::vector<ThickCubic>& chain =
@@ -268,7 +265,7 @@ TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
     ASSERT_EQ(back.size(), 3u);
     EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
     EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
-    director->clips().endClipEdit(true);
+    hub->clips().endClipEdit(true);
 }
 
 } // namespace

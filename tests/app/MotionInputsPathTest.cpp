@@ -57,7 +57,7 @@ protected:
 
     // The segment shows a one-frame clip that has a morph channel with stops.
     static void showMorphClip(int segmentId, const QString& channel) {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         Group clip;
         clip.id = 9000 + segmentId;
         clip.name = channel;
@@ -74,20 +74,19 @@ protected:
         clip.mouthSetup.kind = MouthSetup::MorphChannelStops;
         clip.mouthSetup.morphChannel = channel;
         clip.mouthSetup.morphStops = {{0.5, QStringLiteral("E")}, {1.0, QStringLiteral("AI")}};
-        director->groups.push_back(clip);
-        for (auto& [number, key] : director->layers[std::size_t(director->currentLayer)].frames)
+        hub->groups.push_back(clip);
+        for (auto& [number, key] : hub->layers[std::size_t(hub->currentLayer)].frames)
             for (Figure& figure : key.figures)
                 if (const int index = figure.segmentIndex(segmentId); index >= 0)
                     figure.segments[std::size_t(index)].segGroupId = clip.id;
-        director->clearGroupCache();
+        hub->clearGroupCache();
     }
 
     // Clicks the canvas where the driven figure's segment ends.
     void clickSegmentEnd(int segmentId) {
         const Figure figure = service().motionDrivenFigure();
-        Director* director = Director::instance();
-        const Utilities& utilities =
-            director->utilities ? *director->utilities : Utilities::instance();
+        Director* hub = Director::instance();
+        const Utilities& utilities = hub->utilities ? *hub->utilities : Utilities::instance();
         const QPointF scene = utilities.segmentPosition(figure, figure.segmentById(segmentId));
         Viewer* viewer = window->viewer();
         QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier,
@@ -260,19 +259,19 @@ TEST_F(MotionInputsPath, ALimbAndABlinkArePickedOnTheStageAndEscapeKeepsTheBlink
 // morph "jaw", and the controller's A button holds the jaw open: opened
 // again, A still moves the morph.
 TEST_F(MotionInputsPath, AnOlderProjectsMorphMouthMovesOnTheControllersButton) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("mouth.vxproj"));
     ASSERT_TRUE(QFile::copy(
         testDataFolder() + QStringLiteral("/project/drawings-mode-morph-mouth.vxproj"), path));
-    director->modified = false;
-    ASSERT_TRUE(director->projectFiles().openProject(path))
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(path))
         << prompts.join(QLatin1Char('\n')).toStdString();
-    const Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    const Layer& layer = hub->layers[std::size_t(hub->currentLayer)];
     ASSERT_FALSE(layer.frames.empty());
     ASSERT_FALSE(layer.frames.begin()->second.figures.empty());
-    director->selection().selectedFigureIds = {layer.frames.begin()->second.figures.back().id};
-    director->updateProperties();
+    hub->selection().selectedFigureIds = {layer.frames.begin()->second.figures.back().id};
+    hub->updateProperties();
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(service().selectedMotionBinding());

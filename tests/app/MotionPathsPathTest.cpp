@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     host->clearPaths();
     command("motion_path_panel_toggle")->trigger();
     MotionPathWindow* pathWindow = window->motionPathWindow();
@@ -143,11 +143,11 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
 
     const QTemporaryDir folder;
     const QString project = folder.filePath(QStringLiteral("paths.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
-    director->resetScene(1920, 1080);
-    director->modified = false;
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, project, false));
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
     host->clearPaths();
-    ASSERT_TRUE(director->projectFiles().openProject(project)) << prompts.join('\n').toStdString();
+    ASSERT_TRUE(hub->projectFiles().openProject(project)) << prompts.join('\n').toStdString();
     ASSERT_EQ(host->paths().size(), 1u);
     const MotionPath& loaded = host->paths().front();
     EXPECT_EQ(loaded.type, LineMotionPath);

@@ -113,8 +113,8 @@ protected:
 
     static MotionService& service() { return Hub::instance()->motion(); }
     static const Layer& layer() {
-        Director* director = Director::instance();
-        return director->layers[std::size_t(director->currentLayer)];
+        Director* hub = Director::instance();
+        return hub->layers[std::size_t(hub->currentLayer)];
     }
     static double angleIn(const Frame& frame, int segmentId) {
         for (const Figure& figure : frame.figures)
@@ -124,10 +124,9 @@ protected:
         return 99.0;
     }
     static double shownAngle(int segmentId) {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         Frame shown;
-        shown.figures =
-            director->frames().getFiguresAt(director->playback().playhead, director->currentLayer);
+        shown.figures = hub->frames().getFiguresAt(hub->playback().playhead, hub->currentLayer);
         return angleIn(shown, segmentId);
     }
 
@@ -163,8 +162,8 @@ protected:
 } // namespace
 
 TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
-    Director* director = Director::instance();
-    director->fps = 24;
+    Director* hub = Director::instance();
+    hub->fps = 24;
     action("new_zelk")->trigger();
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
@@ -206,12 +205,12 @@ TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("take.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
     const int figureId = mapped->figureId;
-    director->resetScene(1920, 1080);
-    director->modified = false;
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
     ASSERT_TRUE(service().motionBindings.empty());
-    ASSERT_TRUE(director->projectFiles().openProject(path));
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
     ASSERT_EQ(service().motionBindings.count(figureId), 1u);
     const MotionBinding& reopened = service().motionBindings.at(figureId);
     EXPECT_EQ(reopened.partSegment, mapped->partSegment);
@@ -219,7 +218,7 @@ TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
 }
 
 TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Microphone microphone;
     service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, true); });
     MotionPanel* panel = readyToRecord();
@@ -228,9 +227,9 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     ASSERT_TRUE(voice);
     voice->click();
     ASSERT_TRUE(service().motionRecordVoice());
-    director->playback().playhead = 3;
+    hub->playback().playhead = 3;
     const QStringList takesBefore = voiceTakesOnDisk();
-    const std::size_t clipsBefore = director->soundClips.clips.size();
+    const std::size_t clipsBefore = hub->soundClips.clips.size();
     const std::size_t undoBefore = Undo::instance()->undoEntries().size();
 
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
@@ -252,14 +251,14 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     EXPECT_FALSE(service().isMotionRecording());
     EXPECT_FALSE(service().isVoiceTakeRunning());
 
-    ASSERT_EQ(director->soundClips.clips.size(), clipsBefore + 1);
-    const SoundClip& clip = director->soundClips.clips.back();
+    ASSERT_EQ(hub->soundClips.clips.size(), clipsBefore + 1);
+    const SoundClip& clip = hub->soundClips.clips.back();
     EXPECT_EQ(clip.displayName, QStringLiteral("Voice"));
     EXPECT_EQ(clip.startFrame, 3) << "the voice starts with the recording";
     EXPECT_EQ(clip.volume, 85);
     ASSERT_TRUE(clip.soundFile.startsWith(QLatin1String("zelk-asset:")));
-    const auto asset = director->soundAssets.find(clip.soundFile.mid(11));
-    ASSERT_NE(asset, director->soundAssets.end()) << "the take is kept inside the project";
+    const auto asset = hub->soundAssets.find(clip.soundFile.mid(11));
+    ASSERT_NE(asset, hub->soundAssets.end()) << "the take is kept inside the project";
     EXPECT_EQ(asset->second.size(), 44 + 100 * 80 * 2) << "a second of samples after the header";
     EXPECT_FALSE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
                                    .filePath(take.front())))
@@ -267,19 +266,19 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
 
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(director->soundClips.clips.size(), clipsBefore) << "one undo takes the voice too";
+    EXPECT_EQ(hub->soundClips.clips.size(), clipsBefore) << "one undo takes the voice too";
 }
 
 TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Microphone microphone;
     service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, false); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     service().setMotionRecordVoice(true);
     const std::size_t keysBefore = layer().frames.size();
-    const std::size_t clipsBefore = director->soundClips.clips.size();
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    const std::size_t clipsBefore = hub->soundClips.clips.size();
+    QSignalSpy status(hub, &Director::transientStatusMessage);
 
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionRecording()) << "no microphone does not hold the take up";
@@ -293,28 +292,28 @@ TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     }
     QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
     EXPECT_EQ(layer().frames.size(), keysBefore + 12);
-    EXPECT_EQ(director->soundClips.clips.size(), clipsBefore);
+    EXPECT_EQ(hub->soundClips.clips.size(), clipsBefore);
 }
 
 // The scene's soundtrack plays as the take's clock: keys follow what the
 // output device has played, not the wall clock, up to the soundtrack's last
 // frame; once it has played out the wall clock runs the rest of the take.
 TEST_F(MotionRecordPath, ATakeInTimeWithTheSceneAudioPlacesKeysByTheAudioClock) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     auto device = std::make_unique<SteppedSoundOutput>();
     SteppedSoundOutput* output = device.get();
-    director->sound().setSoundOutput(std::move(device));
+    hub->sound().setSoundOutput(std::move(device));
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     // A scene of one second at 24 fps with a second of sound from frame 0.
-    Layer& scene = director->layers[std::size_t(director->currentLayer)];
+    Layer& scene = hub->layers[std::size_t(hub->currentLayer)];
     scene.frames[23] = scene.frames.at(0);
     const QTemporaryDir folder;
     const QString wav = folder.filePath(QStringLiteral("beat.wav"));
     ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
         *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 6000))));
-    director->playback().playhead = 0;
-    ASSERT_TRUE(director->sound().setSound(wav));
+    hub->playback().playhead = 0;
+    ASSERT_TRUE(hub->sound().setSound(wav));
     service().setMotionStopFrame(60);
 
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
@@ -332,7 +331,7 @@ TEST_F(MotionRecordPath, ATakeInTimeWithTheSceneAudioPlacesKeysByTheAudioClock) 
         output->playedUs += 5000;
         service().motionDriveTick();
     }
-    EXPECT_EQ(director->playback().playhead, 13);
+    EXPECT_EQ(hub->playback().playhead, 13);
     EXPECT_TRUE(layer().frames.count(12));
     EXPECT_FALSE(layer().frames.count(13));
 
@@ -342,7 +341,7 @@ TEST_F(MotionRecordPath, ATakeInTimeWithTheSceneAudioPlacesKeysByTheAudioClock) 
         output->playedUs += 10000;
         service().motionDriveTick();
     }
-    EXPECT_EQ(director->playback().playhead, 24);
+    EXPECT_EQ(hub->playback().playhead, 24);
     EXPECT_TRUE(service().isRecordingWithSceneAudio());
 
     // Played out: the wall clock takes over from the take's start.
@@ -350,7 +349,7 @@ TEST_F(MotionRecordPath, ATakeInTimeWithTheSceneAudioPlacesKeysByTheAudioClock) 
     now = 1500;
     service().motionDriveTick();
     EXPECT_FALSE(service().isRecordingWithSceneAudio());
-    EXPECT_EQ(director->playback().playhead, 37) << "1.5 s on the wall clock is frame 36";
+    EXPECT_EQ(hub->playback().playhead, 37) << "1.5 s on the wall clock is frame 36";
     while (service().isMotionRecording() && now < 5000) {
         now += 10;
         service().motionDriveTick();
@@ -361,7 +360,7 @@ TEST_F(MotionRecordPath, ATakeInTimeWithTheSceneAudioPlacesKeysByTheAudioClock) 
 
     // With the window's sound switched off the wall clock runs the take alone.
     window->setSoundOn(false);
-    director->playback().playhead = 0;
+    hub->playback().playhead = 0;
     const int playsBefore = output->plays;
     service().setMotionStopFrame(0);
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
@@ -421,17 +420,17 @@ TEST_F(MotionRecordPath, TheCameraInsetShowsThePerformerWhileATakeRecords) {
 // A take writes keys as every other edit does: a locked layer refuses it,
 // also when the layer is locked while the countdown runs.
 TEST_F(MotionRecordPath, ALockedLayerRefusesTheTake) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     const std::map<int, Frame> before = layer().frames;
     const std::size_t undoBefore = Undo::instance()->undoEntries().size();
     for (const bool countdown : {false, true}) {
         SCOPED_TRACE(countdown ? "locked during the countdown" : "locked before");
-        Layer& target = director->layers[std::size_t(director->currentLayer)];
+        Layer& target = hub->layers[std::size_t(hub->currentLayer)];
         service().motionOptions.countdown = countdown;
         target.locked = !countdown;
-        QSignalSpy status(director, &Director::transientStatusMessage);
+        QSignalSpy status(hub, &Director::transientStatusMessage);
         QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
         EXPECT_EQ(service().isMotionCountdownRunning(), countdown);
         target.locked = true;
@@ -453,52 +452,52 @@ TEST_F(MotionRecordPath, ALockedLayerRefusesTheTake) {
 // take goes on writing its own layer, and undoing it takes back its keys
 // only, whatever place the layer now has.
 TEST_F(MotionRecordPath, AnUndoThatBringsBackALayerDuringATakeLeavesEveryLayerItsKeys) {
-    Director* director = Director::instance();
-    director->layerCommands().addContentLayer();
-    ASSERT_EQ(director->currentLayer, 1);
+    Director* hub = Director::instance();
+    hub->layerCommands().addContentLayer();
+    ASSERT_EQ(hub->currentLayer, 1);
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
-    Layer& below = director->layers[0];
+    Layer& below = hub->layers[0];
     below.frames[5] = below.frames.at(0);
     below.frames[20] = below.frames.at(0);
     below.name = QStringLiteral("Below");
     const std::map<int, Frame> belowKeys = below.frames;
     const std::map<int, Frame> takeKeysBefore = layer().frames;
-    const std::vector<int> picked = director->selection().selectedFigureIds;
-    director->layerCommands().deleteContentLayer(0);
-    ASSERT_EQ(director->layers.size(), 1u);
-    director->selection().selectedFigureIds = picked;
+    const std::vector<int> picked = hub->selection().selectedFigureIds;
+    hub->layerCommands().deleteContentLayer(0);
+    ASSERT_EQ(hub->layers.size(), 1u);
+    hub->selection().selectedFigureIds = picked;
 
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionRecording());
     runClock(300);
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(director->layers.size(), 2u) << "the deleted layer is back";
-    ASSERT_EQ(director->layers[0].name, QStringLiteral("Below"));
+    ASSERT_EQ(hub->layers.size(), 2u) << "the deleted layer is back";
+    ASSERT_EQ(hub->layers[0].name, QStringLiteral("Below"));
     runClock(300);
     QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
     ASSERT_FALSE(service().isMotionRecording());
-    EXPECT_EQ(director->layers[0].frames.size(), belowKeys.size()) << "nothing written below";
-    EXPECT_GT(director->layers[1].frames.size(), takeKeysBefore.size() + 10)
+    EXPECT_EQ(hub->layers[0].frames.size(), belowKeys.size()) << "nothing written below";
+    EXPECT_GT(hub->layers[1].frames.size(), takeKeysBefore.size() + 10)
         << "the whole take is on its own layer";
 
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(director->layers.size(), 2u);
+    ASSERT_EQ(hub->layers.size(), 2u);
     const auto keysOf = [](const std::map<int, Frame>& keys) {
         std::vector<int> numbers;
         for (const auto& [number, frame] : keys)
             numbers.push_back(number);
         return numbers;
     };
-    EXPECT_EQ(keysOf(director->layers[0].frames), keysOf(belowKeys));
-    EXPECT_EQ(keysOf(director->layers[1].frames), keysOf(takeKeysBefore));
-    EXPECT_TRUE(sameContent(director->layers[1].frames.at(0), takeKeysBefore.at(0)));
+    EXPECT_EQ(keysOf(hub->layers[0].frames), keysOf(belowKeys));
+    EXPECT_EQ(keysOf(hub->layers[1].frames), keysOf(takeKeysBefore));
+    EXPECT_TRUE(sameContent(hub->layers[1].frames.at(0), takeKeysBefore.at(0)));
 }
 
 // The lock of the layer panel, clicked during a take, ends the take's
 // writing there: the keys written before it stay, as one undo step.
 TEST_F(MotionRecordPath, LockingTheLayerDuringATakeEndsItsWriting) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     ASSERT_TRUE(window->setAdvancedTimeline(true, true));
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
@@ -512,7 +511,7 @@ TEST_F(MotionRecordPath, LockingTheLayerDuringATakeEndsItsWriting) {
     runClock(300);
     const std::size_t keysAtLock = layer().frames.size();
     ASSERT_GT(keysAtLock, keysBefore + 4);
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     // The one layer's row is the panel's top row; its lock sits near the right.
     QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier,
                       QPoint(layers->width() - 37, timelineRowHeight / 2));
@@ -525,16 +524,16 @@ TEST_F(MotionRecordPath, LockingTheLayerDuringATakeEndsItsWriting) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer().frames.size(), keysBefore);
-    director->layers[std::size_t(director->currentLayer)].locked = false;
+    hub->layers[std::size_t(hub->currentLayer)].locked = false;
 }
 
 // New and Open leave nothing of the last scene's performance running: the
 // camera, Follow, a countdown, picking, the tracker and the drive's timer.
 TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("quiet.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
     setModalDialogAnswerer([](QDialog&) { return int(QDialog::Accepted); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
@@ -553,9 +552,9 @@ TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
         service().toggleMotionPartPick(3);
         ASSERT_TRUE(service().isMotionCameraOn() && service().isMotionFollowOn() &&
                     service().isMotionCountdownRunning() && MotionTracker::instance().isActive());
-        director->modified = false;
+        hub->modified = false;
         if (open)
-            ASSERT_TRUE(director->projectFiles().openProject(path));
+            ASSERT_TRUE(hub->projectFiles().openProject(path));
         else
             action("new")->trigger();
         EXPECT_FALSE(service().isMotionCameraOn());
@@ -576,11 +575,11 @@ TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
 // A take over lip-synced keys: the mouth drawings the lip sync chose still
 // show on every frame of the take.
 TEST_F(MotionRecordPath, ATakeOverLipSyncKeepsTheMouthDrawings) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
-    const int layerIndex = director->currentLayer;
-    Layer& scene = director->layers[std::size_t(layerIndex)];
+    const int layerIndex = hub->currentLayer;
+    Layer& scene = hub->layers[std::size_t(layerIndex)];
     const std::optional<MotionBinding> mapped = service().selectedMotionBinding();
     ASSERT_TRUE(mapped);
     // A segment the stick does not drive shows a mouth of six drawings.
@@ -593,10 +592,10 @@ TEST_F(MotionRecordPath, ATakeOverLipSyncKeepsTheMouthDrawings) {
         picture.fill(QColor(40 * i, 0, 0));
         image.setFromPixmap(picture);
         image.pixmap = picture;
-        director->images.push_back(image);
+        hub->images.push_back(image);
         mouth.imageIds.push_back(image.id);
     }
-    director->imageGroups.push_back(mouth);
+    hub->imageGroups.push_back(mouth);
     Figure& stick = scene.frames.at(0).figures.back();
     int mouthId = -1;
     for (Segment& segment : stick.segments)
@@ -604,7 +603,7 @@ TEST_F(MotionRecordPath, ATakeOverLipSyncKeepsTheMouthDrawings) {
             mouthId = segment.id;
     ASSERT_GE(mouthId, 0);
     stick.segments[std::size_t(stick.segmentIndex(mouthId))].imageGroupId = 77;
-    director->buildFigure(scene.frames.at(0), layerIndex, stick.id);
+    hub->buildFigure(scene.frames.at(0), layerIndex, stick.id);
     // A second's scene, as long as its sound.
     scene.frames[23] = scene.frames.at(0);
     const int stickId = stick.id;
@@ -613,11 +612,11 @@ TEST_F(MotionRecordPath, ATakeOverLipSyncKeepsTheMouthDrawings) {
     const QString wav = folder.filePath(QStringLiteral("line.wav"));
     ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
         *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 3000))));
-    director->playback().playhead = 0;
-    ASSERT_TRUE(director->sound().setSound(wav));
-    director->selection().selectedSegment = mouthId;
+    hub->playback().playhead = 0;
+    ASSERT_TRUE(hub->sound().setSound(wav));
+    hub->selection().selectedSegment = mouthId;
     ClipSelectionContext context;
-    director->selection().resolveSelectionContext(context);
+    hub->selection().resolveSelectionContext(context);
     ASSERT_TRUE(context.valid);
     const QList<MouthCue> cues{{1, QStringLiteral("rest")},
                                {5, QStringLiteral("ai")},
@@ -629,19 +628,19 @@ TEST_F(MotionRecordPath, ATakeOverLipSyncKeepsTheMouthDrawings) {
                                      {QStringLiteral("o"), 4},
                                      {QStringLiteral("e"), 5}};
     QString error;
-    ASSERT_TRUE(director->lipSync().applyLipSyncToShapes(
-        context, cues, &shapes, director->soundClips.clips.front().id, 0, &error, nullptr))
+    ASSERT_TRUE(hub->lipSync().applyLipSyncToShapes(
+        context, cues, &shapes, hub->soundClips.clips.front().id, 0, &error, nullptr))
         << error.toStdString();
     const auto drawingAt = [&](int frame) {
-        const int key = director->frames().findKeyForFrame(frame, layerIndex, false).key;
-        return resolveImageIndexAt(*director, key, frame - key, layerIndex, stickId, mouthId);
+        const int key = hub->frames().findKeyForFrame(frame, layerIndex, false).key;
+        return resolveImageIndexAt(*hub, key, frame - key, layerIndex, stickId, mouthId);
     };
     std::vector<int> lipSynced;
     for (int frame = 0; frame < 24; ++frame)
         lipSynced.push_back(drawingAt(frame));
     ASSERT_NE(std::count(lipSynced.begin(), lipSynced.end(), 4), 0) << "the \"o\" drawing shows";
 
-    director->playback().playhead = 0;
+    hub->playback().playhead = 0;
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionRecording());
     while (now < 1000) {

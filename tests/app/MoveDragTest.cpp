@@ -32,9 +32,8 @@ protected:
     }
 
     const Figure& stickFigure() {
-        Director* director = Director::instance();
-        const Frame* key =
-            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        Director* hub = Director::instance();
+        const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
         return key->figures.back();
     }
 
@@ -141,8 +140,8 @@ TEST_F(MoveDrag, APictureShowsItsFarEndDotAndAPressThereTurnsIt) {
 // under the move tool, so a press at its centre moves it rather than bending
 // it; a limb's bend dot, which is drawn, still bends the limb.
 TEST_F(MoveDrag, APressAtAPicturesCentreMovesItAndALimbsBendDotBendsIt) {
-    Director* director = Director::instance();
-    ASSERT_TRUE(director->display().drawMiddleDots);
+    Director* hub = Director::instance();
+    ASSERT_TRUE(hub->display().drawMiddleDots);
     const QTemporaryDir folder;
     dropPicture(folder);
     ASSERT_EQ(stickFigure().segments.size(), 1u);
@@ -173,7 +172,7 @@ TEST_F(MoveDrag, APressAtAPicturesCentreMovesItAndALimbsBendDotBendsIt) {
     const QPointF tipOnScreen = viewer->screenToScenePoint(tip);
     send(QEvent::MouseButtonPress, tipOnScreen, Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseButtonRelease, tipOnScreen, Qt::NoButton, Qt::NoModifier);
-    ASSERT_EQ(director->selection().selectedSegment, limb);
+    ASSERT_EQ(hub->selection().selectedSegment, limb);
     paintSettled(*viewer);
     const QPointF middle = viewer->screenToScenePoint((start + tip) / 2);
     const QPointF across =
@@ -189,7 +188,7 @@ TEST_F(MoveDrag, APressAtAPicturesCentreMovesItAndALimbsBendDotBendsIt) {
 // then a Ctrl+Alt+Shift drag that turns the hand in 15 degree steps as one
 // undo step.
 TEST_F(MoveDrag, CtrlAltShiftDragTurnsASegmentInFifteenDegreeSteps) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
     ASSERT_TRUE(newStickFigure);
     EXPECT_EQ(newStickFigure->text(), QStringLiteral("New Stick Figure"));
@@ -202,7 +201,7 @@ TEST_F(MoveDrag, CtrlAltShiftDragTurnsASegmentInFifteenDegreeSteps) {
     const QPointF onScreen = viewer->screenToScenePoint(end);
     send(QEvent::MouseButtonPress, onScreen, Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseButtonRelease, onScreen, Qt::NoButton, Qt::NoModifier);
-    ASSERT_EQ(director->selection().selectedSegment, 9);
+    ASSERT_EQ(hub->selection().selectedSegment, 9);
     const std::size_t steps = Undo::instance()->undoEntries().size();
 
     const Qt::KeyboardModifiers snap = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
@@ -234,7 +233,7 @@ TEST_F(MoveDrag, CtrlAltShiftDragTurnsASegmentInFifteenDegreeSteps) {
 
 // A double-click on the arm's end dot selects the arm with the hand below it.
 TEST_F(MoveDrag, ADoubleClickSelectsASegmentWithItsBranch) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
     ASSERT_GE(stickFigure().segmentIndex(9), 0);
     const int arm = hand().parent;
@@ -245,15 +244,15 @@ TEST_F(MoveDrag, ADoubleClickSelectsASegmentWithItsBranch) {
         Utilities::instance().segmentPosition(stickFigure(), armSegment));
     send(QEvent::MouseButtonPress, onScreen, Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseButtonRelease, onScreen, Qt::NoButton, Qt::NoModifier);
-    ASSERT_EQ(director->selection().selectedSegment, arm);
+    ASSERT_EQ(hub->selection().selectedSegment, arm);
     send(QEvent::MouseButtonDblClick, onScreen, Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseButtonRelease, onScreen, Qt::NoButton, Qt::NoModifier);
-    const auto& pairs = director->selection().selectedSegmentPairs;
+    const auto& pairs = hub->selection().selectedSegmentPairs;
     const int figureId = stickFigure().id;
     ASSERT_FALSE(pairs.empty());
     EXPECT_EQ(pairs.front(), std::make_pair(figureId, arm));
     EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::make_pair(figureId, 9)), pairs.end());
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
 }
 
 } // namespace

@@ -19,9 +19,9 @@ namespace {
 // An MP3 chosen in the Sound tab's audio library becomes a sound clip of its
 // length even when FFmpeg cannot read it: libmpg123 decodes it instead.
 TEST_F(MainWindowTest, AnMp3FromTheSoundTabIsDecodedByTheFallback) {
-    Director* director = Director::instance();
-    director->fps = 24;
-    director->sound().setSoundOutput(std::make_unique<FakeSoundOutput>());
+    Director* hub = Director::instance();
+    hub->fps = 24;
+    hub->sound().setSoundOutput(std::make_unique<FakeSoundOutput>());
     const QTemporaryDir folder;
     // The WAV goes into the user's audio library, where an earlier test's
     // "voice.wav" would make it "voice_1.wav": a name of this run's own.
@@ -48,11 +48,11 @@ TEST_F(MainWindowTest, AnMp3FromTheSoundTabIsDecodedByTheFallback) {
         const FileDialogAnswer answer(mp3);
         QTest::mouseClick(library->loadButton(), Qt::LeftButton);
     }
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    const SoundClip clip = director->soundClips.clips.front();
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    const SoundClip clip = hub->soundClips.clips.front();
     EXPECT_EQ(clip.displayName, name + QStringLiteral(".wav"));
     // Two seconds at 24 fps, give or take the encoder's padding.
-    EXPECT_NEAR(director->sound().soundClipFrameCount(clip.id), 48, 1);
+    EXPECT_NEAR(hub->sound().soundClipFrameCount(clip.id), 48, 1);
 }
 
 } // namespace

@@ -27,20 +27,20 @@ Figure drawnFigure(std::vector<DrawingStroke> strokes) {
 }
 
 TEST_F(OlderDrawingsPath, StrokesSavedWithoutIdsTakeIdsThatHoldAcrossTheKeys) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const Figure figure = drawnFigure({fixtures::strokeThrough({{0, 0}, {100, 0}}, 3),
                                        fixtures::strokeThrough({{0, 50}, {100, 80}}, 3)});
-    setUpLayers(*director, {{{0, {figure}}, {4, {figure}}, {8, {figure}}}});
+    setUpLayers(*hub, {{{0, {figure}}, {4, {figure}}, {8, {figure}}}});
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = QDir(folder.path()).filePath(QStringLiteral("older.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
-    ASSERT_TRUE(director->projectFiles().openProject(path));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
 
-    ASSERT_EQ(director->layers.size(), 1u);
+    ASSERT_EQ(hub->layers.size(), 1u);
     const auto idsAt = [&](int frame) {
         std::vector<QString> ids;
-        const Frame& key = director->layers.front().frames.at(frame);
+        const Frame& key = hub->layers.front().frames.at(frame);
         for (const DrawingStroke& stroke : key.figures.at(0).segments.at(0).drawingStrokes)
             ids.push_back(stroke.strokeId);
         return ids;
@@ -57,17 +57,17 @@ TEST_F(OlderDrawingsPath, StrokesSavedWithoutIdsTakeIdsThatHoldAcrossTheKeys) {
 // A filled square whose corner is dragged down past the opposite side: the
 // outline crosses itself, and the release keeps the larger of its two lobes.
 TEST_F(OlderDrawingsPath, AFillDraggedIntoAFigureEightKeepsItsLargerLobe) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     DrawingStroke square =
         fixtures::strokeThrough({{0, -200}, {200, -200}, {200, 0}, {0, 0}, {0, -200}}, 0);
     square.setClosed(true);
     square.setFilled(true);
     square.setColor(QColor(40, 120, 200));
     square.strokeId = QStringLiteral("square");
-    setUpLayers(*director, {{{0, {drawnFigure({square})}}}});
+    setUpLayers(*hub, {{{0, {drawnFigure({square})}}}});
     Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
     dragThrough({{100, -100}});
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
 
     // The top right corner to below the bottom: the top edge now crosses the
     // bottom one, leaving a large lobe above it on the left and a small one
@@ -75,7 +75,7 @@ TEST_F(OlderDrawingsPath, AFillDraggedIntoAFigureEightKeepsItsLargerLobe) {
     dragThrough({{200, -200}, {180, -100}, {150, 100}});
     const Figure& figure = currentKey().figures.front();
     const std::vector<DrawingStroke> strokes =
-        drawingStrokesInWorld(figure, figure.segments.front(), director->utilities);
+        drawingStrokesInWorld(figure, figure.segments.front(), hub->utilities);
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes.front().strokeId, QStringLiteral("square"));
     QPolygonF outline;
@@ -86,8 +86,8 @@ TEST_F(OlderDrawingsPath, AFillDraggedIntoAFigureEightKeepsItsLargerLobe) {
     EXPECT_LT(bounds.right(), 150);
     EXPECT_NEAR(bounds.top(), -200, 2);
     EXPECT_NEAR(bounds.bottom(), 0, 2) << "the lobe below the bottom edge is gone";
-    EXPECT_EQ(figure.filledStrokeAt({150, 50}, 0, nullptr, director->utilities), -1);
-    EXPECT_NE(figure.filledStrokeAt({30, -60}, 0, nullptr, director->utilities), -1);
+    EXPECT_EQ(figure.filledStrokeAt({150, 50}, 0, nullptr, hub->utilities), -1);
+    EXPECT_NE(figure.filledStrokeAt({30, -60}, 0, nullptr, hub->utilities), -1);
     window->moveToolPressed();
 }
 

@@ -220,10 +220,10 @@ TEST_F(PalettePath, AFullPaletteShowsInTheStrokePickerAndAClickChoosesItsSwatch)
 }
 
 TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->toggleFxPreview(true);
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    const int figureId = director->effects().firstSelectedFigureId();
+    const int figureId = hub->effects().firstSelectedFigureId();
     ASSERT_GE(figureId, 0);
     auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     properties->tabBar->setCurrentIndex(Properties::FxPage);
@@ -244,9 +244,7 @@ TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
     ProjectPaletteService& palette = Director::instance()->palette();
     ASSERT_EQ(palette.projectPalette().swatches.size(), 1);
     const QString swatch = palette.projectPalette().swatches.front().id;
-    const auto glowNow = [&] {
-        return director->effects().figureFxStackAtPlayhead(figureId).front();
-    };
+    const auto glowNow = [&] { return hub->effects().figureFxStackAtPlayhead(figureId).front(); };
     EXPECT_EQ(glowNow().glowLink.swatchId, swatch);
     // The card's button shows the linked swatch, badge and all, at once.
     EXPECT_EQ(colour->link().swatchId, swatch);

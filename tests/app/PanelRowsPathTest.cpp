@@ -39,8 +39,8 @@ protected:
     }
 
     const Frame& key() const {
-        Director* director = Director::instance();
-        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        Director* hub = Director::instance();
+        return *keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     }
 
     // A click of the move tool on the end dot of a segment of the figure, or
@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(PanelRowsPath, TheLivePreviewButtonGoesOffHoweverLiveDynamicsEnds) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     ASSERT_GE(stickFigureWithHandSelected(), 0);
     Properties* properties = panel();
     ASSERT_TRUE(properties);
@@ -85,7 +85,7 @@ TEST_F(PanelRowsPath, TheLivePreviewButtonGoesOffHoweverLiveDynamicsEnds) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString project = folder.filePath(QStringLiteral("live.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, project, false));
 
     struct End {
         const char* how;
@@ -101,19 +101,19 @@ TEST_F(PanelRowsPath, TheLivePreviewButtonGoesOffHoweverLiveDynamicsEnds) {
          }},
         {"the command", [] { command("toggle_live_dynamics")->trigger(); }},
         {"opening a project",
-         [director, &project] {
-             director->modified = false;
-             ASSERT_TRUE(director->projectFiles().openProject(project));
+         [hub, &project] {
+             hub->modified = false;
+             ASSERT_TRUE(hub->projectFiles().openProject(project));
          }},
     };
     for (const End& end : ends) {
         SCOPED_TRACE(end.how);
         ASSERT_TRUE(button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(director->physics().liveDynamicsOn);
+        ASSERT_TRUE(hub->physics().liveDynamicsOn);
         ASSERT_TRUE(button->isChecked());
         end.end();
-        EXPECT_FALSE(director->physics().liveDynamicsOn);
+        EXPECT_FALSE(hub->physics().liveDynamicsOn);
         EXPECT_FALSE(button->isChecked());
     }
 }
@@ -139,7 +139,7 @@ Figure skinnedPair(std::vector<SegmentSkinBone> bones) {
 }
 
 TEST_F(PanelRowsPath, ASkinBoneShowsNoRowsOfItsOwnLook) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Properties* properties = panel();
     ASSERT_TRUE(properties);
     const SegmentSkinBone toLower{2, QPointF(0.5, 0.5), QPointF(0.5, 1.0), true, 0.0};
@@ -159,13 +159,13 @@ TEST_F(PanelRowsPath, ASkinBoneShowsNoRowsOfItsOwnLook) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         window->moveToolPressed();
-        ASSERT_GE(director->clips().addFigure(skinnedPair(c.bones), true, 0, true, false, false,
-                                              false, -1),
-                  0);
+        ASSERT_GE(
+            hub->clips().addFigure(skinnedPair(c.bones), true, 0, true, false, false, false, -1),
+            0);
         clickSegmentEnd(77, c.clicked);
-        ASSERT_EQ(director->selection().selectedSegment, c.clicked);
+        ASSERT_EQ(hub->selection().selectedSegment, c.clicked);
         ASSERT_TRUE(properties->lengthEdit->isVisible()) << "the segment's section is shown";
         // A plain limb shows its thickness and colour; a bone shows none of
         // the rows of its look.
@@ -200,7 +200,7 @@ TEST_F(PanelRowsPath, TheAdvancedTimelineTakesTheTweeningRowsOffThePanel) {
 }
 
 TEST_F(PanelRowsPath, EscWhileTypingInAPositionFieldPutsItsValueBack) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int figureId = stickFigureWithHandSelected();
     ASSERT_GE(figureId, 0);
     Properties* properties = panel();
@@ -219,7 +219,7 @@ TEST_F(PanelRowsPath, EscWhileTypingInAPositionFieldPutsItsValueBack) {
             clickSegmentEnd(figureId, 9);
         else
             clickSegmentEnd(figureId, -1);
-        ASSERT_EQ(director->selection().selectedSegment >= 0, c.segment);
+        ASSERT_EQ(hub->selection().selectedSegment >= 0, c.segment);
         ASSERT_TRUE(c.field->isVisible());
         const QString shown = c.field->text();
         const auto placed = [this, figureId] {
@@ -256,45 +256,45 @@ Figure bar(int id, QPointF at, QPointF vector) {
 }
 
 TEST_F(PanelRowsPath, ASegmentOfTheEditedClipCanBeMadeALookTarget) {
-    Director* director = Director::instance();
-    Frame& frame = director->layers.front().frames.at(0);
+    Director* hub = Director::instance();
+    Frame& frame = hub->layers.front().frames.at(0);
     frame.figures = {bar(1, QPointF(-300, 0), QPointF(0, 200)),
                      bar(2, QPointF(-100, 0), QPointF(200, 0))};
     for (const int id : {1, 2})
-        director->buildFigure(frame, 0, id);
-    director->selection().selectedFrames = {0};
-    director->selection().selectedFigureIds = {1, 2};
+        hub->buildFigure(frame, 0, id);
+    hub->selection().selectedFrames = {0};
+    hub->selection().selectedFigureIds = {1, 2};
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
     QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
-    ASSERT_EQ(director->groups.size(), 1u);
-    const int clipId = director->groups.front().id;
+    ASSERT_EQ(hub->groups.size(), 1u);
+    const int clipId = hub->groups.front().id;
     Properties* properties = panel();
     ASSERT_TRUE(properties);
 
     clickSegmentEnd(frame.figures.front().id, 1);
-    ASSERT_EQ(director->selection().selectedSegment, 1);
+    ASSERT_EQ(hub->selection().selectedSegment, 1);
     EXPECT_FALSE(properties->lookTargetCheck->isVisible()) << "the scene's own segment";
 
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(director->clips().clipEditActive);
+    ASSERT_TRUE(hub->clips().clipEditActive);
     clickSegmentEnd(1, 1);
-    ASSERT_EQ(director->selection().selectedSegment, 1);
+    ASSERT_EQ(hub->selection().selectedSegment, 1);
     ASSERT_TRUE(properties->lookTargetCheck->isVisible());
     EXPECT_FALSE(properties->lookTargetCheck->isChecked());
     QTest::mouseClick(properties->lookTargetCheck, Qt::LeftButton, Qt::NoModifier,
                       QPoint(6, properties->lookTargetCheck->height() / 2));
-    EXPECT_TRUE(director->groups.front().isLookTarget(1));
+    EXPECT_TRUE(hub->groups.front().isLookTarget(1));
     EXPECT_TRUE(properties->lookTargetCheck->isChecked());
 
     // The other bar is no look target; the first one still is.
     clickSegmentEnd(2, 2);
-    ASSERT_EQ(director->selection().selectedSegment, 2);
+    ASSERT_EQ(hub->selection().selectedSegment, 2);
     ASSERT_TRUE(properties->lookTargetCheck->isVisible());
     EXPECT_FALSE(properties->lookTargetCheck->isChecked());
     clickSegmentEnd(1, 1);
     EXPECT_TRUE(properties->lookTargetCheck->isChecked());
-    EXPECT_EQ(director->groups.front().id, clipId);
+    EXPECT_EQ(hub->groups.front().id, clipId);
 }
 
 } // namespace

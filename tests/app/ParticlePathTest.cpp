@@ -76,7 +76,7 @@ std::vector<QPointF> snowProbes(const SceneFx& snow, int frame) {
 class ParticlePath : public MainWindowTest {};
 
 TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     QTemporaryDir folder;
     const QString flake = projectFlakeSprite();
     ASSERT_TRUE(flake.startsWith(QLatin1String("project:")));
@@ -94,27 +94,26 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
         bolt.particleEmitterId = 2;
         bolt.lightStrikeInterval = 0;
         bolt.lightFlashEnabled = false;
-        director->propKeyframes.fxStackAt(0) = {snow, bolt};
-        ASSERT_GE(director->clips().addFigure(energyArm(), true, 0, true, false, false, false, -1),
-                  0);
+        hub->propKeyframes.fxStackAt(0) = {snow, bolt};
+        ASSERT_GE(hub->clips().addFigure(energyArm(), true, 0, true, false, false, false, -1), 0);
         // A second key keeps the frames below looked at inside the layer.
-        director->layers.front().frames[20] = director->layers.front().frames.at(0);
+        hub->layers.front().frames[20] = hub->layers.front().frames.at(0);
     }
     const QString path = folder.filePath(QStringLiteral("weather.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
-    director->resetScene(1920, 1080);
-    director->modified = false;
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
     removeProjectParticleSprites();
     ASSERT_EQ(findParticleSprite(flake), nullptr);
-    ASSERT_TRUE(director->projectFiles().openProject(path))
+    ASSERT_TRUE(hub->projectFiles().openProject(path))
         << prompts.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(director->propKeyframes.sceneFxKeys.count(0), 1u);
-    const SceneFx snow = director->propKeyframes.sceneFxKeys.at(0).front();
+    ASSERT_EQ(hub->propKeyframes.sceneFxKeys.count(0), 1u);
+    const SceneFx snow = hub->propKeyframes.sceneFxKeys.at(0).front();
     EXPECT_EQ(snow.particleSpriteRef, flake);
     ASSERT_NE(findParticleSprite(flake), nullptr) << "the embedded sprite came back";
 
     window->toggleFxPreview(true);
-    director->display().showSceneFx = true;
+    hub->display().showSceneFx = true;
     Viewer* viewer = window->viewer();
     // Settled once two paints in a row agree: the onion skins and caches
     // build over several paints when the machine is busy.
@@ -131,7 +130,7 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
         return last;
     };
     const int frame = 6;
-    director->setPlayheadFrame(frame, true, false);
+    hub->setPlayheadFrame(frame, true, false);
     const QImage canvas = settled();
     viewer->renderExportFrame(frame, true, false, true);
     const QImage exported = viewer->exportImage;
@@ -155,21 +154,21 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
     EXPECT_NE(canvas, QImage());
 
     // Scrubbing away and back repaints the same pixels.
-    director->setPlayheadFrame(frame + 9, true, false);
+    hub->setPlayheadFrame(frame + 9, true, false);
     const QImage away = settled();
-    director->setPlayheadFrame(frame, true, false);
+    hub->setPlayheadFrame(frame, true, false);
     const QImage back = settled();
     EXPECT_NE(away, canvas);
     EXPECT_EQ(back, canvas);
 
     // Saved again and reopened, the project still carries the sprite.
     const QString again = folder.filePath(QStringLiteral("weather-again.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, again, false));
-    director->resetScene(1920, 1080);
-    director->modified = false;
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, again, false));
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
     removeProjectParticleSprites();
-    ASSERT_TRUE(director->projectFiles().openProject(again));
-    EXPECT_EQ(director->propKeyframes.sceneFxKeys.at(0).front().particleSpriteRef, flake);
+    ASSERT_TRUE(hub->projectFiles().openProject(again));
+    EXPECT_EQ(hub->propKeyframes.sceneFxKeys.at(0).front().particleSpriteRef, flake);
     ASSERT_NE(findParticleSprite(flake), nullptr);
     EXPECT_EQ(findParticleSprite(flake)->name, QStringLiteral("Flake"));
 }

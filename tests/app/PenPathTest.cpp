@@ -48,10 +48,10 @@ protected:
 };
 
 TEST_F(PenPathTest, ThePenDrawsWithItsPressureClicksButtonsAndOpensMenus) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Viewer* viewer = window->viewer();
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
     const std::size_t start = steps();
     const QPoint from = onWidget(viewer, {-120, 0});
     pen(QEvent::TabletPress, from, 0.3, Qt::LeftButton, Qt::LeftButton);
@@ -70,21 +70,21 @@ TEST_F(PenPathTest, ThePenDrawsWithItsPressureClicksButtonsAndOpensMenus) {
         if (button->toolTip() == QStringLiteral("Add Content Layer") && button->isVisible())
             addLayer = button;
     ASSERT_NE(addLayer, nullptr);
-    const std::size_t layers = director->layers.size();
+    const std::size_t layers = hub->layers.size();
     tap(onWidget(addLayer), Qt::LeftButton);
-    EXPECT_EQ(director->layers.size(), layers + 1);
+    EXPECT_EQ(hub->layers.size(), layers + 1);
 
     // The side button clicked over the timeline's cells opens their menu.
     auto* cells = window->findChild<ATTrackContent*>();
     ASSERT_NE(cells, nullptr);
     QStringList offered;
-    director->canvasInput().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
+    hub->canvasInput().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
         for (QAction* action : menu.actions())
             if (!action->isSeparator())
                 offered << action->text();
     });
     tap(cells->mapToGlobal(QPoint(8, 10)), Qt::RightButton);
-    director->canvasInput().setCanvasMenuRunner({});
+    hub->canvasInput().setCanvasMenuRunner({});
     EXPECT_FALSE(offered.isEmpty()) << "no menu for the side button";
 }
 

@@ -60,18 +60,18 @@ protected:
 // physics tab, Ctrl+Shift+P previewing and applying 24 frames, one Ctrl+Z,
 // then live physics played and switched off again.
 TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
-    Director* director = Director::instance();
-    PhysicsService& physics = director->physics();
+    Director* hub = Director::instance();
+    PhysicsService& physics = hub->physics();
     physics.gravityAngle = 90.0;
     physics.gravityStrength = 1.0;
     physics.canvasBounds = true;
     QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
     ASSERT_TRUE(newStickFigure);
     newStickFigure->trigger();
-    const int key = director->playback().currentKey;
+    const int key = hub->playback().currentKey;
     const int id = figureAt(key).id;
-    director->selection().selectedFigureIds = {id};
-    director->selection().selectedFrames = {key};
+    hub->selection().selectedFigureIds = {id};
+    hub->selection().selectedFrames = {key};
     physics.physicsEnabledChanged(true);
     ASSERT_TRUE(figureAt(key).physicsEnabled());
     const std::vector<int> keysBefore = keys();
@@ -101,7 +101,7 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
 
     // Live physics over a two-second scene: played, it shows the fall but
     // writes no key.
-    director->layers.front().frames[47] = director->layers.front().frames.at(key);
+    hub->layers.front().frames[47] = hub->layers.front().frames.at(key);
     const std::string scene = describeLayers();
     QAction* live = Commands::instance()->find(QStringLiteral("toggle_live_physics"));
     ASSERT_TRUE(live);
@@ -117,13 +117,13 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
         });
     EXPECT_TRUE(QTest::qWaitFor([&] { return repaints >= 3; }, 2000));
     QObject::disconnect(counting);
-    director->playback().togglePlay();
+    hub->playback().togglePlay();
     QTest::qWait(300);
-    director->playback().stopPlaying();
-    director->setPlayheadFrame(40, true, false);
+    hub->playback().stopPlaying();
+    hub->setPlayheadFrame(40, true, false);
     QCoreApplication::processEvents();
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("physics-live.png")));
-    const Frame simulated = director->frames().getFrameAt(40, 0, false);
+    const Frame simulated = hub->frames().getFrameAt(40, 0, false);
     EXPECT_GT(simulated.figures.back().location.y(), startY + 50.0);
     EXPECT_EQ(describeLayers(), scene);
     live->trigger();
@@ -134,18 +134,18 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
 // Ctrl+P starts the live dynamics preview: the stick figure's dynamic arm
 // swings in the wind at the playhead without a key written; Escape ends it.
 TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
-    Director* director = Director::instance();
-    PhysicsService& physics = director->physics();
+    Director* hub = Director::instance();
+    PhysicsService& physics = hub->physics();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    const int key = director->playback().currentKey;
-    Figure& figure = director->layers.front().frames.at(key).figures.back();
+    const int key = hub->playback().currentKey;
+    Figure& figure = hub->layers.front().frames.at(key).figures.back();
     Segment& arm = figure.segments.back();
     arm.dynamics = true;
     arm.editDynamicsTuning().weight = 2.0;
     const double rest = arm.angle;
-    director->staticWindAngle = 0.0;
-    director->staticWindStrength = 2.0;
-    director->frames().invalidateCaches();
+    hub->staticWindAngle = 0.0;
+    hub->staticWindStrength = 2.0;
+    hub->frames().invalidateCaches();
     const std::string scene = describeLayers();
 
     Viewer* viewer = window->viewer();
@@ -154,7 +154,7 @@ TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
     ASSERT_TRUE(physics.liveDynamicsOn);
     // A loaded machine may delay the preview's first ticks: wait for the swing.
     const auto swung = [&] {
-        const std::vector<Figure> shown = director->frames().getFiguresAt(key, 0);
+        const std::vector<Figure> shown = hub->frames().getFiguresAt(key, 0);
         return !shown.empty() && std::abs(shown.back().segments.back().angle - rest) > 0.01;
     };
     EXPECT_TRUE(QTest::qWaitFor(swung, 10000)) << "the arm swings";
@@ -163,7 +163,7 @@ TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
     QTest::keyClick(viewer, Qt::Key_Escape);
     EXPECT_FALSE(physics.liveDynamicsOn);
     EXPECT_EQ(describeLayers(), scene) << "the preview keys nothing";
-    director->staticWindStrength = 0.0;
+    hub->staticWindStrength = 0.0;
 }
 
 } // namespace

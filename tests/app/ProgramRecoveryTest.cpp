@@ -48,13 +48,13 @@ protected:
 
     // A saved two-key scene, "walk.vxproj".
     QString saveWalk() {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         std::map<int, std::vector<Figure>> keys;
         keys[0] = {discFigure(1, QPointF(-300, 0), 80, figureColour)};
         keys[6] = {discFigure(1, QPointF(300, 100), 80, figureColour)};
-        setUpLayers(*director, {keys});
+        setUpLayers(*hub, {keys});
         promptPath = folder.filePath(QStringLiteral("walk.vxproj"));
-        EXPECT_TRUE(director->projectFiles().saveAs());
+        EXPECT_TRUE(hub->projectFiles().saveAs());
         return promptPath;
     }
 
@@ -96,15 +96,15 @@ TEST_F(ProgramRecovery, ADamagedProjectOnTheCommandLineIsReportedThenTheStartupD
 }
 
 TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QString path = saveWalk();
     const QByteArray saved = fileBytes(path);
     ASSERT_FALSE(saved.isEmpty());
     // An earlier backup of the project.
     const QString backups = backupFolderPath();
     QDir(backups).removeRecursively();
-    director->projectFiles().autosave();
-    ASSERT_TRUE(QTest::qWaitFor([director] { return !director->projectFiles().saving; }, 20000));
+    hub->projectFiles().autosave();
+    ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saving; }, 20000));
     const QString backup = newestBackup(backups);
     ASSERT_FALSE(backup.isEmpty());
     const QByteArray backedUp = fileBytes(backup);
@@ -168,15 +168,15 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     EXPECT_EQ(program.exitCode(), 0);
 
     // ... and "Open Most Recent Backup" offers the whole backup.
-    const std::vector<Figure> keyFigures = director->layers.front().frames.at(6).figures;
-    director->resetScene(1920, 1080);
+    const std::vector<Figure> keyFigures = hub->layers.front().frames.at(6).figures;
+    hub->resetScene(1920, 1080);
     Commands::instance()->find(QStringLiteral("recover"))->trigger();
-    EXPECT_EQ(QFileInfo(director->projectFiles().getProjectPath()).fileName(),
+    EXPECT_EQ(QFileInfo(hub->projectFiles().getProjectPath()).fileName(),
               QStringLiteral("walk.vxproj"));
-    EXPECT_TRUE(director->modified) << "a recovered backup is not saved yet";
-    ASSERT_EQ(director->layers.size(), 1u);
-    ASSERT_EQ(director->layers.front().frames.count(6), 1u);
-    EXPECT_EQ(director->layers.front().frames.at(6).figures.front().location,
+    EXPECT_TRUE(hub->modified) << "a recovered backup is not saved yet";
+    ASSERT_EQ(hub->layers.size(), 1u);
+    ASSERT_EQ(hub->layers.front().frames.count(6), 1u);
+    EXPECT_EQ(hub->layers.front().frames.at(6).figures.front().location,
               keyFigures.front().location);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - walk*"));
 }

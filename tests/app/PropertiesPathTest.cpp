@@ -32,9 +32,8 @@ protected:
     }
 
     const Segment& hand() {
-        Director* director = Director::instance();
-        const Frame& key =
-            *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        Director* hub = Director::instance();
+        const Frame& key = *keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
         const Figure& figure = key.figures.back();
         return figure.segments[std::size_t(figure.segmentIndex(9))];
     }
@@ -59,9 +58,8 @@ protected:
 TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
     window->takeFocus();
     keyClick(Qt::Key_S);
-    Director* director = Director::instance();
-    const Frame& key =
-        *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    Director* hub = Director::instance();
+    const Frame& key = *keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_FALSE(key.figures.empty());
     const Figure& figure = key.figures.back();
     const int handIndex = figure.segmentIndex(9);
@@ -71,7 +69,7 @@ TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
         Utilities::instance().segmentPosition(figure, figure.segments[std::size_t(handIndex)]));
     send(viewer, QEvent::MouseButtonPress, end, Qt::LeftButton);
     send(viewer, QEvent::MouseButtonRelease, end, Qt::NoButton);
-    ASSERT_EQ(director->selection().selectedSegment, 9);
+    ASSERT_EQ(hub->selection().selectedSegment, 9);
 
     Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
@@ -109,10 +107,9 @@ TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
 TEST_F(PropertiesPath, PositionFieldsFollowAMovedFigure) {
     window->takeFocus();
     keyClick(Qt::Key_S);
-    Director* director = Director::instance();
-    const auto figure = [director]() -> const Figure& {
-        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
-            ->figures.back();
+    Director* hub = Director::instance();
+    const auto figure = [hub]() -> const Figure& {
+        return keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey)->figures.back();
     };
     Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
@@ -121,7 +118,7 @@ TEST_F(PropertiesPath, PositionFieldsFollowAMovedFigure) {
     const auto at = [viewer](QPointF scene) { return viewer->screenToScenePoint(scene); };
     send(viewer, QEvent::MouseButtonPress, at(root), Qt::LeftButton);
     send(viewer, QEvent::MouseButtonRelease, at(root), Qt::NoButton);
-    ASSERT_LT(director->selection().selectedSegment, 0);
+    ASSERT_LT(hub->selection().selectedSegment, 0);
     ASSERT_TRUE(panel->xEdit->isVisible());
     const auto shown = [panel] { return QPointF(panel->xEdit->value(), panel->yEdit->value()); };
     EXPECT_EQ(shown(), QPointF(root.x(), -root.y()));

@@ -63,17 +63,17 @@ protected:
 // A sound clip selected on the timeline fills the Sound tab; a drag of its
 // Volume slider is one undo step, and Ctrl+Z brings the volume back.
 TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     QTemporaryDir folder;
     const QString wav = folder.filePath(QStringLiteral("tone.wav"));
     std::vector<qint16> samples(22050);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = qint16((i % 100) * 300 - 15000);
     ASSERT_TRUE(TSoundTrackWriterWav(wav).save(*makeSoundTrack16(22050, 1, samples)));
-    ASSERT_TRUE(director->sound().setSound(wav));
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    const int clipId = director->soundClips.clips.front().id;
-    director->timelineCells().selectSoundClip(clipId);
+    ASSERT_TRUE(hub->sound().setSound(wav));
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    const int clipId = hub->soundClips.clips.front().id;
+    hub->timelineCells().selectSoundClip(clipId);
 
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
@@ -81,7 +81,7 @@ TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
     ASSERT_TRUE(panel->volumeRow->isVisible());
     EXPECT_EQ(panel->soundNameLabel->text(), QStringLiteral("tone.wav"));
 
-    const int before = director->soundClips.clips.front().volume;
+    const int before = hub->soundClips.clips.front().volume;
     const std::size_t steps = Undo::instance()->undoEntries().size();
     QSlider* slider = panel->volumeSlider->slider();
     QPointF at = handleRect(slider).center();
@@ -91,7 +91,7 @@ TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
         send(slider, QEvent::MouseMove, at, Qt::LeftButton);
     }
     send(slider, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    const int after = director->soundClips.clips.front().volume;
+    const int after = hub->soundClips.clips.front().volume;
     EXPECT_LT(after, before);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
     QTest::qWait(50);
@@ -100,7 +100,7 @@ TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
 
     window->takeFocus();
     keyClick(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(director->soundClips.clips.front().volume, before);
+    EXPECT_EQ(hub->soundClips.clips.front().volume, before);
 }
 
 // With nothing selected the Physics tab shows the scene's settings; S makes
@@ -108,11 +108,11 @@ TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
 // switch is one undo step. The page is made when it first shows, with the
 // values of the moment. Pictures of the physics and effects pages.
 TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->physicsModeToggle, nullptr) << "made with the window";
-    director->physics().gravityStrength = 2.5;
+    hub->physics().gravityStrength = 2.5;
     clickTab(panel, Properties::PhysicsPage);
     ASSERT_NE(panel->physicsModeToggle, nullptr);
     EXPECT_TRUE(panel->scenePhysicsSection->isVisible()) << "nothing is selected";
@@ -123,23 +123,23 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
 
     window->takeFocus();
     keyClick(Qt::Key_S);
-    const Frame& key = director->layers.front().frames.at(0);
+    const Frame& key = hub->layers.front().frames.at(0);
     ASSERT_FALSE(key.figures.empty());
     const int figureId = key.figures.back().id;
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{figureId});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{figureId});
     ASSERT_TRUE(panel->figurePhysicsSection->isVisible());
     EXPECT_FALSE(panel->scenePhysicsSection->isVisible());
     const std::size_t steps = Undo::instance()->undoEntries().size();
     QTest::mouseClick(panel->physicsEnabledButton, Qt::LeftButton);
-    EXPECT_TRUE(director->layers.front().frames.at(0).findFigure(figureId)->physicsEnabled());
+    EXPECT_TRUE(hub->layers.front().frames.at(0).findFigure(figureId)->physicsEnabled());
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
     EXPECT_EQ(panel->physicsEnabledButton->text(), QStringLiteral("Enabled"));
     QTest::qWait(50);
     panel->grab().save(
         QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-physics-figure.png")));
 
-    director->selection().selectedFigureIds.clear();
-    director->updateProperties();
+    hub->selection().selectedFigureIds.clear();
+    hub->updateProperties();
     clickTab(panel, Properties::FxPage);
     panel->showWindFrameOnly();
     QTest::qWait(50);
@@ -153,10 +153,9 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
 TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
     window->takeFocus();
     keyClick(Qt::Key_S);
-    Director* director = Director::instance();
-    const auto figure = [director]() -> const Figure& {
-        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
-            ->figures.back();
+    Director* hub = Director::instance();
+    const auto figure = [hub]() -> const Figure& {
+        return keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey)->figures.back();
     };
     const auto segment = [&](int id) -> const Segment& {
         return figure().segments[std::size_t(figure().segmentIndex(id))];
@@ -169,7 +168,7 @@ TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
         send(viewer, QEvent::MouseButtonRelease, at, Qt::NoButton);
     };
     click(9);
-    ASSERT_EQ(director->selection().selectedSegment, 9);
+    ASSERT_EQ(hub->selection().selectedSegment, 9);
     // A limb no other limb hangs from, other than the hand; the head is a
     // circle, which the pick does not take.
     int target = -1;
@@ -198,7 +197,7 @@ TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
     EXPECT_EQ(panel->clipPickButton->text(), QStringLiteral("Pick"));
     EXPECT_EQ(panel->clipTargetCombo->currentData().toInt(), target);
-    EXPECT_EQ(director->selection().selectedSegment, 9) << "the pick selects nothing";
+    EXPECT_EQ(hub->selection().selectedSegment, 9) << "the pick selects nothing";
     QTest::qWait(50);
     panel->grab().save(
         QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-clip-target.png")));

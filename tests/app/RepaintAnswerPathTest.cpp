@@ -64,16 +64,16 @@ protected:
 };
 
 TEST_F(RepaintAnswer, ToolPopupTabAndSelection) {
-    Director* director = Director::instance();
-    Frame& key = director->layers.front().frames[0];
+    Director* hub = Director::instance();
+    Frame& key = hub->layers.front().frames[0];
     key.figures.clear();
     for (int i = 0; i < 100; ++i) {
         key.figures.push_back(
             drawingAt(100 + i, QPointF((i % 10) * 150.0 - 750, (i / 10) * 100.0 - 500)));
-        director->buildFigure(key, 0, 100 + i);
+        hub->buildFigure(key, 0, 100 + i);
     }
-    director->frames().invalidateCaches();
-    director->updateViewer(false);
+    hub->frames().invalidateCaches();
+    hub->updateViewer(false);
     Viewer* viewer = canvas();
     ASSERT_NE(viewer, nullptr);
     untilPainted([viewer] { viewer->update(); });

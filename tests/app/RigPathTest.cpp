@@ -103,15 +103,15 @@ protected:
         ImageGroup group;
         group.groupId = 601;
         group.imageIds = {9101};
-        Director* director = Director::instance();
-        director->images.push_back(image);
-        director->imageGroups.push_back(group);
+        Director* hub = Director::instance();
+        hub->images.push_back(image);
+        hub->imageGroups.push_back(group);
     }
     void TearDown() override {
-        Director* director = Director::instance();
-        director->rig().setRigidityPaintMode(false);
-        director->images.clear();
-        director->imageGroups.clear();
+        Director* hub = Director::instance();
+        hub->rig().setRigidityPaintMode(false);
+        hub->images.clear();
+        hub->imageGroups.clear();
         MainWindowTest::TearDown();
     }
     const Figure& figureAt(int key) const {
@@ -124,8 +124,8 @@ protected:
 
 TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     window->takeFocus();
-    Director* director = Director::instance();
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    Layer& layer = hub->layers.front();
     layer.frames[0].figures = {pictureFigure()};
     layer.frames[6].figures = {pictureFigure()};
 
@@ -144,13 +144,13 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     // The move tool picks the picture by its end dot; the bone tool takes it
     // as its target.
     click(viewer, at({0, 150}));
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{12});
-    ASSERT_EQ(director->selection().selectedSegment, 1);
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{12});
+    ASSERT_EQ(hub->selection().selectedSegment, 1);
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Bone);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Bone);
     click(viewer, at({0, 0}));
-    EXPECT_EQ(director->rig().rigTargetFigureId, 12);
-    EXPECT_EQ(director->rig().rigTargetSegmentId, 1);
+    EXPECT_EQ(hub->rig().rigTargetFigureId, 12);
+    EXPECT_EQ(hub->rig().rigTargetSegmentId, 1);
     const std::size_t steps = Undo::instance()->undoEntries().size();
 
     // In add-bone mode a drag away from every joint pulls a bone out of the
@@ -162,7 +162,7 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
 
     Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Move);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Move);
     const QImage straight = settled();
     EXPECT_TRUE(shows(straight, {10, 100}));
 
@@ -188,30 +188,30 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
 // A dropped picture comes selected as a figure with no segment picked: the
 // bone tool takes its one picture rather than refuse until it is clicked.
 TEST_F(RigPath, TheBoneToolTakesTheOnePictureOfAFreshlySelectedFigure) {
-    Director* director = Director::instance();
-    director->layers.front().frames[0].figures = {pictureFigure()};
+    Director* hub = Director::instance();
+    hub->layers.front().frames[0].figures = {pictureFigure()};
     Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
-    director->selection().selectedFigureIds = {12};
-    director->selection().selectedSegment = -1;
+    hub->selection().selectedFigureIds = {12};
+    hub->selection().selectedSegment = -1;
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
-    EXPECT_EQ(director->tools().activeTool, ToolId::Bone);
-    EXPECT_EQ(director->selection().selectedSegment, 1);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Bone);
+    EXPECT_EQ(hub->selection().selectedSegment, 1);
     click(window->viewer(), at({0, 0}));
-    EXPECT_EQ(director->rig().rigTargetFigureId, 12);
-    EXPECT_EQ(director->rig().rigTargetSegmentId, 1);
+    EXPECT_EQ(hub->rig().rigTargetFigureId, 12);
+    EXPECT_EQ(hub->rig().rigTargetSegmentId, 1);
 }
 
 TEST_F(RigPath, TheEditAndIkToolsDragAndStraightenBoneCurves) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Viewer* viewer = window->viewer();
     for (const char* tool : {"edit_tool", "ik_tool"}) {
         SCOPED_TRACE(tool);
-        director->layers.front().frames[0].figures = {rigFigure(true)};
-        director->selection().selectedFigureIds = {12};
+        hub->layers.front().frames[0].figures = {rigFigure(true)};
+        hub->selection().selectedFigureIds = {12};
         Commands::instance()->find(QString::fromLatin1(tool))->trigger();
-        const auto handle = [director] {
-            for (const CurvedChainOverlay& chain : director->rig().boneCurveHandles())
+        const auto handle = [hub] {
+            for (const CurvedChainOverlay& chain : hub->rig().boneCurveHandles())
                 if (chain.segmentId == 2 && chain.curveHandles)
                     return chain.endHandle;
             ADD_FAILURE() << "bone 2 shows no curve handles";
@@ -236,13 +236,13 @@ TEST_F(RigPath, TheEditAndIkToolsDragAndStraightenBoneCurves) {
         sendMouse(viewer, QEvent::MouseButtonRelease, pulled, Qt::NoButton);
         EXPECT_EQ(figureAt(0).segments[1].curveGeometry, 0);
         EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 2);
-        EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{12});
+        EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{12});
     }
 }
 
 TEST_F(RigPath, APictureRecordIsGivenToOldRigsWhenTheyAreDrawn) {
-    Director* director = Director::instance();
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    Layer& layer = hub->layers.front();
     layer.frames[0].figures = {rigFigure(false)};
     layer.frames[6].figures = {rigFigure(false)};
     paintCanvas(*window->viewer());
@@ -255,22 +255,22 @@ TEST_F(RigPath, APictureRecordIsGivenToOldRigsWhenTheyAreDrawn) {
 
 TEST_F(RigPath, TheRigidityBrushFollowsThePointerBetweenStrokes) {
     window->takeFocus();
-    Director* director = Director::instance();
-    director->layers.front().frames[0].figures = {pictureFigure()};
+    Director* hub = Director::instance();
+    hub->layers.front().frames[0].figures = {pictureFigure()};
     Viewer* viewer = window->viewer();
     click(viewer, at({0, 150}));
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
     click(viewer, at({0, 0}));
-    ASSERT_EQ(director->rig().rigTargetSegmentId, 1);
+    ASSERT_EQ(hub->rig().rigTargetSegmentId, 1);
     window->topBar()->button(79)->click();
-    ASSERT_TRUE(director->rig().rigidityPaintMode);
+    ASSERT_TRUE(hub->rig().rigidityPaintMode);
 
     // Moves without a button reach the bone tool, and its brush follows.
     for (const QPointF scene : {QPointF(10, -40), QPointF(-15, 60)}) {
         sendMouse(viewer, QEvent::MouseMove, at(scene), Qt::NoButton);
-        EXPECT_TRUE(director->rig().brushCursorShown);
-        EXPECT_NEAR(director->rig().brushCursor.x(), scene.x(), 1.0);
-        EXPECT_NEAR(director->rig().brushCursor.y(), scene.y(), 1.0);
+        EXPECT_TRUE(hub->rig().brushCursorShown);
+        EXPECT_NEAR(hub->rig().brushCursor.x(), scene.x(), 1.0);
+        EXPECT_NEAR(hub->rig().brushCursor.y(), scene.y(), 1.0);
     }
     EXPECT_TRUE(figureAt(0).segments.front().rigidity().empty()) << "hovering paints nothing";
     paintCanvas(*viewer);

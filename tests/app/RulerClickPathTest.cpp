@@ -70,10 +70,10 @@ TEST_F(RulerClickPath, AClickOrADragRefreshesPropertiesOnceAndKeepsTheEffectCard
     };
     window->runDeferredStartup();
     ASSERT_TRUE(window->timeline()->isAdvanced());
-    auto& frames = director->layers.front().frames;
+    auto& frames = hub->layers.front().frames;
     frames[0].figures = {discFigure(1, QPointF(-300, 0), 80, QColor(200, 40, 40))};
     frames[12].figures = {discFigure(1, QPointF(300, 0), 80, QColor(200, 40, 40))};
-    director->refreshAfterEdit(0, true);
+    hub->refreshAfterEdit(0, true);
 
     Properties* properties = panel();
     ASSERT_NE(properties, nullptr);
@@ -91,7 +91,7 @@ TEST_F(RulerClickPath, AClickOrADragRefreshesPropertiesOnceAndKeepsTheEffectCard
         return count;
     };
     QTest::mouseClick(ruler(), Qt::LeftButton, {}, onRuler(6));
-    EXPECT_EQ(director->playback().playhead, 6);
+    EXPECT_EQ(hub->playback().playhead, 6);
     EXPECT_EQ(refreshes(), 1) << "a click refreshes the panel once";
     EXPECT_TRUE(sameCards(sceneCards(), cards)) << "the card follows the frame in place";
 
@@ -99,7 +99,7 @@ TEST_F(RulerClickPath, AClickOrADragRefreshesPropertiesOnceAndKeepsTheEffectCard
     mouse(QEvent::MouseButtonPress, 2, Qt::LeftButton);
     for (int frame = 3; frame <= 9; ++frame)
         mouse(QEvent::MouseMove, frame, Qt::LeftButton);
-    EXPECT_EQ(director->playback().playhead, 9) << "the playhead follows the drag";
+    EXPECT_EQ(hub->playback().playhead, 9) << "the playhead follows the drag";
     EXPECT_EQ(refreshes(), 0);
     mouse(QEvent::MouseButtonRelease, 9, Qt::NoButton);
     EXPECT_EQ(refreshes(), 1);
@@ -107,10 +107,10 @@ TEST_F(RulerClickPath, AClickOrADragRefreshesPropertiesOnceAndKeepsTheEffectCard
 
     // A figure picked shows the figure's effects; once let go, the scene's
     // unchanged stack comes back in the same cards.
-    director->selection().selectedFigureIds = {1};
-    director->updateProperties();
+    hub->selection().selectedFigureIds = {1};
+    hub->updateProperties();
     EXPECT_FALSE(properties->fxStacks()->scopePage()->isVisibleTo(properties));
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedFigureIds.clear();
     QTest::mouseClick(ruler(), Qt::LeftButton, {}, onRuler(12));
     EXPECT_TRUE(properties->fxStacks()->scopePage()->isVisibleTo(properties));
     EXPECT_TRUE(sameCards(sceneCards(), cards));

@@ -28,28 +28,28 @@ TEST_F(SaveWaitPath, ASecondSaveIsRefusedAndAnEditWaitsForTheNextSave) {
     };
     window->runDeferredStartup();
     // Two keys with a disc each, so that the reel has pictures to render.
-    auto& frames = director->layers.front().frames;
+    auto& frames = hub->layers.front().frames;
     frames[0].figures = {discFigure(1, QPointF(-300, 0), 80, QColor(200, 40, 40))};
     frames[6].figures = {discFigure(1, QPointF(300, 0), 80, QColor(200, 40, 40))};
-    director->selection().selectedFigureIds = {1};
-    director->refreshAfterEdit(0, true);
+    hub->selection().selectedFigureIds = {1};
+    hub->refreshAfterEdit(0, true);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("wait.vxproj"));
     promptPath = path;
     prompts.clear();
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
 
     // Runs inside the first save's wait: Ctrl+S again, then Delete.
     bool ranDuringSave = false;
     bool secondSaveStarted = false;
     std::size_t figuresAfterDelete = 99;
     QTimer::singleShot(0, window.get(), [&] {
-        ranDuringSave = director->projectFiles().saveInProgress();
+        ranDuringSave = hub->projectFiles().saveInProgress();
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         secondSaveStarted = prompts.size() > 1;
         QTest::keyClick(window->viewer(), Qt::Key_Delete);
-        figuresAfterDelete = director->layers.front().frames.at(0).figures.size();
+        figuresAfterDelete = hub->layers.front().frames.at(0).figures.size();
     });
     ASSERT_TRUE(activateAndWait(window.get()));
     ASSERT_TRUE(focusAndWait(window->viewer()));
@@ -57,7 +57,7 @@ TEST_F(SaveWaitPath, ASecondSaveIsRefusedAndAnEditWaitsForTheNextSave) {
 
     // Ctrl+S returns once its save is written.
     ASSERT_TRUE(ranDuringSave) << "the keys came while the save waited";
-    EXPECT_FALSE(director->projectFiles().saveInProgress());
+    EXPECT_FALSE(hub->projectFiles().saveInProgress());
     EXPECT_EQ(prompts.size(), 1) << "one path prompt, for the first save";
     EXPECT_FALSE(secondSaveStarted);
     QStringList shown;
@@ -74,14 +74,14 @@ TEST_F(SaveWaitPath, ASecondSaveIsRefusedAndAnEditWaitsForTheNextSave) {
     ASSERT_FALSE(saved.layers.empty());
     ASSERT_TRUE(saved.layers.front().frames.count(0));
     EXPECT_EQ(saved.layers.front().frames.at(0).figures.size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - wait*"));
 
     // The next Ctrl+S saves the edit; another test's window may have taken
     // the activation meanwhile, and an inactive window takes no shortcut.
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - wait"));
     ProjectLoadState resaved;
     ASSERT_TRUE(loadProjectFile(path, resaved));

@@ -28,21 +28,21 @@ TEST_F(MainWindowTest, ViewCommandsMoveTheCanvasView) {
 }
 
 TEST_F(MainWindowTest, LayerSwitchesSkipHiddenLayers) {
-    Director* director = Director::instance();
-    while (director->layers.size() < 3)
-        director->layers.push_back(director->layers.front());
+    Director* hub = Director::instance();
+    while (hub->layers.size() < 3)
+        hub->layers.push_back(hub->layers.front());
     command("layer2")->trigger();
-    EXPECT_EQ(director->currentLayer, 2);
-    director->layers[0].visible = false;
+    EXPECT_EQ(hub->currentLayer, 2);
+    hub->layers[0].visible = false;
     QStringList messages;
     FrameDialogRunners runners;
     runners.message = [&messages](const QString& text) { messages.append(text); };
-    director->keys().setFrameDialogRunners(runners);
+    hub->keys().setFrameDialogRunners(runners);
     command("layer0")->trigger();
-    director->keys().setFrameDialogRunners({});
-    EXPECT_EQ(director->currentLayer, 2);
+    hub->keys().setFrameDialogRunners({});
+    EXPECT_EQ(hub->currentLayer, 2);
     EXPECT_EQ(messages.size(), 1) << "hidden: the user is told instead";
-    director->layers[0].visible = true;
+    hub->layers[0].visible = true;
 }
 
 } // namespace

@@ -89,8 +89,8 @@ std::string describe(QRgb pixel) {
 class SecondHour : public EndToEndShell {
 protected:
     void TearDown() override {
-        director->physics().setPhysicsPreviewRunner(nullptr);
-        director->sound().setSoundOutput(nullptr);
+        hub->physics().setPhysicsPreviewRunner(nullptr);
+        hub->sound().setSoundOutput(nullptr);
         EndToEndShell::TearDown();
     }
 
@@ -168,7 +168,7 @@ protected:
         QToolButton* button = stripButton(id);
         ASSERT_NE(button, nullptr) << id;
         click(button);
-        ASSERT_EQ(director->tools().activeTool, toolId) << id;
+        ASSERT_EQ(hub->tools().activeTool, toolId) << id;
     }
     void bringIntoView(QWidget* control) {
         for (QScrollArea* scroll : properties()->findChildren<QScrollArea*>())
@@ -218,7 +218,7 @@ protected:
         ATScrubBar* bar = timeline()->scrubBar();
         const QPoint at(frame * timelineCellWidth + timelineCellWidth / 2 - bar->scrollX, 10);
         click(bar, at);
-        ASSERT_EQ(director->playback().playhead, frame);
+        ASSERT_EQ(hub->playback().playhead, frame);
     }
     int layerRow(int layer) const {
         for (int row = 0; row < timelineRowCount(timeline()); ++row)
@@ -233,13 +233,13 @@ protected:
     }
     std::vector<int> keysOf(int layer) const {
         std::vector<int> keys;
-        for (const auto& entry : director->layers[std::size_t(layer)].frames)
+        for (const auto& entry : hub->layers[std::size_t(layer)].frames)
             keys.push_back(entry.first);
         return keys;
     }
-    Frame& key0() { return director->layers.front().frames.at(0); }
+    Frame& key0() { return hub->layers.front().frames.at(0); }
     const Figure* figureById(int layer, int frame, int id) {
-        for (const Figure& figure : director->layers[std::size_t(layer)].frames.at(frame).figures)
+        for (const Figure& figure : hub->layers[std::size_t(layer)].frames.at(frame).figures)
             if (figure.id == id)
                 return &figure;
         return nullptr;
@@ -272,7 +272,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
 
     // ---- Line, line, circle: one figure of three segments.
     clock.begin(QStringLiteral("line and circle tools"));
-    const QColor ink = director->toolSettings().toolColorSlot(SegmentSlot).color;
+    const QColor ink = hub->toolSettings().toolColorSlot(SegmentSlot).color;
     pickTool("line_tool", ToolId::Line);
     dragOnCanvas({-600, -250}, {-600, -50});
     // The second drag grows the selected figure from its selected end.
@@ -328,9 +328,9 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         });
         ASSERT_TRUE(found) << "the stroke has inner anchors";
     }
-    if (director->selection().selectedFigureIds != std::vector<int>{strokeId})
+    if (hub->selection().selectedFigureIds != std::vector<int>{strokeId})
         clickOnCanvas(anchor);
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{strokeId});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{strokeId});
     const QPointF anchorMoved = anchor + QPointF(0, 90);
     {
         const QImage before = canvasPicture();
@@ -364,8 +364,8 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     {
         // The first line, picked by its end dot, thickens towards its start.
         clickOnCanvas({-600, -50});
-        ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{bodyId});
-        ASSERT_EQ(director->selection().selectedSegment, 1);
+        ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{bodyId});
+        ASSERT_EQ(hub->selection().selectedSegment, 1);
         SliderEdit* taper = panel->taperStartSlider;
         ASSERT_TRUE(taper->isVisible());
         bringIntoView(taper);
@@ -384,7 +384,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         SliderEdit* thickness = window->topBar()->slider(9);
         ASSERT_TRUE(thickness->isVisible());
         typeInto(thickness->field(), QStringLiteral("40"));
-        EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).thickness, 40);
+        EXPECT_EQ(hub->toolSettings().toolColorSlot(DrawSlot).thickness, 40);
         dragOnCanvas({-700, 300}, {-400, 300}, 12);
         ASSERT_EQ(key0().figures.size(), 3u);
         const QImage thick = canvasPicture();
@@ -424,7 +424,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
             << describe(pixel(shown, (top + bottom) / 2));
     }
     // The bone tool takes the dropped picture as it stands.
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{pictureId});
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{pictureId});
     pickTool("bind_tool", ToolId::Bone);
     clickOnCanvas((top + bottom) / 2);
     const QPointF along = (top - bottom) / 300.0; // one unit up the picture
@@ -478,7 +478,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
             ASSERT_TRUE(focusAndWait(ease));
             clock.action(QStringLiteral("ease down"), [&] { QTest::keyClick(ease, Qt::Key_Down); });
         }
-        EXPECT_EQ(director->layers.front().frames.at(0).tweenType, EaseIn);
+        EXPECT_EQ(hub->layers.front().frames.at(0).tweenType, EaseIn);
     }
 
     // ---- The key at 12 dragged to 10 on the timeline.
@@ -519,19 +519,19 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
                 addLayer = button;
         ASSERT_NE(addLayer, nullptr);
         click(addLayer);
-        ASSERT_EQ(director->layers.size(), 2u);
-        EXPECT_TRUE(director->selection().selectedFigureIds.empty())
+        ASSERT_EQ(hub->layers.size(), 2u);
+        EXPECT_TRUE(hub->selection().selectedFigureIds.empty())
             << "nothing of the first layer stays picked";
         scrubTo(0);
         pickTool("circle_tool", ToolId::Circle);
         dragOnCanvas({500, -420}, {500, -340});
-        ASSERT_EQ(director->layers[1].frames.at(0).figures.size(), 1u);
+        ASSERT_EQ(hub->layers[1].frames.at(0).figures.size(), 1u);
         click(panel->tabBar, panel->tabBar->tabRect(Properties::PhysicsPage).center());
         bringIntoView(panel->physicsEnabledButton);
         click(panel->physicsEnabledButton);
-        ASSERT_TRUE(director->layers[1].frames.at(0).figures.front().physicsEnabled());
+        ASSERT_TRUE(hub->layers[1].frames.at(0).figures.front().physicsEnabled());
         bool shown = false;
-        director->physics().setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
+        hub->physics().setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
             shown = true;
             dialog.framesEdit->setText(QStringLiteral("24"));
             dialog.previewButton->click();
@@ -550,7 +550,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     clock.begin(QStringLiteral("sound clip"));
     auto device = std::make_unique<FakeSoundOutput>();
     FakeSoundOutput* output = device.get();
-    director->sound().setSoundOutput(std::move(device));
+    hub->sound().setSoundOutput(std::move(device));
     {
         const QString wav = folder.filePath(QStringLiteral("hum.wav"));
         ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
@@ -566,8 +566,8 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
             const FileDialogAnswer answer(wav);
             click(library->loadButton());
         }
-        ASSERT_EQ(director->soundClips.clips.size(), 1u);
-        EXPECT_EQ(director->soundClips.clips.front().displayName, QStringLiteral("hum.wav"));
+        ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+        EXPECT_EQ(hub->soundClips.clips.front().displayName, QStringLiteral("hum.wav"));
         QCoreApplication::processEvents();
         bool soundRow = false;
         for (int row = 0; row < timelineRowCount(timeline()); ++row)
@@ -581,13 +581,13 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     scrubTo(0);
     int playedTo = -1;
     QTimer::singleShot(400, viewer(), [&] {
-        if (!director->playback().playing)
+        if (!hub->playback().playing)
             return;
-        playedTo = director->playback().playhead;
+        playedTo = hub->playback().playhead;
         QTest::keyClick(viewer(), Qt::Key_Space);
     });
     key(Qt::Key_Space);
-    EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(hub->playback().playing);
     EXPECT_GT(playedTo, 0) << "the playhead ran before the stop";
     ASSERT_TRUE(output->played) << "playback handed the device the soundtrack";
     EXPECT_EQ(output->firstSample, 0);
@@ -604,7 +604,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
                  [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); });
     ASSERT_EQ(prompts.size(), 1);
     // The file is written while the window goes on; the title tells when.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(title(), QStringLiteral("Vexlora - second-hour"));
     // What the canvas shows on a grid of scene points: the reopened window
     // may lay the canvas out at another size.
@@ -638,7 +638,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     if (HasFatalFailure())
         return;
     EXPECT_EQ(title(), QStringLiteral("Vexlora - second-hour"));
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
     for (int frame : {0, 6, 24}) {
         scrubTo(frame);
         const QImage reopened = canvasPicture();

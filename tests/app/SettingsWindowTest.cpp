@@ -322,9 +322,9 @@ TEST_F(SettingsWindowTest, StoredValuesOutsideTheChoicesShowTheFirstChoice) {
 }
 
 TEST_F(SettingsWindowTest, RefusedClassicTimelineTicksTheBoxAgain) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     window->setAdvancedTimeline(true, false);
-    director->layers.push_back(director->layers.front());
+    hub->layers.push_back(hub->layers.front());
     use = [](SettingsWindow& settings) { settings.advancedTimelineBox()->setChecked(false); };
     action("settings")->trigger();
     ASSERT_EQ(prompts.size(), 1);
@@ -332,7 +332,7 @@ TEST_F(SettingsWindowTest, RefusedClassicTimelineTicksTheBoxAgain) {
     EXPECT_TRUE(window->settingsWindow()->advancedTimelineBox()->isChecked());
     EXPECT_TRUE(action("advanced_timeline")->isChecked());
 
-    director->layers.pop_back();
+    hub->layers.pop_back();
     action("settings")->trigger();
     EXPECT_FALSE(action("advanced_timeline")->isChecked());
     EXPECT_FALSE(window->getSettingBool(QStringLiteral("timeline/advancedmode")));

@@ -26,18 +26,17 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         forgetStoredWindowState();
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         // The shape tool's variant outlives a window, as the tool does: the
         // window starts with the ellipse.
-        director->tools().shapeKind = 0;
-        director->projectFiles().setProjectPromptRunner(
-            [this](QWidget*, const ProjectPrompt& prompt) {
-                prompts.append(prompt);
-                ProjectPromptAnswer answer;
-                answer.choice = promptChoice;
-                answer.path = promptPath;
-                return answer;
-            });
+        hub->tools().shapeKind = 0;
+        hub->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+            prompts.append(prompt);
+            ProjectPromptAnswer answer;
+            answer.choice = promptChoice;
+            answer.path = promptPath;
+            return answer;
+        });
         setModalDialogAnswerer([this](QDialog& dialog) {
             dialogs.append(dialog.metaObject()->className());
             return answer ? answer(dialog) : 0;
@@ -47,19 +46,19 @@ protected:
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         // The tool outlives a window: a test run after one that left, say,
         // the bone tool on would send its keys there.
-        director->tools().setActiveTool(ToolId::Move);
-        director->modified = false;
+        hub->tools().setActiveTool(ToolId::Move);
+        hub->modified = false;
     }
     void TearDown() override {
-        Director* director = Director::instance();
-        director->modified = false;
+        Director* hub = Director::instance();
+        hub->modified = false;
         setApplicationQuitting(false);
         window.reset();
         setModalDialogAnswerer(nullptr);
-        director->projectFiles().setProjectPromptRunner(nullptr);
+        hub->projectFiles().setProjectPromptRunner(nullptr);
     }
 
     // Runs on the new window before it first shows.
@@ -74,8 +73,8 @@ protected:
     }
 
     QSize sceneSize() const {
-        const Director* director = Director::instance();
-        return {director->sceneWidth, director->sceneHeight};
+        const Director* hub = Director::instance();
+        return {hub->sceneWidth, hub->sceneHeight};
     }
 
     std::unique_ptr<MainWindow> window;

@@ -126,8 +126,8 @@ TEST_F(ShippedPacksPath, TheBrushPanelOffersTheShippedStampsAndTexturesWithTheir
 
 TEST_F(ShippedPacksPath, TheFillPickerOffersTheShippedTexturesUnderTheirFolders) {
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    Director* director = Director::instance();
-    director->updateProperties();
+    Director* hub = Director::instance();
+    hub->updateProperties();
     ASSERT_TRUE(activateAndWait(window.get()));
     Properties* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(properties, nullptr);

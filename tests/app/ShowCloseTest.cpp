@@ -23,28 +23,28 @@ protected:
         qApp->setQuitOnLastWindowClosed(false);
     }
     void TearDown() override {
-        Director* director = Director::instance();
-        director->playback().playing = false;
-        director->playback().inPlayLoop = false;
-        director->projectFiles().pendingSave = false;
-        director->projectFiles().pendingCloseAfterSave = false;
+        Director* hub = Director::instance();
+        hub->playback().playing = false;
+        hub->playback().inPlayLoop = false;
+        hub->projectFiles().pendingSave = false;
+        hub->projectFiles().pendingCloseAfterSave = false;
         qApp->setQuitOnLastWindowClosed(true);
         MainWindowTest::TearDown();
     }
 
     // A project path the save writes to without asking.
     QString givePath() {
-        Director* director = Director::instance();
-        director->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
-        director->projectFiles().savePathUnconfirmed = false;
-        return director->projectFiles().projectPath;
+        Director* hub = Director::instance();
+        hub->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
+        hub->projectFiles().savePathUnconfirmed = false;
+        return hub->projectFiles().projectPath;
     }
 
     QTemporaryDir folder;
 };
 
 TEST_F(ShowCloseTest, TheCloseQuestionDecides) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     struct Case {
         const char* name;
         ProjectPromptAnswer::Choice choice;
@@ -59,7 +59,7 @@ TEST_F(ShowCloseTest, TheCloseQuestionDecides) {
     for (const Case& c : cases) {
         const QString path = givePath();
         QFile::remove(path);
-        director->modified = true;
+        hub->modified = true;
         setApplicationQuitting(true);
         promptChoice = c.choice;
         prompts.clear();
@@ -74,28 +74,28 @@ TEST_F(ShowCloseTest, TheCloseQuestionDecides) {
 }
 
 TEST_F(ShowCloseTest, UnmodifiedOrForcedClosesAskNothing) {
-    Director* director = Director::instance();
-    director->modified = false;
+    Director* hub = Director::instance();
+    hub->modified = false;
     EXPECT_TRUE(window->close());
     window->show();
     EXPECT_TRUE(window->promptSaveBeforeUpdate()); // the user agrees to the update
-    director->modified = true;
+    hub->modified = true;
     window->quitForUpdate(); // nothing changed since the user agreed
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ShowCloseTest, SaveDuringThePlayLoopClosesAfterTheDeferredSave) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QString path = givePath();
-    director->modified = true;
+    hub->modified = true;
     promptChoice = ProjectPromptAnswer::Save;
     bool firstClose = true;
     // The close arrives while the play loop turns the event loop.
     QTimer::singleShot(50, window.get(), [&] { firstClose = window->close(); });
-    director->playback().loopPlayback = true;
-    director->playback().togglePlay(); // returns once the close stopped the loop
-    director->playback().loopPlayback = false;
+    hub->playback().loopPlayback = true;
+    hub->playback().togglePlay(); // returns once the close stopped the loop
+    hub->playback().loopPlayback = false;
     EXPECT_FALSE(firstClose);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -103,11 +103,11 @@ TEST_F(ShowCloseTest, SaveDuringThePlayLoopClosesAfterTheDeferredSave) {
 }
 
 TEST_F(ShowCloseTest, WorkChangedAfterTheUpdateYesIsAskedAbout) {
-    Director* director = Director::instance();
-    director->modified = true;
+    Director* hub = Director::instance();
+    hub->modified = true;
     promptChoice = ProjectPromptAnswer::Discard;
     EXPECT_TRUE(window->promptSaveBeforeUpdate());
-    director->markModified(); // an edit while the installer got ready
+    hub->markModified(); // an edit while the installer got ready
     promptChoice = ProjectPromptAnswer::Cancel;
     window->quitForUpdate();
     EXPECT_EQ(prompts.size(), 2);
@@ -115,21 +115,21 @@ TEST_F(ShowCloseTest, WorkChangedAfterTheUpdateYesIsAskedAbout) {
 }
 
 TEST_F(ShowCloseTest, UpdatePromptAnswers) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     EXPECT_TRUE(window->promptSaveBeforeUpdate()); // nothing to save: no question
     EXPECT_TRUE(prompts.isEmpty());
-    director->modified = true;
+    hub->modified = true;
     promptChoice = ProjectPromptAnswer::Cancel;
     EXPECT_FALSE(window->promptSaveBeforeUpdate());
     EXPECT_EQ(prompts.last(), QStringLiteral("Save before installing the update?\n"));
     // Save for an untitled project whose file dialog is cancelled: no.
     promptChoice = ProjectPromptAnswer::Save;
-    director->projectFiles().projectPath = QStringLiteral("Untitled");
+    hub->projectFiles().projectPath = QStringLiteral("Untitled");
     EXPECT_FALSE(window->promptSaveBeforeUpdate());
 }
 
 TEST_F(ShowCloseTest, CloseStoresFloatingPanelsAndCancelBringsThemBack) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     // The motion panel, once opened and closed again, is hidden.
     QAction* motion = Commands::instance()->find(QStringLiteral("motion_capture"));
     motion->trigger();
@@ -143,7 +143,7 @@ TEST_F(ShowCloseTest, CloseStoresFloatingPanelsAndCancelBringsThemBack) {
     // Hidden meanwhile, as a tool window may be while the window asks.
     picker->hide();
 
-    director->modified = true;
+    hub->modified = true;
     setApplicationQuitting(true);
     promptChoice = ProjectPromptAnswer::Cancel;
     EXPECT_FALSE(window->close());
@@ -157,7 +157,7 @@ TEST_F(ShowCloseTest, CloseStoresFloatingPanelsAndCancelBringsThemBack) {
     // A docked panel leaves the floating place it had alone.
     const QByteArray floating = picker->saveGeometry();
     window->dockFramePicker();
-    director->modified = false;
+    hub->modified = false;
     EXPECT_TRUE(window->close());
     EXPECT_EQ(window->getSettingValue(QStringLiteral("caddy/floatgeometry")).toByteArray(),
               floating);

@@ -66,7 +66,7 @@ class SkinnedArm : public MainWindowTest, public ::testing::WithParamInterface<b
 
 TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
     const bool arap = GetParam();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     // The picture comes from a file; the arm carrying it is saved, and the
     // program opens that project.
     QTemporaryDir folder;
@@ -81,23 +81,21 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
         ImageGroup group;
         group.groupId = 501;
         group.imageIds = {9001};
-        director->images.push_back(image);
-        director->imageGroups.push_back(group);
-        ASSERT_GE(
-            director->clips().addFigure(skinnedArm(arap), true, 0, true, false, false, false, -1),
-            0);
+        hub->images.push_back(image);
+        hub->imageGroups.push_back(group);
+        ASSERT_GE(hub->clips().addFigure(skinnedArm(arap), true, 0, true, false, false, false, -1),
+                  0);
     }
     const QString path = folder.filePath(QStringLiteral("arm.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
-    director->resetScene(1920, 1080);
-    director->modified = false;
-    ASSERT_TRUE(director->images.empty());
-    ASSERT_TRUE(director->projectFiles().openProject(path))
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
+    ASSERT_TRUE(hub->images.empty());
+    ASSERT_TRUE(hub->projectFiles().openProject(path))
         << prompts.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(director->images.size(), 1u);
-    ASSERT_EQ(
-        director->layers.front().frames.at(0).figures.front().segments.front().skinBones().size(),
-        2u);
+    ASSERT_EQ(hub->images.size(), 1u);
+    ASSERT_EQ(hub->layers.front().frames.at(0).figures.front().segments.front().skinBones().size(),
+              2u);
     window->moveToolPressed();
 
     Viewer* viewer = window->viewer();
@@ -120,7 +118,7 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
     const QPointF from = viewer->screenToScenePoint(QPointF(0, 150));
     const QPointF to = viewer->screenToScenePoint(QPointF(150, 0));
     drag(viewer, from, to);
-    const Figure& turned = director->layers.front().frames.at(0).figures.front();
+    const Figure& turned = hub->layers.front().frames.at(0).figures.front();
     ASSERT_EQ(turned.segments.size(), 2u);
     EXPECT_NEAR(turned.segments[1].dx, 150, 2) << "the forearm points right";
 
@@ -133,8 +131,8 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
     EXPECT_TRUE(shows(bent, {110, 12})) << "the picture follows the forearm";
     EXPECT_FALSE(shows(bent, {12, 110})) << "and left where it hung";
     EXPECT_TRUE(shows(bent, {12, -100})) << "the upper arm stays";
-    director->images.clear();
-    director->imageGroups.clear();
+    hub->images.clear();
+    hub->imageGroups.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSolvers, SkinnedArm, ::testing::Values(false, true),

@@ -16,18 +16,18 @@
 namespace {
 
 TEST_F(MainWindowTest, SplitAudioAsksWhichOfTheClipsUnderThePlayheadToSplit) {
-    Director* director = Director::instance();
-    director->fps = 24;
+    Director* hub = Director::instance();
+    hub->fps = 24;
     SoundKey voice;
     voice.soundFile = QStringLiteral("voice.wav");
     voice.displayName = QStringLiteral("Voice");
-    const int first = director->soundClips.addClip(0, voice);
+    const int first = hub->soundClips.addClip(0, voice);
     SoundKey rain;
     rain.soundFile = QStringLiteral("rain.wav");
-    const int second = director->soundClips.addClip(6, rain);
-    director->sound().cacheSoundTrack(voice.soundFile, silentFrames(48, 24));
-    director->sound().cacheSoundTrack(rain.soundFile, silentFrames(48, 24));
-    director->playback().playhead = 18;
+    const int second = hub->soundClips.addClip(6, rain);
+    hub->sound().cacheSoundTrack(voice.soundFile, silentFrames(48, 24));
+    hub->sound().cacheSoundTrack(rain.soundFile, silentFrames(48, 24));
+    hub->playback().playhead = 18;
 
     QStringList rows;
     QTimer::singleShot(0, [&rows] {
@@ -44,13 +44,13 @@ TEST_F(MainWindowTest, SplitAudioAsksWhichOfTheClipsUnderThePlayheadToSplit) {
 
     EXPECT_EQ(rows, QStringList({QStringLiteral("Voice (starts at frame 1)"),
                                  QStringLiteral("rain.wav (starts at frame 7)")}));
-    ASSERT_EQ(director->soundClips.clips.size(), 3u);
-    EXPECT_EQ(director->soundClips.findById(first)->trimEnd, 0) << "the first clip is whole";
-    EXPECT_EQ(director->soundClips.findById(second)->trimEnd, 500) << "split at frame 18";
-    EXPECT_EQ(director->soundClips.clips.back().startFrame, 18);
+    ASSERT_EQ(hub->soundClips.clips.size(), 3u);
+    EXPECT_EQ(hub->soundClips.findById(first)->trimEnd, 0) << "the first clip is whole";
+    EXPECT_EQ(hub->soundClips.findById(second)->trimEnd, 500) << "split at frame 18";
+    EXPECT_EQ(hub->soundClips.clips.back().startFrame, 18);
 
-    director->soundClips.clear();
-    director->sound().reloadSoundTracks();
+    hub->soundClips.clear();
+    hub->sound().reloadSoundTracks();
 }
 
 } // namespace

@@ -32,13 +32,13 @@
 namespace {
 
 TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
-    Director* director = Director::instance();
-    director->fps = 24;
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    hub->fps = 24;
+    Layer& layer = hub->layers.front();
     layer.frames[23] = layer.frames.at(0);
     auto device = std::make_unique<FakeSoundOutput>();
     FakeSoundOutput* output = device.get();
-    director->sound().setSoundOutput(std::move(device));
+    hub->sound().setSoundOutput(std::move(device));
 
     // One second of a steady level at 22050 Hz, stereo.
     const QTemporaryDir folder;
@@ -50,21 +50,21 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
                          folder.filePath(QStringLiteral("library")));
     library.setFileRunner([&wav](const QString&, const QString&, const QString&) { return wav; });
     QObject::connect(&library, &AudioLibrary::useSound,
-                     [director](const QString& path) { director->sound().setSound(path); });
+                     [hub](const QString& path) { hub->sound().setSound(path); });
     library.loadButton()->click();
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    const SoundClip clip = director->soundClips.clips.front();
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    const SoundClip clip = hub->soundClips.clips.front();
     EXPECT_TRUE(isProjectAssetRef(clip.soundFile));
     EXPECT_EQ(clip.displayName, QStringLiteral("hum.wav"));
-    EXPECT_EQ(director->sound().soundClipFrameCount(clip.id), 24);
-    EXPECT_EQ(director->sound().soundClipsAtFrame(12), std::vector<int>{clip.id});
+    EXPECT_EQ(hub->sound().soundClipFrameCount(clip.id), 24);
+    EXPECT_EQ(hub->sound().soundClipsAtFrame(12), std::vector<int>{clip.id});
     QCoreApplication::processEvents();
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("sound-clip-window.png")));
 
     // The Sound tab's play button previews the selected clip with its
     // effects through the output device; a second press stops it.
-    director->timelineCells().selectSoundClip(clip.id);
-    director->sound().setSoundSpeed(200);
+    hub->timelineCells().selectSoundClip(clip.id);
+    hub->sound().setSoundSpeed(200);
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
     QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
@@ -77,86 +77,86 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     EXPECT_NEAR(output->played->sampleCount(), 22050, 1) << "one second at speed 200";
     EXPECT_FALSE(output->scrub);
     EXPECT_DOUBLE_EQ(output->volume, volumeToGain(85));
-    EXPECT_TRUE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_TRUE(hub->sound().isFrameSoundPreviewPlaying());
     QCoreApplication::processEvents();
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("sound-clip-preview.png")));
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
-    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(hub->sound().isFrameSoundPreviewPlaying());
     EXPECT_FALSE(output->started);
     window->takeFocus();
     keyClick(Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(director->soundClips.clips.front().speed, 100);
+    ASSERT_EQ(hub->soundClips.clips.front().speed, 100);
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
     EXPECT_EQ(output->played->sampleCount(), 44100);
-    ASSERT_TRUE(director->sound().isFrameSoundPreviewPlaying());
+    ASSERT_TRUE(hub->sound().isFrameSoundPreviewPlaying());
     output->held = false;
 
     // Playback ends the preview and hands the device the mixed soundtrack
     // from the playhead on.
-    director->playback().playhead = 12;
-    director->playback().loopPlayback = false;
-    director->playback().togglePlay();
+    hub->playback().playhead = 12;
+    hub->playback().loopPlayback = false;
+    hub->playback().togglePlay();
     ASSERT_TRUE(output->played);
     EXPECT_EQ(output->played->format(), TSoundFormat{});
     EXPECT_EQ(output->firstSample, 22050) << "frame 12 at 24 fps";
     EXPECT_EQ(output->lastSample, 44100);
     EXPECT_NEAR(output->played->sampleValue(30000, 1), 8000.0 * 65536 * volumeToGain(85),
                 65536.0 * 60);
-    EXPECT_FALSE(director->playback().playing);
-    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
-    EXPECT_FALSE(director->sound().soundPreviewTimer->isActive());
+    EXPECT_FALSE(hub->playback().playing);
+    EXPECT_FALSE(hub->sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(hub->sound().soundPreviewTimer->isActive());
 
     // Dragging the playhead plays each frame's span of the mix as a snippet;
     // muted, nothing plays.
-    director->setPlayheadFrame(5, false, false);
+    hub->setPlayheadFrame(5, false, false);
     EXPECT_TRUE(output->scrub);
     EXPECT_EQ(output->firstSample, 9188) << "frame 5 at 24 fps";
     EXPECT_EQ(output->lastSample, 11025);
     EXPECT_EQ(output->volume, 1.0) << "the clip gains are in the mix";
     Commands::instance()->find(QStringLiteral("mute"))->trigger();
     const int plays = output->plays;
-    director->setPlayheadFrame(7, false, false);
+    hub->setPlayheadFrame(7, false, false);
     EXPECT_EQ(output->plays, plays);
     Commands::instance()->find(QStringLiteral("mute"))->trigger();
-    director->setPlayheadFrame(7, true, false);
+    hub->setPlayheadFrame(7, true, false);
 
-    director->playback().playhead = 6;
+    hub->playback().playhead = 6;
     Commands::instance()->find(QStringLiteral("split_audio"))->trigger();
-    ASSERT_EQ(director->soundClips.clips.size(), 2u);
-    EXPECT_EQ(director->soundClips.clips[0].trimEnd, 250);
-    EXPECT_EQ(director->soundClips.clips[1].startFrame, 6);
-    EXPECT_EQ(director->soundClips.clips[1].trimStart, 250);
-    const SoundClips split = director->soundClips;
+    ASSERT_EQ(hub->soundClips.clips.size(), 2u);
+    EXPECT_EQ(hub->soundClips.clips[0].trimEnd, 250);
+    EXPECT_EQ(hub->soundClips.clips[1].startFrame, 6);
+    EXPECT_EQ(hub->soundClips.clips[1].trimStart, 250);
+    const SoundClips split = hub->soundClips;
     const QByteArray kept =
-        director->projectFiles().soundAssetBytes(projectAssetKey(split.clips[0].soundFile));
+        hub->projectFiles().soundAssetBytes(projectAssetKey(split.clips[0].soundFile));
     ASSERT_FALSE(kept.isEmpty());
 
     const QString project = folder.filePath(QStringLiteral("hum.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
-    director->resetScene(1920, 1080);
-    director->modified = false;
-    ASSERT_TRUE(director->soundClips.clips.empty());
-    ASSERT_TRUE(director->projectFiles().openProject(project)) << prompts.join('\n').toStdString();
-    ASSERT_EQ(director->soundClips.clips.size(), 2u);
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, project, false));
+    hub->resetScene(1920, 1080);
+    hub->modified = false;
+    ASSERT_TRUE(hub->soundClips.clips.empty());
+    ASSERT_TRUE(hub->projectFiles().openProject(project)) << prompts.join('\n').toStdString();
+    ASSERT_EQ(hub->soundClips.clips.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         // Both halves play the kept file, named in the project by its SHA-1.
-        const QString key = projectAssetKey(director->soundClips.clips[i].soundFile);
+        const QString key = projectAssetKey(hub->soundClips.clips[i].soundFile);
         EXPECT_EQ(key, assetKeyOf(kept));
-        EXPECT_EQ(director->projectFiles().soundAssetBytes(key), kept);
-        EXPECT_EQ(director->soundClips.clips[i].startFrame, split.clips[i].startFrame);
-        EXPECT_EQ(director->soundClips.clips[i].trimStart, split.clips[i].trimStart);
-        EXPECT_EQ(director->soundClips.clips[i].trimEnd, split.clips[i].trimEnd);
+        EXPECT_EQ(hub->projectFiles().soundAssetBytes(key), kept);
+        EXPECT_EQ(hub->soundClips.clips[i].startFrame, split.clips[i].startFrame);
+        EXPECT_EQ(hub->soundClips.clips[i].trimStart, split.clips[i].trimStart);
+        EXPECT_EQ(hub->soundClips.clips[i].trimEnd, split.clips[i].trimEnd);
     }
-    EXPECT_EQ(director->sound().soundClipFrameCount(director->soundClips.clips[1].id), 18)
+    EXPECT_EQ(hub->sound().soundClipFrameCount(hub->soundClips.clips[1].id), 18)
         << "the sound kept in the project decodes again";
-    director->sound().setSoundOutput(nullptr);
+    hub->sound().setSoundOutput(nullptr);
 }
 
 // A sound that cannot be read, chosen on the Sound tab or named by an asset
 // the project lacks, is said in a message box; the status bar is for a
 // missing device. Nothing is added.
 TEST_F(MainWindowTest, AnUnreadableSoundIsSaidInAMessage) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QTemporaryDir folder;
     const QString broken = folder.filePath(QStringLiteral("broken.wav"));
     {
@@ -168,12 +168,12 @@ TEST_F(MainWindowTest, AnUnreadableSoundIsSaidInAMessage) {
     ASSERT_NE(panel, nullptr);
     const std::function<void()> choices[] = {
         [panel, &broken] { panel->soundChanged(broken); },
-        [director] { director->sound().setSound(projectAssetRef(QString(40, QLatin1Char('a')))); },
+        [hub] { hub->sound().setSound(projectAssetRef(QString(40, QLatin1Char('a')))); },
     };
     for (const auto& choose : choices) {
         prompts.clear();
         choose();
-        EXPECT_TRUE(director->soundClips.clips.empty());
+        EXPECT_TRUE(hub->soundClips.clips.empty());
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts.front().startsWith(QStringLiteral("The sound could not be read:\n")))
             << prompts.front().toStdString();
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
     // One second of a tone in WAV forms SoX writes: u-law our reader
     // decodes; the others only the decoder reads, and the library hands
     // them to it instead of refusing them.
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QTemporaryDir folder;
     struct Case {
         const char* name;
@@ -200,8 +200,8 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->resetScene(1920, 1080);
-        director->fps = 24;
+        hub->resetScene(1920, 1080);
+        hub->fps = 24;
         const QString wav = folder.filePath(QLatin1String(c.name) + QStringLiteral(".wav"));
         ASSERT_TRUE(
             runOtherProgram(QStringLiteral("sox"),
@@ -213,12 +213,12 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
         library.setFileRunner(
             [&wav](const QString&, const QString&, const QString&) { return wav; });
         QObject::connect(&library, &AudioLibrary::useSound,
-                         [director](const QString& path) { director->sound().setSound(path); });
+                         [hub](const QString& path) { hub->sound().setSound(path); });
         library.loadButton()->click();
-        ASSERT_EQ(director->soundClips.clips.size(), 1u);
-        const SoundClip clip = director->soundClips.clips.front();
-        EXPECT_EQ(director->sound().soundClipFrameCount(clip.id), 24) << "one second";
-        const TSoundTrack* track = director->sound().cachedSoundTrack(clip.soundFile);
+        ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+        const SoundClip clip = hub->soundClips.clips.front();
+        EXPECT_EQ(hub->sound().soundClipFrameCount(clip.id), 24) << "one second";
+        const TSoundTrack* track = hub->sound().cachedSoundTrack(clip.soundFile);
         ASSERT_NE(track, nullptr);
         double low = 0, high = 0;
         track->minMaxLevel(0, low, high);
@@ -231,13 +231,13 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
 // plays the processed sound with the echo's tail, and Space plays the mix
 // an octave up with the echo sounding after the dry sound has ended.
 TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
-    Director* director = Director::instance();
-    director->fps = 24;
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    hub->fps = 24;
+    Layer& layer = hub->layers.front();
     layer.frames[47] = layer.frames.at(0); // two seconds
     auto device = std::make_unique<FakeSoundOutput>();
     FakeSoundOutput* output = device.get();
-    director->sound().setSoundOutput(std::move(device));
+    hub->sound().setSoundOutput(std::move(device));
 
     const QTemporaryDir folder;
     const QString wav = folder.filePath(QStringLiteral("tone.wav"));
@@ -247,10 +247,10 @@ TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
          QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), wav,
          QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
          QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")}));
-    director->playback().playhead = 0;
-    ASSERT_TRUE(director->sound().setSound(wav));
-    const int clipId = director->soundClips.clips.front().id;
-    director->timelineCells().selectSoundClip(clipId);
+    hub->playback().playhead = 0;
+    ASSERT_TRUE(hub->sound().setSound(wav));
+    const int clipId = hub->soundClips.clips.front().id;
+    hub->timelineCells().selectSoundClip(clipId);
 
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
     panel->delayTimeSlider->setValue(250);
     panel->delayFeedbackSlider->setValue(50);
     panel->delayMixSlider->setValueAndNotify(50);
-    const SoundClip& clip = *director->soundClips.findById(clipId);
+    const SoundClip& clip = *hub->soundClips.findById(clipId);
     ASSERT_EQ(clip.pitch, 12);
     ASSERT_EQ(clip.delay, 250);
     ASSERT_EQ(clip.delayFeedback, 50);
@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
     EXPECT_NEAR(frequencyOf(*output->played, 11025, 33075), 880.0, 880.0 * 0.02);
     const double full = 0.5 * 2147483648.0 * volumeToGain(clip.volume);
     EXPECT_GT(peakOf(*output->played, 46305, 52920), 0.05 * full) << "the echo after the end";
-    director->sound().setSoundOutput(nullptr);
+    hub->sound().setSoundOutput(nullptr);
 }
 
 // A long sound added and played at once: the Sound tab's play button comes
@@ -293,12 +293,12 @@ TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
 // its start, and it plays when the decode is in; pressed again before that,
 // it stops the preview and nothing plays.
 TEST_F(MainWindowTest, ThePlayButtonOfASoundStillDecodingStartsItWhenDecoded) {
-    Director* director = Director::instance();
-    director->fps = 24;
+    Director* hub = Director::instance();
+    hub->fps = 24;
     auto device = std::make_unique<FakeSoundOutput>();
     FakeSoundOutput* output = device.get();
     output->held = true;
-    director->sound().setSoundOutput(std::move(device));
+    hub->sound().setSoundOutput(std::move(device));
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
     QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
@@ -310,9 +310,9 @@ TEST_F(MainWindowTest, ThePlayButtonOfASoundStillDecodingStartsItWhenDecoded) {
         const QString wav = folder.filePath(name);
         EXPECT_TRUE(TSoundTrackWriterWav(wav).save(
             *makeSoundTrack16(8000, 1, std::vector<qint16>(8000 * 60, level))));
-        EXPECT_TRUE(director->sound().setSound(wav));
-        const int id = director->sound().currentSoundClipId();
-        director->timelineCells().selectSoundClip(id);
+        EXPECT_TRUE(hub->sound().setSound(wav));
+        const int id = hub->sound().currentSoundClipId();
+        hub->timelineCells().selectSoundClip(id);
         return id;
     };
 
@@ -321,11 +321,11 @@ TEST_F(MainWindowTest, ThePlayButtonOfASoundStillDecodingStartsItWhenDecoded) {
     // decoding are held without the window by the sound clip tests.
     const auto clickPlay = [&](int clip) {
         QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
-        if (director->sound().isFrameSoundPreviewStarting()) {
-            EXPECT_EQ(director->sound().processedSoundTrackIfDecoded(clip), nullptr);
+        if (hub->sound().isFrameSoundPreviewStarting()) {
+            EXPECT_EQ(hub->sound().processedSoundTrackIfDecoded(clip), nullptr);
             return true;
         }
-        EXPECT_TRUE(director->sound().isFrameSoundPreviewPlaying()) << "decoded before the click";
+        EXPECT_TRUE(hub->sound().isFrameSoundPreviewPlaying()) << "decoded before the click";
         return false;
     };
 
@@ -338,25 +338,25 @@ TEST_F(MainWindowTest, ThePlayButtonOfASoundStillDecodingStartsItWhenDecoded) {
     }
     ASSERT_TRUE(QTest::qWaitFor([output] { return output->played != nullptr; }, 20000));
     EXPECT_EQ(output->played->sampleCount(), TSoundTrack::framesAtRate(8000, 8000 * 60, 44100));
-    EXPECT_TRUE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_TRUE(hub->sound().isFrameSoundPreviewPlaying());
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
-    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(hub->sound().isFrameSoundPreviewPlaying());
     EXPECT_LT(panel->soundFadeWidget->playheadMs(), 0);
 
-    director->playback().playhead = 30;
+    hub->playback().playhead = 30;
     const int second = addLongSound(QStringLiteral("second.wav"), -2000);
     const int playsFirst = output->plays;
     const bool starting = clickPlay(second);
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
-    EXPECT_FALSE(director->sound().isFrameSoundPreviewStarting());
+    EXPECT_FALSE(hub->sound().isFrameSoundPreviewStarting());
     EXPECT_LT(panel->soundFadeWidget->playheadMs(), 0);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return director->sound().processedSoundTrackIfDecoded(second) != nullptr; }, 20000));
+        [&] { return hub->sound().processedSoundTrackIfDecoded(second) != nullptr; }, 20000));
     QTest::qWait(20);
     EXPECT_EQ(output->plays, starting ? playsFirst : playsFirst + 1)
         << "a preview stopped while starting never starts";
-    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
-    director->sound().setSoundOutput(nullptr);
+    EXPECT_FALSE(hub->sound().isFrameSoundPreviewPlaying());
+    hub->sound().setSoundOutput(nullptr);
 }
 
 } // namespace

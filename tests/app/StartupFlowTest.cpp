@@ -103,16 +103,16 @@ TEST_F(StartupFlowTest, SavedProjectReopensFromItsRecentTile) {
         return popup.result();
     };
     window->runStartupPopup();
-    Director* director = Director::instance();
-    director->keys().newFrame(false, true);
-    const int keys = director->frames().getMaxKeyCount();
+    Director* hub = Director::instance();
+    hub->keys().newFrame(false, true);
+    const int keys = hub->frames().getMaxKeyCount();
     promptPath = folder.filePath(QStringLiteral("walk.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveAs());
-    ASSERT_EQ(director->projectFiles().recentFiles.value(0), promptPath);
+    ASSERT_TRUE(hub->projectFiles().saveAs());
+    ASSERT_EQ(hub->projectFiles().recentFiles.value(0), promptPath);
 
     // Next start: the first tile opens the project.
     window.reset();
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     window = std::make_unique<MainWindow>();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -124,8 +124,8 @@ TEST_F(StartupFlowTest, SavedProjectReopensFromItsRecentTile) {
         return popup.result();
     };
     window->runStartupPopup();
-    EXPECT_EQ(director->projectFiles().getProjectPath(), promptPath);
-    EXPECT_EQ(director->frames().getMaxKeyCount(), keys);
+    EXPECT_EQ(hub->projectFiles().getProjectPath(), promptPath);
+    EXPECT_EQ(hub->frames().getMaxKeyCount(), keys);
 }
 
 // ---- Timeline mode
@@ -134,8 +134,8 @@ class TimelineModeTest : public StartupFlowTest {
 protected:
     // The three keys 0, 2 and 6 on the one layer.
     void threeKeys() {
-        Director* director = Director::instance();
-        LayerKeys& frames = director->layers.front().frames;
+        Director* hub = Director::instance();
+        LayerKeys& frames = hub->layers.front().frames;
         const Frame first = frames.at(0);
         frames[2] = first;
         frames[6] = first;
@@ -143,7 +143,7 @@ protected:
 };
 
 TEST_F(TimelineModeTest, ClassicStripRefusesWhatItCannotShow) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     ASSERT_TRUE(window->setAdvancedTimeline(true, true));
     struct Case {
         const char* name;
@@ -151,29 +151,27 @@ TEST_F(TimelineModeTest, ClassicStripRefusesWhatItCannotShow) {
         bool refused;
     };
     const std::vector<Case> cases = {
-        {"two layers", [director] { director->layers.push_back(director->layers.front()); }, true},
+        {"two layers", [hub] { hub->layers.push_back(hub->layers.front()); }, true},
         {"clip-only change",
-         [director] {
-             Frame key = director->layers.front().frames.at(0);
+         [hub] {
+             Frame key = hub->layers.front().frames.at(0);
              key.clipOnlyChange = true;
-             director->layers.front().frames[3] = key;
+             hub->layers.front().frames[3] = key;
          },
          true},
-        {"camera key off the keys", [director] { director->propKeyframes.cameraKeyAt(4); }, true},
+        {"camera key off the keys", [hub] { hub->propKeyframes.cameraKeyAt(4); }, true},
         {"coloured background off the keys",
-         [director] {
-             director->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::red);
-         },
+         [hub] { hub->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::red); },
          true},
         {"white background off the keys",
-         [director] {
-             director->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::white);
+         [hub] {
+             hub->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::white);
          },
          false},
-        {"camera key on a key", [director] { director->propKeyframes.cameraKeyAt(0); }, false},
+        {"camera key on a key", [hub] { hub->propKeyframes.cameraKeyAt(0); }, false},
     };
     for (const Case& c : cases) {
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         window->setAdvancedTimeline(true, true);
         prompts.clear();
         c.arrange();
@@ -190,22 +188,20 @@ TEST_F(TimelineModeTest, ClassicStripRefusesWhatItCannotShow) {
     }
 
     // A new scene's switch is never refused.
-    director->layers.push_back(director->layers.front());
+    hub->layers.push_back(hub->layers.front());
     EXPECT_TRUE(window->setAdvancedTimeline(false, false));
 }
 
 TEST_F(TimelineModeTest, ClassicStripSnapsThePlayheadToAKey) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const std::vector<std::pair<int, int>> cases = {{5, 2}, {4, 1}, {3, 1}, {9, 2}, {2, 1}};
     for (const auto& [playhead, index] : cases) {
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         threeKeys();
         window->setAdvancedTimeline(true, true);
-        director->playback().playhead = playhead;
+        hub->playback().playhead = playhead;
         ASSERT_TRUE(window->setAdvancedTimeline(false, true));
-        EXPECT_EQ(
-            director->frames().keyIndexOf(director->currentLayer, director->playback().playhead),
-            index)
+        EXPECT_EQ(hub->frames().keyIndexOf(hub->currentLayer, hub->playback().playhead), index)
             << "playhead " << playhead;
     }
 }

@@ -54,23 +54,22 @@ class StartupPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         removeKeys({QStringLiteral("timeline/advancedmode"), QStringLiteral("startup")});
-        Director* director = Director::instance();
-        savedRecent = director->projectFiles().recentFiles;
-        savedFolder = director->toolSettings().lastSaveFolder;
-        director->projectFiles().recentFiles.clear();
-        director->projectFiles().setProjectPromptRunner(
-            [this](QWidget*, const ProjectPrompt& prompt) {
-                prompts.append(prompt);
-                ProjectPromptAnswer answer;
-                answer.path = chosenFile;
-                return answer;
-            });
+        Director* hub = Director::instance();
+        savedRecent = hub->projectFiles().recentFiles;
+        savedFolder = hub->toolSettings().lastSaveFolder;
+        hub->projectFiles().recentFiles.clear();
+        hub->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+            prompts.append(prompt);
+            ProjectPromptAnswer answer;
+            answer.path = chosenFile;
+            return answer;
+        });
     }
     void TearDown() override {
-        Director* director = Director::instance();
-        director->projectFiles().setProjectPromptRunner(nullptr);
-        director->projectFiles().recentFiles = savedRecent;
-        director->toolSettings().lastSaveFolder = savedFolder;
+        Director* hub = Director::instance();
+        hub->projectFiles().setProjectPromptRunner(nullptr);
+        hub->projectFiles().recentFiles = savedRecent;
+        hub->toolSettings().lastSaveFolder = savedFolder;
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
@@ -196,9 +195,9 @@ TEST_F(StartupPopupTest, TimelineModeIsStoredAtOnce) {
 }
 
 TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     {
-        director->projectFiles().recentFiles = {folder.filePath(QStringLiteral("deleted.vxproj"))};
+        hub->projectFiles().recentFiles = {folder.filePath(QStringLiteral("deleted.vxproj"))};
         StartupPopup popup;
         EXPECT_TRUE(popup.tiles.isEmpty());
         auto* empty = qobject_cast<QLabel*>(popup.recentGrid()->itemAtPosition(0, 0)->widget());
@@ -212,8 +211,8 @@ TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
     {
         const QString first = writeProject(QStringLiteral("first.vxproj"));
         const QString third = writeProject(QStringLiteral("my.scene.vxproj"));
-        director->projectFiles().recentFiles = {
-            first, folder.filePath(QStringLiteral("gone.vxproj")), third};
+        hub->projectFiles().recentFiles = {first, folder.filePath(QStringLiteral("gone.vxproj")),
+                                           third};
         StartupPopup popup;
         ASSERT_EQ(popup.tiles.size(), 2);
         EXPECT_EQ(popup.tiles[0]->index, 0);
@@ -231,9 +230,9 @@ TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
         EXPECT_EQ(popup.projectPath, third);
     }
     {
-        director->projectFiles().recentFiles.clear();
+        hub->projectFiles().recentFiles.clear();
         for (int i = 0; i < 10; ++i)
-            director->projectFiles().recentFiles.append(
+            hub->projectFiles().recentFiles.append(
                 writeProject(QStringLiteral("s%1.vxproj").arg(i)));
         StartupPopup popup;
         ASSERT_EQ(popup.tiles.size(), 9);

@@ -145,7 +145,7 @@ TEST_F(StopMotionActionsTest, FloatingPanelsFirstOpenByTheShownWindowsRightEdge)
 // another project shows that project's still, copied into this project's
 // captures under a name of its own, and this project's frame keeps its own.
 TEST_F(StopMotionActionsTest, AnImportedScenesCapturesShowTheirOwnStills) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const QString capture = QStringLiteral("stopmo_0001.jpg");
     // A project whose one key shows its capture, a still of one colour.
     const auto shoot = [&](const QString& name, const QColor& colour, int figureId) {
@@ -155,47 +155,46 @@ TEST_F(StopMotionActionsTest, AnImportedScenesCapturesShowTheirOwnStills) {
         QImage still(64, 48, QImage::Format_RGB32);
         still.fill(colour);
         EXPECT_TRUE(still.save(images + QLatin1Char('/') + capture));
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         Image shot;
         shot.id = 1;
         shot.setCaptureFileName(capture);
-        director->images = {shot};
+        hub->images = {shot};
         ImageGroup group;
         group.groupId = 1;
         group.imageIds = {1};
-        director->imageGroups = {group};
+        hub->imageGroups = {group};
         Figure figure = twoSegmentFigure(figureId, 120.0);
         figure.segments[0].imageGroupId = 1;
-        director->layers.front().frames.at(0).figures = {figure};
-        director->buildFigure(director->layers.front().frames.at(0), 0, figureId);
-        EXPECT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
+        hub->layers.front().frames.at(0).figures = {figure};
+        hub->buildFigure(hub->layers.front().frames.at(0), 0, figureId);
+        EXPECT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, project, false));
         return project;
     };
     const QString other = shoot(QStringLiteral("other"), QColor(220, 30, 30), 5);
     const QString here = shoot(QStringLiteral("here"), QColor(30, 30, 220), 1);
-    director->modified = false;
-    ASSERT_TRUE(director->projectFiles().openProject(here));
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(here));
 
-    director->exports().setSceneImportRunners(
+    hub->exports().setSceneImportRunners(
         [&](const QString&, const QString&, const QString&) { return other; },
         [](int, int&, int& importTo) {
             importTo = 0;
             return true;
         });
     QStringList messages;
-    director->clips().setMessageRunner(
-        [&](const QString& text, const QString&) { messages << text; });
+    hub->clips().setMessageRunner([&](const QString& text, const QString&) { messages << text; });
     action("import_scene")->trigger();
-    director->exports().setSceneImportRunners(nullptr, nullptr);
-    director->clips().setMessageRunner(nullptr);
+    hub->exports().setSceneImportRunners(nullptr, nullptr);
+    hub->clips().setMessageRunner(nullptr);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     // The still each figure of the key shows, by the name its image keeps.
     const auto stillOf = [&](const Figure& figure) {
         const int group = figure.segments[0].imageGroupId;
-        for (const ImageGroup& each : director->imageGroups)
+        for (const ImageGroup& each : hub->imageGroups)
             if (each.groupId == group && !each.imageIds.empty())
-                for (const Image& image : director->images)
+                for (const Image& image : hub->images)
                     if (image.id == each.imageIds.front())
                         return std::pair{image.captureFileName,
                                          StopMotionSession::instance()
@@ -204,7 +203,7 @@ TEST_F(StopMotionActionsTest, AnImportedScenesCapturesShowTheirOwnStills) {
                                              .toImage()};
         return std::pair{QString(), QImage()};
     };
-    const std::vector<Figure>& figures = director->layers.front().frames.at(0).figures;
+    const std::vector<Figure>& figures = hub->layers.front().frames.at(0).figures;
     ASSERT_EQ(figures.size(), 2u);
     const auto [ownName, ownStill] = stillOf(figures[0]);
     const auto [importedName, importedStill] = stillOf(figures[1]);

@@ -110,10 +110,10 @@ TEST_F(StopMotionLivePath, TheStepsLandOnTheLiveFrameAndComeBackAndADeletionPull
 
     // Deleting the last capture parks the camera after the one before and
     // its two frames; the deletion's undo puts it back.
-    Director* director = Director::instance();
-    director->setPlayheadFrame(2, true, false);
-    director->selection().selectedFrames = {2};
-    director->selection().selectionFocus = 1;
+    Director* hub = Director::instance();
+    hub->setPlayheadFrame(2, true, false);
+    hub->selection().selectedFrames = {2};
+    hub->selection().selectionFocus = 1;
     action("delete")->trigger();
     EXPECT_EQ(session->cameraAt(), 2);
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -202,8 +202,8 @@ TEST_F(StopMotionLivePath, DeleteAfterTheLiveCellsMenuLeavesTheSelectedMotionPat
     host->addPath(path);
     ASSERT_EQ(host->deleteTarget, StopMotionHost::DeleteSelectedPath);
 
-    Director* director = Director::instance();
-    director->canvasInput().setCanvasMenuRunner([](QMenu&, QPoint) {});
+    Director* hub = Director::instance();
+    hub->canvasInput().setCanvasMenuRunner([](QMenu&, QPoint) {});
     FrameViewer* strip = window->timeline()->frameViewer();
     const int live = strip->liveCellIndex();
     ASSERT_GE(live, 0);
@@ -211,7 +211,7 @@ TEST_F(StopMotionLivePath, DeleteAfterTheLiveCellsMenuLeavesTheSelectedMotionPat
                       FrameViewer::headerHeight + 30);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, cell, strip->mapToGlobal(cell));
     QApplication::sendEvent(strip, &menu);
-    director->canvasInput().setCanvasMenuRunner({});
+    hub->canvasInput().setCanvasMenuRunner({});
 
     action("delete")->trigger();
     EXPECT_EQ(host->paths().size(), 1u) << "the menu was about frames";

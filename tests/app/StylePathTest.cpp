@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
     ASSERT_NE(selectedFigure(), nullptr) << "New Stick Figure selects the figure";
     const int stick = selectedFigure()->id;
@@ -73,14 +73,14 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
     panel->figureColorPopup->closePopup();
     EXPECT_EQ(key().findFigure(stick)->effectiveColor(), QColor(200, 30, 30));
 
-    director->selection().selectedSegment = key().findFigure(stick)->segments.front().id;
-    director->updateProperties();
+    hub->selection().selectedSegment = key().findFigure(stick)->segments.front().id;
+    hub->updateProperties();
     ASSERT_TRUE(focusAndWait(window->viewer()));
     press(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->segmentColorPopup));
     panel->segmentColorPopup->closePopup();
-    director->selection().selectedSegment = -1;
-    director->updateProperties();
+    hub->selection().selectedSegment = -1;
+    hub->updateProperties();
 
     // Alt+[ and Alt+] step the fill's alpha.
     const int alpha = key().findFigure(stick)->effectiveFillColor().alpha();
@@ -110,7 +110,7 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
     ASSERT_TRUE(size->isVisibleTo(window->topBar()));
     QSlider* knob = size->slider();
     const QString keyName =
-        toolSettingsPrefix(ToolSettingsService::toolColorSlotIndex(director->tools().activeTool)) +
+        toolSettingsPrefix(ToolSettingsService::toolColorSlotIndex(hub->tools().activeTool)) +
         QStringLiteral("thickness");
     {
         QSettings file = userSettings();
@@ -124,7 +124,7 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
     }
     knob->setSliderDown(false);
     EXPECT_EQ(userSettings().value(keyName).toDouble(), 40.0);
-    EXPECT_EQ(director->toolSettings().getToolThickness(), 40.0);
+    EXPECT_EQ(hub->toolSettings().getToolThickness(), 40.0);
 
     window->moveToolPressed();
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("g55-style-path.png")));

@@ -52,9 +52,9 @@ protected:
 
 TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    Director* director = Director::instance();
-    figureId = director->selection().selectedFigureIds.front();
-    director->updateProperties();
+    Director* hub = Director::instance();
+    figureId = hub->selection().selectedFigureIds.front();
+    hub->updateProperties();
     ASSERT_TRUE(activateAndWait(window.get()));
     // The figure is filled first: its fill colour button opens the picker.
     Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
@@ -93,8 +93,8 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     QToolButton* importButton = panelToolButton(*picker->texturePage(), "Texture");
     ASSERT_TRUE(importButton);
     importButton->click();
-    ASSERT_EQ(director->userTileTextures.textures.size(), 1);
-    const int own = director->userTileTextures.textures.front().brushIndex;
+    ASSERT_EQ(hub->userTileTextures.textures.size(), 1);
+    const int own = hub->userTileTextures.textures.front().brushIndex;
     ASSERT_TRUE(cell(*picker, own));
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(*picker, own)->isVisible(); }));
     EXPECT_EQ(picker->textureCategory(), QStringLiteral("custom"));
@@ -111,7 +111,7 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     // Deleting it from its cell's menu takes it out of the grid and the figure.
     dialogs.menuChoice = QStringLiteral("Delete custom texture…");
     emit cell(*picker, own)->tile()->customContextMenuRequested(QPoint(5, 5));
-    EXPECT_TRUE(director->userTileTextures.textures.isEmpty());
+    EXPECT_TRUE(hub->userTileTextures.textures.isEmpty());
     EXPECT_FALSE(cell(*picker, own));
     EXPECT_EQ(figure().fillTexture->textureId, 0);
     EXPECT_EQ(picker->textureCategory(), QStringLiteral("builtin"));

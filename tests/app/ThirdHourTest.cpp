@@ -126,7 +126,7 @@ protected:
         if (!importedPaletteId.isEmpty())
             ColorPaletteStore::instance().deletePalette(importedPaletteId);
         // Saved too: the import stored it, and a later window reads the file.
-        if (BrushLibrary* brushes = director->brushLibrary();
+        if (BrushLibrary* brushes = hub->brushLibrary();
             brushes && !importedPresetId.isEmpty() && brushes->removePreset(importedPresetId)) {
             EXPECT_TRUE(brushes->save());
         }
@@ -223,7 +223,7 @@ protected:
         ATScrubBar* bar = window->timeline()->advancedTimeline()->scrubBar();
         const QPoint at(frame * timelineCellWidth + timelineCellWidth / 2 - bar->scrollX, 10);
         click(bar, at);
-        ASSERT_EQ(director->playback().playhead, frame);
+        ASSERT_EQ(hub->playback().playhead, frame);
     }
     // The advanced timeline's button for a new layer.
     void addLayer() {
@@ -277,7 +277,7 @@ protected:
     // The keys of the stop-motion layer that hold a capture.
     std::vector<int> captureKeys() const {
         std::vector<int> keys;
-        for (const Layer& layer : director->layers)
+        for (const Layer& layer : hub->layers)
             if (layer.role == Layer::StopMotion)
                 for (const auto& [at, frame] : layer.frames)
                     if (!frame.figures.empty())
@@ -287,8 +287,7 @@ protected:
     QString title() const { return window->windowTitle(); }
     // The figures of the current layer's key at the playhead.
     std::vector<Figure> figuresHere() const {
-        return director->frames().getFiguresAt(director->playback().playhead,
-                                               director->currentLayer);
+        return hub->frames().getFiguresAt(hub->playback().playhead, hub->currentLayer);
     }
 
     QTemporaryDir folder;
@@ -395,10 +394,10 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         key(Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(window->timeline()->isAdvanced());
     addLayer();
-    ASSERT_EQ(director->layers.size(), 2u);
-    ASSERT_EQ(director->currentLayer, 1);
+    ASSERT_EQ(hub->layers.size(), 2u);
+    ASSERT_EQ(hub->currentLayer, 1);
     key(Qt::Key_Home);
-    ASSERT_EQ(director->playback().playhead, 0);
+    ASSERT_EQ(hub->playback().playhead, 0);
     {
         const QString included = folder.filePath(QStringLiteral("Included"));
         ASSERT_TRUE(QDir().mkpath(included + QStringLiteral("/Characters")));
@@ -462,7 +461,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
                                      QStringLiteral("Bristly"), StrokeBrushSettings(102)},
                                     pack, &error))
             << error.toStdString();
-        BrushLibrary* brushes = director->brushLibrary();
+        BrushLibrary* brushes = hub->brushLibrary();
         ASSERT_NE(brushes, nullptr);
         const int presetsBefore = int(brushes->entries().size());
 
@@ -497,7 +496,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         ASSERT_NE(swatches, nullptr);
         ASSERT_EQ(swatches->count(), 2);
         click(swatches, swatches->swatchRect(0).center());
-        EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).color, leaf);
+        EXPECT_EQ(hub->toolSettings().toolColorSlot(DrawSlot).color, leaf);
 
         auto* brushPanel = popup->findChild<StrokeBrushPanelWidget*>();
         ASSERT_NE(brushPanel, nullptr);
@@ -527,7 +526,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             QTest::keyClicks(thickness->field(), QStringLiteral("16"));
             QTest::keyClick(thickness->field(), Qt::Key_Return);
         });
-        ASSERT_EQ(director->toolSettings().toolColorSlot(DrawSlot).thickness, 16);
+        ASSERT_EQ(hub->toolSettings().toolColorSlot(DrawSlot).thickness, 16);
         std::vector<QPointF> line;
         for (int x = -700; x <= -200; x += 20)
             line.push_back(onCanvas({double(x), 380}));
@@ -589,13 +588,13 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             const FileDialogAnswer answer(voice);
             click(library->loadButton());
         }
-        ASSERT_EQ(director->soundClips.clips.size(), 1u);
+        ASSERT_EQ(hub->soundClips.clips.size(), 1u);
         click(panel->tabBar, panel->tabBar->tabRect(Properties::PropertiesPage).center());
     }
     choose("move_tool");
     clickOnCanvas(headEnd);
-    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{stick.id});
-    ASSERT_EQ(director->selection().selectedSegment, head);
+    ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{stick.id});
+    ASSERT_EQ(hub->selection().selectedSegment, head);
     // The mouth: a short line the line tool grows from the picked head, over
     // the face; a generated mouth takes the place of its segment's look.
     choose("line_tool");
@@ -613,9 +612,9 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     ASSERT_GE(mouth, 0) << "the line grew the stick figure";
     choose("move_tool");
     clickOnCanvas(mouthEnd);
-    ASSERT_EQ(director->selection().selectedSegment, mouth);
+    ASSERT_EQ(hub->selection().selectedSegment, mouth);
     {
-        LipSyncService& lipSync = director->lipSync();
+        LipSyncService& lipSync = hub->lipSync();
         QStringList messages;
         lipSync.setMessageRunner(
             [&messages](const QString& text, const QString&) { messages.append(text); });
@@ -637,7 +636,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         // The mouth drawn key by key; it changes shape as the voice goes.
         int changes = 0;
         const std::vector<DrawingStroke>* last = nullptr;
-        for (const auto& [at, frame] : director->layers[1].frames) {
+        for (const auto& [at, frame] : hub->layers[1].frames) {
             const Figure* figure = frame.findFigure(stick.id);
             if (!figure || figure->segmentIndex(mouth) < 0)
                 continue;
@@ -653,7 +652,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         std::cout << "[third hour] the mouth changes shape " << changes << " times" << std::endl;
         EXPECT_GE(changes, 4);
         // The head keeps its place on the stick figure on every key.
-        for (const auto& [at, frame] : director->layers[1].frames) {
+        for (const auto& [at, frame] : hub->layers[1].frames) {
             const Figure* figure = frame.findFigure(stick.id);
             ASSERT_NE(figure, nullptr) << "frame " << at;
             ASSERT_GE(figure->segmentIndex(head), 0) << "frame " << at;
@@ -669,7 +668,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     // ---- Two seconds of performance from the controller's left stick.
     step(QStringLiteral("controller performance"));
     {
-        MotionService& motion = director->motion();
+        MotionService& motion = hub->motion();
         qint64 now = 0;
         motion.setMotionClock([&now] { return now; });
         motion.motionOptions.countdown = false;
@@ -688,7 +687,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         input->setCurrentIndex(input->findData(1));
         ASSERT_EQ(motion.selectedMotionBinding()->partPad[2], 1);
         std::map<int, std::vector<DrawingStroke>> mouthsBeforeTake;
-        for (const auto& [at, frame] : director->layers[1].frames)
+        for (const auto& [at, frame] : hub->layers[1].frames)
             if (const Figure* figure = frame.findFigure(stick.id);
                 figure && figure->segmentIndex(mouth) >= 0)
                 mouthsBeforeTake[at] =
@@ -709,19 +708,19 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
         // A key on every frame of the two seconds, the arm pointing along the stick.
         int keys = 0;
-        for (const auto& [at, frame] : director->layers[1].frames) {
+        for (const auto& [at, frame] : hub->layers[1].frames) {
             const Figure* figure = frame.findFigure(stick.id);
-            if (at >= 2 * director->fps || !figure || figure->segmentIndex(arm) < 0)
+            if (at >= 2 * hub->fps || !figure || figure->segmentIndex(arm) < 0)
                 continue;
             ++keys;
             const Segment& bone = figure->segments[std::size_t(figure->segmentIndex(arm))];
             EXPECT_NEAR(std::atan2(bone.dy, bone.dx), 0.0, 1e-3) << "frame " << at;
         }
-        EXPECT_EQ(keys, 2 * director->fps);
+        EXPECT_EQ(keys, 2 * hub->fps);
         // The take moves the arm only: the lip-synced mouth is still drawn on
         // every key it had one.
         int mouths = 0;
-        for (const auto& [at, frame] : director->layers[1].frames) {
+        for (const auto& [at, frame] : hub->layers[1].frames) {
             const Figure* figure = frame.findFigure(stick.id);
             if (!figure || figure->segmentIndex(mouth) < 0)
                 continue;
@@ -743,7 +742,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     // and blended halfway from the Properties panel.
     step(QStringLiteral("morph"));
     addLayer();
-    ASSERT_EQ(director->currentLayer, 2);
+    ASSERT_EQ(hub->currentLayer, 2);
     key(Qt::Key_Home);
     key(Qt::Key_S);
     {
@@ -759,17 +758,17 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         ASSERT_TRUE(handDot) << "the hand's end dot is drawn";
         mouse(viewer(), QEvent::MouseButtonPress, *handDot, Qt::LeftButton);
         mouse(viewer(), QEvent::MouseButtonRelease, *handDot, Qt::NoButton);
-        ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{loose.id});
+        ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{loose.id});
         key(Qt::Key_G, Qt::ControlModifier);
-        ASSERT_EQ(director->groups.size(), 1u);
-        const int clipId = director->groups.front().id;
+        ASSERT_EQ(hub->groups.size(), 1u);
+        const int clipId = hub->groups.front().id;
         const Figure host = figuresHere().back();
         const QPointF hostHandle = endOf(host, 1);
         clickOnCanvas(hostHandle);
-        ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{host.id});
-        ASSERT_EQ(director->selection().selectedSegment, 1);
+        ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{host.id});
+        ASSERT_EQ(hub->selection().selectedSegment, 1);
         key(Qt::Key_G, Qt::AltModifier);
-        ASSERT_TRUE(director->clips().clipEditActive);
+        ASSERT_TRUE(hub->clips().clipEditActive);
 
         choose("morphs_panel_toggle");
         MorphsPanel* morphs = window->morphsPanel();
@@ -789,18 +788,18 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             pull.push_back(onCanvas(hand + QPointF(0, -40) * step / 6.0));
         dragThrough(viewer(), pull);
         key(Qt::Key_D, Qt::AltModifier);
-        ASSERT_FALSE(director->clips().clipEditActive);
+        ASSERT_FALSE(hub->clips().clipEditActive);
         morphs->setDialogRunners(nullptr, nullptr, nullptr);
         choose("morphs_panel_toggle");
 
         clickOnCanvas(hostHandle);
-        ASSERT_EQ(director->selection().selectedSegment, 1);
+        ASSERT_EQ(hub->selection().selectedSegment, 1);
         ASSERT_FALSE(properties()->morphRows().empty());
         MorphStopBar* bar = properties()->morphRows().front().bar;
         const QPoint middle(int(std::round(bar->valueToX(0.5))), bar->height() / 2);
         click(bar, middle);
-        const MorphWeights weights = director->clipChanges().getMorphWeightsAt(
-            director->playback().playhead, director->currentLayer, host.id, 1);
+        const MorphWeights weights = hub->clipChanges().getMorphWeightsAt(
+            hub->playback().playhead, hub->currentLayer, host.id, 1);
         EXPECT_NEAR(weights.value(QStringLiteral("Wave")), 0.5, 0.02);
         (void)clipId;
     }
@@ -841,8 +840,8 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     step(QStringLiteral("export"));
     choose("move_tool");
     clickOnCanvas({-900, -500});
-    ASSERT_TRUE(director->selection().selectedFigureIds.empty());
-    director->toolSettings().lastExportFolder = folder.path();
+    ASSERT_TRUE(hub->selection().selectedFigureIds.empty());
+    hub->toolSettings().lastExportFolder = folder.path();
     const auto exportAs = [&](int format) {
         QString written;
         ModalAnswer answers([&](QWidget* modal) {
@@ -882,7 +881,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
 
     // ---- Other programs read the files back.
     step(QStringLiteral("read back"));
-    const int fps = director->fps;
+    const int fps = hub->fps;
     {
         QByteArray probe;
         ASSERT_TRUE(
@@ -931,7 +930,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     ASSERT_TRUE(activateAndWait(window.get()));
     clock.action(QStringLiteral("Ctrl+S"),
                  [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(title(), QStringLiteral("Vexlora - third-hour"));
     // What the canvas shows on a grid of scene points: the reopened window
     // may lay the canvas out at another size.

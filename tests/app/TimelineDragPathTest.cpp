@@ -35,22 +35,22 @@ void moveWithButton(QWidget* widget, QPoint point) {
 // Ctrl+Z puts it back.
 TEST_F(ShellTest, StripCellDraggedTwoCellsRightThenUndone) {
     ASSERT_TRUE(window->setAdvancedTimeline(false, true));
-    Director* director = Director::instance();
-    director->keys().appendFrame(false);
-    director->keys().appendFrame(false);
-    director->keys().appendFrame(false);
+    Director* hub = Director::instance();
+    hub->keys().appendFrame(false);
+    hub->keys().appendFrame(false);
+    hub->keys().appendFrame(false);
     FrameViewer* strip = window->timeline()->frameViewer();
     strip->updateStripWidth();
     QCoreApplication::processEvents();
     const std::vector<int> before = layerKeys(0);
     ASSERT_EQ(before.size(), 4u);
-    director->layers[0].frames[before[1]].figures.push_back(Figure());
-    director->layers[0].frames[before[1]].figures.back().id = 4242;
+    hub->layers[0].frames[before[1]].figures.push_back(Figure());
+    hub->layers[0].frames[before[1]].figures.back().id = 4242;
 
     const int pitch = strip->pitch();
     const auto cell = [pitch](int index) { return QPoint(10 + index * pitch + 20, 60); };
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, cell(1));
-    ASSERT_EQ(director->selection().selectedFrames, std::vector<int>{before[1]});
+    ASSERT_EQ(hub->selection().selectedFrames, std::vector<int>{before[1]});
     QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, cell(1));
     moveWithButton(strip, cell(2));
     moveWithButton(strip, cell(3));
@@ -59,7 +59,7 @@ TEST_F(ShellTest, StripCellDraggedTwoCellsRightThenUndone) {
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("strip-drag.png"))));
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, cell(3));
 
-    const auto& frames = director->layers[0].frames;
+    const auto& frames = hub->layers[0].frames;
     const auto moved = std::find_if(frames.begin(), frames.end(), [](const auto& entry) {
         return !entry.second.figures.empty() && entry.second.figures[0].id == 4242;
     });
@@ -70,19 +70,19 @@ TEST_F(ShellTest, StripCellDraggedTwoCellsRightThenUndone) {
     QTest::keyClick(strip, Qt::Key_Z, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(layerKeys(0), before);
-    ASSERT_EQ(director->layers[0].frames.at(before[1]).figures.size(), 1u);
-    EXPECT_EQ(director->layers[0].frames.at(before[1]).figures[0].id, 4242);
+    ASSERT_EQ(hub->layers[0].frames.at(before[1]).figures.size(), 1u);
+    EXPECT_EQ(hub->layers[0].frames.at(before[1]).figures[0].id, 4242);
 }
 
 // In the advanced page the lower layer dragged above the top one becomes the
 // top layer (the last of the Director's layers).
 TEST_F(ShellTest, AdvancedPageLayerDraggedAboveTheOther) {
     ASSERT_TRUE(window->setAdvancedTimeline(true, true));
-    Director* director = Director::instance();
-    director->layers[0].name = QStringLiteral("Layer 1");
-    director->layerCommands().addContentLayer();
-    ASSERT_EQ(director->layers.size(), 2u);
-    director->layers[1].name = QStringLiteral("Layer 2");
+    Director* hub = Director::instance();
+    hub->layers[0].name = QStringLiteral("Layer 1");
+    hub->layerCommands().addContentLayer();
+    ASSERT_EQ(hub->layers.size(), 2u);
+    hub->layers[1].name = QStringLiteral("Layer 2");
     AdvancedTimeline* timeline = window->timeline()->advancedTimeline();
     QCoreApplication::processEvents();
     ATLayerPanel* panel = timeline->layerPanel();
@@ -98,8 +98,8 @@ TEST_F(ShellTest, AdvancedPageLayerDraggedAboveTheOther) {
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("layer-drag.png"))));
     QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(60, 1));
 
-    EXPECT_EQ(director->layers[0].name, QStringLiteral("Layer 2"));
-    EXPECT_EQ(director->layers[1].name, QStringLiteral("Layer 1"));
+    EXPECT_EQ(hub->layers[0].name, QStringLiteral("Layer 2"));
+    EXPECT_EQ(hub->layers[1].name, QStringLiteral("Layer 1"));
     QCoreApplication::processEvents();
     const QImage after = timeline->grab().toImage();
     EXPECT_TRUE(after.save(QDir(pictureFolder()).filePath(QStringLiteral("layer-drag-after.png"))));

@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(window->setAdvancedTimeline(true, true));
-        Director* director = Director::instance();
-        director->layerCommands().addContentLayer();
-        director->layerCommands().addContentLayer();
-        ASSERT_EQ(director->layers.size(), 3u);
+        Director* hub = Director::instance();
+        hub->layerCommands().addContentLayer();
+        hub->layerCommands().addContentLayer();
+        ASSERT_EQ(hub->layers.size(), 3u);
         for (int i = 0; i < 3; ++i)
-            director->layers[std::size_t(i)].name = QString(QChar('A' + i));
+            hub->layers[std::size_t(i)].name = QString(QChar('A' + i));
         timeline = window->timeline()->advancedTimeline();
         QCoreApplication::processEvents();
         ASSERT_TRUE(timeline->layerPanel()->isVisible());

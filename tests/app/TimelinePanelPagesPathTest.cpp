@@ -40,20 +40,20 @@ protected:
 };
 
 TEST_F(TimelinePanelPages, APressedSceneCellShowsThePageThatEditsIt) {
-    Director* director = Director::instance();
-    PropKeyframes& tracks = director->propKeyframes;
+    Director* hub = Director::instance();
+    PropKeyframes& tracks = hub->propKeyframes;
     tracks.windKeys[5] = WindKeyframe();
     tracks.windKeys[12] = WindKeyframe();
     tracks.backgroundKeys[0] = BackgroundKey();
     tracks.backgroundKeys[10] = BackgroundKey();
-    Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    Layer& layer = hub->layers[std::size_t(hub->currentLayer)];
     layer.fxKeys[0] = LayerFxKey();
     layer.fxKeys[10] = LayerFxKey();
     window->setAdvancedTimeline(true, false);
     AdvancedTimeline* timeline = window->timeline()->advancedTimeline();
     Properties* panel = window->findChild<Properties*>();
     ASSERT_TRUE(timeline && panel);
-    timeline->setLayerExpanded(director->currentLayer, true);
+    timeline->setLayerExpanded(hub->currentLayer, true);
 
     const auto background = [](const TimelineRow& row) {
         return row.kind == TimelineRowKind::SceneTrack && row.sceneTrack == SceneTrack::Background;

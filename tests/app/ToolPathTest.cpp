@@ -52,16 +52,16 @@ protected:
         keyClick(Qt::Key(key), modifiers);
     }
     Frame& currentKey() {
-        Director* director = Director::instance();
-        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        Director* hub = Director::instance();
+        return *keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     }
     std::size_t steps() { return Undo::instance()->undoEntries().size(); }
     // A figure on the current key: a chain of segments from the origin, each
     // ending at the next point.
     int addChain(QPointF origin, const std::vector<QPointF>& ends) {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         Figure figure;
-        figure.id = director->utilities->nextFigureId();
+        figure.id = hub->utilities->nextFigureId();
         figure.location = origin;
         QPointF from = origin;
         for (const QPointF& end : ends) {
@@ -74,8 +74,8 @@ protected:
             from = end;
         }
         currentKey().figures.push_back(figure);
-        director->buildFigure(currentKey(), director->currentLayer, figure.id);
-        director->updateViewer(false);
+        hub->buildFigure(currentKey(), hub->currentLayer, figure.id);
+        hub->updateViewer(false);
         return figure.id;
     }
     Figure& figure(int id) { return *currentKey().findFigure(id); }
@@ -89,12 +89,12 @@ protected:
 
 TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const std::size_t figuresBefore = currentKey().figures.size();
     const std::size_t start = steps();
 
     key(Qt::Key_L);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Line);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Line);
     dragOnCanvas({-300, -200}, {-220, -140});
     dragOnCanvas({-400, 100}, {-220, -60});
     const Figure& line = currentKey().figures.back();
@@ -102,13 +102,13 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     EXPECT_EQ(steps(), start + 2);
 
     key(Qt::Key_U);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Shape);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Shape);
     Commands::instance()->find(QStringLiteral("shape_star"))->trigger();
     dragOnCanvas({0, -250}, {160, -90});
     EXPECT_EQ(steps(), start + 3);
 
     key(Qt::Key_P);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Pen);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Pen);
     for (const QPointF p : {QPointF(200, 50), QPointF(320, 60), QPointF(260, 170)})
         clickOnCanvas(p);
     clickOnCanvas({201, 51}); // the first node again closes the path
@@ -124,7 +124,7 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     const QPointF handEnd =
         Utilities::instance().segmentPosition(stick, stick.segments[std::size_t(hand)]);
     key(Qt::Key_I);
-    ASSERT_EQ(director->tools().activeTool, ToolId::IK);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::IK);
     dragOnCanvas(handEnd, handEnd + QPointF(20, -40));
     const Figure& posed = currentKey().figures.back();
     const QPointF moved =
@@ -145,12 +145,12 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
 // origin, and undo takes back the drag and then the stroke.
 TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const std::size_t figuresBefore = currentKey().figures.size();
     const std::size_t start = steps();
 
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
     // A wave from left to right, as a hand draws it.
     mouse(QEvent::MouseButtonPress, {-200, 0}, Qt::LeftButton);
     for (int i = 1; i <= 20; ++i)
@@ -166,7 +166,7 @@ TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
     const QPointF centreBefore = drawnCentre(currentKey().figures.back());
 
     Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Move);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Move);
     dragOnCanvas(drawnAt, drawnAt + QPointF(80, 120));
     const Figure* moved = currentKey().findFigure(drawnId);
     ASSERT_NE(moved, nullptr);
@@ -192,7 +192,7 @@ TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
 // it still hangs on the same segment, and the whole drag is one undo step.
 TEST_F(ToolPath, AShiftDragTurnsAboutTheTemporaryRootAndKeepsRootIdsAndAttachments) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int chain = addChain({-180, 0}, {{-120, 0}, {-60, 0}, {0, 0}});
     const int hanging = addChain({-120, 0}, {{-120, 60}});
     figure(hanging).attachedFigure = chain;
@@ -226,7 +226,7 @@ TEST_F(ToolPath, AShiftDragTurnsAboutTheTemporaryRootAndKeepsRootIdsAndAttachmen
     EXPECT_EQ(figure(hanging).attachedFigure, chain);
     EXPECT_EQ(figure(hanging).attachedSegment, 1);
     EXPECT_TRUE(near(figure(hanging).location, {120, 0})) << "it went along";
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     QTest::qWait(100);
     window->grab().save(
@@ -243,8 +243,8 @@ TEST_F(ToolPath, AShiftDragTurnsAboutTheTemporaryRootAndKeepsRootIdsAndAttachmen
 // end on its limb's end, stays as it was.
 TEST_F(ToolPath, AnIkDragCarriesTheDrawingsOfTheLimbsItTurnsOnly) {
     window->takeFocus();
-    Director* director = Director::instance();
-    director->toolSettings().ikChainLength = 2;
+    Director* hub = Director::instance();
+    hub->toolSettings().ikChainLength = 2;
     const int id = addChain({0, 0}, {{100, 0}, {200, 0}, {300, 0}});
     const auto draw = [&](int segmentId, const std::vector<QPointF>& points) {
         Figure& drawn = figure(id);
@@ -260,7 +260,7 @@ TEST_F(ToolPath, AnIkDragCarriesTheDrawingsOfTheLimbsItTurnsOnly) {
     const std::size_t before = steps();
 
     key(Qt::Key_I);
-    ASSERT_EQ(director->tools().activeTool, ToolId::IK);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::IK);
     dragOnCanvas({300, 0}, {240, 120});
     EXPECT_EQ(steps(), before + 1);
     EXPECT_LT(QLineF(end(id, 3), QPointF(240, 120)).length(), 5.0) << "the hand follows";
@@ -284,19 +284,19 @@ TEST_F(ToolPath, AnIkDragCarriesTheDrawingsOfTheLimbsItTurnsOnly) {
 // those below keep their angles. One undo step.
 TEST_F(ToolPath, AShiftAltDragWithTheIkToolTurnsTheSegmentAlone) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int chain = addChain({-150, 0}, {{-100, 0}, {-50, 0}, {0, 0}, {50, 0}});
     const std::size_t start = steps();
     key(Qt::Key_I);
-    ASSERT_EQ(director->tools().activeTool, ToolId::IK);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::IK);
 
     dragOnCanvas({0, 0}, {-50, 50}, Qt::ShiftModifier | Qt::AltModifier);
-    EXPECT_FALSE(director->tools().ikTool->active);
+    EXPECT_FALSE(hub->tools().ikTool->active);
     EXPECT_TRUE(near(end(chain, 2), {-50, 0})) << "the chain above stays";
     EXPECT_TRUE(near(end(chain, 3), {-50, 50})) << "the segment turned to the pointer";
     EXPECT_TRUE(near(end(chain, 4), {0, 50})) << "its child kept its angle";
     EXPECT_EQ(steps(), start + 1);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     QTest::qWait(100);
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("vexlora-ik-solo-path.png")));
@@ -327,12 +327,12 @@ TEST_F(ToolPath, AStaleCtrlDoesNotTurnAPlainDragIntoACtrlPress) {
 // figure instead of joining it to the figure under the pointer.
 TEST_F(ToolPath, AStaleCtrlDoesNotJoinALineToTheFigureUnderIt) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int target = addChain({-200, 0}, {{-140, 0}});
     key(Qt::Key_L);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Line);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Line);
     dragOnCanvas({100, 100}, {160, 100});
-    const int grown = director->selection().selectedFigureIds.front();
+    const int grown = hub->selection().selectedFigureIds.front();
     ASSERT_NE(grown, target);
     const std::size_t figures = currentKey().figures.size();
     QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
@@ -351,22 +351,22 @@ TEST_F(ToolPath, AStaleCtrlDoesNotJoinALineToTheFigureUnderIt) {
 // Ctrl+Z takes back exactly that drag.
 TEST_F(ToolPath, AToolSwitchedByKeyMidDragLeavesTheNextEditItsOwnStep) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const int chain = addChain({-100, -100}, {{-60, -100}});
     key(Qt::Key_L);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Line);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Line);
     mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {140, 120}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {180, 140}, Qt::LeftButton);
     key(Qt::Key_V);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Move);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Move);
     mouse(QEvent::MouseButtonRelease, {180, 140}, Qt::NoButton);
     EXPECT_FALSE(Undo::instance()->isPending());
 
-    const int first = director->playback().currentKey;
+    const int first = hub->playback().currentKey;
     const std::size_t start = steps();
     key(Qt::Key_A);
-    const int second = director->playback().currentKey;
+    const int second = hub->playback().currentKey;
     ASSERT_NE(second, first);
     ASSERT_NE(currentKey().findFigure(chain), nullptr) << "the new key holds the figure";
     const QPointF before = figure(chain).location;
@@ -376,8 +376,8 @@ TEST_F(ToolPath, AToolSwitchedByKeyMidDragLeavesTheNextEditItsOwnStep) {
     EXPECT_FALSE(Undo::instance()->isPending());
 
     // Each key's own figure, wherever undo leaves the current key.
-    const auto at = [director, chain](int frame) {
-        const Frame* key = keyAt(director->layers, director->currentLayer, frame);
+    const auto at = [hub, chain](int frame) {
+        const Frame* key = keyAt(hub->layers, hub->currentLayer, frame);
         const Figure* found = key ? key->findFigure(chain) : nullptr;
         return found ? found->location : QPointF(1e9, 1e9);
     };
@@ -428,11 +428,11 @@ TEST_F(ToolPath, AnAltCtrlDragJoinsAFigureByTheRootItWasPressedAtAndUndoesInOneS
 // the cache instead of placing them again.
 TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
     window->takeFocus();
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     const std::size_t figuresBefore = currentKey().figures.size();
     key(Qt::Key_B);
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(0);
     const ToolColorSlot saved = slot;
     const auto restore = qScopeGuard([&] { slot = saved; });
     slot.brush = StrokeBrushSettings(100);
@@ -449,7 +449,7 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
     ASSERT_EQ(currentKey().figures.size(), figuresBefore + 1);
 
     const int figureId = currentKey().figures.back().id;
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     const auto seeded =
         std::find_if(frames.strokeStampMeshes.begin(), frames.strokeStampMeshes.end(),
                      [&](const auto& entry) { return std::get<3>(entry.first) == figureId; });
@@ -471,7 +471,7 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
 } // namespace
 
 TEST_F(ToolPath, DrawConnectedStrokesShareAFigureAndEscapeLeavesNothingPicked) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
     QAbstractButton* connected = nullptr;
     for (QAbstractButton* found : window->topBar()->findChildren<QAbstractButton*>())
@@ -479,25 +479,25 @@ TEST_F(ToolPath, DrawConnectedStrokesShareAFigureAndEscapeLeavesNothingPicked) {
             connected = found;
     ASSERT_TRUE(connected);
     QTest::mouseClick(connected, Qt::LeftButton);
-    ASSERT_TRUE(director->canvasInput().multiStrokeSession.isActive());
+    ASSERT_TRUE(hub->canvasInput().multiStrokeSession.isActive());
     const std::size_t figuresBefore = currentKey().figures.size();
     dragOnCanvas({-200, 0}, {-50, 40});
     dragOnCanvas({-200, 120}, {-50, 160});
     EXPECT_EQ(currentKey().figures.size(), figuresBefore + 1) << "both strokes in one figure";
-    EXPECT_FALSE(director->selection().selectedFigureIds.empty());
+    EXPECT_FALSE(hub->selection().selectedFigureIds.empty());
 
     key(Qt::Key_Escape);
-    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_FALSE(hub->canvasInput().multiStrokeSession.isActive());
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty());
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
     // The next stroke starts a figure of its own.
     dragOnCanvas({100, 0}, {250, 40});
     EXPECT_EQ(currentKey().figures.size(), figuresBefore + 2);
 }
 
 TEST_F(ToolPath, EscapeLetsACtrlClickedStrokeGoSoTheNextStrokeIsNew) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
     const std::size_t figuresBefore = currentKey().figures.size();
     dragOnCanvas({-200, 0}, {-50, 0});
@@ -520,7 +520,7 @@ TEST_F(ToolPath, EscapeLetsACtrlClickedStrokeGoSoTheNextStrokeIsNew) {
 
     mouse(QEvent::MouseButtonPress, {-125, 0}, Qt::LeftButton, Qt::ControlModifier);
     mouse(QEvent::MouseButtonRelease, {-125, 0}, Qt::NoButton, Qt::ControlModifier);
-    ASSERT_EQ(director->canvasInput().replaceTarget.figureId, drawn);
+    ASSERT_EQ(hub->canvasInput().replaceTarget.figureId, drawn);
     key(Qt::Key_Escape);
     dragOnCanvas({100, 0}, {250, 0});
     EXPECT_EQ(currentKey().figures.size(), figuresBefore + 2) << "a stroke of its own";

@@ -16,8 +16,8 @@ namespace {
 using TranslucentInkPath = CanvasPathTest;
 
 TEST_F(TranslucentInkPath, JoinsAndCrossingsAreNoDarkerThanTheBody) {
-    Director* director = Director::instance();
-    ToolSettingsService& settings = director->toolSettings();
+    Director* hub = Director::instance();
+    ToolSettingsService& settings = hub->toolSettings();
     const auto restore = qScopeGuard(
         [&, slot = settings.toolColorSlot(DrawSlot)] { settings.toolColorSlot(DrawSlot) = slot; });
     ToolColorSlot ink;
@@ -27,7 +27,7 @@ TEST_F(TranslucentInkPath, JoinsAndCrossingsAreNoDarkerThanTheBody) {
     ink.pressure = false;
     settings.toolColorSlot(DrawSlot) = ink;
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Draw);
 
     // Right along y = 0, a sharp turn back up to the left at (100, 0), then
     // straight down across the first run at (0, 0).

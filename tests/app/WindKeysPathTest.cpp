@@ -22,18 +22,18 @@ protected:
 };
 
 TEST_F(WindKeysPath, TheKeyBarsStepBetweenWindKeysAndSelectThem) {
-    Director* director = Director::instance();
-    director->propKeyframes.windKeys[5] = WindKeyframe();
-    director->propKeyframes.windKeys[12] = WindKeyframe();
-    director->setPlayheadFrame(8, true, false);
-    ASSERT_EQ(director->playback().playhead, 8);
+    Director* hub = Director::instance();
+    hub->propKeyframes.windKeys[5] = WindKeyframe();
+    hub->propKeyframes.windKeys[12] = WindKeyframe();
+    hub->setPlayheadFrame(8, true, false);
+    ASSERT_EQ(hub->playback().playhead, 8);
     Properties* panel = properties();
     ASSERT_TRUE(panel);
     panel->showWindFrameOnly();
     ASSERT_FALSE(panel->windKeyBars().empty());
     FxPropertyKeyBar* bar = panel->windKeyBars().front();
-    const auto selectedKey = [director] {
-        const TimelineRowSelection& cell = director->selection().timelineSelection;
+    const auto selectedKey = [hub] {
+        const TimelineRowSelection& cell = hub->selection().timelineSelection;
         return cell.sceneRow == TimelineRowSelection::FxRow ? cell.frame : -1;
     };
     struct Step {
@@ -46,19 +46,19 @@ TEST_F(WindKeysPath, TheKeyBarsStepBetweenWindKeysAndSelectThem) {
                           {bar->nextKeyButton, 12},
                           {bar->nextKeyButton, 12}};
     for (const Step& step : steps) {
-        director->updateProperties();
+        hub->updateProperties();
         QCoreApplication::processEvents();
         step.button->click();
-        EXPECT_EQ(director->playback().playhead, step.playhead);
+        EXPECT_EQ(hub->playback().playhead, step.playhead);
         EXPECT_EQ(selectedKey(), step.playhead);
     }
 
     // A click inside the wind span shows the effects page for its first key.
     panel->showPhysicsTab();
     ASSERT_EQ(panel->currentPage(), Properties::PhysicsPage);
-    ASSERT_TRUE(director->timelineCells().selectPropSpanCell(TimelineRowSelection::FxRow, 8));
+    ASSERT_TRUE(hub->timelineCells().selectPropSpanCell(TimelineRowSelection::FxRow, 8));
     EXPECT_EQ(panel->currentPage(), Properties::FxPage);
-    EXPECT_EQ(director->playback().playhead, 8);
+    EXPECT_EQ(hub->playback().playhead, 8);
 }
 
 } // namespace

@@ -60,18 +60,17 @@ TEST_F(WorkspacesTest, OnlyAChangedPathsOverlayRepaintsTheCanvas) {
 }
 
 TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("camera_tool")->trigger();
     window->workspaceSwitch()->setCurrentIndex(1);
     EXPECT_EQ(window->workspaceMode(), 2);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 2);
-    EXPECT_TRUE(director->clips().characterWorkspaceActive);
+    EXPECT_TRUE(hub->clips().characterWorkspaceActive);
     EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), 1);
     EXPECT_FALSE(action("camera_tool")->isVisible());
     EXPECT_TRUE(action("handles_tool")->isVisible());
     EXPECT_FALSE(action("layer1")->isEnabled());
-    EXPECT_EQ(director->tools().activeTool, ToolId::Move)
-        << "the camera gives way to the move tool";
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Move) << "the camera gives way to the move tool";
     EXPECT_FALSE(action("motion_path_panel_toggle")->isEnabled());
     auto* properties = window->findChild<Properties*>();
     ASSERT_NE(properties, nullptr);
@@ -81,7 +80,7 @@ TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
     window->workspaceSwitch()->setCurrentIndex(0);
     EXPECT_TRUE(properties->tabBar->isTabVisible(Properties::SoundPage));
     EXPECT_EQ(window->workspaceMode(), 0);
-    EXPECT_FALSE(director->clips().characterWorkspaceActive);
+    EXPECT_FALSE(hub->clips().characterWorkspaceActive);
     EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), -1);
     EXPECT_TRUE(action("camera_tool")->isVisible());
     EXPECT_TRUE(action("layer1")->isEnabled());
@@ -104,13 +103,13 @@ TEST_F(WorkspacesTest, StopMotionNeedsASavedProject) {
 
     QTemporaryDir folder;
     promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
-    Director* director = Director::instance();
-    director->markModified();
+    Director* hub = Director::instance();
+    hub->markModified();
     window->workspaceSwitch()->setCurrentIndex(2);
     // The save the switch asked for names the window as Ctrl+S would.
     EXPECT_TRUE(QFileInfo::exists(promptPath));
-    EXPECT_EQ(director->projectFiles().getProjectPath(), promptPath);
-    EXPECT_EQ(window->windowTitle(), MainWindow::windowTitleFor(promptPath, director->modified));
+    EXPECT_EQ(hub->projectFiles().getProjectPath(), promptPath);
+    EXPECT_EQ(window->windowTitle(), MainWindow::windowTitleFor(promptPath, hub->modified));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Vexlora - shoot")));
     EXPECT_EQ(window->workspaceMode(), 1);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 1);
@@ -118,7 +117,7 @@ TEST_F(WorkspacesTest, StopMotionNeedsASavedProject) {
     EXPECT_EQ(StopMotionSession::instance()->captureFolder(),
               folder.filePath(QStringLiteral("shoot_StopMotion")));
     ASSERT_TRUE(window->projectHasStopMotionLayer());
-    EXPECT_EQ(director->layers.at(std::size_t(director->currentLayer)).role, Layer::StopMotion);
+    EXPECT_EQ(hub->layers.at(std::size_t(hub->currentLayer)).role, Layer::StopMotion);
     EXPECT_TRUE(action("stopmotion_flip_h")->isEnabled());
     EXPECT_FALSE(window->toolsBar()->isVisible());
     EXPECT_FALSE(window->framePicker()->isVisible());
@@ -156,7 +155,7 @@ TEST_F(WorkspacesTest, AStopMotionSceneStartsInTheStoredWorkspaceUnlessNeverSave
         {"character", 2, false, 2, 2},
         {"animation", 0, true, 0, 0},
     };
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     QTemporaryDir folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,9 +165,9 @@ TEST_F(WorkspacesTest, AStopMotionSceneStartsInTheStoredWorkspaceUnlessNeverSave
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        director->resetScene(1920, 1080);
-        director->stopMotion().ensureStopMotionLayer();
-        director->projectFiles().projectPath =
+        hub->resetScene(1920, 1080);
+        hub->stopMotion().ensureStopMotionLayer();
+        hub->projectFiles().projectPath =
             c.saved ? folder.filePath(QStringLiteral("shoot.vxproj")) : QStringLiteral("Untitled");
         window->updateSettingInt(QStringLiteral("workspace/mode"), c.stored);
         window->restoreWorkspaceOnce();
@@ -177,7 +176,7 @@ TEST_F(WorkspacesTest, AStopMotionSceneStartsInTheStoredWorkspaceUnlessNeverSave
         EXPECT_TRUE(prompts.isEmpty()) << "no save is offered at start-up";
         window->setWorkspaceMode(0);
     }
-    director->projectFiles().projectPath = QStringLiteral("Untitled");
+    hub->projectFiles().projectPath = QStringLiteral("Untitled");
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {
     ASSERT_TRUE(ready);
     constexpr int stamp = 100;
     Figure figure = brushedFigure(stamp);
-    ASSERT_FALSE(director->frames().stampLimbsUseSegmentColour(figure));
+    ASSERT_FALSE(hub->frames().stampLimbsUseSegmentColour(figure));
     // Dabs cover the limb's middle and nothing far off it; the outline pass
     // has nothing to grow.
     const QImage dabs = paint(figure);
@@ -111,7 +111,7 @@ TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {
     EXPECT_EQ(qAlpha(dabs.pixel(100, 5)), 0);
     EXPECT_EQ(covered(paint(figure, true), 0), 0);
     // The figure's mesh is kept while the limb stays, and follows it when it moves.
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     const InkStrokeMesh* first = frames.figureStampMesh(0, 0, figure.id, figure, Qt::black);
     ASSERT_TRUE(first && first->hasDabs);
     const std::int64_t serial = first->serial;
@@ -129,7 +129,7 @@ TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {
     // A limb with its own colour gets its own dabs in that colour.
     figure.segments.front().useSegmentColor = true;
     figure.segments.front().setColor(QColor(0, 200, 0));
-    ASSERT_TRUE(director->frames().stampLimbsUseSegmentColour(figure));
+    ASSERT_TRUE(hub->frames().stampLimbsUseSegmentColour(figure));
     const QRgb middle = paint(figure).pixel(100, 60);
     EXPECT_GT(qAlpha(middle), 0);
     EXPECT_GT(qGreen(middle), qRed(middle));

@@ -57,19 +57,19 @@ std::vector<std::map<int, std::vector<Figure>>> threeLayers() {
 class CanvasPaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, threeLayers());
-        director->currentLayer = 1;
-        director->display().showOverlays = false;
-        director->display().showPrevOnions = false;
-        director->display().showNextOnions = false;
+        hub = Director::instance();
+        setUpLayers(*hub, threeLayers());
+        hub->currentLayer = 1;
+        hub->display().showOverlays = false;
+        hub->display().showPrevOnions = false;
+        hub->display().showNextOnions = false;
         ready = showCanvas(viewer, QSize(640, 400));
     }
     void TearDown() override {
-        director->playback().playing = false;
-        director->clips().clipEditActive = false;
-        director->clips().clipEditStack.clear();
-        director->clips().characterWorkspaceActive = false;
+        hub->playback().playing = false;
+        hub->clips().clipEditActive = false;
+        hub->clips().clipEditStack.clear();
+        hub->clips().characterWorkspaceActive = false;
     }
 
     // Paints until the onion composite is complete, then reads the picture.
@@ -96,7 +96,7 @@ protected:
         return image.pixel(int(widget.x()), int(widget.y()));
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     bool ready = false;
 };
@@ -105,31 +105,31 @@ protected:
 // it as they were; an edit of a key they show brings them back changed.
 TEST_F(CanvasPaint, AnEditKeepsTheOnionSkinsOfKeysItDidNotTouch) {
     ASSERT_TRUE(ready);
-    setUpLayers(*director, {{{0, {discFigure(1, {-500, 0}, 120, red)}},
-                             {10, {discFigure(2, {0, 0}, 120, green)}},
-                             {20, {discFigure(3, {500, 0}, 120, blue)}}}});
-    DisplayService& display = director->display();
+    setUpLayers(*hub, {{{0, {discFigure(1, {-500, 0}, 120, red)}},
+                        {10, {discFigure(2, {0, 0}, 120, green)}},
+                        {20, {discFigure(3, {500, 0}, 120, blue)}}}});
+    DisplayService& display = hub->display();
     display.onionSourceMode = 0;
     display.onionColorMode = 1;
     display.showPrevOnions = display.showNextOnions = true;
     display.prevOnionCount = display.nextOnionCount = 1;
-    director->currentLayer = 0;
-    director->playback().playhead = director->playback().currentKey = 10;
+    hub->currentLayer = 0;
+    hub->playback().playhead = hub->playback().currentKey = 10;
     const QImage before = paintSettled();
     ASSERT_TRUE(viewer.onionCacheValid);
 
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectedFrames = {10};
-    director->styles().setColor(QColor(230, 200, 30));
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectedFrames = {10};
+    hub->styles().setColor(QColor(230, 200, 30));
     EXPECT_TRUE(viewer.onionCacheValid) << "keys 0 and 20 are as they were";
     const QImage edited = paintSettled();
     EXPECT_EQ(at(edited, {-500, 0}), at(before, {-500, 0}));
     EXPECT_EQ(at(edited, {500, 0}), at(before, {500, 0}));
     EXPECT_TRUE(near(at(edited, {0, 0}), QColor(230, 200, 30)));
 
-    director->selection().selectedFigureIds = {3};
-    director->selection().selectedFrames = {20};
-    director->styles().setColor(QColor(30, 200, 200));
+    hub->selection().selectedFigureIds = {3};
+    hub->selection().selectedFrames = {20};
+    hub->styles().setColor(QColor(30, 200, 200));
     EXPECT_FALSE(viewer.onionCacheValid) << "key 20 is an onion skin";
     const QImage again = paintSettled();
     EXPECT_NE(at(again, {500, 0}), at(before, {500, 0}));
@@ -171,11 +171,11 @@ TEST_F(CanvasPaint, OtherLayersKeepTheShapesOfTheirFills) {
     figure.setColor(blue);
     figure.segments = {limb};
     figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
-    for (auto& [frame, key] : director->layers[2].frames)
+    for (auto& [frame, key] : hub->layers[2].frames)
         key.figures = {figure};
-    director->frames().invalidateCaches();
+    hub->frames().invalidateCaches();
     for (int current : {1, 0}) {
-        director->currentLayer = current;
+        hub->currentLayer = current;
         viewer.invalidateOnionSkins();
         const QImage image = paintSettled();
         EXPECT_TRUE(near(at(image, {500, 0}), blue)) << "the limb's middle, layer " << current;
@@ -189,7 +189,7 @@ TEST_F(CanvasPaint, OtherLayersKeepTheShapesOfTheirFills) {
 // a layer is drawn, and the composites carry no depth or stencil.
 TEST_F(CanvasPaint, TheLayersAboveGetTheirCompositeOnlyWhenThereAreAny) {
     ASSERT_TRUE(ready);
-    director->currentLayer = 2;
+    hub->currentLayer = 2;
     viewer.invalidateOnionSkins();
     const QImage top = paintSettled();
     EXPECT_FALSE(viewer.onionFrontFbo) << "nothing above the top layer";
@@ -199,7 +199,7 @@ TEST_F(CanvasPaint, TheLayersAboveGetTheirCompositeOnlyWhenThereAreAny) {
     ASSERT_TRUE(viewer.onionFbo);
     EXPECT_EQ(viewer.onionFbo->attachment(), QOpenGLFramebufferObject::NoAttachment);
 
-    director->currentLayer = 0;
+    hub->currentLayer = 0;
     viewer.invalidateOnionSkins();
     const QImage bottom = paintSettled();
     ASSERT_TRUE(viewer.onionFrontFbo);
@@ -241,7 +241,7 @@ TEST_F(CanvasPaint, TheOnionScratchGoesWhenIdleAndComesBackForTheNextRender) {
 // in the same paint: no second paint of the whole canvas follows.
 TEST_F(CanvasPaint, OneOtherLayerCompletesInOnePaint) {
     ASSERT_TRUE(ready);
-    director->layers.pop_back();
+    hub->layers.pop_back();
     paintSettled();
     viewer.invalidateOnionSkins();
     paintCanvas(viewer);
@@ -281,16 +281,16 @@ TEST_F(CanvasPaint, ATestShotRendersNoOnionCompositeUnderIt) {
 
 TEST_F(CanvasPaint, ALayerPastItsEndIsSkipped) {
     ASSERT_TRUE(ready);
-    director->playback().playhead = 5;
-    director->playback().displayedFrame = 5;
+    hub->playback().playhead = 5;
+    hub->playback().displayedFrame = 5;
     const QImage image = paintSettled();
     EXPECT_TRUE(near(at(image, {-500, 0}), red));
     EXPECT_FALSE(near(at(image, {0, 0}), green, 40));
     EXPECT_TRUE(near(at(image, {500, 0}), blue));
     // A brush tool draws on an empty frame, but not past the layer's end.
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     EXPECT_FALSE(near(at(paintSettled(), {0, 0}), green, 40));
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
@@ -300,11 +300,11 @@ TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
     const QRgb idle = readCanvas(viewer).pixel(outside.toPoint());
     EXPECT_TRUE(near(idle, QColor(35, 35, 35), 2));
 
-    director->display().showOverlays = true;
+    hub->display().showOverlays = true;
     paintCanvas(viewer);
     EXPECT_TRUE(near(readCanvas(viewer).pixel(outside.toPoint()), QColor(26, 26, 26), 3));
 
-    director->playback().playing = true;
+    hub->playback().playing = true;
     paintCanvas(viewer);
     const QImage playing = readCanvas(viewer);
     EXPECT_TRUE(near(playing.pixel(outside.toPoint()), QColor(20, 20, 20), 2));
@@ -315,10 +315,10 @@ TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
 
 TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     ASSERT_TRUE(ready);
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
+    auto* pen = dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen));
     ASSERT_TRUE(pen);
-    director->tools().activeTool = ToolId::Pen;
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(PenSlot);
+    hub->tools().activeTool = ToolId::Pen;
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(PenSlot);
     slot.thickness = 24;
     slot.color = blue;
     slot.filled = true;
@@ -336,7 +336,7 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     pen->closing = true;
     EXPECT_TRUE(near(at(paintSettled(), {0, -200}), red));
     pen->clearPath();
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 
 // The tween tool's guide: the figure's path through its place now, a pull
@@ -344,8 +344,8 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
 // the previous one), none at zero; the blended place's dot grows with the amount.
 TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
     ASSERT_TRUE(ready);
-    director->tools().activeTool = ToolId::Tween;
-    TweenDrag& drag = director->canvasInput().tweenDrag;
+    hub->tools().activeTool = ToolId::Tween;
+    TweenDrag& drag = hub->canvasInput().tweenDrag;
     drag.tweenGuideShown = true;
     drag.prevKeyPosition = QPointF(-700, -400);
     drag.nextKeyPosition = QPointF(700, -400);
@@ -380,20 +380,20 @@ TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
     drag = TweenDrag();
     image = paintSettled();
     EXPECT_FALSE(near(at(image, {0, 400}), green, 40));
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease) {
     ASSERT_TRUE(ready);
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 30;
     slot.color = blue;
     slot.filled = true;
     slot.fill.paint = GradientData::fromColor(QColor(240, 200, 0));
-    director->tools().activeTool = ToolId::Shape;
-    director->tools().shapeKind = 1;
-    director->canvasInput().gestureStartPoint = QPointF(-400, -300);
-    director->canvasInput().gestureEndPoint = QPointF(400, 300);
+    hub->tools().activeTool = ToolId::Shape;
+    hub->tools().shapeKind = 1;
+    hub->canvasInput().gestureStartPoint = QPointF(-400, -300);
+    hub->canvasInput().gestureEndPoint = QPointF(400, 300);
     const QImage shape = paintSettled();
     EXPECT_TRUE(near(at(shape, {0, -300}), blue)) << "the outline";
     EXPECT_TRUE(near(at(shape, {200, 150}), QColor(240, 200, 0))) << "the fill";
@@ -402,21 +402,21 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     // A shape less than a unit wide draws nothing and records nothing.
     for (const auto& [end, drawn] :
          {std::pair{QPointF(-399.5, -260), false}, std::pair{QPointF(-399, -299), true}}) {
-        director->canvasInput().gestureEndPoint = end;
+        hub->canvasInput().gestureEndPoint = end;
         paintCanvas(viewer);
         EXPECT_EQ(viewer.handleLists.toolEndPoints.size(), drawn ? 1u : 0u) << end.x();
     }
 
     // With nothing selected, a selection drag shows its band.
-    director->tools().activeTool = ToolId::Move;
-    director->selection().selectedFigureIds.clear();
-    director->canvasInput().gestureEndPoint = QPointF(400, 300);
+    hub->tools().activeTool = ToolId::Move;
+    hub->selection().selectedFigureIds.clear();
+    hub->canvasInput().gestureEndPoint = QPointF(400, 300);
     const QImage band = paintSettled();
     EXPECT_TRUE(darkAround(band, {0, -300})) << "the band's edge";
     EXPECT_TRUE(near(at(band, {0, 0}), green)) << "its inside stays clear";
-    director->selection().selectedFigureIds = {2};
+    hub->selection().selectedFigureIds = {2};
     EXPECT_FALSE(darkAround(paintSettled(), {0, -300})) << "not over a selection";
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedFigureIds.clear();
 
     // One picture of both for a person to look at.
     QImage both(shape.width() * 2, shape.height(), QImage::Format_RGB32);
@@ -425,26 +425,25 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     montage.drawImage(shape.width(), 0, band);
     montage.end();
     EXPECT_TRUE(both.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-shape-band.png"))));
-    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
-        QPointF(-1, -1);
+    hub->canvasInput().gestureStartPoint = hub->canvasInput().gestureEndPoint = QPointF(-1, -1);
 }
 
 TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     ASSERT_TRUE(ready);
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 3;
     slot.color = blue;
-    director->tools().activeTool = ToolId::Line;
-    director->canvasInput().gestureStartPoint = QPointF(-60, -300);
-    director->canvasInput().gestureEndPoint = QPointF(60, -300);
+    hub->tools().activeTool = ToolId::Line;
+    hub->canvasInput().gestureStartPoint = QPointF(-60, -300);
+    hub->canvasInput().gestureEndPoint = QPointF(60, -300);
     paintCanvas(viewer);
     viewer.setZoom(8);
     viewer.updateViewCenter();
     viewer.viewOffset = QPointF(0, 300 * viewer.effectiveZoom);
     viewer.updateViewCenter();
     // The figure's width, whole units: 1.5 x 3 draws 4 wide.
-    director->layers[1].frames[0].figures[0].scale = 1.5;
-    director->frames().invalidateCaches();
+    hub->layers[1].frames[0].figures[0].scale = 1.5;
+    hub->frames().invalidateCaches();
     const auto coveredIn = [this](QColor colour) {
         paintCanvas(viewer);
         const QImage image = readCanvas(viewer);
@@ -455,48 +454,46 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
         return covered;
     };
     for (const auto& [selected, width] : {std::pair{false, 3.0}, std::pair{true, 4.0}}) {
-        director->selection().selectedFigureIds =
-            selected ? std::vector<int>{2} : std::vector<int>{};
+        hub->selection().selectedFigureIds = selected ? std::vector<int>{2} : std::vector<int>{};
         EXPECT_NEAR(coveredIn(blue), width * viewer.effectiveZoom, 2.5) << selected;
     }
     // Inheriting, a plain segment lends its own colour and its thickness times
     // the figure's: 0.4 x 10 x 1.5 draws 6 wide. A segment holding drawing
     // strokes lends nothing.
     const QColor amber(250, 190, 0);
-    Segment& segment = director->layers[1].frames[0].figures[0].segments[0];
+    Segment& segment = hub->layers[1].frames[0].figures[0].segments[0];
     segment.thickness = 0.4;
     segment.useSegmentColor = true;
     segment.setColor(amber);
-    director->frames().invalidateCaches();
-    director->canvasInput().topBarSegmentInheritChanged(true);
+    hub->frames().invalidateCaches();
+    hub->canvasInput().topBarSegmentInheritChanged(true);
     EXPECT_NEAR(coveredIn(amber), 6 * viewer.effectiveZoom, 2.5);
     segment.drawingStrokes.emplace_back();
-    director->frames().invalidateCaches();
+    hub->frames().invalidateCaches();
     EXPECT_NEAR(coveredIn(blue), 4 * viewer.effectiveZoom, 2.5);
     segment.drawingStrokes.clear();
-    director->frames().invalidateCaches();
-    director->canvasInput().topBarSegmentInheritChanged(false);
-    director->selection().selectedFigureIds.clear();
-    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
-        QPointF(-1, -1);
-    director->tools().activeTool = ToolId::Move;
+    hub->frames().invalidateCaches();
+    hub->canvasInput().topBarSegmentInheritChanged(false);
+    hub->selection().selectedFigureIds.clear();
+    hub->canvasInput().gestureStartPoint = hub->canvasInput().gestureEndPoint = QPointF(-1, -1);
+    hub->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, SelectedSegmentsLeaveTheirJointsUnlessOnlySegmentsAreEdited) {
     ASSERT_TRUE(ready);
-    director->selection().selectedSegmentPairs = {{2, 1}};
-    director->tools().activeTool = ToolId::Edit;
+    hub->selection().selectedSegmentPairs = {{2, 1}};
+    hub->tools().activeTool = ToolId::Edit;
     for (const auto& [mode, joints] : {std::pair{0, 1u}, std::pair{2, 0u}}) {
-        director->canvasInput().topBarEditSelectionModeChanged(mode);
+        hub->canvasInput().topBarEditSelectionModeChanged(mode);
         paintCanvas(viewer);
         ASSERT_EQ(viewer.handleLists.selectedFigureJointHandles.size(), joints) << mode;
         if (joints) {
             EXPECT_EQ(viewer.handleLists.selectedFigureJointHandles.front(), QPointF(0, 160));
         }
     }
-    director->canvasInput().topBarEditSelectionModeChanged(0);
-    director->selection().selectedSegmentPairs.clear();
-    director->tools().activeTool = ToolId::Move;
+    hub->canvasInput().topBarEditSelectionModeChanged(0);
+    hub->selection().selectedSegmentPairs.clear();
+    hub->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
@@ -504,11 +501,11 @@ TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
     auto layers = threeLayers();
     layers[1] = {{0, {discFigure(2, {0, 0}, 100, green)}},
                  {4, {discFigure(2, {200, 0}, 100, green)}}};
-    setUpLayers(*director, layers);
-    director->currentLayer = 1;
-    director->setPlayheadFrame(2, true, false);
-    ASSERT_TRUE(director->playback().onTweenFrame);
-    director->tools().activeTool = ToolId::Edit;
+    setUpLayers(*hub, layers);
+    hub->currentLayer = 1;
+    hub->setPlayheadFrame(2, true, false);
+    ASSERT_TRUE(hub->playback().onTweenFrame);
+    hub->tools().activeTool = ToolId::Edit;
     paintSettled();
     ASSERT_EQ(viewer.handleLists.tweenHandleMarks.size(), 1u);
     const TweenHandleMark& mark = viewer.handleLists.tweenHandleMarks.front();
@@ -516,22 +513,22 @@ TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
     EXPECT_EQ(mark.id, 1);
     EXPECT_FALSE(mark.diamond);
     // At the joint of the pose the in-between shows: the disc's bottom.
-    const Figure shown = director->frames().getFrameAt(2, 1, false).figures.front();
+    const Figure shown = hub->frames().getFrameAt(2, 1, false).figures.front();
     EXPECT_NEAR(mark.position.x(), shown.location.x(), 1);
     EXPECT_NEAR(mark.position.y(), shown.location.y() + 200, 1);
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, TheDebugOverlayShowsTheLivePhysicsFacts) {
     ASSERT_TRUE(ready);
     const QImage plain = paintSettled();
-    director->display().showLivePhysicsDebugOverlay(true);
+    hub->display().showLivePhysicsDebugOverlay(true);
     const QImage image = paintSettled();
-    director->display().showLivePhysicsDebugOverlay(false);
+    hub->display().showLivePhysicsDebugOverlay(false);
     // The box darkens everything behind it to 70 / 255.
     for (const QPoint p : {QPoint(6, 390), viewer.screenToScenePoint({0, 0}).toPoint()})
         EXPECT_NEAR(qGreen(image.pixel(p)), qGreen(plain.pixel(p)) * 70 / 255, 4) << p.x();
-    const QStringList lines = director->display().livePhysicsDebugText(0).split(QLatin1Char('\n'));
+    const QStringList lines = hub->display().livePhysicsDebugText(0).split(QLatin1Char('\n'));
     EXPECT_EQ(lines.front(), QStringLiteral("viewer abs=0"));
     EXPECT_TRUE(lines.contains(QStringLiteral("activeLayer=1 keyframeBase=0 tweenOffset=0")));
 }
@@ -539,7 +536,7 @@ TEST_F(CanvasPaint, TheDebugOverlayShowsTheLivePhysicsFacts) {
 TEST_F(CanvasPaint, TheBackdropHidesTheEditedClip) {
     ASSERT_TRUE(ready);
     // The green figure shows clip 7 on a second segment.
-    std::vector<Layer> timeline = director->layers;
+    std::vector<Layer> timeline = hub->layers;
     Segment host;
     host.id = 2;
     host.segGroupId = 7;
@@ -547,15 +544,15 @@ TEST_F(CanvasPaint, TheBackdropHidesTheEditedClip) {
     GroupEditContext context;
     context.layers = timeline;
     context.currentLayer = 1;
-    director->clips().clipEditStack = {context};
-    director->clips().clipEditActive = true;
-    director->clips().editedClipId = 7;
-    director->display().clipEditSceneContextShown = true;
-    director->display().clipEditSceneContextOpacity = 100;
-    setUpLayers(*director, {{{0, {discFigure(9, {0, 300}, 60, QColor(240, 200, 0))}}}});
-    director->clips().clipEditActive = true;
-    director->clips().editedClipId = 7;
-    director->clips().clipEditStack = {context};
+    hub->clips().clipEditStack = {context};
+    hub->clips().clipEditActive = true;
+    hub->clips().editedClipId = 7;
+    hub->display().clipEditSceneContextShown = true;
+    hub->display().clipEditSceneContextOpacity = 100;
+    setUpLayers(*hub, {{{0, {discFigure(9, {0, 300}, 60, QColor(240, 200, 0))}}}});
+    hub->clips().clipEditActive = true;
+    hub->clips().editedClipId = 7;
+    hub->clips().clipEditStack = {context};
     viewer.invalidateClipBackdrop();
 
     const QImage image = paintSettled();
@@ -580,18 +577,18 @@ protected:
         auto layers = threeLayers();
         layers[1] = moving;
         layers.push_back(layers[2]);
-        setUpLayers(*director, layers);
-        director->currentLayer = 1;
-        director->playback().playhead = 2;
-        director->display().onionSourceMode = 1;
-        director->display().onionColorMode = 0;
-        director->display().prevOnionCount = 2;
-        director->display().nextOnionCount = 2;
-        director->display().showPrevOnions = true;
-        director->display().showNextOnions = true;
-        director->display().prevOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
-        director->display().prevOnionSlotOn = {true, true, true, true, true};
-        director->display().nextOnionSlotOn = {true, true, true, true, true};
+        setUpLayers(*hub, layers);
+        hub->currentLayer = 1;
+        hub->playback().playhead = 2;
+        hub->display().onionSourceMode = 1;
+        hub->display().onionColorMode = 0;
+        hub->display().prevOnionCount = 2;
+        hub->display().nextOnionCount = 2;
+        hub->display().showPrevOnions = true;
+        hub->display().showNextOnions = true;
+        hub->display().prevOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
+        hub->display().prevOnionSlotOn = {true, true, true, true, true};
+        hub->display().nextOnionSlotOn = {true, true, true, true, true};
         paintCanvas(viewer); // fits the view
         viewer.invalidateOnionSkins();
     }
@@ -600,7 +597,7 @@ protected:
         QPainter painter(&unused);
         viewer.makeCurrent();
         const bool complete =
-            viewer.renderOnionSkins(painter, director->playback().playhead, 1, false, budget);
+            viewer.renderOnionSkins(painter, hub->playback().playhead, 1, false, budget);
         viewer.doneCurrent();
         return complete;
     }
@@ -638,13 +635,13 @@ TEST_F(OnionSkins, RenderOneLayerFrameAPaintUntilComplete) {
 
 TEST_F(OnionSkins, TheLayerOpacityScalesTheSkinsOutsideClipEdits) {
     ASSERT_TRUE(ready);
-    director->display().nextOnionCount = 0;
-    director->display().prevOnionCount = 1;
-    director->layers[1].fxKeys[0].stackOpacity = 0.4;
+    hub->display().nextOnionCount = 0;
+    hub->display().prevOnionCount = 1;
+    hub->layers[1].fxKeys[0].stackOpacity = 0.4;
     while (!renderStep(5)) {
     }
     EXPECT_NEAR(onionAlphaAt({-100, -250}), 51, 5); // 0.5 x 0.4
-    director->clips().clipEditActive = true;
+    hub->clips().clipEditActive = true;
     viewer.invalidateOnionSkins();
     while (!renderStep(5)) {
     }
@@ -653,8 +650,8 @@ TEST_F(OnionSkins, TheLayerOpacityScalesTheSkinsOutsideClipEdits) {
 
 TEST_F(OnionSkins, APictureOfThePaintedCanvas) {
     ASSERT_TRUE(ready);
-    director->playback().playhead = 3;
-    director->playback().displayedFrame = 3;
+    hub->playback().playhead = 3;
+    hub->playback().displayedFrame = 3;
     const QImage image = paintSettled();
     image.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-onion-skins.png")));
     // Previous frames in the previous tint, the next one in the next tint.
@@ -672,7 +669,7 @@ TEST_F(OnionSkins, TheWidgetsTargetGivesTheCompositesAnOwnScratchGives) {
     ASSERT_TRUE(ready);
     for (const bool highQuality : {true, false}) {
         SCOPED_TRACE(highQuality ? "high quality" : "low quality");
-        director->display().highQuality = highQuality;
+        hub->display().highQuality = highQuality;
         paintSettled();
         viewer.invalidateOnionSkins();
         while (!renderStep(3)) {
@@ -693,7 +690,7 @@ TEST_F(OnionSkins, TheWidgetsTargetGivesTheCompositesAnOwnScratchGives) {
         EXPECT_EQ(paintSettled(), canvas);
         EXPECT_TRUE(near(at(canvas, {0, -250}), green)) << "the current frame";
     }
-    director->display().highQuality = true;
+    hub->display().highQuality = true;
 }
 
 } // namespace

@@ -48,11 +48,10 @@ Group discClip(int id, const std::vector<QColor>& frames) {
     return clip;
 }
 
-void setUpLayers(Director& director,
-                 const std::vector<std::map<int, std::vector<Figure>>>& layers) {
-    director.playback().playing = false;
-    director.resetScene(1920, 1080);
-    director.layers.clear();
+void setUpLayers(Director& hub, const std::vector<std::map<int, std::vector<Figure>>>& layers) {
+    hub.playback().playing = false;
+    hub.resetScene(1920, 1080);
+    hub.layers.clear();
     for (const auto& keys : layers) {
         Layer layer;
         for (const auto& [frame, figures] : keys) {
@@ -60,15 +59,15 @@ void setUpLayers(Director& director,
             key.figures = figures;
             layer.frames[frame] = key;
         }
-        director.layers.push_back(layer);
+        hub.layers.push_back(layer);
     }
-    director.frames().invalidateCaches();
-    director.currentLayer = 0;
-    director.playback().playhead = 0;
-    director.playback().displayedFrame = 0;
-    director.playback().currentKey = 0;
-    director.playback().liveViewHeld = false;
-    director.playback().onTweenFrame = false;
+    hub.frames().invalidateCaches();
+    hub.currentLayer = 0;
+    hub.playback().playhead = 0;
+    hub.playback().displayedFrame = 0;
+    hub.playback().currentKey = 0;
+    hub.playback().liveViewHeld = false;
+    hub.playback().onTweenFrame = false;
 }
 
 bool showCanvas(Viewer& viewer, QSize size) {

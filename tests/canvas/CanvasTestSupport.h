@@ -21,7 +21,7 @@ Figure discFigure(int id, QPointF centre, double radius, QColor colour);
 Group discClip(int id, const std::vector<QColor>& frames);
 // The scene reset to 1920 x 1080 with one layer per list of keys; each key is a
 // frame with its figures.
-void setUpLayers(Director& director, const std::vector<std::map<int, std::vector<Figure>>>& layers);
+void setUpLayers(Director& hub, const std::vector<std::map<int, std::vector<Figure>>>& layers);
 // The canvas's widget picture as the last paint left it.
 QImage readCanvas(Viewer& viewer);
 // Runs one paint of the canvas now.
@@ -46,17 +46,17 @@ std::optional<QPointF> drawnJointDot(const Viewer& viewer, const QImage& image, 
 class QuietCanvasTest : public ::testing::Test {
 protected:
     void showQuietCanvas(QSize size) {
-        director = Director::instance();
-        director->display().showOverlays = false;
-        director->display().showPrevOnions = false;
-        director->display().showNextOnions = false;
+        hub = Director::instance();
+        hub->display().showOverlays = false;
+        hub->display().showPrevOnions = false;
+        hub->display().showNextOnions = false;
         ready = showCanvas(viewer, size);
     }
     QRgb at(const QImage& image, QPointF scenePoint) {
         return pixelAtScene(viewer, image, scenePoint);
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     bool ready = false;
 };
@@ -66,9 +66,9 @@ protected:
 class PictureCanvasTest : public QuietCanvasTest {
 protected:
     void TearDown() override {
-        director->groups.clear();
-        director->images.clear();
-        director->imageGroups.clear();
+        hub->groups.clear();
+        hub->images.clear();
+        hub->imageGroups.clear();
     }
     // Image 3, the only one of image group 7, shows the picture.
     void usePicture(const QPixmap& picture) {
@@ -82,10 +82,10 @@ protected:
         imageGroups = {group};
     }
     QImage paint(const std::vector<Figure>& figures) {
-        setUpLayers(*director, {{{0, figures}}});
-        director->groups = clips;
-        director->images = images;
-        director->imageGroups = imageGroups;
+        setUpLayers(*hub, {{{0, figures}}});
+        hub->groups = clips;
+        hub->images = images;
+        hub->imageGroups = imageGroups;
         return paintSettled(viewer);
     }
 

@@ -52,14 +52,14 @@ Figure clipFigure(int id, int segments) {
 class ClipHitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, {{{0, {figure}}}});
-        director->groups = {discClip()};
+        hub = Director::instance();
+        setUpLayers(*hub, {{{0, {figure}}}});
+        hub->groups = {discClip()};
         viewer.clearFigurePathCache();
     }
-    void TearDown() override { director->groups.clear(); }
+    void TearDown() override { hub->groups.clear(); }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     Figure figure = clipFigure(30, 9);
 };
@@ -113,7 +113,7 @@ TEST_F(ClipHitTest, cacheHoldsEightOutlinesAndRebuildsOnAFrameChange) {
     // must not answer.
     Segment& segment = figure.segments[8];
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 165)));
-    director->layers[0].frames[0].figures[0].segments[8].segGroupFrame = 1;
+    hub->layers[0].frames[0].figures[0].segments[8].segGroupFrame = 1;
     segment.segGroupFrame = 1;
     EXPECT_TRUE(viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 165)));
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 100)));
@@ -124,7 +124,7 @@ TEST_F(ClipHitTest, bentClipsAreTestedAgainstTheirWarpedOutline) {
     segment.bendy = true;
     segment.curve = 60;
     segment.shape = Utilities::instance().segmentPath(figure, segment);
-    director->layers[0].frames[0].figures[0].segments[0] = segment;
+    hub->layers[0].frames[0].figures[0].segments[0] = segment;
     QPainterPath rigid;
     EXPECT_FALSE(viewer.clipSegmentOutline(figure, segment, 1.0, rigid, true));
     QPainterPath bent;

@@ -62,12 +62,12 @@ class ClipRegionTest : public QuietCanvasTest {
 protected:
     void SetUp() override { showQuietCanvas(QSize(640, 400)); }
 
-    void TearDown() override { director->groups.clear(); }
+    void TearDown() override { hub->groups.clear(); }
 
     QImage paint(const Figure& figure, const std::vector<Group>& clips = {}) {
-        setUpLayers(*director, {{{0, {figure}}}});
+        setUpLayers(*hub, {{{0, {figure}}}});
         // A new scene drops the project's clips.
-        director->groups = clips;
+        hub->groups = clips;
         return paintSettled(viewer);
     }
     // Away from every test figure.

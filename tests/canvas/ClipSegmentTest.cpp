@@ -169,7 +169,7 @@ TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) 
 
 TEST_F(ClipSegmentTest, clipLayersFadeAndTakeTheirEffectsAsSceneLayersDo) {
     ASSERT_TRUE(ready);
-    director->display().showSceneFx = true;
+    hub->display().showSceneFx = true;
     viewer.fxPreviewShown = true;
     // A red disc on the clip's first layer, a blue one on its second; the
     // limb doubles the clip, so on screen they lie at (-40, 0) and (40, 0)
@@ -208,8 +208,8 @@ TEST_F(ClipSegmentTest, clipLayersFadeAndTakeTheirEffectsAsSceneLayersDo) {
             shownClip.clipLayers.resize(1);
         clips = {shownClip};
         const QImage shown = paint({clipFigure(9, QPointF(0, -100), clipSegment(1, 5, 0))});
-        setUpLayers(*director, c.oneLayer ? std::vector{sceneLayers.front()} : sceneLayers);
-        director->layers[0].fxKeys[0] = c.key;
+        setUpLayers(*hub, c.oneLayer ? std::vector{sceneLayers.front()} : sceneLayers);
+        hub->layers[0].fxKeys[0] = c.key;
         const QImage reference = paintSettled(viewer);
         shown.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-layers.png")));
         // Inside the red disc, on its blurred rim, and the plain blue disc

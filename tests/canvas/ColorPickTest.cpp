@@ -16,9 +16,9 @@ TEST_F(ColorPick, ReadsTheShownColourUnderThePoint) {
     ASSERT_TRUE(ready);
     const QColor red(200, 40, 30);
     const QColor translucentBlue(20, 60, 220, 128);
-    setUpLayers(*director, {{{0,
-                              {discFigure(1, QPointF(-150, 0), 120, red),
-                               discFigure(2, QPointF(150, 0), 120, translucentBlue)}}}});
+    setUpLayers(*hub, {{{0,
+                         {discFigure(1, QPointF(-150, 0), 120, red),
+                          discFigure(2, QPointF(150, 0), 120, translucentBlue)}}}});
     const QImage image = paintSettled(viewer);
     const double ratio = viewer.devicePixelRatioF();
     const auto shown = [&](QPoint widget) {

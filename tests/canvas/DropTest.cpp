@@ -21,16 +21,16 @@ namespace {
 class CanvasDrop : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, {{{0, {}}}});
+        hub = Director::instance();
+        setUpLayers(*hub, {{{0, {}}}});
         Undo::instance()->clear();
         viewer.setMinimumSize(0, 0);
         viewer.resize(640, 400);
         viewer.fitToViewport();
         library.setRoots(QString(), dir.filePath(QStringLiteral("library")));
-        director->library = &library;
+        hub->library = &library;
     }
-    void TearDown() override { director->library = nullptr; }
+    void TearDown() override { hub->library = nullptr; }
 
     QString writePng(const QString& name, QColor colour = Qt::red) {
         QImage image(8, 6, QImage::Format_ARGB32);
@@ -71,10 +71,10 @@ protected:
         QCoreApplication::sendEvent(&viewer, &event);
         delete data;
     }
-    std::size_t figureCount() const { return director->layers[0].frames.at(0).figures.size(); }
+    std::size_t figureCount() const { return hub->layers[0].frames.at(0).figures.size(); }
 
     QTemporaryDir dir;
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     Library library;
 };
@@ -132,18 +132,18 @@ TEST_F(CanvasDrop, CtrlAloneSeparatesTheImages) {
     };
     for (const Case& c : {Case{Qt::ControlModifier, 3}, Case{Qt::NoModifier, 1},
                           Case{Qt::ControlModifier | Qt::ShiftModifier, 1}}) {
-        setUpLayers(*director, {{{0, {}}}});
+        setUpLayers(*hub, {{{0, {}}}});
         Undo::instance()->clear();
         drop(urlData(three), QPoint(320, 200), c.modifiers);
         EXPECT_EQ(figureCount(), c.figures) << int(c.modifiers);
         EXPECT_EQ(Undo::instance()->undoEntries().size(), 1u);
     }
     // The one figure's group holds the three images in drop order.
-    const Figure& figure = director->layers[0].frames.at(0).figures.front();
+    const Figure& figure = hub->layers[0].frames.at(0).figures.front();
     const int groupId = figure.segments.front().imageGroupId;
-    const auto group = std::find_if(director->imageGroups.begin(), director->imageGroups.end(),
+    const auto group = std::find_if(hub->imageGroups.begin(), hub->imageGroups.end(),
                                     [&](const ImageGroup& g) { return g.groupId == groupId; });
-    ASSERT_NE(group, director->imageGroups.end());
+    ASSERT_NE(group, hub->imageGroups.end());
     EXPECT_EQ(group->imageIds.size(), 3u);
 }
 
@@ -159,13 +159,13 @@ QByteArray twoFrameGif() {
 TEST_F(CanvasDrop, AGifGivesOnePicturePerFrameWhateverTheCaseOfItsName) {
     for (const QString& name : {QStringLiteral("walk.gif"), QStringLiteral("walk.GIF")}) {
         SCOPED_TRACE(name.toStdString());
-        setUpLayers(*director, {{{0, {}}}});
-        director->images.clear();
-        director->imageGroups.clear();
+        setUpLayers(*hub, {{{0, {}}}});
+        hub->images.clear();
+        hub->imageGroups.clear();
         drop(urlData({writeFile(name, twoFrameGif())}));
         ASSERT_EQ(figureCount(), 1u);
-        ASSERT_EQ(director->imageGroups.size(), 1u);
-        EXPECT_EQ(director->imageGroups.front().imageIds.size(), 2u);
+        ASSERT_EQ(hub->imageGroups.size(), 1u);
+        EXPECT_EQ(hub->imageGroups.front().imageIds.size(), 2u);
     }
 }
 
@@ -175,12 +175,12 @@ TEST_F(CanvasDrop, ImageLandsUnderThePointerInAPannedView) {
     const QPointF scene = viewer.mapToCanvas(QPointF(at) - viewer.viewOffset);
     drop(urlData({writePng(QStringLiteral("one.png"))}), at);
     ASSERT_EQ(figureCount(), 1u);
-    const Figure& figure = director->layers[0].frames.at(0).figures.front();
+    const Figure& figure = hub->layers[0].frames.at(0).figures.front();
     EXPECT_LT(QLineF(figure.location, scene).length(), 8.0);
 }
 
 TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
-    QSignalSpy messages(director, &Director::transientStatusMessage);
+    QSignalSpy messages(hub, &Director::transientStatusMessage);
     const QString good = dir.filePath(QStringLiteral("Shapes.vxlib"));
     ASSERT_TRUE(QFile::copy(
         testDataFolder() + QStringLiteral("/fuzz/library_item/seed-empty.vxlib"), good));
@@ -200,7 +200,7 @@ TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
 
 TEST_F(CanvasDrop, LibraryItemsResolveInsideTheLibraryOnly) {
     QStringList messages;
-    director->clips().setMessageRunner(
+    hub->clips().setMessageRunner(
         [&messages](const QString& text, const QString&) { messages << text; });
     // A bare path ending in ".vxlib" is a panel drag; one the panel does not
     // list is never read.
@@ -211,7 +211,7 @@ TEST_F(CanvasDrop, LibraryItemsResolveInsideTheLibraryOnly) {
         data->setData(QStringLiteral("text/uri-list"), path.toUtf8());
         drop(data);
     }
-    director->clips().setMessageRunner(nullptr);
+    hub->clips().setMessageRunner(nullptr);
     ASSERT_EQ(messages.count(), 2);
     for (const QString& text : messages)
         EXPECT_TRUE(text.contains(QLatin1String("could not be found")));

@@ -71,13 +71,13 @@ Figure limbFigure() {
 class EmitterHandleInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, {{{0, {}}}});
-        director->propKeyframes.sceneFxKeys[0] = emitters();
-        director->frames().invalidateCaches();
-        director->display().showSceneFx = true;
-        director->tools().activeTool = ToolId::Move;
-        director->selection().selectedEmitterId = -1;
+        hub = Director::instance();
+        setUpLayers(*hub, {{{0, {}}}});
+        hub->propKeyframes.sceneFxKeys[0] = emitters();
+        hub->frames().invalidateCaches();
+        hub->display().showSceneFx = true;
+        hub->tools().activeTool = ToolId::Move;
+        hub->selection().selectedEmitterId = -1;
         Undo::instance()->clear();
         viewer.fxPreviewShown = true;
         viewer.setMinimumSize(0, 0);
@@ -85,13 +85,13 @@ protected:
         viewer.fitToViewport();
     }
     void TearDown() override {
-        director->playback().playing = false;
-        director->playback().displayedFrame = 0;
-        director->tools().activeTool = ToolId::Move;
-        director->selection().selectedFigureIds.clear();
-        director->selection().selectedEmitterId = -1;
-        director->effects().setSelectedFigureFx(-1);
-        director->propKeyframes.sceneFxKeys.clear();
+        hub->playback().playing = false;
+        hub->playback().displayedFrame = 0;
+        hub->tools().activeTool = ToolId::Move;
+        hub->selection().selectedFigureIds.clear();
+        hub->selection().selectedEmitterId = -1;
+        hub->effects().setSelectedFigureFx(-1);
+        hub->propKeyframes.sceneFxKeys.clear();
     }
 
     QPointF at(QPointF scene) const { return viewer.screenToScenePoint(scene); }
@@ -113,7 +113,7 @@ protected:
         QCoreApplication::sendEvent(&viewer, &press);
     }
     const SceneFx& keyed(int index) const {
-        return director->propKeyframes.sceneFxKeys.at(0)[std::size_t(index)];
+        return hub->propKeyframes.sceneFxKeys.at(0)[std::size_t(index)];
     }
     EffectHandles& handles() { return EffectHandles::of(viewer); }
     const EmitterHandle* handle(int kind) {
@@ -125,13 +125,13 @@ protected:
     }
     std::size_t undoCount() const { return Undo::instance()->undoEntries().size(); }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     std::vector<EmitterHandle> list;
 };
 
 TEST_F(EmitterHandleInput, AHandleDragIsOneUndoStepThatRestoresThePrePressState) {
-    director->timelineCells().setSelectedEmitter(particlesId);
+    hub->timelineCells().setSelectedEmitter(particlesId);
     ASSERT_TRUE(handle(ParticlePosition));
     drag({{480, 0}, {500, 20}, {560, 80}, {600, 100}});
     EXPECT_FALSE(handles().emitterDrag.active);
@@ -147,15 +147,15 @@ TEST_F(EmitterHandleInput, AHandleDragIsOneUndoStepThatRestoresThePrePressState)
 }
 
 TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach) {
-    director->propKeyframes.sceneFxKeys[10] = emitters();
+    hub->propKeyframes.sceneFxKeys[10] = emitters();
     SceneFx edited = emitters().front();
     edited.particlePosX = 0.1;
     const auto posAt = [this](int key) {
-        return director->propKeyframes.sceneFxKeys.at(key).front().particlePosX;
+        return hub->propKeyframes.sceneFxKeys.at(key).front().particlePosX;
     };
     // Frames 3 and 12 lie in the spans of the keys at 0 and 10.
-    director->selection().selectedFrames = {3, 12};
-    director->effects().applyParticleEmitterEdit(edited);
+    hub->selection().selectedFrames = {3, 12};
+    hub->effects().applyParticleEmitterEdit(edited);
     EXPECT_DOUBLE_EQ(posAt(0), 0.1);
     EXPECT_DOUBLE_EQ(posAt(10), 0.1);
     EXPECT_EQ(undoCount(), 1u);
@@ -163,11 +163,11 @@ TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach
     EXPECT_DOUBLE_EQ(posAt(0), 0.5);
     EXPECT_DOUBLE_EQ(posAt(10), 0.5);
     // A single selected frame leaves it to the playhead's key.
-    director->selection().selectedFrames = {12};
-    director->effects().applyParticleEmitterEdit(edited);
+    hub->selection().selectedFrames = {12};
+    hub->effects().applyParticleEmitterEdit(edited);
     EXPECT_DOUBLE_EQ(posAt(0), 0.1);
     EXPECT_DOUBLE_EQ(posAt(10), 0.5);
-    director->selection().selectedFrames = {0};
+    hub->selection().selectedFrames = {0};
 }
 
 TEST_F(EmitterHandleInput, WhilePlayingTheHandlesShowTheShownFrame) {
@@ -175,18 +175,18 @@ TEST_F(EmitterHandleInput, WhilePlayingTheHandlesShowTheShownFrame) {
     // 12 while the playhead stays at 0.
     std::vector<SceneFx> later = emitters();
     later.front().particlePosX = -0.25;
-    director->propKeyframes.sceneFxKeys[10] = later;
-    director->frames().invalidateCaches();
-    director->timelineCells().setSelectedEmitter(particlesId);
-    PlaybackService& playback = director->playback();
+    hub->propKeyframes.sceneFxKeys[10] = later;
+    hub->frames().invalidateCaches();
+    hub->timelineCells().setSelectedEmitter(particlesId);
+    PlaybackService& playback = hub->playback();
     playback.playing = true;
     playback.displayedFrame = 12;
-    EXPECT_EQ(emitterEditFrame(*director), 12);
+    EXPECT_EQ(emitterEditFrame(*hub), 12);
     const EmitterHandle* position = handle(ParticlePosition);
     ASSERT_TRUE(position);
     EXPECT_NEAR(position->position.x(), -240, 1e-6) << "the handle sits where the emitter shows";
     playback.playing = false;
-    EXPECT_EQ(emitterEditFrame(*director), playback.playhead);
+    EXPECT_EQ(emitterEditFrame(*hub), playback.playhead);
     position = handle(ParticlePosition);
     ASSERT_TRUE(position);
     EXPECT_NEAR(position->position.x(), 480, 1e-6) << "stopped, the playhead's key again";
@@ -235,9 +235,9 @@ TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->propKeyframes.sceneFxKeys[0] = emitters();
-        director->frames().invalidateCaches();
-        director->timelineCells().setSelectedEmitter(c.emitter);
+        hub->propKeyframes.sceneFxKeys[0] = emitters();
+        hub->frames().invalidateCaches();
+        hub->timelineCells().setSelectedEmitter(c.emitter);
         const EmitterHandle* h = handle(c.kind);
         ASSERT_TRUE(h);
         const QPointF from = h->position;
@@ -250,19 +250,19 @@ TEST_F(EmitterHandleInput, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
     // Figures under the location handle and under the area corner.
     Figure onLocation = discFigure(1, {480, 0}, 30, Qt::red);
     onLocation.location = QPointF(480, 0);
-    director->timelineCells().setSelectedEmitter(particlesId);
+    hub->timelineCells().setSelectedEmitter(particlesId);
     const QPointF corner = handle(ParticleArea)->position;
     Figure onCorner = discFigure(2, corner, 30, Qt::blue);
     onCorner.location = corner;
-    director->layers[0].frames[0].figures = {onLocation, onCorner};
-    director->frames().invalidateCaches();
-    director->tools().activeTool = ToolId::Edit;
+    hub->layers[0].frames[0].figures = {onLocation, onCorner};
+    hub->frames().invalidateCaches();
+    hub->tools().activeTool = ToolId::Edit;
 
     mouse(QEvent::MouseButtonPress, {480, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(handles().emitterDrag.active) << "the press goes to the figure";
     mouse(QEvent::MouseButtonRelease, {480, 0}, Qt::LeftButton, Qt::NoButton);
 
-    director->timelineCells().setSelectedEmitter(particlesId);
+    hub->timelineCells().setSelectedEmitter(particlesId);
     mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(handles().emitterDrag.active);
     EXPECT_EQ(handles().emitterDrag.handle, ParticleArea);
@@ -271,32 +271,31 @@ TEST_F(EmitterHandleInput, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
 
 TEST_F(EmitterHandleInput, BodyClicksSelectAndEmptyClicksClearByTool) {
     click({-480 + 0.3 * 540 * 0.5, 0}); // inside the pulse ring
-    EXPECT_EQ(director->selection().selectedEmitterId, lightId);
+    EXPECT_EQ(hub->selection().selectedEmitterId, lightId);
     EXPECT_FALSE(handles().emitterDrag.active) << "a body click selects, it does not drag";
     for (const auto& [tool, keeps] :
          {std::pair{4, true}, {16, true}, {17, true}, {1, false}, {0, false}}) {
         SCOPED_TRACE(tool);
-        director->timelineCells().setSelectedEmitter(lightId);
-        director->tools().activeTool = tool;
+        hub->timelineCells().setSelectedEmitter(lightId);
+        hub->tools().activeTool = tool;
         const QPointF empty = at({0, -400});
         QMouseEvent press(QEvent::MouseButtonPress, empty, empty, empty, Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         EXPECT_FALSE(handles().emitterPress(&press));
-        EXPECT_EQ(director->selection().selectedEmitterId, keeps ? lightId : -1);
+        EXPECT_EQ(hub->selection().selectedEmitterId, keeps ? lightId : -1);
     }
 }
 
 TEST_F(EmitterHandleInput, EscapeDeselectsTheEmitterUnlessAPickIsArmed) {
     QSignalSpy finished(&viewer, &Viewer::auraSegmentPickFinished);
-    director->timelineCells().setSelectedEmitter(particlesId);
+    hub->timelineCells().setSelectedEmitter(particlesId);
     handles().beginAuraPick(0);
     escape();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(handles().auraPickActive);
-    EXPECT_EQ(director->selection().selectedEmitterId, particlesId)
-        << "the first Escape ends the pick";
+    EXPECT_EQ(hub->selection().selectedEmitterId, particlesId) << "the first Escape ends the pick";
     escape();
-    EXPECT_EQ(director->selection().selectedEmitterId, -1);
+    EXPECT_EQ(hub->selection().selectedEmitterId, -1);
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -304,14 +303,14 @@ class EnergyHandles : public EmitterHandleInput {
 protected:
     void SetUp() override {
         EmitterHandleInput::SetUp();
-        director->propKeyframes.sceneFxKeys.clear();
-        director->layers[0].frames[0].figures = {limbFigure()};
-        director->frames().invalidateCaches();
-        director->selection().selectedFigureIds = {40};
-        director->effects().setSelectedFigureFx(0);
+        hub->propKeyframes.sceneFxKeys.clear();
+        hub->layers[0].frames[0].figures = {limbFigure()};
+        hub->frames().invalidateCaches();
+        hub->selection().selectedFigureIds = {40};
+        hub->effects().setSelectedFigureFx(0);
     }
     // Edited effects live in the layer's effect clips, so read the stack as the playhead sees it.
-    FigureFx energy() const { return director->effects().figureFxStackAtPlayhead(40).front(); }
+    FigureFx energy() const { return hub->effects().figureFxStackAtPlayhead(40).front(); }
 };
 
 TEST_F(EnergyHandles, HandlesSitOnTheTargetAndADragIsOneUndoStep) {
@@ -363,8 +362,8 @@ TEST_F(EnergyHandles, PicksEndOnTheNextPressAndSignalOnce) {
     // The aura pick sets the target and the origin where the limb was hit.
     FigureFx changed = energy();
     changed.auraSegmentId = -1;
-    director->layers[0].frames[0].figures.front().fxStack = {changed};
-    director->frames().invalidateCaches();
+    hub->layers[0].frames[0].figures.front().fxStack = {changed};
+    hub->frames().invalidateCaches();
     handles().beginAuraPick(0);
     click({-100, 195});
     EXPECT_EQ(auraFinished.count(), 2);

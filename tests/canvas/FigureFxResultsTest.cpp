@@ -55,8 +55,8 @@ Figure drawnFigure(int id, QPointF origin) {
     return figure;
 }
 
-Figure& firstFigure(Director& director, int frame = 0) {
-    return director.layers.front().frames[frame].figures.front();
+Figure& firstFigure(Director& hub, int frame = 0) {
+    return hub.layers.front().frames[frame].figures.front();
 }
 
 struct EditCase {
@@ -69,18 +69,18 @@ class FigureFxResults : public QuietCanvasTest {
 protected:
     void SetUp() override {
         showQuietCanvas(QSize(480, 300));
-        director->display().highQuality = true;
-        director->display().showSceneFx = true;
+        hub->display().highQuality = true;
+        hub->display().showSceneFx = true;
         viewer.fxPreviewShown = true;
     }
     void TearDown() override {
         viewer.previewFrameShown = false;
-        director->propKeyframes.cameraKeys.clear();
+        hub->propKeyframes.cameraKeys.clear();
     }
 
     // Two keys holding the same figures, so that frame 1 shows key 0's.
     void show(const std::vector<Figure>& figures) {
-        setUpLayers(*director, {{{0, figures}, {2, figures}}});
+        setUpLayers(*hub, {{{0, figures}, {2, figures}}});
     }
     QImage paint() { return paintSettled(viewer, 2); }
     QImage paintFresh() {
@@ -143,11 +143,11 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         viewer.previewFrameShown = false;
-        director->propKeyframes.cameraKeys.clear();
+        hub->propKeyframes.cameraKeys.clear();
         show(c.figures);
         const QImage before = paintFresh();
         paint(); // the results are kept now
-        c.edit(*director, viewer);
+        c.edit(*hub, viewer);
         const QImage kept = paint();
         const QImage fresh = paintFresh();
         EXPECT_TRUE(fresh != before) << "the edit shows";
@@ -162,13 +162,13 @@ TEST_F(FigureFxResults, AStepRendersOnlyTheFigureThatMovedStraightIntoItsKeptRes
     const auto moving = [](double y) {
         return withEffects(discFigure(1, QPointF(-200, y), 80, QColor(200, 40, 40)), {blur(8)});
     };
-    setUpLayers(*director, {{{0, {moving(0), still}}, {2, {moving(60), still}}}});
+    setUpLayers(*hub, {{{0, {moving(0), still}}, {2, {moving(60), still}}}});
     const QImage first = paintFresh();
     paint();
     ASSERT_EQ(viewer.figureFxResults.size(), 2);
     for (const int frame : {2, 0, 2}) {
         SCOPED_TRACE(frame);
-        director->playback().playhead = frame;
+        hub->playback().playhead = frame;
         const int passes = viewer.fxChainCounters.effectPasses;
         const int hits = viewer.figureFxResults.hits;
         paintCanvas(viewer);
@@ -191,16 +191,15 @@ class LayerFxResults : public FigureFxResults {
 protected:
     void showLayer(const std::vector<Figure>& figures, std::vector<FigureFx> stack) {
         show(figures);
-        director->layers.front().fxKeys[0].stack = std::move(stack);
+        hub->layers.front().fxKeys[0].stack = std::move(stack);
     }
     // The layer above the current one, whose disc moves by frame 1.
     void showLayerAbove(const std::vector<Figure>& figures, std::vector<FigureFx> stack) {
-        setUpLayers(*director,
-                    {{{0, {discFigure(9, QPointF(-200, -100), 30, QColor(90, 90, 90))}},
-                      {2, {discFigure(9, QPointF(-200, 60), 30, QColor(90, 90, 90))}}},
-                     {{0, figures}, {2, figures}}});
-        director->layers.back().fxKeys[0].stack = std::move(stack);
-        director->currentLayer = 0;
+        setUpLayers(*hub, {{{0, {discFigure(9, QPointF(-200, -100), 30, QColor(90, 90, 90))}},
+                            {2, {discFigure(9, QPointF(-200, 60), 30, QColor(90, 90, 90))}}},
+                           {{0, figures}, {2, figures}}});
+        hub->layers.back().fxKeys[0].stack = std::move(stack);
+        hub->currentLayer = 0;
     }
 };
 
@@ -271,7 +270,7 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
             ASSERT_GE(viewer.figureFxResults.hits - hits, 2) << "the layer's result is kept";
             ASSERT_EQ(viewer.fxChainCounters.effectPasses, passes) << "no effect ran again";
         }
-        c.edit(*director, viewer);
+        c.edit(*hub, viewer);
         const int hitsBefore = viewer.figureFxResults.hits;
         const QImage kept = paint();
         if (c.unchanged) {

@@ -43,16 +43,16 @@ class FigurePasses : public QuietCanvasTest {
 protected:
     void SetUp() override {
         showQuietCanvas(QSize(480, 300));
-        director->display().highQuality = true;
-        director->display().showSceneFx = true;
+        hub->display().highQuality = true;
+        hub->display().showSceneFx = true;
         viewer.fxPreviewShown = true;
     }
-    void TearDown() override { director->display().highQuality = true; }
+    void TearDown() override { hub->display().highQuality = true; }
 
     void show(const std::vector<Figure>& figures) {
         std::map<int, std::vector<Figure>> keys;
         keys[0] = figures;
-        setUpLayers(*director, {keys});
+        setUpLayers(*hub, {keys});
     }
     QImage paint() { return paintSettled(viewer, 4); }
 };
@@ -73,14 +73,14 @@ TEST_F(FigurePasses, ATranslucentFigureFadesAsOnePicture) {
 
 TEST_F(FigurePasses, WithHighQualityOffATranslucentFigureIsDrawnDirectly) {
     ASSERT_TRUE(ready);
-    director->display().highQuality = false;
+    hub->display().highQuality = false;
     viewer.rebuildRenderTargets();
     show({overlappingDiscs(1, QPointF(0, 0), QColor(200, 20, 20, 128))});
     const QImage image = paint();
     // No group opacity: each part fades on its own and the overlap shows.
     EXPECT_GT(channelGap(at(image, QPointF(0, -radius * 0.5)), at(image, QPointF(0, radius * 0.5))),
               10);
-    director->display().highQuality = true;
+    hub->display().highQuality = true;
     viewer.rebuildRenderTargets();
 }
 
@@ -90,7 +90,7 @@ TEST_F(FigurePasses, ALayerBelowFullOpacityFadesAsOnePicture) {
           discFigure(2, QPointF(60, 0), radius, QColor(20, 20, 200))});
     LayerFxKey key;
     key.stackOpacity = 0.5;
-    director->layers.front().fxKeys[0] = key;
+    hub->layers.front().fxKeys[0] = key;
     const QImage image = paint();
     const QRgb both = at(image, QPointF(0, 0));
     const QRgb one = at(image, QPointF(-60 - radius * 0.8, 0));
@@ -146,10 +146,10 @@ TEST_F(FigurePasses, AFigureEffectShowsOnTheCanvasOnlyWithTheEffectsShown) {
     EXPECT_GT(channelGap(at(shown, besideRight), background), 60) << "the shadow";
     EXPECT_GT(qRed(at(shown, QPointF(-radius - 8, 0))), qRed(background) - 1) << "the glow";
 
-    director->display().showSceneFx = false;
+    hub->display().showSceneFx = false;
     const QImage hidden = paint();
     EXPECT_LE(channelGap(at(hidden, besideRight), at(hidden, farLeft)), 3);
-    director->display().showSceneFx = true;
+    hub->display().showSceneFx = true;
 }
 
 } // namespace

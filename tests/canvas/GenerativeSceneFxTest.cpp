@@ -62,25 +62,25 @@ std::map<int, std::vector<Figure>> heldDisc(int id, QPointF centre, QColor colou
 class GenerativeSceneFx : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, {heldDisc(1, {-500, 0}, red), heldDisc(2, {0, 0}, green),
-                                heldDisc(3, {500, 0}, blue)});
-        director->currentLayer = 1;
-        director->display().showOverlays = false;
-        director->display().showPrevOnions = false;
-        director->display().showNextOnions = false;
-        director->display().showSceneFx = true;
+        hub = Director::instance();
+        setUpLayers(*hub, {heldDisc(1, {-500, 0}, red), heldDisc(2, {0, 0}, green),
+                           heldDisc(3, {500, 0}, blue)});
+        hub->currentLayer = 1;
+        hub->display().showOverlays = false;
+        hub->display().showPrevOnions = false;
+        hub->display().showNextOnions = false;
+        hub->display().showSceneFx = true;
         viewer.fxPreviewShown = true;
         sceneFxEvaluator() = feedParticle;
     }
     void TearDown() override {
         sceneFxEvaluator() = nullptr;
-        director->propKeyframes.sceneFxKeys.clear();
+        hub->propKeyframes.sceneFxKeys.clear();
     }
 
     // The calls of one paint in which each effect drew, as "placement:layer".
     std::set<std::string> drawingCalls(const SceneFx& fx, int layerCount) {
-        director->layers.resize(std::size_t(layerCount));
+        hub->layers.resize(std::size_t(layerCount));
         ResolvedSceneState state;
         state.fxStack = {fx};
         QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
@@ -99,7 +99,7 @@ protected:
         return calls;
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
 };
 
@@ -174,8 +174,8 @@ TEST_F(GenerativeSceneFx, BetweenLayersEffectsCoverTheLayersBelowOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->propKeyframes.sceneFxKeys[0] = {particles(1, c.placement, c.layer)};
-        director->frames().invalidateCaches();
+        hub->propKeyframes.sceneFxKeys[0] = {particles(1, c.placement, c.layer)};
+        hub->frames().invalidateCaches();
         viewer.invalidateOnionSkins();
         for (int i = 0; i < 20 && !viewer.onionCacheValid; ++i) {
             paintCanvas(viewer);

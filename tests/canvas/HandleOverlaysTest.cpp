@@ -44,23 +44,23 @@ QImage blank(QSize size = QSize(200, 200)) {
 class HandleOverlaysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, {{{0, {}}}});
-        director->tools().activeTool = ToolId::Move;
-        director->tools().handlesShown = true;
-        director->tools().handleSize = 0;
-        director->canvasInput().strokeBox = StrokeTransformBox();
+        hub = Director::instance();
+        setUpLayers(*hub, {{{0, {}}}});
+        hub->tools().activeTool = ToolId::Move;
+        hub->tools().handlesShown = true;
+        hub->tools().handleSize = 0;
+        hub->canvasInput().strokeBox = StrokeTransformBox();
     }
     void TearDown() override {
-        director->tools().activeTool = ToolId::Move;
-        director->tools().handlesShown = true;
-        director->tools().handleSize = 0;
-        director->canvasInput().strokeBox = StrokeTransformBox();
-        director->clips().characterWorkspaceActive = false;
-        director->characters.clear();
-        director->activeCharacterId = -1;
-        director->activeCharacterPart = -1;
-        director->groups.clear();
+        hub->tools().activeTool = ToolId::Move;
+        hub->tools().handlesShown = true;
+        hub->tools().handleSize = 0;
+        hub->canvasInput().strokeBox = StrokeTransformBox();
+        hub->clips().characterWorkspaceActive = false;
+        hub->characters.clear();
+        hub->activeCharacterId = -1;
+        hub->activeCharacterPart = -1;
+        hub->groups.clear();
     }
     QImage drawHandles() {
         QImage image = blank();
@@ -70,7 +70,7 @@ protected:
         return image;
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
 };
 
@@ -129,15 +129,15 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
     EXPECT_TRUE(colourNear(image.pixel(50, 150), QColor(255, 127, 0)));
 
     // Quarter size: radius 1.75.
-    director->tools().handleSize = 2;
+    hub->tools().handleSize = 2;
     image = drawHandles();
     EXPECT_FALSE(colourNear(image.pixel(50, 50), Qt::white));
     EXPECT_TRUE(colourNear(image.pixel(54, 50), Qt::white));
 
     // Handles off: nothing but the transform box.
-    director->tools().handlesShown = false;
-    director->tools().activeTool = ToolId::Edit;
-    director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
+    hub->tools().handlesShown = false;
+    hub->tools().activeTool = ToolId::Edit;
+    hub->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
     image = drawHandles();
     EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::white));
     EXPECT_TRUE(colourNear(image.pixel(50, 150), Qt::white));
@@ -171,8 +171,8 @@ TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
                           {"a root that is gone", ToolId::Move, 7, false}};
     for (const Case& c : cases) {
         figure.tempRootSegmentId = c.tempRoot;
-        setUpLayers(*director, {{{0, {figure}}}});
-        director->tools().activeTool = c.tool;
+        setUpLayers(*hub, {{{0, {figure}}}});
+        hub->tools().activeTool = c.tool;
         const QImage image = drawHandles();
         EXPECT_EQ(colourNear(image.pixel(marker.toPoint()), blue), c.shown) << c.name;
         // Half-diagonal 3 + 7: inside the diamond, outside a joint dot's reach.
@@ -182,15 +182,15 @@ TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
 }
 
 TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
-    EXPECT_TRUE(director->canvasInput().strokeBoxCorners().empty());
-    EXPECT_TRUE(director->canvasInput().strokeBoxHandles().empty());
-    director->canvasInput().strokeBox = boxAt(QPointF(10, 20), M_PI / 2, 4, 2);
-    const std::vector<QPointF> corners = director->canvasInput().strokeBoxCorners();
+    EXPECT_TRUE(hub->canvasInput().strokeBoxCorners().empty());
+    EXPECT_TRUE(hub->canvasInput().strokeBoxHandles().empty());
+    hub->canvasInput().strokeBox = boxAt(QPointF(10, 20), M_PI / 2, 4, 2);
+    const std::vector<QPointF> corners = hub->canvasInput().strokeBoxCorners();
     ASSERT_EQ(corners.size(), 4u);
     // A quarter turn: (-w, -h) goes to (h, -w).
     EXPECT_NEAR(corners[0].x(), 12, 1e-9);
     EXPECT_NEAR(corners[0].y(), 16, 1e-9);
-    const std::vector<QPointF> handles = director->canvasInput().strokeBoxHandles();
+    const std::vector<QPointF> handles = hub->canvasInput().strokeBoxHandles();
     ASSERT_EQ(handles.size(), 9u);
     EXPECT_NEAR(handles[4].x(), 12, 1e-9); // the top middle
     EXPECT_NEAR(handles[4].y(), 20, 1e-9);
@@ -198,13 +198,13 @@ TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
     EXPECT_NEAR(handles[8].y(), 20, 1e-9);
 
     // Not the edit tool, or the edit tool's second mode: no box.
-    director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
+    hub->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
     for (const auto& [tool, mode] : {std::pair{ToolId::Move, 0}, std::pair{ToolId::Edit, 1}}) {
-        director->tools().activeTool = tool;
-        director->tools().editToolMode = mode;
+        hub->tools().activeTool = tool;
+        hub->tools().editToolMode = mode;
         EXPECT_FALSE(boxBlueAround(drawHandles(), QPoint(80, 80)));
     }
-    director->tools().editToolMode = 0;
+    hub->tools().editToolMode = 0;
 }
 
 // Clip 4: a round face of the diameter, with an eye (the look target)
@@ -241,7 +241,7 @@ Group eyeClip(double diameter) {
 
 TEST_F(HandleOverlaysTest, lookPadSizesFollowTheLookRangeAndTheZoom) {
     // A face 40 across lets the pupil move 20 each way.
-    director->groups = {eyeClip(40)};
+    hub->groups = {eyeClip(40)};
     Figure figure;
     figure.id = 2;
     Segment segment;
@@ -266,7 +266,7 @@ TEST_F(HandleOverlaysTest, lookPadSizesFollowTheLookRangeAndTheZoom) {
     viewer.zoom = 1;
 
     // Without look targets the rim stands for 120 each way.
-    director->groups.front().lookTargets.clear();
+    hub->groups.front().lookTargets.clear();
     viewer.placeLookPad(figure, segment, QPointF(0, 0));
     EXPECT_DOUBLE_EQ(pad.radiusX, 28);
     EXPECT_DOUBLE_EQ(pad.rangeX, 120);
@@ -284,7 +284,7 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     key.figures = {discFigure(1, QPointF(0, 0), 15, Qt::red)};
     layer.frames[0] = key;
     clip.clipLayers = {layer};
-    director->groups = {clip};
+    hub->groups = {clip};
     Character character;
     character.id = 1;
     for (const QPointF offset : {QPointF(50, 100), QPointF(150, 100)}) {
@@ -293,9 +293,9 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
         part.offset = offset;
         character.parts.push_back(part);
     }
-    director->characters = {character};
-    director->activeCharacterId = 1;
-    director->clips().characterWorkspaceActive = true;
+    hub->characters = {character};
+    hub->activeCharacterId = 1;
+    hub->clips().characterWorkspaceActive = true;
     // The view maps scene units onto image pixels.
     viewer.viewCenter = QPointF(0, 0);
     viewer.targetOrigin = QPointF(0, 0);
@@ -313,7 +313,7 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     };
 
     // No active part: every visible part comes after it.
-    director->activeCharacterPart = -1;
+    hub->activeCharacterPart = -1;
     const QImage before = draw(false);
     const QImage after = draw(true);
     EXPECT_FALSE(redAt(before, QPointF(50, 100)));
@@ -321,11 +321,11 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     EXPECT_TRUE(redAt(after, QPointF(150, 100)));
 
     // Part 0 active: part 1 after it, nothing before; hidden parts stay hidden.
-    director->activeCharacterPart = 0;
+    hub->activeCharacterPart = 0;
     EXPECT_FALSE(redAt(draw(true), QPointF(50, 100)));
     EXPECT_TRUE(redAt(draw(true), QPointF(150, 100)));
     EXPECT_FALSE(redAt(draw(false), QPointF(150, 100)));
-    director->characters[0].parts[1].visible = false;
+    hub->characters[0].parts[1].visible = false;
     EXPECT_FALSE(redAt(draw(true), QPointF(150, 100)));
     // The Viewer's clip state is as it was.
     EXPECT_FALSE(viewer.drawingCharacterParts);

@@ -119,11 +119,11 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         imageGroups.front().imageIds.assign(std::size_t(c.images), 3);
         Figure figure = imageFigure(Qt::black);
         figure.segments.front().imageIndex = c.imageIndex;
-        setUpLayers(*director, {{{0, {figure}}}});
-        director->images = images;
-        director->imageGroups = imageGroups;
-        director->selection().selectedFigureIds = {figure.id};
-        director->selection().selectedSegment = 1;
+        setUpLayers(*hub, {{{0, {figure}}}});
+        hub->images = images;
+        hub->imageGroups = imageGroups;
+        hub->selection().selectedFigureIds = {figure.id};
+        hub->selection().selectedSegment = 1;
         paintSettled(viewer);
         const std::vector<FrameCounterLabel>& labels = viewer.handleLists.frameCounterLabels;
         if (!c.label) {
@@ -134,8 +134,8 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         EXPECT_EQ(labels.front().text, QString::fromLatin1(c.label)) << c.name;
         EXPECT_EQ(labels.front().point, QPointF(0, 100)) << c.name;
     }
-    director->selection().selectedFigureIds.clear();
-    director->selection().selectedSegment = -1;
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegment = -1;
 }
 
 TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex) {
@@ -158,9 +158,9 @@ TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex)
         image.id = id;
         four.push_back(image);
     }
-    director->images = four;
-    director->imageGroups = imageGroups;
-    director->imageGroups.front().imageIds = {10, 11, 12, 13};
+    hub->images = four;
+    hub->imageGroups = imageGroups;
+    hub->imageGroups.front().imageIds = {10, 11, 12, 13};
     viewer.insideClip = true;
     viewer.currentClip = &clip;
     viewer.drawnFrame = 9;
@@ -210,9 +210,9 @@ TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) 
         segment.shape = Utilities::instance().segmentPath(figure, segment);
         figures.push_back(figure);
     }
-    setUpLayers(*director, {{{0, figures}}});
-    director->images = images;
-    director->imageGroups = imageGroups;
+    setUpLayers(*hub, {{{0, figures}}});
+    hub->images = images;
+    hub->imageGroups = imageGroups;
     viewer.invalidateOnionSkins();
     const int builds = bentImageMeshCache().builds;
     for (int i = 0; i < 3; ++i) {
@@ -244,17 +244,17 @@ TEST_F(ImageSegmentTest, aLargePictureClearsOnAWorkerAndShowsWhenItArrives) {
     // The limb is 200 long: the picture shows 160 by 200 about the origin.
     const QPointF centre(0, 0), corner(-70, -90);
 
-    setUpLayers(*director, {{{0, {imageFigure(Qt::black)}}}});
-    director->images = images;
-    director->imageGroups = imageGroups;
+    setUpLayers(*hub, {{{0, {imageFigure(Qt::black)}}}});
+    hub->images = images;
+    hub->imageGroups = imageGroups;
     viewer.invalidateOnionSkins();
     paintCanvas(viewer); // no events between: the clear cannot have arrived
     const QImage first = readCanvas(viewer);
-    const qint64 key = director->images.front().pixmap.cacheKey();
-    EXPECT_TRUE(director->images.front().clearedPixmap.isNull());
+    const qint64 key = hub->images.front().pixmap.cacheKey();
+    EXPECT_TRUE(hub->images.front().clearedPixmap.isNull());
     EXPECT_FALSE(colourNear(at(first, centre), Qt::red)) << "painted without waiting";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ClearedPictureJobs::shared().running(key); }, 20000));
-    ASSERT_FALSE(director->images.front().clearedPixmap.isNull());
+    ASSERT_FALSE(hub->images.front().clearedPixmap.isNull());
 
     const QImage cleared = paintSettled(viewer);
     EXPECT_TRUE(colourNear(at(cleared, centre), Qt::red));
@@ -263,5 +263,5 @@ TEST_F(ImageSegmentTest, aLargePictureClearsOnAWorkerAndShowsWhenItArrives) {
     Image direct;
     direct.pixmap = QPixmap::fromImage(picture);
     ASSERT_TRUE(direct.ensureClearPixmap());
-    EXPECT_EQ(director->images.front().clearedPixmap.toImage(), direct.clearedPixmap.toImage());
+    EXPECT_EQ(hub->images.front().clearedPixmap.toImage(), direct.clearedPixmap.toImage());
 }

@@ -38,14 +38,14 @@ namespace {
 class CanvasInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, {{{0, {}}}});
+        hub = Director::instance();
+        setUpLayers(*hub, {{{0, {}}}});
         Undo::instance()->clear();
-        director->toolSettings().snapEnabled = false;
-        director->toolSettings().stringStabilization = false;
-        director->toolSettings().toolColorSlot(DrawSlot).stabilization = 0;
-        director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
-        director->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint at) {
+        hub->toolSettings().snapEnabled = false;
+        hub->toolSettings().stringStabilization = false;
+        hub->toolSettings().toolColorSlot(DrawSlot).stabilization = 0;
+        hub->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+        hub->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint at) {
             ++menusShown;
             menuAt = at;
             menuEntries = menu.actions().size();
@@ -55,9 +55,9 @@ protected:
         viewer.fitToViewport();
     }
     void TearDown() override {
-        director->canvasInput().setCanvasMenuRunner({});
-        director->tools().setActiveTool(ToolId::Move);
-        director->selection().selectedFigureIds.clear();
+        hub->canvasInput().setCanvasMenuRunner({});
+        hub->tools().setActiveTool(ToolId::Move);
+        hub->selection().selectedFigureIds.clear();
     }
 
     // Widget position of a scene point.
@@ -79,7 +79,7 @@ protected:
         mouse(QEvent::MouseButtonRelease, points.back(), button, Qt::NoButton, modifiers);
     }
 
-    const Frame& key() const { return director->layers[0].frames.at(0); }
+    const Frame& key() const { return hub->layers[0].frames.at(0); }
     std::size_t undoCount() const { return Undo::instance()->undoEntries().size(); }
     // A drawn figure keeps its strokes in its own drawing space; tests read them in the scene.
     DrawingStroke onlyStroke() const {
@@ -88,7 +88,7 @@ protected:
             .front();
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     int menusShown = 0;
     QPoint menuAt;
@@ -105,7 +105,7 @@ std::vector<QPointF> arc(QPointF centre, double radius, double fromDeg, double t
 }
 
 TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     drag(arc({0, 0}, 100, 0, 180, 40));
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(undoCount(), 1u);
@@ -124,8 +124,8 @@ TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
 
 TEST_F(CanvasInput, ShortAltClicksOfTheDrawToolPickTheFigureUnderThemAndCtrlClicksAStroke) {
     // A disc segment that takes drawing strokes, under the clicks.
-    setUpLayers(*director, {{{0, {discFigure(7, QPointF(0, 0), 60, Qt::black)}}}});
-    director->tools().activeTool = ToolId::Draw;
+    setUpLayers(*hub, {{{0, {discFigure(7, QPointF(0, 0), 60, Qt::black)}}}});
+    hub->tools().activeTool = ToolId::Draw;
     struct Case {
         const char* name;
         std::vector<QPointF> points;
@@ -147,23 +147,23 @@ TEST_F(CanvasInput, ShortAltClicksOfTheDrawToolPickTheFigureUnderThemAndCtrlClic
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->canvasInput().endMultiStrokeBuildSession();
-        director->selection().selectedFigureIds.clear();
+        hub->canvasInput().endMultiStrokeBuildSession();
+        hub->selection().selectedFigureIds.clear();
         drag(c.points, c.modifiers);
         EXPECT_EQ(key().figures.size(), 1u) << "a click commits no stroke";
-        EXPECT_EQ(director->selection().selectedFigureIds,
+        EXPECT_EQ(hub->selection().selectedFigureIds,
                   c.picked ? std::vector<int>{7} : std::vector<int>{});
-        EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.adding);
-        EXPECT_FALSE(director->canvasInput().replaceTarget.isComplete());
+        EXPECT_EQ(hub->canvasInput().multiStrokeSession.isActive(), c.adding);
+        EXPECT_FALSE(hub->canvasInput().replaceTarget.isComplete());
         if (c.adding) {
-            EXPECT_EQ(director->canvasInput().multiStrokeSession.figureId, 7);
+            EXPECT_EQ(hub->canvasInput().multiStrokeSession.figureId, 7);
         }
     }
-    director->canvasInput().endMultiStrokeBuildSession();
+    hub->canvasInput().endMultiStrokeBuildSession();
 }
 
 TEST_F(CanvasInput, StampAndLivelyBrushesKeepEveryCapturedSample) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     // 41 samples 7.8 units apart: far above the capture's minimum distance.
     const std::vector<QPointF> samples = arc({0, 0}, 100, 0, 180, 40);
     struct Case {
@@ -174,8 +174,8 @@ TEST_F(CanvasInput, StampAndLivelyBrushesKeepEveryCapturedSample) {
     for (const Case& c : {Case{"plain brush, fitted", 0, false}, Case{"stamp brush", 100, true},
                           Case{"lively ink", 52, true}}) {
         SCOPED_TRACE(c.name);
-        setUpLayers(*director, {{{0, {}}}});
-        director->toolSettings().toolColorSlot(DrawSlot).brush.brushIndex = c.brush;
+        setUpLayers(*hub, {{{0, {}}}});
+        hub->toolSettings().toolColorSlot(DrawSlot).brush.brushIndex = c.brush;
         drag(samples);
         ASSERT_EQ(key().figures.size(), 1u);
         const DrawingStroke& stroke = onlyStroke();
@@ -189,19 +189,19 @@ TEST_F(CanvasInput, StampAndLivelyBrushesKeepEveryCapturedSample) {
             EXPECT_LT(stroke.cubics.size(), 10u);
         }
     }
-    director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+    hub->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
 }
 
 // The pen's pressure shapes the width only with the tool's pressure on: off,
 // the drawn stroke is as even as its preview.
 TEST_F(CanvasInput, PenPressureShapesTheDrawnWidthOnlyWhenTheToolTakesIt) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     const std::vector<QPointF> samples = arc({0, 0}, 100, 0, 180, 40);
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(DrawSlot);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(DrawSlot);
     const bool savedPressure = slot.pressure;
     for (const bool pressure : {true, false}) {
         SCOPED_TRACE(pressure ? "pressure on" : "pressure off");
-        setUpLayers(*director, {{{0, {}}}});
+        setUpLayers(*hub, {{{0, {}}}});
         slot.pressure = pressure;
         for (std::size_t i = 0; i < samples.size(); ++i) {
             const QEvent::Type type = i == 0                    ? QEvent::TabletPress
@@ -234,8 +234,8 @@ TEST_F(CanvasInput, PenPressureShapesTheDrawnWidthOnlyWhenTheToolTakesIt) {
 }
 
 TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
-    director->tools().activeTool = ToolId::Draw;
-    director->toolSettings().snapEnabled = true;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->toolSettings().snapEnabled = true;
     struct Case {
         const char* name;
         std::vector<QPointF> points;
@@ -248,7 +248,7 @@ TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
                           Case{"scribble", scribble, Qt::NoModifier, false},
                           Case{"Alt turns snapping off", loop, Qt::AltModifier, false}}) {
         SCOPED_TRACE(c.name);
-        setUpLayers(*director, {{{0, {}}}});
+        setUpLayers(*hub, {{{0, {}}}});
         drag(c.points, c.modifiers);
         if (key().figures.empty()) {
             EXPECT_FALSE(c.closed);
@@ -264,7 +264,7 @@ TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
 }
 
 TEST_F(CanvasInput, ShiftDrawsAStraightLineAndCtrlSnapsItsAngle) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     const std::vector<QPointF> wiggle = {{0, 0}, {40, 30}, {80, -20}, {120, 40}, {200, 37}};
     struct Case {
         Qt::KeyboardModifiers modifiers;
@@ -274,7 +274,7 @@ TEST_F(CanvasInput, ShiftDrawsAStraightLineAndCtrlSnapsItsAngle) {
     for (const Case& c : {Case{Qt::ShiftModifier, freeAngle},
                           Case{Qt::ShiftModifier | Qt::ControlModifier, 15.0}}) {
         SCOPED_TRACE(int(c.modifiers));
-        setUpLayers(*director, {{{0, {}}}});
+        setUpLayers(*hub, {{{0, {}}}});
         drag(wiggle, c.modifiers);
         ASSERT_EQ(key().figures.size(), 1u);
         const DrawingStroke& stroke = onlyStroke();
@@ -308,23 +308,23 @@ TEST_F(CanvasInput, LineAngleSnapsToFifteenDegreeSteps) {
 }
 
 TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
-    director->tools().activeTool = ToolId::Draw;
-    director->layers[0].locked = true;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->layers[0].locked = true;
     drag(arc({0, 0}, 100, 0, 90, 10));
     EXPECT_TRUE(key().figures.empty());
-    director->layers[0].locked = false;
-    director->playback().onTweenFrame = true;
+    hub->layers[0].locked = false;
+    hub->playback().onTweenFrame = true;
     drag(arc({0, 0}, 100, 0, 90, 10));
     EXPECT_TRUE(key().figures.empty());
-    EXPECT_EQ(director->selection().timelineSelection.sceneRow, TimelineRowSelection::BackgroundRow)
+    EXPECT_EQ(hub->selection().timelineSelection.sceneRow, TimelineRowSelection::BackgroundRow)
         << "a press beside the figures selects the in-between's background cell";
-    director->playback().onTweenFrame = false;
+    hub->playback().onTweenFrame = false;
 }
 
 TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
+    auto* pen = dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen));
     ASSERT_TRUE(pen);
-    director->tools().activeTool = ToolId::Pen;
+    hub->tools().activeTool = ToolId::Pen;
     pen->nodes = {PenNode{{0, 0}, {0, 0}, {0, 0}}, PenNode{{50, 0}, {50, 0}, {50, 0}}};
     // With nothing left to take back the key goes on to the window.
     for (const auto& [left, accepted] : {std::pair{1, true}, {0, true}, {0, false}}) {
@@ -333,11 +333,11 @@ TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
         EXPECT_EQ(pen->nodes.size(), left);
         EXPECT_EQ(press.isAccepted(), accepted);
     }
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
-    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
     // The figure menu lists registered actions; these stand in for the window's.
     QAction copy;
     QAction remove;
@@ -352,7 +352,7 @@ TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
     EXPECT_GE(menuEntries, 2);
 
     // Beyond it with nothing selected: the view pans, no menu.
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedFigureIds.clear();
     const QPointF offset = viewer.viewOffset;
     drag({{0, 0}, {20 * scenePerPixel, 0}, {40 * scenePerPixel, 0}}, Qt::NoModifier,
          Qt::RightButton);
@@ -361,7 +361,7 @@ TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
 
     // With a selected figure: the figure moves as one undo step.
     viewer.fitToViewport();
-    director->selection().selectedFigureIds = {5};
+    hub->selection().selectedFigureIds = {5};
     const QPointF before = key().figures.front().location;
     const std::size_t undos = undoCount();
     drag({{0, 0}, {10 * scenePerPixel, 0}, {30 * scenePerPixel, 0}}, Qt::NoModifier,
@@ -372,16 +372,16 @@ TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
 }
 
 TEST_F(CanvasInput, MiddleButtonPansEvenOnALockedLayerAndThePanToolWithTheLeft) {
-    director->layers[0].locked = true;
+    hub->layers[0].locked = true;
     for (auto [tool, button] :
          {std::pair{ToolId::Draw, Qt::MiddleButton}, std::pair{ToolId::Pan, Qt::LeftButton}}) {
-        director->tools().activeTool = tool;
+        hub->tools().activeTool = tool;
         const QPointF offset = viewer.viewOffset;
         drag({{0, 0}, {10, 0}, {30, 0}}, Qt::NoModifier, button);
         EXPECT_NE(viewer.viewOffset, offset) << tool;
         EXPECT_TRUE(viewer.viewSettled);
     }
-    director->layers[0].locked = false;
+    hub->layers[0].locked = false;
 }
 
 TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
@@ -395,20 +395,20 @@ TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
          {Case{Qt::ControlModifier, false, true}, Case{Qt::ShiftModifier, true, false},
           Case{Qt::ControlModifier | Qt::ShiftModifier, false, false}}) {
         SCOPED_TRACE(int(c.modifiers));
-        setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
-        director->selection().selectedFigureIds.clear();
-        director->selection().selectedSegmentPairs.clear();
-        director->tools().activeTool = ToolId::Move;
+        setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
+        hub->selection().selectedFigureIds.clear();
+        hub->selection().selectedSegmentPairs.clear();
+        hub->tools().activeTool = ToolId::Move;
         std::vector<QPointF> loop = arc({0, 0}, 150, 0, 360, 40);
         drag(loop, c.modifiers);
-        EXPECT_EQ(director->selection().selectedFigureIds == std::vector<int>{5}, c.figures);
-        EXPECT_EQ(!director->selection().selectedSegmentPairs.empty(), c.segments);
+        EXPECT_EQ(hub->selection().selectedFigureIds == std::vector<int>{5}, c.figures);
+        EXPECT_EQ(!hub->selection().selectedSegmentPairs.empty(), c.segments);
         EXPECT_FALSE(viewer.lassoCtrl || viewer.lassoShift);
     }
 }
 
 TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
-    director->tools().activeTool = ToolId::Camera;
+    hub->tools().activeTool = ToolId::Camera;
     viewer.viewportWidth = 640;
     viewer.cameraPanelRect = QRectF(100, 300, 440, 90);
     viewer.cameraRotationKnobRect = QRectF(315, 350, 10, 10);
@@ -430,28 +430,28 @@ TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
     };
     for (const Case& c : {Case{321.5, 0}, Case{350, 30}, Case{900, 180}, Case{-300, -180}}) {
         widgetDrag({320, 355}, {c.x, 355});
-        EXPECT_DOUBLE_EQ(director->propKeyframes.cameraKeyAt(0).rotation, c.rotation) << c.x;
+        EXPECT_DOUBLE_EQ(hub->propKeyframes.cameraKeyAt(0).rotation, c.rotation) << c.x;
     }
     for (const auto& [x, scale] : {std::pair{50.0, 1.0}, std::pair{2000.0, 360.0}}) {
         widgetDrag({145, 325}, {x, 325});
-        EXPECT_DOUBLE_EQ(director->propKeyframes.cameraKeyAt(0).scale, scale) << x;
+        EXPECT_DOUBLE_EQ(hub->propKeyframes.cameraKeyAt(0).scale, scale) << x;
     }
     // Ctrl outside the panel recentres the camera; a click inside on no control does nothing.
-    director->propKeyframes.cameraKeyAt(0).offsetX = 50;
+    hub->propKeyframes.cameraKeyAt(0).offsetX = 50;
     QMouseEvent ctrlPress(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20),
                           QPointF(20, 20), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(&viewer, &ctrlPress);
-    EXPECT_DOUBLE_EQ(director->propKeyframes.cameraKeyAt(0).offsetX, 0);
+    EXPECT_DOUBLE_EQ(hub->propKeyframes.cameraKeyAt(0).offsetX, 0);
 }
 
 TEST_F(CanvasInput, EraserAcrossAStrokeIsOneUndoStep) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     drag({{-100, 0}, {-50, 0}, {0, 0}, {50, 0}, {100, 0}});
     ASSERT_EQ(key().figures.size(), 1u);
     const std::size_t pieces = onlyStroke().cubics.size();
     const std::size_t undos = undoCount();
-    director->tools().activeTool = ToolId::Eraser;
-    director->toolSettings().eraserThickness = 20;
+    hub->tools().activeTool = ToolId::Eraser;
+    hub->toolSettings().eraserThickness = 20;
     drag({{0, -60}, {0, -20}, {0, 0}, {0, 20}, {0, 60}});
     EXPECT_EQ(undoCount(), undos + 1);
     const auto& strokes = key().figures.front().segments.front().drawingStrokes;
@@ -463,8 +463,8 @@ TEST_F(CanvasInput, EraserAcrossAStrokeIsOneUndoStep) {
 }
 
 TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
-    director->tools().activeTool = ToolId::Draw;
-    director->toolSettings().toolColorSlot(DrawSlot).pressure = true;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->toolSettings().toolColorSlot(DrawSlot).pressure = true;
     const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
     const auto pen = [&](QEvent::Type type, QPointF scene, double pressure, Qt::MouseButton button,
                          Qt::MouseButtons buttons) {
@@ -496,7 +496,7 @@ TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
 }
 
 TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     int clicks = 0;
     QObject::connect(viewer.finishButton, &QPushButton::clicked, [&] { ++clicks; });
     viewer.finishButton->setGeometry(10, 10, 80, 30);
@@ -514,10 +514,10 @@ TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
 }
 
 TEST_F(CanvasInput, PenBarrelIsTheRightButton) {
-    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
     QAction copy;
     Commands::instance()->registerAction(&copy, "copy", 0);
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
     PenSample sample;
     sample.globalPos = viewer.mapToGlobal(at({0, 0}));
     sample.phase = 1;
@@ -540,7 +540,7 @@ public:
 TEST_F(CanvasInput, PenPansWithThePanToolAndTellsTheTemporaryTool) {
     RecordingTemporaryTools tools;
     viewer.temporaryTools = &tools;
-    director->tools().activeTool = ToolId::Pan;
+    hub->tools().activeTool = ToolId::Pan;
     const QPointF offset = viewer.viewOffset;
     viewer.handlePenEvent(QEvent::TabletPress, {100, 100}, {100, 100}, 1, Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier, nullptr, 0);
@@ -624,19 +624,19 @@ TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
 }
 
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
-    director->tools().activeTool = ToolId::Draw;
-    director->canvasInput().multiStrokeSession.active = true;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->canvasInput().multiStrokeSession.active = true;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &escape);
-    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
+    EXPECT_FALSE(hub->canvasInput().multiStrokeSession.isActive());
 }
 
 TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     drag({{-100, 0}, {0, 0}, {100, 0}});
     const std::size_t undos = undoCount();
-    director->tools().activeTool = ToolId::Eraser;
-    director->toolSettings().eraserThickness = 10;
+    hub->tools().activeTool = ToolId::Eraser;
+    hub->toolSettings().eraserThickness = 10;
     mouse(QEvent::MouseButtonPress, {0, -80}, Qt::LeftButton, Qt::LeftButton);
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     QCoreApplication::sendEvent(&viewer, &shift);
@@ -654,13 +654,13 @@ TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
 }
 
 TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
-    director->tools().activeTool = ToolId::Draw;
-    director->toolSettings().toolColorSlot(DrawSlot).thickness = 0;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->toolSettings().toolColorSlot(DrawSlot).thickness = 0;
     viewer.setZoom(4);
     mouse(QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(viewer.brushOverlay->isOverlayVisible());
     EXPECT_NEAR(viewer.brushOverlay->radius(), 1 * viewer.zoomProduct(), 1e-9);
-    director->toolSettings().toolColorSlot(DrawSlot).thickness = 40;
+    hub->toolSettings().toolColorSlot(DrawSlot).thickness = 40;
     viewer.pointerDown = true;
     viewer.pointerPressure = 0.5;
     viewer.updateBrushCursor();
@@ -673,22 +673,22 @@ TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());
     viewer.playingSnapshot = false;
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());
-    director->toolSettings().toolColorSlot(DrawSlot).thickness = 10;
+    hub->toolSettings().toolColorSlot(DrawSlot).thickness = 10;
 }
 
 TEST_F(CanvasInput, EyedropperModifiersBelongToTheColourTools) {
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     for (int tool :
          {ToolId::Draw, ToolId::Fill, ToolId::Bucket, ToolId::Blob, ToolId::Shape, ToolId::Pen}) {
-        director->tools().activeTool = tool;
+        hub->tools().activeTool = tool;
         EXPECT_TRUE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
         EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt | Qt::ShiftModifier)) << tool;
     }
     for (int tool : {ToolId::Eraser, ToolId::Sculpt, ToolId::Pencil, ToolId::Width, ToolId::Move}) {
-        director->tools().activeTool = tool;
+        hub->tools().activeTool = tool;
         EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
     }
 }
@@ -696,7 +696,7 @@ TEST_F(CanvasInput, EyedropperModifiersBelongToTheColourTools) {
 TEST_F(CanvasInput, LocationPickTakesTheNextLeftPress) {
     QPointF picked(-1, -1);
     QObject::connect(&viewer, &Viewer::locationPicked, [&](QPointF p) { picked = p; });
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     viewer.beginLocationPick();
     mouse(QEvent::MouseButtonPress, {25, -40}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_NEAR(picked.x(), 25, 1e-6);
@@ -714,9 +714,9 @@ namespace {
 TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
     ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
     viewer.fitToViewport();
-    director->tools().activeTool = ToolId::Draw;
-    director->toolSettings().toolColorSlot(DrawSlot).thickness = 24;
-    director->toolSettings().toolColorSlot(DrawSlot).color = QColor(20, 60, 200);
+    hub->tools().activeTool = ToolId::Draw;
+    hub->toolSettings().toolColorSlot(DrawSlot).thickness = 24;
+    hub->toolSettings().toolColorSlot(DrawSlot).color = QColor(20, 60, 200);
     std::vector<QPointF> wave;
     for (int i = 0; i <= 60; ++i)
         wave.push_back({-500 + i * 15.0, 180 * std::sin(i / 9.0)});
@@ -731,14 +731,14 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
         return false;
     };
     // A stamp brush previews the dabs it will lay.
-    director->toolSettings().toolColorSlot(DrawSlot).brush.brushIndex = 100;
+    hub->toolSettings().toolColorSlot(DrawSlot).brush.brushIndex = 100;
     mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
     for (std::size_t i = 1; i < wave.size(); ++i)
         mouse(QEvent::MouseMove, wave[i], Qt::NoButton, Qt::LeftButton);
     paintCanvas(viewer);
     EXPECT_TRUE(strokeShown(readCanvas(viewer)));
     viewer.cancelPointerInteraction();
-    director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+    hub->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
 
     // While the button is down the live preview shows what will be committed.
     mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
@@ -772,31 +772,29 @@ namespace {
 
 TEST_F(CanvasInput, APlainDragOnEmptyCanvasSelectsWithARubberBand) {
     setUpLayers(
-        *director,
-        {{{0, {discFigure(5, {0, 0}, 10, Qt::red), discFigure(6, {400, 0}, 10, Qt::blue)}}}});
-    director->selection().selectedFigureIds = {6};
-    director->tools().activeTool = ToolId::Move;
+        *hub, {{{0, {discFigure(5, {0, 0}, 10, Qt::red), discFigure(6, {400, 0}, 10, Qt::blue)}}}});
+    hub->selection().selectedFigureIds = {6};
+    hub->tools().activeTool = ToolId::Move;
     mouse(QEvent::MouseButtonPress, {-200, -200}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty()) << "the press deselects";
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty()) << "the press deselects";
     mouse(QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_NEAR(director->canvasInput().gestureStartPoint.x(), -200, 1e-6);
-    EXPECT_NEAR(director->canvasInput().gestureEndPoint.y(), 200, 1e-6);
+    EXPECT_NEAR(hub->canvasInput().gestureStartPoint.x(), -200, 1e-6);
+    EXPECT_NEAR(hub->canvasInput().gestureEndPoint.y(), 200, 1e-6);
     mouse(QEvent::MouseButtonRelease, {200, 200}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
-    EXPECT_EQ(director->canvasInput().gestureStartPoint, QPointF(-1, -1));
-    EXPECT_EQ(director->canvasInput().gestureEndPoint, QPointF(-1, -1));
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{5});
+    EXPECT_EQ(hub->canvasInput().gestureStartPoint, QPointF(-1, -1));
+    EXPECT_EQ(hub->canvasInput().gestureEndPoint, QPointF(-1, -1));
 }
 
 TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
-    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->tools().activeTool = ToolId::Move;
+    setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    hub->tools().activeTool = ToolId::Move;
     drag({{0, 0}});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
-    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{5});
+    EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty());
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selection().selectedSegmentPairs,
-              (std::vector<std::pair<int, int>>{{5, 1}}));
-    EXPECT_EQ(director->selection().selectedSegment, 1);
+    EXPECT_EQ(hub->selection().selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(hub->selection().selectedSegment, 1);
     // The release of the double-click is swallowed.
     EXPECT_TRUE(viewer.suppressNextRelease);
     mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
@@ -804,26 +802,24 @@ TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
     // A double-click on empty canvas selects nothing.
     mouse(QEvent::MouseButtonDblClick, {300, 300}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {300, 300}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+    EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty());
 }
 
 // A segment selection left from a lasso or a branch gives way to a plain
 // press, so that the next edit reaches what the press picked.
 TEST_F(CanvasInput, APlainPressReplacesASegmentSelection) {
     setUpLayers(
-        *director,
-        {{{0, {discFigure(5, {0, 0}, 40, Qt::red), discFigure(6, {300, 0}, 40, Qt::blue)}}}});
-    director->tools().activeTool = ToolId::Move;
-    director->selection().selectedSegmentPairs = {{6, 1}};
+        *hub, {{{0, {discFigure(5, {0, 0}, 40, Qt::red), discFigure(6, {300, 0}, 40, Qt::blue)}}}});
+    hub->tools().activeTool = ToolId::Move;
+    hub->selection().selectedSegmentPairs = {{6, 1}};
     drag({{0, 0}});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
-    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{5});
+    EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty());
     // Shift adds a figure and keeps what was selected.
-    director->selection().selectedSegmentPairs = {{5, 1}};
+    hub->selection().selectedSegmentPairs = {{5, 1}};
     drag({{300, 0}}, Qt::ShiftModifier);
-    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{5, 6}));
-    EXPECT_EQ(director->selection().selectedSegmentPairs,
-              (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(hub->selection().selectedFigureIds, (std::vector<int>{5, 6}));
+    EXPECT_EQ(hub->selection().selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
 }
 
 TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFirst) {
@@ -831,34 +827,33 @@ TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFir
     turned.rotation = 30;
     Figure upright = turned;
     upright.rotation = 0;
-    setUpLayers(*director, {{{0, {turned}}, {4, {upright}}, {8, {turned}}}});
-    director->selection().selectedFrames = {0, 4, 8};
-    director->tools().activeTool = ToolId::Move;
+    setUpLayers(*hub, {{{0, {turned}}, {4, {upright}}, {8, {turned}}}});
+    hub->selection().selectedFrames = {0, 4, 8};
+    hub->tools().activeTool = ToolId::Move;
     drag({{0, 0}});
     const std::size_t undos = undoCount();
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
     for (const int frame : {0, 4, 8})
-        EXPECT_EQ(director->layers[0].frames[frame].figures[0].rotation, 0.0) << frame;
+        EXPECT_EQ(hub->layers[0].frames[frame].figures[0].rotation, 0.0) << frame;
     EXPECT_EQ(undoCount(), undos + 1) << "the two turned keys, one step";
-    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty()) << "the reset was the action";
+    EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty()) << "the reset was the action";
     // Upright everywhere, the next double-click selects the segment.
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(director->selection().selectedSegmentPairs,
-              (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(hub->selection().selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
     EXPECT_EQ(undoCount(), undos + 1);
     Undo::instance()->undoIt();
-    EXPECT_EQ(director->layers[0].frames[8].figures[0].rotation, 30.0);
+    EXPECT_EQ(hub->layers[0].frames[8].figures[0].rotation, 30.0);
 }
 
 TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
-    setUpLayers(*director, {{{0, {}}}});
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
+    setUpLayers(*hub, {{{0, {}}}});
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 4;
     slot.color = Qt::blue;
     slot.filled = false;
-    director->tools().setActiveTool(ToolId::Line);
+    hub->tools().setActiveTool(ToolId::Line);
     const auto vectorOf = [this](std::size_t index) {
         const Segment& s = key().figures.front().segments.at(index);
         return QPointF(s.dx, s.dy);
@@ -874,19 +869,19 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     ASSERT_EQ(figure.segments.size(), 1u);
     EXPECT_EQ(figure.segments[0].id, 1);
     EXPECT_TRUE(same(vectorOf(0), {100, 0}));
-    EXPECT_EQ(director->selection().selectedSegment, 1);
+    EXPECT_EQ(hub->selection().selectedSegment, 1);
     EXPECT_EQ(undoCount(), 1u);
 
     // The next one grows from the selected segment's end, in the figure's
     // units: at scale 2 that end is at (200, 0) and half the drag is stored.
-    director->layers[0].frames[0].figures[0].scale = 2;
+    hub->layers[0].frames[0].figures[0].scale = 2;
     drag({{50, 50}, {200, 100}});
     ASSERT_EQ(figure.segments.size(), 2u);
     EXPECT_EQ(figure.segments[1].parent, 1);
     EXPECT_TRUE(same(vectorOf(1), {0, 50}));
     EXPECT_EQ(figure.segments[1].thickness, 1) << "the slot's width over the figure's";
     EXPECT_FALSE(figure.segments[1].useSegmentColor) << "the figure's own colour";
-    EXPECT_EQ(director->selection().selectedSegment, 2);
+    EXPECT_EQ(hub->selection().selectedSegment, 2);
     EXPECT_EQ(undoCount(), 2u);
 
     // Less than half a unit is a click: nothing is made.
@@ -894,9 +889,9 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     EXPECT_EQ(figure.segments.size(), 2u);
 
     // A circle with nothing but the figure selected is a filled root ellipse.
-    director->tools().setActiveTool(ToolId::Circle);
-    director->selection().selectedFigureIds = {figure.id};
-    director->selection().selectedSegment = -1;
+    hub->tools().setActiveTool(ToolId::Circle);
+    hub->selection().selectedFigureIds = {figure.id};
+    hub->selection().selectedSegment = -1;
     slot.filled = true;
     slot.fill.paint = GradientData::fromColor(Qt::yellow);
     // A press beside the figure keeps the selection.
@@ -910,21 +905,21 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     EXPECT_TRUE(same(vectorOf(2), {0, -40}));
 
     // Inheriting, a line from the plain ellipse copies its width and colour.
-    Segment& plain = director->layers[0].frames[0].figures[0].segments[2];
+    Segment& plain = hub->layers[0].frames[0].figures[0].segments[2];
     plain.thickness = 0.25;
     plain.useSegmentColor = true;
     plain.setColor(Qt::red);
-    director->tools().setActiveTool(ToolId::Line);
-    director->selection().selectedFigureIds = {figure.id};
-    director->selection().selectedSegment = 3;
-    director->canvasInput().topBarSegmentInheritChanged(true);
+    hub->tools().setActiveTool(ToolId::Line);
+    hub->selection().selectedFigureIds = {figure.id};
+    hub->selection().selectedSegment = 3;
+    hub->canvasInput().topBarSegmentInheritChanged(true);
     drag({{300, 300}, {30, -80}});
-    director->canvasInput().topBarSegmentInheritChanged(false);
+    hub->canvasInput().topBarSegmentInheritChanged(false);
     ASSERT_EQ(figure.segments.size(), 4u);
     EXPECT_EQ(figure.segments[3].thickness, 0.25);
     EXPECT_EQ(figure.segments[3].effectiveColor(), QColor(Qt::red));
     EXPECT_EQ(figure.segments[3].type, int(Segment::Line));
-    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
+    hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 // A body disc with an arm hanging from its bottom and a hand below the arm.
@@ -971,9 +966,9 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
     for (const Case& c : cases) {
         Figure figure = armedDisc();
         figure.segments[1].isStatic = c.armStatic;
-        setUpLayers(*director, {{{0, {figure}}}});
+        setUpLayers(*hub, {{{0, {figure}}}});
         Undo::instance()->clear();
-        director->tools().activeTool = ToolId::Move;
+        hub->tools().activeTool = ToolId::Move;
         drag(c.drag, c.modifiers);
         const Figure& moved = key().figures.front();
         EXPECT_NEAR(moved.location.x(), c.location.x(), 0.5) << c.name;
@@ -984,10 +979,10 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         EXPECT_NEAR(moved.segments[2].dx, c.hand.x(), 0.5) << c.name;
         EXPECT_NEAR(moved.segments[2].dy, c.hand.y(), 0.5) << c.name;
         EXPECT_NEAR(moved.rotation, c.rotation, 0.5) << c.name;
-        EXPECT_FALSE(director->canvasInput().canvasDragActive) << c.name;
+        EXPECT_FALSE(hub->canvasInput().canvasDragActive) << c.name;
         // A drag that changed the figure is one undo step.
         ASSERT_EQ(undoCount(), 1u) << c.name;
-        EXPECT_TRUE(director->modified) << c.name;
+        EXPECT_TRUE(hub->modified) << c.name;
         Undo::instance()->undoIt();
         EXPECT_EQ(key().figures.front().location, figure.location) << c.name;
         EXPECT_NEAR(key().figures.front().segments[1].dy, 60, 1e-6) << c.name;
@@ -995,11 +990,11 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
 }
 
 TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
+    auto* pen = dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen));
     ASSERT_TRUE(pen);
-    director->tools().setActiveTool(ToolId::Pen);
+    hub->tools().setActiveTool(ToolId::Pen);
     // Handles pulled by hand stay; auto curve would replace them at release.
-    director->toolSettings().penAutoCurveToggled(false);
+    hub->toolSettings().penAutoCurveToggled(false);
     const auto returnKey = [this] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &press);
@@ -1031,38 +1026,38 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
     const DrawingStroke& closed = key().figures.back().segments.front().drawingStrokes.front();
     EXPECT_TRUE(closed.closed);
     EXPECT_EQ(closed.cubics.size(), 3u);
-    director->toolSettings().penAutoCurveToggled(true);
+    hub->toolSettings().penAutoCurveToggled(true);
 }
 
 TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
-    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->playback().onTweenFrame = true;
-    director->tools().activeTool = ToolId::Edit;
+    setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    hub->playback().onTweenFrame = true;
+    hub->tools().activeTool = ToolId::Edit;
     const double pixel = 1 / viewer.zoomProduct();
     viewer.handleLists.tweenHandleMarks = {{{0, 0}, 1, 5, false}, {{0, 0}, 2, 5, true}};
     // Beyond reach: the in-between's cell is selected instead.
     mouse(QEvent::MouseButtonPress, {13 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
     // Within reach the later of two equally near handles wins.
-    director->playback().onTweenFrame = true;
+    hub->playback().onTweenFrame = true;
     mouse(QEvent::MouseButtonPress, {11 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selection().selectedSegment, 2);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
+    EXPECT_EQ(hub->selection().selectedSegment, 2);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{5});
     // The tween tool does not pick handles.
-    director->selection().selectedSegment = -1;
-    director->tools().activeTool = ToolId::Tween;
-    director->playback().onTweenFrame = true;
+    hub->selection().selectedSegment = -1;
+    hub->tools().activeTool = ToolId::Tween;
+    hub->playback().onTweenFrame = true;
     mouse(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selection().selectedSegment, -1);
-    director->playback().onTweenFrame = false;
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
+    hub->playback().onTweenFrame = false;
 }
 
 TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     drag({{-100, 0}, {0, 0}, {100, 0}});
-    director->tools().activeTool = ToolId::Eraser;
-    director->toolSettings().eraserThickness = 10;
-    director->toolSettings().eraserStabilization = 100; // a 40-unit string
+    hub->tools().activeTool = ToolId::Eraser;
+    hub->toolSettings().eraserThickness = 10;
+    hub->toolSettings().eraserStabilization = 100; // a 40-unit string
     const std::size_t pieces = onlyStroke().cubics.size();
     mouse(QEvent::MouseButtonPress, {50, -60}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseMove, {50, -20}, Qt::NoButton, Qt::LeftButton);
@@ -1071,8 +1066,8 @@ TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
     // shows where the eraser is.
     EXPECT_EQ(key().figures.front().segments.front().drawingStrokes.size(), 1u);
     EXPECT_EQ(onlyStroke().cubics.size(), pieces);
-    EXPECT_TRUE(director->canvasInput().eraserStabilizer.active);
-    EXPECT_NEAR(director->canvasInput().eraserStabilizer.position.y(), -30, 1e-6);
+    EXPECT_TRUE(hub->canvasInput().eraserStabilizer.active);
+    EXPECT_NEAR(hub->canvasInput().eraserStabilizer.position.y(), -30, 1e-6);
     QImage overlay(viewer.size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     QPainter painter(&overlay);
@@ -1082,14 +1077,14 @@ TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
     EXPECT_GT(qAlpha(overlay.pixel(lag.toPoint())), 0) << "the lag marker";
     // The release draws the eraser in to the pointer.
     mouse(QEvent::MouseButtonRelease, {50, 10}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(director->canvasInput().eraserStabilizer.active);
+    EXPECT_FALSE(hub->canvasInput().eraserStabilizer.active);
     EXPECT_GT(key().figures.front().segments.front().drawingStrokes.size(), 1u);
-    director->toolSettings().eraserStabilization = 0;
+    hub->toolSettings().eraserStabilization = 0;
 }
 
 TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
-    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->tools().activeTool = ToolId::Edit;
+    setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    hub->tools().activeTool = ToolId::Edit;
     LookPad& pad = viewer.handleLists.lookPad;
     pad = LookPad{true, {100, 0}, 30, 15, 120, 120, 5, 1};
     // A press outside the pad's ellipse is not the pad's.
@@ -1099,15 +1094,15 @@ TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
 
     mouse(QEvent::MouseButtonPress, {100, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(viewer.lookTargetDragging);
-    EXPECT_TRUE(director->clipChanges().lookPreview.present);
+    EXPECT_TRUE(hub->clipChanges().lookPreview.present);
     // Half way to the rim is half the range; beyond the rim is the rim.
     for (const auto& [x, offset] : {std::pair{115.0, 60.0}, std::pair{190.0, 120.0}}) {
         mouse(QEvent::MouseMove, {x, 0}, Qt::NoButton, Qt::LeftButton);
-        EXPECT_NEAR(director->clipChanges().lookPreview.offset.x(), offset, 1e-6) << x;
+        EXPECT_NEAR(hub->clipChanges().lookPreview.offset.x(), offset, 1e-6) << x;
     }
     mouse(QEvent::MouseButtonRelease, {100, -15}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(viewer.lookTargetDragging);
-    EXPECT_FALSE(director->clipChanges().lookPreview.present);
+    EXPECT_FALSE(hub->clipChanges().lookPreview.present);
     const QPointF set = key().figures.front().segments.front().lookOffset();
     EXPECT_NEAR(set.x(), 0, 1e-6);
     EXPECT_NEAR(set.y(), -120, 1e-6);
@@ -1115,9 +1110,9 @@ TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
 }
 
 TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     drag({{-200, 0}, {0, 0}, {200, 0}});
-    director->tools().activeTool = ToolId::Width;
+    hub->tools().activeTool = ToolId::Width;
     std::vector<QPointF> section;
     QPointF nearest;
     struct Case {
@@ -1129,7 +1124,7 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
     for (const Case& c : {Case{{0, 10}, 40, true, -40, 40}, Case{{190, 5}, 40, true, 150, 200},
                           Case{{0, 60}, 40, false, 0, 0}}) {
         SCOPED_TRACE(c.point.x());
-        ASSERT_EQ(director->canvasInput().sculptWidthPreview(c.point, c.radius, section, nearest),
+        ASSERT_EQ(hub->canvasInput().sculptWidthPreview(c.point, c.radius, section, nearest),
                   c.found);
         if (!c.found)
             continue;
@@ -1142,7 +1137,7 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
 }
 
 TEST_F(CanvasInput, AWidthDragLocksItsTargetAndDraggingBackRestoresTheWidths) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     drag({{-200, 0}, {0, 0}, {200, 0}});
     const auto widths = [this] {
         double least = 1e9, most = 0;
@@ -1155,7 +1150,7 @@ TEST_F(CanvasInput, AWidthDragLocksItsTargetAndDraggingBackRestoresTheWidths) {
     };
     const auto drawn = widths();
     const std::size_t entries = undoCount();
-    director->tools().activeTool = ToolId::Width;
+    hub->tools().activeTool = ToolId::Width;
 
     // Far from every stroke the drag finds nothing to lock and leaves no step.
     drag({{0, -200}, {0, -150}});
@@ -1179,12 +1174,12 @@ TEST_F(CanvasInput, AWidthDragLocksItsTargetAndDraggingBackRestoresTheWidths) {
 }
 
 TEST_F(CanvasInput, SculptStepsWaitUntilTheirTravelAddsUpToThreeUnits) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     drag({{-200, 0}, {0, 0}, {200, 0}});
     const DrawingStroke drawn = onlyStroke();
     const std::size_t entries = undoCount();
-    director->tools().activeTool = ToolId::Sculpt;
-    director->toolSettings().sculptMode = SculptGrab;
+    hub->tools().activeTool = ToolId::Sculpt;
+    hub->toolSettings().sculptMode = SculptGrab;
 
     drag({{0, 0}, {0, 1}, {0, 2}});
     EXPECT_EQ(onlyStroke().cubics, drawn.cubics) << "1 + 4 squared units stay below the gate";

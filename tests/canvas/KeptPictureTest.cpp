@@ -95,59 +95,57 @@ Figure maskedDisc(int id, QPointF centre) {
 
 // The current layer's keys at 0, 10 and 20, the playhead on 10 with an
 // onion skin on each side.
-void showOnionSkins(Director& director) {
-    LayerKeys& keys = director.layers[1].frames;
+void showOnionSkins(Director& hub) {
+    LayerKeys& keys = hub.layers[1].frames;
     keys[20].figures = {discFigure(41, {0, 300}, 90, QColor(60, 200, 120))};
     std::swap(keys[0], keys[10]);
-    director.frames().invalidateCaches();
-    director.playback().playhead = director.playback().currentKey = 10;
-    DisplayService& display = director.display();
+    hub.frames().invalidateCaches();
+    hub.playback().playhead = hub.playback().currentKey = 10;
+    DisplayService& display = hub.display();
     display.onionSourceMode = 0;
     display.showPrevOnions = display.showNextOnions = true;
     display.prevOnionCount = display.nextOnionCount = 1;
 }
 
-void selectDisc(Director& director, int id) {
-    director.selection().selectedFigureIds = {id};
-    director.selection().selectedFrames = {0};
+void selectDisc(Director& hub, int id) {
+    hub.selection().selectedFigureIds = {id};
+    hub.selection().selectedFrames = {0};
 }
 
 // Disc 13 of the current layer between a disc of the layer below and one of
 // the layer above, both overlapping its box, and a disc of its own layer over
 // it that reaches out of the box.
-void layDiscsOverDisc13(Director& director) {
-    director.layers[0].frames[0].figures = {discFigure(1, {-170, -40}, 90, QColor(220, 30, 30))};
-    director.layers[2].frames[0].figures = {discFigure(2, {-40, 50}, 80, QColor(30, 200, 30))};
-    director.layers[1].frames[0].figures.push_back(
-        discFigure(60, {-90, -90}, 75, QColor(240, 140, 20)));
-    director.frames().invalidateCaches();
-    selectDisc(director, 13);
+void layDiscsOverDisc13(Director& hub) {
+    hub.layers[0].frames[0].figures = {discFigure(1, {-170, -40}, 90, QColor(220, 30, 30))};
+    hub.layers[2].frames[0].figures = {discFigure(2, {-40, 50}, 80, QColor(30, 200, 30))};
+    hub.layers[1].frames[0].figures.push_back(discFigure(60, {-90, -90}, 75, QColor(240, 140, 20)));
+    hub.frames().invalidateCaches();
+    selectDisc(hub, 13);
 }
 
 // The same between the current layer's onion skins, the other layers held
 // over the shown frame.
-void layDiscsOverDisc13AmidOnionSkins(Director& director) {
-    layDiscsOverDisc13(director);
-    showOnionSkins(director);
+void layDiscsOverDisc13AmidOnionSkins(Director& hub) {
+    layDiscsOverDisc13(hub);
+    showOnionSkins(hub);
     for (const int layer : {0, 2})
-        director.layers[std::size_t(layer)].frames[20] =
-            director.layers[std::size_t(layer)].frames[0];
-    director.frames().invalidateCaches();
-    director.selection().selectedFrames = {10};
+        hub.layers[std::size_t(layer)].frames[20] = hub.layers[std::size_t(layer)].frames[0];
+    hub.frames().invalidateCaches();
+    hub.selection().selectedFrames = {10};
 }
 
 // The disc of another layer moved and recoloured, with the notice its edit sends.
-void editDiscOfLayer(Director& director, int layer) {
-    Figure& disc = director.layers[std::size_t(layer)].frames[0].figures.front();
+void editDiscOfLayer(Director& hub, int layer) {
+    Figure& disc = hub.layers[std::size_t(layer)].frames[0].figures.front();
     disc = discFigure(disc.id, {-60, 10}, 85, QColor(140, 40, 160));
-    director.frames().invalidateCaches();
+    hub.frames().invalidateCaches();
     tellSceneChange(
         {SceneChange::OnionSkins | SceneChange::InkMeshes, disc.id, -1, -1, {}, layer, 0, 19});
 }
 
 // A scene effect's particle over the whole scene, with the effects preview on.
-void showParticles(Director& director, Viewer& viewer) {
-    director.display().showSceneFx = true;
+void showParticles(Director& hub, Viewer& viewer) {
+    hub.display().showSceneFx = true;
     viewer.fxPreviewShown = true;
     sceneFxEvaluator() = [](const SceneFx&, int, int, std::vector<ParticleBatch>& batches) {
         ParticleInstance particle;
@@ -162,7 +160,7 @@ void showParticles(Director& director, Viewer& viewer) {
     fx.kind = SceneFx::Particles;
     fx.particleEmitterId = 1;
     fx.particleRenderPlacement = 0;
-    director.propKeyframes.sceneFxKeys[0] = {fx};
+    hub.propKeyframes.sceneFxKeys[0] = {fx};
 }
 
 struct Change {
@@ -177,13 +175,13 @@ struct Change {
 class KeptPicture : public ::testing::TestWithParam<Change> {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        setUpLayers(*director, discRows());
-        director->currentLayer = 1;
-        director->tools().activeTool = ToolId::Move;
-        director->selection().selectedFigureIds.clear();
-        director->selection().selectedSegment = -1;
-        DisplayService& display = director->display();
+        hub = Director::instance();
+        setUpLayers(*hub, discRows());
+        hub->currentLayer = 1;
+        hub->tools().activeTool = ToolId::Move;
+        hub->selection().selectedFigureIds.clear();
+        hub->selection().selectedSegment = -1;
+        DisplayService& display = hub->display();
         display.showOverlays = true;
         display.showPrevOnions = display.showNextOnions = false;
         display.onionSourceMode = 1;
@@ -191,13 +189,13 @@ protected:
         ready = showCanvas(viewer, QSize(480, 300));
     }
     void TearDown() override {
-        director->playback().playing = false;
+        hub->playback().playing = false;
         viewer.showCameraPreview(false);
-        director->display().showPrevOnions = director->display().showNextOnions = false;
-        director->display().onionSourceMode = 1;
-        director->display().showSceneFx = false;
+        hub->display().showPrevOnions = hub->display().showNextOnions = false;
+        hub->display().onionSourceMode = 1;
+        hub->display().showSceneFx = false;
         sceneFxEvaluator() = nullptr;
-        director->propKeyframes.sceneFxKeys.clear();
+        hub->propKeyframes.sceneFxKeys.clear();
     }
 
     // Paints until the onion composite is complete and the picture kept.
@@ -211,7 +209,7 @@ protected:
         paintCanvas(viewer);
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     bool ready = false;
 };
@@ -221,11 +219,11 @@ TEST_P(KeptPicture, PaintsWhatAWholePaintPaints) {
     const Change& row = GetParam();
     // The scenes are laid out by hand, with no notice to the canvas.
     if (row.scene) {
-        row.scene(*director, viewer);
+        row.scene(*hub, viewer);
         viewer.invalidateOnionSkins();
     }
     paintUntilKept();
-    row.change(*director, viewer);
+    row.change(*hub, viewer);
     paintCanvas(viewer);
     EXPECT_EQ(viewer.keptPaintMode, row.expected);
     // A whole paint may take a few to bring the onion composite back.

@@ -54,7 +54,7 @@ protected:
         return covered / perUnit;
     }
     QImage paint(const Figure& figure) {
-        setUpLayers(*director, {{{0, {figure}}}});
+        setUpLayers(*hub, {{{0, {figure}}}});
         return paintSettled(viewer);
     }
 };

@@ -38,15 +38,15 @@ namespace {
 class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        director->display().highQuality = true;
-        director->display().showSceneFx = true;
+        hub = Director::instance();
+        hub->display().highQuality = true;
+        hub->display().showSceneFx = true;
         // The second figure is translucent: its colour carries the alpha.
         Figure translucent = discFigure(2, QPointF(400, 0), 150, QColor(30, 30, 200));
         translucent.setColor(QColor(30, 30, 200, 128));
         std::map<int, std::vector<Figure>> keys;
         keys[0] = {discFigure(1, QPointF(-400, 0), 150, QColor(200, 30, 30)), translucent};
-        setUpLayers(*director, {keys});
+        setUpLayers(*hub, {keys});
         ready = showCanvas(viewer, QSize(320, 200));
         viewer.setExportScale(0.25);
     }
@@ -57,7 +57,7 @@ protected:
                       int(1080 * scale / 2 + scene.y() * scale));
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Viewer viewer;
     bool ready = false;
 };
@@ -81,7 +81,7 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     std::map<int, std::vector<Figure>> keys;
     keys[0] = {manyStrokes(1, QPointF(-400, -150)), manyStrokes(2, QPointF(150, 40))};
     keys[4] = {discFigure(3, QPointF(0, 0), 200, QColor(20, 160, 60))};
-    setUpLayers(*director, {keys});
+    setUpLayers(*hub, {keys});
     viewer.setExportScale(0.5);
     const int start = viewer.renderer.inkCounters.uploads;
     viewer.renderExportFrame(0, true, false, false);
@@ -127,7 +127,7 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     strokes[31].filled = true;
     std::map<int, std::vector<Figure>> keys;
     keys[0] = {figure, manyStrokes(2, QPointF(100, 40))};
-    setUpLayers(*director, {keys});
+    setUpLayers(*hub, {keys});
     viewer.setExportScale(0.5);
 
     Viewer::ProgramPtr plain = std::move(viewer.renderer.inkPlainProgram);
@@ -223,7 +223,7 @@ TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
     std::map<int, std::vector<Figure>> keys;
     keys[0] = {discFigure(1, QPointF(-300, 0), 220, QColor(200, 40, 40)),
                manyStrokes(2, QPointF(-500, -250)), manyStrokes(3, QPointF(60, 20))};
-    setUpLayers(*director, {keys});
+    setUpLayers(*hub, {keys});
     const auto frameAt = [&](int samples, double scale) {
         viewer.exportSamplesAsked = samples;
         viewer.setExportScale(scale);
@@ -319,12 +319,12 @@ TEST_F(OffscreenRender, ATranslucentClipExportsAsOnePicture) {
         figure.setColor(QColor(0, 0, 0, c.figureAlpha));
         figure.segments = {limb};
         figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
-        setUpLayers(*director, {{{0, {figure}}}});
-        director->groups = {clip};
+        setUpLayers(*hub, {{{0, {figure}}}});
+        hub->groups = {clip};
 
         viewer.renderExportFrame(0, true, true, true);
         const QImage image = viewer.exportImage;
-        director->groups.clear();
+        hub->groups.clear();
         ASSERT_FALSE(image.isNull()) << viewer.lastExportError.toStdString();
         // Premultiplied: the blue alone at both alphas, none of the red under it.
         const int alpha = 128 * c.figureAlpha / 255;
@@ -346,8 +346,7 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     const bool rendering = viewer.exportRendering;
     viewer.renderExportFrame(0, true, false, false);
     ASSERT_FALSE(viewer.exportImage.isNull());
-    const QColor background =
-        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
+    const QColor background = hub->sceneKeys().getResolvedSceneState(0).background.firstColor();
     const QRgb corner = viewer.exportImage.pixel(2, 2);
     EXPECT_NEAR(qRed(corner), background.red(), 2);
     EXPECT_NEAR(qGreen(corner), background.green(), 2);
@@ -361,13 +360,13 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
 
 TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     ASSERT_TRUE(ready);
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
-    const QPixmap thumbnail = director->exports().renderFrameThumbnail(0);
-    director->viewer = previous;
+    Viewer* previous = hub->viewer;
+    hub->viewer = &viewer;
+    const QPixmap thumbnail = hub->exports().renderFrameThumbnail(0);
+    hub->viewer = previous;
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_EQ(thumbnail.height(), 72);
-    EXPECT_TRUE(director->display().highQuality);
+    EXPECT_TRUE(hub->display().highQuality);
     EXPECT_FALSE(viewer.thumbnailMode);
 }
 
@@ -375,19 +374,19 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
 // the canvas then paints at its own quality, not at the thumbnail's.
 TEST_F(OffscreenRender, AThumbnailBeforeTheFirstPaintLeavesTheCanvasAtItsQuality) {
     ASSERT_TRUE(ready);
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
+    Viewer* previous = hub->viewer;
+    hub->viewer = &viewer;
     // The canvas lets everything go as when Qt remakes its context: as
     // before its first paint.
     emit viewer.context()->aboutToBeDestroyed();
-    ASSERT_FALSE(director->exports().renderFrameThumbnail(0).isNull());
+    ASSERT_FALSE(hub->exports().renderFrameThumbnail(0).isNull());
     paintCanvas(viewer);
     EXPECT_FALSE(viewer.lowQualityCanvasFbo) << "no low-quality target at high quality";
     viewer.makeCurrent();
     viewer.ensureFigureTargets();
     EXPECT_GT(viewer.figurePassSamples, 0) << "figures drawn alone are multisampled";
     viewer.doneCurrent();
-    director->viewer = previous;
+    hub->viewer = previous;
 }
 
 // Thumbnails and exports come out the same whether their targets are made
@@ -400,15 +399,15 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     glow.kind = FigureFx::Glow;
     glow.glowBlurRadius = 30;
     glowing.fxStack = {glow};
-    director->layers.front().frames.at(0).figures.push_back(glowing);
+    hub->layers.front().frames.at(0).figures.push_back(glowing);
     LayerFxKey faded;
     faded.stackOpacity = 0.75;
-    director->layers.front().fxKeys[0] = faded;
+    hub->layers.front().fxKeys[0] = faded;
     // An idle prebuild may already hold the key as it was.
-    director->frames().invalidateCaches();
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
-    const auto thumbnail = [&] { return director->exports().renderFrameThumbnail(0).toImage(); };
+    hub->frames().invalidateCaches();
+    Viewer* previous = hub->viewer;
+    hub->viewer = &viewer;
+    const auto thumbnail = [&] { return hub->exports().renderFrameThumbnail(0).toImage(); };
     const auto exported = [&] {
         viewer.renderExportFrame(0, true, false, true);
         return viewer.exportImage.copy();
@@ -433,7 +432,7 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     EXPECT_EQ(exported(), firstExport) << "after the targets went";
     viewer.releaseOffscreenTargets();
     EXPECT_EQ(thumbnail(), firstThumbnail) << "after the targets went";
-    director->viewer = previous;
+    hub->viewer = previous;
 }
 
 TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayers) {
@@ -450,9 +449,9 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
     EXPECT_GT(white, 0);
     EXPECT_EQ(mask.pixel(960 - 400, 540), 0xFFFFFFFFu);
     EXPECT_EQ(mask.pixel(960, 540), 0u);
-    director->layers.front().visible = false;
+    hub->layers.front().visible = false;
     const QImage hidden = viewer.drawBucketMaskOnImage(0, 0, true);
-    director->layers.front().visible = true;
+    hub->layers.front().visible = true;
     EXPECT_EQ(hidden.pixel(960 - 400, 540), 0u);
     EXPECT_FALSE(viewer.exportRendering);
 }
@@ -468,13 +467,13 @@ TEST_F(OffscreenRender, TheBucketFillsFromTheRenderedFrameWhenLineworkHasNoOutli
     brushed.brush.edit().brushIndex = 1;
     std::map<int, std::vector<Figure>> keys;
     keys[0] = {ring, brushed};
-    setUpLayers(*director, {keys});
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
-    ToolSettingsService& settings = director->toolSettings();
+    setUpLayers(*hub, {keys});
+    Viewer* previous = hub->viewer;
+    hub->viewer = &viewer;
+    ToolSettingsService& settings = hub->toolSettings();
     settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(Qt::red);
-    CanvasInputService& canvasInput = director->canvasInput();
-    Frame& key = director->layers.front().frames.at(0);
+    CanvasInputService& canvasInput = hub->canvasInput();
+    Frame& key = hub->layers.front().frames.at(0);
 
     settings.bucketHairlines = false;
     EXPECT_FALSE(canvasInput.bucketFill({0, 300})) << "the ring has no width";
@@ -482,14 +481,14 @@ TEST_F(OffscreenRender, TheBucketFillsFromTheRenderedFrameWhenLineworkHasNoOutli
     const bool filled = canvasInput.bucketFill({0, 300});
     const bool leaked = canvasInput.bucketFill({0, -200});
     settings.bucketHairlines = false;
-    director->viewer = previous;
+    hub->viewer = previous;
     EXPECT_FALSE(canvasInput.renderingBucketMask);
     ASSERT_TRUE(filled);
     EXPECT_FALSE(leaked);
     ASSERT_EQ(key.figures.size(), 3u);
     const Figure& made = key.figures.back();
     const std::vector<DrawingStroke> inScene =
-        drawingStrokesInWorld(made, made.segments.front(), director->utilities);
+        drawingStrokesInWorld(made, made.segments.front(), hub->utilities);
     ASSERT_EQ(inScene.size(), 1u);
     QRectF bounds;
     for (const ThickCubic& cubic : inScene.front().cubics)
@@ -542,8 +541,8 @@ protected:
     }
     void TearDown() override {
         sceneFxEvaluator() = nullptr;
-        director->propKeyframes.sceneFxKeys.clear();
-        director->frames().invalidateCaches();
+        hub->propKeyframes.sceneFxKeys.clear();
+        hub->frames().invalidateCaches();
         viewer.thumbnailMode = false;
     }
 };
@@ -551,8 +550,7 @@ protected:
 TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     ASSERT_TRUE(ready);
     const QColor magenta(255, 0, 255), red(200, 30, 30), green(0, 255, 0);
-    const QColor background =
-        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
+    const QColor background = hub->sceneKeys().getResolvedSceneState(0).background.firstColor();
     struct Case {
         const char* name;
         std::vector<SceneFx> stack;
@@ -570,13 +568,13 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->propKeyframes.sceneFxKeys[0] = c.stack;
-        director->frames().invalidateCaches();
-        director->display().showSceneFx = !c.hiddenThumbnail;
+        hub->propKeyframes.sceneFxKeys[0] = c.stack;
+        hub->frames().invalidateCaches();
+        hub->display().showSceneFx = !c.hiddenThumbnail;
         viewer.thumbnailMode = c.hiddenThumbnail;
         viewer.renderExportFrame(0, true, false, false);
         viewer.thumbnailMode = false;
-        director->display().showSceneFx = true;
+        hub->display().showSceneFx = true;
         ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
         for (const auto& [point, colour] :
              {std::pair{QPointF(0, 0), c.middle}, {QPointF(-400, 0), c.disc}}) {
@@ -591,8 +589,8 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
 TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);
-    director->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
-    director->frames().invalidateCaches();
+    hub->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
+    hub->frames().invalidateCaches();
     viewer.renderExportFrame(0, true, false, true);
     ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
     EXPECT_TRUE(viewer.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
@@ -722,10 +720,10 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
         keys[n] = {
             discFigure(1, QPointF(-600 + 170 * n, 40 * n), 130, QColor(200, 30 + 30 * n, 30)),
             manyStrokes(2, QPointF(-300, -200 + 25 * n))};
-    setUpLayers(*director, {keys});
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
-    const auto thumbnail = [&] { return director->exports().renderFrameThumbnail(2).toImage(); };
+    setUpLayers(*hub, {keys});
+    Viewer* previous = hub->viewer;
+    hub->viewer = &viewer;
+    const auto thumbnail = [&] { return hub->exports().renderFrameThumbnail(2).toImage(); };
 
     struct Case {
         const char* name;
@@ -744,9 +742,9 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto setEffects = [&](int n) {
-            director->propKeyframes.sceneFxKeys[0] =
+            hub->propKeyframes.sceneFxKeys[0] =
                 c.everyOtherFrame && n % 2 == 0 ? std::vector<SceneFx>{} : c.effects;
-            director->frames().invalidateCaches();
+            hub->frames().invalidateCaches();
         };
         viewer.releaseOffscreenTargets();
         std::vector<QImage> alone;
@@ -786,7 +784,7 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
             EXPECT_EQ(arrived[std::size_t(n)], alone[std::size_t(n)]) << "frame " << n;
         EXPECT_EQ(thumbnailBetween, thumbnailAlone);
     }
-    director->viewer = previous;
+    hub->viewer = previous;
 }
 
 // A thumbnail looks like its frame scaled down, whether the raster painter
@@ -797,7 +795,7 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
 // thumbnail is also that close to the GL passes' thumbnail of its frame.
 TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
     ASSERT_TRUE(ready);
-    std::vector<Figure>& figures = director->layers.front().frames.at(0).figures;
+    std::vector<Figure>& figures = hub->layers.front().frames.at(0).figures;
     Figure ring = discFigure(3, QPointF(0, -250), 160, QColor(240, 200, 40));
     ring.segments.front().filled = false;
     ring.segments.front().thickness = 1;
@@ -806,32 +804,32 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
     figures.push_back(limbFigure(4, QPointF(-700, 350), QPointF(900, -120), 45, Qt::darkGreen));
     figures.push_back(limbFigure(5, QPointF(300, 300), QPointF(250, 90), 12, QColor(90, 20, 120)));
     const std::vector<Figure> plain = figures;
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
+    Viewer* previous = hub->viewer;
+    hub->viewer = &viewer;
     const auto thumbnail = [&] {
         viewer.releaseOffscreenTargets();
-        director->frames().invalidateCaches();
-        const QImage picture = director->exports().renderFrameThumbnail(0).toImage();
+        hub->frames().invalidateCaches();
+        const QImage picture = hub->exports().renderFrameThumbnail(0).toImage();
         EXPECT_FALSE(picture.isNull()) << viewer.lastExportError.toStdString();
         return picture;
     };
     // An empty faded layer on top sends the same frame through the GL passes.
     const auto throughGL = [&] {
-        director->layers.emplace_back();
-        director->layers.back().frames[0] = Frame();
+        hub->layers.emplace_back();
+        hub->layers.back().frames[0] = Frame();
         LayerFxKey faded;
         faded.stackOpacity = 0.5;
-        director->layers.back().fxKeys[0] = faded;
+        hub->layers.back().fxKeys[0] = faded;
         const QImage picture = thumbnail();
         EXPECT_TRUE(viewer.exportSceneFbo);
-        director->layers.pop_back();
+        hub->layers.pop_back();
         return picture;
     };
     const auto scaledDown = [&] {
-        director->display().highQuality = false;
+        hub->display().highQuality = false;
         viewer.setExportScale(4 * 72.0 / 1080);
         viewer.renderExportFrame(0, true, false, false);
-        director->display().highQuality = true;
+        hub->display().highQuality = true;
         EXPECT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
         return halved(halved(viewer.exportImage));
     };
@@ -883,8 +881,7 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
         // Scene points whose pixel shows that colour (the background's when invalid).
         std::vector<std::pair<QPointF, QColor>> probes = {};
     };
-    const QColor background =
-        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
+    const QColor background = hub->sceneKeys().getResolvedSceneState(0).background.firstColor();
     const std::vector<Case> cases = {
         {"limbs and discs, one translucent", {}, 1.0, {}, false, false},
         {"a gradient background", {}, 1.0, {}, true, false},
@@ -913,11 +910,11 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
         figures.insert(figures.end(), c.added.begin(), c.added.end());
         LayerFxKey faded;
         faded.stackOpacity = c.layerOpacity;
-        director->layers.front().fxKeys[0] = faded;
-        director->propKeyframes.sceneFxKeys[0] = c.sceneFx;
-        director->propKeyframes.backgroundKeys.clear();
+        hub->layers.front().fxKeys[0] = faded;
+        hub->propKeyframes.sceneFxKeys[0] = c.sceneFx;
+        hub->propKeyframes.backgroundKeys.clear();
         if (c.gradientBackground)
-            director->propKeyframes.backgroundKeys[0].paint = GradientData::fromColors(
+            hub->propKeyframes.backgroundKeys[0].paint = GradientData::fromColors(
                 QColor(250, 250, 240), QColor(30, 50, 90), GradientData::TopToBottom);
         const QImage picture = thumbnail();
         EXPECT_EQ(bool(viewer.exportSceneFbo), c.throughGL);
@@ -956,9 +953,9 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
                       thumbnailPixel(picture, QPointF(750, 0)));
         }
     }
-    director->layers.front().fxKeys.clear();
-    director->propKeyframes.backgroundKeys.clear();
-    director->viewer = previous;
+    hub->layers.front().fxKeys.clear();
+    hub->propKeyframes.backgroundKeys.clear();
+    hub->viewer = previous;
 }
 
 // Pixels whose alpha differs by more than a quarter; sizes must agree.
@@ -987,21 +984,21 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     ASSERT_TRUE(ready);
     Frame frame;
     frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
-    director->display().highQuality = false;
+    hub->display().highQuality = false;
     const QImage gl = figureImage(viewer, frame, 1, false, {}, 1.0);
     Viewer unshown;
-    unshown.director = director;
+    unshown.hub = hub;
     const QImage raster = figureImage(unshown, frame, 1, false, {}, 1.0);
     EXPECT_TRUE(colourNear(gl.pixel(100, 100), QColor(200, 30, 30), 8));
     EXPECT_EQ(qAlpha(gl.pixel(100, 100)), 255);
     // Nothing is laid under the figures: a figures-to-image conversion stays cut out.
     EXPECT_EQ(gl.pixel(170, 20), 0u);
     EXPECT_LT(alphaMismatches(gl, raster), 200) << "of 40,000 pixels";
-    EXPECT_FALSE(director->display().highQuality);
+    EXPECT_FALSE(hub->display().highQuality);
     EXPECT_FALSE(viewer.exportRendering || viewer.figureImageRendering);
     EXPECT_EQ(viewer.previewScale, 1.0);
     EXPECT_EQ(viewer.offscreenClips, nullptr);
-    director->display().highQuality = true;
+    hub->display().highQuality = true;
 }
 
 TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
@@ -1051,8 +1048,8 @@ TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
 TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
     ASSERT_TRUE(ready);
     // The project has no pictures; the call brings its own.
-    director->images.clear();
-    director->imageGroups.clear();
+    hub->images.clear();
+    hub->imageGroups.clear();
     Image picture;
     picture.id = 4;
     picture.pixmap = QPixmap(10, 10);
@@ -1074,7 +1071,7 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
     Frame frame;
     frame.figures = {figure};
     Viewer unshown;
-    unshown.director = director;
+    unshown.hub = hub;
     for (Viewer* target : {&viewer, &unshown}) {
         SCOPED_TRACE(target == &viewer ? "OpenGL" : "raster");
         QPixmap pixmap(200, 200);
@@ -1110,7 +1107,7 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
     Group clip = twoFrameClip();
     Figure host = discFigure(9, QPointF(0, 0), 10, Qt::black);
     Viewer unshown;
-    unshown.director = director;
+    unshown.hub = hub;
     const QColor red(200, 30, 30), blue(30, 30, 200), ground(235, 235, 235);
     struct Case {
         const char* name;
@@ -1155,9 +1152,9 @@ TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {
 
 TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     Viewer v;
-    Director* director = Director::instance();
-    const bool quality = director->display().highQuality;
-    director->display().highQuality = true;
+    Director* hub = Director::instance();
+    const bool quality = hub->display().highQuality;
+    hub->display().highQuality = true;
     v.exportRendering = false;
     v.figureImageRendering = false;
     v.thumbnailMode = false;
@@ -1198,7 +1195,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         v.clipTransform = {};
         v.parentClipTransforms.clear();
         v.selectionSnapshot.clear();
-        director->display().highQuality = false;
+        hub->display().highQuality = false;
     }
     EXPECT_FALSE(v.exportRendering || v.figureImageRendering || v.thumbnailMode);
     EXPECT_TRUE(v.translucentFigures && v.playingSnapshot && v.previewFrameShown &&
@@ -1215,8 +1212,8 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_EQ(v.clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(v.parentClipTransforms.size(), 1u);
     EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
-    EXPECT_TRUE(director->display().highQuality);
-    director->display().highQuality = quality;
+    EXPECT_TRUE(hub->display().highQuality);
+    hub->display().highQuality = quality;
 }
 
 } // namespace

@@ -88,7 +88,7 @@ protected:
     // The figure on the only key, with two pictures in its image group and
     // a clip of two frames.
     void setScene(const Figure& figure) {
-        setUpLayers(*director, {{{0, {figure}}}});
+        setUpLayers(*hub, {{{0, {figure}}}});
         QImage picture(10, 20, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::red);
         Image first, second;
@@ -98,21 +98,21 @@ protected:
         ImageGroup group;
         group.groupId = 7;
         group.imageIds = {3, 4};
-        director->images = {first, second};
-        director->imageGroups = {group};
-        director->groups = {discClip(5, {Qt::red, Qt::blue})};
+        hub->images = {first, second};
+        hub->imageGroups = {group};
+        hub->groups = {discClip(5, {Qt::red, Qt::blue})};
     }
     void TearDown() override {
-        director->groups.clear();
-        director->images.clear();
-        director->imageGroups.clear();
-        director->selection().selectedFigureIds.clear();
-        director->selection().selectedSegment = -1;
-        director->tools().activeTool = ToolId::Move;
-        director->tools().editToolMode = 0;
-        director->canvasInput().canvasDragActive = false;
-        director->rig().rigTargetFigureId = -1;
-        director->rig().rigTargetSegmentId = -1;
+        hub->groups.clear();
+        hub->images.clear();
+        hub->imageGroups.clear();
+        hub->selection().selectedFigureIds.clear();
+        hub->selection().selectedSegment = -1;
+        hub->tools().activeTool = ToolId::Move;
+        hub->tools().editToolMode = 0;
+        hub->canvasInput().canvasDragActive = false;
+        hub->rig().rigTargetFigureId = -1;
+        hub->rig().rigTargetSegmentId = -1;
     }
 };
 
@@ -187,12 +187,12 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
         Figure figure = handleFigure();
         c.change(figure);
         setScene(figure);
-        director->tools().activeTool = c.tool;
-        director->tools().editToolMode = c.editMode;
-        director->canvasInput().canvasDragActive = c.dragging;
-        director->selection().selectedFigureIds =
+        hub->tools().activeTool = c.tool;
+        hub->tools().editToolMode = c.editMode;
+        hub->canvasInput().canvasDragActive = c.dragging;
+        hub->selection().selectedFigureIds =
             c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
-        director->selection().selectedSegment = c.selectedSegment;
+        hub->selection().selectedSegment = c.selectedSegment;
         paintSettled(viewer, 1);
         EXPECT_EQ(describe(viewer.handleLists), c.expected);
     }
@@ -202,12 +202,12 @@ TEST_F(SegmentHandlesTest, theFigureTheBoneToolRigsKeepsOnlyItsPicturesAndClips)
     ASSERT_TRUE(ready);
     const Figure figure = handleFigure();
     setScene(figure);
-    director->tools().activeTool = ToolId::Bone;
-    director->rig().rigTargetFigureId = figure.id;
-    director->rig().rigTargetSegmentId = 2;
+    hub->tools().activeTool = ToolId::Bone;
+    hub->rig().rigTargetFigureId = figure.id;
+    hub->rig().rigTargetSegmentId = 2;
     paintSettled(viewer, 1);
     EXPECT_EQ(describe(viewer.handleLists), "joints=I clipJoints=C");
-    director->rig().rigTargetFigureId = -1;
+    hub->rig().rigTargetFigureId = -1;
     paintSettled(viewer, 1);
     EXPECT_EQ(describe(viewer.handleLists), "joints=LI clipJoints=C");
 }

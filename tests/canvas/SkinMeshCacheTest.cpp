@@ -245,19 +245,19 @@ class ClipContentMeshTest : public SkinMeshCacheTest {
 protected:
     void SetUp() override {
         SkinMeshCacheTest::SetUp();
-        director = Director::instance();
+        hub = Director::instance();
         Image image;
         image.id = 3;
         image.pixmap = solidPicture(20, 40, Qt::blue);
         ImageGroup group;
         group.groupId = 7;
         group.imageIds = {3};
-        director->images = {image};
-        director->imageGroups = {group};
+        hub->images = {image};
+        hub->imageGroups = {group};
     }
     void TearDown() override {
-        director->images.clear();
-        director->imageGroups.clear();
+        hub->images.clear();
+        hub->imageGroups.clear();
     }
 
     // A figure whose limb from (0, -40) down by 80 shows the 20 x 40 picture
@@ -279,7 +279,7 @@ protected:
         return figure;
     }
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
 };
 
 TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
@@ -297,7 +297,7 @@ TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
         std::vector<Figure> content{pictureFigure(5, false)};
         if (c.flipped)
             content.push_back(pictureFigure(6, true));
-        const CachedMesh* mesh = clipContentMesh(director, content, 200, key++, c.edge);
+        const CachedMesh* mesh = clipContentMesh(hub, content, 200, key++, c.edge);
         ASSERT_NE(mesh, nullptr);
         EXPECT_GE(mesh->edgeLength, c.usedEdge);
         EXPECT_LE(longestEdge(*mesh), 2 * c.usedEdge);
@@ -306,7 +306,7 @@ TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
                   QRectF(-100, -100, 200, 200));
     }
     // An extent below 1 meshes over the unit square.
-    const CachedMesh* small = clipContentMesh(director, {pictureFigure(5, false)}, 0.5, key++, 24);
+    const CachedMesh* small = clipContentMesh(hub, {pictureFigure(5, false)}, 0.5, key++, 24);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(QRectF(small->pictureX, small->pictureY, small->pictureWidth, small->pictureHeight),
               QRectF(-0.5, -0.5, 1, 1));
@@ -320,12 +320,12 @@ TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
     stroke.cubics = {
         ThickCubic{QPointF(-10, -30), QPointF(-5, -10), QPointF(5, 10), QPointF(10, 30)}};
     limb.drawingStrokes = {stroke};
-    EXPECT_EQ(clipContentMesh(director, {figure}, 400, 1, 24), nullptr);
+    EXPECT_EQ(clipContentMesh(hub, {figure}, 400, 1, 24), nullptr);
 
     // Laid on its limb the same drawing meshes, under the same key.
     limb.inkLocalSpace = true;
     limb.setInkRestBounds(QRectF(-20, -40, 40, 80));
-    const CachedMesh* mesh = clipContentMesh(director, {figure}, 400, 1, 24);
+    const CachedMesh* mesh = clipContentMesh(hub, {figure}, 400, 1, 24);
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(signedArea(*mesh), 10.0);
 }
@@ -333,30 +333,30 @@ TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
 TEST_F(ClipContentMeshTest, emptyFramesAreRememberedAsNothing) {
     Figure nothing;
     nothing.id = 8;
-    EXPECT_EQ(clipContentMesh(director, {nothing}, 200, 42, 24), nullptr);
+    EXPECT_EQ(clipContentMesh(hub, {nothing}, 200, 42, 24), nullptr);
     ASSERT_EQ(clipContentMeshCache().size(), 1u);
     const std::uint64_t used = clipContentMeshCache()[0].lastUse;
     EXPECT_TRUE(clipContentMeshCache()[0].built);
-    EXPECT_EQ(clipContentMesh(director, {nothing}, 200, 42, 24), nullptr);
+    EXPECT_EQ(clipContentMesh(hub, {nothing}, 200, 42, 24), nullptr);
     EXPECT_EQ(clipContentMeshCache().size(), 1u);
     EXPECT_GT(clipContentMeshCache()[0].lastUse, used);
 
     // A changed frame under the same key is meshed again.
     Figure moved = pictureFigure(8, false);
-    EXPECT_NE(clipContentMesh(director, {moved}, 200, 42, 24), nullptr);
+    EXPECT_NE(clipContentMesh(hub, {moved}, 200, 42, 24), nullptr);
 }
 
 TEST_F(ClipContentMeshTest, theTwentyFifthFrameReplacesTheOldestUnheldSlot) {
     const std::vector<Figure> content{pictureFigure(5, false)};
     std::vector<const CachedMesh*> meshes;
     for (std::uint64_t key = 0; key < 24; ++key)
-        meshes.push_back(clipContentMesh(director, content, 200, key, 24));
+        meshes.push_back(clipContentMesh(hub, content, 200, key, 24));
     ASSERT_EQ(clipContentMeshCache().size(), 24u);
     // Key 0 is used again; a pending job holds key 1.
-    clipContentMesh(director, content, 200, 0, 24);
+    clipContentMesh(hub, content, 200, 0, 24);
     clipContentMeshCache()[1].pinned = true;
 
-    const CachedMesh* next = clipContentMesh(director, content, 200, 100, 24);
+    const CachedMesh* next = clipContentMesh(hub, content, 200, 100, 24);
     EXPECT_EQ(next, meshes[2]);
     EXPECT_EQ(clipContentMeshCache()[2].key, 100u);
     EXPECT_EQ(clipContentMeshCache()[1].key, 1u);
@@ -364,7 +364,7 @@ TEST_F(ClipContentMeshTest, theTwentyFifthFrameReplacesTheOldestUnheldSlot) {
     // With every slot held a miss meshes nothing and disturbs no job.
     for (ClipContentMeshSlot& slot : clipContentMeshCache())
         slot.pinned = true;
-    EXPECT_EQ(clipContentMesh(director, content, 200, 101, 24), nullptr);
+    EXPECT_EQ(clipContentMesh(hub, content, 200, 101, 24), nullptr);
     for (std::uint64_t key = 0; key < 24; ++key) {
         if (key != 2) {
             EXPECT_EQ(clipContentMeshCache()[std::size_t(key)].key, key);
@@ -373,7 +373,7 @@ TEST_F(ClipContentMeshTest, theTwentyFifthFrameReplacesTheOldestUnheldSlot) {
 }
 
 TEST_F(ClipContentMeshTest, clipJobsBendTheirContentMeshOnceForTheSameBones) {
-    const CachedMesh* mesh = clipContentMesh(director, {pictureFigure(5, false)}, 200, 77, 24);
+    const CachedMesh* mesh = clipContentMesh(hub, {pictureFigure(5, false)}, 200, 77, 24);
     ASSERT_NE(mesh, nullptr);
     const Segment segment = skinnedSegment();
     const SkinPictureSpace picture{true, 1, 1, 200};
@@ -391,8 +391,8 @@ TEST_F(ClipContentMeshTest, clipJobsBendTheirContentMeshOnceForTheSameBones) {
 TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
     Viewer viewer;
     ASSERT_TRUE(showCanvas(viewer, QSize(320, 240)));
-    Director* director = Director::instance();
-    director->display().showOverlays = false;
+    Director* hub = Director::instance();
+    hub->display().showOverlays = false;
 
     // Segment 1 shows a picture or a clip of that picture and is bent by
     // the bone of segment 2.
@@ -450,10 +450,10 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         imageSkinMeshCache().clear();
         clipContentMeshCache().clear();
         const Figure figure = skinnedFigure(isClip);
-        setUpLayers(*director, {{{0, {figure}}}});
-        director->images = {image};
-        director->imageGroups = {group};
-        director->groups = {clip};
+        setUpLayers(*hub, {{{0, {figure}}}});
+        hub->images = {image};
+        hub->imageGroups = {group};
+        hub->groups = {clip};
         viewer.invalidateOnionSkins();
         paintCanvas(viewer);
         QCoreApplication::processEvents();
@@ -462,7 +462,7 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
             ASSERT_EQ(imageSkinMeshCache().size(), 1u);
             const ImageSkinMeshSlot& slot = imageSkinMeshCache()[0];
             EXPECT_EQ(slot.key, keyOf(31, 1));
-            EXPECT_EQ(slot.pixmapKey, director->images.front().pixmap.cacheKey());
+            EXPECT_EQ(slot.pixmapKey, hub->images.front().pixmap.cacheKey());
             EXPECT_TRUE(slot.restMesh.usable());
             EXPECT_EQ(slot.deformedVertices.size(), slot.restMesh.points.size());
             continue;
@@ -487,7 +487,7 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         request.meshSerial = slot.mesh.serial;
         EXPECT_TRUE(SkinResultCache::instance().contains(request, slot.mesh.points.size()));
     }
-    director->images.clear();
-    director->imageGroups.clear();
-    director->groups.clear();
+    hub->images.clear();
+    hub->imageGroups.clear();
+    hub->groups.clear();
 }

@@ -155,9 +155,9 @@ protected:
     }
     void TearDown() override {
         PictureCanvasTest::TearDown();
-        director->tools().activeTool = ToolId::Move;
-        director->rig().rigTargetFigureId = -1;
-        director->rig().rigTargetSegmentId = -1;
+        hub->tools().activeTool = ToolId::Move;
+        hub->rig().rigTargetFigureId = -1;
+        hub->rig().rigTargetSegmentId = -1;
     }
 };
 
@@ -196,9 +196,9 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_FALSE(viewer.setupSkinWarp(skinnedClipFigure(false),
                                       skinnedClipFigure(false).segments.front(), clip));
     EXPECT_FALSE(viewer.renderer.groupWarp.active);
-    director->tools().activeTool = ToolId::Bone;
-    director->rig().rigTargetFigureId = 31;
-    director->rig().rigTargetSegmentId = 1;
+    hub->tools().activeTool = ToolId::Bone;
+    hub->rig().rigTargetFigureId = 31;
+    hub->rig().rigTargetSegmentId = 1;
     EXPECT_FALSE(viewer.setupSkinWarp(figure, shown, clip));
     EXPECT_FALSE(viewer.renderer.groupWarp.active);
 }
@@ -226,9 +226,9 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(150, 0)));
 
     // The clip the bone tool rigs lies rigidly on its segment again.
-    director->tools().activeTool = ToolId::Bone;
-    director->rig().rigTargetFigureId = 31;
-    director->rig().rigTargetSegmentId = 1;
+    hub->tools().activeTool = ToolId::Bone;
+    hub->rig().rigTargetFigureId = 31;
+    hub->rig().rigTargetSegmentId = 1;
     image = paint({skinned});
     EXPECT_TRUE(colourNear(at(image, QPointF(150, 0)), Qt::red));
 }

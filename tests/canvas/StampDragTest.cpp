@@ -85,12 +85,12 @@ class StampDragTest : public QuietCanvasTest {
 protected:
     void SetUp() override {
         showQuietCanvas(QSize(480, 320));
-        previousViewer = director->viewer;
-        director->viewer = &viewer;
+        previousViewer = hub->viewer;
+        hub->viewer = &viewer;
     }
     void TearDown() override {
-        director->viewer = previousViewer;
-        director->tools().setActiveTool(ToolId::Move);
+        hub->viewer = previousViewer;
+        hub->tools().setActiveTool(ToolId::Move);
         Undo::instance()->clear();
     }
 
@@ -117,15 +117,15 @@ TEST_F(StampDragTest, TheDabsOfADraggedFigureFollowItAsAFreshBuildWouldLayThem) 
         {"strokes on a segment", stampedDrawing({800, 480}, true)},
         {"strokes in the scene", stampedDrawing({800, 480}, false)},
     };
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     for (const Case& c : cases) {
-        setUpLayers(*director, {{{0, {c.figure}}}});
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        Frame& key = director->layers.front().frames.at(0);
-        director->buildFigure(key, 0, c.figure.id);
-        director->tools().setActiveTool(ToolId::Move);
+        setUpLayers(*hub, {{{0, {c.figure}}}});
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        Frame& key = hub->layers.front().frames.at(0);
+        hub->buildFigure(key, 0, c.figure.id);
+        hub->tools().setActiveTool(ToolId::Move);
         viewer.fitToViewport();
         Undo::instance()->clear();
         paintCanvas(viewer);

@@ -217,7 +217,7 @@ TEST_F(CanvasView, PlayheadMovesSettleAfterTheLastOne) {
 }
 
 TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     std::vector<QPushButton*> buttons{viewer.addStrokesButton, viewer.finishButton,
                                       viewer.endLiveDynamicsButton};
     const int minimumWidths[] = {100, 80, 140};
@@ -229,12 +229,12 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
     // a segment yet, and live dynamics.
     Figure figure = discFigure(3, QPointF(), 50, Qt::red);
     figure.segments.front().type = Segment::Line;
-    setUpLayers(*director, {{{0, {figure}}}});
-    director->tools().activeTool = ToolId::Draw;
-    director->selection().selectedFigureIds = {3};
-    director->selection().selectedSegment = 1;
-    director->canvasInput().multiStrokeSession.figureId = 8;
-    director->physics().liveDynamicsOn = true;
+    setUpLayers(*hub, {{{0, {figure}}}});
+    hub->tools().activeTool = ToolId::Draw;
+    hub->selection().selectedFigureIds = {3};
+    hub->selection().selectedSegment = 1;
+    hub->canvasInput().multiStrokeSession.figureId = 8;
+    hub->physics().liveDynamicsOn = true;
     for (int width : {600, 200}) {
         SCOPED_TRACE(width);
         viewer.resize(width, 400);
@@ -252,10 +252,10 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
         const int row = x - 8 - left;
         EXPECT_EQ(left, std::max(0, (width - row) / 2 < 1 ? 0 : (width - row) / 2));
     }
-    director->canvasInput().multiStrokeSession = MultiStrokeBuildSession();
-    director->physics().liveDynamicsOn = false;
-    director->tools().activeTool = ToolId::Move;
-    director->selection().selectedFigureIds.clear();
+    hub->canvasInput().multiStrokeSession = MultiStrokeBuildSession();
+    hub->physics().liveDynamicsOn = false;
+    hub->tools().activeTool = ToolId::Move;
+    hub->selection().selectedFigureIds.clear();
 }
 
 } // namespace

@@ -43,18 +43,18 @@ protected:
         QFile::remove(capturedActionsPath());
         MotionLibrary::instance().reset();
         ASSERT_TRUE(MotionLibrary::instance().isAvailable());
-        director->layers.assign(1, Layer());
-        director->layers[0].frames[0] = makeFrame({makeFigure(2, {{1, -1}})});
-        director->layers[0].frames[8] = makeFrame({makeFigure(2, {{1, -1}})});
-        director->currentLayer = 0;
-        director->fps = 24;
-        director->playback().playhead = 0;
+        hub->layers.assign(1, Layer());
+        hub->layers[0].frames[0] = makeFrame({makeFigure(2, {{1, -1}})});
+        hub->layers[0].frames[8] = makeFrame({makeFigure(2, {{1, -1}})});
+        hub->currentLayer = 0;
+        hub->fps = 24;
+        hub->playback().playhead = 0;
         undo->clear();
     }
     void TearDown() override {
         // Placing refreshes key thumbnails in later event-loop turns; with no
         // layer left they end at once instead of drawing in the next test.
-        director->layers.clear();
+        hub->layers.clear();
         QCoreApplication::processEvents();
         motion().motionBindings.clear();
         motion().setActionFromFramesAsker(nullptr);
@@ -63,8 +63,8 @@ protected:
         MotionLibrary::instance().reset();
         DirectorTest::TearDown();
     }
-    MotionService& motion() { return director->motion(); }
-    const std::map<int, Frame>& keys() const { return director->layers[0].frames; }
+    MotionService& motion() { return hub->motion(); }
+    const std::map<int, Frame>& keys() const { return hub->layers[0].frames; }
 };
 
 const Segment& partOf(const Figure& figure, const MotionBinding& binding, int part) {
@@ -77,7 +77,7 @@ const Segment& partOf(const Figure& figure, const MotionBinding& binding, int pa
 TEST_F(ActionTimelineTest, TheStickHasAColouredSegmentPerPartAllMappedAndUndriven) {
     Figure stick;
     MotionBinding binding;
-    makeStickFigure(*director->utilities, stick, binding);
+    makeStickFigure(*hub->utilities, stick, binding);
     ASSERT_EQ(stick.segments.size(), 15u);
     EXPECT_EQ(binding.figureId, stick.id);
     EXPECT_DOUBLE_EQ(stick.thickness, 22.0);
@@ -101,13 +101,13 @@ TEST_F(ActionTimelineTest, TheStickHasAColouredSegmentPerPartAllMappedAndUndrive
 }
 
 TEST_F(ActionTimelineTest, PlacingWritesOneKeyAFrameFromThePlayheadAsOneUndoStep) {
-    director->playback().playhead = 3;
+    hub->playback().playhead = 3;
     QString message;
     ASSERT_TRUE(motion().placeActionOnTimeline(takeOf(2.5f), true, &message));
     // 2.5 s at 24 fps: frames 3 to 62.
     EXPECT_EQ(keys().size(), 61u) << "frames 3..62 and the key at 0";
     EXPECT_TRUE(keys().count(62) && !keys().count(63));
-    const int stickId = director->selection().selectedFigureIds.front();
+    const int stickId = hub->selection().selectedFigureIds.front();
     ASSERT_NE(stickId, 2);
     ASSERT_TRUE(motion().motionBindings.count(stickId));
     const MotionBinding binding = motion().motionBindings.at(stickId);
@@ -121,7 +121,7 @@ TEST_F(ActionTimelineTest, PlacingWritesOneKeyAFrameFromThePlayheadAsOneUndoStep
         const Segment& thigh = partOf(*stick, binding, 8);
         EXPECT_NEAR(std::atan2(thigh.dy, thigh.dx), 0.3, 1e-4) << "facing screen-left";
     }
-    EXPECT_EQ(director->playback().playhead, 3);
+    EXPECT_EQ(hub->playback().playhead, 3);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(keys().size(), 2u);
@@ -131,7 +131,7 @@ TEST_F(ActionTimelineTest, PlacingWritesOneKeyAFrameFromThePlayheadAsOneUndoStep
     // Facing screen-right takes the other side view; a second placement is
     // a second stick.
     ASSERT_TRUE(motion().placeActionOnTimeline(takeOf(0.5f), false, &message));
-    const int second = director->selection().selectedFigureIds.front();
+    const int second = hub->selection().selectedFigureIds.front();
     EXPECT_NE(second, stickId);
     const Figure* mirrored = keys().at(3).findFigure(second);
     ASSERT_TRUE(mirrored);
@@ -140,7 +140,7 @@ TEST_F(ActionTimelineTest, PlacingWritesOneKeyAFrameFromThePlayheadAsOneUndoStep
 }
 
 TEST_F(ActionTimelineTest, PlacingIsCappedAtTwoThousandFrames) {
-    director->fps = 12;
+    hub->fps = 12;
     ASSERT_TRUE(motion().placeActionOnTimeline(takeOf(200.0f), true));
     EXPECT_EQ(keys().rbegin()->first, 1999);
 }
@@ -157,13 +157,13 @@ TEST_F(ActionTimelineTest, PlacingIsRefusedWithItsReasonAndChangesNothing) {
     motion().motionRecording = true;
     EXPECT_EQ(refusal(takeOf(1)), "Stop the timeline recording before placing an action.");
     motion().motionRecording = false;
-    director->playback().playing = true;
+    hub->playback().playing = true;
     EXPECT_EQ(refusal(takeOf(1)), "Stop playback before placing an action.");
-    director->playback().playing = false;
-    director->layers[0].locked = true;
+    hub->playback().playing = false;
+    hub->layers[0].locked = true;
     EXPECT_EQ(refusal(takeOf(1)), "This layer is locked.");
-    director->layers[0].locked = false;
-    director->currentLayer = 3;
+    hub->layers[0].locked = false;
+    hub->currentLayer = 3;
     EXPECT_EQ(refusal(takeOf(1)), "There is no layer to draw on.");
 }
 
@@ -175,7 +175,7 @@ class ActionFromFramesTest : public ActionTimelineTest {
 protected:
     void SetUp() override {
         ActionTimelineTest::SetUp();
-        director->layers[0].frames.clear();
+        hub->layers[0].frames.clear();
         for (const auto& [frame, x] : {std::pair{5, 100.0}, std::pair{9, 200.0}}) {
             Figure figure;
             figure.id = 4;
@@ -192,11 +192,11 @@ protected:
             figure.segments = {segment(1, -1, -pi / 2), segment(2, 1, -pi / 2),
                                segment(3, -1, pi / 2 + (frame == 9 ? 0.4 : 0.0)),
                                segment(4, 3, pi / 2)};
-            director->layers[0].frames[frame].figures = {figure};
+            hub->layers[0].frames[frame].figures = {figure};
         }
-        director->layers[0].frames[0] = Frame();
-        director->selection().selectedFigureIds = {4};
-        director->selection().selectedFrames = {9, 5};
+        hub->layers[0].frames[0] = Frame();
+        hub->selection().selectedFigureIds = {4};
+        hub->selection().selectedFrames = {9, 5};
         MotionBinding& binding = motion().motionBindings[4];
         binding.figureId = 4;
         binding.partSegment[1] = 1;
@@ -258,22 +258,22 @@ TEST_F(ActionFromFramesTest, RefusalsAndCancelSaveNothing) {
     answer.reset();
     motion().saveActionFromFrames();
     EXPECT_TRUE(told.isEmpty()) << "cancelling is silent";
-    director->selection().selectedFrames = {5};
+    hub->selection().selectedFrames = {5};
     motion().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "Select the frames that make up the action.");
-    director->selection().selectedFrames = {0, 5};
+    hub->selection().selectedFrames = {0, 5};
     motion().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "That figure is not on enough of the selected frames.");
     motion().motionBindings.clear();
     motion().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "Map this figure's limbs before saving an action.");
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedFigureIds.clear();
     motion().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "Select the figure to save.");
-    director->layers[0].locked = true;
+    hub->layers[0].locked = true;
     motion().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "This layer is locked.");
-    director->currentLayer = 2;
+    hub->currentLayer = 2;
     motion().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "There is no layer to read.");
     EXPECT_TRUE(MotionLibrary::instance().capturedEntries().empty());

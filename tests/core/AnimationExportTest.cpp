@@ -34,17 +34,17 @@ class AnimationExportTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->viewer = &viewer;
-        setKeys(director->layers.front(), {0, 9});
-        director->fps = 12;
-        highQualityBefore = director->display().highQuality;
-        director->display().highQuality = false;
+        hub->viewer = &viewer;
+        setKeys(hub->layers.front(), {0, 9});
+        hub->fps = 12;
+        highQualityBefore = hub->display().highQuality;
+        hub->display().highQuality = false;
         viewer.setExportScale(0.75);
     }
     void TearDown() override {
-        director->viewer = nullptr;
+        hub->viewer = nullptr;
         // The switch is the program's setting: later tests expect it as they found it.
-        director->display().highQuality = highQualityBefore;
+        hub->display().highQuality = highQualityBefore;
         DirectorTest::TearDown();
     }
 
@@ -53,13 +53,13 @@ protected:
         const QString wav = folder.filePath(QStringLiteral("tone.wav"));
         ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
             *makeSoundTrack16(44100, 2, std::vector<qint16>(2 * 44100, 6000))));
-        ASSERT_TRUE(director->sound().setSound(wav));
+        ASSERT_TRUE(hub->sound().setSound(wav));
     }
 
     // Runs the export, answering every message box with OK; the boxes seen.
     QStringList run(const ExportSettings& settings) {
         ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal); });
-        director->exports().runAnimationExport(settings);
+        hub->exports().runAnimationExport(settings);
         return answer.messages;
     }
 
@@ -105,10 +105,10 @@ TEST_F(AnimationExportTest, ARangeBecomesNumberedPngsWithItsOwnSoundtrack) {
     EXPECT_EQ(viewer.rendered, (std::vector<int>{2, 3, 4}));
     EXPECT_TRUE(viewer.lastTransparent);
     EXPECT_TRUE(viewer.highQualityWhileRendering);
-    EXPECT_FALSE(director->display().highQuality) << "restored";
+    EXPECT_FALSE(hub->display().highQuality) << "restored";
     EXPECT_DOUBLE_EQ(viewer.exportScale, 0.75) << "restored";
     const QString seq = folder.filePath(QStringLiteral("seq"));
-    EXPECT_EQ(director->toolSettings().lastExportFolder, seq);
+    EXPECT_EQ(hub->toolSettings().lastExportFolder, seq);
     ASSERT_EQ(pngsIn(seq),
               (QStringList{"Untitled_0001.png", "Untitled_0002.png", "Untitled_0003.png"}));
     const QImage second(seq + QStringLiteral("/Untitled_0002.png"));
@@ -146,11 +146,11 @@ TEST_F(AnimationExportTest, NumberingPastTenThousandWidensEveryName) {
 }
 
 TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
-    director->resetScene(101, 57);
+    hub->resetScene(101, 57);
     viewer.sceneWidth = 101;
     viewer.sceneHeight = 57;
-    director->fps = 12;
-    setKeys(director->layers.front(), {0, 11});
+    hub->fps = 12;
+    setKeys(hub->layers.front(), {0, 11});
     addSoundClip();
     ExportSettings s;
     s.destination = folder.filePath(QStringLiteral("clip.MP4"));
@@ -254,12 +254,12 @@ TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
     QFile old(video);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("older export"));
-    EXPECT_FALSE(director->display().highQuality);
+    EXPECT_FALSE(hub->display().highQuality);
     EXPECT_DOUBLE_EQ(viewer.exportScale, 0.75);
 
     // The drive fills while the encoder writes: the encoder's words are
     // said, the render stops soon after and the older file stays.
-    setKeys(director->layers.front(), {0, 199});
+    setKeys(hub->layers.front(), {0, 199});
     viewer.failAt = -1;
     viewer.rendered.clear();
     viewer.onRender = [this](int frame) {

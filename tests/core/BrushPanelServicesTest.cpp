@@ -20,23 +20,23 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         clearPanelSettings();
-        director->strokeBrushPresets.clear();
-        director->modified = false;
+        hub->strokeBrushPresets.clear();
+        hub->modified = false;
     }
 
     void TearDown() override {
-        for (const UserStamp& stamp : director->userStamps.stamps)
+        for (const UserStamp& stamp : hub->userStamps.stamps)
             removeUserStamp(stamp.brushIndex);
-        director->userStamps.stamps.clear();
-        for (const UserTileTexture& texture : director->userTileTextures.textures)
+        hub->userStamps.stamps.clear();
+        for (const UserTileTexture& texture : hub->userTileTextures.textures)
             unregisterUserTileTextureBrush(texture.brushIndex);
-        director->userTileTextures.textures.clear();
+        hub->userTileTextures.textures.clear();
         QDir(userStampLibraryPath()).removeRecursively();
         QDir(texturesFolderPath()).removeRecursively();
         QFile::remove(userStampsFilePath());
         QFile::remove(userTileTexturesFilePath());
         QFile::remove(fillTextureLibraryFilePath());
-        director->fillTextureLibrary.presets.clear();
+        hub->fillTextureLibrary.presets.clear();
         DirectorTest::TearDown();
     }
 
@@ -62,21 +62,21 @@ TEST_F(BrushPanelServicesTest, PanelEditsAreTheProjectsPresets) {
     auto panel = makePanel();
     panel->setBrushSettings(StrokeBrushSettings(100));
     panel->findChild<QSlider*>(QStringLiteral("sizeMultiplierSlider"))->setValue(150);
-    ASSERT_TRUE(director->strokeBrushPresets.contains(100));
-    EXPECT_DOUBLE_EQ(director->strokeBrushPresets.value(100).sizeMultiplier, 1.5);
-    EXPECT_TRUE(director->modified);
+    ASSERT_TRUE(hub->strokeBrushPresets.contains(100));
+    EXPECT_DOUBLE_EQ(hub->strokeBrushPresets.value(100).sizeMultiplier, 1.5);
+    EXPECT_TRUE(hub->modified);
 
     // What the project holds is what the panel shows for the brush.
     StrokeBrushSettings stored(104);
     stored.setOverride(BrushSetting::CountPerStep, 5);
-    director->setStrokeBrushPreset(stored);
+    hub->setStrokeBrushPreset(stored);
     panel->setBrushSettings(StrokeBrushSettings(104));
     EXPECT_EQ(panel->brushSettings().countPerStep, 5);
-    EXPECT_EQ(director->strokeBrushForId(104), stored);
+    EXPECT_EQ(hub->strokeBrushForId(104), stored);
 
     tool(*panel, "Reset")->click();
-    EXPECT_EQ(director->strokeBrushForId(104), StrokeBrushSettings(104));
-    EXPECT_FALSE(director->strokeBrushPresets.contains(104));
+    EXPECT_EQ(hub->strokeBrushForId(104), StrokeBrushSettings(104));
+    EXPECT_FALSE(hub->strokeBrushPresets.contains(104));
 }
 
 TEST_F(BrushPanelServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNextStart) {
@@ -90,8 +90,8 @@ TEST_F(BrushPanelServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNextSta
     dialogs.openFiles = {file};
     dialogs.enteredText = QStringLiteral("Blot");
     tool(*panel, "Image stamp")->click();
-    ASSERT_EQ(director->userStamps.stamps.size(), 1);
-    const UserStamp stamp = director->userStamps.stamps[0];
+    ASSERT_EQ(hub->userStamps.stamps.size(), 1);
+    const UserStamp stamp = hub->userStamps.stamps[0];
 
     // A tile texture, as an import leaves it.
     const QString tileId = QStringLiteral("weave");
@@ -107,22 +107,22 @@ TEST_F(BrushPanelServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNextSta
                                   16,
                                   8,
                                   true};
-    director->userTileTextures.textures = {texture};
-    ASSERT_TRUE(director->toolSettings().saveUserTileTextures());
+    hub->userTileTextures.textures = {texture};
+    ASSERT_TRUE(hub->toolSettings().saveUserTileTextures());
 
     // The next start: nothing registered, nothing listed, until the window binds.
     removeUserStamp(stamp.brushIndex);
     unregisterUserTileTextureBrush(texture.brushIndex);
-    director->userStamps.stamps.clear();
-    director->userTileTextures.textures.clear();
+    hub->userStamps.stamps.clear();
+    hub->userTileTextures.textures.clear();
     panel.reset();
     {
         MainWindow window;
-        ASSERT_EQ(director->userStamps.stamps.size(), 1);
-        EXPECT_EQ(director->userStamps.stamps[0].id, stamp.id);
-        EXPECT_EQ(director->userStamps.stamps[0].brushIndex, stamp.brushIndex);
+        ASSERT_EQ(hub->userStamps.stamps.size(), 1);
+        EXPECT_EQ(hub->userStamps.stamps[0].id, stamp.id);
+        EXPECT_EQ(hub->userStamps.stamps[0].brushIndex, stamp.brushIndex);
         EXPECT_TRUE(isUserStampBrush(stamp.brushIndex));
-        EXPECT_EQ(director->userTileTextures.textures, QList<UserTileTexture>{texture});
+        EXPECT_EQ(hub->userTileTextures.textures, QList<UserTileTexture>{texture});
         EXPECT_TRUE(isUserTileTexture(texture.brushIndex));
     }
 }
@@ -131,13 +131,13 @@ TEST_F(BrushPanelServicesTest, FillTexturePresetsSavedByTheDirectorAreLoadedAtTh
     FillTextureSettings settings;
     settings.textureId = 3;
     settings.rotation = 15.0;
-    const QString id = director->fillTextureLibrary.createPreset(settings, QStringLiteral("Linen"));
-    ASSERT_TRUE(director->toolSettings().saveFillTextureLibrary());
+    const QString id = hub->fillTextureLibrary.createPreset(settings, QStringLiteral("Linen"));
+    ASSERT_TRUE(hub->toolSettings().saveFillTextureLibrary());
 
-    director->fillTextureLibrary.presets.clear();
+    hub->fillTextureLibrary.presets.clear();
     MainWindow window;
-    ASSERT_EQ(director->fillTextureLibrary.presets.size(), 1);
-    EXPECT_EQ(director->fillTextureLibrary.presets[0],
+    ASSERT_EQ(hub->fillTextureLibrary.presets.size(), 1);
+    EXPECT_EQ(hub->fillTextureLibrary.presets[0],
               (FillTexturePreset{id, QStringLiteral("Linen"), settings}));
 }
 
@@ -148,7 +148,7 @@ TEST_F(BrushPanelServicesTest, BrushImageChangesReachTheCanvas) {
 
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     viewer.renderer.stampTipTextureCache[kFirstStampId] = nullptr;
     viewer.renderer.stampTipTextureCache[kFirstStampId + 1] = nullptr;
     viewer.renderer.stampLayoutCache[1] = StampLayoutEntry();
@@ -157,5 +157,5 @@ TEST_F(BrushPanelServicesTest, BrushImageChangesReachTheCanvas) {
     EXPECT_TRUE(viewer.renderer.stampTipTextureCache.contains(kFirstStampId + 1));
     brushPanelServices().clearStampCache();
     EXPECT_TRUE(viewer.renderer.stampLayoutCache.empty());
-    director->viewer = nullptr;
+    hub->viewer = nullptr;
 }

@@ -43,9 +43,9 @@ void setKeys(Layer& layer, std::initializer_list<int> keys) {
         layer.frames[key] = Frame();
 }
 
-std::string describeScene(const Director& director) {
+std::string describeScene(const Director& hub) {
     std::ostringstream out;
-    for (const Layer& layer : director.layers) {
+    for (const Layer& layer : hub.layers) {
         out << "layer '" << layer.name.toStdString() << "' visible=" << layer.visible
             << " nextFxClip=" << layer.nextFxClipId << " fxClips=" << layer.fxClips.size()
             << " fxKeys:";
@@ -64,7 +64,7 @@ std::string describeScene(const Director& director) {
             out << '\n';
         }
     }
-    const PropKeyframes& tracks = director.propKeyframes;
+    const PropKeyframes& tracks = hub.propKeyframes;
     out << "camera:";
     for (const auto& [frame, key] : tracks.cameraKeys)
         out << ' ' << frame << '/' << key.offsetX << '/' << key.scale;
@@ -73,70 +73,69 @@ std::string describeScene(const Director& director) {
         out << ' ' << frame << '/' << key.angle << '/' << key.strength;
     out << "\nsceneFxClips " << tracks.sceneFxClips.size() << " next " << tracks.nextSceneFxClipId
         << "\nmarkers:";
-    for (const auto& [frame, color] : director.markers)
+    for (const auto& [frame, color] : hub.markers)
         out << ' ' << frame << '=' << color.name().toStdString();
-    out << " hasMarkers=" << director.hasMarkers << "\nsound next " << director.soundClips.nextId
-        << ':';
-    for (const SoundClip& clip : director.soundClips.clips)
+    out << " hasMarkers=" << hub.hasMarkers << "\nsound next " << hub.soundClips.nextId << ':';
+    for (const SoundClip& clip : hub.soundClips.clips)
         out << ' ' << clip.id << '@' << clip.startFrame << '/' << clip.volume;
     out << "\nclips:";
-    for (const Group& group : director.groups)
+    for (const Group& group : hub.groups)
         out << ' ' << group.id << " (" << group.handleStart.x() << ',' << group.handleStart.y()
             << ")-(" << group.handleEnd.x() << ',' << group.handleEnd.y() << ')';
     out << "\nimages:";
-    for (const Image& image : director.images)
+    for (const Image& image : hub.images)
         out << ' ' << image.id;
     out << '\n';
     return out.str();
 }
 
 void DirectorTest::SetUp() {
-    director = Director::instance();
+    hub = Director::instance();
     undo = Undo::instance();
-    director->viewer = nullptr;
-    director->playback().timelineMode = PlaybackService::TimelineMode::None;
-    director->library = nullptr;
-    director->mainWindow = nullptr;
-    director->tools().activeTool = ToolId::Move;
-    director->tools().switchToolObject(ToolId::Move);
+    hub->viewer = nullptr;
+    hub->playback().timelineMode = PlaybackService::TimelineMode::None;
+    hub->library = nullptr;
+    hub->mainWindow = nullptr;
+    hub->tools().activeTool = ToolId::Move;
+    hub->tools().switchToolObject(ToolId::Move);
     // The figure modes of the top bar outlive a scene.
-    director->tools().joinFiguresModeActive = false;
-    director->tools().attachFigureModeActive = false;
-    director->physics().livePhysicsOn = false;
-    director->canvasInput().canvasDragActive = false;
-    director->canvasInput().canvasGestureActive = false;
-    director->morphs().cancelMorphSession();
-    director->morphs().lastReplacedStrokeId.clear();
-    director->fps = 12;
-    director->playback().rememberFps = false;
-    director->playback().loopPlayback = false;
-    director->playback().playLimit = 0;
-    director->projectFiles().pendingSave = false;
-    director->projectFiles().pendingSaveAs = false;
-    director->projectFiles().pendingAutosave = false;
-    director->projectFiles().pendingCloseAfterSave = false;
-    director->sound().setSoundOutput(nullptr);
-    director->projectFiles().setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
+    hub->tools().joinFiguresModeActive = false;
+    hub->tools().attachFigureModeActive = false;
+    hub->physics().livePhysicsOn = false;
+    hub->canvasInput().canvasDragActive = false;
+    hub->canvasInput().canvasGestureActive = false;
+    hub->morphs().cancelMorphSession();
+    hub->morphs().lastReplacedStrokeId.clear();
+    hub->fps = 12;
+    hub->playback().rememberFps = false;
+    hub->playback().loopPlayback = false;
+    hub->playback().playLimit = 0;
+    hub->projectFiles().pendingSave = false;
+    hub->projectFiles().pendingSaveAs = false;
+    hub->projectFiles().pendingAutosave = false;
+    hub->projectFiles().pendingCloseAfterSave = false;
+    hub->sound().setSoundOutput(nullptr);
+    hub->projectFiles().setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
         ADD_FAILURE() << "unexpected project prompt " << prompt.title.toStdString() << ": "
                       << prompt.text.toStdString();
         return ProjectPromptAnswer();
     });
-    director->setSceneSizeRunner(nullptr);
-    director->setWarningRunner([](QWidget*, const QString& title, const QString&) {
+    hub->setSceneSizeRunner(nullptr);
+    hub->setWarningRunner([](QWidget*, const QString& title, const QString&) {
         ADD_FAILURE() << "unexpected warning box " << title.toStdString();
         return false;
     });
     StopMotionSession::instance()->setWorkspaceActive(false);
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 }
 
 void DirectorTest::TearDown() {
-    director->setWarningRunner(nullptr);
-    director->sound().setSoundOutput(nullptr);
-    director->projectFiles().setProjectPromptRunner(nullptr);
-    director->setSceneSizeRunner(nullptr);
-    director->viewer = nullptr;
-    director->playback().timelineMode = PlaybackService::TimelineMode::None;
-    director->library = nullptr;
-    director->mainWindow = nullptr;
+    hub->setWarningRunner(nullptr);
+    hub->sound().setSoundOutput(nullptr);
+    hub->projectFiles().setProjectPromptRunner(nullptr);
+    hub->setSceneSizeRunner(nullptr);
+    hub->viewer = nullptr;
+    hub->playback().timelineMode = PlaybackService::TimelineMode::None;
+    hub->library = nullptr;
+    hub->mainWindow = nullptr;
 }

@@ -95,7 +95,7 @@ Frame makeFrame(std::initializer_list<Figure> figures = {}, int tweenType = 0);
 // Gives the layer one empty key per frame number.
 void setKeys(Layer& layer, std::initializer_list<int> keys);
 // A readable description of everything an undo entry can restore.
-std::string describeScene(const Director& director);
+std::string describeScene(const Director& hub);
 
 // Every Director test starts from a clean scene with no panels, the move
 // tool, an empty undo history and a warning runner that fails the test.
@@ -104,6 +104,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Director* director = nullptr;
+    Director* hub = nullptr;
     Undo* undo = nullptr;
 };

@@ -38,13 +38,13 @@ class FrameExportTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->viewer = &viewer;
-        setKeys(director->layers.front(), {0, 4});
+        hub->viewer = &viewer;
+        setKeys(hub->layers.front(), {0, 4});
         viewer.setExportScale(1.0);
     }
     void TearDown() override {
-        director->viewer = nullptr;
-        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        hub->viewer = nullptr;
+        hub->projectFiles().projectPath = QStringLiteral("Untitled");
         DirectorTest::TearDown();
     }
 
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(FrameExportTest, TheCurrentFrameIsSavedAtTheChosenScale) {
-    director->toolSettings().lastExportFolder = folder.path();
+    hub->toolSettings().lastExportFolder = folder.path();
     const QString path = folder.filePath(QStringLiteral("still.png"));
     ModalAnswer answer([&path](QWidget* modal) {
         if (auto* popup = qobject_cast<ExportScalePopup*>(modal)) {
@@ -62,15 +62,15 @@ TEST_F(FrameExportTest, TheCurrentFrameIsSavedAtTheChosenScale) {
         }
         typePath(modal, path);
     });
-    director->playback().currentKey = 4;
-    director->exports().exportCurrentFrame();
+    hub->playback().currentKey = 4;
+    hub->exports().exportCurrentFrame();
     EXPECT_EQ(answer.messages,
               QStringList{QStringLiteral("Export Current Frame: Export completed successfully.")});
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(480, 270));
     EXPECT_EQ(saved.pixelColor(5, 5), ColourViewer::colourOf(4));
     EXPECT_DOUBLE_EQ(viewer.exportScale, 1.0);
-    EXPECT_EQ(director->toolSettings().lastExportFolder, folder.path());
+    EXPECT_EQ(hub->toolSettings().lastExportFolder, folder.path());
 }
 
 TEST_F(FrameExportTest, EachFrameToBackgroundAddsTheNextNumberedBackground) {
@@ -78,21 +78,21 @@ TEST_F(FrameExportTest, EachFrameToBackgroundAddsTheNextNumberedBackground) {
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
         QStringLiteral("/Vexlora/Backgrounds/");
     QDir(backgrounds).removeRecursively();
-    director->exports().frameToBackground();
-    director->playback().currentKey = 4;
-    director->exports().frameToBackground();
+    hub->exports().frameToBackground();
+    hub->playback().currentKey = 4;
+    hub->exports().frameToBackground();
     EXPECT_TRUE(QFileInfo::exists(backgrounds + QStringLiteral("background1.png")));
     ASSERT_TRUE(QFileInfo::exists(backgrounds + QStringLiteral("background2.png")));
-    const int id = director->propKeyframes.backgroundKeys.at(0).backgroundId;
-    const auto image = std::find_if(director->images.begin(), director->images.end(),
+    const int id = hub->propKeyframes.backgroundKeys.at(0).backgroundId;
+    const auto image = std::find_if(hub->images.begin(), hub->images.end(),
                                     [id](const Image& each) { return each.id == id; });
-    ASSERT_NE(image, director->images.end());
+    ASSERT_NE(image, hub->images.end());
     EXPECT_EQ(image->sourcePath, backgrounds + QStringLiteral("background2.png"));
     EXPECT_EQ(image->pixmap.toImage().pixelColor(3, 3), ColourViewer::colourOf(4));
 
     undo->undoIt();
-    EXPECT_EQ(director->propKeyframes.backgroundKeys.at(0).backgroundId, director->images[0].id);
-    EXPECT_FALSE(director->sceneKeys().addBackgroundImage(folder.filePath("none.png")));
+    EXPECT_EQ(hub->propKeyframes.backgroundKeys.at(0).backgroundId, hub->images[0].id);
+    EXPECT_FALSE(hub->sceneKeys().addBackgroundImage(folder.filePath("none.png")));
 }
 
 TEST(CaptureFiles, TheBestFilesOfACaptureComeJpegFirst) {
@@ -130,7 +130,7 @@ class StopMotionSequenceTest : public FrameExportTest {
 protected:
     void SetUp() override {
         FrameExportTest::SetUp();
-        director->projectFiles().projectPath = folder.filePath(QStringLiteral("shot.vxproj"));
+        hub->projectFiles().projectPath = folder.filePath(QStringLiteral("shot.vxproj"));
         captures = folder.filePath(QStringLiteral("shot_StopMotion"));
         QDir().mkpath(captures + QStringLiteral("/Images"));
         QDir().mkpath(captures + QStringLiteral("/FullRes"));
@@ -147,12 +147,12 @@ protected:
         group.groupId = 9;
         for (const char* name : {"cap_a.jpg", "cap_b.jpg", "cap_c.jpg"}) {
             Image image;
-            image.id = int(director->images.size()) + 20;
+            image.id = int(hub->images.size()) + 20;
             image.setCaptureFileName(QString::fromLatin1(name));
-            director->images.push_back(image);
+            hub->images.push_back(image);
             group.imageIds.push_back(image.id);
         }
-        director->imageGroups.push_back(group);
+        hub->imageGroups.push_back(group);
 
         Layer layer;
         layer.role = Layer::StopMotion;
@@ -169,24 +169,24 @@ protected:
         layer.frames[5] = showing(1);
         layer.frames[6] = Frame();
         layer.frames[7] = showing(2);
-        director->layers.push_back(layer);
+        hub->layers.push_back(layer);
     }
 
     QString captures;
 };
 
 TEST_F(StopMotionSequenceTest, CapturesAreCopiedFrameByFrameUnderOneNumberEach) {
-    EXPECT_EQ(director->stopMotion().stopMotionImageGroupIndex(), 0);
-    EXPECT_EQ(director->stopMotion().stopMotionCaptureCount(), 3);
-    EXPECT_EQ(director->stopMotion().captureImageRow(1), 1);
-    EXPECT_EQ(director->stopMotion().captureImageRow(3), -1);
-    EXPECT_EQ(director->stopMotion().captureFilePath(QStringLiteral("x.jpg"), 3),
+    EXPECT_EQ(hub->stopMotion().stopMotionImageGroupIndex(), 0);
+    EXPECT_EQ(hub->stopMotion().stopMotionCaptureCount(), 3);
+    EXPECT_EQ(hub->stopMotion().captureImageRow(1), 1);
+    EXPECT_EQ(hub->stopMotion().captureImageRow(3), -1);
+    EXPECT_EQ(hub->stopMotion().captureFilePath(QStringLiteral("x.jpg"), 3),
               captures + QStringLiteral("/FullRes/x.jpg"));
 
     const QString out = folder.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     ModalAnswer answer([&out](QWidget* modal) { typePath(modal, out); });
-    director->exports().exportStopMotionSequence();
+    hub->exports().exportStopMotionSequence();
     ASSERT_EQ(answer.messages.size(), 1);
     EXPECT_EQ(answer.messages.front(),
               QStringLiteral("Export Stop Motion Sequence: Exported 6 sequence frame(s) (9 "
@@ -200,18 +200,18 @@ TEST_F(StopMotionSequenceTest, CapturesAreCopiedFrameByFrameUnderOneNumberEach) 
     EXPECT_NEAR(first.pixelColor(30, 20).red(), 200, 8);
     const QImage second(out + QStringLiteral("/shot_0006.JPG"));
     EXPECT_NEAR(second.pixelColor(30, 20).blue(), 200, 8);
-    EXPECT_EQ(director->toolSettings().lastExportFolder, out);
+    EXPECT_EQ(hub->toolSettings().lastExportFolder, out);
 }
 
 TEST_F(StopMotionSequenceTest, WithoutCapturesItSaysWhy) {
     ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal); });
-    director->projectFiles().projectPath = QStringLiteral("Untitled");
-    director->exports().exportStopMotionSequence();
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("shot.vxproj"));
-    director->imageGroups.clear();
-    director->exports().exportStopMotionSequence();
-    director->layers.pop_back();
-    director->exports().exportStopMotionSequence();
+    hub->projectFiles().projectPath = QStringLiteral("Untitled");
+    hub->exports().exportStopMotionSequence();
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("shot.vxproj"));
+    hub->imageGroups.clear();
+    hub->exports().exportStopMotionSequence();
+    hub->layers.pop_back();
+    hub->exports().exportStopMotionSequence();
     EXPECT_EQ(answer.messages,
               (QStringList{"Export Stop Motion Sequence: No stop-motion capture folder is "
                            "available for this project.",

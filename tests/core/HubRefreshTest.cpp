@@ -47,11 +47,11 @@ protected:
         viewer = std::make_unique<FakeViewer>(log);
         strip = std::make_unique<FakeFrameViewer>(log);
         timeline = std::make_unique<FakeTimeline>(log);
-        director->viewer = viewer.get();
-        connections.push_back(QObject::connect(director, &Director::tweenStateUpdated, [this] {
+        hub->viewer = viewer.get();
+        connections.push_back(QObject::connect(hub, &Director::tweenStateUpdated, [this] {
             log.add(QStringLiteral("properties.tweenState"));
         }));
-        connections.push_back(QObject::connect(director, &Director::updateTitle,
+        connections.push_back(QObject::connect(hub, &Director::updateTitle,
                                                [this] { log.add(QStringLiteral("title")); }));
         log.calls.clear();
     }
@@ -72,8 +72,8 @@ protected:
 } // namespace
 
 TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
-    director->layers.front().frames[0].figures.push_back(makeFigure(1));
-    director->refreshAfterEdit(0);
+    hub->layers.front().frames[0].figures.push_back(makeFigure(1));
+    hub->refreshAfterEdit(0);
 
     EXPECT_EQ(log.calls,
               (QStringList{"canvas.clearPathCache", "title",
@@ -81,70 +81,70 @@ TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
                            "canvas.floatingButtons", "strip.scrollTo 0", "timeline.refresh",
                            "properties.tweenState"}))
         << log.calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(director->modified);
-    EXPECT_TRUE(director->display().highQuality);
+    EXPECT_TRUE(hub->modified);
+    EXPECT_TRUE(hub->display().highQuality);
     EXPECT_FALSE(viewer->thumbnailMode);
-    ASSERT_TRUE(director->thumbnails.contains(0));
-    EXPECT_EQ(director->thumbnails.at(0).size(), QSize(128, 72));
+    ASSERT_TRUE(hub->thumbnails.contains(0));
+    EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
     // The edit does not wait for the frames ahead: the idle step builds them.
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({0, 0}));
+    EXPECT_FALSE(hub->frames().inBetweenCache.contains({0, 0}));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(director->frames().inBetweenCache.contains({0, 0}));
+    EXPECT_TRUE(hub->frames().inBetweenCache.contains({0, 0}));
 }
 
 TEST_F(RefreshTest, IdleStepFreesDroppedFramesAndSkipsABuildADragMadeStale) {
-    setKeys(director->layers.front(), {0, 10});
-    director->frames().prebuildInbetweens(0, 10);
-    ASSERT_EQ(director->frames().inBetweenCache.size(), 11u);
-    director->updateViewer(false);
-    director->markModified();
-    EXPECT_TRUE(director->frames().inBetweenCache.empty());
-    EXPECT_EQ(director->frames().inBetweenCacheBytes, 0);
+    setKeys(hub->layers.front(), {0, 10});
+    hub->frames().prebuildInbetweens(0, 10);
+    ASSERT_EQ(hub->frames().inBetweenCache.size(), 11u);
+    hub->updateViewer(false);
+    hub->markModified();
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
+    EXPECT_EQ(hub->frames().inBetweenCacheBytes, 0);
     // A drag that starts before the queue runs idle wants no frames built.
-    director->canvasInput().canvasDragActive = true;
+    hub->canvasInput().canvasDragActive = true;
     QCoreApplication::processEvents();
-    EXPECT_TRUE(director->frames().inBetweenCache.empty());
-    director->canvasInput().canvasDragActive = false;
-    director->updateViewer(false);
-    director->updateViewer(false);
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
+    hub->canvasInput().canvasDragActive = false;
+    hub->updateViewer(false);
+    hub->updateViewer(false);
     QCoreApplication::processEvents();
-    EXPECT_EQ(director->frames().inBetweenCache.size(), 6u) << "half a second at 12 fps";
+    EXPECT_EQ(hub->frames().inBetweenCache.size(), 6u) << "half a second at 12 fps";
 }
 
 TEST_F(RefreshTest, DraggingOnlyMarksAndRedrawsFast) {
-    setKeys(director->layers.front(), {0, 10});
-    director->refreshWhileDragging();
-    director->refreshWhileDragging();
+    setKeys(hub->layers.front(), {0, 10});
+    hub->refreshWhileDragging();
+    hub->refreshWhileDragging();
     EXPECT_EQ(log.calls, (QStringList{"canvas.clearPathCache", "title", "canvas.floatingButtons",
                                       "strip.scrollTo 0", "canvas.clearPathCache",
                                       "canvas.floatingButtons", "strip.scrollTo 0"}))
         << log.calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(director->frames().inBetweenCache.empty());
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
 }
 
 TEST_F(RefreshTest, TitleChangesOncePerModificationStreak) {
-    QSignalSpy title(director, &Director::updateTitle);
-    director->markModified();
-    director->markModified();
+    QSignalSpy title(hub, &Director::updateTitle);
+    hub->markModified();
+    hub->markModified();
     EXPECT_EQ(title.count(), 1);
-    director->modified = false;
-    director->markModified();
+    hub->modified = false;
+    hub->markModified();
     EXPECT_EQ(title.count(), 2);
 }
 
 TEST_F(RefreshTest, LivePhysicsInvalidationWaitsForTheDragToEnd) {
-    director->physics().livePhysicsOn = true;
-    director->physics().livePhysicsPreview.valid = true;
-    director->canvasInput().canvasDragActive = true;
-    director->markModified();
-    EXPECT_TRUE(director->physics().livePhysicsPendingInvalidate);
-    EXPECT_TRUE(director->physics().livePhysicsPreview.valid);
+    hub->physics().livePhysicsOn = true;
+    hub->physics().livePhysicsPreview.valid = true;
+    hub->canvasInput().canvasDragActive = true;
+    hub->markModified();
+    EXPECT_TRUE(hub->physics().livePhysicsPendingInvalidate);
+    EXPECT_TRUE(hub->physics().livePhysicsPreview.valid);
 
-    director->canvasInput().canvasDragActive = false;
-    director->markModified();
-    EXPECT_FALSE(director->physics().livePhysicsPendingInvalidate);
-    EXPECT_TRUE(director->physics().livePhysicsSession.dirty());
-    EXPECT_FALSE(director->physics().livePhysicsPreview.valid);
+    hub->canvasInput().canvasDragActive = false;
+    hub->markModified();
+    EXPECT_FALSE(hub->physics().livePhysicsPendingInvalidate);
+    EXPECT_TRUE(hub->physics().livePhysicsSession.dirty());
+    EXPECT_FALSE(hub->physics().livePhysicsPreview.valid);
 }
 
 struct PrebuildCase {
@@ -158,16 +158,16 @@ class PrebuildRange : public RefreshTest, public ::testing::WithParamInterface<P
 
 TEST_P(PrebuildRange, CoversHalfASecondAfterThePlayhead) {
     const PrebuildCase c = GetParam();
-    setKeys(director->layers.front(), {0, 30});
-    director->layers.push_back(Layer());
-    setKeys(director->layers.back(), {0, 39});
-    director->fps = c.fps;
-    director->playback().playhead = c.playhead;
-    director->frames().invalidateCaches();
-    director->updateViewer(false);
+    setKeys(hub->layers.front(), {0, 30});
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {0, 39});
+    hub->fps = c.fps;
+    hub->playback().playhead = c.playhead;
+    hub->frames().invalidateCaches();
+    hub->updateViewer(false);
     QCoreApplication::processEvents();
     std::vector<int> built;
-    for (const auto& [key, frame] : director->frames().inBetweenCache) {
+    for (const auto& [key, frame] : hub->frames().inBetweenCache) {
         if (key.second == 1)
             built.push_back(key.first);
     }
@@ -183,92 +183,92 @@ INSTANTIATE_TEST_SUITE_P(Table, PrebuildRange,
                                            PrebuildCase{12, 80, 39, 39}));
 
 TEST_F(RefreshTest, ThumbnailReadsANonKeyAsAKeyIndex) {
-    setKeys(director->layers.front(), {0, 10, 20});
+    setKeys(hub->layers.front(), {0, 10, 20});
     for (const auto& [asked, rendered] : {std::pair{3, 20}, {10, 10}, {1, 10}, {-2, 0}}) {
         log.calls.clear();
-        director->updateThumbnail(asked);
+        hub->updateThumbnail(asked);
         EXPECT_EQ(log.calls.value(0),
                   QStringLiteral("canvas.render %1 absolute=1 hq=0 thumbnail=1").arg(rendered))
             << asked;
-        EXPECT_TRUE(director->thumbnails.contains(rendered));
+        EXPECT_TRUE(hub->thumbnails.contains(rendered));
     }
 }
 
 TEST_F(RefreshTest, FailedThumbnailRenderStoresAnEmptyPixmap) {
     viewer->renderSize = QSize();
-    director->updateThumbnail(0);
-    ASSERT_TRUE(director->thumbnails.contains(0));
-    EXPECT_TRUE(director->thumbnails.at(0).isNull());
+    hub->updateThumbnail(0);
+    ASSERT_TRUE(hub->thumbnails.contains(0));
+    EXPECT_TRUE(hub->thumbnails.at(0).isNull());
 }
 
 TEST_F(RefreshTest, UpdateViewerResolvesTheCurrentKey) {
-    setKeys(director->layers.front(), {0, 10, 20});
-    director->playback().currentKey = 15;
-    director->playback().playhead = 13;
-    director->updateViewer(false);
-    EXPECT_EQ(director->playback().currentKey, 10);
+    setKeys(hub->layers.front(), {0, 10, 20});
+    hub->playback().currentKey = 15;
+    hub->playback().playhead = 13;
+    hub->updateViewer(false);
+    EXPECT_EQ(hub->playback().currentKey, 10);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("strip.scrollTo 1")));
 
-    director->playback().playhead = 99;
-    director->playback().currentKey = 7;
-    director->updateViewer(false);
-    EXPECT_EQ(director->playback().currentKey, 20);
+    hub->playback().playhead = 99;
+    hub->playback().currentKey = 7;
+    hub->updateViewer(false);
+    EXPECT_EQ(hub->playback().currentKey, 20);
 
-    director->currentLayer = 5;
-    director->updateViewer(false);
-    EXPECT_EQ(director->playback().currentKey, 0);
+    hub->currentLayer = 5;
+    hub->updateViewer(false);
+    EXPECT_EQ(hub->playback().currentKey, 0);
 }
 
 TEST_F(RefreshTest, PlayheadMovesClampAndAreIgnoredWhilePlaying) {
-    director->setPlayheadFrame(-5, true, false);
-    EXPECT_EQ(director->playback().playhead, 0);
+    hub->setPlayheadFrame(-5, true, false);
+    EXPECT_EQ(hub->playback().playhead, 0);
 
-    director->playback().playing = true;
-    director->setPlayheadFrame(4, true, false);
-    director->playback().playing = false;
-    EXPECT_EQ(director->playback().playhead, 0);
+    hub->playback().playing = true;
+    hub->setPlayheadFrame(4, true, false);
+    hub->playback().playing = false;
+    EXPECT_EQ(hub->playback().playhead, 0);
 }
 
 TEST_F(RefreshTest, PlayheadPastTheCurrentLayerClearsTheSelection) {
-    setKeys(director->layers.front(), {0, 9});
-    director->layers.push_back(Layer());
-    setKeys(director->layers.back(), {0, 19});
-    director->layers.front().frames[9].figures.push_back(makeFigure(4, {{1, -1}}));
-    director->selection().selectedFigureIds = {4};
-    director->selection().selectedSegmentPairs = {{4, 1}};
-    director->selection().selectedFrames = {9};
+    setKeys(hub->layers.front(), {0, 9});
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {0, 19});
+    hub->layers.front().frames[9].figures.push_back(makeFigure(4, {{1, -1}}));
+    hub->selection().selectedFigureIds = {4};
+    hub->selection().selectedSegmentPairs = {{4, 1}};
+    hub->selection().selectedFrames = {9};
 
-    QSignalSpy tweenState(director, &Director::tweenStateUpdated);
-    director->setPlayheadFrame(15, true, false);
+    QSignalSpy tweenState(hub, &Director::tweenStateUpdated);
+    hub->setPlayheadFrame(15, true, false);
 
-    EXPECT_EQ(director->playback().playhead, 15);
-    EXPECT_EQ(director->playback().currentKey, 9);
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
-    EXPECT_TRUE(director->selection().selectedFrames.empty());
-    EXPECT_EQ(director->playback().displayedFrame, 15);
-    EXPECT_EQ(director->selection().selectionFocus, 1);
+    EXPECT_EQ(hub->playback().playhead, 15);
+    EXPECT_EQ(hub->playback().currentKey, 9);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty());
+    EXPECT_TRUE(hub->selection().selectedFrames.empty());
+    EXPECT_EQ(hub->playback().displayedFrame, 15);
+    EXPECT_EQ(hub->selection().selectionFocus, 1);
     EXPECT_FALSE(tweenState.isEmpty()) << "properties refreshed";
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.renderOnionsNow")));
 }
 
 TEST_F(RefreshTest, PlayheadOnAKeyMakesItCurrentAndSelectsIt) {
-    setKeys(director->layers.front(), {0, 6, 12, 20});
-    director->setPlayheadFrame(8, true, true);
-    EXPECT_EQ(director->playback().currentKey, 6);
-    EXPECT_TRUE(director->playback().onTweenFrame);
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{6});
-    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::KeyFrame);
+    setKeys(hub->layers.front(), {0, 6, 12, 20});
+    hub->setPlayheadFrame(8, true, true);
+    EXPECT_EQ(hub->playback().currentKey, 6);
+    EXPECT_TRUE(hub->playback().onTweenFrame);
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{6});
+    EXPECT_EQ(hub->selection().timelineSelection.kind, TimelineRowSelection::KeyFrame);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.scheduleOnions")));
 
     // Scrubbing holds the live view and leaves the tween flag off.
-    director->setPlayheadFrame(13, false, false);
-    EXPECT_EQ(director->playback().currentKey, 12);
-    EXPECT_FALSE(director->playback().onTweenFrame);
-    EXPECT_TRUE(director->playback().liveViewHeld);
+    hub->setPlayheadFrame(13, false, false);
+    EXPECT_EQ(hub->playback().currentKey, 12);
+    EXPECT_FALSE(hub->playback().onTweenFrame);
+    EXPECT_TRUE(hub->playback().liveViewHeld);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 1);
-    director->setPlayheadFrame(12, true, false);
-    EXPECT_FALSE(director->playback().liveViewHeld);
+    hub->setPlayheadFrame(12, true, false);
+    EXPECT_FALSE(hub->playback().liveViewHeld);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
 }
 
@@ -281,12 +281,11 @@ class PlayheadTimelineCell : public RefreshTest, public ::testing::WithParamInte
 
 TEST_P(PlayheadTimelineCell, ClearsOnlyEffectWindAndSoundCells) {
     // Past the last key, so that no key cell replaces the selection.
-    director->selection().timelineSelection.kind = GetParam().kind;
-    director->selection().timelineSelection.fxClipId = 3;
-    director->setPlayheadFrame(5, true, false);
-    EXPECT_EQ(director->selection().timelineSelection.kind,
-              GetParam().cleared ? 0 : GetParam().kind);
-    EXPECT_EQ(director->selection().timelineSelection.fxClipId, GetParam().cleared ? -1 : 3);
+    hub->selection().timelineSelection.kind = GetParam().kind;
+    hub->selection().timelineSelection.fxClipId = 3;
+    hub->setPlayheadFrame(5, true, false);
+    EXPECT_EQ(hub->selection().timelineSelection.kind, GetParam().cleared ? 0 : GetParam().kind);
+    EXPECT_EQ(hub->selection().timelineSelection.fxClipId, GetParam().cleared ? -1 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayheadTimelineCell,
@@ -296,59 +295,59 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayheadTimelineCell,
 
 TEST_F(RefreshTest, PrevOnionCountIsClampedStoredAndLinked) {
     MainWindow window;
-    director->viewer = viewer.get();
-    QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
+    hub->viewer = viewer.get();
+    QSignalSpy changed(hub, &Director::onionSkinSettingsChanged);
     // The display settings outlive a test run in the same process.
-    director->display().linkOnionCounts = true;
-    director->display().setPrevOnionCount(9);
-    EXPECT_EQ(director->display().prevOnionCount, 5);
-    EXPECT_EQ(director->display().nextOnionCount, 5);
+    hub->display().linkOnionCounts = true;
+    hub->display().setPrevOnionCount(9);
+    EXPECT_EQ(hub->display().prevOnionCount, 5);
+    EXPECT_EQ(hub->display().nextOnionCount, 5);
     EXPECT_EQ(window.getSettingInt(QStringLiteral("viewer/prevonions")), 5);
     EXPECT_EQ(window.getSettingInt(QStringLiteral("viewer/nextonions")), 5);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateOnions")));
 
-    director->display().linkOnionCounts = false;
-    director->display().setPrevOnionCount(-3);
-    EXPECT_EQ(director->display().prevOnionCount, 0);
-    EXPECT_EQ(director->display().nextOnionCount, 5);
-    director->display().linkOnionCounts = true;
-    director->display().setPrevOnionCount(1);
+    hub->display().linkOnionCounts = false;
+    hub->display().setPrevOnionCount(-3);
+    EXPECT_EQ(hub->display().prevOnionCount, 0);
+    EXPECT_EQ(hub->display().nextOnionCount, 5);
+    hub->display().linkOnionCounts = true;
+    hub->display().setPrevOnionCount(1);
 }
 
 TEST_F(RefreshTest, PlaybackFrameRepaintsWithoutRefreshingPanels) {
-    setKeys(director->layers.front(), {0, 4, 10});
-    QSignalSpy tweenState(director, &Director::tweenStateUpdated);
-    director->showPlaybackFrame(6);
-    EXPECT_EQ(director->playback().playhead, 6);
-    EXPECT_EQ(director->playback().displayedFrame, 6);
-    EXPECT_EQ(director->playback().currentKey, 4);
+    setKeys(hub->layers.front(), {0, 4, 10});
+    QSignalSpy tweenState(hub, &Director::tweenStateUpdated);
+    hub->showPlaybackFrame(6);
+    EXPECT_EQ(hub->playback().playhead, 6);
+    EXPECT_EQ(hub->playback().displayedFrame, 6);
+    EXPECT_EQ(hub->playback().currentKey, 4);
     EXPECT_EQ(log.calls, (QStringList{"strip.scrollTo 1", "timeline.follow"}));
     EXPECT_TRUE(tweenState.isEmpty());
 
-    director->selection().selectedFigureIds = {2};
-    director->showPlaybackFrame(30);
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->playback().currentKey, 4);
+    hub->selection().selectedFigureIds = {2};
+    hub->showPlaybackFrame(30);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->playback().currentKey, 4);
 }
 
 using HubRefreshTest = DirectorTest;
 
 TEST_F(HubRefreshTest, ValidateSelectionNeverCreatesAFrame) {
-    setKeys(director->layers.front(), {0, 10});
-    director->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}, {2, 1}}));
-    director->playback().currentKey = 10;
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
-    director->validateSelection();
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    setKeys(hub->layers.front(), {0, 10});
+    hub->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}, {2, 1}}));
+    hub->playback().currentKey = 10;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
+    hub->validateSelection();
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
 
-    director->playback().currentKey = 5;
-    director->selection().selectedFigureIds = {1};
-    director->validateSelection();
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->layers.front().frames.size(), 2u) << "no key appeared at 5";
+    hub->playback().currentKey = 5;
+    hub->selection().selectedFigureIds = {1};
+    hub->validateSelection();
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->layers.front().frames.size(), 2u) << "no key appeared at 5";
 }
 
 struct SelectionCase {
@@ -361,17 +360,17 @@ class ValidateSelection : public DirectorTest,
                           public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(ValidateSelection, KeepsOnlyWhatTheKeyHolds) {
-    Frame& frame = director->layers.front().frames[0];
+    Frame& frame = hub->layers.front().frames[0];
     frame.figures = {makeFigure(1, {{1, -1}, {2, 1}}), makeFigure(2, {{7, -1}})};
-    director->selection().selectedFigureIds = GetParam().figures;
-    director->selection().selectedSegment = GetParam().segment;
-    director->validateSelection();
+    hub->selection().selectedFigureIds = GetParam().figures;
+    hub->selection().selectedSegment = GetParam().segment;
+    hub->validateSelection();
     if (GetParam().kept) {
-        EXPECT_EQ(director->selection().selectedFigureIds, GetParam().figures);
-        EXPECT_EQ(director->selection().selectedSegment, GetParam().segment);
+        EXPECT_EQ(hub->selection().selectedFigureIds, GetParam().figures);
+        EXPECT_EQ(hub->selection().selectedSegment, GetParam().segment);
     } else {
-        EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-        EXPECT_EQ(director->selection().selectedSegment, -1);
+        EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+        EXPECT_EQ(hub->selection().selectedSegment, -1);
     }
 }
 
@@ -386,7 +385,7 @@ TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     EXPECT_TRUE(Director::viewerBusy());
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     EXPECT_TRUE(Director::viewerBusy()); // the effects preview is on by default
     viewer.fxPreviewShown = false;
     EXPECT_FALSE(Director::viewerBusy());
@@ -411,14 +410,14 @@ TEST_P(FrameText, ShowsSelectionLayerFrameAndTimeCode) {
     const FrameTextCase c = GetParam();
     // A negative last key stands for a scene without frames.
     if (c.lastKey < 0)
-        director->layers.front().frames.clear();
+        hub->layers.front().frames.clear();
     else
-        setKeys(director->layers.front(), {0, c.lastKey});
-    director->playback().playhead = c.playhead;
-    director->fps = c.fps;
-    director->selection().selectedFigureIds = c.selected;
-    QSignalSpy text(director, &Director::frameTextUpdated);
-    director->updateFrameText();
+        setKeys(hub->layers.front(), {0, c.lastKey});
+    hub->playback().playhead = c.playhead;
+    hub->fps = c.fps;
+    hub->selection().selectedFigureIds = c.selected;
+    QSignalSpy text(hub, &Director::frameTextUpdated);
+    hub->updateFrameText();
     ASSERT_EQ(text.count(), 1);
     EXPECT_EQ(text.at(0).at(0).toString().toStdString(), c.text);
 }
@@ -454,27 +453,27 @@ struct WarningRecorder {
 
 TEST_F(HubRefreshTest, OptionalWarningsRespectDontShowAgain) {
     WarningRecorder recorder;
-    director->setWarningRunner([&recorder](QWidget*, const QString& title, const QString&) {
+    hub->setWarningRunner([&recorder](QWidget*, const QString& title, const QString&) {
         recorder.titles.append(title);
         return recorder.tick;
     });
-    director->warnTweenActionBlocked();
+    hub->warnTweenActionBlocked();
     EXPECT_TRUE(recorder.titles.isEmpty()) << "no box without a main window";
 
     MainWindow window;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    director->warnTweenActionBlocked();
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    hub->warnTweenActionBlocked();
     recorder.tick = true;
-    director->warnTweenActionBlocked();
-    director->warnTweenActionBlocked();
+    hub->warnTweenActionBlocked();
+    hub->warnTweenActionBlocked();
     EXPECT_EQ(recorder.titles,
               (QStringList{"Can't Edit on a Tween Frame", "Can't Edit on a Tween Frame"}));
     EXPECT_TRUE(window.getSettingBool(QStringLiteral("warnings/tweenactionblocked")));
 
     // Another warning has its own key; the bone tool's status text always shows.
-    director->warnBoneToolSegment();
-    director->warnBoneToolSegment();
-    director->warnMorphTopologyBlocked();
+    hub->warnBoneToolSegment();
+    hub->warnBoneToolSegment();
+    hub->warnMorphTopologyBlocked();
     EXPECT_EQ(recorder.titles.mid(2),
               (QStringList{"Bone Tool", "Can't Add or Erase Strokes on a Morph"}));
     EXPECT_EQ(status.count(), 2);
@@ -495,8 +494,8 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         // No link from the hub: the bar and the panel follow the notices.
-        setProperties(*director, &panel);
-        Frame& frame = director->layers.front().frames[0];
+        setProperties(*hub, &panel);
+        Frame& frame = hub->layers.front().frames[0];
         Figure parent = makeFigure(1, {{1, -1}, {2, 1}, {3, -1}});
         parent.location = QPointF(40, 25);
         parent.segments[1].dx = 0.0;
@@ -519,11 +518,11 @@ bool shown(const QWidget* widget) {
 } // namespace
 
 TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
-    director->tools().attachFigureModeActive = false;
-    director->tools().moveDragMode = {true, true, false};
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
+    hub->tools().attachFigureModeActive = false;
+    hub->tools().moveDragMode = {true, true, false};
+    hub->updateTopBar();
 
     EXPECT_EQ(bar.batchDepth(), 0);
     EXPECT_TRUE(shown(bar.toggle(86)));
@@ -536,7 +535,7 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
     EXPECT_TRUE(bar.button(93)->isEnabled());
 
     // The button sets the temporary root at the selected segment, then clears it.
-    const Figure& figure = director->layers.front().frames[0].figures[0];
+    const Figure& figure = hub->layers.front().frames[0].figures[0];
     bar.button(92)->click();
     EXPECT_EQ(figure.tempRootSegmentId, 2);
     EXPECT_EQ(bar.button(92)->text(), QStringLiteral("Clear Temp Root"));
@@ -546,19 +545,19 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
 
     // "Detach Figure" lets the hanging figure go, as one undo step; then the
     // button starts the attach mode, and the join button ends it.
-    const Figure& hanging = director->layers.front().frames[0].figures[1];
+    const Figure& hanging = hub->layers.front().frames[0].figures[1];
     bar.button(88)->click();
     EXPECT_EQ(hanging.attachedFigure, -1);
     EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Attach Figure"));
     EXPECT_FALSE(bar.button(88)->isChecked());
     bar.button(88)->click();
-    EXPECT_TRUE(director->tools().attachFigureModeActive);
+    EXPECT_TRUE(hub->tools().attachFigureModeActive);
     EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Cancel"));
     bar.button(89)->click();
-    EXPECT_FALSE(director->tools().attachFigureModeActive);
-    EXPECT_TRUE(director->tools().joinFiguresModeActive);
+    EXPECT_FALSE(hub->tools().attachFigureModeActive);
+    EXPECT_TRUE(hub->tools().joinFiguresModeActive);
     bar.button(89)->click();
-    EXPECT_FALSE(director->tools().joinFiguresModeActive);
+    EXPECT_FALSE(hub->tools().joinFiguresModeActive);
     undo->undoIt();
     EXPECT_EQ(hanging.attachedFigure, 1);
 
@@ -568,11 +567,11 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
 }
 
 TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
-    director->selection().selectedFigureIds = {1};
-    director->tools().attachFigureModeActive = true;
-    director->layers.front().frames[0].figures[0].tempRootSegmentId = 3;
-    director->tools().activeTool = ToolId::Edit;
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {1};
+    hub->tools().attachFigureModeActive = true;
+    hub->layers.front().frames[0].figures[0].tempRootSegmentId = 3;
+    hub->tools().activeTool = ToolId::Edit;
+    hub->updateTopBar();
 
     EXPECT_FALSE(shown(bar.toggle(86)));
     EXPECT_FALSE(shown(bar.button(88)));
@@ -582,68 +581,68 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     EXPECT_DOUBLE_EQ(panel.xEdit->value(), 40.0);
     EXPECT_DOUBLE_EQ(panel.yEdit->value(), -25.0);
 
-    director->tools().activeTool = ToolId::IK;
-    director->updateTopBar();
+    hub->tools().activeTool = ToolId::IK;
+    hub->updateTopBar();
     EXPECT_TRUE(shown(bar.button(88)));
     EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Cancel"));
 
     // The rig edits the selected keys; frame 6 is no key.
-    director->layers.front().frames[4] = director->layers.front().frames[0];
-    director->layers.front().frames[8] = director->layers.front().frames[0];
-    director->tools().activeTool = ToolId::Bone;
-    director->selection().selectedFrames = {0, 4, 6, 8};
-    director->updateTopBar();
+    hub->layers.front().frames[4] = hub->layers.front().frames[0];
+    hub->layers.front().frames[8] = hub->layers.front().frames[0];
+    hub->tools().activeTool = ToolId::Bone;
+    hub->selection().selectedFrames = {0, 4, 6, 8};
+    hub->updateTopBar();
     EXPECT_EQ(bar.label(85)->text(), QStringLiteral("Rig: 3 frames"));
     EXPECT_FALSE(shown(bar.button(90)));
 }
 
 TEST_F(TopBarTest, MoveBoxShowsTheFirstSelectedFigureInTheKey) {
     // Figure 7 is selected first but lives in another key.
-    director->selection().selectedFigureIds = {7, 2, 1};
-    director->layers.front().frames[0].figures[1].location = QPointF(-3, 8);
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {7, 2, 1};
+    hub->layers.front().frames[0].figures[1].location = QPointF(-3, 8);
+    hub->updateTopBar();
     ASSERT_TRUE(shown(panel.positionPanel));
     EXPECT_DOUBLE_EQ(panel.xEdit->value(), -3.0);
     EXPECT_DOUBLE_EQ(panel.yEdit->value(), -8.0);
 
-    director->selection().selectedFigureIds = {7};
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {7};
+    hub->updateTopBar();
     EXPECT_FALSE(shown(panel.positionPanel));
 }
 
 TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
     // Segment 1 is a root, but segment 3 is another one: both may become roots.
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 1;
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 1;
+    hub->updateTopBar();
     EXPECT_TRUE(bar.button(93)->isEnabled());
 
     // The child's single segment is its only root, and the child is attached.
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectedSegment = 1;
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectedSegment = 1;
+    hub->updateTopBar();
     EXPECT_FALSE(bar.button(92)->isEnabled());
     EXPECT_FALSE(bar.button(93)->isEnabled());
     EXPECT_FALSE(bar.button(90)->isEnabled());
 }
 
 TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
-    director->selection().selectedFigureIds = {1};
-    director->updateTopBar();
+    hub->selection().selectedFigureIds = {1};
+    hub->updateTopBar();
     ASSERT_TRUE(shown(panel.positionPanel));
 
     StopMotionSession::instance()->setWorkspaceActive(true);
-    director->updateTopBar();
+    hub->updateTopBar();
     EXPECT_FALSE(shown(bar.toggle(86)));
     EXPECT_FALSE(shown(bar.button(93)));
 
     StopMotionSession::instance()->setWorkspaceActive(false);
-    setKeys(director->layers.front(), {0, 10});
-    director->playback().playhead = 30;
-    director->playback().currentKey = 30;
-    director->layers.front().frames.erase(10);
-    director->layers.front().frames.erase(0);
-    director->updateTopBar();
+    setKeys(hub->layers.front(), {0, 10});
+    hub->playback().playhead = 30;
+    hub->playback().currentKey = 30;
+    hub->layers.front().frames.erase(10);
+    hub->layers.front().frames.erase(0);
+    hub->updateTopBar();
     EXPECT_FALSE(shown(panel.positionPanel));
     EXPECT_EQ(bar.batchDepth(), 0);
 }
@@ -675,15 +674,15 @@ TEST_F(TopBarTest, TheBarAndThePanelTakeOrdersTheHubHasNoLinkFor) {
     bar.slider(84)->setValue(30.0);
     for (const Order& order : orders) {
         EXPECT_FALSE(order.shown()) << order.name << " before the order";
-        order.give(*director);
+        order.give(*hub);
         EXPECT_TRUE(order.shown()) << order.name;
     }
     // The drag ends; the modes outlive the scene.
-    director->effects().layerFxOpacitySet(0, 0.4, false);
-    director->rig().setAddBoneMode(false);
-    director->rig().setRigidityPaintMode(false);
-    director->canvasInput().topBarEditSelectionModeChanged(0);
-    director->timelineCells().setSelectedEmitter(-1);
+    hub->effects().layerFxOpacitySet(0, 0.4, false);
+    hub->rig().setAddBoneMode(false);
+    hub->rig().setRigidityPaintMode(false);
+    hub->canvasInput().topBarEditSelectionModeChanged(0);
+    hub->timelineCells().setSelectedEmitter(-1);
 }
 
 namespace {
@@ -728,10 +727,10 @@ TEST_F(RefreshTest, EditsSayWhatTheyChangedAndTheCanvasDropsJustThat) {
          {"canvas.invalidateOnions", "canvas.invalidateInkMeshes 3"}},
     };
     for (const SceneEdit& edit : edits) {
-        director->layers.front().frames[0].figures = {makeFigure(1), makeFigure(2)};
-        director->selection().selectedFrames = {0};
+        hub->layers.front().frames[0].figures = {makeFigure(1), makeFigure(2)};
+        hub->selection().selectedFrames = {0};
         log.calls.clear();
-        edit.edit(*director);
+        edit.edit(*hub);
         EXPECT_EQ(droppedCaches(log), edit.dropped) << edit.name;
     }
 }
@@ -751,12 +750,12 @@ TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
          {"strip.scrollTo 0"}},
     };
     const auto followed = [this](const SceneEdit& edit) {
-        setKeys(director->layers.front(), {0, 5});
-        director->selection().selectedFrames = {5};
-        director->playback().currentKey = 5;
-        director->playback().playhead = 5;
+        setKeys(hub->layers.front(), {0, 5});
+        hub->selection().selectedFrames = {5};
+        hub->playback().currentKey = 5;
+        hub->playback().playhead = 5;
         log.calls.clear();
-        edit.edit(*director);
+        edit.edit(*hub);
         QStringList calls;
         for (const QString& call : log.calls) {
             if (call.startsWith(QLatin1String("strip.")) ||
@@ -778,20 +777,20 @@ TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
 // canvas shifts that figure's cached ink instead of rebuilding it; the other
 // figure's ink and a move of a figure the key lacks change nothing.
 TEST_F(RefreshTest, AMovedFigureShiftsJustItsCachedInk) {
-    director->layers.front().frames[0].figures = {makeFigure(1), makeFigure(2)};
-    director->playback().currentKey = 0;
+    hub->layers.front().frames[0].figures = {makeFigure(1), makeFigure(2)};
+    hub->playback().currentKey = 0;
     for (int id : {1, 2})
         viewer->renderer.inkMeshCache[RenderCacheKey::figure(id)].bakedAt = QPointF(10, 10);
     const auto bakedAt = [this](int id) {
         return viewer->renderer.inkMeshCache.at(RenderCacheKey::figure(id)).bakedAt;
     };
 
-    Figure* moved = director->layers.front().frames[0].findFigure(1);
-    director->frames().offsetCachedInkMeshes(1, QPointF(3, -4), moved);
+    Figure* moved = hub->layers.front().frames[0].findFigure(1);
+    hub->frames().offsetCachedInkMeshes(1, QPointF(3, -4), moved);
     EXPECT_EQ(bakedAt(1), QPointF(13, 6));
     EXPECT_EQ(bakedAt(2), QPointF(10, 10));
 
-    director->frames().offsetCachedInkMeshes(2, QPointF(5, 5), nullptr);
+    hub->frames().offsetCachedInkMeshes(2, QPointF(5, 5), nullptr);
     tellInkMoved(9, QPointF(5, 5));
     EXPECT_EQ(bakedAt(1), QPointF(13, 6));
     EXPECT_EQ(bakedAt(2), QPointF(10, 10));
@@ -817,7 +816,7 @@ struct OnionEdit {
 // drops it only when it changed one of them or which ones they are.
 TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
     // The display settings outlive a test run in the same process.
-    DisplayService& display = director->display();
+    DisplayService& display = hub->display();
     const auto saved =
         std::tuple(display.onionSourceMode, display.showPrevOnions, display.showNextOnions,
                    display.prevOnionCount, display.nextOnionCount);
@@ -891,21 +890,21 @@ TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
     };
     for (const OnionEdit& edit : edits) {
         for (const auto& [frame, kept] : edit.composites) {
-            director->resetScene(1920, 1080);
-            director->layers.push_back(Layer());
-            director->layers.front().frames.clear();
+            hub->resetScene(1920, 1080);
+            hub->layers.push_back(Layer());
+            hub->layers.front().frames.clear();
             for (const int key : edit.keys)
-                director->layers.front().frames[key] = Frame();
-            for (auto& [key, content] : director->layers.front().frames)
+                hub->layers.front().frames[key] = Frame();
+            for (auto& [key, content] : hub->layers.front().frames)
                 content.figures = {makeFigure(1), makeFigure(2, {{1, -1}})};
-            setKeys(director->layers.back(), {0});
-            director->currentLayer = 0;
-            director->playback().playhead = director->playback().currentKey = 10;
-            director->selection().selectedFrames = {10};
+            setKeys(hub->layers.back(), {0});
+            hub->currentLayer = 0;
+            hub->playback().playhead = hub->playback().currentKey = 10;
+            hub->selection().selectedFrames = {10};
             // The composite shows the keys on both sides of its frame, or
             // the frames beside it.
             display.onionSourceMode = edit.besideFrames ? 1 : 0;
-            const auto& keys = director->layers.front().frames;
+            const auto& keys = hub->layers.front().frames;
             std::vector<int> shown;
             if (edit.besideFrames) {
                 shown = {frame - 1};
@@ -921,7 +920,7 @@ TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
             viewer->onionCacheLayer = 0;
             viewer->onionCacheTargets = shown;
             log.calls.clear();
-            edit.edit(*director);
+            edit.edit(*hub);
             QStringList dropped = droppedCaches(log);
             EXPECT_EQ(dropped.removeAll(QStringLiteral("canvas.invalidateOnions")) == 0, kept)
                 << edit.name << ", composite at " << frame;
@@ -935,7 +934,7 @@ TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
 // Undoing a long edit again and again asks for the same thumbnails each
 // time: they are drawn once, and a new scene drops what is still to draw.
 TEST_F(RefreshTest, ThumbnailTurnsAskedAgainDrawEachKeyOnce) {
-    auto& keys = director->layers.front().frames;
+    auto& keys = hub->layers.front().frames;
     for (int frame = 0; frame < 10; ++frame)
         keys[frame].figures.push_back(makeFigure(frame + 1));
     int drawn = 0;
@@ -945,20 +944,20 @@ TEST_F(RefreshTest, ThumbnailTurnsAskedAgainDrawEachKeyOnce) {
                 ++drawn;
         });
     const auto settle = [&] {
-        for (int turn = 0; turn < 100 && director->thumbnailTurnsPending(); ++turn)
+        for (int turn = 0; turn < 100 && hub->thumbnailTurnsPending(); ++turn)
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     };
     for (int ask = 0; ask < 20; ++ask)
-        director->updateThumbnailsInTurns(0, 0, 9);
-    director->updateThumbnailsInTurns(0, 8, 12);
+        hub->updateThumbnailsInTurns(0, 0, 9);
+    hub->updateThumbnailsInTurns(0, 8, 12);
     settle();
-    EXPECT_FALSE(director->thumbnailTurnsPending());
+    EXPECT_FALSE(hub->thumbnailTurnsPending());
     EXPECT_EQ(drawn, 10);
 
-    director->updateThumbnailsInTurns(0, 0, 9);
-    director->resetScene(640, 480);
-    EXPECT_FALSE(director->thumbnailTurnsPending());
+    hub->updateThumbnailsInTurns(0, 0, 9);
+    hub->resetScene(640, 480);
+    EXPECT_FALSE(hub->thumbnailTurnsPending());
     drawn = 0;
     settle();
     EXPECT_EQ(drawn, 0);

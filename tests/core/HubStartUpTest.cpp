@@ -167,8 +167,8 @@ QString saveMarker(qint64 mainProcess) {
 // Director waited for it. Runs in a child of the test's main process.
 [[noreturn]] void exitDuringSave() {
     const QString marker = saveMarker(getppid());
-    Director* director = Director::instance();
-    director->projectFiles().saveThread = std::thread([marker] {
+    Director* hub = Director::instance();
+    hub->projectFiles().saveThread = std::thread([marker] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         QFile file(marker);
         if (file.open(QIODevice::WriteOnly))
@@ -225,36 +225,36 @@ TEST(HubStartUp, ExitWaitsForARunningSave) {
 using HubStartUpTest = DirectorTest;
 
 TEST_F(HubStartUpTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
-    director->layers.push_back(Layer());
-    setKeys(director->layers.back(), {0, 4});
-    director->layers.front().frames[0].figures.push_back(makeFigure(3, {{1, -1}}));
-    director->playback().playhead = 7;
-    director->currentLayer = 1;
-    director->selection().selectedFigureIds = {3};
-    director->markers[2] = Qt::red;
-    director->hasMarkers = true;
-    director->groups.resize(1);
-    director->propKeyframes.cameraKeyAt(3);
-    director->soundClips.addClip(2, SoundKey());
-    director->modified = true;
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {0, 4});
+    hub->layers.front().frames[0].figures.push_back(makeFigure(3, {{1, -1}}));
+    hub->playback().playhead = 7;
+    hub->currentLayer = 1;
+    hub->selection().selectedFigureIds = {3};
+    hub->markers[2] = Qt::red;
+    hub->hasMarkers = true;
+    hub->groups.resize(1);
+    hub->propKeyframes.cameraKeyAt(3);
+    hub->soundClips.addClip(2, SoundKey());
+    hub->modified = true;
     undo->addMarkers({2}, {std::nullopt}, {QColor(Qt::red)});
     undo->beginFrameEdit(Frame(), 0, 0);
 
-    director->resetScene(640, 480);
+    hub->resetScene(640, 480);
 
-    EXPECT_EQ(director->layers.size(), 1u);
-    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
-    EXPECT_EQ(director->playback().playhead, 0);
-    EXPECT_EQ(director->currentLayer, 0);
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_TRUE(director->markers.empty());
-    EXPECT_FALSE(director->hasMarkers);
-    EXPECT_TRUE(director->groups.empty());
-    EXPECT_TRUE(director->soundClips.isEmpty());
-    EXPECT_FALSE(director->propKeyframes.hasCameraKey(3));
-    EXPECT_FALSE(director->modified);
-    EXPECT_EQ(director->sceneWidth, 640);
-    EXPECT_EQ(director->sceneHeight, 480);
+    EXPECT_EQ(hub->layers.size(), 1u);
+    EXPECT_TRUE(hub->layers.front().frames.at(0).figures.empty());
+    EXPECT_EQ(hub->playback().playhead, 0);
+    EXPECT_EQ(hub->currentLayer, 0);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(hub->markers.empty());
+    EXPECT_FALSE(hub->hasMarkers);
+    EXPECT_TRUE(hub->groups.empty());
+    EXPECT_TRUE(hub->soundClips.isEmpty());
+    EXPECT_FALSE(hub->propKeyframes.hasCameraKey(3));
+    EXPECT_FALSE(hub->modified);
+    EXPECT_EQ(hub->sceneWidth, 640);
+    EXPECT_EQ(hub->sceneHeight, 480);
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_FALSE(undo->isPending());
 }
@@ -266,7 +266,7 @@ TEST_F(HubStartUpTest, RemovedFiguresLeaveNoCachedSpines) {
     figure.segments[0].drawingStrokes.resize(1);
     ASSERT_TRUE(figure.segments[0].needsSpine());
     Utilities& utilities = Utilities::instance();
-    Frame& key = director->layers.front().frames[0];
+    Frame& key = hub->layers.front().frames[0];
     const auto cacheSpine = [&] {
         utilities.segmentSpine(figure, figure.segments[0]);
         ASSERT_GT(utilities.cachedSpineCount(), 0u);
@@ -281,35 +281,35 @@ TEST_F(HubStartUpTest, RemovedFiguresLeaveNoCachedSpines) {
     EXPECT_EQ(utilities.cachedSpineCount(), 0u);
 
     cacheSpine();
-    director->resetScene(640, 480);
+    hub->resetScene(640, 480);
     EXPECT_EQ(utilities.cachedSpineCount(), 0u);
 }
 
 TEST_F(HubStartUpTest, ResetSceneClampsARememberedFrameRate) {
-    director->playback().rememberFps = true;
+    hub->playback().rememberFps = true;
     for (const auto& [remembered, expected] : {std::pair{24, 24}, {1, 1}, {0, 12}, {-5, 12}}) {
-        director->playback().lastFps = remembered;
-        director->resetScene(1920, 1080);
-        EXPECT_EQ(director->fps, expected) << remembered;
+        hub->playback().lastFps = remembered;
+        hub->resetScene(1920, 1080);
+        EXPECT_EQ(hub->fps, expected) << remembered;
     }
-    director->playback().rememberFps = false;
-    director->resetScene(1920, 1080);
-    EXPECT_EQ(director->fps, 12);
+    hub->playback().rememberFps = false;
+    hub->resetScene(1920, 1080);
+    EXPECT_EQ(hub->fps, 12);
 }
 
 TEST_F(HubStartUpTest, MainWindowBindsCanvasActionsAndBackground) {
     {
         MainWindow window;
-        EXPECT_EQ(director->mainWindow, &window);
-        EXPECT_EQ(director->viewer, window.viewer());
-        EXPECT_TRUE(director->propKeyframes.hasBackgroundKey(0));
+        EXPECT_EQ(hub->mainWindow, &window);
+        EXPECT_EQ(hub->viewer, window.viewer());
+        EXPECT_TRUE(hub->propKeyframes.hasBackgroundKey(0));
         EXPECT_NE(Commands::instance()->find(QStringLiteral("undo")), nullptr);
     }
     // The window is gone: every pointer to it reads null, nothing dangles.
-    EXPECT_EQ(director->mainWindow, nullptr);
-    EXPECT_EQ(director->viewer, nullptr);
+    EXPECT_EQ(hub->mainWindow, nullptr);
+    EXPECT_EQ(hub->viewer, nullptr);
     EXPECT_EQ(Commands::instance()->find(QStringLiteral("undo")), nullptr);
-    director->markModified();
-    director->updateViewer(false);
-    director->warnTweenActionBlocked();
+    hub->markModified();
+    hub->updateViewer(false);
+    hub->warnTweenActionBlocked();
 }

@@ -48,84 +48,82 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{{0, 3}, {0}, 1, true, {0, 1}}, LookupCase{{}, {}, 0, true, {}}));
 
 TEST_F(DirectorTest, KeyIndexesAndLengths) {
-    setKeys(director->layers.front(), {0, 1, 5});
-    EXPECT_EQ(director->frames().keyAtIndex(0, -1), 0);
-    EXPECT_EQ(director->frames().keyAtIndex(0, 2), 5);
-    EXPECT_EQ(director->frames().keyAtIndex(0, 3), 5);
-    EXPECT_EQ(director->frames().keyAtIndex(4, 0), 0);
-    EXPECT_EQ(director->frames().keyIndexOf(0, 5), 2);
-    EXPECT_EQ(director->frames().keyIndexOf(0, 4), 0);
-    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(1, 0), 1);
-    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(2, 0), 5);
-    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(3, 0), 0);
-    EXPECT_EQ(director->frames().getTweenFrameCount(1, 0), 3);
-    EXPECT_EQ(director->frames().getTweenFrameCount(5, 0), 0);
+    setKeys(hub->layers.front(), {0, 1, 5});
+    EXPECT_EQ(hub->frames().keyAtIndex(0, -1), 0);
+    EXPECT_EQ(hub->frames().keyAtIndex(0, 2), 5);
+    EXPECT_EQ(hub->frames().keyAtIndex(0, 3), 5);
+    EXPECT_EQ(hub->frames().keyAtIndex(4, 0), 0);
+    EXPECT_EQ(hub->frames().keyIndexOf(0, 5), 2);
+    EXPECT_EQ(hub->frames().keyIndexOf(0, 4), 0);
+    EXPECT_EQ(hub->frames().getKeyForFrameOrIndex(1, 0), 1);
+    EXPECT_EQ(hub->frames().getKeyForFrameOrIndex(2, 0), 5);
+    EXPECT_EQ(hub->frames().getKeyForFrameOrIndex(3, 0), 0);
+    EXPECT_EQ(hub->frames().getTweenFrameCount(1, 0), 3);
+    EXPECT_EQ(hub->frames().getTweenFrameCount(5, 0), 0);
 
-    director->layers.push_back(Layer());
-    setKeys(director->layers.back(), {3, 8});
-    EXPECT_EQ(director->frames().getTotalFramesInLayer(1), 9);
-    EXPECT_EQ(director->frames().getTotalFrames(), 6)
-        << "the first key of the second layer is not 0";
-    EXPECT_EQ(director->frames().getMaxFrameCount(), 9);
-    director->layers.clear();
-    EXPECT_EQ(director->frames().getTotalFrames(), 0);
-    EXPECT_EQ(director->frames().findKeyForFrame(0, 0, true), KeyPosition());
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {3, 8});
+    EXPECT_EQ(hub->frames().getTotalFramesInLayer(1), 9);
+    EXPECT_EQ(hub->frames().getTotalFrames(), 6) << "the first key of the second layer is not 0";
+    EXPECT_EQ(hub->frames().getMaxFrameCount(), 9);
+    hub->layers.clear();
+    EXPECT_EQ(hub->frames().getTotalFrames(), 0);
+    EXPECT_EQ(hub->frames().findKeyForFrame(0, 0, true), KeyPosition());
 }
 
 TEST_F(DirectorTest, ForgivingLookupsAndFullKeys) {
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     setKeys(layer, {0, 5, 8});
     layer.frames[5].clipOnlyChange = true;
-    EXPECT_EQ(director->frames().resolveKeyForFrame(-3, 0), KeyPosition({0, 0}));
-    EXPECT_EQ(director->frames().resolveKeyForFrame(6, 7), KeyPosition({0, 6}))
-        << "layer index clamped";
-    EXPECT_EQ(director->frames().resolveKeyForFrame(20, 0), KeyPosition({0, 0}));
-    EXPECT_TRUE(director->frames().isTweenFrame(5, 0)) << "a clip-only key is a tween frame";
-    EXPECT_FALSE(director->frames().isTweenFrame(8, 0));
-    EXPECT_FALSE(director->frames().isTweenFrame(3, 4));
-    EXPECT_EQ(director->frames().previousFullKeyAt(0, 8), 0);
-    EXPECT_EQ(director->frames().previousFullKeyAt(0, 0), 0);
-    EXPECT_EQ(director->frames().nextFullKeyAfter(0, 0), 8);
-    EXPECT_EQ(director->frames().nextFullKeyAfter(0, 8), 8);
-    EXPECT_TRUE(director->frames().isClipOnlyChangeKey(0, 5));
-    EXPECT_FALSE(director->frames().isClipOnlyChangeKey(0, 6));
-    EXPECT_TRUE(director->frames().hasClipOnlyChangeKeys());
+    EXPECT_EQ(hub->frames().resolveKeyForFrame(-3, 0), KeyPosition({0, 0}));
+    EXPECT_EQ(hub->frames().resolveKeyForFrame(6, 7), KeyPosition({0, 6})) << "layer index clamped";
+    EXPECT_EQ(hub->frames().resolveKeyForFrame(20, 0), KeyPosition({0, 0}));
+    EXPECT_TRUE(hub->frames().isTweenFrame(5, 0)) << "a clip-only key is a tween frame";
+    EXPECT_FALSE(hub->frames().isTweenFrame(8, 0));
+    EXPECT_FALSE(hub->frames().isTweenFrame(3, 4));
+    EXPECT_EQ(hub->frames().previousFullKeyAt(0, 8), 0);
+    EXPECT_EQ(hub->frames().previousFullKeyAt(0, 0), 0);
+    EXPECT_EQ(hub->frames().nextFullKeyAfter(0, 0), 8);
+    EXPECT_EQ(hub->frames().nextFullKeyAfter(0, 8), 8);
+    EXPECT_TRUE(hub->frames().isClipOnlyChangeKey(0, 5));
+    EXPECT_FALSE(hub->frames().isClipOnlyChangeKey(0, 6));
+    EXPECT_TRUE(hub->frames().hasClipOnlyChangeKeys());
     EXPECT_EQ(layer.length(), 9);
     EXPECT_EQ(layer.tweenFrameCount(0), 4);
 
     setKeys(layer, {3, 8});
-    EXPECT_EQ(director->frames().resolveKeyForFrame(5, 0), KeyPosition({0, 0})) << "no key at 0";
-    EXPECT_FALSE(director->frames().isTweenFrame(5, 0));
+    EXPECT_EQ(hub->frames().resolveKeyForFrame(5, 0), KeyPosition({0, 0})) << "no key at 0";
+    EXPECT_FALSE(hub->frames().isTweenFrame(5, 0));
 
-    director->propKeyframes.cameraKeys.clear();
-    director->propKeyframes.cameraKeyAt(4);
-    director->propKeyframes.cameraKeyAt(9);
-    EXPECT_EQ(director->frames().cameraKeyAtOrBefore(8), 4);
-    EXPECT_EQ(director->frames().cameraKeyAtOrBefore(3), -1);
-    EXPECT_EQ(director->frames().nextCameraKeyAfter(4), 9);
-    EXPECT_EQ(director->frames().nextCameraKeyAfter(9), -1);
-    director->propKeyframes.windKeys[2] = WindKeyframe();
-    EXPECT_EQ(director->frames().windKeyAtOrBefore(30), 2);
+    hub->propKeyframes.cameraKeys.clear();
+    hub->propKeyframes.cameraKeyAt(4);
+    hub->propKeyframes.cameraKeyAt(9);
+    EXPECT_EQ(hub->frames().cameraKeyAtOrBefore(8), 4);
+    EXPECT_EQ(hub->frames().cameraKeyAtOrBefore(3), -1);
+    EXPECT_EQ(hub->frames().nextCameraKeyAfter(4), 9);
+    EXPECT_EQ(hub->frames().nextCameraKeyAfter(9), -1);
+    hub->propKeyframes.windKeys[2] = WindKeyframe();
+    EXPECT_EQ(hub->frames().windKeyAtOrBefore(30), 2);
 }
 
 TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
-    setKeys(director->layers.front(), {0, 10});
-    director->frames().prebuildInbetweens(-5, 1000);
-    EXPECT_EQ(director->frames().inBetweenCache.size(), 11u);
-    EXPECT_GT(director->frames().inBetweenCacheBytes, 0);
+    setKeys(hub->layers.front(), {0, 10});
+    hub->frames().prebuildInbetweens(-5, 1000);
+    EXPECT_EQ(hub->frames().inBetweenCache.size(), 11u);
+    EXPECT_GT(hub->frames().inBetweenCacheBytes, 0);
 
     // A changed key drops itself and the tween that blends toward it.
     tellKeyContentChanged(10);
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({10, 0}));
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({9, 0}));
-    EXPECT_TRUE(director->frames().inBetweenCache.empty());
+    EXPECT_FALSE(hub->frames().inBetweenCache.contains({10, 0}));
+    EXPECT_FALSE(hub->frames().inBetweenCache.contains({9, 0}));
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
 
-    director->frames().inBetweenCacheBytes = FrameService::inBetweenCacheBudget - 1;
-    director->frames().storeInBetween(20, 0, Frame());
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({20, 0}));
-    director->frames().invalidateCaches();
-    EXPECT_TRUE(director->frames().inBetweenCache.empty());
-    EXPECT_EQ(director->frames().inBetweenCacheBytes, 0);
+    hub->frames().inBetweenCacheBytes = FrameService::inBetweenCacheBudget - 1;
+    hub->frames().storeInBetween(20, 0, Frame());
+    EXPECT_FALSE(hub->frames().inBetweenCache.contains({20, 0}));
+    hub->frames().invalidateCaches();
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
+    EXPECT_EQ(hub->frames().inBetweenCacheBytes, 0);
 }
 
 namespace {
@@ -146,19 +144,19 @@ class FrameCacheDrop : public DirectorTest, public ::testing::WithParamInterface
 // up to the next full key, past any clip-only keys between.
 TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
     const CacheDropCase c = GetParam();
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     for (const int key : c.keys)
         layer.frames[key] = Frame();
     for (const int key : c.clipOnlyKeys)
         layer.frames[key].clipOnlyChange = true;
     const int last = layer.frames.rbegin()->first;
-    director->frames().prebuildInbetweens(0, last);
+    hub->frames().prebuildInbetweens(0, last);
 
     tellKeyContentChanged(c.changedFrame);
     std::vector<int> dropped;
     for (int frame = 0; frame <= last; ++frame) {
-        if (!director->frames().inBetweenCache.contains({frame, 0}))
+        if (!hub->frames().inBetweenCache.contains({frame, 0}))
             dropped.push_back(frame);
     }
     EXPECT_EQ(dropped, c.dropped);
@@ -180,9 +178,9 @@ TEST_F(DirectorTest, LayerButtonsFollowTheLayerList) {
     QObject owner;
     for (const char* id : {"layer0", "layer1", "layer2"})
         Commands::instance()->registerAction(new QAction(&owner), id, ViewCategory);
-    director->layers.push_back(Layer());
-    director->layers.back().visible = false;
-    director->frames().updateLayerButtons();
+    hub->layers.push_back(Layer());
+    hub->layers.back().visible = false;
+    hub->frames().updateLayerButtons();
     QAction* second = Commands::instance()->find(QStringLiteral("layer1"));
     QAction* third = Commands::instance()->find(QStringLiteral("layer2"));
     EXPECT_TRUE(second->isEnabled());

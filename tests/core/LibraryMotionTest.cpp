@@ -25,11 +25,11 @@ protected:
         const auto segment = segmentAlong;
         figure.segments = {segment(1, -1, 0, -60), segment(2, -1, 0, 50), segment(3, 2, 0, 50),
                            segment(4, -1, 0, 50), segment(5, 4, 0, 50)};
-        director->layers.assign(1, Layer());
-        director->layers[0].frames[0].figures = {figure};
-        director->currentLayer = 0;
-        director->fps = 24;
-        director->selection().selectedFigureIds = {2};
+        hub->layers.assign(1, Layer());
+        hub->layers[0].frames[0].figures = {figure};
+        hub->currentLayer = 0;
+        hub->fps = 24;
+        hub->selection().selectedFigureIds = {2};
         MotionBinding& binding = motion().motionBindings[2];
         binding.figureId = 2;
         for (const auto& [part, id] : {std::pair{1, 1}, {8, 2}, {9, 3}, {11, 4}, {12, 5}})
@@ -44,8 +44,8 @@ protected:
         DirectorTest::TearDown();
     }
 
-    MotionService& motion() { return director->motion(); }
-    const std::map<int, Frame>& keys() const { return director->layers[0].frames; }
+    MotionService& motion() { return hub->motion(); }
+    const std::map<int, Frame>& keys() const { return hub->layers[0].frames; }
     std::vector<int> keyNumbers() const {
         std::vector<int> numbers;
         for (const auto& [n, frame] : keys())
@@ -72,12 +72,12 @@ TEST_F(LibraryMotionTest, SpeedSetsTheFramesOfAOneSecondWalk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         const Frame first = keys().at(0);
-        director->layers[0].frames = {{0, first}};
+        hub->layers[0].frames = {{0, first}};
         motion().setMotionSpeed(c.speed);
         EXPECT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
         EXPECT_EQ(int(keys().size()), c.keys);
         EXPECT_EQ(keys().rbegin()->first, c.keys - 1);
-        director->layers[0].frames = {{0, first}};
+        hub->layers[0].frames = {{0, first}};
     }
 }
 
@@ -98,17 +98,17 @@ TEST_F(LibraryMotionTest, LoopRangeOnlyForLoopingActions) {
     for (int n = 3; n <= 10; ++n)
         expected.push_back(n);
     EXPECT_EQ(keyNumbers(), expected);
-    EXPECT_EQ(director->playback().playhead, 3);
+    EXPECT_EQ(hub->playback().playhead, 3);
 
     undo->undoIt();
-    director->playback().playhead = 0;
+    hub->playback().playhead = 0;
     // A jab does not loop: the range is ignored, 0.6 s from the playhead.
     ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Punch_Jab"), 10, 3));
     EXPECT_EQ(keys().rbegin()->first, 13);
 }
 
 TEST_F(LibraryMotionTest, APoseWritesOneKeyAtThePlayhead) {
-    director->playback().playhead = 5;
+    hub->playback().playhead = 5;
     ASSERT_TRUE(motion().applyMotionLibraryItem(true, 3)); // Sit
     EXPECT_EQ(keyNumbers(), (std::vector<int>{0, 5}));
     // Seen from the left side, a sitting thigh points forward: screen-left.
@@ -140,7 +140,7 @@ TEST_F(LibraryMotionTest, TheFarLegIsDrawnBehindTheBody) {
     for (const auto& [turn, order] : {std::pair{M_PI / 2, std::vector<int>{4, 5, 1, 2, 3}},
                                       std::pair{-M_PI / 2, std::vector<int>{2, 3, 1, 4, 5}}}) {
         SCOPED_TRACE(turn);
-        director->layers[0].frames = {{0, first}};
+        hub->layers[0].frames = {{0, first}};
         motion().setMotionTurn(turn);
         ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
         for (const auto& [n, key] : keys()) {
@@ -163,12 +163,12 @@ TEST_F(LibraryMotionTest, SwitchedOffGroupsKeepTheirPose) {
 }
 
 TEST_F(LibraryMotionTest, RefusalsWriteNothing) {
-    director->layers[0].locked = true;
+    hub->layers[0].locked = true;
     EXPECT_FALSE(motion().applyMotionLibraryItem(false, 0));
-    director->layers[0].locked = false;
+    hub->layers[0].locked = false;
     EXPECT_FALSE(motion().applyMotionLibraryItem(false, 999));
     EXPECT_FALSE(motion().applyMotionLibraryItem(true, 10));
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedFigureIds.clear();
     EXPECT_FALSE(motion().applyMotionLibraryItem(false, 0));
     EXPECT_EQ(keyNumbers(), std::vector<int>{0});
     EXPECT_TRUE(undo->undoEntries().empty());
@@ -179,12 +179,12 @@ TEST_F(LibraryMotionTest, RefusalsWriteNothing) {
 namespace {
 
 // The live pose a library frame gives the figure as it stands in key 0.
-MotionPose expectedPose(Director* director, const PoseFrame& frame, int mode) {
-    MotionService& motion = director->motion();
+MotionPose expectedPose(Director* hub, const PoseFrame& frame, int mode) {
+    MotionService& motion = hub->motion();
     MotionPose pose;
     MotionLibrary::evaluateMotionPose(
         pose, frame, mode, motion.motionTurn(), motion.motionCameraPitch(), false, 1.0,
-        *motion.selectedMotionBinding(), director->layers[0].frames.at(0).figures.at(0),
+        *motion.selectedMotionBinding(), hub->layers[0].frames.at(0).figures.at(0),
         MotionLibrary::instance().legLength());
     return pose;
 }
@@ -196,7 +196,7 @@ TEST_F(LibraryMotionTest, PreviewShowsPosesAndPlaysActionsWithoutWritingKeys) {
     ASSERT_TRUE(motion().isMotionLibraryPreviewOn());
     const PoseFrame fallen =
         library.samplePose(QStringLiteral("Death01"), true, motion().motionTurn(), false, 0.0);
-    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, fallen, 0).angles);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, fallen, 0).angles);
     EXPECT_TRUE(motion().liveMotionPose().active);
 
     // A jab plays 1/24 s a tick and stops on its last image.
@@ -205,16 +205,16 @@ TEST_F(LibraryMotionTest, PreviewShowsPosesAndPlaysActionsWithoutWritingKeys) {
         motion().advanceMotionLibraryPreview();
     const PoseFrame end = library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.6, false,
                                                motion().motionTurn(), false, 0.0);
-    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, end, 1).angles);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, end, 1).angles);
 
     // A turn within 1e-4 keeps the time; a real one restarts from 0.
     motion().setMotionTurn(motion().motionTurn() - 5e-5);
-    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, end, 1).angles);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, end, 1).angles);
     motion().setMotionTurn(0.5);
     EXPECT_EQ(motion().motionFacing(), 1);
     const PoseFrame start =
         library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.0, false, 0.5, false, 0.0);
-    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, start, 1).angles);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, start, 1).angles);
 
     EXPECT_EQ(keyNumbers(), std::vector<int>{0});
     // Applying stops the preview.

@@ -21,35 +21,35 @@ protected:
         Figure figure;
         figure.id = 2;
         figure.segments = {mouth};
-        director->layers.assign(1, Layer());
-        director->layers[0].frames[0].figures = {figure};
+        hub->layers.assign(1, Layer());
+        hub->layers[0].frames[0].figures = {figure};
         figure.segments[0].imageGroupId = -1;
         figure.segments[0].segGroupId = 9;
-        director->layers[0].frames[4].figures = {figure};
+        hub->layers[0].frames[4].figures = {figure};
         ImageGroup group;
         group.groupId = 7;
-        director->imageGroups = {group};
+        hub->imageGroups = {group};
         Group clip;
         clip.id = 9;
-        director->groups = {clip};
+        hub->groups = {clip};
     }
 
     MotionBinding& binding() {
-        MotionBinding& b = director->motion().motionBindings[2];
+        MotionBinding& b = hub->motion().motionBindings[2];
         b.figureId = 2;
         b.mouth = 5;
         return b;
     }
-    const MouthSetup& groupSetup() const { return director->imageGroups[0].mouthSetup; }
+    const MouthSetup& groupSetup() const { return hub->imageGroups[0].mouthSetup; }
 };
 
 TEST_F(MotionBindingsTest, OlderMouthFramesBecomeRolesOfTheFirstOccurrence) {
     binding().mouthFrames = {3, -1, 5, -1, -1};
-    director->motion().migrateBindingMouthSetups();
+    hub->motion().migrateBindingMouthSetups();
     ASSERT_TRUE(groupSetup().present);
     EXPECT_EQ(groupSetup().kind, MouthSetup::RoleDrawings);
     EXPECT_EQ(groupSetup().roles, (std::vector<int>{0, 0, 0, RestMouthRole, 0, SmileMouthRole}));
-    EXPECT_FALSE(director->groups[0].mouthSetup.present) << "the later key's clip is not looked at";
+    EXPECT_FALSE(hub->groups[0].mouthSetup.present) << "the later key's clip is not looked at";
     EXPECT_EQ(binding().mouthFrames, (std::array{3, -1, 5, -1, -1}))
         << "the binding keeps its data";
 }
@@ -57,7 +57,7 @@ TEST_F(MotionBindingsTest, OlderMouthFramesBecomeRolesOfTheFirstOccurrence) {
 TEST_F(MotionBindingsTest, OlderMorphBecomesAChannelSetUp) {
     binding().mouthClip = false;
     binding().morphs = {{QString(), 3}, {QStringLiteral("jaw"), 0}, {QStringLiteral("open"), 4}};
-    director->motion().migrateBindingMouthSetups();
+    hub->motion().migrateBindingMouthSetups();
     EXPECT_EQ(groupSetup().kind, MouthSetup::MorphChannelStops);
     EXPECT_EQ(groupSetup().morphChannel, QStringLiteral("open"));
 }
@@ -67,13 +67,13 @@ TEST_F(MotionBindingsTest, APresentSetUpOrAMissingMouthIsLeftAlone) {
     MouthSetup own;
     own.present = true;
     own.kind = MouthSetup::PhonemeDrawings;
-    director->imageGroups[0].mouthSetup = own;
-    director->motion().migrateBindingMouthSetups();
+    hub->imageGroups[0].mouthSetup = own;
+    hub->motion().migrateBindingMouthSetups();
     EXPECT_EQ(groupSetup(), own);
 
-    director->imageGroups[0].mouthSetup = MouthSetup();
+    hub->imageGroups[0].mouthSetup = MouthSetup();
     binding().mouth = 6;
-    director->motion().migrateBindingMouthSetups();
+    hub->motion().migrateBindingMouthSetups();
     EXPECT_FALSE(groupSetup().present);
 }
 
@@ -81,13 +81,13 @@ TEST_F(MotionBindingsTest, SetUpsAreFoundByImageGroupBeforeClip) {
     MouthSetup own;
     own.present = true;
     own.morphChannel = QStringLiteral("g");
-    director->imageGroups[0].mouthSetup = own;
-    Figure both = director->layers[0].frames[0].figures[0];
+    hub->imageGroups[0].mouthSetup = own;
+    Figure both = hub->layers[0].frames[0].figures[0];
     both.segments[0].segGroupId = 9;
-    EXPECT_EQ(director->motion().mouthSetupForSegment(both, 5).morphChannel, QStringLiteral("g"));
-    EXPECT_FALSE(director->motion().mouthSetupOf(false, 99).present);
-    director->selection().selectedFigureIds.clear();
-    EXPECT_FALSE(director->motion().selectedMotionBinding()) << "nothing selected";
+    EXPECT_EQ(hub->motion().mouthSetupForSegment(both, 5).morphChannel, QStringLiteral("g"));
+    EXPECT_FALSE(hub->motion().mouthSetupOf(false, 99).present);
+    hub->selection().selectedFigureIds.clear();
+    EXPECT_FALSE(hub->motion().selectedMotionBinding()) << "nothing selected";
 }
 
 } // namespace
@@ -160,12 +160,12 @@ TEST(MotionBindingTest, UsesControllerForAnyPadInputOrMouthButton) {
 namespace {
 
 TEST_F(MotionBindingsTest, AddExpressionArmsTheNewRowForThePick) {
-    MotionService& motion = director->motion();
+    MotionService& motion = hub->motion();
     motion.addExpression();
     EXPECT_TRUE(motion.motionBindings.count(2) == 0 ||
                 motion.motionBindings.at(2).expressions.empty())
         << "nothing selected";
-    director->selection().selectedFigureIds = {2};
+    hub->selection().selectedFigureIds = {2};
     motion.addExpression();
     ASSERT_EQ(motion.motionBindings.at(2).expressions.size(), 1u);
     const MotionBinding::Expression& row = motion.motionBindings.at(2).expressions[0];
@@ -181,8 +181,8 @@ TEST_F(MotionBindingsTest, AddExpressionArmsTheNewRowForThePick) {
 namespace {
 
 TEST_F(MotionBindingsTest, MouthLooksAreStoredPerStyle) {
-    MotionService& motion = director->motion();
-    director->selection().selectedFigureIds = {2};
+    MotionService& motion = hub->motion();
+    hub->selection().selectedFigureIds = {2};
     EXPECT_EQ(motion.mouthLookForStyle(4), defaultMouthLook(4)) << "no binding yet";
     MouthLook look = defaultMouthLook(4);
     look.thickness = 100;
@@ -202,28 +202,28 @@ TEST_F(MotionBindingsTest, MouthLooksAreStoredPerStyle) {
 namespace {
 
 TEST_F(MotionBindingsTest, PanelSettersClampAndCountAsEdits) {
-    MotionService& motion = director->motion();
+    MotionService& motion = hub->motion();
     motion.setMotionStopFrame(1);
     EXPECT_EQ(motion.motionOptions.stopFrame, 0);
     EXPECT_EQ(motion.motionStopFrame(), 1);
     motion.setMotionStopFrame(0);
     EXPECT_EQ(motion.motionOptions.stopFrame, -1);
 
-    director->modified = false;
+    hub->modified = false;
     motion.setMotionRecordButton(5);
     EXPECT_EQ(motion.motionRecordButton(), 0);
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
     motion.setMotionRecordButton(9);
     EXPECT_EQ(motion.motionRecordButton(), 9);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
-    director->selection().selectedFigureIds = {2};
-    director->modified = false;
+    hub->selection().selectedFigureIds = {2};
+    hub->modified = false;
     motion.setMotionBlinkSkew(150);
     EXPECT_EQ(motion.motionBindings.at(2).blinkSkew, 100);
-    director->modified = false;
+    hub->modified = false;
     motion.setMotionBlinkSkew(100);
-    EXPECT_TRUE(director->modified) << "always an edit";
+    EXPECT_TRUE(hub->modified) << "always an edit";
     motion.setMotionTurnSpeed(-5);
     EXPECT_EQ(motion.motionBindings.at(2).turnSpeed, 0);
 
@@ -240,8 +240,8 @@ TEST_F(MotionBindingsTest, PanelSettersClampAndCountAsEdits) {
 }
 
 TEST_F(MotionBindingsTest, MirroringTwiceRestoresTheBinding) {
-    MotionService& motion = director->motion();
-    director->selection().selectedFigureIds = {2};
+    MotionService& motion = hub->motion();
+    hub->selection().selectedFigureIds = {2};
     MotionBinding& b = motion.motionBindings[2];
     b.figureId = 2;
     b.partSegment[2] = 7;

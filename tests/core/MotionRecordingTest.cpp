@@ -46,11 +46,11 @@ protected:
         figure.location = QPointF(100, 100);
         const auto segment = segmentAlong;
         figure.segments = {segment(1, -1, 0, -50), segment(2, 1, 0, 30), segment(3, 2, 0, 25)};
-        director->layers.assign(1, Layer());
-        director->layers[0].frames[0].figures = {figure};
-        director->currentLayer = 0;
-        director->fps = 24;
-        director->selection().selectedFigureIds = {2};
+        hub->layers.assign(1, Layer());
+        hub->layers[0].frames[0].figures = {figure};
+        hub->currentLayer = 0;
+        hub->fps = 24;
+        hub->selection().selectedFigureIds = {2};
         MotionBinding& binding = motion().motionBindings[2];
         binding.figureId = 2;
         binding.partSegment[2] = 2;
@@ -68,8 +68,8 @@ protected:
         DirectorTest::TearDown();
     }
 
-    MotionService& motion() { return director->motion(); }
-    const std::map<int, Frame>& keys() const { return director->layers[0].frames; }
+    MotionService& motion() { return hub->motion(); }
+    const std::map<int, Frame>& keys() const { return hub->layers[0].frames; }
     // The clock moves in 10 ms steps, the drive ticking at each.
     void runUntil(qint64 ms) {
         while (now < ms) {
@@ -127,12 +127,12 @@ TEST_F(MotionRecordingTest, CountdownCountsThreeSecondsAndCanBeCancelled) {
 
 TEST_F(MotionRecordingTest, StopFrameEndsTheTakeOrRefusesIt) {
     motion().setMotionStopFrame(11); // frame 10, counted from 1
-    director->playback().playhead = 12;
+    hub->playback().playhead = 12;
     motion().setMotionRecording(true);
     EXPECT_FALSE(motion().isMotionRecording());
     EXPECT_EQ(motion().motionRecordMessage(), QStringLiteral("Stop is before the current frame."));
 
-    director->playback().playhead = 10;
+    hub->playback().playhead = 10;
     motion().setMotionRecording(true);
     EXPECT_FALSE(motion().isMotionRecording()) << "one frame, then done";
     EXPECT_TRUE(motion().motionRecordMessage().isEmpty());
@@ -201,7 +201,7 @@ TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
 TEST_F(MotionRecordingTest, ASilentMicrophoneHandsTheTakeToTheSceneClock) {
     motion().setVoiceInputFactory([] { return std::make_unique<FakeAudioInput>(nullptr, 8000); });
     motion().motionOptions.recordVoice = true;
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     motion().setMotionRecording(true);
     ASSERT_TRUE(motion().isVoiceTakeRunning());
     runUntil(900);
@@ -231,7 +231,7 @@ TEST_F(MotionRecordingTest, ALayerEditDuringATakeEndsItFirst) {
          [](LayerService& layers) { layers.duplicateContentLayer(0); }},
         {"move the take's layer down", [](LayerService& layers) { layers.moveLayer(1, 0); }},
     };
-    const Layer taken = director->layers[0];
+    const Layer taken = hub->layers[0];
     Figure other = taken.frames.at(0).figures.front();
     other.id = 7;
     Layer neighbour;
@@ -239,28 +239,28 @@ TEST_F(MotionRecordingTest, ALayerEditDuringATakeEndsItFirst) {
         neighbour.frames[frame].figures = {other};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->layers = {neighbour, taken};
-        director->currentLayer = 1;
-        director->selection().selectedFigureIds = {2};
-        director->playback().playhead = 0;
+        hub->layers = {neighbour, taken};
+        hub->currentLayer = 1;
+        hub->selection().selectedFigureIds = {2};
+        hub->playback().playhead = 0;
         undo->clear();
-        const std::string before = describeScene(*director);
+        const std::string before = describeScene(*hub);
         now = 0;
         motion().setMotionRecording(true);
         ASSERT_TRUE(motion().isMotionRecording());
         runUntil(500);
-        c.edit(director->layerCommands());
+        c.edit(hub->layerCommands());
         EXPECT_FALSE(motion().isMotionRecording()) << "the edit ended the take";
         runUntil(1000);
-        const std::string edited = describeScene(*director);
+        const std::string edited = describeScene(*hub);
 
         ASSERT_EQ(undo->undoEntries().size(), 2u) << "the take, then the layer edit";
         undo->undoIt();
         undo->undoIt();
-        EXPECT_EQ(describeScene(*director), before);
+        EXPECT_EQ(describeScene(*hub), before);
         undo->redo();
         undo->redo();
-        EXPECT_EQ(describeScene(*director), edited);
+        EXPECT_EQ(describeScene(*hub), edited);
         motion().setMotionCameraOn(false);
     }
 }
@@ -268,13 +268,13 @@ TEST_F(MotionRecordingTest, ALayerEditDuringATakeEndsItFirst) {
 // Selecting another figure during a take leaves the drive on the recorded
 // one: every key turns its arm, and the other figure is left alone.
 TEST_F(MotionRecordingTest, ATakeKeepsItsFigureWhenAnotherIsSelected) {
-    Figure other = director->layers[0].frames[0].figures.front();
+    Figure other = hub->layers[0].frames[0].figures.front();
     other.id = 5;
     other.location = QPointF(300, 100);
-    director->layers[0].frames[0].figures.push_back(other);
+    hub->layers[0].frames[0].figures.push_back(other);
     motion().setMotionRecording(true);
     runUntil(500);
-    director->selection().selectedFigureIds = {5};
+    hub->selection().selectedFigureIds = {5};
     EXPECT_EQ(motion().motionTargetFigureId(), 2);
     runUntil(1000);
     motion().setMotionRecording(false);
@@ -290,26 +290,26 @@ TEST_F(MotionRecordingTest, ATakeKeepsItsFigureWhenAnotherIsSelected) {
 // Recording past the layer's last key draws that key as it stands, not an
 // in-between of it, so what is shown is what the new key will hold.
 TEST_F(MotionRecordingTest, FramesRecordedPastTheEndFindTheLastKeyAtItsOwnFrame) {
-    director->layers[0].frames[4] = director->layers[0].frames[0];
+    hub->layers[0].frames[4] = hub->layers[0].frames[0];
     int key = -1, offset = -1;
     bool live = true;
-    ASSERT_TRUE(director->frames().findKeyForFrameLive(0, 3, key, offset, live));
+    ASSERT_TRUE(hub->frames().findKeyForFrameLive(0, 3, key, offset, live));
     EXPECT_EQ(key, 0);
     EXPECT_EQ(offset, 3);
     EXPECT_FALSE(live);
-    EXPECT_FALSE(director->frames().findKeyForFrameLive(0, 9, key, offset, live))
+    EXPECT_FALSE(hub->frames().findKeyForFrameLive(0, 9, key, offset, live))
         << "past the end without a take";
 
-    director->playback().playhead = 9;
+    hub->playback().playhead = 9;
     motion().setMotionRecording(true);
     ASSERT_TRUE(motion().isMotionRecording());
-    const int shown = director->playback().playhead;
+    const int shown = hub->playback().playhead;
     ASSERT_EQ(shown, 10) << "frame 9 is written, 10 is next";
-    ASSERT_TRUE(director->frames().findKeyForFrameLive(0, shown, key, offset, live));
+    ASSERT_TRUE(hub->frames().findKeyForFrameLive(0, shown, key, offset, live));
     EXPECT_EQ(key, 9);
     EXPECT_EQ(offset, 0);
     EXPECT_TRUE(live);
-    EXPECT_FALSE(director->frames().findKeyForFrameLive(0, shown + 1, key, offset, live))
+    EXPECT_FALSE(hub->frames().findKeyForFrameLive(0, shown + 1, key, offset, live))
         << "only the frame at the playhead is live";
     motion().setMotionRecording(false);
 }

@@ -52,7 +52,7 @@ protected:
 using NewSceneTest = DirectorTest;
 
 TEST_F(NewSceneTest, ResetDropsEveryRecordOfTheProject) {
-    Director& d = *director;
+    Director& d = *hub;
     d.imageGroups.resize(2);
     d.images.resize(1);
     d.groups.resize(1);
@@ -96,8 +96,8 @@ TEST_F(NewSceneTest, ResetDropsEveryRecordOfTheProject) {
     const int stamp =
         registerProjectStampBrush({QPixmap(8, 8)}, 300, QStringLiteral("project stamp"));
     ASSERT_GE(stamp, 0);
-    QSignalSpy fps(director, &Director::updateFps);
-    QSignalSpy title(director, &Director::updateTitle);
+    QSignalSpy fps(hub, &Director::updateFps);
+    QSignalSpy title(hub, &Director::updateTitle);
 
     d.resetScene(800, 600);
 
@@ -157,87 +157,87 @@ TEST_F(NewSceneTest, ResetDropsEveryRecordOfTheProject) {
 }
 
 TEST_F(NewSceneTest, ResetIsIgnoredDuringPlaybackButStopsLiveDynamics) {
-    setKeys(director->layers.front(), {0, 5});
-    director->physics().liveDynamicsOn = true;
-    director->motion().liveMotionDriveActive = true;
-    director->playback().playing = true;
-    director->resetScene(640, 480);
-    director->playback().playing = false;
-    EXPECT_EQ(director->layers.front().frames.size(), 2u);
-    EXPECT_EQ(director->sceneWidth, 1920);
-    EXPECT_FALSE(director->physics().liveDynamicsOn);
-    EXPECT_FALSE(director->motion().liveMotionDriveActive);
+    setKeys(hub->layers.front(), {0, 5});
+    hub->physics().liveDynamicsOn = true;
+    hub->motion().liveMotionDriveActive = true;
+    hub->playback().playing = true;
+    hub->resetScene(640, 480);
+    hub->playback().playing = false;
+    EXPECT_EQ(hub->layers.front().frames.size(), 2u);
+    EXPECT_EQ(hub->sceneWidth, 1920);
+    EXPECT_FALSE(hub->physics().liveDynamicsOn);
+    EXPECT_FALSE(hub->motion().liveMotionDriveActive);
 }
 
 TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
     window->updateSettingString(QStringLiteral("scene/defaultinterpolation"), QStringLiteral("4"));
     window->setWorkspaceMode(2);
-    director->characters.push_back(Character{9, QStringLiteral("Old"), -1, {}});
-    QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
+    hub->characters.push_back(Character{9, QStringLiteral("Old"), -1, {}});
+    QSignalSpy workspace(hub, &Director::characterWorkspaceChanged);
 
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 
     // The animation waits aside while the workspace shows the character's part.
-    EXPECT_EQ(director->clips().savedAnimationLayers.front().frames.at(0).tweenType, 4);
-    EXPECT_TRUE(director->clips().characterWorkspaceActive);
-    ASSERT_EQ(director->characters.size(), 1u);
-    EXPECT_EQ(director->characters.front().name, QStringLiteral("Character 1"));
-    EXPECT_EQ(director->activeCharacterId, director->characters.front().id);
+    EXPECT_EQ(hub->clips().savedAnimationLayers.front().frames.at(0).tweenType, 4);
+    EXPECT_TRUE(hub->clips().characterWorkspaceActive);
+    ASSERT_EQ(hub->characters.size(), 1u);
+    EXPECT_EQ(hub->characters.front().name, QStringLiteral("Character 1"));
+    EXPECT_EQ(hub->activeCharacterId, hub->characters.front().id);
     EXPECT_GE(workspace.count(), 1);
     EXPECT_EQ(Commands::instance()->find(QStringLiteral("layer0"))->toolTip(),
               QStringLiteral("Layer 1; hold for visibility"));
 
     // Stop Motion opens on a saved project only.
     QTemporaryDir folder;
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
     ASSERT_EQ(window->workspaceMode(), 1);
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     EXPECT_EQ(window->workspaceMode(), 0) << "no stop-motion layer in a new scene";
     EXPECT_FALSE(StopMotionSession::instance()->isWorkspaceActive());
-    director->clips().characterWorkspaceActive = false;
+    hub->clips().characterWorkspaceActive = false;
 }
 
 TEST_F(SceneWindowTest, NewStickFigureIsOneUndoableStepOnAKey) {
-    director->playback().onTweenFrame = false;
-    director->newZelk();
-    const Frame& key = director->layers.front().frames.at(0);
+    hub->playback().onTweenFrame = false;
+    hub->newZelk();
+    const Frame& key = hub->layers.front().frames.at(0);
     ASSERT_EQ(key.figures.size(), 1u);
     const Figure& figure = key.figures.front();
     EXPECT_EQ(figure.segments.size(), 11u);
     EXPECT_GE(figure.id, 1);
     EXPECT_FALSE(figure.segments.front().shape->path.isEmpty()) << "built after adding";
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     undo->undoIt();
-    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
+    EXPECT_TRUE(hub->layers.front().frames.at(0).figures.empty());
 }
 
 TEST_F(SceneWindowTest, NewStickFigureOnATweenFrameOnlyWarns) {
     QStringList warnings;
-    director->setWarningRunner([&warnings](QWidget*, const QString& title, const QString&) {
+    hub->setWarningRunner([&warnings](QWidget*, const QString& title, const QString&) {
         warnings.append(title);
         return false;
     });
-    director->playback().onTweenFrame = true;
-    director->newZelk();
-    director->playback().onTweenFrame = false;
+    hub->playback().onTweenFrame = true;
+    hub->newZelk();
+    hub->playback().onTweenFrame = false;
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Can't Edit on a Tween Frame")});
-    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
+    EXPECT_TRUE(hub->layers.front().frames.at(0).figures.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
 TEST_F(NewSceneTest, NewStickFigureOnALockedPartIsRefused) {
-    director->characters.push_back(
+    hub->characters.push_back(
         Character{1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
-    director->activeCharacterId = 1;
-    director->activeCharacterPart = 0;
-    director->clips().characterWorkspaceActive = true;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    director->newZelk();
-    director->clips().characterWorkspaceActive = false;
-    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
+    hub->activeCharacterId = 1;
+    hub->activeCharacterPart = 0;
+    hub->clips().characterWorkspaceActive = true;
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    hub->newZelk();
+    hub->clips().characterWorkspaceActive = false;
+    EXPECT_TRUE(hub->layers.front().frames.at(0).figures.empty());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This clip is locked."));
 }
@@ -245,12 +245,12 @@ TEST_F(NewSceneTest, NewStickFigureOnALockedPartIsRefused) {
 TEST_F(NewSceneTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
-    setKeys(director->layers.front(), {0, 3, 7});
-    director->layers.push_back(Layer());
-    setKeys(director->layers.back(), {0, 1, 2, 3, 4});
+    hub->viewer = &viewer;
+    setKeys(hub->layers.front(), {0, 3, 7});
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {0, 1, 2, 3, 4});
     std::optional<QSize> answer;
-    director->setSceneSizeRunner([&answer](QWidget*, QSize current) {
+    hub->setSceneSizeRunner([&answer](QWidget*, QSize current) {
         EXPECT_EQ(current, QSize(1920, 1080));
         return answer;
     });
@@ -258,15 +258,15 @@ TEST_F(NewSceneTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
     for (const std::optional<QSize>& unchanged :
          {std::optional<QSize>(), std::optional(QSize(1920, 1080))}) {
         answer = unchanged;
-        director->sceneResolution();
+        hub->sceneResolution();
         EXPECT_TRUE(log.calls.isEmpty());
-        EXPECT_FALSE(director->modified);
+        EXPECT_FALSE(hub->modified);
     }
 
     answer = QSize(640, 480);
-    director->sceneResolution();
+    hub->sceneResolution();
     EXPECT_EQ(viewer.sceneWidth, 640);
-    EXPECT_EQ(director->sceneHeight, 480);
+    EXPECT_EQ(hub->sceneHeight, 480);
     EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.resetSceneImage 640x480"));
     QStringList renders;
     for (const QString& call : log.calls) {
@@ -274,26 +274,26 @@ TEST_F(NewSceneTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
             renders.append(call.section(QLatin1Char(' '), 1, 1));
     }
     EXPECT_EQ(renders, (QStringList{"0", "3", "7"}));
-    EXPECT_TRUE(director->modified);
-    director->viewer = nullptr;
+    EXPECT_TRUE(hub->modified);
+    hub->viewer = nullptr;
 }
 
 TEST_F(NewSceneTest, ClearLayerEmptiesItsFirstKeyOnly) {
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     setKeys(layer, {0, 5});
     layer.frames[0] = makeFrame({makeFigure(1, {{1, -1}})}, 3);
     layer.frames[5] = makeFrame({makeFigure(2)});
-    director->clearLayer(-1);
+    hub->clearLayer(-1);
     EXPECT_TRUE(layer.frames.at(0).figures.empty());
     EXPECT_EQ(layer.frames.at(0).tweenType, 0);
     EXPECT_EQ(layer.frames.at(5).figures.size(), 1u);
 
-    director->layers.push_back(Layer());
-    setKeys(director->layers.back(), {2});
-    director->layers.back().frames[2] = makeFrame({makeFigure(3)});
-    director->clearLayer(1);
-    director->clearLayer(4);
-    EXPECT_EQ(director->layers.back().frames.at(2).figures.size(), 1u);
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {2});
+    hub->layers.back().frames[2] = makeFrame({makeFigure(3)});
+    hub->clearLayer(1);
+    hub->clearLayer(4);
+    EXPECT_EQ(hub->layers.back().frames.at(2).figures.size(), 1u);
 }
 
 TEST(DefaultMouthLook, StylesChangeOnlyTheirFields) {

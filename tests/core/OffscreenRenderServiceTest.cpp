@@ -15,11 +15,11 @@ using OffscreenRenderService = DirectorTest;
 
 TEST_F(OffscreenRenderService, RendersThroughTheShownCanvasOnly) {
     auto canvas = std::make_unique<ColourViewer>();
-    EXPECT_EQ(director->exports().offscreen(), nullptr) << "a canvas the window does not show";
-    EXPECT_EQ(CanvasView::shown(*director), nullptr);
-    director->viewer = canvas.get();
-    EXPECT_NE(CanvasView::shown(*director), nullptr);
-    OffscreenRender* render = director->exports().offscreen();
+    EXPECT_EQ(hub->exports().offscreen(), nullptr) << "a canvas the window does not show";
+    EXPECT_EQ(CanvasView::shown(*hub), nullptr);
+    hub->viewer = canvas.get();
+    EXPECT_NE(CanvasView::shown(*hub), nullptr);
+    OffscreenRender* render = hub->exports().offscreen();
     ASSERT_NE(render, nullptr);
 
     render->setExportScale(0.5);
@@ -37,7 +37,7 @@ TEST_F(OffscreenRenderService, RendersThroughTheShownCanvasOnly) {
 
     // The canvas goes while a caller still holds the render: null pictures, no crash.
     canvas.reset();
-    EXPECT_EQ(director->exports().offscreen(), nullptr);
+    EXPECT_EQ(hub->exports().offscreen(), nullptr);
     EXPECT_TRUE(render->renderExportFrame(3, true, false, true).isNull());
     EXPECT_TRUE(render->lastExportError().isEmpty());
     EXPECT_EQ(render->exportScale(), 1.0);

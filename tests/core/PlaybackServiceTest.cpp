@@ -43,34 +43,34 @@ class PlaybackTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->fps = 100;
+        hub->fps = 100;
     }
 
     void keys(int count) {
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (int key = 0; key < count; ++key)
             layer.frames[key] = Frame();
     }
 
     void placePlayhead(int frame) {
-        director->playback().playhead = frame;
-        director->playback().currentKey = frame;
+        hub->playback().playhead = frame;
+        hub->playback().currentKey = frame;
     }
 
     // Runs a call on the next turns of the playback loop.
     void during(int afterMs, std::function<void()> call) {
-        QTimer::singleShot(afterMs, director, std::move(call));
+        QTimer::singleShot(afterMs, hub, std::move(call));
     }
 
     // Stops playback once the recorder shows a frame below the one before
     // it, or after five seconds: a loaded machine may show few frames in a
     // fixed while.
     void stopOnceItWraps() {
-        auto* poll = new QTimer(director);
+        auto* poll = new QTimer(hub);
         auto* clock = new QElapsedTimer;
         clock->start();
-        QObject::connect(poll, &QTimer::timeout, director, [this, poll, clock] {
+        QObject::connect(poll, &QTimer::timeout, hub, [this, poll, clock] {
             const std::vector<int>& frames = recorder.frames;
             const bool wrapped =
                 std::adjacent_find(frames.begin(), frames.end(), std::greater<int>()) !=
@@ -80,7 +80,7 @@ protected:
             poll->stop();
             poll->deleteLater();
             delete clock;
-            director->playback().togglePlay();
+            hub->playback().togglePlay();
         });
         poll->start(10);
     }
@@ -91,14 +91,14 @@ protected:
 TEST_F(PlaybackTest, PlayheadOnTheLastFrameStartsFromFrameZero) {
     keys(5);
     placePlayhead(4);
-    QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    director->playback().togglePlay();
+    QSignalSpy reports(hub, &Director::playbackFpsUpdated);
+    hub->playback().togglePlay();
 
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_FALSE(director->playback().playing);
-    EXPECT_FALSE(director->playback().inPlayLoop);
+    EXPECT_FALSE(hub->playback().playing);
+    EXPECT_FALSE(hub->playback().inPlayLoop);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
-    EXPECT_EQ(director->playback().playhead, 4) << "back on the key it started from";
+    EXPECT_EQ(hub->playback().playhead, 4) << "back on the key it started from";
     ASSERT_GE(reports.count(), 2);
     EXPECT_TRUE(reports.first().at(2).toBool());
     EXPECT_FALSE(reports.last().at(2).toBool());
@@ -108,54 +108,54 @@ TEST_F(PlaybackTest, PlayheadOnTheLastFrameStartsFromFrameZero) {
 TEST_F(PlaybackTest, PlaysFromThePlayheadToTheEnd) {
     keys(6);
     placePlayhead(2);
-    director->playback().togglePlay();
+    hub->playback().togglePlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{2, 3, 4, 5}));
-    EXPECT_EQ(director->playback().playhead, 2);
+    EXPECT_EQ(hub->playback().playhead, 2);
 }
 
 TEST_F(PlaybackTest, PlayLastTenEndsAtThePlayhead) {
     keys(20);
     placePlayhead(4);
-    director->playback().shortPlay();
+    hub->playback().shortPlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(director->playback().playLimit, 0);
+    EXPECT_EQ(hub->playback().playLimit, 0);
 
     recorder.frames.clear();
     placePlayhead(15);
-    director->playback().shortPlay();
+    hub->playback().shortPlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
 
 TEST_F(PlaybackTest, TimerModeStopsAtTheEndOfAPlayRange) {
     keys(10);
-    director->playback().loopPlayback = true;
-    director->playback().setPlayRange(2, 5);
+    hub->playback().loopPlayback = true;
+    hub->playback().setPlayRange(2, 5);
     placePlayhead(7);
-    director->playback().togglePlay();
+    hub->playback().togglePlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{2, 3, 4, 5}));
 }
 
 TEST_F(PlaybackTest, PlayRangeIsClampedToTheKeys) {
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     setKeys(layer, {0, 3, 6});
-    director->playback().setPlayRange(1, 40);
-    director->playback().togglePlay();
+    hub->playback().setPlayRange(1, 40);
+    hub->playback().togglePlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{3, 4, 5, 6}));
 }
 
 TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUp) {
     keys(3);
-    director->playback().loopPlayback = true;
-    QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    during(200, [this] { director->playback().togglePlay(); });
-    director->playback().togglePlay();
+    hub->playback().loopPlayback = true;
+    QSignalSpy reports(hub, &Director::playbackFpsUpdated);
+    during(200, [this] { hub->playback().togglePlay(); });
+    hub->playback().togglePlay();
 
     ASSERT_GT(recorder.frames.size(), 4u);
     EXPECT_EQ(std::vector<int>(recorder.frames.begin(), recorder.frames.begin() + 5),
               (std::vector<int>{0, 1, 2, 0, 1}))
         << "loops over the whole scene";
-    EXPECT_FALSE(director->playback().playing);
-    EXPECT_FALSE(director->playback().inPlayLoop);
+    EXPECT_FALSE(hub->playback().playing);
+    EXPECT_FALSE(hub->playback().inPlayLoop);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
     int stops = 0;
     for (const QList<QVariant>& report : reports)
@@ -165,35 +165,35 @@ TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUp) {
     // Stopped by the user: the selection moves to the key after the one shown last.
     const int last = recorder.frames.back();
     const int expected = last + 1 < 3 ? last + 1 : last - 1;
-    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{expected}));
-    EXPECT_EQ(director->playback().playhead, expected);
+    EXPECT_EQ(hub->selection().selectedFrames, (std::vector<int>{expected}));
+    EXPECT_EQ(hub->playback().playhead, expected);
 }
 
 TEST_F(PlaybackTest, SaveDuringPlaybackStopsItAndSavesOnceAfterTheLoop) {
     keys(3);
-    director->playback().loopPlayback = true;
+    hub->playback().loopPlayback = true;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("scene.vxproj"));
-    director->projectFiles().projectPath = path;
+    hub->projectFiles().projectPath = path;
     bool existedDuring = true;
     during(20, [&] {
-        EXPECT_FALSE(director->projectFiles().save()) << "only remembered";
+        EXPECT_FALSE(hub->projectFiles().save()) << "only remembered";
         existedDuring = QFileInfo::exists(path);
     });
-    director->playback().togglePlay();
+    hub->playback().togglePlay();
     EXPECT_FALSE(existedDuring);
     EXPECT_TRUE(QFileInfo(path).isFile()) << "saved after playback";
-    EXPECT_FALSE(director->playback().playing);
-    EXPECT_FALSE(director->projectFiles().pendingSave);
+    EXPECT_FALSE(hub->playback().playing);
+    EXPECT_FALSE(hub->projectFiles().pendingSave);
 }
 
 TEST_F(PlaybackTest, StopSlotEndsTheLoop) {
     keys(50);
-    during(30, [this] { director->playback().stopPlaying(); });
-    director->playback().togglePlay();
+    during(30, [this] { hub->playback().stopPlaying(); });
+    hub->playback().togglePlay();
     EXPECT_LT(recorder.frames.size(), 50u);
-    EXPECT_FALSE(director->playback().playing);
-    EXPECT_FALSE(director->playback().inPlayLoop);
+    EXPECT_FALSE(hub->playback().playing);
+    EXPECT_FALSE(hub->playback().inPlayLoop);
 }
 
 TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
@@ -201,42 +201,42 @@ TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
     CallLog log;
     FakeViewer viewer(log);
     viewer.translucentFigures = true;
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     bool dimmedDuring = true;
     bool previewDuring = false;
     during(10, [&] {
         dimmedDuring = viewer.translucentFigures;
         previewDuring = viewer.cameraPreviewShown;
     });
-    director->playback().togglePlay();
+    hub->playback().togglePlay();
     EXPECT_FALSE(dimmedDuring);
     EXPECT_TRUE(previewDuring);
     EXPECT_TRUE(viewer.translucentFigures);
     EXPECT_FALSE(viewer.cameraPreviewShown);
-    director->viewer = nullptr;
+    hub->viewer = nullptr;
 }
 
 TEST_F(PlaybackTest, SceneWithoutFramesDoesNotStayPlaying) {
-    director->layers.front().frames.clear();
-    QSignalSpy reports(director, &Director::playbackFpsUpdated);
+    hub->layers.front().frames.clear();
+    QSignalSpy reports(hub, &Director::playbackFpsUpdated);
     QTemporaryDir folder;
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
-    director->playback().togglePlay();
-    EXPECT_FALSE(director->playback().playing);
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
+    hub->playback().togglePlay();
+    EXPECT_FALSE(hub->playback().playing);
     ASSERT_EQ(reports.count(), 2);
     EXPECT_TRUE(reports.at(0).at(2).toBool());
     EXPECT_FALSE(reports.at(1).at(2).toBool());
-    EXPECT_TRUE(director->projectFiles().save()) << "saving is not held back afterwards";
+    EXPECT_TRUE(hub->projectFiles().save()) << "saving is not held back afterwards";
 }
 
 TEST_F(PlaybackTest, CanvasDragKeepsPlaybackFromStarting) {
     keys(4);
-    director->canvasInput().canvasDragActive = true;
-    director->playback().playLimit = 10;
-    QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    director->playback().togglePlay();
-    EXPECT_FALSE(director->playback().playing);
-    EXPECT_EQ(director->playback().playLimit, 0);
+    hub->canvasInput().canvasDragActive = true;
+    hub->playback().playLimit = 10;
+    QSignalSpy reports(hub, &Director::playbackFpsUpdated);
+    hub->playback().togglePlay();
+    EXPECT_FALSE(hub->playback().playing);
+    EXPECT_EQ(hub->playback().playLimit, 0);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(recorder.frames.empty());
 }
@@ -247,22 +247,22 @@ protected:
     void SetUp() override {
         PlaybackTest::SetUp();
         window = std::make_unique<MainWindow>();
-        director->fps = 50;
+        hub->fps = 50;
         auto output = std::make_unique<FakeSoundOutput>();
         sound = output.get();
-        director->sound().setSoundOutput(std::move(output));
+        hub->sound().setSoundOutput(std::move(output));
         // One clip of ten seconds from frame 0 gives the scene a soundtrack.
         SoundKey tone;
         tone.soundFile = QStringLiteral("tone.wav");
-        director->sound().cacheSoundTrack(tone.soundFile, silentFrames(500, 50));
-        director->soundClips.addClip(0, tone);
+        hub->sound().cacheSoundTrack(tone.soundFile, silentFrames(500, 50));
+        hub->soundClips.addClip(0, tone);
         tellSoundClipsChanged();
     }
 
     void TearDown() override {
-        director->soundClips.clear();
-        director->sound().reloadSoundTracks();
-        director->sound().sceneSoundtrack.reset();
+        hub->soundClips.clear();
+        hub->sound().reloadSoundTracks();
+        hub->sound().sceneSoundtrack.reset();
         window.reset();
         PlaybackTest::TearDown();
     }
@@ -273,10 +273,10 @@ protected:
 
 TEST_F(SoundPlaybackTest, LoopsWithinThePlayRange) {
     keys(10);
-    director->playback().loopPlayback = true;
-    director->playback().setPlayRange(2, 4);
+    hub->playback().loopPlayback = true;
+    hub->playback().setPlayRange(2, 4);
     stopOnceItWraps();
-    director->playback().togglePlay();
+    hub->playback().togglePlay();
 
     EXPECT_TRUE(sound->loop);
     EXPECT_EQ(sound->rate, 44100);
@@ -292,14 +292,14 @@ TEST_F(SoundPlaybackTest, LoopsWithinThePlayRange) {
             wrapped = true;
     }
     EXPECT_TRUE(wrapped) << "sound-synchronised playback loops inside the range";
-    EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(hub->playback().playing);
 }
 
 TEST_F(SoundPlaybackTest, PlayLastDoesNotLoop) {
     keys(10);
-    director->playback().loopPlayback = true;
+    hub->playback().loopPlayback = true;
     placePlayhead(4);
-    director->playback().shortPlay();
+    hub->playback().shortPlay();
 
     EXPECT_FALSE(sound->loop);
     ASSERT_FALSE(recorder.frames.empty());
@@ -307,18 +307,18 @@ TEST_F(SoundPlaybackTest, PlayLastDoesNotLoop) {
     EXPECT_EQ(recorder.frames.back(), 4) << "ends on the last frame of the range";
     for (const int frame : recorder.frames)
         EXPECT_LE(frame, 4);
-    EXPECT_EQ(director->playback().playhead, 4);
+    EXPECT_EQ(hub->playback().playhead, 4);
 }
 
 TEST_F(SoundPlaybackTest, WithoutAnAudioDeviceTheClockTimesPlayback) {
     keys(5);
     sound->available = false;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    director->playback().togglePlay();
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    hub->playback().togglePlay();
     EXPECT_EQ(sound->plays, 1);
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_FALSE(director->playback().playing);
-    director->playback().togglePlay();
+    EXPECT_FALSE(hub->playback().playing);
+    hub->playback().togglePlay();
     ASSERT_EQ(status.count(), 1) << "said once for the device";
     EXPECT_EQ(status.front().front().toString(),
               QStringLiteral("No sound output is available; sound stays silent."));
@@ -326,17 +326,17 @@ TEST_F(SoundPlaybackTest, WithoutAnAudioDeviceTheClockTimesPlayback) {
 
 TEST_F(SoundPlaybackTest, TheRealOutputPlaysOrFallsBack) {
     keys(5);
-    director->sound().setSoundOutput(nullptr);
-    director->playback().togglePlay();
+    hub->sound().setSoundOutput(nullptr);
+    hub->playback().togglePlay();
     ASSERT_FALSE(recorder.frames.empty());
     EXPECT_EQ(recorder.frames.back(), 4);
-    EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(hub->playback().playing);
 }
 
 TEST_F(SoundPlaybackTest, MutedPlaybackUsesTheClock) {
     keys(4);
     window->setSoundOn(false);
-    director->playback().togglePlay();
+    hub->playback().togglePlay();
     EXPECT_EQ(sound->plays, 0);
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3}));
 }
@@ -359,24 +359,24 @@ TEST_F(SoundPlaybackTest, CloseAfterASaveDuringPlaybackNeedsTheSaveToSucceed) {
         CloseWatcher watcher;
         window->installEventFilter(&watcher);
         // A folder that cannot exist: its parent is a file.
-        director->projectFiles().projectPath =
+        hub->projectFiles().projectPath =
             saved ? folder.filePath(QStringLiteral("scene.vxproj"))
                   : QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/bad_tag.vxproj/x.vxproj");
-        director->modified = true;
+        hub->modified = true;
         int failures = 0;
-        director->projectFiles().setProjectPromptRunner([&](QWidget*, const ProjectPrompt& prompt) {
+        hub->projectFiles().setProjectPromptRunner([&](QWidget*, const ProjectPrompt& prompt) {
             failures += prompt.title == QLatin1String("Save Failed") ? 1 : 0;
             return ProjectPromptAnswer();
         });
         during(10, [this] {
-            director->projectFiles().pendingCloseAfterSave = true;
-            director->projectFiles().save();
+            hub->projectFiles().pendingCloseAfterSave = true;
+            hub->projectFiles().save();
         });
-        director->playback().togglePlay();
+        hub->playback().togglePlay();
         QCoreApplication::processEvents();
         EXPECT_EQ(watcher.closes, saved ? 1 : 0) << "saved " << saved;
         EXPECT_EQ(failures, saved ? 0 : 1);
-        EXPECT_FALSE(director->projectFiles().pendingCloseAfterSave);
+        EXPECT_FALSE(hub->projectFiles().pendingCloseAfterSave);
         window->removeEventFilter(&watcher);
     }
 }

@@ -94,32 +94,32 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        director->projectFiles().setProjectPromptRunner(prompts.runner());
-        director->projectFiles().recentFiles.clear();
+        hub->projectFiles().setProjectPromptRunner(prompts.runner());
+        hub->projectFiles().recentFiles.clear();
     }
     void TearDown() override {
-        director->markers.clear();
-        director->thumbnails.clear();
+        hub->markers.clear();
+        hub->thumbnails.clear();
         DirectorTest::TearDown();
     }
 
     QString pathOf(const QString& name) const { return folder.filePath(name); }
     // A scene of `keys` keys on the first layer and a hidden second layer.
     void buildScene(int keys) {
-        director->layers.front().frames.clear();
+        hub->layers.front().frames.clear();
         for (int k = 0; k < keys; ++k)
-            director->layers.front().frames[k] = makeFrame({makeFigure(k + 1, {{1, 0}})});
+            hub->layers.front().frames[k] = makeFrame({makeFigure(k + 1, {{1, 0}})});
         Layer second;
         second.name = QStringLiteral("Back");
         second.visible = false;
         second.locked = true;
         second.frames[0] = Frame();
-        director->layers.push_back(second);
-        director->markModified();
+        hub->layers.push_back(second);
+        hub->markModified();
     }
     bool saveAs(const QString& path) {
         prompts.path = path;
-        return director->projectFiles().saveAs();
+        return hub->projectFiles().saveAs();
     }
 
     QTemporaryDir folder;
@@ -128,42 +128,42 @@ protected:
 
 TEST_F(ProjectSaveTest, SaveAsksForAPathWritesAndReports) {
     buildScene(3);
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     prompts.path = pathOf(QStringLiteral("walk"));
-    ASSERT_TRUE(director->projectFiles().save());
+    ASSERT_TRUE(hub->projectFiles().save());
 
     const QString path = pathOf(QStringLiteral("walk.vxproj"));
-    EXPECT_EQ(director->projectFiles().projectPath, path);
+    EXPECT_EQ(hub->projectFiles().projectPath, path);
     EXPECT_TRUE(isValidProjectFile(path));
-    EXPECT_FALSE(director->modified);
-    EXPECT_FALSE(director->projectFiles().saving);
-    EXPECT_EQ(director->projectFiles().recentFiles.value(0), path);
-    EXPECT_EQ(director->toolSettings().lastSaveFolder, folder.path());
+    EXPECT_FALSE(hub->modified);
+    EXPECT_FALSE(hub->projectFiles().saving);
+    EXPECT_EQ(hub->projectFiles().recentFiles.value(0), path);
+    EXPECT_EQ(hub->toolSettings().lastSaveFolder, folder.path());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Saved walk.vxproj"));
     EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
     EXPECT_EQ(prompts.asked.size(), 1) << "the path, and nothing else";
 
     // The next Save goes to the same file without asking.
-    director->markModified();
-    EXPECT_TRUE(director->projectFiles().save());
+    hub->markModified();
+    EXPECT_TRUE(hub->projectFiles().save());
     EXPECT_EQ(prompts.asked.size(), 1);
 }
 
 TEST_F(ProjectSaveTest, CancelledDialogsSaveNothing) {
     buildScene(2);
     EXPECT_FALSE(saveAs(QString()));
-    EXPECT_FALSE(director->projectFiles().save()) << "untitled: asks, cancelled";
-    EXPECT_EQ(director->projectFiles().projectPath, QStringLiteral("Untitled"));
+    EXPECT_FALSE(hub->projectFiles().save()) << "untitled: asks, cancelled";
+    EXPECT_EQ(hub->projectFiles().projectPath, QStringLiteral("Untitled"));
 
     const QString path = pathOf(QStringLiteral("kept.vxproj"));
     ASSERT_TRUE(saveAs(path));
     const QByteArray saved = fileBytes(path);
-    director->markModified();
+    hub->markModified();
     EXPECT_FALSE(saveAs(QString())) << "a cancelled Save As does not save to the old path";
-    EXPECT_EQ(director->projectFiles().projectPath, path);
+    EXPECT_EQ(hub->projectFiles().projectPath, path);
     EXPECT_EQ(fileBytes(path), saved);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("kept.vxproj")});
 }
 
@@ -174,8 +174,8 @@ TEST_F(ProjectSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
     const QByteArray old = fileBytes(path);
     writeBytes(pathOf(QStringLiteral("file")), "not a folder");
     for (int k = 2; k < 40; ++k)
-        director->layers.front().frames[k] = makeFrame({makeFigure(k + 1, {{1, 0}})});
-    director->markModified();
+        hub->layers.front().frames[k] = makeFrame({makeFigure(k + 1, {{1, 0}})});
+    hub->markModified();
 
     // The file cannot be made: its folder is a file.
     prompts.asked.clear();
@@ -184,10 +184,10 @@ TEST_F(ProjectSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
     EXPECT_TRUE(prompts.asked[1].startsWith(
         QStringLiteral("Save Failed: Could not write the project file:\n") +
         pathOf(QStringLiteral("file/scene.vxproj"))));
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     // The disk fills up in the middle of the write.
-    director->projectFiles().projectPath = path;
+    hub->projectFiles().projectPath = path;
     prompts.asked.clear();
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -195,14 +195,14 @@ TEST_F(ProjectSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
     rlimit small = saved;
     small.rlim_cur = rlim_t(old.size() / 2);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = director->projectFiles().save();
+    const bool written = hub->projectFiles().save();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Save Failed")));
     EXPECT_EQ(fileBytes(path), old) << "the old project, byte for byte";
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     EXPECT_EQ(entriesOf(folder.path()),
               (QStringList{QStringLiteral("file"), QStringLiteral("scene.vxproj")}))
         << "no temporary file left behind";
@@ -214,16 +214,16 @@ TEST_F(ProjectSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
     bool nestedSave = true;
     bool nestedOpen = true;
     // Delivered while the save waits for its result.
-    QTimer::singleShot(0, director, [&] {
-        director->markModified();
-        nestedSave = director->projectFiles().save();
-        nestedOpen = director->projectFiles().openProject(path);
+    QTimer::singleShot(0, hub, [&] {
+        hub->markModified();
+        nestedSave = hub->projectFiles().save();
+        nestedOpen = hub->projectFiles().openProject(path);
     });
     ASSERT_TRUE(saveAs(path));
     EXPECT_FALSE(nestedSave);
     EXPECT_FALSE(nestedOpen);
-    EXPECT_TRUE(director->modified) << "the edit came after the snapshot";
-    EXPECT_FALSE(director->projectFiles().saveInProgress());
+    EXPECT_TRUE(hub->modified) << "the edit came after the snapshot";
+    EXPECT_FALSE(hub->projectFiles().saveInProgress());
 }
 
 // The Save command returns once the snapshot is taken: the reel renders a
@@ -232,39 +232,39 @@ TEST_F(ProjectSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
 TEST_F(ProjectSaveTest, ABackgroundSaveRendersItsReelInTurnsThenReports) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     buildScene(3);
     const QString path = pathOf(QStringLiteral("turns.vxproj"));
-    director->projectFiles().projectPath = path;
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    hub->projectFiles().projectPath = path;
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     const auto renders = [&log] {
         return log.calls.filter(QStringLiteral("canvas.render ")).size();
     };
 
-    ASSERT_TRUE(director->projectFiles().saveInBackground());
+    ASSERT_TRUE(hub->projectFiles().saveInBackground());
     EXPECT_EQ(renders(), 0) << "no picture rendered by the command itself";
-    EXPECT_TRUE(director->projectFiles().saveInProgress());
-    EXPECT_TRUE(director->modified);
-    EXPECT_FALSE(director->projectFiles().saveInBackground()) << "one save at a time";
+    EXPECT_TRUE(hub->projectFiles().saveInProgress());
+    EXPECT_TRUE(hub->modified);
+    EXPECT_FALSE(hub->projectFiles().saveInBackground()) << "one save at a time";
     QCoreApplication::processEvents();
     EXPECT_EQ(renders(), 1) << "one picture a turn";
-    ASSERT_TRUE(director->projectFiles().waitForSave());
+    ASSERT_TRUE(hub->projectFiles().waitForSave());
     EXPECT_EQ(renders(), 3);
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Saved turns.vxproj"));
     EXPECT_EQ(readProjectPreviewReel(path, 10).size(), 3);
 
     // An edit while the reel renders ends it with what it has; the file
     // still holds the scene as it was when Save was pressed.
     log.calls.clear();
-    ASSERT_TRUE(director->projectFiles().saveInBackground());
+    ASSERT_TRUE(hub->projectFiles().saveInBackground());
     QCoreApplication::processEvents();
-    director->layers.front().frames.erase(2);
-    director->markModified();
-    ASSERT_TRUE(director->projectFiles().waitForSave());
+    hub->layers.front().frames.erase(2);
+    hub->markModified();
+    ASSERT_TRUE(hub->projectFiles().waitForSave());
     EXPECT_EQ(renders(), 1);
     EXPECT_EQ(readProjectPreviewReel(path, 10).size(), 1);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     ProjectLoadState state;
     ASSERT_TRUE(loadProjectFile(path, state));
     EXPECT_EQ(state.layers.front().frames.size(), 3u);
@@ -272,30 +272,29 @@ TEST_F(ProjectSaveTest, ABackgroundSaveRendersItsReelInTurnsThenReports) {
     // A program that ends meanwhile writes the save with the pictures it has.
     log.calls.clear();
     QFile::remove(path);
-    ASSERT_TRUE(director->projectFiles().saveInBackground());
-    director->projectFiles().finishSaves();
+    ASSERT_TRUE(hub->projectFiles().saveInBackground());
+    hub->projectFiles().finishSaves();
     EXPECT_EQ(renders(), 0);
     EXPECT_TRUE(isValidProjectFile(path));
-    EXPECT_TRUE(director->projectFiles().waitForSave());
-    director->viewer = nullptr;
+    EXPECT_TRUE(hub->projectFiles().waitForSave());
+    hub->viewer = nullptr;
 }
 
 TEST_F(ProjectSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
-    director->projectFiles().lastSaveOk = false;
-    director->projectFiles().saving = true;
-    director->projectFiles().saveGeneration = 7;
+    hub->projectFiles().lastSaveOk = false;
+    hub->projectFiles().saving = true;
+    hub->projectFiles().saveGeneration = 7;
     SaveResult stale;
     stale.generation = 6;
     stale.written = true;
-    director->projectFiles().onSaveFinished(stale);
-    EXPECT_TRUE(director->projectFiles().saving) << "an older autosave's result";
+    hub->projectFiles().onSaveFinished(stale);
+    EXPECT_TRUE(hub->projectFiles().saving) << "an older autosave's result";
     SaveResult newest;
     newest.generation = 7;
-    director->projectFiles().onSaveFinished(newest);
-    EXPECT_FALSE(director->projectFiles().saving);
+    hub->projectFiles().onSaveFinished(newest);
+    EXPECT_FALSE(hub->projectFiles().saving);
     EXPECT_TRUE(prompts.asked.isEmpty()) << "autosaves report nothing";
-    EXPECT_FALSE(director->projectFiles().waitForSave())
-        << "returns at once with no user save awaited";
+    EXPECT_FALSE(hub->projectFiles().waitForSave()) << "returns at once with no user save awaited";
 }
 
 TEST_F(ProjectSaveTest, PreviewReelSpreadsTenFramesEvenly) {
@@ -311,7 +310,7 @@ TEST_F(ProjectSaveTest, PreviewReelSpreadsTenFramesEvenly) {
         stored[frame] = QImage(4, 2, QImage::Format_RGB32);
         stored[frame].fill(QColor(frame, 0, 0));
     }
-    const QList<QImage> reel = director->projectFiles().buildPreviewReel(stored);
+    const QList<QImage> reel = hub->projectFiles().buildPreviewReel(stored);
     ASSERT_EQ(reel.size(), 10);
     EXPECT_EQ(reel[1].pixel(0, 0), QColor(2, 0, 0).rgb());
     EXPECT_EQ(reel[9].pixel(0, 0), QColor(24, 0, 0).rgb());
@@ -322,20 +321,19 @@ TEST_F(ProjectSaveTest, SnapshotCoverIsTheCurrentKeysThumbnailAndAutosavesCarryN
     for (int frame : {2, 4}) {
         QPixmap thumbnail(4, 2);
         thumbnail.fill(QColor(frame, 0, 0));
-        director->thumbnails[frame] = thumbnail;
+        hub->thumbnails[frame] = thumbnail;
     }
-    director->playback().currentKey = 4;
+    hub->playback().currentKey = 4;
     SaveSnapshot user;
-    director->projectFiles().prepareSaveSnapshot(user, director->layers, true, QString(), true);
+    hub->projectFiles().prepareSaveSnapshot(user, hub->layers, true, QString(), true);
     EXPECT_EQ(user.cover.pixel(0, 0), QColor(4, 0, 0).rgb());
-    director->playback().currentKey = 5;
+    hub->playback().currentKey = 5;
     SaveSnapshot other;
-    director->projectFiles().prepareSaveSnapshot(other, director->layers, true, QString(), true);
+    hub->projectFiles().prepareSaveSnapshot(other, hub->layers, true, QString(), true);
     EXPECT_EQ(other.cover.pixel(0, 0), QColor(2, 0, 0).rgb()) << "the lowest frame's";
 
     SaveSnapshot backup;
-    director->projectFiles().prepareSaveSnapshot(backup, director->layers, false,
-                                                 pathOf("b.vxproj"), true);
+    hub->projectFiles().prepareSaveSnapshot(backup, hub->layers, false, pathOf("b.vxproj"), true);
     EXPECT_TRUE(backup.previewReel.isEmpty());
     ProjectLoadState state;
     writeBytes(pathOf("b.vxproj"), buildProjectContainer(backup));
@@ -349,31 +347,31 @@ TEST_F(ProjectSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     clip.id = 5;
     clip.clipLayers = {Layer()};
     clip.clipLayers[0].frames[0] = Frame();
-    director->groups = {clip};
-    director->layers.front().frames[0] = makeFrame({makeFigure(1, {{1, 0}})});
-    director->layers.front().frames[0].figures[0].segments[0].segGroupId = 5;
+    hub->groups = {clip};
+    hub->layers.front().frames[0] = makeFrame({makeFigure(1, {{1, 0}})});
+    hub->layers.front().frames[0].figures[0].segments[0].segGroupId = 5;
     // Editing the clip: the scene's layers are kept aside.
-    director->clips().clipEditSceneLayers = director->layers;
-    director->layers.front().frames[0] = makeFrame({makeFigure(9, {{1, 0}})});
-    director->clips().clipEditActive = true;
-    director->clips().editedClipId = 5;
+    hub->clips().clipEditSceneLayers = hub->layers;
+    hub->layers.front().frames[0] = makeFrame({makeFigure(9, {{1, 0}})});
+    hub->clips().clipEditActive = true;
+    hub->clips().editedClipId = 5;
 
     SaveSnapshot snapshot;
-    director->projectFiles().prepareSaveSnapshot(
-        snapshot, director->projectFiles().topLevelLayers(), true, QString(), true);
-    EXPECT_TRUE(director->clips().clipEditActive) << "the edit stays open";
+    hub->projectFiles().prepareSaveSnapshot(snapshot, hub->projectFiles().topLevelLayers(), true,
+                                            QString(), true);
+    EXPECT_TRUE(hub->clips().clipEditActive) << "the edit stays open";
     ASSERT_EQ(snapshot.clips.size(), 1u);
     EXPECT_EQ(snapshot.clips[0].clipLayers[0].frames.at(0).figures[0].id, 9);
     EXPECT_EQ(snapshot.layers[0].frames.at(0).figures[0].id, 1);
-    EXPECT_TRUE(director->groups[0].clipLayers[0].frames.at(0).figures.empty())
+    EXPECT_TRUE(hub->groups[0].clipLayers[0].frames.at(0).figures.empty())
         << "the live clip is not written back";
-    director->clips().clipEditActive = false;
-    director->clips().clipEditSceneLayers.clear();
+    hub->clips().clipEditActive = false;
+    hub->clips().clipEditSceneLayers.clear();
 }
 
 TEST_F(ProjectSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {
     buildScene(2);
-    director->projectFiles().projectPath = pathOf(QStringLiteral("scene.vxproj"));
+    hub->projectFiles().projectPath = pathOf(QStringLiteral("scene.vxproj"));
     struct Case {
         const char* name;
         bool container;
@@ -381,16 +379,15 @@ TEST_F(ProjectSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNot
     for (const Case& c : {Case{"arm.vxlib", true}, Case{"arm.vxproj", true}, Case{"arm.xml", false},
                           Case{"arm.VXLIB", false}}) {
         const QString path = pathOf(QString::fromUtf8(c.name));
-        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, true, path, false))
-            << c.name;
+        ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, true, path, false)) << c.name;
         EXPECT_EQ(fileBytes(path).startsWith("ZELK"), c.container) << c.name;
         EXPECT_EQ(fileBytes(path).startsWith("<?xml"), !c.container) << c.name;
     }
-    EXPECT_FALSE(director->projectFiles().saveToFile(
-        director->layers, true, pathOf(QStringLiteral("none/arm.vxlib")), false));
-    EXPECT_EQ(director->projectFiles().projectPath, pathOf(QStringLiteral("scene.vxproj")));
-    EXPECT_TRUE(director->modified);
-    EXPECT_TRUE(director->projectFiles().recentFiles.isEmpty());
+    EXPECT_FALSE(hub->projectFiles().saveToFile(hub->layers, true,
+                                                pathOf(QStringLiteral("none/arm.vxlib")), false));
+    EXPECT_EQ(hub->projectFiles().projectPath, pathOf(QStringLiteral("scene.vxproj")));
+    EXPECT_TRUE(hub->modified);
+    EXPECT_TRUE(hub->projectFiles().recentFiles.isEmpty());
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
@@ -399,61 +396,61 @@ TEST_F(ProjectSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     Layer longer;
     for (int k = 0; k < 7; ++k)
         longer.frames[k] = Frame();
-    director->layers.insert(director->layers.begin() + 1, longer);
-    director->layers.front().name.clear();
+    hub->layers.insert(hub->layers.begin() + 1, longer);
+    hub->layers.front().name.clear();
     const QByteArray wav("RIFF\x24\0\0\0WAVEfmt \x01\x02\x03\x04", 20);
-    const QString key = addProjectAsset(director->soundAssets, wav);
+    const QString key = addProjectAsset(hub->soundAssets, wav);
     SoundKey sound;
     sound.soundFile = projectAssetRef(key);
-    director->soundClips.addClip(3, sound);
+    hub->soundClips.addClip(3, sound);
     const QString path = pathOf(QStringLiteral("story.vxproj"));
     ASSERT_TRUE(saveAs(path));
 
-    director->resetScene(1920, 1080);
-    director->markModified();
+    hub->resetScene(1920, 1080);
+    hub->markModified();
     StopMotionSession::instance()->setCameraAt(40); // where the previous project left it
     prompts.choice = ProjectPromptAnswer::Discard;
-    ASSERT_TRUE(director->projectFiles().openProject(path));
-    EXPECT_EQ(director->projectFiles().projectPath, path);
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
+    EXPECT_EQ(hub->projectFiles().projectPath, path);
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 0) << "no stop-motion layer here";
-    EXPECT_FALSE(director->modified) << "a project opens unmodified";
-    ASSERT_EQ(director->layers.size(), 3u);
-    EXPECT_EQ(director->layers[0].name, QStringLiteral("Layer 1"));
-    EXPECT_EQ(director->layers[1].name, QStringLiteral("Layer 2"));
-    EXPECT_EQ(director->layers[2].name, QStringLiteral("Back"));
-    EXPECT_FALSE(director->layers[2].visible);
-    EXPECT_TRUE(director->layers[2].locked);
-    EXPECT_EQ(director->currentLayer, 1) << "the second layer, being visible";
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{6})
+    EXPECT_FALSE(hub->modified) << "a project opens unmodified";
+    ASSERT_EQ(hub->layers.size(), 3u);
+    EXPECT_EQ(hub->layers[0].name, QStringLiteral("Layer 1"));
+    EXPECT_EQ(hub->layers[1].name, QStringLiteral("Layer 2"));
+    EXPECT_EQ(hub->layers[2].name, QStringLiteral("Back"));
+    EXPECT_FALSE(hub->layers[2].visible);
+    EXPECT_TRUE(hub->layers[2].locked);
+    EXPECT_EQ(hub->currentLayer, 1) << "the second layer, being visible";
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{6})
         << "the longest layer's last key";
-    EXPECT_EQ(director->projectFiles().soundAssetBytes(key), wav);
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    EXPECT_EQ(director->soundClips.clips[0].startFrame, 3);
+    EXPECT_EQ(hub->projectFiles().soundAssetBytes(key), wav);
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    EXPECT_EQ(hub->soundClips.clips[0].startFrame, 3);
     EXPECT_TRUE(Undo::instance()->undoEntries().empty());
-    EXPECT_EQ(director->projectFiles().recentFiles.value(0), path);
+    EXPECT_EQ(hub->projectFiles().recentFiles.value(0), path);
 
-    EXPECT_FALSE(director->projectFiles().openProject(path)) << "already open";
+    EXPECT_FALSE(hub->projectFiles().openProject(path)) << "already open";
 }
 
 // An opened project builds its figures' shapes for the keys at the playhead
 // at once and for the others when they are first drawn or moved to: the same
 // shapes as building every key at open gives.
 TEST_F(ProjectSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
-    director->layers.front().frames.clear();
+    hub->layers.front().frames.clear();
     for (int k = 0; k < 5; ++k) {
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
         figure.location = QPointF(100 + 10 * k, 50);
         figure.segments[0].dy = 3.0 * k;
         figure.segments[1].curve = 0.25;
         figure.segments[1].dy = -2.0 * k;
-        director->layers.front().frames[k] = makeFrame({figure});
+        hub->layers.front().frames[k] = makeFrame({figure});
     }
     const QString path = pathOf(QStringLiteral("shapes.vxproj"));
     ASSERT_TRUE(saveAs(path));
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     prompts.choice = ProjectPromptAnswer::Discard;
-    ASSERT_TRUE(director->projectFiles().openProject(path));
-    auto& keys = director->layers.front().frames;
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
+    auto& keys = hub->layers.front().frames;
     ASSERT_EQ(keys.size(), 5u);
 
     const auto shapesOf = [](const Frame& frame) {
@@ -467,7 +464,7 @@ TEST_F(ProjectSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     const auto eager = [&](int k) {
         Frame frame = keys.at(k);
         for (const int id : frame.figureIds())
-            director->buildFigure(frame, 0, id);
+            hub->buildFigure(frame, 0, id);
         return shapesOf(frame);
     };
     EXPECT_FALSE(keys.at(4).shapesPending) << "shown at the playhead";
@@ -475,7 +472,7 @@ TEST_F(ProjectSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     for (const int k : {0, 1, 2, 3})
         EXPECT_TRUE(keys.at(k).shapesPending) << k;
 
-    const std::vector<SegmentShape> drawn = shapesOf(director->frames().getFrameAt(1, 0, false));
+    const std::vector<SegmentShape> drawn = shapesOf(hub->frames().getFrameAt(1, 0, false));
     EXPECT_FALSE(keys.at(1).shapesPending) << "drawn";
     EXPECT_EQ(drawn, eager(1));
     EXPECT_EQ(shapesOf(keys.at(1)), eager(1));
@@ -483,21 +480,21 @@ TEST_F(ProjectSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     EXPECT_FALSE(drawn[1].path.isEmpty());
     EXPECT_NE(drawn, shapesOf(keys.at(4))) << "each key its own pose";
 
-    director->playback().setFrame(0, false);
-    director->updateViewer(false);
+    hub->playback().setFrame(0, false);
+    hub->updateViewer(false);
     EXPECT_FALSE(keys.at(0).shapesPending) << "moved to";
     EXPECT_EQ(shapesOf(keys.at(0)), eager(0));
 
     ASSERT_TRUE(keys.at(2).shapesPending);
     Frame held;
-    held.figures = director->frames().getFiguresAt(2, 0);
+    held.figures = hub->frames().getFiguresAt(2, 0);
     EXPECT_FALSE(keys.at(2).shapesPending) << "drawn as a key";
     EXPECT_EQ(shapesOf(held), eager(2));
 
     // Edits of several keys read the selected keys themselves.
     ASSERT_TRUE(keys.at(3).shapesPending);
-    director->selection().selectedFrames = {0, 3};
-    director->updateViewer(false);
+    hub->selection().selectedFrames = {0, 3};
+    hub->updateViewer(false);
     EXPECT_FALSE(keys.at(3).shapesPending) << "selected";
     EXPECT_EQ(shapesOf(keys.at(3)), eager(3));
 }
@@ -506,18 +503,18 @@ TEST_F(ProjectSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
     buildScene(2);
     const QString other = pathOf(QStringLiteral("other.vxproj"));
     ASSERT_TRUE(saveAs(other));
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     buildScene(5);
-    const SceneState before(*director);
+    const SceneState before(*hub);
     prompts.choice = ProjectPromptAnswer::Cancel;
-    EXPECT_FALSE(director->projectFiles().openProject(other));
-    EXPECT_TRUE(SceneState(*director) == before);
+    EXPECT_FALSE(hub->projectFiles().openProject(other));
+    EXPECT_TRUE(SceneState(*hub) == before);
 
     // Save chosen on an untitled project, then the path dialog cancelled.
     prompts.choice = ProjectPromptAnswer::Save;
     prompts.path.clear();
-    EXPECT_FALSE(director->projectFiles().openProject(other));
-    EXPECT_TRUE(SceneState(*director) == before);
+    EXPECT_FALSE(hub->projectFiles().openProject(other));
+    EXPECT_TRUE(SceneState(*hub) == before);
 }
 
 TEST_F(ProjectSaveTest, FailedOpensChangeNothing) {
@@ -540,21 +537,21 @@ TEST_F(ProjectSaveTest, FailedOpensChangeNothing) {
     }
     ASSERT_GT(hostile.size(), 6);
 
-    director->markModified();
+    hub->markModified();
     prompts.choice = ProjectPromptAnswer::Discard;
-    const SceneState before(*director);
+    const SceneState before(*hub);
     for (const QString& file : hostile) {
         prompts.asked.clear();
-        EXPECT_FALSE(director->projectFiles().openProject(file)) << file.toStdString();
-        EXPECT_TRUE(SceneState(*director) == before) << file.toStdString();
+        EXPECT_FALSE(hub->projectFiles().openProject(file)) << file.toStdString();
+        EXPECT_TRUE(SceneState(*hub) == before) << file.toStdString();
         ASSERT_FALSE(prompts.asked.isEmpty());
         EXPECT_TRUE(prompts.asked.back().contains(file)) << "names the file";
         EXPECT_TRUE(prompts.asked.back().startsWith(QStringLiteral("Open Failed")));
     }
-    EXPECT_EQ(director->toolSettings().lastSaveFolder, QFileInfo(hostile.last()).absolutePath());
+    EXPECT_EQ(hub->toolSettings().lastSaveFolder, QFileInfo(hostile.last()).absolutePath());
 
     prompts.asked.clear();
-    EXPECT_FALSE(director->projectFiles().openProject(pathOf(QStringLiteral("missing.vxproj"))));
+    EXPECT_FALSE(hub->projectFiles().openProject(pathOf(QStringLiteral("missing.vxproj"))));
     EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: Please choose a project file.")});
 }
 
@@ -566,7 +563,7 @@ TEST_F(ProjectSaveTest, FixturesSaveBackByteForByte) {
     for (const QString& name : names) {
         const QString original = fixtures.filePath(name);
         prompts.choice = ProjectPromptAnswer::Discard;
-        ASSERT_TRUE(director->projectFiles().openProject(original)) << name.toStdString();
+        ASSERT_TRUE(hub->projectFiles().openProject(original)) << name.toStdString();
         const QString copy = pathOf(name);
         ASSERT_TRUE(saveAs(copy)) << name.toStdString();
         EXPECT_EQ(fileBytes(copy), fileBytes(original)) << name.toStdString();
@@ -575,24 +572,24 @@ TEST_F(ProjectSaveTest, FixturesSaveBackByteForByte) {
 
 TEST_F(ProjectSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem) {
     prompts.choice = ProjectPromptAnswer::Discard;
-    ASSERT_TRUE(director->projectFiles().openProject(
+    ASSERT_TRUE(hub->projectFiles().openProject(
         QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
     QString sprite;
-    for (const auto& [frame, stack] : director->propKeyframes.sceneFxKeys)
+    for (const auto& [frame, stack] : hub->propKeyframes.sceneFxKeys)
         for (const SceneFx& fx : stack)
             if (fx.particleSpriteRef.startsWith(QLatin1String("project:")))
                 sprite = fx.particleSpriteRef;
     ASSERT_FALSE(sprite.isEmpty());
     EXPECT_NE(findParticleSprite(sprite), nullptr);
-    EXPECT_FALSE(director->layers.front().fxKeys.empty());
+    EXPECT_FALSE(hub->layers.front().fxKeys.empty());
 
     const QString cut = pathOf(QStringLiteral("cut.vxproj"));
     writeBytes(
         cut, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")).left(100));
-    EXPECT_FALSE(director->projectFiles().openProject(cut));
+    EXPECT_FALSE(hub->projectFiles().openProject(cut));
     EXPECT_NE(findParticleSprite(sprite), nullptr);
 
-    ASSERT_TRUE(director->projectFiles().openProject(
+    ASSERT_TRUE(hub->projectFiles().openProject(
         QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/empty.vxproj")));
     EXPECT_EQ(findParticleSprite(sprite), nullptr);
 }
@@ -601,44 +598,44 @@ TEST_F(ProjectSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
     const QString backups = backupFolderPath();
     QDir(backups).removeRecursively();
     buildScene(3);
-    director->thumbnails[0] = QPixmap(4, 2);
-    director->projectFiles().projectPath = pathOf(QStringLiteral("my.scene.vxproj"));
-    director->projectFiles().autosave();
-    if (director->projectFiles().saveThread.joinable())
-        director->projectFiles().saveThread.join();
+    hub->thumbnails[0] = QPixmap(4, 2);
+    hub->projectFiles().projectPath = pathOf(QStringLiteral("my.scene.vxproj"));
+    hub->projectFiles().autosave();
+    if (hub->projectFiles().saveThread.joinable())
+        hub->projectFiles().saveThread.join();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(director->projectFiles().saving);
+    EXPECT_FALSE(hub->projectFiles().saving);
     const QStringList written = entriesOf(backups);
     ASSERT_EQ(written.size(), 1);
     EXPECT_TRUE(written[0].startsWith(QStringLiteral("my_")));
     EXPECT_TRUE(isBackupFileName(written[0]));
-    EXPECT_TRUE(director->modified) << "an autosave changes no mark";
-    EXPECT_EQ(director->projectFiles().projectPath, pathOf(QStringLiteral("my.scene.vxproj")));
+    EXPECT_TRUE(hub->modified) << "an autosave changes no mark";
+    EXPECT_EQ(hub->projectFiles().projectPath, pathOf(QStringLiteral("my.scene.vxproj")));
     ProjectLoadState state;
     ASSERT_TRUE(loadProjectFile(QDir(backups).filePath(written[0]), state));
     EXPECT_TRUE(state.thumbnails.empty());
 
-    director->resetScene(1920, 1080);
-    director->projectFiles().recover();
-    EXPECT_EQ(director->projectFiles().projectPath,
+    hub->resetScene(1920, 1080);
+    hub->projectFiles().recover();
+    EXPECT_EQ(hub->projectFiles().projectPath,
               QDir(projectDialogFolder({})).filePath(QStringLiteral("my.vxproj")));
-    EXPECT_TRUE(director->modified) << "a recovered backup is not saved yet";
-    EXPECT_TRUE(director->projectFiles().recentFiles.isEmpty());
-    EXPECT_EQ(director->layers.front().frames.size(), 3u);
+    EXPECT_TRUE(hub->modified) << "a recovered backup is not saved yet";
+    EXPECT_TRUE(hub->projectFiles().recentFiles.isEmpty());
+    EXPECT_EQ(hub->layers.front().frames.size(), 3u);
 
     // Its next Save asks where, suggesting the project's own name.
     prompts.asked.clear();
     prompts.path.clear();
-    EXPECT_FALSE(director->projectFiles().save());
+    EXPECT_FALSE(hub->projectFiles().save());
     EXPECT_EQ(prompts.asked.size(), 1);
     // No folder, or an empty one: both say so.
     for (const bool folderLeft : {false, true}) {
         QDir(backups).removeRecursively();
         if (folderLeft)
             QDir().mkpath(backups);
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         prompts.asked.clear();
-        director->projectFiles().recover();
+        hub->projectFiles().recover();
         EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: No backup files found.")})
             << folderLeft;
     }
@@ -649,21 +646,21 @@ TEST_F(ProjectSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt)
     const QByteArray damaged = fileBytes(
         QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/damaged_index_drops_media.vxproj"));
     writeBytes(path, damaged);
-    director->modified = false;
+    hub->modified = false;
     prompts.asked.clear();
-    ASSERT_TRUE(director->projectFiles().openProject(path));
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Project Damaged: ")));
     EXPECT_TRUE(prompts.asked[0].contains(QStringLiteral("2 images, 1 sound, 1 particle sprite")))
         << prompts.asked[0].toStdString();
 
-    director->markModified();
-    ASSERT_TRUE(director->projectFiles().save());
+    hub->markModified();
+    ASSERT_TRUE(hub->projectFiles().save());
     const QString kept = pathOf(QStringLiteral("scene.damaged.vxproj"));
     EXPECT_EQ(fileBytes(kept), damaged) << "the damaged file, byte for byte";
     EXPECT_NE(fileBytes(path), damaged);
     // Only the first save keeps a copy.
-    ASSERT_TRUE(director->projectFiles().save());
+    ASSERT_TRUE(hub->projectFiles().save());
     EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("scene.damaged.vxproj"),
                                                      QStringLiteral("scene.vxproj")}));
 
@@ -671,9 +668,9 @@ TEST_F(ProjectSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt)
     const QString whole = pathOf(QStringLiteral("whole.vxproj"));
     writeBytes(whole, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
     prompts.asked.clear();
-    ASSERT_TRUE(director->projectFiles().openProject(whole));
+    ASSERT_TRUE(hub->projectFiles().openProject(whole));
     EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join('\n').toStdString();
-    ASSERT_TRUE(director->projectFiles().save());
+    ASSERT_TRUE(hub->projectFiles().save());
     EXPECT_EQ(entriesOf(folder.path()).size(), 3);
 }
 
@@ -681,14 +678,14 @@ TEST_F(ProjectSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt)
 // user is told of the change instead of finding it later.
 TEST_F(ProjectSaveTest, AnOversizedSceneOpensWithinTheLimitsAndSaysSo) {
     const QString path = pathOf(QStringLiteral("wide.vxproj"));
-    director->sceneWidth = 9000;
-    director->sceneHeight = 1080;
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
-    director->resetScene(1920, 1080);
+    hub->sceneWidth = 9000;
+    hub->sceneHeight = 1080;
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
+    hub->resetScene(1920, 1080);
     prompts.asked.clear();
-    ASSERT_TRUE(director->projectFiles().openProject(path));
-    EXPECT_EQ(director->sceneWidth, 8192);
-    EXPECT_EQ(director->sceneHeight, 1080);
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
+    EXPECT_EQ(hub->sceneWidth, 8192);
+    EXPECT_EQ(hub->sceneHeight, 1080);
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Project Adjusted: ")));
     EXPECT_TRUE(prompts.asked[0].contains(QStringLiteral("9000")) &&
@@ -703,25 +700,24 @@ TEST_F(ProjectSaveTest, ASoundTooLongForAClipOpensSilentNamedAndKept) {
     writeBytes(path,
                fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR
                                         "/fuzz/project/slow-sound-1khz-8bit-48m-frames.vxproj")));
-    director->modified = false;
+    hub->modified = false;
     prompts.asked.clear();
-    ASSERT_TRUE(director->projectFiles().openProject(path));
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    const SoundClip clip = director->soundClips.clips.front();
-    EXPECT_EQ(director->sound().cachedSoundTrack(clip.soundFile), nullptr) << "silent";
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    const SoundClip clip = hub->soundClips.clips.front();
+    EXPECT_EQ(hub->sound().cachedSoundTrack(clip.soundFile), nullptr) << "silent";
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Sounds Too Long: ")));
     EXPECT_TRUE(
         prompts.asked[0].contains(clip.displayName.isEmpty() ? clip.soundFile : clip.displayName))
         << prompts.asked[0].toStdString();
-    EXPECT_EQ(director->sound().soundsTooLong().size(), 1);
+    EXPECT_EQ(hub->sound().soundsTooLong().size(), 1);
 
     // Saving keeps the sound for a program that can use it.
-    const QByteArray sound =
-        director->projectFiles().soundAssetBytes(projectAssetKey(clip.soundFile));
+    const QByteArray sound = hub->projectFiles().soundAssetBytes(projectAssetKey(clip.soundFile));
     ASSERT_FALSE(sound.isEmpty());
-    director->markModified();
-    ASSERT_TRUE(director->projectFiles().save());
+    hub->markModified();
+    ASSERT_TRUE(hub->projectFiles().save());
     ProjectLoadState reread;
     ASSERT_TRUE(loadProjectFile(path, reread));
     ASSERT_EQ(reread.soundClips.clips.size(), 1u);
@@ -739,13 +735,13 @@ TEST_F(ProjectSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {
     for (const auto& [name, bytes] : corpus) {
         writeBytes(opened, bytes);
         QFile::remove(saved);
-        director->projectFiles().projectPath = QStringLiteral("Untitled");
-        if (!director->projectFiles().openProject(opened))
+        hub->projectFiles().projectPath = QStringLiteral("Untitled");
+        if (!hub->projectFiles().openProject(opened))
             continue;
         EXPECT_EQ(fileBytes(opened), bytes) << name.toStdString();
         ASSERT_TRUE(saveAs(saved)) << name.toStdString();
-        director->projectFiles().projectPath = QStringLiteral("Untitled");
-        EXPECT_TRUE(director->projectFiles().openProject(saved)) << name.toStdString();
+        hub->projectFiles().projectPath = QStringLiteral("Untitled");
+        EXPECT_TRUE(hub->projectFiles().openProject(saved)) << name.toStdString();
     }
 }
 
@@ -770,12 +766,11 @@ TEST_F(ProjectSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     // The user's own two-variant stamp and tile, as their stores hold them.
     const int stamp = registerUserStamp({filledCell(Qt::red), filledCell(Qt::blue)}, -1, "Dots");
     ASSERT_GE(stamp, 0);
-    director->userStamps.stamps.append(UserStamp{"dots-id", "Dots", stamp, 8, 2});
+    hub->userStamps.stamps.append(UserStamp{"dots-id", "Dots", stamp, 8, 2});
     const int tile =
         registerUserTileTextureBrush(filledCell(Qt::green, 16), -1, "Moss", 16, 16, true);
     ASSERT_GE(tile, 0);
-    director->userTileTextures.textures.append(
-        UserTileTexture{"moss-id", "Moss", tile, 16, 16, true});
+    hub->userTileTextures.textures.append(UserTileTexture{"moss-id", "Moss", tile, 16, 16, true});
 
     buildScene(1);
     DrawingStroke stroke;
@@ -785,29 +780,28 @@ TEST_F(ProjectSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     stroke.fillTexture.edit().textureId = tile;
     stroke.hasFillTexture = true;
     const auto strokeOf = [this]() -> const DrawingStroke& {
-        return director->layers.front()
+        return hub->layers.front()
             .frames.at(0)
             .figures.front()
             .segments.front()
             .drawingStrokes.front();
     };
-    director->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {
-        stroke};
+    hub->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {stroke};
     StrokeBrushSettings preset(stamp);
     preset.setOverride(BrushSetting::Spacing, 0.5);
-    storeProjectBrushPreset(director->strokeBrushPresets, preset);
+    storeProjectBrushPreset(hub->strokeBrushPresets, preset);
     const QString path = pathOf(QStringLiteral("stamps.vxproj"));
     ASSERT_TRUE(saveAs(path));
 
     // Another machine: neither is installed, and another stamp of the user's
     // sits at the stamp's old number.
-    director->userStamps.stamps.clear();
+    hub->userStamps.stamps.clear();
     removeUserStamp(stamp);
-    director->userTileTextures.textures.clear();
+    hub->userTileTextures.textures.clear();
     unregisterUserTileTextureBrush(tile);
     const int other = registerUserStamp({filledCell(Qt::black)}, stamp, "Other");
     ASSERT_EQ(other, stamp);
-    director->userStamps.stamps.append(UserStamp{"other-id", "Other", other, 8, 1});
+    hub->userStamps.stamps.append(UserStamp{"other-id", "Other", other, 8, 1});
 
     // Opened, then saved there and opened again: the project brings both.
     // Each open takes a copy, since the open project is not opened again.
@@ -815,7 +809,7 @@ TEST_F(ProjectSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     QString saved = path;
     const auto openCopy = [&](const QString& name) {
         const QString copy = pathOf(name);
-        return QFile::copy(saved, copy) && director->projectFiles().openProject(copy);
+        return QFile::copy(saved, copy) && hub->projectFiles().openProject(copy);
     };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -830,7 +824,7 @@ TEST_F(ProjectSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
         EXPECT_TRUE(isProjectTexture(texture));
         EXPECT_EQ(middleOf(brushTexturePixmap(texture)), QColor(Qt::green));
         EXPECT_TRUE(brushTexturePreservesColor(texture));
-        EXPECT_TRUE(director->strokeBrushPresets.contains(brush));
+        EXPECT_TRUE(hub->strokeBrushPresets.contains(brush));
         if (round == 0) {
             saved = pathOf(QStringLiteral("resaved.vxproj"));
             ASSERT_TRUE(saveAs(saved));
@@ -838,14 +832,14 @@ TEST_F(ProjectSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     }
 
     // Where the user has the stamp installed, the project uses that one.
-    director->userStamps.stamps.clear();
+    hub->userStamps.stamps.clear();
     removeUserStamp(other);
     const int installed = registerUserStamp({filledCell(Qt::red)}, -1, "Dots");
-    director->userStamps.stamps.append(UserStamp{"dots-id", "Dots", installed, 8, 1});
+    hub->userStamps.stamps.append(UserStamp{"dots-id", "Dots", installed, 8, 1});
     ASSERT_TRUE(openCopy(QStringLiteral("installed.vxproj")));
     EXPECT_EQ(strokeOf().brush->brushIndex, installed);
-    EXPECT_TRUE(director->strokeBrushPresets.contains(installed));
-    director->userStamps.stamps.clear();
+    EXPECT_TRUE(hub->strokeBrushPresets.contains(installed));
+    hub->userStamps.stamps.clear();
     removeUserStamp(installed);
 }
 
@@ -859,9 +853,9 @@ TEST_F(ProjectSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNex
         registerProjectTexture(filledCell(Qt::green), nextTextureId(), "Felt", 8, 8, false);
     ASSERT_GE(stamp, 0);
     ASSERT_GE(tile, 0);
-    director->embeddedStamps.assets = {
+    hub->embeddedStamps.assets = {
         {"comet-id", "Comet", stamp, false, QByteArray("no picture"), false, 1}};
-    director->embeddedTextures.assets = {
+    hub->embeddedTextures.assets = {
         {"felt-id", "Felt", tile, false, QByteArray("no tile"), false, 1}};
     buildScene(1);
     DrawingStroke stroke;
@@ -870,8 +864,7 @@ TEST_F(ProjectSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNex
     stroke.hasBrush = true;
     stroke.fillTexture.edit().textureId = tile;
     stroke.hasFillTexture = true;
-    director->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {
-        stroke};
+    hub->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {stroke};
     QString saved = pathOf(QStringLiteral("comet.vxproj"));
     ASSERT_TRUE(saveAs(saved));
     unregisterProjectStampBrushes();
@@ -883,23 +876,23 @@ TEST_F(ProjectSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNex
         const QString copy = pathOf(QStringLiteral("opened-%1.vxproj").arg(round));
         ASSERT_TRUE(QFile::copy(saved, copy));
         prompts.asked.clear();
-        ASSERT_TRUE(director->projectFiles().openProject(copy));
+        ASSERT_TRUE(hub->projectFiles().openProject(copy));
         ASSERT_EQ(prompts.asked.size(), 1);
         const QString& said = prompts.asked[0];
         EXPECT_TRUE(said.startsWith(QStringLiteral("Stamps and Textures Left Out: ")) &&
                     said.contains(QStringLiteral("Comet: ")) &&
                     said.contains(QStringLiteral("Felt: ")))
             << said.toStdString();
-        const DrawingStroke& opened = director->layers.front()
+        const DrawingStroke& opened = hub->layers.front()
                                           .frames.at(0)
                                           .figures.front()
                                           .segments.front()
                                           .drawingStrokes.front();
         EXPECT_TRUE(isProjectStampBrush(opened.brush->brushIndex));
-        EXPECT_EQ(director->embeddedStamps.embeddedAssetId(opened.brush->brushIndex),
+        EXPECT_EQ(hub->embeddedStamps.embeddedAssetId(opened.brush->brushIndex),
                   QStringLiteral("comet-id"));
         EXPECT_TRUE(isProjectTexture(opened.fillTexture->textureId));
-        EXPECT_EQ(director->embeddedTextures.embeddedAssetId(opened.fillTexture->textureId),
+        EXPECT_EQ(hub->embeddedTextures.embeddedAssetId(opened.fillTexture->textureId),
                   QStringLiteral("felt-id"));
         saved = pathOf(QStringLiteral("resaved-%1.vxproj").arg(round));
         ASSERT_TRUE(saveAs(saved));
@@ -927,38 +920,37 @@ TEST_F(ProjectSaveTest, AnOpenDuringAnAutosaveLeavesTheBackupItsOwnStamps) {
         stroke.cubics = {ThickCubic{{0, 0}, {10, 0}, {20, 0}, {30, 0}}};
         stroke.brush.edit().brushIndex = brush;
         stroke.hasBrush = true;
-        director->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {
-            stroke};
+        hub->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {stroke};
     };
     // The project to open carries a blue stamp.
     const int blue = registerUserStamp({filledCell(Qt::blue)}, -1, "Blue");
-    director->userStamps.stamps.append(UserStamp{"blue-id", "Blue", blue, 8, 1});
+    hub->userStamps.stamps.append(UserStamp{"blue-id", "Blue", blue, 8, 1});
     strokeWith(blue);
     const QString other = pathOf(QStringLiteral("other.vxproj"));
     ASSERT_TRUE(saveAs(other));
-    director->userStamps.stamps.clear();
+    hub->userStamps.stamps.clear();
     removeUserStamp(blue);
 
     // The scene being backed up paints with a red one at the same number.
     const int red = registerUserStamp({filledCell(Qt::red)}, blue, "Red");
     ASSERT_EQ(red, blue);
-    director->userStamps.stamps.append(UserStamp{"red-id", "Red", red, 8, 1});
+    hub->userStamps.stamps.append(UserStamp{"red-id", "Red", red, 8, 1});
     strokeWith(red);
-    director->projectFiles().projectPath = pathOf(QStringLiteral("race.vxproj"));
+    hub->projectFiles().projectPath = pathOf(QStringLiteral("race.vxproj"));
     setSavePauseForTesting(300);
-    director->projectFiles().autosave();
+    hub->projectFiles().autosave();
     prompts.choice = ProjectPromptAnswer::Discard;
-    director->userStamps.stamps.clear();
+    hub->userStamps.stamps.clear();
     removeUserStamp(red);
-    const bool opened = director->projectFiles().openProject(other);
-    if (director->projectFiles().saveThread.joinable())
-        director->projectFiles().saveThread.join();
+    const bool opened = hub->projectFiles().openProject(other);
+    if (hub->projectFiles().saveThread.joinable())
+        hub->projectFiles().saveThread.join();
     setSavePauseForTesting(0);
     QCoreApplication::processEvents();
     ASSERT_TRUE(opened);
 
     const auto shownStamp = [this] {
-        const int brush = director->layers.front()
+        const int brush = hub->layers.front()
                               .frames.at(0)
                               .figures.front()
                               .segments.front()
@@ -972,7 +964,7 @@ TEST_F(ProjectSaveTest, AnOpenDuringAnAutosaveLeavesTheBackupItsOwnStamps) {
     ASSERT_EQ(written.size(), 1);
     const QString backup = pathOf(QStringLiteral("backup.vxproj"));
     ASSERT_TRUE(QFile::copy(QDir(backups).filePath(written[0]), backup));
-    ASSERT_TRUE(director->projectFiles().openProject(backup));
+    ASSERT_TRUE(hub->projectFiles().openProject(backup));
     EXPECT_EQ(shownStamp(), QColor(Qt::red));
     QDir(backups).removeRecursively();
 }

@@ -28,7 +28,7 @@ class QueryTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         setKeys(layer, {0, 6});
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
         figure.location = QPointF(100, 50);
@@ -36,83 +36,83 @@ protected:
         layer.frames[6].figures.push_back(figure);
     }
 
-    Figure& figureAt(int key) { return director->layers.front().frames.at(key).figures.front(); }
+    Figure& figureAt(int key) { return hub->layers.front().frames.at(key).figures.front(); }
 };
 
 TEST_F(QueryTest, SegmentLookupsAnswerOnlyOnKeys) {
-    EXPECT_EQ(director->frames().getSegmentEndPoint(0, 1, 3), QPointF(130, 50));
-    EXPECT_EQ(director->frames().getSegmentEndPoint(3, 1, 3), QPointF(-1, -1)) << "an in-between";
-    EXPECT_EQ(director->frames().getSegmentEndPoint(0, 2, 3), QPointF(-1, -1));
-    EXPECT_EQ(director->frames().getSegmentEndPoint(0, 1, 9), QPointF(-1, -1));
-    EXPECT_EQ(director->frames().getSegmentIndex(6, 1, 2), 1);
-    EXPECT_EQ(director->frames().getSegmentIndex(5, 1, 2), -1);
+    EXPECT_EQ(hub->frames().getSegmentEndPoint(0, 1, 3), QPointF(130, 50));
+    EXPECT_EQ(hub->frames().getSegmentEndPoint(3, 1, 3), QPointF(-1, -1)) << "an in-between";
+    EXPECT_EQ(hub->frames().getSegmentEndPoint(0, 2, 3), QPointF(-1, -1));
+    EXPECT_EQ(hub->frames().getSegmentEndPoint(0, 1, 9), QPointF(-1, -1));
+    EXPECT_EQ(hub->frames().getSegmentIndex(6, 1, 2), 1);
+    EXPECT_EQ(hub->frames().getSegmentIndex(5, 1, 2), -1);
 
-    director->currentLayer = 3;
-    EXPECT_EQ(director->frames().getSegmentIndex(0, 1, 2), -1) << "no such layer";
-    director->currentLayer = 0;
+    hub->currentLayer = 3;
+    EXPECT_EQ(hub->frames().getSegmentIndex(0, 1, 2), -1) << "no such layer";
+    hub->currentLayer = 0;
 }
 
 TEST_F(QueryTest, SegmentTypes) {
     Figure& figure = figureAt(0);
     figure.segments[1].bendy = true;
     figure.segments[2].imageGroupId = 4;
-    EXPECT_EQ(director->frames().getSegmentType(0, 1, 1), 0);
-    EXPECT_EQ(director->frames().getSegmentType(0, 1, 2), 2);
-    EXPECT_EQ(director->frames().getSegmentType(0, 1, 3), 3);
+    EXPECT_EQ(hub->frames().getSegmentType(0, 1, 1), 0);
+    EXPECT_EQ(hub->frames().getSegmentType(0, 1, 2), 2);
+    EXPECT_EQ(hub->frames().getSegmentType(0, 1, 3), 3);
     figure.segments[0].type = Segment::Ellipse;
-    EXPECT_EQ(director->frames().getSegmentType(0, 1, 1), 1);
-    EXPECT_EQ(director->frames().getSegmentType(0, 1, 8), -1);
-    EXPECT_EQ(director->frames().getSegmentType(2, 1, 1), -1);
+    EXPECT_EQ(hub->frames().getSegmentType(0, 1, 1), 1);
+    EXPECT_EQ(hub->frames().getSegmentType(0, 1, 8), -1);
+    EXPECT_EQ(hub->frames().getSegmentType(2, 1, 1), -1);
 
     // A figure whose root shows a clip is a clip figure throughout.
     figure.segments[0].segGroupId = 5;
     for (const int id : {1, 2, 3})
-        EXPECT_EQ(director->frames().getSegmentType(0, 1, id), -1) << id;
+        EXPECT_EQ(hub->frames().getSegmentType(0, 1, id), -1) << id;
 }
 
 TEST_F(QueryTest, SceneAndListQueries) {
-    EXPECT_EQ(director->getSceneRect(), QRectF(-960, -540, 1920, 1080));
-    EXPECT_EQ(director->projectFiles().getProjectPath(), QStringLiteral("Untitled"));
+    EXPECT_EQ(hub->getSceneRect(), QRectF(-960, -540, 1920, 1080));
+    EXPECT_EQ(hub->projectFiles().getProjectPath(), QStringLiteral("Untitled"));
 
-    director->layers.push_back(Layer());
-    setKeys(director->layers.back(), {0, 1, 2});
-    director->layers.back().visible = false;
-    EXPECT_EQ(director->frames().getMaxKeyCount(), 3);
-    EXPECT_TRUE(director->layerCommands().getLayerVisible(0));
-    EXPECT_FALSE(director->layerCommands().getLayerVisible(1));
-    EXPECT_FALSE(director->layerCommands().getLayerVisible(2));
-    EXPECT_FALSE(director->layerCommands().getLayerVisible(-1));
-    for (Layer& layer : director->layers)
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {0, 1, 2});
+    hub->layers.back().visible = false;
+    EXPECT_EQ(hub->frames().getMaxKeyCount(), 3);
+    EXPECT_TRUE(hub->layerCommands().getLayerVisible(0));
+    EXPECT_FALSE(hub->layerCommands().getLayerVisible(1));
+    EXPECT_FALSE(hub->layerCommands().getLayerVisible(2));
+    EXPECT_FALSE(hub->layerCommands().getLayerVisible(-1));
+    for (Layer& layer : hub->layers)
         layer.frames.clear();
-    EXPECT_EQ(director->frames().getMaxKeyCount(), 0);
+    EXPECT_EQ(hub->frames().getMaxKeyCount(), 0);
 
-    director->groups.resize(2);
-    director->groups[0].id = 7;
-    director->groups[1].id = 9;
-    EXPECT_EQ(director->clips().getGroupIndex(9), 1);
-    EXPECT_EQ(director->clips().getGroupIndex(8), -1);
+    hub->groups.resize(2);
+    hub->groups[0].id = 7;
+    hub->groups[1].id = 9;
+    EXPECT_EQ(hub->clips().getGroupIndex(9), 1);
+    EXPECT_EQ(hub->clips().getGroupIndex(8), -1);
 
-    director->propKeyframes.windKeys[4];
-    director->propKeyframes.windKeys[10];
-    EXPECT_EQ(director->sceneKeys().nextWindKeyAfter(0), 4);
-    EXPECT_EQ(director->sceneKeys().nextWindKeyAfter(4), 10);
-    EXPECT_EQ(director->sceneKeys().nextWindKeyAfter(10), -1);
+    hub->propKeyframes.windKeys[4];
+    hub->propKeyframes.windKeys[10];
+    EXPECT_EQ(hub->sceneKeys().nextWindKeyAfter(0), 4);
+    EXPECT_EQ(hub->sceneKeys().nextWindKeyAfter(4), 10);
+    EXPECT_EQ(hub->sceneKeys().nextWindKeyAfter(10), -1);
 
-    director->markers[3] = Qt::red;
-    director->markerCommands().updateHasMarkers();
-    EXPECT_TRUE(director->hasMarkers);
-    director->markers.clear();
-    director->markerCommands().updateHasMarkers();
-    EXPECT_FALSE(director->hasMarkers);
+    hub->markers[3] = Qt::red;
+    hub->markerCommands().updateHasMarkers();
+    EXPECT_TRUE(hub->hasMarkers);
+    hub->markers.clear();
+    hub->markerCommands().updateHasMarkers();
+    EXPECT_FALSE(hub->hasMarkers);
 }
 
 TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
     Figure& figure = figureAt(0);
     figure.setCoMoveGroups({{2, 3}});
-    EXPECT_EQ(director->figures().resolveCoMoveGroup(figure, 3, false), (std::vector<int>{2, 3}));
-    EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, 3, true).empty());
-    EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, -1, false).empty());
-    EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, 1, false).empty());
+    EXPECT_EQ(hub->figures().resolveCoMoveGroup(figure, 3, false), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(hub->figures().resolveCoMoveGroup(figure, 3, true).empty());
+    EXPECT_TRUE(hub->figures().resolveCoMoveGroup(figure, -1, false).empty());
+    EXPECT_TRUE(hub->figures().resolveCoMoveGroup(figure, 1, false).empty());
 
     EXPECT_TRUE(figure.isSoleRoot(1));
     EXPECT_FALSE(figure.isSoleRoot(2));
@@ -124,7 +124,7 @@ TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
 using ServiceQueryTest = DirectorTest;
 
 TEST_F(ServiceQueryTest, ClipChangeKeyOfAClipState) {
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     setKeys(layer, {0, 10, 15, 20});
     const auto clipOnly = [&layer](int key, int groupFrame, int imageIndex) {
         Frame& frame = layer.frames[key];
@@ -139,23 +139,20 @@ TEST_F(ServiceQueryTest, ClipChangeKeyOfAClipState) {
     clipOnly(15, ClipChange::NotRecorded, 4);
     clipOnly(20, ClipChange::NotRecorded, ClipChange::NotRecorded);
 
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 0, 1, 2, false), 10);
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 0, 1, 2, true), 15)
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(15, 0, 1, 2, false), 10);
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(15, 0, 1, 2, true), 15)
         << "the second value is set";
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 2, true), 15);
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(20, 0, 1, 2, true), 15);
     // A key that changes another segment's clip does not decide this one's.
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 3, false), 10)
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(20, 0, 1, 3, false), 10)
         << "no entry for the pair";
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(10, 0, 1, 2, false), 10) << "a full key";
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(12, 0, 1, 2, false), 12)
-        << "no key there";
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 4, 1, 2, false), 15)
-        << "no such layer";
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(10, 0, 1, 2, false), 10) << "a full key";
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(12, 0, 1, 2, false), 12) << "no key there";
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(15, 4, 1, 2, false), 15) << "no such layer";
 
     layer.frames.erase(0);
     layer.frames.erase(10);
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 2, false), -1)
-        << "ran out of keys";
+    EXPECT_EQ(hub->clipChanges().seekClipChangeFrame(20, 0, 1, 2, false), -1) << "ran out of keys";
 }
 
 struct SimWindowCase {
@@ -173,15 +170,15 @@ class SimWindow : public DirectorTest, public ::testing::WithParamInterface<SimW
 TEST_P(SimWindow, ResolvesTheMarkedRange) {
     const SimWindowCase c = GetParam();
     if (c.lastKey < 0)
-        director->layers.front().frames.clear();
+        hub->layers.front().frames.clear();
     else
-        setKeys(director->layers.front(), {0, c.lastKey});
-    director->simulateEntireScene = c.entire;
-    director->physicsRangeStart = c.startMarker;
-    director->physicsRangeEnd = c.endMarker;
+        setKeys(hub->layers.front(), {0, c.lastKey});
+    hub->simulateEntireScene = c.entire;
+    hub->physicsRangeStart = c.startMarker;
+    hub->physicsRangeEnd = c.endMarker;
     int start = -7;
     int end = -7;
-    EXPECT_EQ(director->physics().resolveSimWindow(start, end), c.valid);
+    EXPECT_EQ(hub->physics().resolveSimWindow(start, end), c.valid);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
 }
@@ -222,7 +219,7 @@ class FiguresPixmap : public DirectorTest, public ::testing::WithParamInterface<
 
 TEST_P(FiguresPixmap, SizeFollowsTheScale) {
     const PixmapCase c = GetParam();
-    const QPixmap pixmap = director->exports().renderFiguresToPixmap(Frame(), c.rect, c.scale);
+    const QPixmap pixmap = hub->exports().renderFiguresToPixmap(Frame(), c.rect, c.scale);
     EXPECT_EQ(pixmap.size(), c.size);
     EXPECT_EQ(pixmap.devicePixelRatio(), c.ratio);
 }
@@ -245,11 +242,11 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
     frame.figures.push_back(figure);
     // A canvas without a context draws through its raster path.
     Viewer canvas;
-    canvas.director = director;
-    director->viewer = &canvas;
+    canvas.hub = hub;
+    hub->viewer = &canvas;
     const QPixmap pixmap =
-        director->exports().renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
-    director->viewer = nullptr;
+        hub->exports().renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
+    hub->viewer = nullptr;
     const QImage image = pixmap.toImage();
     ASSERT_EQ(image.size(), QSize(200, 200));
     EXPECT_GT(qAlpha(image.pixel(100, 140)), 0) << "the limb runs down from the centre";
@@ -258,80 +255,80 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
 }
 
 TEST_F(ServiceQueryTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
-    EXPECT_TRUE(director->exports().renderFrameThumbnail(0).isNull()) << "no canvas";
+    EXPECT_TRUE(hub->exports().renderFrameThumbnail(0).isNull()) << "no canvas";
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     viewer.renderSize = QSize(400, 200);
-    const QPixmap thumbnail = director->exports().renderFrameThumbnail(0);
+    const QPixmap thumbnail = hub->exports().renderFrameThumbnail(0);
     EXPECT_EQ(thumbnail.size(), QSize(144, 72));
     EXPECT_EQ(log.calls, (QStringList{"canvas.render 0 absolute=1 hq=0 thumbnail=1"}));
-    EXPECT_TRUE(director->display().highQuality);
+    EXPECT_TRUE(hub->display().highQuality);
     EXPECT_FALSE(viewer.thumbnailMode);
 
     viewer.renderSize = QSize();
-    EXPECT_TRUE(director->exports().renderFrameThumbnail(0).isNull()) << "a failed render";
-    director->viewer = nullptr;
+    EXPECT_TRUE(hub->exports().renderFrameThumbnail(0).isNull()) << "a failed render";
+    hub->viewer = nullptr;
 }
 
 TEST_F(ServiceQueryTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
-    setKeys(director->layers.front(), {0, 4});
-    director->exports().requestThumbnail(0);
-    director->exports().requestThumbnail(4);
+    hub->viewer = &viewer;
+    setKeys(hub->layers.front(), {0, 4});
+    hub->exports().requestThumbnail(0);
+    hub->exports().requestThumbnail(4);
     EXPECT_TRUE(log.calls.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(log.calls, (QStringList{"canvas.render 4 absolute=1 hq=0 thumbnail=1"}));
-    EXPECT_TRUE(director->thumbnails.contains(4));
-    EXPECT_EQ(director->exports().pendingThumbnailFrame, -1);
-    director->viewer = nullptr;
+    EXPECT_TRUE(hub->thumbnails.contains(4));
+    EXPECT_EQ(hub->exports().pendingThumbnailFrame, -1);
+    hub->viewer = nullptr;
 }
 
 TEST_F(ServiceQueryTest, InkCaptureLookups) {
-    EXPECT_EQ(director->canvasInput().capturedInkSpineAnchor(1, 2), nullptr);
-    director->canvasInput().inkPlacementCapture.spineAnchors[1][2] = QPointF(3, 4);
-    director->canvasInput().inkPlacementCapture.startParameters[1][2] = 0.25;
-    director->canvasInput().inkPlacementCapture.anchors[1][5] = {QPointF(1, 1), QPointF(2, 2)};
-    director->canvasInput().inkPlacementCapture.strokes[1][2].resize(2);
-    ASSERT_NE(director->canvasInput().capturedInkSpineAnchor(1, 2), nullptr);
-    EXPECT_EQ(*director->canvasInput().capturedInkSpineAnchor(1, 2), QPointF(3, 4));
-    EXPECT_EQ(*director->canvasInput().capturedInkStartParameter(1, 2), 0.25);
-    EXPECT_EQ(director->canvasInput().capturedInkStrokes(1, 2)->size(), 2u);
-    EXPECT_EQ(director->canvasInput().capturedInkAnchors(1, 2), nullptr);
-    EXPECT_NE(director->canvasInput().capturedInkAnchors(1, 5), nullptr);
-    EXPECT_EQ(director->canvasInput().capturedInkSpineAnchor(2, 2), nullptr);
-    director->canvasInput().clearInkPlacementSources();
-    EXPECT_EQ(director->canvasInput().capturedInkStartParameter(1, 2), nullptr);
+    EXPECT_EQ(hub->canvasInput().capturedInkSpineAnchor(1, 2), nullptr);
+    hub->canvasInput().inkPlacementCapture.spineAnchors[1][2] = QPointF(3, 4);
+    hub->canvasInput().inkPlacementCapture.startParameters[1][2] = 0.25;
+    hub->canvasInput().inkPlacementCapture.anchors[1][5] = {QPointF(1, 1), QPointF(2, 2)};
+    hub->canvasInput().inkPlacementCapture.strokes[1][2].resize(2);
+    ASSERT_NE(hub->canvasInput().capturedInkSpineAnchor(1, 2), nullptr);
+    EXPECT_EQ(*hub->canvasInput().capturedInkSpineAnchor(1, 2), QPointF(3, 4));
+    EXPECT_EQ(*hub->canvasInput().capturedInkStartParameter(1, 2), 0.25);
+    EXPECT_EQ(hub->canvasInput().capturedInkStrokes(1, 2)->size(), 2u);
+    EXPECT_EQ(hub->canvasInput().capturedInkAnchors(1, 2), nullptr);
+    EXPECT_NE(hub->canvasInput().capturedInkAnchors(1, 5), nullptr);
+    EXPECT_EQ(hub->canvasInput().capturedInkSpineAnchor(2, 2), nullptr);
+    hub->canvasInput().clearInkPlacementSources();
+    EXPECT_EQ(hub->canvasInput().capturedInkStartParameter(1, 2), nullptr);
 }
 
 TEST_F(ServiceQueryTest, OnionKeysCountDrawingsFromTheOwningKey) {
-    setKeys(director->layers.front(), {0, 4, 8, 12});
-    EXPECT_EQ(director->display().getOnionKeyFrame(6, 1, true, 0), 4) << "an in-between's own key";
-    EXPECT_EQ(director->display().getOnionKeyFrame(6, 2, true, 0), 0);
-    EXPECT_EQ(director->display().getOnionKeyFrame(4, 1, true, 0), 0);
-    EXPECT_EQ(director->display().getOnionKeyFrame(6, 1, false, 0), 8);
-    EXPECT_EQ(director->display().getOnionKeyFrame(6, 3, false, 0), -1);
-    EXPECT_EQ(director->display().getOnionKeyFrame(30, 1, true, 0), 8)
+    setKeys(hub->layers.front(), {0, 4, 8, 12});
+    EXPECT_EQ(hub->display().getOnionKeyFrame(6, 1, true, 0), 4) << "an in-between's own key";
+    EXPECT_EQ(hub->display().getOnionKeyFrame(6, 2, true, 0), 0);
+    EXPECT_EQ(hub->display().getOnionKeyFrame(4, 1, true, 0), 0);
+    EXPECT_EQ(hub->display().getOnionKeyFrame(6, 1, false, 0), 8);
+    EXPECT_EQ(hub->display().getOnionKeyFrame(6, 3, false, 0), -1);
+    EXPECT_EQ(hub->display().getOnionKeyFrame(30, 1, true, 0), 8)
         << "past the end: on the last key";
-    EXPECT_EQ(director->display().getOnionKeyFrame(4, 2, true, 0), -1);
-    EXPECT_EQ(director->display().getOnionKeyFrame(4, 1, true, 3), -1);
-    director->layers.front().frames.clear();
-    EXPECT_EQ(director->display().getOnionKeyFrame(0, 1, false, 0), -1);
+    EXPECT_EQ(hub->display().getOnionKeyFrame(4, 2, true, 0), -1);
+    EXPECT_EQ(hub->display().getOnionKeyFrame(4, 1, true, 3), -1);
+    hub->layers.front().frames.clear();
+    EXPECT_EQ(hub->display().getOnionKeyFrame(0, 1, false, 0), -1);
 }
 
 TEST_F(ServiceQueryTest, ToolQueriesReadTheSlotOfTheTool) {
-    director->toolSettings().toolColorSlot(DrawSlot).precision = 30;
-    director->toolSettings().toolColorSlot(DrawSlot).stabilization = 12;
-    director->toolSettings().toolColorSlot(BlobSlot).precision = 70;
-    director->toolSettings().toolColorSlot(BlobSlot).pressure = false;
-    director->toolSettings().toolColorSlot(PencilSlot).precision = 9;
-    director->toolSettings().toolColorSlot(SegmentSlot).thickness = 3;
-    director->toolSettings().eraserPressure = false;
+    hub->toolSettings().toolColorSlot(DrawSlot).precision = 30;
+    hub->toolSettings().toolColorSlot(DrawSlot).stabilization = 12;
+    hub->toolSettings().toolColorSlot(BlobSlot).precision = 70;
+    hub->toolSettings().toolColorSlot(BlobSlot).pressure = false;
+    hub->toolSettings().toolColorSlot(PencilSlot).precision = 9;
+    hub->toolSettings().toolColorSlot(SegmentSlot).thickness = 3;
+    hub->toolSettings().eraserPressure = false;
     const auto with = [this](int tool) {
-        director->tools().activeTool = tool;
-        return director;
+        hub->tools().activeTool = tool;
+        return hub;
     };
     EXPECT_EQ(with(ToolId::Draw)->toolSettings().getToolPrecision(), 30);
     EXPECT_EQ(with(ToolId::Blob)->toolSettings().getToolPrecision(), 70);
@@ -343,8 +340,7 @@ TEST_F(ServiceQueryTest, ToolQueriesReadTheSlotOfTheTool) {
     EXPECT_FALSE(with(ToolId::Pencil)->toolSettings().getToolPressureEnabled());
     EXPECT_TRUE(with(ToolId::Pen)->toolSettings().getToolPressureEnabled());
     EXPECT_EQ(with(ToolId::Shape)->toolSettings().getToolThickness(), 3);
-    EXPECT_EQ(&director->toolSettings().toolColorSlot(9),
-              &director->toolSettings().toolColorSlot(DrawSlot));
+    EXPECT_EQ(&hub->toolSettings().toolColorSlot(9), &hub->toolSettings().toolColorSlot(DrawSlot));
     EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(ToolId::Circle), SegmentSlot);
     EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(ToolId::Eraser), DrawSlot);
     EXPECT_EQ(toolSettingsPrefix(4), QStringLiteral("tools/polyfill/"));
@@ -355,14 +351,14 @@ TEST_F(ServiceQueryTest, ToolQueriesReadTheSlotOfTheTool) {
                                            id == ToolId::Width)
             << id;
 
-    director->toolSettings().toolColorSlot(BucketSlot).fill.paintMode = FillPaintData::Auto;
+    hub->toolSettings().toolColorSlot(BucketSlot).fill.paintMode = FillPaintData::Auto;
     EXPECT_EQ(with(ToolId::Bucket)->toolSettings().getToolFillPaint().paintMode,
               FillPaintData::FirstColor);
-    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
+    hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(ServiceQueryTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
-    director->toolSettings().toolColorSlot(SegmentSlot).thickness = 6;
+    hub->toolSettings().toolColorSlot(SegmentSlot).thickness = 6;
     // rectangle, relative thickness -> outline width
     const struct {
         QRectF rect;
@@ -374,31 +370,31 @@ TEST_F(ServiceQueryTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
         {{0, 0, 0.5, 0.5}, true, 0.06},
     };
     for (const auto& c : cases) {
-        director->canvasInput().topBarShapeRelativeThicknessChanged(c.relative);
-        EXPECT_NEAR(director->tools().shapeStrokeThickness(c.rect), c.width, 1e-9)
+        hub->canvasInput().topBarShapeRelativeThicknessChanged(c.relative);
+        EXPECT_NEAR(hub->tools().shapeStrokeThickness(c.rect), c.width, 1e-9)
             << c.rect.width() << " x " << c.rect.height() << " " << c.relative;
     }
-    director->canvasInput().topBarShapeRelativeThicknessChanged(false);
-    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
+    hub->canvasInput().topBarShapeRelativeThicknessChanged(false);
+    hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(ServiceQueryTest, PickedColoursGoWhereTheToolTakesThem) {
-    QSignalSpy draw(director, &Director::drawColorChanged);
-    QSignalSpy fill(director, &Director::drawFillPaintChanged);
-    QSignalSpy polyfill(director, &Director::polyfillGradientChanged);
+    QSignalSpy draw(hub, &Director::drawColorChanged);
+    QSignalSpy fill(hub, &Director::drawFillPaintChanged);
+    QSignalSpy polyfill(hub, &Director::polyfillGradientChanged);
 
-    director->tools().activeTool = ToolId::Draw;
-    director->toolSettings().toolColorSlot(DrawSlot).color = QColor(0, 0, 0, 100);
-    director->toolSettings().applyPickedColor(QColor());
+    hub->tools().activeTool = ToolId::Draw;
+    hub->toolSettings().toolColorSlot(DrawSlot).color = QColor(0, 0, 0, 100);
+    hub->toolSettings().applyPickedColor(QColor());
     EXPECT_TRUE(draw.isEmpty()) << "an invalid colour changes nothing";
-    director->toolSettings().applyPickedColor(QColor(255, 0, 0));
+    hub->toolSettings().applyPickedColor(QColor(255, 0, 0));
     ASSERT_EQ(draw.count(), 1);
     EXPECT_EQ(draw.at(0).at(0).value<QColor>(), QColor(255, 0, 0, 100));
 
-    director->tools().activeTool = ToolId::Blob;
-    director->toolSettings().toolColorSlot(BlobSlot).fill.paint =
+    hub->tools().activeTool = ToolId::Blob;
+    hub->toolSettings().toolColorSlot(BlobSlot).fill.paint =
         GradientData::fromColor(QColor(0, 0, 255, 128));
-    director->toolSettings().applyPickedColor(QColor(255, 0, 0));
+    hub->toolSettings().applyPickedColor(QColor(255, 0, 0));
     ASSERT_EQ(fill.count(), 1);
     EXPECT_EQ(fill.at(0).at(0).value<FillPaintData>().paint.firstColor(), QColor(255, 0, 0, 128));
 
@@ -407,44 +403,44 @@ TEST_F(ServiceQueryTest, PickedColoursGoWhereTheToolTakesThem) {
     shape.id = 3;
     shape.setGradient(GradientData::fromColor(QColor(0, 200, 0, 60)));
     figure.polyfills.push_back(shape);
-    director->layers.front().frames[0].figures.push_back(figure);
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedPolyfill = 3;
-    director->tools().activeTool = ToolId::Fill;
-    director->toolSettings().applyPickedColor(QColor(10, 20, 30));
+    hub->layers.front().frames[0].figures.push_back(figure);
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedPolyfill = 3;
+    hub->tools().activeTool = ToolId::Fill;
+    hub->toolSettings().applyPickedColor(QColor(10, 20, 30));
     ASSERT_EQ(polyfill.count(), 1);
     EXPECT_EQ(polyfill.at(0).at(0).value<GradientData>().firstColor(), QColor(10, 20, 30, 60));
 
-    director->tools().activeTool = ToolId::Edit;
-    director->toolSettings().applyPickedColor(QColor(10, 20, 30));
+    hub->tools().activeTool = ToolId::Edit;
+    hub->toolSettings().applyPickedColor(QColor(10, 20, 30));
     EXPECT_EQ(draw.count() + fill.count() + polyfill.count(), 3);
-    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
+    hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(ServiceQueryTest, ProjectBrushPresetsWinOverTheCatalogue) {
-    EXPECT_EQ(director->strokeBrushForId(-3).brushIndex, 0);
-    EXPECT_EQ(director->strokeBrushForId(77), StrokeBrushSettings(77));
+    EXPECT_EQ(hub->strokeBrushForId(-3).brushIndex, 0);
+    EXPECT_EQ(hub->strokeBrushForId(77), StrokeBrushSettings(77));
 
     StrokeBrushSettings custom(51);
     custom.setOverride(BrushSetting::Spacing, 0.7);
-    director->setStrokeBrushPreset(custom);
-    EXPECT_TRUE(director->modified);
-    EXPECT_EQ(director->strokeBrushForId(51), custom);
+    hub->setStrokeBrushPreset(custom);
+    EXPECT_TRUE(hub->modified);
+    EXPECT_EQ(hub->strokeBrushForId(51), custom);
 
-    director->modified = false;
-    director->setStrokeBrushPreset(custom);
-    EXPECT_FALSE(director->modified) << "the same preset again";
-    director->setStrokeBrushPreset(StrokeBrushSettings(51));
-    EXPECT_TRUE(director->modified) << "back to the defaults removes it";
-    EXPECT_TRUE(director->strokeBrushPresets.isEmpty());
+    hub->modified = false;
+    hub->setStrokeBrushPreset(custom);
+    EXPECT_FALSE(hub->modified) << "the same preset again";
+    hub->setStrokeBrushPreset(StrokeBrushSettings(51));
+    EXPECT_TRUE(hub->modified) << "back to the defaults removes it";
+    EXPECT_TRUE(hub->strokeBrushPresets.isEmpty());
 
-    director->modified = false;
-    director->clearStrokeBrushPreset(51);
-    EXPECT_FALSE(director->modified);
-    director->setStrokeBrushPreset(custom);
-    director->modified = false;
-    director->clearStrokeBrushPreset(51);
-    EXPECT_TRUE(director->modified);
+    hub->modified = false;
+    hub->clearStrokeBrushPreset(51);
+    EXPECT_FALSE(hub->modified);
+    hub->setStrokeBrushPreset(custom);
+    hub->modified = false;
+    hub->clearStrokeBrushPreset(51);
+    EXPECT_TRUE(hub->modified);
 }
 
 TEST_F(ServiceQueryTest, EditedClipIsWrittenBackAndRecentred) {
@@ -453,22 +449,22 @@ TEST_F(ServiceQueryTest, EditedClipIsWrittenBackAndRecentred) {
     clip.width = 10.0;
     clip.length = 10.0;
     clip.lookTargets = {1, 99};
-    director->groups.push_back(clip);
+    hub->groups.push_back(clip);
     // The scene shows the clip on segment 1 of figure 8.
     Layer scene;
     Figure host = makeFigure(8, {{1, -1}});
     host.segments[0].segGroupId = 5;
     scene.frames[0].figures.push_back(host);
-    director->clips().clipEditSceneLayers = {scene};
-    director->clips().clipEditActive = true;
-    director->clips().editedClipId = 5;
+    hub->clips().clipEditSceneLayers = {scene};
+    hub->clips().clipEditActive = true;
+    hub->clips().editedClipId = 5;
     Figure inside = makeFigure(2, {{1, -1}});
     inside.location = QPointF(40, 0);
-    director->layers.front().frames[0].figures = {inside};
-    director->buildFigure(director->layers.front().frames[0], 0, 2);
+    hub->layers.front().frames[0].figures = {inside};
+    hub->buildFigure(hub->layers.front().frames[0], 0, 2);
 
-    director->clips().writeBackEditedGroup(false);
-    const Group& stored = director->groups.front();
+    hub->clips().writeBackEditedGroup(false);
+    const Group& stored = hub->groups.front();
     ASSERT_EQ(stored.clipLayers.size(), 1u);
     EXPECT_EQ(stored.clipLayers.front().frames.at(0).figures.front().location, QPointF(40, 0));
     EXPECT_EQ(stored.lookTargets, std::vector<int>{1}) << "missing segments dropped";
@@ -478,7 +474,7 @@ TEST_F(ServiceQueryTest, EditedClipIsWrittenBackAndRecentred) {
             .figureBoundingRect(stored.clipLayers.front().frames.at(0).figures.front(), false)
             .rectangle;
     ASSERT_GT(before.right(), 6.0) << "the content sticks out of the clip";
-    director->clips().writeBackEditedGroup(true);
+    hub->clips().writeBackEditedGroup(true);
     const Figure& moved = stored.clipLayers.front().frames.at(0).figures.front();
     const QRectF after = Utilities::instance().figureBoundingRect(moved, false).rectangle;
     EXPECT_NEAR(after.center().x(), 0.0, 1e-9) << "content centred on the clip origin";
@@ -489,28 +485,28 @@ TEST_F(ServiceQueryTest, EditedClipIsWrittenBackAndRecentred) {
     // Where the scene shows the clip follows, so the content stays put.
     const double size = std::max(before.width(), before.height());
     const Segment& shown =
-        director->clips().clipEditSceneLayers.front().frames.at(0).figures.front().segments[0];
+        hub->clips().clipEditSceneLayers.front().frames.at(0).figures.front().segments[0];
     EXPECT_NEAR(shown.imageStart().x(), (0.0 * 10.0 - before.center().x()) / size + 0.5, 1e-9);
     EXPECT_NEAR(shown.imageEnd().y(), (0.5 * 10.0 - before.center().y()) / size + 0.5, 1e-9);
 
     // The edit goes on with the moved content; once inside the clip's square
     // it is left where it is.
-    EXPECT_EQ(director->layers.front().frames.at(0).figures.front().location, moved.location);
+    EXPECT_EQ(hub->layers.front().frames.at(0).figures.front().location, moved.location);
     const QPointF origin = stored.origin;
     const QPointF centred = moved.location;
-    director->clips().writeBackEditedGroup(true);
-    director->clips().writeBackEditedGroup(false);
-    EXPECT_EQ(director->groups.front().origin, origin);
-    EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.front().location,
+    hub->clips().writeBackEditedGroup(true);
+    hub->clips().writeBackEditedGroup(false);
+    EXPECT_EQ(hub->groups.front().origin, origin);
+    EXPECT_EQ(hub->groups.front().clipLayers.front().frames.at(0).figures.front().location,
               centred);
-    director->clips().clipEditActive = false;
-    director->clips().editedClipId = -1;
+    hub->clips().clipEditActive = false;
+    hub->clips().editedClipId = -1;
 }
 
 } // namespace
 
 TEST_F(ServiceQueryTest, StrokeLookupEntriesOfOneFigureAreErased) {
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     frames.figureStampMeshIndex[{0, 7, 42u, 0u, 0u}] = {3, -1, 0, 7};
     frames.figureStampMeshIndex[{0, 7, 43u, 0u, 1u}] = {4, -1, 0, 7};
     frames.figureStampMeshIndex[{0, 8, 42u, 0u, 0u}] = {3, -1, 0, 8};

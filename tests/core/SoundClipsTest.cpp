@@ -36,23 +36,23 @@ class SoundClipsTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->fps = 24;
-        setKeys(director->layers.front(), {0, 47});
-        director->playback().playhead = 0;
-        QObject::connect(director, &Director::transientStatusMessage, &receiver,
+        hub->fps = 24;
+        setKeys(hub->layers.front(), {0, 47});
+        hub->playback().playhead = 0;
+        QObject::connect(hub, &Director::transientStatusMessage, &receiver,
                          [this](const QString& text, int) { messages.append(text); });
         undo->clear();
     }
     void TearDown() override {
-        QObject::disconnect(director, nullptr, &receiver, nullptr);
-        director->soundClips.clear();
-        director->soundAssets.clear();
-        director->sound().reloadSoundTracks();
-        director->selection().timelineSelection.reset();
+        QObject::disconnect(hub, nullptr, &receiver, nullptr);
+        hub->soundClips.clear();
+        hub->soundAssets.clear();
+        hub->sound().reloadSoundTracks();
+        hub->selection().timelineSelection.reset();
         DirectorTest::TearDown();
     }
 
-    SoundService& sound() { return director->sound(); }
+    SoundService& sound() { return hub->sound(); }
 
     // A clip of `ms` milliseconds of a constant level at a frame.
     int addClip(int start, int ms, const QString& file = QStringLiteral("clip.wav"),
@@ -63,7 +63,7 @@ protected:
         sound().cacheSoundTrack(file, std::move(track));
         SoundKey key;
         key.soundFile = file;
-        return director->soundClips.addClip(start, key);
+        return hub->soundClips.addClip(start, key);
     }
 
     QString writeWav(const QString& name, const TSoundTrack& track) {
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(SoundClipsTest, LengthsFollowTrimAndSpeed) {
     const int clip = addClip(0, 2000);
-    SoundClip& c = *director->soundClips.findById(clip);
+    SoundClip& c = *hub->soundClips.findById(clip);
     struct Case {
         int trimStart, trimEnd, speed;
         int durationMs, frames;
@@ -103,7 +103,7 @@ TEST_F(SoundClipsTest, LengthsFollowTrimAndSpeed) {
 
     SoundKey undecoded;
     undecoded.soundFile = QStringLiteral("missing.wav");
-    const int silent = director->soundClips.addClip(0, undecoded);
+    const int silent = hub->soundClips.addClip(0, undecoded);
     EXPECT_EQ(sound().soundClipFrameCount(silent), 0) << "not decoded, no length";
     EXPECT_EQ(sound().soundClipsAtFrame(0), std::vector<int>{clip});
 }
@@ -125,7 +125,7 @@ TEST_F(SoundClipsTest, TheSoundtrackCoversTheSceneAndPlacesClips) {
     EXPECT_EQ(mix->sampleValue(22049, 0), 0.0);
     EXPECT_NE(mix->sampleValue(22050, 0), 0.0) << "frame 12 is sample 22050";
 
-    setKeys(director->layers.front(), {0});
+    setKeys(hub->layers.front(), {0});
     EXPECT_TRUE(sound().sceneSoundtrackStale()) << "the scene's length changed";
     sound().rebuildSceneSoundtrack();
     EXPECT_EQ(sound().sceneSoundtrack->sampleCount(), 1838) << "1837.5 rounded up";
@@ -147,25 +147,25 @@ TEST_F(SoundClipsTest, AScrubRemixesOnlyWhenTheClipsChanged) {
     EXPECT_TRUE(sound().soundtrackServesScrub(5));
 
     tellSoundClipsChanged(); // said, yet the clips are as mixed
-    setKeys(director->layers.front(), {0, 59});
+    setKeys(hub->layers.front(), {0, 59});
     EXPECT_TRUE(sound().sceneSoundtrackStale()) << "playback wants the longer mix";
     EXPECT_TRUE(sound().soundtrackServesScrub(5));
     EXPECT_TRUE(sound().soundtrackServesScrub(47));
     EXPECT_FALSE(sound().soundtrackServesScrub(50)) << "the clip sounds past the mix";
-    setKeys(director->layers.front(), {0, 99});
+    setKeys(hub->layers.front(), {0, 99});
     EXPECT_TRUE(sound().soundtrackServesScrub(90)) << "nothing sounds at 90";
-    setKeys(director->layers.front(), {0, 47});
+    setKeys(hub->layers.front(), {0, 47});
 
     struct Change {
         const char* what;
         std::function<void()> apply;
     };
     const std::vector<Change> changes = {
-        {"volume", [&] { director->soundClips.findById(clip)->volume = 50; }},
-        {"start", [&] { director->soundClips.findById(clip)->startFrame = 2; }},
-        {"trim", [&] { director->soundClips.findById(clip)->trimStart = 100; }},
+        {"volume", [&] { hub->soundClips.findById(clip)->volume = 50; }},
+        {"start", [&] { hub->soundClips.findById(clip)->startFrame = 2; }},
+        {"trim", [&] { hub->soundClips.findById(clip)->trimStart = 100; }},
         {"another clip", [&] { addClip(30, 500, QStringLiteral("other.wav")); }},
-        {"frame rate", [&] { director->fps = 25; }},
+        {"frame rate", [&] { hub->fps = 25; }},
         {"mix dropped", [&] { sound().sceneSoundtrack.reset(); }},
         // Last: the stand-in sounds are no files, so none decodes again.
         {"sounds decoded again", [&] { sound().reloadSoundTracks(); }},
@@ -181,22 +181,22 @@ TEST_F(SoundClipsTest, AScrubRemixesOnlyWhenTheClipsChanged) {
 // An edit says what it changed: a key's easing leaves the mix, a retime
 // that moves a clip with the keys after it mixes again, and so does its undo.
 TEST_F(SoundClipsTest, KeyEditsRemixOnlyWhenTheyMoveAClip) {
-    setKeys(director->layers.front(), {0, 10, 47});
+    setKeys(hub->layers.front(), {0, 10, 47});
     // A longer second layer holds the scene's length, so only the clips tell.
-    Layer longer = director->layers.front();
+    Layer longer = hub->layers.front();
     setKeys(longer, {0, 99});
-    director->layers.push_back(longer);
+    hub->layers.push_back(longer);
     const int clip = addClip(20, 500);
     tellSoundClipsChanged();
     sound().rebuildSceneSoundtrack();
     const TSoundTrack* mix = sound().sceneSoundtrack.get();
     ASSERT_TRUE(mix);
-    director->currentLayer = 0;
-    director->playback().currentKey = 10;
-    director->selection().selectedFrames = {10};
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 10;
+    hub->selection().selectedFrames = {10};
 
-    director->keys().setTweenType(EaseInOut);
-    ASSERT_EQ(director->layers.front().frames.at(10).tweenType, EaseInOut);
+    hub->keys().setTweenType(EaseInOut);
+    ASSERT_EQ(hub->layers.front().frames.at(10).tweenType, EaseInOut);
     EXPECT_FALSE(sound().sceneSoundtrackStale()) << "an easing moves no clip";
     EXPECT_EQ(sound().sceneSoundtrack.get(), mix);
 
@@ -208,14 +208,14 @@ TEST_F(SoundClipsTest, KeyEditsRemixOnlyWhenTheyMoveAClip) {
             ++sample;
         return sample;
     };
-    director->keyDrags().rippleRetimeKey(14);
-    ASSERT_EQ(director->soundClips.findById(clip)->startFrame, 24);
+    hub->keyDrags().rippleRetimeKey(14);
+    ASSERT_EQ(hub->soundClips.findById(clip)->startFrame, 24);
     EXPECT_TRUE(sound().sceneSoundtrackStale());
     EXPECT_FALSE(sound().soundtrackServesScrub(5));
     EXPECT_EQ(soundStartsAt(), 44100) << "frame 24";
 
     undo->undoIt();
-    ASSERT_EQ(director->soundClips.findById(clip)->startFrame, 20);
+    ASSERT_EQ(hub->soundClips.findById(clip)->startFrame, 20);
     EXPECT_TRUE(sound().sceneSoundtrackStale());
     EXPECT_EQ(soundStartsAt(), 36750) << "frame 20";
 }
@@ -223,7 +223,7 @@ TEST_F(SoundClipsTest, KeyEditsRemixOnlyWhenTheyMoveAClip) {
 TEST_F(SoundClipsTest, VolumesWeighTheMixAndLoudVolumesAreLouder) {
     const int clip = addClip(0, 2000);
     const auto levelAt = [this, clip](int volume) {
-        director->soundClips.findById(clip)->volume = volume;
+        hub->soundClips.findById(clip)->volume = volume;
         tellSoundClipsChanged();
         sound().rebuildSceneSoundtrack();
         return sound().sceneSoundtrack->sampleValue(1000, 0);
@@ -247,31 +247,31 @@ TEST_F(SoundClipsTest, ProcessedTracksAreCachedBySignature) {
     const quint64 signature = sound().soundClipSignature(clip);
     EXPECT_NE(signature, 0u);
 
-    director->soundClips.findById(clip)->volume = 20;
+    hub->soundClips.findById(clip)->volume = 20;
     EXPECT_EQ(sound().soundClipSignature(clip), signature) << "volume is outside it";
-    director->soundClips.findById(clip)->panStart = -100;
+    hub->soundClips.findById(clip)->panStart = -100;
     EXPECT_NE(sound().soundClipSignature(clip), signature);
     const TSoundTrack* panned = sound().processedSoundTrack(clip);
     ASSERT_TRUE(panned);
     EXPECT_EQ(panned->sampleValue(0, 1), 0.0) << "hard left";
     EXPECT_EQ(sound().soundClipSignature(12345), 0u);
 
-    director->soundClips.findById(clip)->trimStart = 500;
-    director->soundClips.findById(clip)->speed = 200;
+    hub->soundClips.findById(clip)->trimStart = 500;
+    hub->soundClips.findById(clip)->speed = 200;
     const TSoundTrack* fast = sound().processedSoundTrack(clip);
     ASSERT_TRUE(fast);
     EXPECT_NEAR(fast->duration(), 0.75, 0.001);
     tellSoundClipsChanged();
     EXPECT_EQ(sound().processedSoundTrack(clip), fast) << "an unchanged clip keeps its sound";
-    const QString file = director->soundClips.findById(clip)->soundFile;
+    const QString file = hub->soundClips.findById(clip)->soundFile;
     sound().cacheSoundTrack(file, sound().cachedSoundTrack(file)->clone());
     EXPECT_NE(sound().processedSoundTrack(clip), fast) << "a new decoded sound is processed again";
 }
 
 TEST_F(SoundClipsTest, SettersClampAndRecordOneStepEach) {
     const int clip = addClip(0, 1200);
-    director->playback().playhead = 0;
-    SoundClip& c = *director->soundClips.findById(clip);
+    hub->playback().playhead = 0;
+    SoundClip& c = *hub->soundClips.findById(clip);
     sound().setSoundPitch(20);
     EXPECT_EQ(c.pitch, 12);
     sound().setSoundPitch(12);
@@ -288,8 +288,8 @@ TEST_F(SoundClipsTest, SettersClampAndRecordOneStepEach) {
     EXPECT_EQ(std::tuple(c.speed, c.fadeIn, c.fadeOut), std::tuple(200, 1000, 1000));
     EXPECT_EQ(undo->undoEntries().size(), 5u);
     undo->undoIt();
-    EXPECT_EQ(director->soundClips.findById(clip)->speed, 100);
-    EXPECT_EQ(director->soundClips.findById(clip)->fadeIn, 1600) << "speed and fades, one step";
+    EXPECT_EQ(hub->soundClips.findById(clip)->speed, 100);
+    EXPECT_EQ(hub->soundClips.findById(clip)->fadeIn, 1600) << "speed and fades, one step";
 }
 
 TEST_F(SoundClipsTest, AVolumeDragIsOneUndoStep) {
@@ -297,31 +297,31 @@ TEST_F(SoundClipsTest, AVolumeDragIsOneUndoStep) {
     for (const int v : {80, 60, 40})
         sound().setSoundClipVolume(clip, v, true);
     sound().setSoundClipVolume(clip, 40, false);
-    EXPECT_EQ(director->soundClips.findById(clip)->volume, 40);
+    EXPECT_EQ(hub->soundClips.findById(clip)->volume, 40);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    EXPECT_EQ(director->soundClips.findById(clip)->volume, 85);
+    EXPECT_EQ(hub->soundClips.findById(clip)->volume, 85);
     sound().setSoundClipVolume(clip, 85, false);
     EXPECT_TRUE(undo->undoEntries().empty()) << "a click without a change records nothing";
 }
 
 TEST_F(SoundClipsTest, PlacementAndMovesEditTheClip) {
     const int clip = addClip(4, 1000);
-    SoundKey settings = *director->soundClips.findById(clip);
+    SoundKey settings = *hub->soundClips.findById(clip);
     settings.trimStart = 100;
     EXPECT_TRUE(sound().setSoundClipPlacement(clip, 9, settings));
-    EXPECT_EQ(director->soundClips.findById(clip)->startFrame, 9);
-    EXPECT_EQ(director->soundClips.findById(clip)->trimStart, 100);
+    EXPECT_EQ(hub->soundClips.findById(clip)->startFrame, 9);
+    EXPECT_EQ(hub->soundClips.findById(clip)->trimStart, 100);
     EXPECT_TRUE(undo->undoEntries().empty()) << "the timeline records a whole drag";
     EXPECT_FALSE(sound().setSoundClipPlacement(clip, -1, settings));
     EXPECT_FALSE(sound().setSoundClipPlacement(999, 1, settings));
     settings.soundFile.clear();
     EXPECT_FALSE(sound().setSoundClipPlacement(clip, 1, settings));
 
-    setKeys(director->layers.front(), {0, 9, 20, 47});
+    setKeys(hub->layers.front(), {0, 9, 20, 47});
     sound().moveSoundClipToKey(9, 20);
-    EXPECT_EQ(director->soundClips.findById(clip)->startFrame, 20);
-    EXPECT_EQ(director->selection().timelineSelection.soundClipId, clip);
+    EXPECT_EQ(hub->soundClips.findById(clip)->startFrame, 20);
+    EXPECT_EQ(hub->selection().timelineSelection.soundClipId, clip);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     sound().moveSoundClipToKey(9, 0);
     EXPECT_EQ(undo->undoEntries().size(), 1u) << "no clip starts there";
@@ -331,12 +331,12 @@ TEST_F(SoundClipsTest, AddingAFileKeepsItInTheProjectOnce) {
     std::vector<qint16> values(2000, 3000);
     const QString path = writeWav(QStringLiteral("voice.wav"), *makeSoundTrack16(22050, 1, values));
     ASSERT_TRUE(sound().setSound(path));
-    director->playback().playhead = 10;
+    hub->playback().playhead = 10;
     ASSERT_TRUE(sound().setSound(path));
-    ASSERT_EQ(director->soundClips.clips.size(), 2u);
-    EXPECT_EQ(director->soundAssets.size(), 1u) << "one file twice is one asset";
-    const SoundClip& first = director->soundClips.clips[0];
-    const SoundClip& second = director->soundClips.clips[1];
+    ASSERT_EQ(hub->soundClips.clips.size(), 2u);
+    EXPECT_EQ(hub->soundAssets.size(), 1u) << "one file twice is one asset";
+    const SoundClip& first = hub->soundClips.clips[0];
+    const SoundClip& second = hub->soundClips.clips[1];
     EXPECT_TRUE(isProjectAssetRef(first.soundFile));
     EXPECT_EQ(first.soundFile, second.soundFile);
     EXPECT_EQ(first.displayName, QStringLiteral("voice.wav"));
@@ -344,11 +344,11 @@ TEST_F(SoundClipsTest, AddingAFileKeepsItInTheProjectOnce) {
     EXPECT_EQ(sound().soundClipSourceDurationMs(first.id), 91) << "2000 frames at 22050 Hz";
     EXPECT_EQ(sound().cachedSoundTrack(first.soundFile)->format(), TSoundFormat{});
     EXPECT_EQ(undo->undoEntries().size(), 2u);
-    EXPECT_EQ(director->selection().timelineSelection.soundClipId, second.id);
+    EXPECT_EQ(hub->selection().timelineSelection.soundClipId, second.id);
 
     // The current clip goes with an empty path.
     sound().setSound(QString());
-    EXPECT_EQ(director->soundClips.clips.size(), 1u);
+    EXPECT_EQ(hub->soundClips.clips.size(), 1u);
 }
 
 // A saved project names a kept file by the SHA-1 of its bytes, with or
@@ -368,7 +368,7 @@ TEST_F(SoundClipsTest, AKeptFileIsSavedUnderTheSha1OfItsBytes) {
     for (const bool container : {true, false}) {
         const QString saved =
             folder.filePath(container ? QStringLiteral("kept.vxproj") : QStringLiteral("kept.xml"));
-        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, saved, false));
+        ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, saved, false));
         ProjectLoadState state;
         ASSERT_TRUE(loadProjectFile(saved, state)) << container;
         ASSERT_EQ(state.soundClips.clips.size(), 1u) << container;
@@ -378,14 +378,13 @@ TEST_F(SoundClipsTest, AKeptFileIsSavedUnderTheSha1OfItsBytes) {
         }
     }
 
-    director->modified = false;
-    ASSERT_TRUE(
-        director->projectFiles().openProject(folder.filePath(QStringLiteral("kept.vxproj"))));
-    director->playback().playhead = 5;
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(folder.filePath(QStringLiteral("kept.vxproj"))));
+    hub->playback().playhead = 5;
     ASSERT_TRUE(sound().setSound(path));
-    ASSERT_EQ(director->soundClips.clips.size(), 2u);
-    EXPECT_EQ(director->soundClips.clips[1].soundFile, projectAssetRef(sha1));
-    EXPECT_EQ(director->soundAssets.size(), 1u);
+    ASSERT_EQ(hub->soundClips.clips.size(), 2u);
+    EXPECT_EQ(hub->soundClips.clips[1].soundFile, projectAssetRef(sha1));
+    EXPECT_EQ(hub->soundAssets.size(), 1u);
 }
 
 TEST_F(SoundClipsTest, AFileDecodesBesideItsClipAndTheViewsHearWhenItIsReady) {
@@ -401,14 +400,14 @@ TEST_F(SoundClipsTest, AFileDecodesBesideItsClipAndTheViewsHearWhenItIsReady) {
                          timelineNotices += (change.parts & SceneChange::Timeline) ? 1 : 0;
                      });
     ASSERT_TRUE(sound().setSound(path));
-    const int clip = director->soundClips.clips.front().id;
+    const int clip = hub->soundClips.clips.front().id;
     EXPECT_EQ(sound().soundClipSourceDurationMs(clip), 1000) << "known before the samples are";
     const int noticesAtAdd = timelineNotices;
     // A view draws nothing rather than wait; it is told once the samples are in.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return sound().processedSoundTrackIfDecoded(clip) != nullptr; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return timelineNotices > noticesAtAdd; }));
-    const TSoundTrack* decoded = sound().cachedSoundTrack(director->soundClips.clips[0].soundFile);
+    const TSoundTrack* decoded = sound().cachedSoundTrack(hub->soundClips.clips[0].soundFile);
     ASSERT_NE(decoded, nullptr);
     const auto expected = convertSoundTrack(*source, TSoundFormat{});
     ASSERT_EQ(decoded->format(), expected->format());
@@ -424,7 +423,7 @@ TEST_F(SoundClipsTest, ASoundStillDecodingIsWaitedForByWhoeverNeedsItsSamples) {
     std::vector<qint16> values(44100 * 3, 5000);
     const QString path = writeWav(QStringLiteral("long.wav"), *makeSoundTrack16(16000, 1, values));
     ASSERT_TRUE(sound().setSound(path));
-    const SoundClip& clip = director->soundClips.clips.front();
+    const SoundClip& clip = hub->soundClips.clips.front();
     // Asked at once, before any event is handled.
     const TSoundTrack* processed = sound().processedSoundTrack(clip.id);
     ASSERT_NE(processed, nullptr);
@@ -432,12 +431,12 @@ TEST_F(SoundClipsTest, ASoundStillDecodingIsWaitedForByWhoeverNeedsItsSamples) {
     EXPECT_EQ(sound().cachedSoundTrack(clip.soundFile)->sampleCount(),
               int(TSoundTrack::framesAtRate(16000, 44100 * 3, 44100)));
     // Decoding everything again while another sound is still decoding.
-    director->playback().playhead = 10;
+    hub->playback().playhead = 10;
     std::vector<qint16> other(8000, -700);
     ASSERT_TRUE(
         sound().setSound(writeWav(QStringLiteral("other.wav"), *makeSoundTrack16(8000, 1, other))));
     sound().reloadSoundTracks();
-    for (const SoundClip& each : director->soundClips.clips)
+    for (const SoundClip& each : hub->soundClips.clips)
         EXPECT_NE(sound().cachedSoundTrack(each.soundFile), nullptr);
     QTest::qWait(20);
 }
@@ -456,22 +455,21 @@ TEST_F(SoundClipsTest, ASoundTheWorkerCannotDecodeIsSaid) {
     // hold the samples within the cap.
     EXPECT_TRUE(runsAloneWithinMemory(28 << 20, [&] {
         QStringList said;
-        director->projectFiles().setProjectPromptRunner(
-            [&said](QWidget*, const ProjectPrompt& prompt) {
-                said.append(prompt.text);
-                return ProjectPromptAnswer();
-            });
-        if (!sound().setSound(path) || director->soundClips.clips.size() != 1)
+        hub->projectFiles().setProjectPromptRunner([&said](QWidget*, const ProjectPrompt& prompt) {
+            said.append(prompt.text);
+            return ProjectPromptAnswer();
+        });
+        if (!sound().setSound(path) || hub->soundClips.clips.size() != 1)
             return false;
         // A preview asked meanwhile ends with nothing played.
-        sound().previewSoundClip(director->soundClips.clips[0].id);
+        sound().previewSoundClip(hub->soundClips.clips[0].id);
         const bool toldOnce = QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000);
         QCoreApplication::processEvents();
         return toldOnce && !sound().isFrameSoundPreviewStarting() &&
                !sound().isFrameSoundPreviewPlaying() &&
                said == QStringList{QStringLiteral(
                            "The sound could not be read and stays silent:\ntwo-minutes.wav")} &&
-               !sound().processedSoundTrackIfDecoded(director->soundClips.clips[0].id);
+               !sound().processedSoundTrackIfDecoded(hub->soundClips.clips[0].id);
     }));
 }
 
@@ -488,15 +486,15 @@ TEST_F(SoundClipsTest, UnreadableSoundsAddNothing) {
         QStringLiteral("qrc/dev/zero"),
     };
     QStringList said;
-    director->projectFiles().setProjectPromptRunner([&said](QWidget*, const ProjectPrompt& prompt) {
+    hub->projectFiles().setProjectPromptRunner([&said](QWidget*, const ProjectPrompt& prompt) {
         EXPECT_EQ(prompt.kind, ProjectPrompt::Warning);
         said.append(prompt.text);
         return ProjectPromptAnswer();
     });
     for (const QString& path : cases)
         EXPECT_FALSE(sound().setSound(path)) << path.toStdString();
-    EXPECT_TRUE(director->soundClips.clips.empty());
-    EXPECT_TRUE(director->soundAssets.empty()) << "an unreadable file leaves no asset";
+    EXPECT_TRUE(hub->soundClips.clips.empty());
+    EXPECT_TRUE(hub->soundAssets.empty()) << "an unreadable file leaves no asset";
     EXPECT_TRUE(undo->undoEntries().empty());
     // A file that is there but no sound is said in a box; a missing one is
     // silent, and the status bar stays for missing devices.
@@ -510,9 +508,9 @@ TEST_F(SoundClipsTest, ASoundMissingAtOpenKeepsItsReference) {
     SoundKey gone;
     gone.soundFile = folder.filePath(QStringLiteral("gone.wav"));
     gone.displayName = QStringLiteral("gone.wav");
-    const int clip = director->soundClips.addClip(3, gone);
+    const int clip = hub->soundClips.addClip(3, gone);
     sound().reloadSoundTracks();
-    const SoundClip* kept = director->soundClips.findById(clip);
+    const SoundClip* kept = hub->soundClips.findById(clip);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->soundFile, gone.soundFile) << "saving still writes it";
     EXPECT_EQ(kept->displayName, QStringLiteral("gone.wav"));
@@ -529,7 +527,7 @@ TEST_F(SoundClipsTest, APreviewPlaysTheClipWithItsEffectsThroughTheDevice) {
     FakeSoundOutput* output = device.get();
     sound().setSoundOutput(std::move(device));
     const int clip = addClip(0, 2000);
-    SoundClip& c = *director->soundClips.findById(clip);
+    SoundClip& c = *hub->soundClips.findById(clip);
     c.trimStart = 500;
     c.speed = 200;
     c.panStart = c.panEnd = -100;
@@ -558,8 +556,8 @@ TEST_F(SoundClipsTest, APreviewPlaysTheClipWithItsEffectsThroughTheDevice) {
     EXPECT_TRUE(sound().isFrameSoundPreviewPlaying());
 
     // Playback stops it before it starts (a one-frame scene plays at once).
-    setKeys(director->layers.front(), {0});
-    director->playback().togglePlay();
+    setKeys(hub->layers.front(), {0});
+    hub->playback().togglePlay();
     EXPECT_FALSE(sound().isFrameSoundPreviewPlaying());
     EXPECT_FALSE(sound().soundPreviewTimer->isActive());
     EXPECT_FALSE(output->started);
@@ -615,7 +613,7 @@ TEST_F(SoundClipsTest, APreviewOfASoundStillDecodingStartsWhenTheDecodeIsTakenIn
         {"a stop", [&](int) { sound().stopFrameSoundPreview(); }, 0},
         {"another preview", [&](int) { sound().previewSoundClip(cached); }, 1},
         {"the clip's removal", [&](int id) { sound().deleteSoundClip(id); }, 0},
-        {"a new scene", [&](int) { director->resetScene(640, 480); }, 0},
+        {"a new scene", [&](int) { hub->resetScene(640, 480); }, 0},
     };
     qint16 level = 4000;
     for (const Case& c : cases) {
@@ -649,7 +647,7 @@ TEST_F(SoundClipsTest, APreviewEndsWhenTheDevicePlayedItAndLoudClipsAreLouder) {
     FakeSoundOutput* output = device.get();
     sound().setSoundOutput(std::move(device));
     const int clip = addClip(0, 60, QStringLiteral("short.wav"), 1'500'000'000);
-    director->soundClips.findById(clip)->volume = 120;
+    hub->soundClips.findById(clip)->volume = 120;
 
     sound().previewSoundClip(clip);
     ASSERT_TRUE(output->played);
@@ -663,7 +661,7 @@ TEST_F(SoundClipsTest, APreviewEndsWhenTheDevicePlayedItAndLoudClipsAreLouder) {
     // A sound that cannot be read plays nothing.
     SoundKey missing;
     missing.soundFile = folder.filePath(QStringLiteral("absent.wav"));
-    sound().previewSoundClip(director->soundClips.addClip(10, missing));
+    sound().previewSoundClip(hub->soundClips.addClip(10, missing));
     EXPECT_EQ(output->plays, 1);
 
     // Without an output the status line says so once.

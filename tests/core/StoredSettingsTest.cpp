@@ -60,13 +60,13 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         clearFile();
-        restoreStartValues(*director);
+        restoreStartValues(*hub);
     }
 
     void TearDown() override {
         window.reset();
         clearFile();
-        restoreStartValues(*director);
+        restoreStartValues(*hub);
         DirectorTest::TearDown();
     }
 
@@ -101,7 +101,7 @@ class SettingsLoad : public SettingsTest, public ::testing::WithParamInterface<L
 TEST_P(SettingsLoad, ReadsWithRangeChecksAndFallbacks) {
     const LoadCase& c = GetParam();
     const MainWindow& loaded = open(c.stored);
-    c.check(*director, loaded);
+    c.check(*hub, loaded);
 }
 
 const LoadCase loadCases[] = {
@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLoad, ::testing::ValuesIn(loadCases),
                          });
 
 TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndReadsToolOptions) {
-    QSignalSpy next(director, &Director::updateNextOnions);
-    QSignalSpy prev(director, &Director::updatePrevOnions);
+    QSignalSpy next(hub, &Director::updateNextOnions);
+    QSignalSpy prev(hub, &Director::updatePrevOnions);
     open({{"viewer/prevonions", 4},
           {"draw/snap", true},
           {"ik/chainlength", 6},
@@ -299,10 +299,10 @@ TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndReadsToolOptions) {
     EXPECT_EQ(next.at(0).at(0).toInt(), 4);
     ASSERT_EQ(prev.count(), 1);
     EXPECT_EQ(prev.at(0).at(0).toInt(), 4);
-    EXPECT_TRUE(director->toolSettings().snapEnabled);
-    EXPECT_EQ(director->toolSettings().ikChainLength, 6);
-    EXPECT_EQ(director->toolSettings().starIndent, 40.0);
-    EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).precision, 40.0);
+    EXPECT_TRUE(hub->toolSettings().snapEnabled);
+    EXPECT_EQ(hub->toolSettings().ikChainLength, 6);
+    EXPECT_EQ(hub->toolSettings().starIndent, 40.0);
+    EXPECT_EQ(hub->toolSettings().toolColorSlot(DrawSlot).precision, 40.0);
 }
 
 // Each setter changes the Director and writes its key at once.
@@ -318,7 +318,7 @@ class SettingsWrite : public SettingsTest, public ::testing::WithParamInterface<
 TEST_P(SettingsWrite, SetterWritesItsKeyAtOnce) {
     const WriteCase& c = GetParam();
     open({});
-    c.change(*director);
+    c.change(*hub);
     QSettings file = userSettings();
     const QString key = QString::fromLatin1(c.key);
     ASSERT_TRUE(file.contains(key)) << c.key;
@@ -403,31 +403,31 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsWrite, ::testing::ValuesIn(writeCases),
 
 TEST_F(SettingsTest, RejectedValuesWriteNothing) {
     open({});
-    director->display().setOnionOpacity(true, 6, 0.3f);
-    director->display().setOnionOpacity(false, 0, 0.3f);
-    director->display().setOnionSlotEnabled(true, 6, false);
+    hub->display().setOnionOpacity(true, 6, 0.3f);
+    hub->display().setOnionOpacity(false, 0, 0.3f);
+    hub->display().setOnionSlotEnabled(true, 6, false);
     QSettings file = userSettings();
     for (const QString& key : file.allKeys())
         EXPECT_FALSE(key.startsWith(QLatin1String("viewer/onionprev")) ||
                      key.startsWith(QLatin1String("viewer/onionnext")))
             << key.toStdString();
-    EXPECT_EQ(director->display().prevOnionOpacity,
+    EXPECT_EQ(hub->display().prevOnionOpacity,
               (std::array<float, 5>{0.5f, 0.35f, 0.22f, 0.14f, 0.08f}));
 }
 
 TEST_F(SettingsTest, OnionSwitchWritesOnlyItsOwnKey) {
     open({{"viewer/prevonion", true}, {"viewer/nextonion", true}});
-    director->display().setOnionSkinEnabled(false);
-    EXPECT_FALSE(director->display().showPrevOnions);
-    EXPECT_FALSE(director->display().showNextOnions);
+    hub->display().setOnionSkinEnabled(false);
+    EXPECT_FALSE(hub->display().showPrevOnions);
+    EXPECT_FALSE(hub->display().showNextOnions);
     EXPECT_FALSE(Commands::instance()->find(QStringLiteral("onion_skin"))->isChecked());
     QSettings file = userSettings();
     EXPECT_TRUE(file.value(QStringLiteral("viewer/prevonion")).toBool()) << "sides untouched";
 
-    director->display().togglePreviousOnionSkin(true);
+    hub->display().togglePreviousOnionSkin(true);
     file.sync();
-    EXPECT_TRUE(director->display().showPrevOnions);
-    EXPECT_FALSE(director->display().showNextOnions);
+    EXPECT_TRUE(hub->display().showPrevOnions);
+    EXPECT_FALSE(hub->display().showNextOnions);
     EXPECT_FALSE(file.value(QStringLiteral("viewer/onionenabled")).toBool());
     EXPECT_TRUE(Commands::instance()->find(QStringLiteral("prev_onion"))->isChecked());
 }
@@ -436,59 +436,59 @@ TEST_F(SettingsTest, TogglesKeepTheirActionsInStepAndRepaint) {
     open({});
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     QAction* thirds = Commands::instance()->find(QStringLiteral("rule_of_thirds"));
     ASSERT_TRUE(thirds->isCheckable());
 
     // From the action: the slot runs once and the state follows.
     thirds->trigger();
-    EXPECT_TRUE(director->display().ruleOfThirds);
+    EXPECT_TRUE(hub->display().ruleOfThirds);
     // From code: the action follows.
-    director->display().toggleRuleOfThirds(false);
+    hub->display().toggleRuleOfThirds(false);
     EXPECT_FALSE(thirds->isChecked());
 
     log.calls.clear();
-    director->display().toggleHighQuality(false);
+    hub->display().toggleHighQuality(false);
     EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.rebuildRenderTargets"));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.floatingButtons")));
 
-    director->display().setDotDisplayMode(1);
+    hub->display().setDotDisplayMode(1);
     const char* const ids[] = {"dot_handles_normal", "dot_handles_half", "dot_handles_tiny"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Commands::instance()->find(QString::fromLatin1(ids[i]))->isChecked(), i == 1);
     Commands::instance()->find(QStringLiteral("dot_handles_tiny"))->trigger();
-    EXPECT_EQ(director->display().dotDisplayMode, 2);
-    director->viewer = nullptr;
+    EXPECT_EQ(hub->display().dotDisplayMode, 2);
+    hub->viewer = nullptr;
 }
 
 TEST_F(SettingsTest, LinkingCountsCopiesThePreviousCount) {
     open({{"viewer/onioncountslinked", false}, {"viewer/prevonions", 2}, {"viewer/nextonions", 4}});
-    ASSERT_EQ(director->display().nextOnionCount, 4);
-    QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
-    director->display().setOnionCountsLinked(true);
-    EXPECT_EQ(director->display().nextOnionCount, 2);
+    ASSERT_EQ(hub->display().nextOnionCount, 4);
+    QSignalSpy changed(hub, &Director::onionSkinSettingsChanged);
+    hub->display().setOnionCountsLinked(true);
+    EXPECT_EQ(hub->display().nextOnionCount, 2);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("viewer/nextonions")), 2);
-    director->display().setOnionCountsLinked(true);
+    hub->display().setOnionCountsLinked(true);
     EXPECT_EQ(changed.count(), 2) << "announced in every case";
 }
 
 TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     open({});
     TopBar bar;
-    director->tools().activeTool = ToolId::Fill;
-    director->toolSettings().toolColorSlot(PolyfillSlot).fill.paint =
+    hub->tools().activeTool = ToolId::Fill;
+    hub->toolSettings().toolColorSlot(PolyfillSlot).fill.paint =
         GradientData::fromColor(QColor(0, 0, 255, 128));
     {
         QSettings file = userSettings();
         file.remove(QStringLiteral("tools"));
     }
-    director->toolSettings().applyPickedColor(QColor(255, 0, 0));
+    hub->toolSettings().applyPickedColor(QColor(255, 0, 0));
 
     QSettings file = userSettings();
     file.beginGroup(QStringLiteral("tools/polyfill"));
     EXPECT_EQ(file.childKeys(), (QStringList{"filled", "thickness"}));
     file.endGroup();
-    EXPECT_EQ(director->toolSettings().polyfillColor, QColor(255, 0, 0, 128))
+    EXPECT_EQ(hub->toolSettings().polyfillColor, QColor(255, 0, 0, 128))
         << "the slot keeps its alpha";
     // The stroke button of the fill tool shows the new fill.
     const QImage swatch = bar.button(24)->icon().pixmap(30, 18).toImage();
@@ -501,32 +501,32 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
 
 TEST_F(SettingsTest, LiveDynamicsTimersFollowTheFrameRate) {
     open({});
-    director->physics().liveDynamicsOn = true;
-    director->fps = 24;
-    director->physics().syncLiveDynamicsTimer();
-    EXPECT_TRUE(director->physics().liveDynamicsTimer->isActive());
-    EXPECT_EQ(director->physics().liveDynamicsTimer->interval(), 41);
-    director->physics().liveDynamicsRedrawTimer->start(5);
+    hub->physics().liveDynamicsOn = true;
+    hub->fps = 24;
+    hub->physics().syncLiveDynamicsTimer();
+    EXPECT_TRUE(hub->physics().liveDynamicsTimer->isActive());
+    EXPECT_EQ(hub->physics().liveDynamicsTimer->interval(), 41);
+    hub->physics().liveDynamicsRedrawTimer->start(5);
 
-    director->playback().onFpsChanged(1);
-    EXPECT_EQ(director->physics().liveDynamicsTimer->interval(), 1000);
-    EXPECT_EQ(director->physics().liveDynamicsRedrawTimer->interval(), 1000);
-    EXPECT_TRUE(director->modified);
+    hub->playback().onFpsChanged(1);
+    EXPECT_EQ(hub->physics().liveDynamicsTimer->interval(), 1000);
+    EXPECT_EQ(hub->physics().liveDynamicsRedrawTimer->interval(), 1000);
+    EXPECT_TRUE(hub->modified);
 
-    director->playback().playing = true;
-    director->physics().syncLiveDynamicsTimer();
-    EXPECT_FALSE(director->physics().liveDynamicsTimer->isActive()) << "playback drives the canvas";
-    director->playback().playing = false;
-    director->physics().liveDynamicsRedrawTimer->stop();
-    director->physics().stopLiveDynamics();
-    EXPECT_FALSE(director->physics().liveDynamicsTimer->isActive());
+    hub->playback().playing = true;
+    hub->physics().syncLiveDynamicsTimer();
+    EXPECT_FALSE(hub->physics().liveDynamicsTimer->isActive()) << "playback drives the canvas";
+    hub->playback().playing = false;
+    hub->physics().liveDynamicsRedrawTimer->stop();
+    hub->physics().stopLiveDynamics();
+    EXPECT_FALSE(hub->physics().liveDynamicsTimer->isActive());
 }
 
 } // namespace
 
 TEST_F(SettingsTest, ToolOptionsAreClampedPersistedAndReadBackAtTheNextStart) {
     open({});
-    ToolSettingsService& options = director->toolSettings();
+    ToolSettingsService& options = hub->toolSettings();
     struct Case {
         int tool;
         std::function<void()> change;
@@ -554,18 +554,18 @@ TEST_F(SettingsTest, ToolOptionsAreClampedPersistedAndReadBackAtTheNextStart) {
          0.2},
     };
     for (const Case& c : cases) {
-        director->tools().activeTool = c.tool;
+        hub->tools().activeTool = c.tool;
         c.change();
         EXPECT_EQ(userSettings().value(QString::fromLatin1(c.key)).toDouble(), c.stored.toDouble())
             << c.key;
     }
     // The next start reads the kept values back.
     window.reset();
-    restoreStartValues(*director);
-    director->toolSettings().sculptThickness = 40.0;
-    director->toolSettings().eraserMode = 0;
-    director->toolSettings().snapRadius = 16;
-    director->toolSettings().ikChainLength = 2;
+    restoreStartValues(*hub);
+    hub->toolSettings().sculptThickness = 40.0;
+    hub->toolSettings().eraserMode = 0;
+    hub->toolSettings().snapRadius = 16;
+    hub->toolSettings().ikChainLength = 2;
     open({});
     EXPECT_EQ(options.sculptThickness, 1500.0);
     EXPECT_EQ(options.toolColorSlot(BlobSlot).thickness, 300.0);
@@ -583,10 +583,10 @@ TEST_F(SettingsTest, ASliderDragWritesItsOptionOnceAtTheEnd) {
     file.remove(QStringLiteral("tools/shape/starpoints"));
     file.sync();
     for (const double points : {5.0, 6.0, 7.0, 8.0}) {
-        director->toolSettings().topBarShapeStarPointsChanged(points, true);
+        hub->toolSettings().topBarShapeStarPointsChanged(points, true);
         EXPECT_FALSE(userSettings().contains(QStringLiteral("tools/shape/starpoints")));
     }
-    director->toolSettings().topBarShapeStarPointsChanged(9.0, false);
-    EXPECT_EQ(director->toolSettings().starPoints, 9);
+    hub->toolSettings().topBarShapeStarPointsChanged(9.0, false);
+    EXPECT_EQ(hub->toolSettings().starPoints, 9);
     EXPECT_EQ(userSettings().value(QStringLiteral("tools/shape/starpoints")).toInt(), 9);
 }

@@ -91,13 +91,13 @@ class TimelineRows : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->layers.resize(3);
-        for (Layer& layer : director->layers)
+        hub->layers.resize(3);
+        for (Layer& layer : hub->layers)
             setKeys(layer, {0, 10});
-        director->currentLayer = 0;
+        hub->currentLayer = 0;
     }
     void TearDown() override {
-        director->clips().clipEditActive = false;
+        hub->clips().clipEditActive = false;
         DirectorTest::TearDown();
     }
 
@@ -110,16 +110,16 @@ protected:
     void addSoundClip(int start, const char* file) {
         SoundKey key;
         key.soundFile = QString::fromLatin1(file);
-        director->soundClips.addClip(start, key);
+        hub->soundClips.addClip(start, key);
     }
 
     AdvancedTimeline timeline;
 };
 
 TEST_F(TimelineRows, LayersTopDownThenSceneRowsWithTheirExpandedGroups) {
-    director->layers[1].fxKeys[0].stack = {figureFx(FigureFx::Blur), figureFx(FigureFx::Glow)};
-    director->layers[1].fxKeys[10].stack = {figureFx(FigureFx::Blur)};
-    director->propKeyframes.sceneFxKeys[0] = {sceneFx(SceneFx::Grain)};
+    hub->layers[1].fxKeys[0].stack = {figureFx(FigureFx::Blur), figureFx(FigureFx::Glow)};
+    hub->layers[1].fxKeys[10].stack = {figureFx(FigureFx::Blur)};
+    hub->propKeyframes.sceneFxKeys[0] = {sceneFx(SceneFx::Grain)};
     addSoundClip(10, "b.wav");
     addSoundClip(2, "a.wav");
     addSoundClip(0, ""); // no file: no row
@@ -149,20 +149,20 @@ TEST_F(TimelineRows, LayersTopDownThenSceneRowsWithTheirExpandedGroups) {
     EXPECT_EQ(rowLayerIndex(4, &timeline), 1);
 
     // The wind row shows inside the scene group once the wind track has a key.
-    director->propKeyframes.windKeys[4] = WindKeyframe();
+    hub->propKeyframes.windKeys[4] = WindKeyframe();
     EXPECT_EQ(rows()[10], "Wind");
     timeline.setSceneFxExpanded(false);
     const std::vector<std::string> collapsed = rows();
     EXPECT_EQ(std::count(collapsed.begin(), collapsed.end(), "Wind"), 0);
 
     // A clip edit shows the layers and their effects only.
-    director->clips().clipEditActive = true;
+    hub->clips().clipEditActive = true;
     EXPECT_EQ(rows(), (std::vector<std::string>{"Layer 2", "Layer 1", "Fx 1 k0#0 clip-1 0..-1",
                                                 "Fx 1 k1#0 clip-1 0..9", "Layer 0"}));
 }
 
 TEST_F(TimelineRows, AScenelessDirectorStillShowsOneLayerRow) {
-    director->layers.clear();
+    hub->layers.clear();
     EXPECT_EQ(timelineLayerCount(), 1);
     EXPECT_EQ(describe(timelineRowAt(0, &timeline)), "Layer 0");
     EXPECT_TRUE(layerFxRows(0).empty());
@@ -196,13 +196,13 @@ TEST_F(TimelineRows, SlotSpansCoverTheKeysThatHoldThem) {
          {"k1#0 clip-1 5..9", "k0#0 clip-1 10..-1"}},
     };
     for (const Case& c : cases) {
-        Layer& layer = director->layers[0];
+        Layer& layer = hub->layers[0];
         layer.fxKeys.clear();
         for (const auto& [frame, kinds] : c.keys) {
             for (const int kind : kinds)
                 layer.fxKeys[frame].stack.push_back(figureFx(kind));
         }
-        director->playback().playhead = c.playhead;
+        hub->playback().playhead = c.playhead;
         EXPECT_EQ(describe(layerStackFxRows(0)), c.rows) << c.name;
     }
 }
@@ -210,10 +210,10 @@ TEST_F(TimelineRows, SlotSpansCoverTheKeysThatHoldThem) {
 TEST_F(TimelineRows, EffectRowsOfALayerFollowTheirPrecedence) {
     Figure figure = makeFigure(5);
     figure.fxStack = {figureFx(FigureFx::Glow, 3), figureFx(FigureFx::Glow)};
-    director->layers[0].frames[0].figures = {figure};
-    director->layers[0].fxKeys[0].stack = {figureFx(FigureFx::Blur)};
-    director->layers[1].fxKeys[0].stack = {figureFx(FigureFx::Outline)};
-    director->selection().selectedFigureIds = {5};
+    hub->layers[0].frames[0].figures = {figure};
+    hub->layers[0].fxKeys[0].stack = {figureFx(FigureFx::Blur)};
+    hub->layers[1].fxKeys[0].stack = {figureFx(FigureFx::Outline)};
+    hub->selection().selectedFigureIds = {5};
 
     // The selected figure's effects replace its own layer's rows only.
     EXPECT_EQ(describe(layerFxRows(0)),
@@ -221,19 +221,19 @@ TEST_F(TimelineRows, EffectRowsOfALayerFollowTheirPrecedence) {
     EXPECT_EQ(layerFxRows(0).front().owner, FxRowOwner::Figure);
     EXPECT_EQ(layerFxRows(0).back().expansionKey(), "F5:1");
     EXPECT_EQ(describe(layerFxRows(1)), (std::vector<std::string>{"k2#0 clip-1 0..-1"}));
-    director->currentLayer = 1;
+    hub->currentLayer = 1;
     EXPECT_EQ(selectedFigureOnLayer(0), -1) << "not the current layer";
     EXPECT_EQ(describe(layerFxRows(0)), (std::vector<std::string>{"k0#0 clip-1 0..-1"}));
-    director->currentLayer = 0;
-    director->selection().selectedFigureIds = {6};
+    hub->currentLayer = 0;
+    hub->selection().selectedFigureIds = {6};
     EXPECT_EQ(selectedFigureOnLayer(0), -1) << "not in the frame at the playhead";
 
     // A layer-scope clip for every layer hides each layer's keyed stack.
-    director->layers[2].fxClips = {
+    hub->layers[2].fxClips = {
         fxClip(4, LayerScope, FigureFx::Wave, -1,
                {property("strength", true), property("x", false), property("size", true)}),
         fxClip(2, LayerScope, FigureFx::Blur, 1)};
-    director->layers[1].fxClips = director->layers[2].fxClips;
+    hub->layers[1].fxClips = hub->layers[2].fxClips;
     EXPECT_EQ(describe(layerFxRows(1)),
               (std::vector<std::string>{"k0#0 clip2 2..8", "k12#0 clip4 2..8"}));
     EXPECT_EQ(describe(layerFxRows(2)), (std::vector<std::string>{"k12#0 clip4 2..8"}))
@@ -253,7 +253,7 @@ TEST_F(TimelineRows, EffectRowsOfALayerFollowTheirPrecedence) {
                                         "Property 2 size", "Layer 1"}));
     EXPECT_EQ(wave.rowSpan(&timeline), 3);
 
-    director->layers[2].fxClips[0].props.clear();
+    hub->layers[2].fxClips[0].props.clear();
     EXPECT_EQ(rows()[3], "Layer 1") << "no properties: no property rows, expanded or not";
 }
 
@@ -294,8 +294,8 @@ TEST_F(TimelineRows, SceneEmittersRunOverTheirOwnFramesWithTheirKeyedTracks) {
     emitter.particleEndFrame = 30;
     emitter.emitterMotion = {EmitterMotionKey()};
     emitter.emitterArea = {EmitterAreaKey()};
-    director->propKeyframes.sceneFxKeys[0] = {emitter, sceneFx(SceneFx::Grain)};
-    director->propKeyframes.sceneFxKeys[12] = {emitter};
+    hub->propKeyframes.sceneFxKeys[0] = {emitter, sceneFx(SceneFx::Grain)};
+    hub->propKeyframes.sceneFxKeys[12] = {emitter};
 
     const std::vector<FxRow> rows = sceneFxRows();
     ASSERT_EQ(rows.size(), 2u);
@@ -307,7 +307,7 @@ TEST_F(TimelineRows, SceneEmittersRunOverTheirOwnFramesWithTheirKeyedTracks) {
 }
 
 TEST_F(TimelineRows, LayerDropPositionsAreTheNearestBlockBoundary) {
-    director->layers[2].fxKeys[0].stack = {figureFx(FigureFx::Blur), figureFx(FigureFx::Glow)};
+    hub->layers[2].fxKeys[0].stack = {figureFx(FigureFx::Blur), figureFx(FigureFx::Glow)};
     timeline.setLayerExpanded(2, true);
     // The top block holds the layer, its opacity and two effect rows.
     EXPECT_EQ(layerBlockTop(0, &timeline), 0);

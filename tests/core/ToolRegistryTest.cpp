@@ -11,17 +11,17 @@ TEST_F(DirectorTest, RegistryHoldsOneObjectPerToolWithState) {
     for (int id = 0; id <= 20; ++id) {
         const bool expected =
             std::find(withObject.begin(), withObject.end(), id) != withObject.end();
-        EXPECT_EQ(director->tools().toolObject(id) != nullptr, expected) << "tool " << id;
+        EXPECT_EQ(hub->tools().toolObject(id) != nullptr, expected) << "tool " << id;
     }
-    EXPECT_EQ(director->tools().toolObject(ToolId::IK), nullptr) << "the IK tool lives apart";
-    EXPECT_NE(director->tools().ikTool, nullptr);
-    EXPECT_NE(dynamic_cast<BucketTool*>(director->tools().toolObject(ToolId::Bucket)), nullptr);
-    EXPECT_NE(dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen)), nullptr);
+    EXPECT_EQ(hub->tools().toolObject(ToolId::IK), nullptr) << "the IK tool lives apart";
+    EXPECT_NE(hub->tools().ikTool, nullptr);
+    EXPECT_NE(dynamic_cast<BucketTool*>(hub->tools().toolObject(ToolId::Bucket)), nullptr);
+    EXPECT_NE(dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen)), nullptr);
 }
 
 TEST_F(DirectorTest, LineAndCircleAreSeparateObjects) {
-    auto* line = dynamic_cast<LineCircleTool*>(director->tools().toolObject(ToolId::Line));
-    auto* circle = dynamic_cast<LineCircleTool*>(director->tools().toolObject(ToolId::Circle));
+    auto* line = dynamic_cast<LineCircleTool*>(hub->tools().toolObject(ToolId::Line));
+    auto* circle = dynamic_cast<LineCircleTool*>(hub->tools().toolObject(ToolId::Circle));
     ASSERT_NE(line, nullptr);
     ASSERT_NE(circle, nullptr);
     EXPECT_NE(line, circle);
@@ -30,22 +30,22 @@ TEST_F(DirectorTest, LineAndCircleAreSeparateObjects) {
 TEST_F(DirectorTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
-    director->tools().switchToolObject(ToolId::Pen);
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
-    ASSERT_EQ(director->tools().activeToolObject, pen);
+    hub->viewer = &viewer;
+    hub->tools().switchToolObject(ToolId::Pen);
+    auto* pen = dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen));
+    ASSERT_EQ(hub->tools().activeToolObject, pen);
     pen->nodes.append(PenNode{QPointF(1, 2), {}, {}, false, false});
     pen->nodePositions.append(QPointF(1, 2));
     pen->mode = 1;
 
-    director->tools().switchToolObject(ToolId::Move);
-    EXPECT_EQ(director->tools().activeToolObject, nullptr);
+    hub->tools().switchToolObject(ToolId::Move);
+    EXPECT_EQ(hub->tools().activeToolObject, nullptr);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(pen->nodePositions.isEmpty());
     EXPECT_EQ(pen->mode, 0);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.floatingButtons")))
         << "the discarded path disappears from the canvas";
 
-    director->tools().switchToolObject(ToolId::Circle);
-    EXPECT_EQ(director->tools().activeToolObject, director->tools().toolObject(ToolId::Circle));
+    hub->tools().switchToolObject(ToolId::Circle);
+    EXPECT_EQ(hub->tools().activeToolObject, hub->tools().toolObject(ToolId::Circle));
 }

@@ -32,22 +32,22 @@ class ToolSwitch : public DirectorTest, public ::testing::WithParamInterface<Swi
 
 TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     const SwitchCase c = GetParam();
-    director->tools().activeTool = c.from;
-    director->canvasInput().multiStrokeSession = MultiStrokeBuildSession{3, 1, true};
-    director->canvasInput().replaceTarget = {4, 1, QStringLiteral("stroke")};
-    director->canvasInput().drawingStrokeEditTarget.segmentId = 3;
-    director->canvasInput().strokeBox.active = true;
-    QSignalSpy session(director, &Director::multiStrokeBuildSessionChanged);
+    hub->tools().activeTool = c.from;
+    hub->canvasInput().multiStrokeSession = MultiStrokeBuildSession{3, 1, true};
+    hub->canvasInput().replaceTarget = {4, 1, QStringLiteral("stroke")};
+    hub->canvasInput().drawingStrokeEditTarget.segmentId = 3;
+    hub->canvasInput().strokeBox.active = true;
+    QSignalSpy session(hub, &Director::multiStrokeBuildSessionChanged);
 
-    director->tools().setActiveTool(c.to);
+    hub->tools().setActiveTool(c.to);
 
-    EXPECT_EQ(director->tools().activeTool, c.to);
-    EXPECT_EQ(director->tools().activeToolObject, director->tools().toolObject(c.to));
-    EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.sessionKept);
+    EXPECT_EQ(hub->tools().activeTool, c.to);
+    EXPECT_EQ(hub->tools().activeToolObject, hub->tools().toolObject(c.to));
+    EXPECT_EQ(hub->canvasInput().multiStrokeSession.isActive(), c.sessionKept);
     EXPECT_EQ(session.count(), c.sessionKept ? 0 : 1);
-    EXPECT_FALSE(director->canvasInput().replaceTarget.isComplete());
-    EXPECT_EQ(director->canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
-    EXPECT_FALSE(director->canvasInput().strokeBox.active);
+    EXPECT_FALSE(hub->canvasInput().replaceTarget.isComplete());
+    EXPECT_EQ(hub->canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
+    EXPECT_FALSE(hub->canvasInput().strokeBox.active);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToolSwitch,
@@ -71,11 +71,11 @@ protected:
             stroke.cubics = {piece};
             figure.segments[1].drawingStrokes.push_back(stroke);
         }
-        director->layers.front().frames[0].figures.push_back(figure);
-        director->selection().selectedFigureIds = {1};
+        hub->layers.front().frames[0].figures.push_back(figure);
+        hub->selection().selectedFigureIds = {1};
     }
 
-    Figure& figure() { return director->layers.front().frames.at(0).figures.front(); }
+    Figure& figure() { return hub->layers.front().frames.at(0).figures.front(); }
 };
 
 // Two corners make a polyfill; a single corner is dropped with the polygon.
@@ -84,67 +84,67 @@ TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
         SCOPED_TRACE(corners.size());
         figure().polyfills.clear();
         undo->clear();
-        director->tools().activeTool = ToolId::Fill;
-        director->canvasInput().buildingPolyfill = true;
-        director->canvasInput().fillPoints = corners;
-        director->tools().setActiveTool(ToolId::Draw);
+        hub->tools().activeTool = ToolId::Fill;
+        hub->canvasInput().buildingPolyfill = true;
+        hub->canvasInput().fillPoints = corners;
+        hub->tools().setActiveTool(ToolId::Draw);
         const bool made = corners.size() >= 2;
         ASSERT_EQ(figure().polyfills.size(), made ? 1u : 0u);
         if (made) {
             EXPECT_EQ(figure().polyfills.front().segmentIds, corners);
         }
         EXPECT_EQ(undo->undoEntries().size(), made ? 1u : 0u);
-        EXPECT_FALSE(director->canvasInput().buildingPolyfill);
-        EXPECT_TRUE(director->canvasInput().fillPoints.empty());
-        EXPECT_EQ(director->selection().selectedPolyfill, -1);
+        EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
+        EXPECT_TRUE(hub->canvasInput().fillPoints.empty());
+        EXPECT_EQ(hub->selection().selectedPolyfill, -1);
     }
 }
 
 TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
-    director->clips().characterWorkspaceActive = true;
-    director->activeCharacterPart = -1;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
-    director->tools().setActiveTool(ToolId::Blob);
-    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
+    hub->clips().characterWorkspaceActive = true;
+    hub->activeCharacterPart = -1;
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    QSignalSpy workspace(hub, &Director::characterWorkspaceChanged);
+    hub->tools().setActiveTool(ToolId::Blob);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Move);
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(),
               QStringLiteral("Add a clip before drawing or creating segments."));
     EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
     EXPECT_EQ(workspace.count(), 1);
 
-    director->tools().setActiveTool(ToolId::Pan);
-    EXPECT_EQ(director->tools().activeTool, ToolId::Pan) << "panning needs no part";
-    director->clips().characterWorkspaceActive = false;
+    hub->tools().setActiveTool(ToolId::Pan);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Pan) << "panning needs no part";
+    hub->clips().characterWorkspaceActive = false;
 }
 
 TEST_F(ToolTest, SwitchingToolsDropsADrawnCameraPathTool) {
     StopMotionHost* host = StopMotionHost::instance();
     host->pathsOverlayVisible = true;
     host->activePathTool = 3;
-    director->tools().setActiveTool(ToolId::Edit);
+    hub->tools().setActiveTool(ToolId::Edit);
     EXPECT_EQ(host->activePathTool, 1);
     host->pathsOverlayVisible = false;
     host->activePathTool = 0;
 }
 
 TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
-    director->tools().activeTool = ToolId::Draw;
-    director->canvasInput().replaceTarget = {2, 1, QStringLiteral("stroke")};
-    director->canvasInput().multiStrokeSession.segmentId = 2;
-    director->tools().attachFigureModeActive = true;
-    director->tools().joinFiguresModeActive = true;
-    director->physics().liveDynamicsOn = true;
-    QSignalSpy searchCancelled(&director->tools(), &ToolService::cancelled);
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    hub->tools().activeTool = ToolId::Draw;
+    hub->canvasInput().replaceTarget = {2, 1, QStringLiteral("stroke")};
+    hub->canvasInput().multiStrokeSession.segmentId = 2;
+    hub->tools().attachFigureModeActive = true;
+    hub->tools().joinFiguresModeActive = true;
+    hub->physics().liveDynamicsOn = true;
+    QSignalSpy searchCancelled(&hub->tools(), &ToolService::cancelled);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
 
-    director->tools().cancel();
+    hub->tools().cancel();
 
-    EXPECT_FALSE(director->canvasInput().replaceTarget.isComplete());
-    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
-    EXPECT_FALSE(director->tools().attachFigureModeActive);
-    EXPECT_FALSE(director->tools().joinFiguresModeActive);
-    EXPECT_FALSE(director->physics().liveDynamicsOn);
+    EXPECT_FALSE(hub->canvasInput().replaceTarget.isComplete());
+    EXPECT_FALSE(hub->canvasInput().multiStrokeSession.isActive());
+    EXPECT_FALSE(hub->tools().attachFigureModeActive);
+    EXPECT_FALSE(hub->tools().joinFiguresModeActive);
+    EXPECT_FALSE(hub->physics().liveDynamicsOn);
     EXPECT_EQ(searchCancelled.count(), 1) << "the library panel's search goes too";
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Live dynamics preview off."));
@@ -153,117 +153,117 @@ TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
 
 TEST_F(ToolTest, EscapeUnlinksTheSelectedSegment) {
     figure().setCoMoveGroups({{1, 2}});
-    director->selection().selectedSegment = 2;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    director->tools().cancel();
+    hub->selection().selectedSegment = 2;
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    hub->tools().cancel();
     EXPECT_TRUE(figure().coMoveGroups->empty());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Segments unlinked."));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
-    director->tools().cancel();
+    hub->tools().cancel();
     EXPECT_EQ(status.count(), 1) << "nothing left to unlink";
 }
 
 TEST_F(ToolTest, EscapeWithThePenToolDropsThePathFirst) {
-    director->tools().setActiveTool(ToolId::Pen);
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
+    hub->tools().setActiveTool(ToolId::Pen);
+    auto* pen = dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen));
     pen->nodes.append(PenNode{});
-    director->canvasInput().multiStrokeSession.segmentId = 2;
-    director->tools().cancel();
+    hub->canvasInput().multiStrokeSession.segmentId = 2;
+    hub->tools().cancel();
     EXPECT_TRUE(pen->nodes.isEmpty());
-    EXPECT_TRUE(director->canvasInput().multiStrokeSession.isActive()) << "one step per press";
-    director->tools().cancel();
-    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
+    EXPECT_TRUE(hub->canvasInput().multiStrokeSession.isActive()) << "one step per press";
+    hub->tools().cancel();
+    EXPECT_FALSE(hub->canvasInput().multiStrokeSession.isActive());
 }
 
 TEST_F(ToolTest, EscapeWithTheFillToolDropsTheCorners) {
-    director->tools().setActiveTool(ToolId::Fill);
-    director->canvasInput().buildingPolyfill = true;
-    director->canvasInput().fillPoints = {1, 2};
-    director->tools().cancel();
-    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
-    EXPECT_TRUE(director->canvasInput().fillPoints.empty());
+    hub->tools().setActiveTool(ToolId::Fill);
+    hub->canvasInput().buildingPolyfill = true;
+    hub->canvasInput().fillPoints = {1, 2};
+    hub->tools().cancel();
+    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(hub->canvasInput().fillPoints.empty());
     EXPECT_TRUE(figure().polyfills.empty());
 }
 
 TEST_F(ToolTest, ActiveStrokePrefersTheEditTargetThenTheAnchor) {
     int segment = 7;
-    EXPECT_TRUE(director->tools().activeDrawingStrokeId(&segment).isEmpty());
+    EXPECT_TRUE(hub->tools().activeDrawingStrokeId(&segment).isEmpty());
     EXPECT_EQ(segment, -1);
 
-    director->canvasInput().activeDrawingStrokeSegment = 2;
-    director->canvasInput().activeDrawingStrokeIndex = 0;
-    EXPECT_EQ(director->tools().activeDrawingStrokeId(&segment), QStringLiteral("a"));
+    hub->canvasInput().activeDrawingStrokeSegment = 2;
+    hub->canvasInput().activeDrawingStrokeIndex = 0;
+    EXPECT_EQ(hub->tools().activeDrawingStrokeId(&segment), QStringLiteral("a"));
     EXPECT_EQ(segment, 2);
 
-    director->canvasInput().strokeBox = boxOn(1, 2, 1);
-    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
+    hub->canvasInput().strokeBox = boxOn(1, 2, 1);
+    EXPECT_EQ(hub->tools().activeDrawingStrokeId(), QStringLiteral("b"));
 
-    director->canvasInput().drawingStrokeEditTarget.segmentId = 2;
-    director->canvasInput().drawingStrokeEditTarget.strokeIndex = 2;
-    director->canvasInput().drawingStrokeEditTarget.anchorIndex = 0;
-    director->canvasInput().drawingStrokeEditTarget.part = Piece;
-    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("c"));
+    hub->canvasInput().drawingStrokeEditTarget.segmentId = 2;
+    hub->canvasInput().drawingStrokeEditTarget.strokeIndex = 2;
+    hub->canvasInput().drawingStrokeEditTarget.anchorIndex = 0;
+    hub->canvasInput().drawingStrokeEditTarget.part = Piece;
+    EXPECT_EQ(hub->tools().activeDrawingStrokeId(), QStringLiteral("c"));
 
-    director->canvasInput().drawingStrokeEditTarget.strokeIndex = 9;
-    EXPECT_TRUE(director->tools().activeDrawingStrokeId(&segment).isEmpty()) << "no such stroke";
+    hub->canvasInput().drawingStrokeEditTarget.strokeIndex = 9;
+    EXPECT_TRUE(hub->tools().activeDrawingStrokeId(&segment).isEmpty()) << "no such stroke";
     EXPECT_EQ(segment, 2);
 
-    director->selection().selectedFigureIds.clear();
-    EXPECT_TRUE(director->tools().activeDrawingStrokeId().isEmpty());
+    hub->selection().selectedFigureIds.clear();
+    EXPECT_TRUE(hub->tools().activeDrawingStrokeId().isEmpty());
 }
 
 TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
-    const Frame before = director->layers.front().frames.at(0);
+    hub->viewer = &viewer;
+    const Frame before = hub->layers.front().frames.at(0);
     // The edit puts a new stroke in front and keeps "b" selected.
     DrawingStroke added;
     added.strokeId = QStringLiteral("new");
     auto& strokes = figure().segments[1].drawingStrokes;
     strokes.insert(strokes.begin(), added);
     // The box follows the stroke only with the edit tool.
-    director->tools().activeTool = ToolId::Edit;
-    director->canvasInput().activeDrawingStrokeSegment = 2;
-    director->canvasInput().activeDrawingStrokeIndex = 2;
-    director->canvasInput().strokeBox = boxOn(1, 2, 2);
-    undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
+    hub->tools().activeTool = ToolId::Edit;
+    hub->canvasInput().activeDrawingStrokeSegment = 2;
+    hub->canvasInput().activeDrawingStrokeIndex = 2;
+    hub->canvasInput().strokeBox = boxOn(1, 2, 2);
+    undo->addFrames({0}, {before}, {hub->layers.front().frames.at(0)});
 
     undo->undoIt();
-    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 1);
-    EXPECT_EQ(director->canvasInput().strokeBox.strokeIndex, 1);
-    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
+    EXPECT_EQ(hub->canvasInput().activeDrawingStrokeIndex, 1);
+    EXPECT_EQ(hub->canvasInput().strokeBox.strokeIndex, 1);
+    EXPECT_EQ(hub->tools().activeDrawingStrokeId(), QStringLiteral("b"));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateInkMeshes 1")));
 
     undo->redo();
-    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 2);
-    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
-    director->viewer = nullptr;
+    EXPECT_EQ(hub->canvasInput().activeDrawingStrokeIndex, 2);
+    EXPECT_EQ(hub->tools().activeDrawingStrokeId(), QStringLiteral("b"));
+    hub->viewer = nullptr;
 }
 
 TEST_F(ToolTest, UndoLeavesTheSelectionWhenTheStrokeIsGone) {
-    const Frame before = director->layers.front().frames.at(0);
+    const Frame before = hub->layers.front().frames.at(0);
     auto& strokes = figure().segments[1].drawingStrokes;
     DrawingStroke added;
     added.strokeId = QStringLiteral("new");
     strokes.push_back(added);
-    director->canvasInput().activeDrawingStrokeSegment = 2;
-    director->canvasInput().activeDrawingStrokeIndex = 3;
-    undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
+    hub->canvasInput().activeDrawingStrokeSegment = 2;
+    hub->canvasInput().activeDrawingStrokeIndex = 3;
+    undo->addFrames({0}, {before}, {hub->layers.front().frames.at(0)});
 
     undo->undoIt();
-    EXPECT_EQ(director->canvasInput().activeDrawingStrokeSegment, 2);
-    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 3) << "as the memento left it";
-    EXPECT_TRUE(director->tools().activeDrawingStrokeId().isEmpty());
+    EXPECT_EQ(hub->canvasInput().activeDrawingStrokeSegment, 2);
+    EXPECT_EQ(hub->canvasInput().activeDrawingStrokeIndex, 3) << "as the memento left it";
+    EXPECT_TRUE(hub->tools().activeDrawingStrokeId().isEmpty());
 }
 
 TEST_F(ToolTest, NewStrokesGoToTheSessionSegment) {
-    director->selection().selectedSegment = 3;
-    EXPECT_EQ(director->tools().multiStrokeTargetSegment(), 3);
-    director->canvasInput().multiStrokeSession.segmentId = 2;
-    EXPECT_EQ(director->tools().multiStrokeTargetSegment(), 2);
+    hub->selection().selectedSegment = 3;
+    EXPECT_EQ(hub->tools().multiStrokeTargetSegment(), 3);
+    hub->canvasInput().multiStrokeSession.segmentId = 2;
+    EXPECT_EQ(hub->tools().multiStrokeTargetSegment(), 2);
 }
 
 TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
@@ -278,19 +278,18 @@ TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
                      [&](QObject* target) { removals += target == &graph; });
     host->timingGraph = &graph;
     host->selectedPathPoint = 1;
-    EXPECT_FALSE(director->stopMotion().deleteMotionPathSelection()) << "path tool not active";
+    EXPECT_FALSE(hub->stopMotion().deleteMotionPathSelection()) << "path tool not active";
 
     host->pathsOverlayVisible = true;
     host->deleteTarget = StopMotionHost::DeleteGraphPoint;
-    EXPECT_TRUE(director->stopMotion().deleteMotionPathSelection());
-    EXPECT_FALSE(director->stopMotion().deleteMotionPathSelection())
-        << "no point selected any more";
+    EXPECT_TRUE(hub->stopMotion().deleteMotionPathSelection());
+    EXPECT_FALSE(hub->stopMotion().deleteMotionPathSelection()) << "no point selected any more";
     EXPECT_EQ(removals, 1);
     host->deleteTarget = StopMotionHost::DeleteSelectedPath;
-    EXPECT_TRUE(director->stopMotion().deleteMotionPathSelection());
+    EXPECT_TRUE(hub->stopMotion().deleteMotionPathSelection());
     EXPECT_EQ(host->selectedPath, -1);
     EXPECT_TRUE(host->paths().empty());
-    EXPECT_FALSE(director->stopMotion().deleteMotionPathSelection());
+    EXPECT_FALSE(hub->stopMotion().deleteMotionPathSelection());
     host->pathsOverlayVisible = false;
     host->deleteTarget = StopMotionHost::DeleteNothing;
 }

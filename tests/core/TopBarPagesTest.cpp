@@ -35,7 +35,7 @@ namespace {
 class TopBarPages : public DirectorTest {
 protected:
     void TearDown() override {
-        director->tools().activeTool = ToolId::Move;
+        hub->tools().activeTool = ToolId::Move;
         DirectorTest::TearDown();
     }
 
@@ -267,9 +267,9 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
         {"move", ToolId::Move, nullptr, {}, nullptr},
     };
     for (const PageCase& c : cases) {
-        director->tools().activeTool = c.tool;
+        hub->tools().activeTool = c.tool;
         if (c.prepare)
-            c.prepare(*director);
+            c.prepare(*hub);
         SignalCounter sent(bar);
         bar.beginBatchUpdate();
         bar.hideAllToolOptions();
@@ -281,7 +281,7 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
             c.check(bar);
     }
     // The precision range follows the last draw or pencil page.
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     bar.showDrawOptions();
     EXPECT_EQ(range(11, true), 40);
 }
@@ -296,7 +296,7 @@ TEST_F(TopBarPages, ThicknessStepsGrowWithTheValueAndReachTheToolSettings) {
     const Case cases[] = {{100, 9, 1, 10},    {100, 10, 1, 15},    {100, 10, -1, 5},
                           {100, 98, 1, 100},  {1500, 480, 1, 530}, {1500, 500, 1, 600},
                           {100, 100, 1, 100}, {100, 0, -1, 0}};
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     bar.showDrawOptions();
     QSignalSpy reports(bar.slider(9), &SliderEdit::valueChanged);
     for (const Case& c : cases) {
@@ -310,7 +310,7 @@ TEST_F(TopBarPages, ThicknessStepsGrowWithTheValueAndReachTheToolSettings) {
         }
         ASSERT_EQ(reports.count(), 1) << c.from;
         EXPECT_FALSE(reports[0][1].toBool()) << "a step is a final value";
-        EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).thickness, c.to);
+        EXPECT_EQ(hub->toolSettings().toolColorSlot(DrawSlot).thickness, c.to);
     }
     bar.hideAllToolOptions();
     bar.stepThickness(1);
@@ -334,7 +334,7 @@ TEST_F(TopBarPages, NestedBatchesRelayoutOnceAtTheOuterEnd) {
 }
 
 TEST_F(TopBarPages, RowsPassTheirValuesOn) {
-    director->tools().activeTool = ToolId::Pencil;
+    hub->tools().activeTool = ToolId::Pencil;
     bar.showPencilOptions();
     QSignalSpy statics(&bar, &TopBar::drawStaticChanged);
     bar.button(50)->click();
@@ -349,11 +349,11 @@ TEST_F(TopBarPages, RowsPassTheirValuesOn) {
     EXPECT_EQ(modes[1][0].toInt(), 5) << "Standard";
 
     // Snap off hides the distance but keeps the button and its gap.
-    director->tools().activeTool = ToolId::Draw;
-    director->toolSettings().snapEnabled = true;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->toolSettings().snapEnabled = true;
     bar.showDrawOptions();
     bar.button(56)->click();
-    EXPECT_FALSE(director->toolSettings().snapEnabled);
+    EXPECT_FALSE(hub->toolSettings().snapEnabled);
     EXPECT_TRUE(bar.row(57)->isHidden());
     EXPECT_FALSE(bar.row(56)->isHidden());
     EXPECT_FALSE(bar.gap(18)->isHidden());
@@ -363,11 +363,11 @@ TEST_F(TopBarPages, RowsPassTheirValuesOn) {
     bar.setPrecision(12);
     EXPECT_EQ(precision.count(), 0);
     bar.slider(11)->setValueAndNotify(12);
-    EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).precision, 12);
+    EXPECT_EQ(hub->toolSettings().toolColorSlot(DrawSlot).precision, 12);
 }
 
 TEST_F(TopBarPages, SeparatorAndLeadingGapsFollowTheMenuBar) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     bar.hideAllToolOptions();
     EXPECT_TRUE(bar.separator()->isHidden()) << "nothing counted is shown";
     bar.showDrawOptions();
@@ -400,7 +400,7 @@ TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
     EXPECT_EQ(solid.firstColor(), QColor(Qt::blue));
 
     // The fill tool without a selected polyfill: two stops make a gradient.
-    director->tools().activeTool = ToolId::Fill;
+    hub->tools().activeTool = ToolId::Fill;
     bar.showPolyfillOptions();
     QSignalSpy gradients(&bar, &TopBar::polyfillGradientSelected);
     QSignalSpy colors(&bar, &TopBar::polyfillColorSelected);
@@ -410,15 +410,15 @@ TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
     two.setStops({{0.0, Qt::yellow}, {1.0, Qt::black}});
     emit bar.strokePopup()->gradientChanged(two, false);
     EXPECT_EQ(gradients.count(), 1);
-    EXPECT_EQ(director->toolSettings().toolColorSlot(PolyfillSlot).fill.paintMode,
+    EXPECT_EQ(hub->toolSettings().toolColorSlot(PolyfillSlot).fill.paintMode,
               int(FillPaintData::Gradient));
     emit bar.strokePopup()->gradientChanged(GradientData::fromColor(Qt::cyan), false);
     EXPECT_EQ(colors.count(), 1);
-    EXPECT_EQ(director->toolSettings().polyfillColor, QColor(Qt::cyan));
+    EXPECT_EQ(hub->toolSettings().polyfillColor, QColor(Qt::cyan));
     bar.closeColorPopups();
 
     // The blob's stroke button stands for its fill.
-    director->tools().activeTool = ToolId::Blob;
+    hub->tools().activeTool = ToolId::Blob;
     bar.showBlobOptions();
     bar.button(24)->click();
     EXPECT_TRUE(bar.fillPopup()->isVisible());
@@ -429,12 +429,12 @@ TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
     EXPECT_FALSE(bar.fillPopup()->isPinVisible());
 
     // A gradient edited for the line tool reaches it as its first colour.
-    director->tools().activeTool = ToolId::Line;
+    hub->tools().activeTool = ToolId::Line;
     bar.showSegmentShapeOptions(false, true, false);
     bar.button(24)->click();
     EXPECT_FALSE(bar.strokePopup()->isPinVisible()) << "no pin for the line tool";
     emit bar.strokePopup()->gradientChanged(two, false);
-    EXPECT_EQ(director->toolSettings().toolColorSlot(SegmentSlot).color, QColor(Qt::yellow));
+    EXPECT_EQ(hub->toolSettings().toolColorSlot(SegmentSlot).color, QColor(Qt::yellow));
     bar.closeColorPopups();
 }
 
@@ -476,13 +476,13 @@ TEST_F(DirectorTest, OnionFlyoutTitleGrowsThePixelSizedFont) {
 }
 
 TEST_F(DirectorTest, OnionFlyoutLoadsQuietlyAndLinksItsSides) {
-    DisplayService& display = director->display();
+    DisplayService& display = hub->display();
     display.prevOnionCount = 2;
     display.nextOnionCount = 0;
     display.linkOnionCounts = false;
     display.linkOnionOpacities = true;
     OnionSkinFlyout flyout;
-    QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
+    QSignalSpy changed(hub, &Director::onionSkinSettingsChanged);
     flyout.syncFromDirector();
     EXPECT_EQ(changed.count(), 0) << "opening writes nothing";
     EXPECT_FALSE(flyout.opacitySlider(true, 1)->isHidden());
@@ -517,7 +517,7 @@ TEST_F(DirectorTest, OnionFlyoutLoadsQuietlyAndLinksItsSides) {
 // ---- Playback bar ----------------------------------------------------------------------------
 
 TEST_F(DirectorTest, PlaybackBarShowsTweenControlsInAdvancedModeOnly) {
-    Controls controls(director);
+    Controls controls(hub);
     controls.setAdvancedTimelineMode(false);
     EXPECT_FALSE(controls.muteButton()->isHidden());
     controls.onTweenStateUpdated(4, 2, 3);
@@ -547,7 +547,7 @@ TEST_F(DirectorTest, PlaybackBarShowsTweenControlsInAdvancedModeOnly) {
 
 TEST_F(DirectorTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
     StatusBar bar;
-    director->tools().activeTool = ToolId::Bucket;
+    hub->tools().activeTool = ToolId::Bucket;
     bar.updateInfoText();
     EXPECT_EQ(bar.infoText(),
               QStringLiteral("Bucket Tool: Click enclosed areas to fill them.              Alt + "
@@ -561,24 +561,24 @@ TEST_F(DirectorTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
         StatusBar::buildToolHints(QStringLiteral("|"), QStringLiteral(" - "));
     for (int tool = ToolId::Move; tool <= ToolId::Width; ++tool)
         EXPECT_TRUE(hints.contains(QByteArray::number(tool))) << tool;
-    director->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bone;
     bar.updateInfoText();
     EXPECT_TRUE(bar.infoText().isEmpty()) << "the bone tool has no hint";
     EXPECT_TRUE(bar.infoToolTip().isEmpty());
 
-    director->tools().activeTool = ToolId::Draw;
-    director->canvasInput().multiStrokeSession.active = true;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->canvasInput().multiStrokeSession.active = true;
     bar.updateInfoText();
     EXPECT_EQ(bar.infoText(),
               QStringLiteral("Draw Connected — next strokes share a figure (Esc to finish)"));
-    director->canvasInput().multiStrokeSession.active = false;
+    hub->canvasInput().multiStrokeSession.active = false;
     bar.updateInfoText();
     EXPECT_TRUE(bar.infoText().startsWith(QStringLiteral("Draw Tool:")));
 
-    const int rate = director->fps;
+    const int rate = hub->fps;
     bar.setFps(60);
     EXPECT_EQ(bar.fpsField()->value(), 30);
-    EXPECT_EQ(director->fps, rate) << "showing the rate does not set it";
+    EXPECT_EQ(hub->fps, rate) << "showing the rate does not set it";
     bar.setFps(0);
     EXPECT_EQ(bar.fpsField()->value(), 1);
 

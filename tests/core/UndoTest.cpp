@@ -44,22 +44,22 @@ Layer namedLayer(const QString& name, std::initializer_list<int> keys) {
 
 // Figures 1 to 3 on keys 0, 5 and 10 of the first layer, a second layer,
 // a clip and a sound clip.
-void prepareScene(Director& director) {
-    Layer& first = director.layers.front();
+void prepareScene(Director& hub) {
+    Layer& first = hub.layers.front();
     setKeys(first, {0, 5, 10});
     first.frames[0].figures.push_back(makeFigure(1, {{1, -1}}));
     first.frames[5].figures.push_back(makeFigure(2, {{1, -1}}));
     first.frames[10].figures.push_back(makeFigure(3, {{1, -1}}));
     first.frames[5].morphChannels.push_back(MorphChannel());
     first.frames[5].morphChannels.back().name = QStringLiteral("smile");
-    director.layers.push_back(namedLayer(QStringLiteral("Second"), {0, 3}));
+    hub.layers.push_back(namedLayer(QStringLiteral("Second"), {0, 3}));
     Group clip;
     clip.id = 4;
-    director.groups.push_back(clip);
-    director.soundClips.addClip(2, SoundKey());
-    director.propKeyframes.cameraKeyAt(3).offsetX = 12.0;
-    director.markers[2] = Qt::green;
-    director.hasMarkers = true;
+    hub.groups.push_back(clip);
+    hub.soundClips.addClip(2, SoundKey());
+    hub.propKeyframes.cameraKeyAt(3).offsetX = 12.0;
+    hub.markers[2] = Qt::green;
+    hub.hasMarkers = true;
 }
 
 std::vector<KindCase> kindCases() {
@@ -294,23 +294,23 @@ class UndoRoundTrip : public DirectorTest, public ::testing::WithParamInterface<
 
 TEST_P(UndoRoundTrip, UndoRestoresBeforeAndRedoRestoresAfter) {
     const KindCase& c = GetParam();
-    c.prepare(*director);
-    const std::string before = describeScene(*director);
-    c.edit(*director, *undo);
-    const std::string after = describeScene(*director);
+    c.prepare(*hub);
+    const std::string before = describeScene(*hub);
+    c.edit(*hub, *undo);
+    const std::string after = describeScene(*hub);
     ASSERT_NE(before, after) << "the edit changed nothing";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(undo->undoEntries().back().kind, c.kind);
 
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
     EXPECT_TRUE(undo->undoEntries().empty());
     ASSERT_EQ(undo->redoEntries().size(), 1u);
 
     undo->redo();
-    EXPECT_EQ(describeScene(*director), after);
+    EXPECT_EQ(describeScene(*hub), after);
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before) << "an entry serves any number of round trips";
+    EXPECT_EQ(describeScene(*hub), before) << "an entry serves any number of round trips";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UndoRoundTrip, ::testing::ValuesIn(kindCases()),
@@ -342,27 +342,27 @@ TEST_F(DirectorTest, RecordingEmptiesRedoButRedoKeepsTheRestOfIt) {
 
     recordMarker(undo, 9);
     EXPECT_TRUE(undo->redoEntries().empty());
-    const std::string scene = describeScene(*director);
+    const std::string scene = describeScene(*hub);
     undo->redo();
-    EXPECT_EQ(describeScene(*director), scene);
+    EXPECT_EQ(describeScene(*hub), scene);
     EXPECT_EQ(markerFramesOf(undo->undoEntries()), (std::vector<int>{1, 2, 9}));
 }
 
 TEST_F(DirectorTest, LinkedEntriesUndoAndRedoAsOneGroup) {
     recordMarker(undo, 1);
     for (const auto& [frame, mode] : {std::pair{2, LinkFirst}, {3, LinkInside}, {4, LinkLast}}) {
-        director->markers[frame] = Qt::red;
+        hub->markers[frame] = Qt::red;
         recordMarker(undo, frame);
         undo->setTopEntryMode(mode);
     }
-    director->hasMarkers = true;
+    hub->hasMarkers = true;
 
     undo->undoIt();
     EXPECT_EQ(markerFramesOf(undo->undoEntries()), std::vector<int>{1});
-    EXPECT_TRUE(director->markers.empty());
+    EXPECT_TRUE(hub->markers.empty());
     undo->redo();
     EXPECT_EQ(markerFramesOf(undo->undoEntries()), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(director->markers.size(), 3u);
+    EXPECT_EQ(hub->markers.size(), 3u);
     EXPECT_TRUE(undo->redoEntries().empty());
 }
 
@@ -370,35 +370,35 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     recordMarker(undo, 1);
     recordMarker(undo, 2);
     undo->undoIt();
-    director->tools().activeTool = ToolId::Fill;
-    director->canvasInput().buildingPolyfill = true;
-    director->canvasInput().fillPoints = {3, 4};
+    hub->tools().activeTool = ToolId::Fill;
+    hub->canvasInput().buildingPolyfill = true;
+    hub->canvasInput().fillPoints = {3, 4};
 
     undo->undoIt();
-    EXPECT_EQ(director->canvasInput().fillPoints, std::vector<int>{3});
+    EXPECT_EQ(hub->canvasInput().fillPoints, std::vector<int>{3});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(undo->redoEntries().empty());
 
     // With a polyfill selected the points are not being collected.
-    director->selection().selectedPolyfill = 0;
+    hub->selection().selectedPolyfill = 0;
     undo->undoIt();
     EXPECT_TRUE(undo->undoEntries().empty());
-    director->selection().selectedPolyfill = -1;
-    director->canvasInput().buildingPolyfill = false;
-    director->canvasInput().fillPoints.clear();
+    hub->selection().selectedPolyfill = -1;
+    hub->canvasInput().buildingPolyfill = false;
+    hub->canvasInput().fillPoints.clear();
 }
 
 TEST_F(DirectorTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {
     recordMarker(undo, 1);
-    director->morphs().morphSessionOpen = true;
-    director->morphs().morphSessionUndoDepth = 1;
+    hub->morphs().morphSessionOpen = true;
+    hub->morphs().morphSessionUndoDepth = 1;
     undo->undoIt();
-    EXPECT_FALSE(director->morphs().morphSessionOpen);
+    EXPECT_FALSE(hub->morphs().morphSessionOpen);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
 TEST_F(DirectorTest, NestedBeginsKeepTheFirstBeforeState) {
-    Frame& frame = director->layers.front().frames[0];
+    Frame& frame = hub->layers.front().frames[0];
     frame.figures.push_back(makeFigure(1));
     undo->beginFrameEdit(frame, 0, 0);
     frame.figures.front().location = QPointF(10, 0);
@@ -415,7 +415,7 @@ TEST_F(DirectorTest, NestedBeginsKeepTheFirstBeforeState) {
 }
 
 TEST_F(DirectorTest, CommitsOfAnotherKindLeaveTheOpenEntryAlone) {
-    const Frame frame = director->layers.front().frames[0];
+    const Frame frame = hub->layers.front().frames[0];
     recordMarker(undo, 1);
     undo->undoIt();
     undo->beginFrameEdit(frame, 0, 0);
@@ -423,7 +423,7 @@ TEST_F(DirectorTest, CommitsOfAnotherKindLeaveTheOpenEntryAlone) {
     undo->commitLayerFxEdit({});
     undo->commitPropKeyframesEdit({});
     // A sound commit closes only its own entry, never a frame edit's.
-    undo->commitSoundClipsEdit(director->soundClips);
+    undo->commitSoundClipsEdit(hub->soundClips);
     EXPECT_EQ(undo->pendingKind(), FrameEditUndo);
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_EQ(undo->redoEntries().size(), 1u);
@@ -433,19 +433,19 @@ TEST_F(DirectorTest, CommitsOfAnotherKindLeaveTheOpenEntryAlone) {
     EXPECT_TRUE(undo->isPending());
     undo->abandonPending(FrameEditUndo);
     EXPECT_FALSE(undo->isPending());
-    undo->beginSoundClipsEdit(director->soundClips);
+    undo->beginSoundClipsEdit(hub->soundClips);
     EXPECT_EQ(undo->pendingKind(), SoundClipsUndo);
 }
 
 TEST_F(DirectorTest, UnchangedSoundClipsAndHandlesRecordNothing) {
     recordMarker(undo, 1);
     undo->undoIt();
-    undo->addSoundClips(director->soundClips, director->soundClips);
+    undo->addSoundClips(hub->soundClips, hub->soundClips);
     undo->addClipHandles(4, QPointF(0.5, 0.25), QPointF(0.5, 1), QPointF(0.5, 0.25 + 1e-14),
                          QPointF(0.5, 1));
     undo->addClipHandles(-1, QPointF(0, 0), QPointF(0, 0), QPointF(1, 1), QPointF(1, 1));
-    undo->beginSoundClipsEdit(director->soundClips);
-    undo->commitSoundClipsEdit(director->soundClips);
+    undo->beginSoundClipsEdit(hub->soundClips);
+    undo->commitSoundClipsEdit(hub->soundClips);
     EXPECT_FALSE(undo->isPending());
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_EQ(undo->redoEntries().size(), 1u);
@@ -477,69 +477,69 @@ TEST_F(DirectorTest, AmendmentsChangeOnlyTheNewestEntryOfTheirKind) {
 }
 
 TEST_F(DirectorTest, UndoOfAFrameInsertPicksTheKeyBefore) {
-    setKeys(director->layers.front(), {0, 4});
-    director->layers.front().frames[8] = Frame();
-    director->playback().playhead = 8;
+    setKeys(hub->layers.front(), {0, 4});
+    hub->layers.front().frames[8] = Frame();
+    hub->playback().playhead = 8;
     undo->addFrameInsert(Frame(), 8, 0);
     undo->undoIt();
-    EXPECT_EQ(director->playback().currentKey, 4);
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{4});
+    EXPECT_EQ(hub->playback().currentKey, 4);
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{4});
 
     // With no key left at all the current key falls back to 0.
-    director->layers.front().frames = {{6, Frame()}};
+    hub->layers.front().frames = {{6, Frame()}};
     undo->addFrameInsert(Frame(), 6, 0);
-    director->playback().currentKey = 6;
+    hub->playback().currentKey = 6;
     undo->undoIt();
-    EXPECT_TRUE(director->layers.front().frames.empty());
-    EXPECT_EQ(director->playback().currentKey, 0);
+    EXPECT_TRUE(hub->layers.front().frames.empty());
+    EXPECT_EQ(hub->playback().currentKey, 0);
 }
 
 TEST_F(DirectorTest, FrameEditUndoDropsASelectionTheFrameNoLongerHolds) {
-    Frame& frame = director->layers.front().frames[0];
+    Frame& frame = hub->layers.front().frames[0];
     undo->beginFrameEdit(frame, 0, 0);
     frame.figures.push_back(makeFigure(5, {{1, -1}}));
     undo->commitFrameEdit(frame);
-    director->selection().selectedFigureIds = {5};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {5};
+    hub->selection().selectedSegment = 1;
     undo->undoIt();
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
 }
 
 TEST_F(DirectorTest, StopMotionCaptureEntriesMoveTheCamera) {
-    setKeys(director->layers.front(), {0, 1, 2});
-    const Frame captured = director->layers.front().frames[2];
+    setKeys(hub->layers.front(), {0, 1, 2});
+    const Frame captured = hub->layers.front().frames[2];
     undo->addFrameInsert(captured, 2, 0);
     undo->patchTopEntry(2, 3);
     undo->undoIt();
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 2);
-    EXPECT_EQ(director->playback().playhead, 2);
+    EXPECT_EQ(hub->playback().playhead, 2);
     undo->redo();
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 3);
-    EXPECT_TRUE(director->layers.front().frames.contains(2));
+    EXPECT_TRUE(hub->layers.front().frames.contains(2));
     StopMotionSession::instance()->resetForNewScene();
 }
 
 TEST_F(DirectorTest, KeyMoveUndoFromAHigherSourceIndex) {
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     setKeys(layer, {0, 1, 2, 3});
     for (int key = 0; key < 4; ++key)
         layer.frames[key].figures.push_back(makeFigure(key + 1));
-    const std::string before = describeScene(*director);
+    const std::string before = describeScene(*hub);
     // Keys at indexes 2 and 3 move to index 0.
-    director->selection().selectedFrames = {2, 3};
-    director->frames().moveSelectedKeysTo(0, true);
+    hub->selection().selectedFrames = {2, 3};
+    hub->frames().moveSelectedKeysTo(0, true);
     ASSERT_EQ(undo->undoEntries().back().posA, 2);
     ASSERT_EQ(undo->undoEntries().back().posB, 0);
     EXPECT_EQ(layer.frames.at(0).figures.front().id, 3);
     EXPECT_EQ(layer.frames.at(2).figures.front().id, 1);
-    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 1}));
+    EXPECT_EQ(hub->selection().selectedFrames, (std::vector<int>{0, 1}));
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
 }
 
 TEST_F(DirectorTest, InvalidLayerIndexesNeverTouchTheLayers) {
-    const std::string scene = describeScene(*director);
+    const std::string scene = describeScene(*hub);
     undo->addFrames({0}, {makeFrame({makeFigure(1)})}, {Frame()});
     undo->addFrameInsert(Frame(), 3, 7);
     undo->addFrameRange(2, {Frame()}, -1);
@@ -548,14 +548,14 @@ TEST_F(DirectorTest, InvalidLayerIndexesNeverTouchTheLayers) {
     for (UndoItem item : undo->undoEntries())
         ASSERT_TRUE(item.kind != FramesEditUndo || item.layerIndex == 0);
     // Entries recorded against layers that are gone since.
-    director->layers.clear();
+    hub->layers.clear();
     for (int i = 0; i < 5; ++i)
         undo->undoIt();
     for (int i = 0; i < 5; ++i)
         undo->redo();
-    EXPECT_TRUE(director->layers.empty());
-    director->resetScene(1920, 1080);
-    EXPECT_EQ(describeScene(*director), scene);
+    EXPECT_TRUE(hub->layers.empty());
+    hub->resetScene(1920, 1080);
+    EXPECT_EQ(describeScene(*hub), scene);
 }
 
 TEST_F(DirectorTest, LayerDeleteAndInsertWithAStaleIndex) {
@@ -563,54 +563,54 @@ TEST_F(DirectorTest, LayerDeleteAndInsertWithAStaleIndex) {
     undo->addLayerDelete(removed, 5, 5);
     undo->addLayerInsert(removed, 7);
     undo->undoIt(); // erase of layer 7: there is none
-    EXPECT_EQ(director->layers.size(), 1u);
+    EXPECT_EQ(hub->layers.size(), 1u);
     EXPECT_EQ(undo->redoEntries().size(), 1u);
     undo->undoIt(); // re-insert at 5: placed at the end
-    ASSERT_EQ(director->layers.size(), 2u);
-    EXPECT_EQ(director->layers.back().name, QStringLiteral("Gone"));
-    EXPECT_EQ(director->currentLayer, 1);
+    ASSERT_EQ(hub->layers.size(), 2u);
+    EXPECT_EQ(hub->layers.back().name, QStringLiteral("Gone"));
+    EXPECT_EQ(hub->currentLayer, 1);
     undo->redo(); // erase layer 5: there is none
-    EXPECT_EQ(director->layers.size(), 2u);
+    EXPECT_EQ(hub->layers.size(), 2u);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 }
 
 TEST_F(DirectorTest, ImagesAndClipsComeBackOnlyWhenTheEntryHoldsThem) {
     Image image;
     image.id = 3;
-    director->images = {image};
+    hub->images = {image};
     recordMarker(undo, 1);
     undo->attachImages({}, {image}, {}, {});
     Group clip;
     clip.id = 2;
-    director->groups = {clip};
+    hub->groups = {clip};
     undo->attachGroups({}, {clip});
     undo->undoIt();
-    EXPECT_TRUE(director->images.empty()) << "the project's first picture goes with its edit";
-    EXPECT_TRUE(director->groups.empty()) << "clips that came with the edit go";
+    EXPECT_TRUE(hub->images.empty()) << "the project's first picture goes with its edit";
+    EXPECT_TRUE(hub->groups.empty()) << "clips that came with the edit go";
     undo->redo();
-    EXPECT_EQ(director->images.size(), 1u);
-    EXPECT_EQ(director->groups.size(), 1u);
+    EXPECT_EQ(hub->images.size(), 1u);
+    EXPECT_EQ(hub->groups.size(), 1u);
 
     // An entry that holds no pictures leaves the project's alone.
     recordMarker(undo, 2);
     undo->undoIt();
-    EXPECT_EQ(director->images.size(), 1u);
+    EXPECT_EQ(hub->images.size(), 1u);
 }
 
 TEST_F(DirectorTest, MarkerUndoErasesFramesWithoutAColour) {
-    director->markers = {{1, Qt::red}, {2, Qt::red}, {3, Qt::red}};
-    director->hasMarkers = true;
+    hub->markers = {{1, Qt::red}, {2, Qt::red}, {3, Qt::red}};
+    hub->hasMarkers = true;
     undo->addMarkers({1, 2, 3}, {QColor(Qt::blue)}, {QColor(Qt::red), QColor(Qt::red)});
     undo->undoIt();
-    EXPECT_EQ(director->markers.size(), 1u);
-    EXPECT_EQ(director->markers.at(1), QColor(Qt::blue));
+    EXPECT_EQ(hub->markers.size(), 1u);
+    EXPECT_EQ(hub->markers.at(1), QColor(Qt::blue));
     undo->redo();
-    EXPECT_EQ(director->markers.size(), 2u);
-    EXPECT_FALSE(director->markers.contains(3));
+    EXPECT_EQ(hub->markers.size(), 2u);
+    EXPECT_FALSE(hub->markers.contains(3));
 }
 
 TEST_F(DirectorTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     undo->addFrames({0}, {layer.frames[0]}, {layer.frames[0]});
     undo->attachRecordedFrames(4, {1, 2, 3}, {makeFrame({makeFigure(1)})});
     undo->undoIt();
@@ -618,41 +618,40 @@ TEST_F(DirectorTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
     EXPECT_TRUE(layer.frames.contains(1));
     EXPECT_FALSE(layer.frames.contains(2));
     EXPECT_FALSE(layer.frames.contains(3));
-    EXPECT_EQ(director->playback().playhead, 4);
-    EXPECT_EQ(director->playback().displayedFrame, 4);
+    EXPECT_EQ(hub->playback().playhead, 4);
+    EXPECT_EQ(hub->playback().displayedFrame, 4);
 }
 
 // A picture pasted again is shared, not copied: each paste has a group of
 // its own naming the one image. Undo takes a paste's group, and its image
 // when the paste brought it.
 TEST_F(DirectorTest, PastedPicturesAreSharedAndUndoTakesTheirGroups) {
-    setKeys(director->layers.front(), {0});
-    director->currentLayer = 0;
-    director->playback().currentKey = 0;
-    director->images.clear();
-    director->imageGroups.clear();
+    setKeys(hub->layers.front(), {0});
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 0;
+    hub->images.clear();
+    hub->imageGroups.clear();
     QImage red(8, 6, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
     QImage blue = red;
     blue.fill(Qt::blue);
-    director->keys().pasteImage(red, QPointF(0, 0));
-    director->keys().pasteImage(red, QPointF(20, 0));
-    ASSERT_EQ(director->images.size(), 1u) << "the same picture twice is one image";
-    ASSERT_EQ(director->imageGroups.size(), 2u);
-    EXPECT_EQ(director->imageGroups[0].imageIds, director->imageGroups[1].imageIds);
-    director->keys().pasteImage(blue, QPointF(40, 0));
-    ASSERT_EQ(director->images.size(), 2u);
+    hub->keys().pasteImage(red, QPointF(0, 0));
+    hub->keys().pasteImage(red, QPointF(20, 0));
+    ASSERT_EQ(hub->images.size(), 1u) << "the same picture twice is one image";
+    ASSERT_EQ(hub->imageGroups.size(), 2u);
+    EXPECT_EQ(hub->imageGroups[0].imageIds, hub->imageGroups[1].imageIds);
+    hub->keys().pasteImage(blue, QPointF(40, 0));
+    ASSERT_EQ(hub->images.size(), 2u);
 
     undo->undoIt();
-    ASSERT_EQ(director->images.size(), 1u);
+    ASSERT_EQ(hub->images.size(), 1u);
     undo->undoIt();
-    ASSERT_EQ(director->images.size(), 1u) << "the first paste's image stays";
-    ASSERT_EQ(director->imageGroups.size(), 1u) << "no group is left naming a removed image";
-    EXPECT_EQ(director->imageGroups.front().imageIds,
-              std::vector<int>{director->images.front().id});
+    ASSERT_EQ(hub->images.size(), 1u) << "the first paste's image stays";
+    ASSERT_EQ(hub->imageGroups.size(), 1u) << "no group is left naming a removed image";
+    EXPECT_EQ(hub->imageGroups.front().imageIds, std::vector<int>{hub->images.front().id});
 
     undo->redo();
-    EXPECT_EQ(director->images.size(), 1u);
-    ASSERT_EQ(director->imageGroups.size(), 2u);
-    EXPECT_EQ(director->imageGroups.back().imageIds, std::vector<int>{director->images.front().id});
+    EXPECT_EQ(hub->images.size(), 1u);
+    ASSERT_EQ(hub->imageGroups.size(), 2u);
+    EXPECT_EQ(hub->imageGroups.back().imageIds, std::vector<int>{hub->images.front().id});
 }

@@ -25,8 +25,8 @@ FigureFx energy(int style, int segmentId) {
 
 class EnergyCanvasEdit : public DirectorTest {
 protected:
-    Layer& layer() { return director->layers.front(); }
-    FxService& fx() { return director->effects(); }
+    Layer& layer() { return hub->layers.front(); }
+    FxService& fx() { return hub->effects(); }
 
     // Figure 1 keyed at 0 and 10 with a Glow and a Shoot on segment 1.
     void keyedEnergyFigure() {
@@ -37,8 +37,8 @@ protected:
             frame.figures.front().fxStack = {glow, energy(2, 1)};
             layer().frames[key] = frame;
         }
-        director->frames().invalidateCaches();
-        director->selection().selectedFigureIds = {1};
+        hub->frames().invalidateCaches();
+        hub->selection().selectedFigureIds = {1};
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(EnergyCanvasEdit, ShootPinsTheShotEndOnlyWithAFigureToMeasure) {
 
 TEST_F(EnergyCanvasEdit, ADragIsOneUndoStepAndAPickOneEdit) {
     keyedEnergyFigure();
-    director->setPlayheadFrame(4, true, false);
+    hub->setPlayheadFrame(4, true, false);
     const Layer before = layer();
     const std::size_t entries = undo->undoEntries().size();
 

@@ -28,8 +28,8 @@ SceneFx sceneFx(int kind, int emitterId = 0) {
 
 class FxCommands : public DirectorTest {
 protected:
-    Layer& layer() { return director->layers.front(); }
-    FxService& fx() { return director->effects(); }
+    Layer& layer() { return hub->layers.front(); }
+    FxService& fx() { return hub->effects(); }
 
     // Keys 0 and 10 holding figures 1 and 2, each with a keyed Glow.
     void keyedGlowFigures() {
@@ -42,7 +42,7 @@ protected:
             }
             layer().frames[key] = frame;
         }
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
     }
 
     int figureClipCount(int figureId) {
@@ -56,7 +56,7 @@ protected:
 } // namespace
 
 TEST_F(FxCommands, GrainOnAKeyedSceneEntersClipModeAndOneUndoRestoresIt) {
-    PropKeyframes& keys = director->propKeyframes;
+    PropKeyframes& keys = hub->propKeyframes;
     SceneFx noise = sceneFx(SceneFx::Noise);
     noise.noiseStrength = 0.8;
     keys.sceneFxKeys[0] = {noise, sceneFx(SceneFx::Particles, 4)};
@@ -84,7 +84,7 @@ TEST_F(FxCommands, GrainOnAKeyedSceneEntersClipModeAndOneUndoRestoresIt) {
 
 TEST_F(FxCommands, FigureStackSetGivesEachSelectedFigureItsClipsInOneUndoStep) {
     keyedGlowFigures();
-    director->selection().selectedFigureIds = {1, 2};
+    hub->selection().selectedFigureIds = {1, 2};
     const Layer before = layer();
     FigureFx blur = figureFx(FigureFx::Blur);
     blur.enabled = false;
@@ -112,8 +112,8 @@ TEST_F(FxCommands, FigureStackSetGivesEachSelectedFigureItsClipsInOneUndoStep) {
 
 TEST_F(FxCommands, PropertyEditOfAKeyedFigureIsOneUndoStep) {
     keyedGlowFigures();
-    director->selection().selectedFigureIds = {1};
-    director->setPlayheadFrame(5, true, false);
+    hub->selection().selectedFigureIds = {1};
+    hub->setPlayheadFrame(5, true, false);
     const Layer before = layer();
     const std::size_t entries = undo->undoEntries().size();
     FigureFx edited = fx().figureFxStackAtPlayhead(1).at(0);
@@ -137,7 +137,7 @@ TEST_F(FxCommands, PropertyEditOfAKeyedFigureIsOneUndoStep) {
 
 TEST_F(FxCommands, AnimateTogglesKeysAndStepsBetweenThem) {
     keyedGlowFigures();
-    director->selection().selectedFigureIds = {1};
+    hub->selection().selectedFigureIds = {1};
     const std::size_t entries = undo->undoEntries().size();
     fx().toggleFigureFxPropertyAnimated(0, "GlowStrength");
     EXPECT_EQ(undo->undoEntries().size(), entries) << "an id the catalogue lacks changes nothing";
@@ -145,7 +145,7 @@ TEST_F(FxCommands, AnimateTogglesKeysAndStepsBetweenThem) {
     EXPECT_FALSE(layer().frames.at(0).findFigure(1)->fxStack.empty());
 
     // The key button of a static property animates it with one key.
-    director->setPlayheadFrame(10, true, false);
+    hub->setPlayheadFrame(10, true, false);
     fx().toggleFigureFxPropertyKey(0, "glowStrength");
     const FxProperty* track = fx().figureFxPropertyAt(0, "glowStrength");
     ASSERT_NE(track, nullptr);
@@ -155,24 +155,24 @@ TEST_F(FxCommands, AnimateTogglesKeysAndStepsBetweenThem) {
     EXPECT_DOUBLE_EQ(track->keys[0].value.number, 3.0);
 
     for (const int frame : {15, 20}) {
-        director->setPlayheadFrame(frame, true, false);
+        hub->setPlayheadFrame(frame, true, false);
         fx().toggleFigureFxPropertyKey(0, "glowStrength");
     }
     EXPECT_EQ(fx().figureFxPropertyAt(0, "glowStrength")->keys.size(), 3u);
-    director->setPlayheadFrame(15, true, false);
+    hub->setPlayheadFrame(15, true, false);
     fx().gotoFigureFxPropertyKey(0, "glowStrength", -1);
-    EXPECT_EQ(director->playback().playhead, 10);
-    director->setPlayheadFrame(15, true, false);
+    EXPECT_EQ(hub->playback().playhead, 10);
+    hub->setPlayheadFrame(15, true, false);
     fx().gotoFigureFxPropertyKey(0, "glowStrength", 1);
-    EXPECT_EQ(director->playback().playhead, 20);
+    EXPECT_EQ(hub->playback().playhead, 20);
     fx().gotoFigureFxPropertyKey(0, "glowStrength", 1);
-    EXPECT_EQ(director->playback().playhead, 20) << "no key after the last";
+    EXPECT_EQ(hub->playback().playhead, 20) << "no key after the last";
 
     // Toggling the key at the playhead removes it; animation off keeps the
     // value shown there.
     fx().toggleFigureFxPropertyKey(0, "glowStrength");
     EXPECT_EQ(fx().figureFxPropertyAt(0, "glowStrength")->keys.size(), 2u);
-    director->setPlayheadFrame(12, true, false);
+    hub->setPlayheadFrame(12, true, false);
     fx().toggleFigureFxPropertyAnimated(0, "glowStrength");
     track = fx().figureFxPropertyAt(0, "glowStrength");
     EXPECT_FALSE(track->animated);
@@ -185,7 +185,7 @@ TEST_F(FxCommands, OpacityDragIsOneUndoEntry) {
     key.stack = {figureFx(FigureFx::Glow)};
     key.stackOpacity = 0.5;
     layer().fxKeys[0] = key;
-    director->setPlayheadFrame(4, true, false);
+    hub->setPlayheadFrame(4, true, false);
     const auto keysBefore = layer().fxKeys;
     const std::size_t entries = undo->undoEntries().size();
 
@@ -227,31 +227,31 @@ TEST_F(FxCommands, LayerStateTakesClipsAndTweensTheOpacity) {
     glow.layer = 0;
     layer().fxClips = {glow};
 
-    const LayerFxResolved at7 = director->layerCommands().getResolvedLayerFxState(7, 0);
+    const LayerFxResolved at7 = hub->layerCommands().getResolvedLayerFxState(7, 0);
     ASSERT_EQ(at7.stack.size(), 1u);
     EXPECT_EQ(at7.stack[0].kind, FigureFx::Glow);
     const double p = FrameService::getTweenProgress(10, 5, Linear, 2);
     EXPECT_DOUBLE_EQ(at7.stackOpacity, 0.2 + 0.8 * p);
 
-    const LayerFxResolved at1 = director->layerCommands().getResolvedLayerFxState(1, 0);
+    const LayerFxResolved at1 = hub->layerCommands().getResolvedLayerFxState(1, 0);
     EXPECT_EQ(at1.stack.size(), 1u) << "clips hold before any key";
     EXPECT_DOUBLE_EQ(at1.stackOpacity, 1.0);
     layer().fxClips.clear();
-    const LayerFxResolved keyed = director->layerCommands().getResolvedLayerFxState(1, 0);
+    const LayerFxResolved keyed = hub->layerCommands().getResolvedLayerFxState(1, 0);
     EXPECT_TRUE(keyed.stack.empty());
     EXPECT_DOUBLE_EQ(keyed.stackOpacity, 1.0);
-    EXPECT_TRUE(director->layerCommands().getResolvedLayerFxState(1, 7).stack.empty());
+    EXPECT_TRUE(hub->layerCommands().getResolvedLayerFxState(1, 7).stack.empty());
 }
 
 TEST_F(FxCommands, LayerAndSceneCommandsWaitWhileAClipIsEdited) {
     setKeys(layer(), {0});
     layer().fxKeys[0].stack = {figureFx(FigureFx::Glow)};
-    director->clips().clipEditActive = true;
+    hub->clips().clipEditActive = true;
     fx().toggleLayerFxPropertyAnimated(0, "glowStrength");
     fx().addSceneFxEntry(sceneFx(SceneFx::Grain));
-    director->clips().clipEditActive = false;
+    hub->clips().clipEditActive = false;
     EXPECT_TRUE(layer().fxClips.empty());
-    EXPECT_TRUE(director->propKeyframes.sceneFxClips.empty());
+    EXPECT_TRUE(hub->propKeyframes.sceneFxClips.empty());
 
     fx().toggleLayerFxPropertyAnimated(0, "glowStrength");
     EXPECT_EQ(layer().fxClips.size(), 1u);
@@ -278,7 +278,7 @@ FxClip sceneClipWithKeys(int id, std::initializer_list<int> frames) {
 } // namespace
 
 TEST_F(FxCommands, RetimeAndDeleteOfClipKeysRoundTripThroughUndo) {
-    PropKeyframes& keys = director->propKeyframes;
+    PropKeyframes& keys = hub->propKeyframes;
     keys.sceneFxClips = {sceneClipWithKeys(1, {5, 9, 12})};
     const auto original = keys.sceneFxClips;
 
@@ -297,7 +297,7 @@ TEST_F(FxCommands, RetimeAndDeleteOfClipKeysRoundTripThroughUndo) {
     cell.row = -1;
     cell.frame = 12;
     cell.fxClipId = 1;
-    director->selection().timelineSelection = cell;
+    hub->selection().timelineSelection = cell;
     fx().deleteFxTimelineKeys();
     EXPECT_EQ(keys.sceneFxClips[0].findProp("grainStrength")->keys.size(), 1u);
 
@@ -307,7 +307,7 @@ TEST_F(FxCommands, RetimeAndDeleteOfClipKeysRoundTripThroughUndo) {
 }
 
 TEST_F(FxCommands, TrimsClampAndTheirPressUndoesAKeyedConversion) {
-    PropKeyframes& keys = director->propKeyframes;
+    PropKeyframes& keys = hub->propKeyframes;
     keys.sceneFxKeys[0] = {sceneFx(SceneFx::Grain), sceneFx(SceneFx::Particles, 2)};
     keys.sceneFxKeys[8] = {sceneFx(SceneFx::Grain)};
     const auto keysBefore = keys.sceneFxKeys;
@@ -364,7 +364,7 @@ TEST_F(FxCommands, LayerKeyDeleteAndClipTrimUndo) {
     cell.kind = TimelineRowSelection::LayerFxKey;
     cell.row = 0;
     cell.frame = 6;
-    director->selection().timelineSelection = cell;
+    hub->selection().timelineSelection = cell;
     fx().clearLayerFxFrame();
     EXPECT_FALSE(layer().fxKeys.contains(6));
     undo->undoIt();
@@ -372,7 +372,7 @@ TEST_F(FxCommands, LayerKeyDeleteAndClipTrimUndo) {
 }
 
 TEST_F(FxCommands, EmitterEditsLandInTheirOwnersOnceEach) {
-    PropKeyframes& keys = director->propKeyframes;
+    PropKeyframes& keys = hub->propKeyframes;
     SceneFx seven = sceneFx(SceneFx::Particles, 7);
     keys.sceneFxKeys[0] = {seven};
     keys.sceneFxKeys[10] = {sceneFx(SceneFx::Light, 3)};
@@ -380,7 +380,7 @@ TEST_F(FxCommands, EmitterEditsLandInTheirOwnersOnceEach) {
     edited.particlePosX = 0.25;
 
     // Frames 3 and 12 both lead to the key at 0: written and recorded once.
-    director->selection().selectedFrames = {3, 12};
+    hub->selection().selectedFrames = {3, 12};
     const std::size_t entries = undo->undoEntries().size();
     fx().applyParticleEmitterEdit(edited);
     EXPECT_EQ(undo->undoEntries().size(), entries + 1);
@@ -392,20 +392,20 @@ TEST_F(FxCommands, EmitterEditsLandInTheirOwnersOnceEach) {
     EXPECT_DOUBLE_EQ(keys.sceneFxKeys.at(0)[0].particlePosX, seven.particlePosX);
 
     // A new emitter written into a key that owns another keeps both.
-    director->selection().selectedFrames = {0};
-    director->setPlayheadFrame(10, true, false);
+    hub->selection().selectedFrames = {0};
+    hub->setPlayheadFrame(10, true, false);
     SceneFx nine = sceneFx(SceneFx::Particles, 9);
     nine.particleStartFrame = 20; // owned by no key at or before 10
     keys.sceneFxKeys[20] = {nine};
     nine.particlePosY = 0.5;
     fx().applyParticleEmitterEdit(nine);
-    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(10), (std::vector<int>{3, 9}));
-    EXPECT_TRUE(director->timelineCells().emittersOwnedByFxKeyframe(11).empty());
-    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(20), std::vector<int>{9});
+    EXPECT_EQ(hub->timelineCells().emittersOwnedByFxKeyframe(10), (std::vector<int>{3, 9}));
+    EXPECT_TRUE(hub->timelineCells().emittersOwnedByFxKeyframe(11).empty());
+    EXPECT_EQ(hub->timelineCells().emittersOwnedByFxKeyframe(20), std::vector<int>{9});
 }
 
 TEST_F(FxCommands, EmitterTrimsClampAndRecordOnlyChanges) {
-    PropKeyframes& keys = director->propKeyframes;
+    PropKeyframes& keys = hub->propKeyframes;
     keys.sceneFxKeys[2] = {sceneFx(SceneFx::Particles, 4)};
     const PropKeyframeFrameSnapshot atPress = keys.keysAt(2);
     struct Case {
@@ -432,20 +432,20 @@ TEST_F(FxCommands, EmitterTrimsClampAndRecordOnlyChanges) {
 }
 
 TEST_F(FxCommands, SceneStackSetNeitherAddsNorDropsEmitters) {
-    PropKeyframes& keys = director->propKeyframes;
+    PropKeyframes& keys = hub->propKeyframes;
     keys.sceneFxKeys[0] = {sceneFx(SceneFx::Particles, 1), sceneFx(SceneFx::Light, 2)};
     keys.sceneFxKeys[5] = {sceneFx(SceneFx::Particles, 6)};
     // Emitter 2 left out, emitter 6 belongs to the key at 5.
     fx().sceneFxStackSet(
         {sceneFx(SceneFx::Grain), sceneFx(SceneFx::Particles, 1), sceneFx(SceneFx::Particles, 6)});
-    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(hub->timelineCells().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
     EXPECT_EQ(keys.sceneFxClips.size(), 1u);
     undo->undoIt();
     EXPECT_TRUE(keys.sceneFxClips.empty());
-    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(hub->timelineCells().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
 
     // Removing an emitter owned only after the playhead removes nothing.
-    director->setPlayheadFrame(2, true, false);
+    hub->setPlayheadFrame(2, true, false);
     const auto before = keys.sceneFxKeys;
     fx().removeSceneFxEntry(2); // the resolved stack lists 1, 2 and 6
     EXPECT_EQ(keys.sceneFxKeys, before);

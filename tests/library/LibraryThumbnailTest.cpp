@@ -124,15 +124,14 @@ TEST_F(LibraryThumbnail, ThePanelShowsTheCoverElseTheStoredThumbnail) {
 // An item written without any picture is read whole, and the panel draws its
 // first frame as the icon.
 TEST_F(LibraryThumbnail, AnItemWithoutAPictureShowsItsFirstFrameDrawn) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     Frame frame;
-    Figure figure = director->utilities->buildDefaultFigure();
+    Figure figure = hub->utilities->buildDefaultFigure();
     figure.id = 7;
     frame.figures.push_back(figure);
     const QString path = QDir(user).filePath(QStringLiteral("plain.vxlib"));
     QDir().mkpath(user);
-    ASSERT_TRUE(
-        director->projectFiles().saveItemToFile({frame, frame}, {}, {}, {}, path, QImage(), {}));
+    ASSERT_TRUE(hub->projectFiles().saveItemToFile({frame, frame}, {}, {}, {}, path, QImage(), {}));
     ASSERT_TRUE(readProjectCover(path).isNull());
     ASSERT_TRUE(readLibraryItemThumbnail(path).isNull());
 

@@ -34,7 +34,7 @@ protected:
         ImageGroup group;
         group.groupId = groupId;
         group.imageIds = {1, 2, 3, 4, 5};
-        director->imageGroups = {group};
+        hub->imageGroups = {group};
         clipId = addSound(10, 12);
         selection.valid = true;
         selection.layerIndex = 0;
@@ -46,22 +46,22 @@ protected:
     }
 
     void setLayerKeys(std::initializer_list<int> keys, const Figure& figure) {
-        Layer& layer = director->layers[0];
+        Layer& layer = hub->layers[0];
         layer.frames.clear();
         for (const int key : keys)
             layer.frames[key] = makeFrame({figure});
     }
 
     int addSound(int start, int frames, const QString& file = QStringLiteral("voice.wav")) {
-        director->sound().cacheSoundTrack(file, silentFrames(frames, director->fps));
+        hub->sound().cacheSoundTrack(file, silentFrames(frames, hub->fps));
         SoundKey key;
         key.soundFile = file;
-        return director->soundClips.addClip(start, key);
+        return hub->soundClips.addClip(start, key);
     }
 
     std::vector<int> keys() const {
         std::vector<int> keys;
-        for (const auto& [key, frame] : director->layers[0].frames)
+        for (const auto& [key, frame] : hub->layers[0].frames)
             keys.push_back(key);
         return keys;
     }
@@ -69,7 +69,7 @@ protected:
     // The image the segment shows from a key on: the key's clip change, or
     // the segment on a full key.
     int imageAt(int key) const {
-        const Frame& frame = director->layers[0].frames.at(key);
+        const Frame& frame = hub->layers[0].frames.at(key);
         if (frame.clipOnlyChange) {
             const ClipChange* change = frame.clipChangeFor(figureId, segmentId);
             return change ? change->imageIndex : -100;
@@ -80,8 +80,8 @@ protected:
     bool apply(const QList<MouthCue>& cues, const QHash<QString, int>& map, int from = 0) {
         error.clear();
         report.clear();
-        return director->lipSync().applyLipSyncToShapes(selection, cues, &map, clipId, from, &error,
-                                                        &report);
+        return hub->lipSync().applyLipSyncToShapes(selection, cues, &map, clipId, from, &error,
+                                                   &report);
     }
 
     const QList<MouthCue> cues{{1, "rest"}, {5, "AI"}, {9, "etc"}, {13, "rest"}};
@@ -93,8 +93,8 @@ protected:
 };
 
 TEST_F(LipSyncApplyTest, CuesBecomeKeysOfTheSoundsFramesInOneUndoStep) {
-    ASSERT_EQ(director->sound().soundClipFrameCount(clipId), 12);
-    const std::string before = describeScene(*director);
+    ASSERT_EQ(hub->sound().soundClipFrameCount(clipId), 12);
+    const std::string before = describeScene(*hub);
     ASSERT_TRUE(apply(cues, map)) << error.toStdString();
     // Frames 1, 5, 9 and 13 of the cue file's 12 frames fall on 10, 14, 18
     // and 22; the last one ends the sound and writes nothing.
@@ -111,7 +111,7 @@ TEST_F(LipSyncApplyTest, CuesBecomeKeysOfTheSoundsFramesInOneUndoStep) {
     EXPECT_TRUE(report.contains("  abs 14 (display 15) index 3\n"));
 
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
     EXPECT_EQ(keys(), (std::vector<int>{0, 30}));
     EXPECT_EQ(imageAt(0), 4);
 }
@@ -150,10 +150,10 @@ TEST_F(LipSyncApplyTest, EdgesOfTheCueTimeline) {
     undo->undoIt();
 
     // After the layer's last full key the last full key itself changes.
-    Figure figure = director->layers[0].frames.at(0).figures.front();
+    Figure figure = hub->layers[0].frames.at(0).figures.front();
     setLayerKeys({0}, figure);
-    director->layers[0].frames[25].clipOnlyChange = true;
-    director->layers[0].frames[25].setClipFrame(figureId, 99, ClipChange::NotRecorded, 1);
+    hub->layers[0].frames[25].clipOnlyChange = true;
+    hub->layers[0].frames[25].setClipFrame(figureId, 99, ClipChange::NotRecorded, 1);
     clipId = addSound(0, 12, "late.wav");
     ASSERT_TRUE(apply({{1, "ai"}, {13, "rest"}}, map, 5));
     EXPECT_EQ(imageAt(0), 3);
@@ -167,23 +167,22 @@ TEST_F(LipSyncApplyTest, ClipSegmentsGetClipFrames) {
     selection.isImageGroup = false;
     selection.groupId = 40;
     ASSERT_TRUE(apply(cues, map));
-    const ClipChange* change = director->layers[0].frames.at(14).clipChangeFor(figureId, segmentId);
+    const ClipChange* change = hub->layers[0].frames.at(14).clipChangeFor(figureId, segmentId);
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(change->groupFrame, 3);
     EXPECT_EQ(change->imageIndex, ClipChange::NotRecorded);
-    EXPECT_EQ(
-        director->layers[0].frames.at(0).figureById(figureId).segmentById(segmentId).segGroupFrame,
-        0);
+    EXPECT_EQ(hub->layers[0].frames.at(0).figureById(figureId).segmentById(segmentId).segGroupFrame,
+              0);
 }
 
 TEST_F(LipSyncApplyTest, RefusalsChangeNothing) {
     // An older run's change on the segment, inside the sound.
-    director->layers[0].frames[12].clipOnlyChange = true;
-    director->layers[0].frames[12].setClipFrame(figureId, segmentId, ClipChange::NotRecorded, 1);
+    hub->layers[0].frames[12].clipOnlyChange = true;
+    hub->layers[0].frames[12].setClipFrame(figureId, segmentId, ClipChange::NotRecorded, 1);
     const auto undoDepth = undo->revision();
 
     ClipSelectionContext invalid;
-    EXPECT_FALSE(director->lipSync().applyLipSyncToShapes(invalid, cues, &map, clipId, 0, &error));
+    EXPECT_FALSE(hub->lipSync().applyLipSyncToShapes(invalid, cues, &map, clipId, 0, &error));
     EXPECT_EQ(error, "Select a segment with images or a clip.");
     EXPECT_FALSE(apply({{1, "ai"}}, map));
     EXPECT_EQ(error, "Rhubarb produced no usable mouth cues.");
@@ -206,13 +205,13 @@ TEST_F(LipSyncApplyTest, RefusalsChangeNothing) {
 
     // The layer ends inside the sound and its key lacks the figure: nothing
     // is written, and the change cleared first comes back.
-    Layer& layer = director->layers[0];
+    Layer& layer = hub->layers[0];
     layer.frames.erase(30);
     layer.frames.at(0).figures.clear();
-    const std::string withoutFigure = describeScene(*director);
+    const std::string withoutFigure = describeScene(*hub);
     EXPECT_FALSE(apply(cues, map));
     EXPECT_EQ(error, "Could not write lip sync frames onto the selected segment.");
-    EXPECT_EQ(describeScene(*director), withoutFigure);
+    EXPECT_EQ(describeScene(*hub), withoutFigure);
     ASSERT_TRUE(layer.frames.contains(12));
     EXPECT_EQ(imageAt(12), 1);
     EXPECT_EQ(undo->revision(), undoDepth);
@@ -229,8 +228,8 @@ TEST_F(LipSyncApplyTest, MorphWeightsFollowTheCues) {
     drawing.morphChannels = {mouth};
     clip.clipLayers.resize(1);
     clip.clipLayers[0].frames[0] = drawing;
-    director->groups = {clip};
-    LipSyncService& lipSync = director->lipSync();
+    hub->groups = {clip};
+    LipSyncService& lipSync = hub->lipSync();
     EXPECT_DOUBLE_EQ(lipSync.morphChannelValueForAmount(40, "Mouth", 0.5), 0.6);
     EXPECT_DOUBLE_EQ(lipSync.morphChannelValueForAmount(40, "Mouth", -0.5), 0.2);
     EXPECT_DOUBLE_EQ(lipSync.morphChannelValueForAmount(40, "Lips", 0.5), 0.5);
@@ -251,7 +250,7 @@ TEST_F(LipSyncApplyTest, MorphWeightsFollowTheCues) {
     // Held values: each one lasts to the frame before the next cue.
     EXPECT_EQ(keys(), (std::vector<int>{0, 10, 13, 14, 17, 18, 30}));
     const auto weightAt = [&](int key) {
-        const Frame& frame = director->layers[0].frames.at(key);
+        const Frame& frame = hub->layers[0].frames.at(key);
         if (frame.clipOnlyChange)
             return frame.clipChangeFor(figureId, segmentId)->morphWeights.value("Mouth", -1);
         return frame.figureById(figureId).segmentById(segmentId).morphWeights.value("Mouth", -1);
@@ -265,7 +264,7 @@ TEST_F(LipSyncApplyTest, MorphWeightsFollowTheCues) {
     EXPECT_EQ(keys(), (std::vector<int>{0, 30}));
 
     // Amounts without hold: the key between two cues gets the blend.
-    director->layers[0].frames[12] = director->layers[0].frames.at(0);
+    hub->layers[0].frames[12] = hub->layers[0].frames.at(0);
     ASSERT_TRUE(lipSync.applyLipSyncToMorph(selection, cues, &values, "Mouth", clipId, 0, false,
                                             false, &error));
     EXPECT_DOUBLE_EQ(weightAt(10), 0.2);
@@ -275,13 +274,13 @@ TEST_F(LipSyncApplyTest, MorphWeightsFollowTheCues) {
 
 TEST_F(LipSyncApplyTest, WritingHelpersRefuseWhatTheyCannotReach) {
     EXPECT_FALSE(writeDrawingIndexAt(nullptr, 0, 5, figureId, segmentId, 1, true));
-    EXPECT_FALSE(writeDrawingIndexAt(director, 4, 5, figureId, segmentId, 1, true));
-    EXPECT_FALSE(writeDrawingIndexAt(director, 0, -1, figureId, segmentId, 1, true));
-    EXPECT_FALSE(writeDrawingIndexAt(director, 0, 31, figureId, segmentId, 1, true));
-    EXPECT_FALSE(writeMorphWeightAt(director, 0, 5, figureId, segmentId, QString(), 1.0));
-    EXPECT_FALSE(writeDrawingIndexAt(director, 0, 0, figureId, 77, 1, true));
+    EXPECT_FALSE(writeDrawingIndexAt(hub, 4, 5, figureId, segmentId, 1, true));
+    EXPECT_FALSE(writeDrawingIndexAt(hub, 0, -1, figureId, segmentId, 1, true));
+    EXPECT_FALSE(writeDrawingIndexAt(hub, 0, 31, figureId, segmentId, 1, true));
+    EXPECT_FALSE(writeMorphWeightAt(hub, 0, 5, figureId, segmentId, QString(), 1.0));
+    EXPECT_FALSE(writeDrawingIndexAt(hub, 0, 0, figureId, 77, 1, true));
     clearSegmentClipChanges(nullptr, 0, figureId, segmentId, 0, 10);
-    clearSegmentClipChanges(director, 0, figureId, segmentId, 10, 10);
+    clearSegmentClipChanges(hub, 0, figureId, segmentId, 10, 10);
     EXPECT_EQ(keys(), (std::vector<int>{0, 30}));
 }
 
@@ -294,16 +293,16 @@ TEST_F(LipSyncApplyTest, TheWavHoldsTheTrimmedSoundAtNormalSpeed) {
         ramp.push_back(i << 12);
         ramp.push_back(i << 12);
     }
-    director->sound().cacheSoundTrack("ramp.wav", makeWorkingTrack(ramp));
+    hub->sound().cacheSoundTrack("ramp.wav", makeWorkingTrack(ramp));
     SoundKey key;
     key.soundFile = "ramp.wav";
     key.trimStart = 250;
     key.trimEnd = 750;
     key.speed = 200;
-    const int trimmed = director->soundClips.addClip(0, key);
+    const int trimmed = hub->soundClips.addClip(0, key);
     const QString path = dir.filePath("deep/folder/temp.wav");
     QString error;
-    ASSERT_TRUE(director->lipSync().writeLipSyncWav(trimmed, path, &error)) << error.toStdString();
+    ASSERT_TRUE(hub->lipSync().writeLipSyncWav(trimmed, path, &error)) << error.toStdString();
     const auto written = TSoundTrackReaderWav(path).load();
     ASSERT_TRUE(written);
     EXPECT_EQ(written->sampleRate(), 44100);
@@ -316,25 +315,25 @@ TEST_F(LipSyncApplyTest, TheWavHoldsTheTrimmedSoundAtNormalSpeed) {
 
     key.trimStart = 1500;
     key.trimEnd = 0;
-    const int beyond = director->soundClips.addClip(0, key);
-    EXPECT_FALSE(director->lipSync().writeLipSyncWav(beyond, path, &error));
+    const int beyond = hub->soundClips.addClip(0, key);
+    EXPECT_FALSE(hub->lipSync().writeLipSyncWav(beyond, path, &error));
     EXPECT_EQ(error, "Selected sound has an empty trim range.");
-    EXPECT_FALSE(director->lipSync().writeLipSyncWav(999, path, &error));
+    EXPECT_FALSE(hub->lipSync().writeLipSyncWav(999, path, &error));
     EXPECT_EQ(error, "Selected sound clip is missing.");
     SoundKey missing;
     missing.soundFile = dir.filePath("nothing-here.wav");
-    const int unreadable = director->soundClips.addClip(0, missing);
-    EXPECT_FALSE(director->lipSync().writeLipSyncWav(unreadable, path, &error));
+    const int unreadable = hub->soundClips.addClip(0, missing);
+    EXPECT_FALSE(hub->lipSync().writeLipSyncWav(unreadable, path, &error));
     EXPECT_EQ(error, "Could not load the selected sound.");
 }
 
 TEST_F(LipSyncApplyTest, SoundChoicesStartWithWhatSoundsAtTheFrame) {
-    director->soundClips.clear();
+    hub->soundClips.clear();
     const int c = addSound(50, 10, "c.wav");
     const int a = addSound(90, 20, "a.wav");
     const int b = addSound(120, 5, "b.wav");
-    EXPECT_EQ(director->lipSync().lipSyncSoundClipIds(100), (std::vector<int>{a, b}));
-    EXPECT_EQ(director->lipSync().lipSyncSoundClipIds(-5), (std::vector<int>{c, a, b}));
+    EXPECT_EQ(hub->lipSync().lipSyncSoundClipIds(100), (std::vector<int>{a, b}));
+    EXPECT_EQ(hub->lipSync().lipSyncSoundClipIds(-5), (std::vector<int>{c, a, b}));
 }
 
 TEST_F(LipSyncApplyTest, DrawingNamesAndThumbnails) {
@@ -347,8 +346,8 @@ TEST_F(LipSyncApplyTest, DrawingNamesAndThumbnails) {
     Image captured;
     captured.id = 3;
     captured.captureFileName = "shot_0003.jpg";
-    director->images = {named, captured};
-    LipSyncService& lipSync = director->lipSync();
+    hub->images = {named, captured};
+    LipSyncService& lipSync = hub->lipSync();
     EXPECT_EQ(lipSync.mouthDrawingName(selection, 1), "Mouth_AI.png");
     EXPECT_EQ(lipSync.mouthDrawingName(selection, 2), "shot_0003.jpg");
     EXPECT_EQ(lipSync.mouthDrawingName(selection, 9), QString());
@@ -414,10 +413,10 @@ TEST(MouthTimingTest, ShapesHoldTheirFramesAndChangesBlend) {
 
 TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
     // A bare mouth segment: a picture there would be refused.
-    for (auto& [key, frame] : director->layers[0].frames)
+    for (auto& [key, frame] : hub->layers[0].frames)
         frame.findFigure(figureId)->segments[1].imageGroupId = -1;
-    auto& lipSync = director->lipSync();
-    auto& selected = director->selection();
+    auto& lipSync = hub->lipSync();
+    auto& selected = hub->selection();
     const auto generate = [&](const QList<MouthCue>& list, int from, bool openClosed = false) {
         error.clear();
         return lipSync.applyLipSyncToGeneratedMouth(list, openClosed, clipId, from, 0, MouthLook(),
@@ -430,7 +429,7 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
     EXPECT_FALSE(generate(cues, 0));
     EXPECT_EQ(error, "Select the segment the mouth should be drawn on.");
     // The figure's bound mouth is the target when nothing is picked.
-    director->motion().motionBindings[figureId].mouth = segmentId;
+    hub->motion().motionBindings[figureId].mouth = segmentId;
     int figure = -1;
     int segment = -1;
     ASSERT_TRUE(lipSync.hasGeneratedMouthTarget(&figure, &segment));
@@ -448,46 +447,45 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
 
     // A key of the sound's frames that shows a picture on the mouth stops
     // the whole apply, though the current frame shows none.
-    const LayerKeys bare = director->layers[0].frames;
-    director->layers[0].frames[18] = director->layers[0].frames.at(0);
-    director->layers[0].frames.at(18).findFigure(figureId)->segments[1].imageGroupId = groupId;
+    const LayerKeys bare = hub->layers[0].frames;
+    hub->layers[0].frames[18] = hub->layers[0].frames.at(0);
+    hub->layers[0].frames.at(18).findFigure(figureId)->segments[1].imageGroupId = groupId;
     EXPECT_FALSE(generate(cues, 16));
     EXPECT_TRUE(error.contains("this segment's picture would be replaced")) << error.toStdString();
-    EXPECT_EQ(director->layers[0].frames.at(18).findFigure(figureId)->segments[1].imageGroupId,
-              groupId);
-    director->layers[0].frames = bare;
+    EXPECT_EQ(hub->layers[0].frames.at(18).findFigure(figureId)->segments[1].imageGroupId, groupId);
+    hub->layers[0].frames = bare;
 
-    const std::string before = describeScene(*director);
+    const std::string before = describeScene(*hub);
     ASSERT_TRUE(generate(cues, 16, true)) << error.toStdString();
     // Frames 16..21 of the sound, nothing before the apply-from frame.
     EXPECT_EQ(keys(), (std::vector<int>{0, 16, 17, 18, 19, 20, 21, 30}));
     const auto mouthOf = [&](int key) {
-        return director->layers[0].frames.at(key).figureById(figureId).segmentById(segmentId);
+        return hub->layers[0].frames.at(key).figureById(figureId).segmentById(segmentId);
     };
     EXPECT_FALSE(mouthOf(16).drawingStrokes.empty());
     EXPECT_TRUE(mouthOf(0).drawingStrokes.empty());
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
 
     // The figure missing from every frame: nothing written, the layer as it was.
-    director->motion().motionBindings[figureId].mouth = 99;
+    hub->motion().motionBindings[figureId].mouth = 99;
     EXPECT_FALSE(generate(cues, 0));
     EXPECT_EQ(error, "Could not write the mouth onto the selected figure.");
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
 }
 
 // The undo step holds only the sound's keys: every key of the layer, strokes
 // and all, comes back exactly, over keys it made and keys it redrew.
 TEST_F(LipSyncApplyTest, GeneratedMouthUndoAndRedoRestoreEveryKey) {
-    for (auto& [key, frame] : director->layers[0].frames)
+    for (auto& [key, frame] : hub->layers[0].frames)
         frame.findFigure(figureId)->segments[1].imageGroupId = -1;
-    director->selection().selectedFigureIds = {figureId};
-    director->selection().selectedSegment = segmentId;
+    hub->selection().selectedFigureIds = {figureId};
+    hub->selection().selectedSegment = segmentId;
     const auto generate = [&](int from, bool openClosed) {
-        return director->lipSync().applyLipSyncToGeneratedMouth(cues, openClosed, clipId, from, 0,
-                                                                MouthLook(), 1, &error);
+        return hub->lipSync().applyLipSyncToGeneratedMouth(cues, openClosed, clipId, from, 0,
+                                                           MouthLook(), 1, &error);
     };
-    const LayerKeys& frames = director->layers[0].frames;
+    const LayerKeys& frames = hub->layers[0].frames;
     const LayerKeys before = frames;
     ASSERT_TRUE(generate(0, false)) << error.toStdString();
     const LayerKeys made = frames;
@@ -510,14 +508,14 @@ TEST_F(LipSyncApplyTest, GeneratedMouthUndoAndRedoRestoreEveryKey) {
 // group; the "talk" channel's stop at 1 switches it to drawing 2, and the
 // "wide" channel only lengthens the segment.
 TEST_F(LipSyncApplyTest, MorphStopPicturesShowTheDrawingTheStopSwitchesTo) {
-    director->images.clear();
+    hub->images.clear();
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
     for (int i = 0; i < 3; ++i) {
         Image image;
         image.id = 1 + i;
         image.pixmap = QPixmap(20, 20);
         image.pixmap.fill(colours[i]);
-        director->images.push_back(image);
+        hub->images.push_back(image);
     }
     Group clip;
     clip.id = 40;
@@ -550,17 +548,17 @@ TEST_F(LipSyncApplyTest, MorphStopPicturesShowTheDrawingTheStopSwitchesTo) {
     Layer layer;
     layer.frames[0] = key;
     clip.clipLayers.push_back(layer);
-    director->groups.push_back(clip);
-    Group& stored = director->groups.back();
+    hub->groups.push_back(clip);
+    Group& stored = hub->groups.back();
     const Frame& clipKey = stored.clipLayers.front().frames.at(0);
     const Figure host = makeFigure(figureId, {{1, -1}, {segmentId, 1}});
-    auto& lipSync = director->lipSync();
+    auto& lipSync = hub->lipSync();
 
     EXPECT_TRUE(lipSync.morphStopThumbnail(stored, clipKey, 0, "talk", 1.0, host).isNull())
         << "no canvas";
     Viewer canvas;
-    canvas.director = director;
-    director->viewer = &canvas;
+    canvas.hub = hub;
+    hub->viewer = &canvas;
     const auto middle = [](const QPixmap& picture) {
         return picture.isNull() ? QColor() : picture.toImage().pixelColor(36, 36);
     };
@@ -573,5 +571,5 @@ TEST_F(LipSyncApplyTest, MorphStopPicturesShowTheDrawingTheStopSwitchesTo) {
     const QPixmap drawn = lipSync.morphStopThumbnail(stored, clipKey, 0, "wide", 1.0, host);
     EXPECT_EQ(drawn.size(), QSize(72, 72)) << "a channel that switches nothing draws the clip";
     EXPECT_TRUE(lipSync.morphStopThumbnail(stored, clipKey, 0, "none", 1.0, host).isNull());
-    director->viewer = nullptr;
+    hub->viewer = nullptr;
 }

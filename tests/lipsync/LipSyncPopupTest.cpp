@@ -64,34 +64,34 @@ protected:
         ASSERT_TRUE(tools.isValid());
         Figure figure = makeFigure(figureId, {{1, -1}, {mouthId, 1}});
         figure.segments[1].imageGroupId = groupId;
-        director->layers[0].frames.clear();
-        director->layers[0].frames[0] = makeFrame({figure});
-        director->layers[0].frames[30] = makeFrame({figure});
-        director->selection().selectedFigureIds = {figureId};
-        director->selection().selectedSegment = mouthId;
-        director->lipSync().setRecognizerFolder(tools.path());
-        director->lipSync().setMessageRunner(
+        hub->layers[0].frames.clear();
+        hub->layers[0].frames[0] = makeFrame({figure});
+        hub->layers[0].frames[30] = makeFrame({figure});
+        hub->selection().selectedFigureIds = {figureId};
+        hub->selection().selectedSegment = mouthId;
+        hub->lipSync().setRecognizerFolder(tools.path());
+        hub->lipSync().setMessageRunner(
             [this](const QString& text, const QString& title) { messages << title + ": " + text; });
     }
     void TearDown() override {
-        director->lipSync().setMessageRunner(nullptr);
-        director->lipSync().setRecognizerFolder(QString());
-        director->motion().motionBindings.clear();
+        hub->lipSync().setMessageRunner(nullptr);
+        hub->lipSync().setRecognizerFolder(QString());
+        hub->motion().motionBindings.clear();
         DirectorTest::TearDown();
     }
 
     void setDrawings(const QStringList& names) {
         ImageGroup group;
         group.groupId = groupId;
-        director->images.clear();
+        hub->images.clear();
         for (int i = 0; i < names.size(); ++i) {
             Image image;
             image.id = 100 + i;
             image.sourcePath = QStringLiteral("/art/") + names.at(i);
-            director->images.push_back(image);
+            hub->images.push_back(image);
             group.imageIds.push_back(image.id);
         }
-        director->imageGroups = {group};
+        hub->imageGroups = {group};
     }
     void placeTool() {
         const QString path = QDir(tools.path()).filePath(QStringLiteral("rhubarb"));
@@ -102,23 +102,22 @@ protected:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     int addSound(int start, int frames) {
-        director->sound().cacheSoundTrack(QStringLiteral("voice.wav"),
-                                          silentFrames(frames, director->fps));
+        hub->sound().cacheSoundTrack(QStringLiteral("voice.wav"), silentFrames(frames, hub->fps));
         SoundKey key;
         key.soundFile = QStringLiteral("voice.wav");
-        return director->soundClips.addClip(start, key);
+        return hub->soundClips.addClip(start, key);
     }
     void bindMouth() {
-        director->motion().motionBindings[figureId].figureId = figureId;
-        director->motion().motionBindings[figureId].mouth = mouthId;
+        hub->motion().motionBindings[figureId].figureId = figureId;
+        hub->motion().motionBindings[figureId].mouth = mouthId;
     }
     std::unique_ptr<LipSyncPopup> show(bool fromMenu) {
-        auto popup = std::make_unique<LipSyncPopup>(*director);
+        auto popup = std::make_unique<LipSyncPopup>(*hub);
         popup->setFromMenuCommand(fromMenu);
         popup->show();
         return popup;
     }
-    MouthSetup storedSetup() const { return director->lipSync().mouthSetupOf(true, groupId); }
+    MouthSetup storedSetup() const { return hub->lipSync().mouthSetupOf(true, groupId); }
     static int rowIndex(const LipSyncPopup& popup, const QString& key) {
         for (const LipSyncPopup::ShapeRow& row : popup.shapeRowList())
             if (row.shapeKey == key)
@@ -155,8 +154,8 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     popup.reset();
 
     // No segment selected.
-    director->selection().selectedSegment = -1;
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegment = -1;
+    hub->selection().selectedFigureIds.clear();
     addSound(0, 12);
     placeTool();
     popup = show(true);
@@ -167,7 +166,7 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     popup.reset();
 
     // The set-up of a bound mouth: without a binding there is nothing to set up.
-    director->selection().selectedFigureIds = {figureId};
+    hub->selection().selectedFigureIds = {figureId};
     popup = show(false);
     EXPECT_FALSE(popup->drawingTarget());
     EXPECT_EQ(popup->applyReason->text(), "Choose a segment that has images or a clip.");
@@ -198,12 +197,12 @@ TEST_F(LipSyncPopupTest, ClipSourceWithAStoredMorphSetUpOpensOnItsChannelStops) 
     frame.morphChannels = {wide, jaw};
     layer.frames[0] = frame;
     clip.clipLayers.push_back(layer);
-    director->groups.push_back(clip);
-    for (auto& [number, key] : director->layers[0].frames) {
+    hub->groups.push_back(clip);
+    for (auto& [number, key] : hub->layers[0].frames) {
         key.figures.front().segments[1].imageGroupId = -1;
         key.figures.front().segments[1].segGroupId = clipId;
     }
-    Group& stored = director->groups.back();
+    Group& stored = hub->groups.back();
     stored.mouthSetup.present = true;
     stored.mouthSetup.kind = MouthSetup::MorphChannelStops;
     stored.mouthSetup.morphChannel = QStringLiteral("jaw");
@@ -234,7 +233,7 @@ TEST_F(LipSyncPopupTest, DrawingsAreAssignedByTheirFileNamesAndSavedChoicesWin) 
     setup.present = true;
     setup.kind = MouthSetup::PhonemeDrawings;
     setup.phonemes = {{QStringLiteral("ai"), 1}, {QStringLiteral("o"), -1}};
-    director->lipSync().setMouthSetup(true, groupId, setup);
+    hub->lipSync().setMouthSetup(true, groupId, setup);
     popup = show(true);
     EXPECT_EQ(rowIndex(*popup, "ai"), 1);
     EXPECT_EQ(rowIndex(*popup, "o"), 3) << "a saved -1 leaves the name's drawing";
@@ -278,7 +277,7 @@ TEST_F(LipSyncPopupTest, SteppersCycleThroughOffAndKeysAreCaptured) {
     EXPECT_EQ(key->text(), "…");
     QKeyEvent plain(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(popup.get(), &plain);
-    const auto binding = director->motion().selectedMotionBinding();
+    const auto binding = hub->motion().selectedMotionBinding();
     ASSERT_TRUE(binding);
     ASSERT_EQ(binding->frameKeys.size(), 1u);
     EXPECT_EQ(binding->frameKeys.front().frame, 1);
@@ -287,7 +286,7 @@ TEST_F(LipSyncPopupTest, SteppersCycleThroughOffAndKeysAreCaptured) {
     key->click();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(popup.get(), &escape);
-    EXPECT_TRUE(director->motion().selectedMotionBinding()->frameKeys.empty());
+    EXPECT_TRUE(hub->motion().selectedMotionBinding()->frameKeys.empty());
     EXPECT_EQ(key->text(), "Key");
 }
 
@@ -298,7 +297,7 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     original.present = true;
     original.kind = MouthSetup::RoleDrawings;
     original.roles = {RestMouthRole, OpenMouthRole, 0};
-    director->lipSync().setMouthSetup(true, groupId, original);
+    hub->lipSync().setMouthSetup(true, groupId, original);
 
     auto popup = show(false);
     popup->phonemesButton->click();
@@ -306,47 +305,47 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     popup->generatedButton->click();
     popup->styleCombo->setCurrentIndex(3);
     popup->timingCombo->setCurrentIndex(2);
-    auto binding = director->motion().selectedMotionBinding();
+    auto binding = hub->motion().selectedMotionBinding();
     EXPECT_TRUE(binding->mouthLips);
     EXPECT_EQ(binding->mouthLipStyle, 3);
     EXPECT_FALSE(storedSetup() == original);
     popup->cancelButton->click();
     EXPECT_TRUE(storedSetup() == original);
-    binding = director->motion().selectedMotionBinding();
+    binding = hub->motion().selectedMotionBinding();
     EXPECT_FALSE(binding->mouthLips);
     EXPECT_EQ(binding->mouthLipStyle, 0);
     EXPECT_EQ(binding->mouthHold, 3) << "timing is not part of the restore";
     // Closing the hidden dialog later restores nothing a second time.
-    director->motion().setMouthStyle(5);
+    hub->motion().setMouthStyle(5);
     popup->close();
-    EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLipStyle, 5);
+    EXPECT_EQ(hub->motion().selectedMotionBinding()->mouthLipStyle, 5);
 
     // Closing the window is a Cancel.
     popup = show(false);
     popup->generatedButton->click();
     popup->close();
-    EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLipStyle, 5);
-    EXPECT_FALSE(director->motion().selectedMotionBinding()->mouthLips);
+    EXPECT_EQ(hub->motion().selectedMotionBinding()->mouthLipStyle, 5);
+    EXPECT_FALSE(hub->motion().selectedMotionBinding()->mouthLips);
 
     popup = show(false);
     popup->generatedButton->click();
     popup->applyButton->click();
     EXPECT_EQ(popup->result(), QDialog::Accepted);
     popup->close();
-    EXPECT_TRUE(director->motion().selectedMotionBinding()->mouthLips);
+    EXPECT_TRUE(hub->motion().selectedMotionBinding()->mouthLips);
 
     // A kept drawings set-up turns the live mouth to its drawings; a
     // generated one leaves the mouth's mode as it was.
-    director->motion().setMouthClip(false);
+    hub->motion().setMouthClip(false);
     popup = show(false);
     popup->generatedButton->click();
     popup->applyButton->click();
-    EXPECT_FALSE(director->motion().selectedMotionBinding()->mouthClip);
+    EXPECT_FALSE(hub->motion().selectedMotionBinding()->mouthClip);
     popup = show(false);
     popup->drawingsButton->click();
     popup->applyButton->click();
     EXPECT_EQ(popup->result(), QDialog::Accepted);
-    EXPECT_TRUE(director->motion().selectedMotionBinding()->mouthClip);
+    EXPECT_TRUE(hub->motion().selectedMotionBinding()->mouthClip);
 }
 
 TEST_F(LipSyncPopupTest, ApplyMapsBuildFromRowsRolesAndStops) {
@@ -437,12 +436,12 @@ TEST_F(LipSyncPopupTest, ApplySaysWhatIsMissingAndStaysOpenOnAToolFailure) {
     QFile(QDir(tools.path()).filePath("fail")).open(QIODevice::WriteOnly);
     popup = show(true);
     ASSERT_TRUE(popup->applyButton->isEnabled());
-    const auto before = director->layers[0].frames.size();
+    const auto before = hub->layers[0].frames.size();
     popup->applyButton->click();
     EXPECT_EQ(messages, QStringList{"Lip Sync: No speech found"});
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(popup->applyButton->isEnabled());
-    EXPECT_EQ(director->layers[0].frames.size(), before) << "a failed run writes nothing";
+    EXPECT_EQ(hub->layers[0].frames.size(), before) << "a failed run writes nothing";
 
     // A cancelled run writes nothing; Apply waits for the run to end.
     messages.clear();
@@ -458,7 +457,7 @@ TEST_F(LipSyncPopupTest, ApplySaysWhatIsMissingAndStaysOpenOnAToolFailure) {
     popup->applyButton->click();
     EXPECT_FALSE(applyWhileRunning);
     EXPECT_EQ(messages, QStringList{"Lip Sync: Lip sync was cancelled."});
-    EXPECT_EQ(director->layers[0].frames.size(), before);
+    EXPECT_EQ(hub->layers[0].frames.size(), before);
     EXPECT_TRUE(popup->applyButton->isEnabled());
     QFile::remove(QDir(tools.path()).filePath("hang"));
 
@@ -483,8 +482,8 @@ TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
     placeTool();
     // The bare segment the drawings hang from: a generated mouth would
     // replace the drawings themselves.
-    director->selection().selectedSegment = 1;
-    auto& frames = director->layers[0].frames;
+    hub->selection().selectedSegment = 1;
+    auto& frames = hub->layers[0].frames;
     const std::size_t keysBefore = frames.size();
     auto popup = show(true);
     QTest::mouseClick(popup->generatedButton, Qt::LeftButton);
@@ -614,7 +613,7 @@ TEST_F(LipSyncPopupTest, LookPageShowsEachStylesRowsAndWritesThrough) {
     MouthLook stored = defaultMouthLook(3);
     stored.fillColor = QColor(10, 200, 30);
     stored.smirk = 1.5;
-    director->motion().motionBindings[figureId].mouthLooks[3] = stored;
+    hub->motion().motionBindings[figureId].mouthLooks[3] = stored;
     auto popup = show(false);
     popup->generatedButton->click();
     const auto shown = [&](QWidget* widget) { return widget->isVisibleTo(popup.get()); };
@@ -646,7 +645,7 @@ TEST_F(LipSyncPopupTest, LookPageShowsEachStylesRowsAndWritesThrough) {
     auto* picker = popup->lookColors->fillButton->picker();
     ASSERT_NE(picker, nullptr);
     emit picker->primaryColorChanged(QColor(1, 2, 3));
-    EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLooks[3].fillColor, QColor(1, 2, 3));
+    EXPECT_EQ(hub->motion().selectedMotionBinding()->mouthLooks[3].fillColor, QColor(1, 2, 3));
     picker->closePopup();
     popup->lookColors->fillButton->click();
     EXPECT_EQ(popup->lookColors->fillButton->picker(), picker) << "the picker is made once";

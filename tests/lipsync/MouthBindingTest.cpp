@@ -15,19 +15,19 @@ protected:
         DirectorTest::SetUp();
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 1}});
         figure.segments[1].imageGroupId = 7;
-        director->layers[0].frames.clear();
-        director->layers[0].frames[0] = makeFrame({figure});
+        hub->layers[0].frames.clear();
+        hub->layers[0].frames[0] = makeFrame({figure});
         ImageGroup group;
         group.groupId = 7;
         group.imageIds = {1, 2};
-        director->imageGroups = {group};
-        director->selection().selectedFigureIds = {1};
+        hub->imageGroups = {group};
+        hub->selection().selectedFigureIds = {1};
     }
     void TearDown() override {
         motion().motionBindings.clear();
         DirectorTest::TearDown();
     }
-    MotionService& motion() { return director->motion(); }
+    MotionService& motion() { return hub->motion(); }
     MotionBinding binding() { return *motion().selectedMotionBinding(); }
 };
 
@@ -54,9 +54,9 @@ TEST_F(MouthBindingTest, SettersClampAndActOnlyWhereTheyMay) {
 
 TEST_F(MouthBindingTest, AKeyOrPadBelongsToOneStopOrDrawing) {
     motion().setMorphStopButton(0.5, 9);
-    director->modified = false;
+    hub->modified = false;
     motion().setMorphStopButton(0.5, 9);
-    EXPECT_FALSE(director->modified) << "the same pad on the same stop changes nothing";
+    EXPECT_FALSE(hub->modified) << "the same pad on the same stop changes nothing";
     motion().setMorphStopButton(1.0, 9);
     ASSERT_EQ(binding().mouthButtons.size(), 1u);
     EXPECT_EQ(binding().mouthButtons.front().pos, 1.0);
@@ -75,7 +75,7 @@ TEST_F(MouthBindingTest, AKeyOrPadBelongsToOneStopOrDrawing) {
 }
 
 TEST_F(MouthBindingTest, MouthSetUpContextFollowsTheBoundSegment) {
-    LipSyncService& lipSync = director->lipSync();
+    LipSyncService& lipSync = hub->lipSync();
     EXPECT_FALSE(lipSync.mouthSetupContext().valid) << "no binding";
     motion().motionBindings[1].figureId = 1;
     motion().motionBindings[1].mouth = 2;

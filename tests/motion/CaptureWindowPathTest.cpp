@@ -103,7 +103,7 @@ protected:
 } // namespace
 
 TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("new_zelk")->trigger();
     action("capture_action")->trigger();
     auto* capture = window->findChild<MotionCaptureWindow*>();
@@ -215,29 +215,28 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](const LibraryGalleryItem& card) {
         return card.title == "Side walk";
     }));
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_TRUE(key && !key->figures.empty());
-    director->selection().selectedFigureIds = {key->figures.back().id};
+    hub->selection().selectedFigureIds = {key->figures.back().id};
     const std::size_t beforeApply = Undo::instance()->undoEntries().size();
     ASSERT_TRUE(Hub::instance()->motion().applyMotionLibraryItem(false, builtInActionCount));
     EXPECT_EQ(Undo::instance()->undoEntries().size(), beforeApply + 1);
-    EXPECT_GT(director->layers[std::size_t(director->currentLayer)].frames.size(), 10u);
+    EXPECT_GT(hub->layers[std::size_t(hub->currentLayer)].frames.size(), 10u);
     ASSERT_TRUE(activateAndWait(window.get()));
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), beforeApply);
 
     // "Edit in Timeline" draws a coloured stick from the playhead, one undo.
-    director->playback().playhead = 0;
+    hub->playback().playhead = 0;
     const std::size_t undoSteps = Undo::instance()->undoEntries().size();
     QToolButton* place = childNamed<QToolButton>(capture, "Edit in Timeline");
     ASSERT_TRUE(place);
     QTest::mouseClick(place, Qt::LeftButton);
     EXPECT_EQ(status(capture), "Placed on the timeline.");
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoSteps + 1);
-    const int stick = director->selection().selectedFigureIds.front();
-    const auto& keys = director->layers[std::size_t(director->currentLayer)].frames;
-    const int written = motionFrameCount(saved->duration, director->fps);
+    const int stick = hub->selection().selectedFigureIds.front();
+    const auto& keys = hub->layers[std::size_t(hub->currentLayer)].frames;
+    const int written = motionFrameCount(saved->duration, hub->fps);
     ASSERT_GE(int(keys.size()), written);
     for (int frame = 0; frame < written; ++frame)
         ASSERT_TRUE(keys.count(frame) && keys.at(frame).findFigure(stick)) << frame;
@@ -252,7 +251,7 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     QTest::mouseClick(flip, Qt::LeftButton);
     QTest::mouseClick(place, Qt::LeftButton);
     EXPECT_EQ(status(capture), "Placed on the timeline.");
-    const int flipped = director->selection().selectedFigureIds.front();
+    const int flipped = hub->selection().selectedFigureIds.front();
     const Figure* turned = keys.at(0).findFigure(flipped);
     ASSERT_TRUE(turned);
     const Segment& thigh = turned->segments.front();

@@ -116,9 +116,9 @@ protected:
 
     // The stick figure as the stage shows it at the playhead.
     double shownAngle(int segmentId) {
-        Director* director = Director::instance();
+        Director* hub = Director::instance();
         for (const Figure& figure :
-             director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
+             hub->frames().getFiguresAt(hub->playback().playhead, hub->currentLayer))
             if (const int index = figure.segmentIndex(segmentId); index >= 0)
                 return std::atan2(figure.segments[std::size_t(index)].dy,
                                   figure.segments[std::size_t(index)].dx);
@@ -131,10 +131,9 @@ protected:
 } // namespace
 
 TEST_F(MotionCapturePath, ARaisedArmTurnsTheBoundUpperArmAndWritesNoKey) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     action("new_zelk")->trigger();
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_TRUE(key && !key->figures.empty());
     const Figure stored = key->figures.back();
     const std::size_t undoSteps = Undo::instance()->undoEntries().size();
@@ -182,7 +181,7 @@ TEST_F(MotionCapturePath, ARaisedArmTurnsTheBoundUpperArmAndWritesNoKey) {
 
     QTest::mouseClick(button(panel, "Camera on"), Qt::LeftButton);
     EXPECT_FALSE(Hub::instance()->motion().isMotionCameraOn());
-    key = keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     const Segment after = key->figures.back().segmentById(7);
     const Segment before = stored.segmentById(7);
     EXPECT_EQ(after.dx, before.dx) << "the live pose is never written to the key";
@@ -203,9 +202,7 @@ TEST_F(MotionCapturePath, TheMouthMeterReadsTheTrackedFace) {
     queue(&face);
 
     action("new_zelk")->trigger();
-    Director* director = Director::instance();
-    const Frame* key =
-        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_TRUE(key && !key->figures.empty());
     const Figure& figure = key->figures.back();
     hub->selection().selectedFigureIds = {figure.id};
@@ -248,22 +245,22 @@ TEST_F(MotionCapturePath, TheMouthMeterReadsTheTrackedFace) {
 // A take that runs in time with the scene's soundtrack says so on the
 // status line, with and without a stop frame.
 TEST_F(MotionCapturePath, ATakeInTimeWithTheSceneAudioSaysSo) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     MotionService& motion = Hub::instance()->motion();
-    director->fps = 24;
+    hub->fps = 24;
     // A device that has not played yet holds the take on its first frame.
     auto device = std::make_unique<FakeSoundOutput>();
     device->held = true;
-    director->sound().setSoundOutput(std::move(device));
+    hub->sound().setSoundOutput(std::move(device));
     action("new_zelk")->trigger();
-    Layer& scene = director->layers[std::size_t(director->currentLayer)];
+    Layer& scene = hub->layers[std::size_t(hub->currentLayer)];
     scene.frames[47] = scene.frames.at(0);
     const QTemporaryDir folder;
     const QString wav = folder.filePath(QStringLiteral("beat.wav"));
     ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
         *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 6000))));
-    director->playback().playhead = 0;
-    ASSERT_TRUE(director->sound().setSound(wav));
+    hub->playback().playhead = 0;
+    ASSERT_TRUE(hub->sound().setSound(wav));
 
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
@@ -282,14 +279,14 @@ TEST_F(MotionCapturePath, ATakeInTimeWithTheSceneAudioSaysSo) {
         {0, "Recording in time with the scene audio. Unmapped parts stay as they are."},
     };
     for (const auto& take : takes) {
-        director->playback().playhead = 0;
+        hub->playback().playhead = 0;
         motion.setMotionStopFrame(take.stopFrame);
         QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
         ASSERT_TRUE(motion.isMotionRecording());
         EXPECT_TRUE(motion.isRecordingWithSceneAudio());
         EXPECT_TRUE(QTest::qWaitFor([&] { return statusReads(panel, take.status); }, 5000))
             << take.status;
-        EXPECT_EQ(director->playback().playhead, 1) << "the device has played nothing yet";
+        EXPECT_EQ(hub->playback().playhead, 1) << "the device has played nothing yet";
         if (take.stopFrame > 0) {
             EXPECT_TRUE(panel->grab().save(
                 QDir(pictureFolder()).filePath(QStringLiteral("motion-scene-audio.png"))));
@@ -342,15 +339,15 @@ TEST_F(MotionCapturePath, TheRecordGestureIsTheCaptureWindowsWhileItIsOpen) {
 // from home: every key is made from the one before it, and the move is
 // measured from where the take began, so it does not add up frame by frame.
 TEST_F(MotionCapturePath, AMovingTakeKeepsTheFigureWhereThePerformerStands) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     MotionService& motion = Hub::instance()->motion();
-    director->fps = 24;
+    hub->fps = 24;
     action("new_zelk")->trigger();
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
     const int figureId = motion.motionTargetFigureId();
     const auto locationAt = [&](int frame) {
-        const Layer& layer = director->layers[std::size_t(director->currentLayer)];
+        const Layer& layer = hub->layers[std::size_t(hub->currentLayer)];
         for (const Figure& figure : layer.frames.at(frame).figures)
             if (figure.id == figureId)
                 return figure.location;

@@ -25,7 +25,7 @@ protected:
             Group clip;
             clip.id = id;
             clip.name = QStringLiteral("Clip %1").arg(id);
-            director->groups.push_back(clip);
+            hub->groups.push_back(clip);
         }
         Character character;
         character.id = 1;
@@ -37,9 +37,9 @@ protected:
             character.parts.push_back(part);
         }
         character.activePart = 0;
-        director->characters = {character};
-        director->activeCharacterId = 1;
-        director->activeCharacterPart = 0;
+        hub->characters = {character};
+        hub->activeCharacterId = 1;
+        hub->activeCharacterPart = 0;
         column = std::make_unique<CharacterDesignColumn>();
         column->resize(300, 600);
         column->show();
@@ -62,7 +62,7 @@ protected:
     }
     std::vector<int> partClips() {
         std::vector<int> ids;
-        for (const CharacterPart& part : director->characters[0].parts)
+        for (const CharacterPart& part : hub->characters[0].parts)
             ids.push_back(part.clipId);
         return ids;
     }
@@ -80,8 +80,8 @@ TEST_F(CharacterPanelTest, RowsShowTheLastPartOnTop) {
     ASSERT_EQ(panel()->characterCombo()->count(), 3) << "Hero, a separator, New Character…";
     EXPECT_EQ(panel()->characterCombo()->itemData(2).toInt(), -2);
 
-    director->characters.clear();
-    director->activeCharacterId = -1;
+    hub->characters.clear();
+    hub->activeCharacterId = -1;
     panel()->refresh();
     EXPECT_EQ(panel()->characterCombo()->count(), 1) << "no separator without characters";
     EXPECT_TRUE(panel()->hintLabel()->isVisibleTo(panel()));
@@ -91,18 +91,18 @@ TEST_F(CharacterPanelTest, RowsShowTheLastPartOnTop) {
 TEST_F(CharacterPanelTest, EyeAndLockZonesChangeOnlyTheirFlag) {
     // The active part's eye does nothing.
     mouse(QEvent::MouseButtonPress, rowPoint(2, 8), Qt::LeftButton);
-    EXPECT_TRUE(director->characters[0].parts[0].visible);
+    EXPECT_TRUE(hub->characters[0].parts[0].visible);
     EXPECT_EQ(list()->item(2)->checkState(), Qt::Checked);
     // Another part's eye hides it.
     mouse(QEvent::MouseButtonPress, rowPoint(0, 8), Qt::LeftButton);
-    EXPECT_FALSE(director->characters[0].parts[2].visible);
+    EXPECT_FALSE(hub->characters[0].parts[2].visible);
     // The lock: only the lock changes, not the row or the active part.
     mouse(QEvent::MouseButtonPress, rowPoint(1, 30), Qt::LeftButton);
-    EXPECT_TRUE(director->characters[0].parts[1].locked);
+    EXPECT_TRUE(hub->characters[0].parts[1].locked);
     EXPECT_EQ(list()->item(1)->toolTip(), CharacterPartListWidget::lockedTip());
-    EXPECT_EQ(director->activeCharacterPart, 0);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
     EXPECT_EQ(list()->currentRow(), 2);
-    EXPECT_TRUE(director->characters[0].parts[1].visible);
+    EXPECT_TRUE(hub->characters[0].parts[1].visible);
 }
 
 TEST_F(CharacterPanelTest, DraggingTheTopRowBelowTheBottomMakesItPartZero) {
@@ -119,7 +119,7 @@ TEST_F(CharacterPanelTest, DraggingTheTopRowBelowTheBottomMakesItPartZero) {
     EXPECT_FALSE(list()->isDragging());
     EXPECT_EQ(partClips(), (std::vector<int>{12, 10, 11}));
     // The press made the dragged row's part active; it follows its part.
-    EXPECT_EQ(director->activeCharacterPart, 0);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
 }
 
 TEST_F(CharacterPanelTest, EscapeCancelsADragAndADroppedRowInPlaceEmitsNothing) {
@@ -144,8 +144,8 @@ TEST_F(CharacterPanelTest, BlankNamesAreNeverStored) {
     list()->item(0)->setText(QStringLiteral("   "));
     EXPECT_EQ(list()->item(0)->text(), QStringLiteral("Clip 12"));
     list()->item(0)->setText(QStringLiteral(" Arm "));
-    EXPECT_EQ(director->groups[2].name, QStringLiteral("Arm"));
-    EXPECT_EQ(director->characters[0].parts[2].name, QStringLiteral("Arm"));
+    EXPECT_EQ(hub->groups[2].name, QStringLiteral("Arm"));
+    EXPECT_EQ(hub->characters[0].parts[2].name, QStringLiteral("Arm"));
 }
 
 TEST_F(CharacterPanelTest, ThePickerFollowsTheToolsColour) {
@@ -157,14 +157,14 @@ TEST_F(CharacterPanelTest, ThePickerFollowsTheToolsColour) {
     for (const Case& c :
          {Case{ToolId::ClipHandles, false, false}, Case{ToolId::Eraser, true, false},
           Case{ToolId::Draw, true, true}, Case{ToolId::Edit, false, false}}) {
-        director->tools().activeTool = c.tool;
+        hub->tools().activeTool = c.tool;
         column->syncColorPicker();
         EXPECT_EQ(column->colorPicker()->isVisibleTo(column.get()), c.shown) << c.tool;
         if (c.shown) {
             EXPECT_EQ(column->colorPicker()->isEnabled(), c.enabled) << c.tool;
         }
     }
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }
 
 } // namespace

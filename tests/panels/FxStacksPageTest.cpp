@@ -86,13 +86,13 @@ protected:
         DirectorTest::SetUp();
         Figure figure = makeFigure(1, {{1, -1}});
         figure.fxStack = figureStack({FigureFx::Blur, FigureFx::Glow, FigureFx::Bloom});
-        director->layers.front().frames[0].figures = {figure};
-        director->frames().invalidateCaches();
-        setProperties(*director, &panel);
-        director->selection().selectedFigureIds = {1};
+        hub->layers.front().frames[0].figures = {figure};
+        hub->frames().invalidateCaches();
+        setProperties(*hub, &panel);
+        hub->selection().selectedFigureIds = {1};
         // The page refreshes its stacks while it is shown.
         panel.tabBar->setCurrentIndex(Properties::FxPage);
-        director->updateProperties();
+        hub->updateProperties();
         panel.resize(270, 2000);
         panel.show();
         QCoreApplication::processEvents();
@@ -100,9 +100,7 @@ protected:
     std::vector<FxWidget*> cards() const {
         return cardsOf<FxWidget>(panel.fxStacks()->figureStack());
     }
-    std::vector<int> kinds() const {
-        return kindsOf(director->effects().figureFxStackAtPlayhead(1));
-    }
+    std::vector<int> kinds() const { return kindsOf(hub->effects().figureFxStackAtPlayhead(1)); }
 
     Properties panel;
 };
@@ -189,14 +187,14 @@ TEST_F(FxStacksPageUnit, StackEditsEmitTheWholeStackTopToBottom) {
 }
 
 TEST_F(FxStacksPageUnit, EnergyIsSelectedWhenAddedAndABlurCardClearsTheSelection) {
-    director->layers.front().frames[0].figures = {makeFigure(1, {{1, -1}})};
-    director->selection().selectedFigureIds = {1};
+    hub->layers.front().frames[0].figures = {makeFigure(1, {{1, -1}})};
+    hub->selection().selectedFigureIds = {1};
     page.updateFigureFxStack({}, true);
     page.onAddFigureFxClicked(FigureFx::Blur);
     page.onAddFigureFxClicked(FigureFx::Energy);
-    EXPECT_EQ(director->effects().selectedFigureFxIndex(), 1) << "at the bottom";
+    EXPECT_EQ(hub->effects().selectedFigureFxIndex(), 1) << "at the bottom";
     emit cardsOf<FxWidget>(page.figureStack())[0]->selectRequested();
-    EXPECT_EQ(director->effects().selectedFigureFxIndex(), -1);
+    EXPECT_EQ(hub->effects().selectedFigureFxIndex(), -1);
 }
 
 // Emitters take 0 in an empty scene, then 1 + the highest id on the cards or
@@ -205,11 +203,11 @@ TEST_F(FxStacksPageUnit, SceneAddsNumberEmittersAndMovesEmitTheStack) {
     QSignalSpy added(&page, &FxStacksPage::sceneFxEntryAdded);
     QSignalSpy whole(&page, &FxStacksPage::sceneFxStackChanged);
     page.updateSceneFxStack({});
-    director->playback().playhead = 4;
+    hub->playback().playhead = 4;
     page.onAddSceneFxClicked(SceneFx::Particles);
     page.onAddSceneFxClicked(SceneFx::Grain);
     page.onAddSceneFxClicked(SceneFx::Light);
-    director->propKeyframes.sceneFxKeys[9] = {emitter(SceneFx::Light, 7)};
+    hub->propKeyframes.sceneFxKeys[9] = {emitter(SceneFx::Light, 7)};
     page.onAddSceneFxClicked(SceneFx::Particles);
     page.onAddSceneFxClicked(-1);
     ASSERT_EQ(added.size(), 4);
@@ -233,7 +231,7 @@ TEST_F(FxStacksPageUnit, SceneAddsNumberEmittersAndMovesEmitTheStack) {
 // The question only comes off the frame the system was made at, names that
 // frame counted from 1, and No keeps the card.
 TEST_F(FxStacksPageUnit, RemovingAParticleSystemAsksOnlyOffItsCreationFrame) {
-    director->propKeyframes.sceneFxKeys[2] = {emitter(SceneFx::Particles, 3, 2)};
+    hub->propKeyframes.sceneFxKeys[2] = {emitter(SceneFx::Particles, 3, 2)};
     QStringList asked;
     bool answer = false;
     page.setQuestionRunner([&](QWidget*, const QString& title, const QString& text) {
@@ -243,7 +241,7 @@ TEST_F(FxStacksPageUnit, RemovingAParticleSystemAsksOnlyOffItsCreationFrame) {
     QSignalSpy removed(&page, &FxStacksPage::sceneFxEntryRemoved);
     const auto card = [this] { return cardsOf<SceneFxWidget>(page.sceneStack()).front(); };
 
-    director->playback().playhead = 5;
+    hub->playback().playhead = 5;
     page.updateSceneFxStack({emitter(SceneFx::Particles, 3, 2)});
     emit card()->removeRequested();
     ASSERT_EQ(asked.size(), 1);
@@ -257,7 +255,7 @@ TEST_F(FxStacksPageUnit, RemovingAParticleSystemAsksOnlyOffItsCreationFrame) {
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed.at(0).at(0).toInt(), 0);
 
-    director->playback().playhead = 2;
+    hub->playback().playhead = 2;
     page.updateSceneFxStack({emitter(SceneFx::Particles, 3, 2)});
     emit card()->removeRequested();
     EXPECT_EQ(asked.size(), 2) << "at the creation frame nothing is asked";
@@ -371,16 +369,15 @@ TEST_F(FxStacksPageUnit, TheScopeToggleShowsOnePageAndClipEditsHideThemAll) {
 // The Energy card the canvas edits is marked only for the first selected
 // figure; a canvas edit of a missing index or another kind is ignored.
 TEST_F(FxStacksPageUnit, CanvasEditsMarkAndReloadOnlyTheirEnergyCard) {
-    director->layers.front().frames[0].figures = {makeFigure(1, {{1, -1}}),
-                                                  makeFigure(2, {{1, -1}})};
-    director->selection().selectedFigureIds = {1, 2};
-    director->effects().setSelectedFigureFx(1);
+    hub->layers.front().frames[0].figures = {makeFigure(1, {{1, -1}}), makeFigure(2, {{1, -1}})};
+    hub->selection().selectedFigureIds = {1, 2};
+    hub->effects().setSelectedFigureFx(1);
     page.updateFigureFxStack(figureStack({FigureFx::Blur, FigureFx::Energy}), true);
     const auto cards = cardsOf<FxWidget>(page.figureStack());
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_FALSE(cards[0]->isSelected());
     EXPECT_TRUE(cards[1]->isSelected());
-    director->selection().selectedFigureIds = {2, 1};
+    hub->selection().selectedFigureIds = {2, 1};
     page.markCanvasEditedFigureFx(false);
     EXPECT_FALSE(cards[1]->isSelected()) << "the effect belongs to figure 1";
 
@@ -392,7 +389,7 @@ TEST_F(FxStacksPageUnit, CanvasEditsMarkAndReloadOnlyTheirEnergyCard) {
     page.applyCanvasEditedFigureFx(1, energy);
     EXPECT_DOUBLE_EQ(cards[1]->toFigureFx().auraEnergy, 0.5);
 
-    director->selection().selectedEmitterId = 5;
+    hub->selection().selectedEmitterId = 5;
     page.updateSceneFxStack({emitter(SceneFx::Light, 4), emitter(SceneFx::Particles, 5)});
     const auto scene = cardsOf<SceneFxWidget>(page.sceneStack());
     ASSERT_EQ(scene.size(), 2u);
@@ -408,7 +405,7 @@ TEST_F(FxStacksPageTest, CardsFollowTheStackAndReloadInPlace) {
         EXPECT_TRUE(cards()[i]->keyBarsVisible());
     }
     FxWidget* glow = cards()[1];
-    director->updateProperties();
+    hub->updateProperties();
     EXPECT_EQ(cards()[1], glow) << "the same kinds in the same order reload in place";
 
     // An edit reaches the figure's effect, keeping the entry's own clip.
@@ -416,7 +413,7 @@ TEST_F(FxStacksPageTest, CardsFollowTheStackAndReloadInPlace) {
     SliderEdit* strength = rowSlider(glow, QStringLiteral("Strength"));
     ASSERT_NE(strength, nullptr);
     strength->setValueAndNotify(2.5);
-    std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(1);
+    std::vector<FigureFx> stack = hub->effects().figureFxStackAtPlayhead(1);
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_DOUBLE_EQ(stack[1].glowStrength, 2.5);
     EXPECT_GE(stack[1].clipId, 0);
@@ -426,11 +423,11 @@ TEST_F(FxStacksPageTest, CardsFollowTheStackAndReloadInPlace) {
 
     // A second edit goes to the entry's clip; the clips survive a move.
     strength->setValueAndNotify(3.0);
-    stack = director->effects().figureFxStackAtPlayhead(1);
+    stack = hub->effects().figureFxStackAtPlayhead(1);
     EXPECT_DOUBLE_EQ(stack[1].glowStrength, 3.0);
     const int glowClip = stack[1].clipId;
     emit glow->moveUpRequested();
-    stack = director->effects().figureFxStackAtPlayhead(1);
+    stack = hub->effects().figureFxStackAtPlayhead(1);
     EXPECT_EQ(kinds(), (std::vector<int>{FigureFx::Glow, FigureFx::Blur, FigureFx::Bloom}));
     EXPECT_EQ(stack[0].clipId, glowClip);
     EXPECT_DOUBLE_EQ(stack[0].glowStrength, 3.0);
@@ -458,11 +455,11 @@ TEST_F(FxStacksPageTest, PickerRemoveAndDropEditTheStack) {
     QCoreApplication::processEvents();
     EXPECT_EQ(kinds(), (std::vector<int>{FigureFx::Glow, FigureFx::Bloom, FigureFx::Wave}));
 
-    director->selection().selectedFigureIds.clear();
-    director->updateProperties();
+    hub->selection().selectedFigureIds.clear();
+    hub->updateProperties();
     panel.onAddSceneFxClicked(SceneFx::Grain);
     panel.onAddSceneFxClicked(SceneFx::Particles);
-    const std::vector<SceneFx> scene = director->effects().sceneFxStackAtPlayhead();
+    const std::vector<SceneFx> scene = hub->effects().sceneFxStackAtPlayhead();
     ASSERT_EQ(scene.size(), 2u);
     EXPECT_EQ(cardsOf<SceneFxWidget>(panel.fxStacks()->sceneStack()).size(), 2u);
 }

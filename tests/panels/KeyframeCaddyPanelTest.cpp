@@ -18,13 +18,13 @@ namespace {
 class KeyframeCaddyPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         Group clip;
         clip.id = 5;
         clip.clipLayers.emplace_back();
         for (int k = 0; k < 3; ++k)
             clip.clipLayers.front().frames[k] = Frame();
-        director->groups = {clip};
+        hub->groups = {clip};
         Figure host;
         host.id = 1;
         Segment segment;
@@ -33,21 +33,19 @@ protected:
         segment.setVector(QPointF(0, 50));
         segment.updateAngleAndLength();
         host.segments.push_back(segment);
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.frames[0].figures.push_back(host);
         layer.frames[8] = layer.frames[0];
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = 1;
-        director->selection().selectedSegmentPairs.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = 1;
+        hub->selection().selectedSegmentPairs.clear();
         Undo::instance()->clear();
     }
-    void TearDown() override {
-        director->resetScene(1920, 1080);
-    }
+    void TearDown() override { hub->resetScene(1920, 1080); }
     static QStringList texts(const KeyframeCaddyPanel& panel) {
         QStringList out;
         for (const QToolButton* button : panel.frameButtons())
@@ -61,7 +59,7 @@ protected:
         return -2;
     }
 
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
 };
 
 TEST_F(KeyframeCaddyPanelTest, OffersEveryFrameAndNext) {
@@ -69,7 +67,7 @@ TEST_F(KeyframeCaddyPanelTest, OffersEveryFrameAndNext) {
     EXPECT_EQ(texts(panel), (QStringList{"1", "2", "3", "Next"}));
     EXPECT_EQ(highlighted(panel), -1) << "the segment keeps playing";
 
-    director->selection().selectedSegment = -1;
+    hub->selection().selectedSegment = -1;
     panel.refresh();
     EXPECT_TRUE(panel.frameButtons().empty()) << "nothing to pick";
 }
@@ -77,7 +75,7 @@ TEST_F(KeyframeCaddyPanelTest, OffersEveryFrameAndNext) {
 TEST_F(KeyframeCaddyPanelTest, AClickSetsTheFrameAsOneUndoStep) {
     KeyframeCaddyPanel panel;
     panel.frameButtons()[1]->click();
-    const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
+    const Segment& segment = hub->layers.front().frames.at(0).figures.front().segments.front();
     EXPECT_EQ(segment.segGroupFrame, 1);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), 1u);
     EXPECT_EQ(highlighted(panel), 1) << "the notice refreshes it; the hub holds no link to it";

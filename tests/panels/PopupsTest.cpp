@@ -109,21 +109,21 @@ TEST(TweenPopups, ConfirmedUnchangedTheyGiveTheirDefaults) {
 }
 
 TEST(TweenPopups, TheCustomTweenPreviewKeepsTheSceneProportions) {
-    Director* director = Director::instance();
-    const int savedWidth = director->sceneWidth;
-    const int savedHeight = director->sceneHeight;
+    Director* hub = Director::instance();
+    const int savedWidth = hub->sceneWidth;
+    const int savedHeight = hub->sceneHeight;
     const std::tuple<int, int, QSize> cases[] = {{1920, 1080, QSize(560, 315)},
                                                  {1080, 1920, QSize(202, 360)}};
     for (const auto& [w, h, preview] : cases) {
-        director->sceneWidth = w;
-        director->sceneHeight = h;
-        CustomTweenPopup popup(director);
+        hub->sceneWidth = w;
+        hub->sceneHeight = h;
+        CustomTweenPopup popup(hub);
         EXPECT_EQ(popup.preview->size(), preview) << w << "x" << h;
         emit buttonNamed(popup, QStringLiteral("Insert"))->pressed();
         EXPECT_DOUBLE_EQ(popup.position, 0.5);
     }
-    director->sceneWidth = savedWidth;
-    director->sceneHeight = savedHeight;
+    hub->sceneWidth = savedWidth;
+    hub->sceneHeight = savedHeight;
 
     CustomTweenPopup ends(nullptr);
     for (const int end : {0, 100}) {

@@ -49,9 +49,9 @@ protected:
         still.id = 1;
         still.clipLayers = {Layer()};
         still.clipLayers.front().frames[0] = Frame();
-        director->groups = {clip, still};
+        hub->groups = {clip, still};
 
-        Frame& key = director->layers.front().frames[0];
+        Frame& key = hub->layers.front().frames[0];
         Figure figure = makeFigure(5, {{1, -1}, {3, 1}, {5, 1}, {8, 1}});
         figure.segments[0].segGroupId = 0;
         Segment placeholder;
@@ -61,20 +61,20 @@ protected:
         Figure single = makeFigure(6, {{1, -1}});
         single.segments[0].segGroupId = 1;
         key.figures = {figure, single};
-        setProperties(*director, &panel);
+        setProperties(*hub, &panel);
     }
     void TearDown() override {
-        director->viewer = nullptr;
-        director->groups.clear();
+        hub->viewer = nullptr;
+        hub->groups.clear();
         DirectorTest::TearDown();
     }
     void select(int figure, int segment) {
-        director->selection().selectedFigureIds = {figure};
-        director->selection().selectedSegment = segment;
-        director->updateProperties();
+        hub->selection().selectedFigureIds = {figure};
+        hub->selection().selectedSegment = segment;
+        hub->updateProperties();
     }
     Segment& keySegment(int figure, int segment) {
-        Figure* f = director->layers.front().frames[0].findFigure(figure);
+        Figure* f = hub->layers.front().frames[0].findFigure(figure);
         return f->segments[std::size_t(f->segmentIndex(segment))];
     }
     QStringList targetItems() const {
@@ -136,7 +136,7 @@ TEST_F(PropertiesClipSectionTest, BlendFramesIsOneUndoStepOnlyForClipSegments) {
 
 TEST_F(PropertiesClipSectionTest, TheTargetListSkipsTheShownSegmentAndPlaceholders) {
     QSignalSpy spy(&panel, &Properties::clipTargetChangedSignal);
-    const Figure figure = *director->layers.front().frames[0].findFigure(5);
+    const Figure figure = *hub->layers.front().frames[0].findFigure(5);
     panel.updateClipToParent(true, 8, &figure, 5);
     EXPECT_EQ(targetItems(),
               (QStringList{QStringLiteral("Ancestor"), QStringLiteral("Segment 1"),
@@ -157,8 +157,8 @@ TEST_F(PropertiesClipSectionTest, TheTargetListSkipsTheShownSegmentAndPlaceholde
 TEST_F(PropertiesClipSectionTest, ASecondPickBeforeTheCanvasAnswersIsOneEdit) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
-    const Figure figure = *director->layers.front().frames[0].findFigure(5);
+    hub->viewer = &viewer;
+    const Figure figure = *hub->layers.front().frames[0].findFigure(5);
     panel.updateClipToParent(true, -1, &figure, 5);
     QObject::disconnect(&panel, &Properties::clipTargetChangedSignal, nullptr, nullptr);
     QSignalSpy spy(&panel, &Properties::clipTargetChangedSignal);
@@ -186,7 +186,7 @@ TEST_F(PropertiesClipSectionTest, ASecondPickBeforeTheCanvasAnswersIsOneEdit) {
 }
 
 TEST_F(PropertiesClipSectionTest, MorphRowsShowFourChannelsAndCountTheRest) {
-    Layer& layer = director->groups.front().clipLayers.front();
+    Layer& layer = hub->groups.front().clipLayers.front();
     for (const char* name : {"a", "b", "c", "d"})
         layer.frames[2].morphChannels.push_back(channel(QString::fromLatin1(name), {}));
     Segment& segment = keySegment(5, 1);
@@ -229,10 +229,10 @@ TEST_F(PropertiesClipSectionTest, AMorphDragPreviewsAndItsReleaseIsOneUndoStep) 
     mouse(QEvent::MouseButtonPress, 20, Qt::LeftButton);
     mouse(QEvent::MouseMove, 60, Qt::LeftButton);
     EXPECT_EQ(undo->undoEntries().size(), before) << "a drag only previews";
-    EXPECT_FALSE(director->clipChanges().morphPreview.weights.isEmpty());
+    EXPECT_FALSE(hub->clipChanges().morphPreview.weights.isEmpty());
     mouse(QEvent::MouseButtonRelease, 100, Qt::NoButton);
     EXPECT_EQ(undo->undoEntries().size(), before + 1);
-    EXPECT_TRUE(director->clipChanges().morphPreview.weights.isEmpty());
+    EXPECT_TRUE(hub->clipChanges().morphPreview.weights.isEmpty());
     EXPECT_GT(keySegment(5, 1).morphWeights.value(QStringLiteral("smile")), 0.0);
     EXPECT_EQ(panel.morphRows().front().bar, bar) << "the released bar stays in place";
 }

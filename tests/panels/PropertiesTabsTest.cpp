@@ -34,18 +34,18 @@ class PropertiesTabsTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->soundClips = {};
-        director->explosions.clear();
-        director->propKeyframes.windKeys.clear();
+        hub->soundClips = {};
+        hub->explosions.clear();
+        hub->propKeyframes.windKeys.clear();
         Figure figure = makeFigure(1, {{1, -1}});
         figure.setPhysicsRagdollAmount(0.5);
         figure.setPhysicsBodyType(2);
-        director->layers.front().frames[0].figures = {figure};
-        setProperties(*director, &panel);
+        hub->layers.front().frames[0].figures = {figure};
+        setProperties(*hub, &panel);
     }
     void TearDown() override {
-        director->explosions.clear();
-        director->propKeyframes.windKeys.clear();
+        hub->explosions.clear();
+        hub->propKeyframes.windKeys.clear();
         DirectorTest::TearDown();
     }
     QString writeWav(const QString& name) {
@@ -151,9 +151,9 @@ TEST_F(PropertiesTabsTest, TheRefreshShowsTheCurrentClipAndPlaysWithoutADevice) 
     key.pitch = -3;
     openTab(Properties::SoundPage);
     // The clip starting at the playhead is the current one.
-    director->soundClips.addClip(0, key);
+    hub->soundClips.addClip(0, key);
     QSignalSpy spy(&panel, &Properties::volumeChangedSignal);
-    director->updateProperties();
+    hub->updateProperties();
     EXPECT_EQ(panel.soundNameLabel->text(), QStringLiteral("audio.wav"));
     EXPECT_TRUE(shown(panel.volumeRow));
     EXPECT_DOUBLE_EQ(panel.volumeSlider->editValue(), 40);
@@ -171,16 +171,16 @@ TEST_F(PropertiesTabsTest, ARefreshHeldByTheRulerIsOwedUntilItLetsGo) {
     SoundKey key;
     key.soundFile = projectAssetRef(QStringLiteral("abc"));
     openTab(Properties::SoundPage);
-    director->soundClips.addClip(0, key);
-    director->playback().propertiesHeld = true;
-    director->updateProperties();
+    hub->soundClips.addClip(0, key);
+    hub->playback().propertiesHeld = true;
+    hub->updateProperties();
     EXPECT_NE(panel.soundNameLabel->text(), QStringLiteral("audio.wav"));
-    EXPECT_TRUE(director->playback().propertiesOwed);
+    EXPECT_TRUE(hub->playback().propertiesOwed);
 
-    director->playback().propertiesHeld = false;
-    director->updateProperties();
+    hub->playback().propertiesHeld = false;
+    hub->updateProperties();
     EXPECT_EQ(panel.soundNameLabel->text(), QStringLiteral("audio.wav"));
-    EXPECT_FALSE(director->playback().propertiesOwed);
+    EXPECT_FALSE(hub->playback().propertiesOwed);
 }
 
 TEST_F(PropertiesTabsTest, PhysicsFramesAndRagdollAreClampedAndScaled) {
@@ -205,8 +205,8 @@ TEST_F(PropertiesTabsTest, PhysicsFramesAndRagdollAreClampedAndScaled) {
     ASSERT_EQ(ragdoll.count(), 1);
     EXPECT_DOUBLE_EQ(ragdoll.front().at(0).toDouble(), 0.35);
 
-    director->selection().selectedFigureIds = {1};
-    director->updateProperties();
+    hub->selection().selectedFigureIds = {1};
+    hub->updateProperties();
     EXPECT_TRUE(shown(panel.figurePhysicsSection));
     EXPECT_FALSE(shown(panel.scenePhysicsSection));
     EXPECT_DOUBLE_EQ(panel.ragdollSlider->editValue(), 50);
@@ -230,7 +230,7 @@ TEST_F(PropertiesTabsTest, ThePhysicsModeSwitchesItsRows) {
     EXPECT_TRUE(panel.physicsStartEdit->isEnabled());
     panel.physicsEntireSceneCheck->setChecked(true);
     EXPECT_FALSE(panel.physicsStartEdit->isEnabled());
-    EXPECT_TRUE(director->simulateEntireScene);
+    EXPECT_TRUE(hub->simulateEntireScene);
 }
 
 TEST_F(PropertiesTabsTest, ExplosionsLoadQuietlyAndNewOnesTakeTheShownFrame) {
@@ -248,25 +248,25 @@ TEST_F(PropertiesTabsTest, ExplosionsLoadQuietlyAndNewOnesTakeTheShownFrame) {
     first.power = 2;
     PhysicsExplosion second = first;
     second.id = 6;
-    director->explosions = {first, second, first};
-    director->nextExplosionId = 9;
-    director->updateProperties();
+    hub->explosions = {first, second, first};
+    hub->nextExplosionId = 9;
+    hub->updateProperties();
     ASSERT_EQ(panel.explosionWidgets().size(), 3);
-    director->explosions = {first, second};
-    director->updateProperties();
+    hub->explosions = {first, second};
+    hub->updateProperties();
     ASSERT_EQ(panel.explosionWidgets().size(), 2);
     EXPECT_EQ(panel.explosionWidgets()[1]->title(), QStringLiteral("Explosion 2"));
-    director->updateProperties();
+    hub->updateProperties();
     EXPECT_EQ(emissions, 0) << "loading never emits";
 
-    director->playback().playhead = 7;
+    hub->playback().playhead = 7;
     panel.addExplosionButton->click();
     ASSERT_EQ(emissions, 1);
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received.back().id, 9);
     EXPECT_EQ(received.back().frame, 7);
     EXPECT_TRUE(received.back().frameSet);
-    director->playback().playhead = 0;
+    hub->playback().playhead = 0;
 }
 
 TEST_F(PropertiesTabsTest, TheWindDialReportsItsDragAndTheKeyBarsShareOneKey) {
@@ -289,21 +289,21 @@ TEST_F(PropertiesTabsTest, TheWindDialReportsItsDragAndTheKeyBarsShareOneKey) {
 
     // Animated, then each bar's key button toggles the one key at the playhead.
     ASSERT_EQ(panel.windKeyBars().size(), 3u);
-    director->playback().playhead = 4;
+    hub->playback().playhead = 4;
     panel.windKeyBars()[0]->animateButton->click();
-    director->updateProperties();
-    const std::size_t keys = director->propKeyframes.windKeys.size();
+    hub->updateProperties();
+    const std::size_t keys = hub->propKeyframes.windKeys.size();
     ASSERT_GE(keys, 1u);
     for (FxPropertyKeyBar* bar : panel.windKeyBars()) {
-        const bool had = director->propKeyframes.hasWindKey(4);
+        const bool had = hub->propKeyframes.hasWindKey(4);
         bar->keyButton->click();
-        EXPECT_NE(director->propKeyframes.hasWindKey(4), had);
+        EXPECT_NE(hub->propKeyframes.hasWindKey(4), had);
     }
     angle.clear();
     QSignalSpy strength(&panel, &Properties::windStrengthChanged);
-    director->updateProperties();
+    hub->updateProperties();
     EXPECT_EQ(angle.count() + strength.count(), 0) << "a refresh emits nothing";
-    director->playback().playhead = 0;
+    hub->playback().playhead = 0;
 }
 
 } // namespace

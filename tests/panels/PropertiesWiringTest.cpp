@@ -27,7 +27,7 @@ class PropertiesRefreshTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Frame& key = director->layers.front().frames[0];
+        Frame& key = hub->layers.front().frames[0];
         Figure limbs = makeFigure(1, {{1, -1}, {2, 1}});
         limbs.location = QPointF(40, 25);
         limbs.color = QColor(10, 20, 30);
@@ -44,12 +44,12 @@ protected:
         Figure clip = makeFigure(5, {{1, -1}});
         clip.segments[0].segGroupId = 0;
         key.figures = {limbs, text, shape, drawn, clip};
-        setProperties(*director, &panel);
+        setProperties(*hub, &panel);
     }
     void select(std::vector<int> figures, int segment = -1) {
-        director->selection().selectedFigureIds = std::move(figures);
-        director->selection().selectedSegment = segment;
-        director->updateProperties();
+        hub->selection().selectedFigureIds = std::move(figures);
+        hub->selection().selectedSegment = segment;
+        hub->updateProperties();
     }
     bool shown(const QWidget* widget) const { return widget->isVisibleTo(&panel); }
 
@@ -89,20 +89,20 @@ TEST_F(PropertiesRefreshTest, RefreshesNeverComeBackAsEdits) {
         EXPECT_TRUE(shown(c.expected)) << c.name;
     }
     // A drawing stroke, and a multi-segment selection of limbs.
-    director->selection().selectedFigureIds = {4};
-    director->canvasInput().activeDrawingStrokeSegment = 1;
-    director->canvasInput().activeDrawingStrokeIndex = 0;
-    director->updateProperties();
+    hub->selection().selectedFigureIds = {4};
+    hub->canvasInput().activeDrawingStrokeSegment = 1;
+    hub->canvasInput().activeDrawingStrokeIndex = 0;
+    hub->updateProperties();
     EXPECT_TRUE(shown(panel.closedCheck));
     EXPECT_TRUE(panel.drawingStrokeMode);
     EXPECT_DOUBLE_EQ(panel.thicknessSlider->editValue(), 3.0);
-    director->canvasInput().activeDrawingStrokeIndex = -1;
-    director->selection().selectedFigureIds.clear();
-    director->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
-    director->updateProperties();
+    hub->canvasInput().activeDrawingStrokeIndex = -1;
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
+    hub->updateProperties();
     EXPECT_TRUE(shown(panel.lengthEdit));
     EXPECT_EQ(panel.thicknessLabel->text(), QStringLiteral("Factor: "));
-    director->selection().selectedSegmentPairs.clear();
+    hub->selection().selectedSegmentPairs.clear();
 
     for (const auto& spy : spies)
         EXPECT_EQ(spy->count(), 0) << spy->signal().constData();
@@ -121,7 +121,7 @@ TEST_F(PropertiesRefreshTest, ValuesOfTheSelection) {
 
     // A selected figure missing from the key falls back to the scene.
     select({9});
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
     EXPECT_TRUE(shown(panel.backgroundGroup));
 }
 
@@ -129,7 +129,7 @@ TEST_F(PropertiesRefreshTest, ValuesOfTheSelection) {
 TEST_F(PropertiesRefreshTest, APresetPaintsTheText) {
     select({2});
     panel.textGradientCombo->setCurrentIndex(6);
-    const Figure& text = director->layers.front().frames.at(0).figures[1];
+    const Figure& text = hub->layers.front().frames.at(0).figures[1];
     const auto preset = Properties::presetPaint(6);
     ASSERT_TRUE(preset);
     EXPECT_EQ(text.gradient.stops.size(), preset->stops.size());
@@ -149,11 +149,11 @@ TEST_F(PropertiesRefreshTest, AColourDragIsOneUndoStep) {
     }
     square->onDragFinished();
     panel.figureColorPopup->close();
-    const Figure& figure = director->layers.front().frames.at(0).figures[0];
+    const Figure& figure = hub->layers.front().frames.at(0).figures[0];
     EXPECT_EQ(figure.color.value(), 190);
     EXPECT_EQ(undo->undoEntries().size(), before + 1);
     undo->undoIt();
-    EXPECT_EQ(director->layers.front().frames.at(0).figures[0].color, QColor(10, 20, 30));
+    EXPECT_EQ(hub->layers.front().frames.at(0).figures[0].color, QColor(10, 20, 30));
 }
 
 // Marking the look target of the edited clip is one undo step; outside a
@@ -161,22 +161,22 @@ TEST_F(PropertiesRefreshTest, AColourDragIsOneUndoStep) {
 TEST_F(PropertiesRefreshTest, TheLookTargetIsOneUndoStep) {
     Group clip;
     clip.id = 7;
-    director->groups.clear();
-    director->groups.push_back(clip);
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
+    hub->groups.clear();
+    hub->groups.push_back(clip);
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
     const std::size_t before = undo->undoEntries().size();
     panel.lookTargetCheck->setChecked(true);
-    EXPECT_TRUE(director->groups.front().lookTargets.empty()) << "no clip is edited";
+    EXPECT_TRUE(hub->groups.front().lookTargets.empty()) << "no clip is edited";
     EXPECT_EQ(undo->undoEntries().size(), before);
 
-    director->clips().editedClipId = 7;
+    hub->clips().editedClipId = 7;
     panel.lookTargetCheck->setChecked(false);
     panel.lookTargetCheck->setChecked(true);
-    EXPECT_TRUE(director->groups.front().isLookTarget(2));
+    EXPECT_TRUE(hub->groups.front().isLookTarget(2));
     EXPECT_EQ(undo->undoEntries().size(), before + 1);
     undo->undoIt();
-    EXPECT_FALSE(director->groups.front().isLookTarget(2));
-    director->clips().editedClipId = -1;
-    director->groups.clear();
+    EXPECT_FALSE(hub->groups.front().isLookTarget(2));
+    hub->clips().editedClipId = -1;
+    hub->groups.clear();
 }

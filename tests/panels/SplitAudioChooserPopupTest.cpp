@@ -17,19 +17,19 @@ protected:
         SoundKey named;
         named.soundFile = QStringLiteral("/music/drums.wav");
         named.displayName = QStringLiteral("Drums");
-        drums = director->soundClips.addClip(4, named);
+        drums = hub->soundClips.addClip(4, named);
         SoundKey nameless;
-        untitled = director->soundClips.addClip(0, nameless);
+        untitled = hub->soundClips.addClip(0, nameless);
     }
-    void TearDown() override { director->soundClips.clear(); }
+    void TearDown() override { hub->soundClips.clear(); }
 
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     int drums = 0;
     int untitled = 0;
 };
 
 TEST_F(SplitAudioChooserPopupTest, ListsTheClipsAndSplitsTheCurrentOne) {
-    SplitAudioChooserPopup popup(director, {drums, untitled, 9999});
+    SplitAudioChooserPopup popup(hub, {drums, untitled, 9999});
     ASSERT_EQ(popup.list->count(), 3);
     EXPECT_EQ(popup.list->item(0)->text(), QStringLiteral("Drums (starts at frame 5)"));
     EXPECT_EQ(popup.list->item(1)->text(), QStringLiteral("Untitled (starts at frame 1)"));
@@ -44,7 +44,7 @@ TEST_F(SplitAudioChooserPopupTest, ListsTheClipsAndSplitsTheCurrentOne) {
 }
 
 TEST_F(SplitAudioChooserPopupTest, WithoutClipsItCanOnlyBeCancelled) {
-    SplitAudioChooserPopup popup(director, {});
+    SplitAudioChooserPopup popup(hub, {});
     EXPECT_FALSE(popup.playButton->isEnabled());
     EXPECT_FALSE(popup.splitButton->isEnabled());
     popup.splitButton->click();
@@ -55,13 +55,13 @@ TEST_F(SplitAudioChooserPopupTest, WithoutClipsItCanOnlyBeCancelled) {
 TEST_F(SplitAudioChooserPopupTest, DisplayNamesFollowWhereTheSoundLives) {
     SoundKey asset;
     asset.soundFile = QStringLiteral("zelk-asset:abc");
-    const int kept = director->soundClips.addClip(2, asset);
-    EXPECT_EQ(soundClipDisplayName(*director, drums), QStringLiteral("Drums"));
-    EXPECT_EQ(soundClipDisplayName(*director, kept), QStringLiteral("audio.wav"));
-    director->soundClips.findById(drums)->displayName.clear();
-    EXPECT_EQ(soundClipDisplayName(*director, drums), QStringLiteral("drums.wav"));
-    EXPECT_TRUE(soundClipDisplayName(*director, untitled).isEmpty());
-    EXPECT_TRUE(soundClipDisplayName(*director, -3).isEmpty());
+    const int kept = hub->soundClips.addClip(2, asset);
+    EXPECT_EQ(soundClipDisplayName(*hub, drums), QStringLiteral("Drums"));
+    EXPECT_EQ(soundClipDisplayName(*hub, kept), QStringLiteral("audio.wav"));
+    hub->soundClips.findById(drums)->displayName.clear();
+    EXPECT_EQ(soundClipDisplayName(*hub, drums), QStringLiteral("drums.wav"));
+    EXPECT_TRUE(soundClipDisplayName(*hub, untitled).isEmpty());
+    EXPECT_TRUE(soundClipDisplayName(*hub, -3).isEmpty());
 }
 
 } // namespace

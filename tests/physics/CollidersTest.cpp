@@ -49,7 +49,7 @@ protected:
         def.type = bodyType == 0 ? PhysicsBodyDef::Static : PhysicsBodyDef::Dynamic;
         def.position = QPointF(spec.x, spec.y) / 100.0;
         const int body = world.createBody(def);
-        buildFigureColliders(*director, world, body, spec, figure, 100.0);
+        buildFigureColliders(*hub, world, body, spec, figure, 100.0);
         return world.shapes(body);
     }
 
@@ -208,8 +208,8 @@ TEST_F(Colliders, everyRagdollHasItsOwnGroup) {
     const int ground = world.createBody({});
     RagdollGroups groups;
     RagdollBodies first, second;
-    ASSERT_TRUE(buildRagdoll(*director, world, ground, spec, figure, 100.0, groups.next(), first));
-    ASSERT_TRUE(buildRagdoll(*director, world, ground, spec, figure, 100.0, groups.next(), second));
+    ASSERT_TRUE(buildRagdoll(*hub, world, ground, spec, figure, 100.0, groups.next(), first));
+    ASSERT_TRUE(buildRagdoll(*hub, world, ground, spec, figure, 100.0, groups.next(), second));
     ASSERT_EQ(first.parts.size(), 3u);
     EXPECT_EQ(world.shapes(first.parts[0].body).front().material.group, -1);
     EXPECT_EQ(world.shapes(second.parts[0].body).front().material.group, -2);
@@ -222,7 +222,7 @@ TEST_F(Colliders, everyRagdollHasItsOwnGroup) {
     // Static and kinematic figures are never ragdolls.
     spec.bodyType = 0;
     RagdollBodies none;
-    EXPECT_FALSE(buildRagdoll(*director, world, ground, spec, figure, 100.0, groups.next(), none));
+    EXPECT_FALSE(buildRagdoll(*hub, world, ground, spec, figure, 100.0, groups.next(), none));
 }
 
 } // namespace

@@ -13,14 +13,14 @@ class LivePhysics : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->fps = 24;
+        hub->fps = 24;
         physics().gravityAngle = 90.0;
         physics().gravityStrength = 1.0;
         physics().canvasBounds = true;
-        director->simulateEntireScene = true;
+        hub->simulateEntireScene = true;
         physics().setPhysicsMessageRunner([this](const QString& text) { messages << text; });
         // A ball held over two seconds.
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.frames[0] = makeFrame({physicsBall(1, {0, -300})}, Hold);
         layer.frames[47] = makeFrame({physicsBall(1, {0, -300})}, Hold);
@@ -30,28 +30,28 @@ protected:
         physics().setPhysicsMessageRunner(nullptr);
         DirectorTest::TearDown();
     }
-    PhysicsService& physics() { return director->physics(); }
+    PhysicsService& physics() { return hub->physics(); }
     double shownY(int frame) {
-        return director->frames().getFrameAt(frame, 0, false).figures.at(0).location.y();
+        return hub->frames().getFrameAt(frame, 0, false).figures.at(0).location.y();
     }
     QStringList messages;
 };
 
 TEST_F(LivePhysics, theModeShowsTheRunAndLeavesTheSceneAsItWas) {
-    const std::string before = describeScene(*director);
+    const std::string before = describeScene(*hub);
     ASSERT_TRUE(physics().setLivePhysics(true));
     EXPECT_GT(shownY(1), -300.0);
     EXPECT_GT(shownY(40), shownY(10));
     // The ball comes to rest on the floor of the scene.
     EXPECT_NEAR(shownY(47), 495.0, 5.0);
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
 
     // An edit made meanwhile stays when the mode goes off.
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedFrames = {0};
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedFrames = {0};
     physics().physicsFrictionChanged(0.8, false);
     ASSERT_TRUE(physics().setLivePhysics(false));
-    EXPECT_DOUBLE_EQ(director->layers.front().frames.at(0).figures[0].physicsFriction(), 0.8);
+    EXPECT_DOUBLE_EQ(hub->layers.front().frames.at(0).figures[0].physicsFriction(), 0.8);
     EXPECT_DOUBLE_EQ(shownY(40), -300.0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(LivePhysics, invalidationWaitsForTheDrag) {
     ASSERT_TRUE(physics().setLivePhysics(true));
     shownY(10);
     ASSERT_TRUE(physics().livePhysicsPreview.valid);
-    director->canvasInput().canvasDragActive = true;
+    hub->canvasInput().canvasDragActive = true;
     physics().invalidateLivePhysics();
     EXPECT_TRUE(physics().livePhysicsPendingInvalidate);
     EXPECT_TRUE(physics().livePhysicsPreview.valid);
@@ -69,7 +69,7 @@ TEST_F(LivePhysics, invalidationWaitsForTheDrag) {
     physics().refreshLivePhysics();
     EXPECT_FALSE(physics().livePhysicsPreview.valid);
     EXPECT_TRUE(physics().livePhysicsPendingInvalidate);
-    director->canvasInput().canvasDragActive = false;
+    hub->canvasInput().canvasDragActive = false;
     physics().invalidateLivePhysics();
     EXPECT_FALSE(physics().livePhysicsPendingInvalidate);
 }
@@ -79,25 +79,25 @@ TEST_F(LivePhysics, aNewSceneEndsTheModeAndStartsWithDefaultPhysics) {
     physics().setPhysicsGravityAngle(45.0);
     physics().setPhysicsCanvasBounds(false);
     physics().setPhysicsExplosions({PhysicsExplosion{}});
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     EXPECT_FALSE(physics().livePhysicsOn);
     EXPECT_DOUBLE_EQ(physics().gravityAngle, 90.0);
     EXPECT_TRUE(physics().canvasBounds);
-    EXPECT_TRUE(director->explosions.empty());
+    EXPECT_TRUE(hub->explosions.empty());
 }
 
 TEST_F(LivePhysics, theLiveBakeIsOneUndoStep) {
-    const std::string before = describeScene(*director);
+    const std::string before = describeScene(*hub);
     ASSERT_TRUE(physics().setLivePhysics(true));
     physics().bakeLivePhysics();
     EXPECT_FALSE(physics().livePhysicsOn);
-    const auto& keys = director->layers.front().frames;
+    const auto& keys = hub->layers.front().frames;
     EXPECT_EQ(keys.size(), 48u);
     EXPECT_GT(keys.at(30).figures.at(0).location.y(), 0.0);
     EXPECT_EQ(keys.at(30).tweenType, 0);
     EXPECT_TRUE(messages.isEmpty());
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ namespace {
 TEST_F(LivePhysics, aBallTheRunCannotStartFromFallsInTheFallbackSession) {
     // Nothing stands on the window's first frame, so the rigid-body preview
     // has no bodies; the ball that comes in later still falls.
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames[0] = makeFrame({}, Hold);
     layer.frames[10] = makeFrame({physicsBall(1, {0, -300})}, Hold);
     ASSERT_TRUE(physics().setLivePhysics(true));

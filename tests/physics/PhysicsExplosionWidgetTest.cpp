@@ -14,11 +14,11 @@ class ExplosionWidget : public DirectorTest {};
 
 TEST_F(ExplosionWidget, showsAndReturnsTheRecord) {
     // A window starting at 0-based frame 10.
-    director->layers.front().frames[99] = Frame();
-    director->simulateEntireScene = false;
-    director->physicsRangeStart = 11;
-    director->physicsRangeEnd = 50;
-    PhysicsExplosionWidget widget(*director, 2);
+    hub->layers.front().frames[99] = Frame();
+    hub->simulateEntireScene = false;
+    hub->physicsRangeStart = 11;
+    hub->physicsRangeEnd = 50;
+    PhysicsExplosionWidget widget(*hub, 2);
     EXPECT_EQ(widget.title(), "Explosion 2");
     QSignalSpy changed(&widget, &PhysicsExplosionWidget::changed);
     PhysicsExplosion offset;
@@ -47,13 +47,13 @@ TEST_F(ExplosionWidget, showsAndReturnsTheRecord) {
     QSignalSpy removed(&widget, &PhysicsExplosionWidget::removeRequested);
     widget.removeButton->click();
     EXPECT_EQ(removed.count(), 1);
-    director->simulateEntireScene = true;
+    hub->simulateEntireScene = true;
 }
 
 // The flat remove button shows only its glyph: it has to stand out from
 // the panel behind it.
 TEST_F(ExplosionWidget, theRemoveGlyphStandsOutFromTheBackground) {
-    PhysicsExplosionWidget widget(*director, 1);
+    PhysicsExplosionWidget widget(*hub, 1);
     const QImage glyph = widget.removeButton->icon().pixmap(QSize(12, 12)).toImage();
     QColor strongest = Qt::transparent;
     for (int y = 0; y < glyph.height(); ++y)

@@ -18,28 +18,28 @@ class PhysicsRun : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->fps = 24;
+        hub->fps = 24;
         physics().gravityAngle = 90.0;
         physics().gravityStrength = 1.0;
         physics().canvasBounds = true;
-        director->explosions.clear();
+        hub->explosions.clear();
     }
     void TearDown() override {
-        director->explosions.clear();
+        hub->explosions.clear();
         DirectorTest::TearDown();
     }
-    PhysicsService& physics() { return director->physics(); }
+    PhysicsService& physics() { return hub->physics(); }
 
     // The layer's frames after each of n steps from its key at 0.
     std::vector<Frame> run(int n, bool followTimeline = false) {
-        const std::map<int, Frame> starts{{0, director->layers.front().frames.at(0)}};
+        const std::map<int, Frame> starts{{0, hub->layers.front().frames.at(0)}};
         std::map<int, std::vector<Frame>> out;
-        runPhysicsSimulation(*director, 0, n, starts, {0}, gatherPhysicsBodySpecs(starts, false),
-                             out, {false, followTimeline, -1, -1});
+        runPhysicsSimulation(*hub, 0, n, starts, {0}, gatherPhysicsBodySpecs(starts, false), out,
+                             {false, followTimeline, -1, -1});
         return out[0];
     }
     void key(int frame, std::initializer_list<Figure> figures) {
-        director->layers.front().frames[frame] = makeFrame(figures, Linear);
+        hub->layers.front().frames[frame] = makeFrame(figures, Linear);
     }
 };
 
@@ -101,8 +101,8 @@ TEST_F(PhysicsRun, aKinematicFigurePushesAlongItsKeys) {
     moved.location = QPointF(400, 495);
     key(0, {pusher, ball(2, {0, 495})});
     key(24, {moved, ball(2, {0, 495})});
-    const double keyed11 = director->frames().getFrameAt(11, 0, false).figures[0].location.x();
-    const double keyed12 = director->frames().getFrameAt(12, 0, false).figures[0].location.x();
+    const double keyed11 = hub->frames().getFrameAt(11, 0, false).figures[0].location.x();
+    const double keyed12 = hub->frames().getFrameAt(12, 0, false).figures[0].location.x();
     const std::vector<Frame> frames = run(25, true);
     // Placed on its keyed pose with the velocity that reaches the next one;
     // the ball in its way is shoved along.
@@ -120,7 +120,7 @@ TEST_F(PhysicsRun, anExplosionPushesBodiesAway) {
     blast.cutoff = 0.25;
     blast.frame = 0;
     blast.frameSet = true;
-    director->explosions = {blast};
+    hub->explosions = {blast};
     // A full blast crosses the canvas in a step; walls would bounce it back.
     physics().canvasBounds = false;
     key(0, {ball(1, {200, -20}), ball(2, {-200, -20})});
@@ -158,14 +158,14 @@ TEST_F(PhysicsRun, aRagdollHangsItsPoseInTheSegments) {
 
 TEST_F(PhysicsRun, nonFiniteSpecsAndEmptyRunsAreHarmless) {
     key(0, {ball(1, {0, 0})});
-    std::map<int, Frame> starts{{0, director->layers.front().frames.at(0)}};
+    std::map<int, Frame> starts{{0, hub->layers.front().frames.at(0)}};
     std::vector<PhysicsBodySpec> specs = gatherPhysicsBodySpecs(starts, false);
     specs[0].x = std::nan("");
     std::map<int, std::vector<Frame>> out{{5, {}}};
-    runPhysicsSimulation(*director, 0, 3, starts, {0}, specs, out, {});
+    runPhysicsSimulation(*hub, 0, 3, starts, {0}, specs, out, {});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].back().figures[0].location, QPointF(0, 0));
-    runPhysicsSimulation(*director, 0, 0, starts, {0}, specs, out, {});
+    runPhysicsSimulation(*hub, 0, 0, starts, {0}, specs, out, {});
     EXPECT_TRUE(out[0].empty());
 }
 

@@ -16,12 +16,12 @@ protected:
         DirectorTest::SetUp();
         physics().gravityAngle = 90.0;
         physics().gravityStrength = 1.0;
-        director->staticWindAngle = 0.0;
-        director->staticWindStrength = 0.0;
-        director->staticWindTurbulence = 3.0;
-        director->modified = false;
+        hub->staticWindAngle = 0.0;
+        hub->staticWindStrength = 0.0;
+        hub->staticWindTurbulence = 3.0;
+        hub->modified = false;
     }
-    PhysicsService& physics() { return director->physics(); }
+    PhysicsService& physics() { return hub->physics(); }
 };
 
 TEST_F(PhysicsSettings, gravityIsWrappedLimitedAndFuzzy) {
@@ -40,34 +40,34 @@ TEST_F(PhysicsSettings, gravityIsWrappedLimitedAndFuzzy) {
     physics().setPhysicsGravityAngle(90.0);
     EXPECT_NEAR(physics().physicsGravity().y(), 1960.0, 1e-9);
 
-    director->modified = false;
+    hub->modified = false;
     physics().setPhysicsGravityStrength(2.0000000000001);
     physics().setPhysicsGravityAngle(90.0);
-    physics().setPhysicsExplosions(director->explosions);
-    EXPECT_FALSE(director->modified);
+    physics().setPhysicsExplosions(hub->explosions);
+    EXPECT_FALSE(hub->modified);
 
     PhysicsExplosion a, b;
     a.id = 3;
     b.id = 7;
     physics().setPhysicsExplosions({a, b});
-    EXPECT_TRUE(director->modified);
-    EXPECT_GE(director->nextExplosionId, 8);
+    EXPECT_TRUE(hub->modified);
+    EXPECT_GE(hub->nextExplosionId, 8);
     const int id = physics().takeNextPhysicsExplosionId();
     EXPECT_EQ(physics().takeNextPhysicsExplosionId(), id + 1);
 }
 
 TEST_F(PhysicsSettings, theSimulationWindowFollowsItsSettings) {
-    director->layers.front().frames[99] = Frame();
+    hub->layers.front().frames[99] = Frame();
     int start = 0, end = 0;
     physics().setSimulateEntireScene(true);
     ASSERT_TRUE(physics().resolveSimWindow(start, end));
     EXPECT_EQ(std::pair(start, end), std::pair(0, 99));
-    director->physicsRangeStart = 1;
-    director->physicsRangeEnd = 1;
+    hub->physicsRangeStart = 1;
+    hub->physicsRangeEnd = 1;
     physics().setSimulateEntireScene(false);
-    EXPECT_EQ(director->physicsRangeEnd, 100);
+    EXPECT_EQ(hub->physicsRangeEnd, 100);
     physics().setPhysicsStartFrame(-7);
-    EXPECT_EQ(director->physicsRangeStart, 1);
+    EXPECT_EQ(hub->physicsRangeStart, 1);
     physics().setPhysicsStartFrame(20);
     physics().setPhysicsEndFrame(10);
     ASSERT_TRUE(physics().resolveSimWindow(start, end));
@@ -92,10 +92,10 @@ TEST_F(PhysicsSettings, windForceFollowsStrengthAngleAndTurbulence) {
 }
 
 TEST_F(PhysicsSettings, windEditsKeyThePlayheadAsOneUndoStep) {
-    director->playback().playhead = 24;
+    hub->playback().playhead = 24;
     const size_t entries = undo->undoEntries().size();
     physics().setWindAngleDeg(45.0);
-    const auto& keys = director->propKeyframes.windKeys;
+    const auto& keys = hub->propKeyframes.windKeys;
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_DOUBLE_EQ(keys.at(0).angle, 0.0);
     EXPECT_EQ(keys.at(0).tweenType, 1);
@@ -107,28 +107,28 @@ TEST_F(PhysicsSettings, windEditsKeyThePlayheadAsOneUndoStep) {
     // Back to the scene wind: the wind at the playhead, all keys gone, one undo.
     physics().toggleWindAnimated();
     EXPECT_TRUE(keys.empty());
-    EXPECT_DOUBLE_EQ(director->staticWindAngle, 45.0);
+    EXPECT_DOUBLE_EQ(hub->staticWindAngle, 45.0);
     undo->undoIt();
     EXPECT_EQ(keys.size(), 2u);
 }
 
 TEST_F(PhysicsSettings, bodyValuesWriteTheSelectedKeys) {
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     for (int key : {0, 5, 10})
         layer.frames[key] = makeFrame({physicsBall(1, {0, 0})});
-    director->selection().selectedFrames = {0, 5, 10};
-    director->selection().selectedFigureIds.clear();
-    director->selection().selectedSegmentPairs.clear();
+    hub->selection().selectedFrames = {0, 5, 10};
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegmentPairs.clear();
 
     // Nothing selected: nothing changes.
-    director->modified = false;
+    hub->modified = false;
     const size_t entries = undo->undoEntries().size();
     physics().physicsFrictionChanged(0.9, false);
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
     EXPECT_EQ(undo->undoEntries().size(), entries);
 
     // Two segments of the figure selected: the figure, once per key.
-    director->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
+    hub->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
     for (double v : {0.5, 0.7, 0.9})
         physics().physicsFrictionChanged(v, true);
     physics().physicsFrictionChanged(0.9, false);
@@ -147,7 +147,7 @@ TEST_F(PhysicsSettings, bodyValuesWriteTheSelectedKeys) {
     EXPECT_TRUE(layer.frames[10].figures[0].physicsPinned());
     undo->undoIt();
     EXPECT_FALSE(layer.frames[10].figures[0].physicsPinned());
-    director->selection().selectedSegmentPairs.clear();
+    hub->selection().selectedSegmentPairs.clear();
 }
 
 } // namespace

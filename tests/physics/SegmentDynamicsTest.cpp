@@ -86,25 +86,25 @@ class SegmentDynamicsTimeline : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->fps = 24;
-        director->propKeyframes.windKeys.clear();
-        director->staticWindStrength = 1.0;
-        director->staticWindAngle = 0.0;
-        Layer& layer = director->layers.front();
+        hub->fps = 24;
+        hub->propKeyframes.windKeys.clear();
+        hub->staticWindStrength = 1.0;
+        hub->staticWindAngle = 0.0;
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.frames[0] = makeFrame({tailFigure()}, 1);
         layer.frames[100] = makeFrame({tailFigure()}, 1);
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
     }
     void TearDown() override {
-        director->staticWindStrength = 0.0;
-        director->physics().segmentDynamics.clearCache();
+        hub->staticWindStrength = 0.0;
+        hub->physics().segmentDynamics.clearCache();
         DirectorTest::TearDown();
     }
     double shownAt(int frame) {
-        return tailAngle(director->frames().getFrameAt(frame, 0, false).figures.front());
+        return tailAngle(hub->frames().getFrameAt(frame, 0, false).figures.front());
     }
-    const DynamicsLayerCache& cache() { return director->physics().segmentDynamics.frameCache[0]; }
+    const DynamicsLayerCache& cache() { return hub->physics().segmentDynamics.frameCache[0]; }
 };
 
 TEST_F(SegmentDynamicsTimeline, FramesShowOneSwingHoweverReached) {
@@ -112,24 +112,24 @@ TEST_F(SegmentDynamicsTimeline, FramesShowOneSwingHoweverReached) {
     const double at40 = shownAt(40);
     EXPECT_EQ(cache().lastFrame, 60);
     EXPECT_NE(at60, std::numbers::pi / 2) << "the wind swings the tail";
-    director->physics().segmentDynamics.clearCache();
+    hub->physics().segmentDynamics.clearCache();
     EXPECT_DOUBLE_EQ(shownAt(40), at40) << "the same swing walked up to 40 afresh";
     EXPECT_DOUBLE_EQ(shownAt(60), at60);
 
     // Invalidated from 30, frame 60 is simulated again from frame 29 on.
-    director->physics().segmentDynamics.invalidateFrom(30);
+    hub->physics().segmentDynamics.invalidateFrom(30);
     EXPECT_EQ(cache().lastFrame, 29);
     EXPECT_FALSE(cache().frames.contains(30));
     EXPECT_DOUBLE_EQ(shownAt(60), at60);
     EXPECT_EQ(cache().frames.size(), 61u);
 
     // A layer without dynamic segments is left alone.
-    director->physics().segmentDynamics.clearCache();
-    for (auto& [key, frame] : director->layers.front().frames)
+    hub->physics().segmentDynamics.clearCache();
+    for (auto& [key, frame] : hub->layers.front().frames)
         frame.figures.front().segments[1].dynamics = false;
-    director->frames().invalidateCaches();
+    hub->frames().invalidateCaches();
     EXPECT_DOUBLE_EQ(shownAt(10), std::numbers::pi / 2);
-    EXPECT_TRUE(director->physics().segmentDynamics.frameCache.empty());
+    EXPECT_TRUE(hub->physics().segmentDynamics.frameCache.empty());
 }
 
 // A frame shown again takes its kept pose: the same angles and outlines a
@@ -137,7 +137,7 @@ TEST_F(SegmentDynamicsTimeline, FramesShowOneSwingHoweverReached) {
 // the caches hearing of it is swung afresh from the state.
 TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
     const auto figureAt = [this](int frame) {
-        return director->frames().getFrameAt(frame, 0, false).figures.front();
+        return hub->frames().getFrameAt(frame, 0, false).figures.front();
     };
     // Played up to 60: every frame keeps its pose.
     const auto play = [&figureAt] {
@@ -154,7 +154,7 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
             EXPECT_TRUE(a.shape == b.shape) << when << " segment " << a.id;
         }
     };
-    SegmentDynamics& dynamics = director->physics().segmentDynamics;
+    SegmentDynamics& dynamics = hub->physics().segmentDynamics;
     play();
     ASSERT_TRUE(cache().poses.contains(40));
     const Figure kept = figureAt(40);
@@ -164,7 +164,7 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
     // The first key's tail tapers, which moves no joint: the kept poses of
     // the frames it shows must go with the edit.
     play();
-    Segment& tail = director->layers.front().frames[0].figures.front().segments[1];
+    Segment& tail = hub->layers.front().frames[0].figures.front().segments[1];
     tail.setTaperStart(3.0);
     tellKeyContentChanged(0);
     figureAt(60);
@@ -175,7 +175,7 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
     // Frame 40 edited without the caches hearing of it, the tail back at
     // rest: a changed pose or a segment edit is swung afresh from the state;
     // a recoloured tail keeps the kept swing and its new colour.
-    const Frame shown = director->frames().getFrameAt(40, 0, false);
+    const Frame shown = hub->frames().getFrameAt(40, 0, false);
     const std::pair<const char*, std::function<void(Figure&)>> edits[] = {
         {"moved", [](Figure& f) { f.location += QPointF(25, 0); }},
         {"a longer root",
@@ -207,7 +207,7 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
         figure.segments[1].updateAngleAndLength();
         edit(figure);
         Frame fresh = resolved;
-        ASSERT_TRUE(dynamics.resolveFrame(*director, resolved, 40, 0, 24)) << name;
+        ASSERT_TRUE(dynamics.resolveFrame(*hub, resolved, 40, 0, 24)) << name;
         applyDynamicsState(fresh, cache().frames.at(40));
         expectSameSwing(resolved.figures.front(), fresh.figures.front(), name);
         EXPECT_TRUE(resolved.figures.front().segments == fresh.figures.front().segments)
@@ -216,8 +216,8 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
 }
 
 TEST_F(SegmentDynamicsTimeline, TheLivePreviewStepsAtMostEightTimesATick) {
-    PhysicsService& physics = director->physics();
-    director->playback().playhead = 10;
+    PhysicsService& physics = hub->physics();
+    hub->playback().playhead = 10;
     ASSERT_TRUE(physics.setLiveDynamics(true));
     EXPECT_EQ(physics.liveDynamicsTickCount, 48) << "two seconds of warm-up";
     ASSERT_TRUE(physics.segmentDynamics.liveState.contains(0));
@@ -229,11 +229,11 @@ TEST_F(SegmentDynamicsTimeline, TheLivePreviewStepsAtMostEightTimesATick) {
     EXPECT_EQ(physics.liveDynamicsTickCount, 56);
     EXPECT_DOUBLE_EQ(physics.liveDynamicsAccumulator, 0.0);
 
-    const std::size_t keys = director->layers.front().frames.size();
+    const std::size_t keys = hub->layers.front().frames.size();
     physics.stopLiveDynamics();
     EXPECT_FALSE(physics.liveDynamicsOn);
     EXPECT_TRUE(physics.segmentDynamics.liveState.empty());
-    EXPECT_EQ(director->layers.front().frames.size(), keys) << "the preview keys nothing";
+    EXPECT_EQ(hub->layers.front().frames.size(), keys) << "the preview keys nothing";
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
     GLCanvas canvas(QSize(64, 48));
     ASSERT_TRUE(canvas.ready());
     Viewer& viewer = canvas.viewer();
-    viewer.director = Director::instance();
+    viewer.hub = Director::instance();
     struct Case {
         const char* name;
         double width, height;
@@ -82,9 +82,9 @@ TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
 TEST(OffscreenPreviews, SegmentPreviewOnTheGpuCoversWhatThePainterPathCovers) {
     GLCanvas canvas(QSize(64, 48));
     ASSERT_TRUE(canvas.ready());
-    canvas.viewer().director = Director::instance();
+    canvas.viewer().hub = Director::instance();
     Viewer unshown;
-    unshown.director = Director::instance();
+    unshown.hub = Director::instance();
     Figure figure = drawingFigure(300, 80);
     const QImage gpu =
         canvas.viewer().renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256).toImage();
@@ -108,7 +108,7 @@ TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
     GLCanvas canvas(QSize(64, 48));
     ASSERT_TRUE(canvas.ready());
     Viewer& viewer = canvas.viewer();
-    viewer.director = Director::instance();
+    viewer.hub = Director::instance();
     struct Case {
         const char* name;
         int brushIndex;
@@ -127,16 +127,16 @@ TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
         }
     }
     // The brush panel asks the Director, which hands the request to its canvas.
-    Director* director = Director::instance();
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
+    Director* hub = Director::instance();
+    Viewer* previous = hub->viewer;
+    hub->viewer = &viewer;
     const QPixmap forwarded =
-        director->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30));
-    director->viewer = nullptr;
-    EXPECT_TRUE(director->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30))
-                    .isNull())
+        hub->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30));
+    hub->viewer = nullptr;
+    EXPECT_TRUE(
+        hub->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30)).isNull())
         << "the panel paints its own without a canvas";
-    director->viewer = previous;
+    hub->viewer = previous;
     EXPECT_EQ(forwarded.size(), QSize(90, 30));
     EXPECT_GT(inkedPixels(forwarded.toImage(), Qt::transparent), 20);
 }

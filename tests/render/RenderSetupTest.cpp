@@ -65,12 +65,12 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
     GLCanvas canvas(QSize(40, 30));
     ASSERT_TRUE(canvas.ready());
     Viewer& viewer = canvas.viewer();
-    Director* director = Director::instance();
-    const bool before = director->display().highQuality;
-    viewer.director = director;
+    Director* hub = Director::instance();
+    const bool before = hub->display().highQuality;
+    viewer.hub = hub;
     for (bool hq : {false, true}) {
         SCOPED_TRACE(hq ? "high quality" : "low quality");
-        director->display().highQuality = hq;
+        hub->display().highQuality = hq;
         viewer.makeCurrent();
         viewer.releaseCanvasTargets();
         viewer.initGL();
@@ -121,8 +121,8 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         EXPECT_EQ(renderTargetSamples(viewer.offscreenFbo.get()) > 0, hq);
         viewer.doneCurrent();
     }
-    director->display().highQuality = before;
-    viewer.director = nullptr;
+    hub->display().highQuality = before;
+    viewer.hub = nullptr;
 }
 
 TEST(ShaderPrograms, EveryProgramLinksWithGlsl150) {

@@ -468,29 +468,29 @@ TEST_F(SegmentInkCache, AnchorPlacedMeshesFollowADragOfTheirAnchors) {
 // ink and fills are built in the scene, moves them with the drawing: the next
 // paint builds nothing and finds what a build at the new place makes.
 TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    Layer& layer = director->layers.front();
+    Director* hub = Director::instance();
+    hub->resetScene(1920, 1080);
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     Frame& key = layer.frames[0];
-    director->currentLayer = 0;
-    director->playback().currentKey = 0;
-    director->tools().activeTool = ToolId::Move;
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 0;
+    hub->tools().activeTool = ToolId::Move;
     Figure drawing;
     drawing.id = 5;
     drawing.thickness = 4;
     DrawingStroke square = fixtures::squareStroke(0, 0, 60, 6);
     square.setFilled(true);
     square.setColor(QColor(200, 40, 40, 128));
-    drawing.addDrawingStroke(square, director->utilities);
-    drawing.addDrawingStroke(wave("w", 20), director->utilities);
+    drawing.addDrawingStroke(square, hub->utilities);
+    drawing.addDrawingStroke(wave("w", 20), hub->utilities);
     key.figures = {drawing};
     for (Segment& segment : key.figures.front().segments)
         if (!segment.drawingStrokes.empty())
             segment.setTaperEnd(0.4);
-    director->buildFigure(key, 0, drawing.id);
+    hub->buildFigure(key, 0, drawing.id);
     Viewer viewer;
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
 
     const auto meshes = [&]() -> InkMeshCacheEntry {
         const Figure& figure = *key.findFigure(drawing.id);
@@ -514,7 +514,7 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
     ASSERT_FALSE(before.pinned) << "a tapered segment keeps ink in the scene";
     ASSERT_EQ(before.fillMeshes.size(), 2u);
 
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.canvasMousePress(QPointF(30, 30), false, false, false, false, false, false, false, false,
                            false);
     input.canvasMouseMove(QPointF(37, 26), false, false, false, false, false);
@@ -525,7 +525,7 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
 
     viewer.invalidateInkMeshes(drawing.id);
     const InkMeshCacheEntry rebuilt = meshes();
-    director->viewer = nullptr;
+    hub->viewer = nullptr;
     const auto expectSame = [](const std::vector<InkMesh>& a, const std::vector<InkMesh>& b) {
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -542,18 +542,18 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
 }
 
 TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
-    Director* director = Director::instance();
+    Director* hub = Director::instance();
     lookup();
-    director->canvasInput().canvasDragActive = true;
-    director->tools().activeTool = ToolId::Edit;
-    director->canvasInput().drawingStrokeEditTarget = {1, 0, -1, 0, 1};
+    hub->canvasInput().canvasDragActive = true;
+    hub->tools().activeTool = ToolId::Edit;
+    hub->canvasInput().drawingStrokeEditTarget = {1, 0, -1, 0, 1};
     const int builds = lookup()->strokeBuilds;
     EXPECT_EQ(builds, 4); // the edit target changes the light key: rebuilt
     strokes().push_back(wave("f", -20));
     EXPECT_EQ(lookup()->strokeBuilds, builds + 3); // no insert while editing
-    director->canvasInput().canvasDragActive = false;
-    director->tools().activeTool = ToolId::Move;
-    director->canvasInput().drawingStrokeEditTarget = {};
+    hub->canvasInput().canvasDragActive = false;
+    hub->tools().activeTool = ToolId::Move;
+    hub->canvasInput().drawingStrokeEditTarget = {};
 
     strokes().clear();
     const InkMeshCacheEntry* entry = lookup();

@@ -13,7 +13,7 @@ protected:
     std::vector<int> keys() const override { return {0, 5, 10}; }
     void SetUp() override {
         RigSceneTest::SetUp();
-        director->layers.front().frames[15] = makeFrame({makeFigure(4, {{1, -1}})});
+        hub->layers.front().frames[15] = makeFrame({makeFigure(4, {{1, -1}})});
         host(5).setVector({100, 0});
         host(5).updateAngleAndLength();
         addLimb(figure(10), 8, 1, {20, 120});
@@ -30,14 +30,14 @@ protected:
         host().setMeshEdge(40);
         host().curvedChain = true;
         undo->clear();
-        director->tools().activeTool = ToolId::Bone;
+        hub->tools().activeTool = ToolId::Bone;
     }
     void TearDown() override {
-        director->tools().activeTool = ToolId::Move;
+        hub->tools().activeTool = ToolId::Move;
         RigSceneTest::TearDown();
     }
     QString apply(int type) {
-        QSignalSpy status(director, &Director::transientStatusMessage);
+        QSignalSpy status(hub, &Director::transientStatusMessage);
         rig().applyRig(type);
         return status.isEmpty() ? QString() : status.last().at(0).toString();
     }
@@ -60,8 +60,8 @@ TEST_F(ApplyRigTest, TypesPickTheirKeysAndSaySo) {
         {2, {5}, 5, "Applied the rig to 1 frame(s)."},
     };
     for (const Case& c : cases) {
-        director->selection().selectedFrames = c.selected;
-        director->playback().currentKey = c.current;
+        hub->selection().selectedFrames = c.selected;
+        hub->playback().currentKey = c.current;
         undo->clear();
         EXPECT_EQ(apply(c.type), c.message) << c.type << ' ' << c.current;
         const bool applied = QString(c.message).startsWith("Applied");
@@ -69,8 +69,8 @@ TEST_F(ApplyRigTest, TypesPickTheirKeysAndSaySo) {
         if (applied)
             undo->undoIt();
     }
-    director->tools().activeTool = ToolId::Move;
-    director->selection().selectedFigureIds = {4};
+    hub->tools().activeTool = ToolId::Move;
+    hub->selection().selectedFigureIds = {4};
     EXPECT_EQ(apply(1), "Select an image or clip to apply its rig.");
 }
 
@@ -108,9 +108,9 @@ TEST_F(ApplyRigTest, OnlyPureBoneSegmentsTheSourceLacksGo) {
 
 TEST_F(ApplyRigTest, ASourceWithoutBonesClearsTheTargetsRig) {
     rig().applyRig(1);
-    director->playback().currentKey = 5;
+    hub->playback().currentKey = 5;
     key(5).findFigure(1)->segments.front().editSkinBones().clear();
-    director->selection().selectedFrames = {5};
+    hub->selection().selectedFrames = {5};
     rig().applyRig(1);
     EXPECT_TRUE(host(0).skinBones().empty());
     EXPECT_FALSE(host(0).hasPicture);

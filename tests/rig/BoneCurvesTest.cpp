@@ -21,14 +21,14 @@ protected:
         host().setSkinBones({{1, {0.5, 0}, {0.5, 1}, true, 0},
                              {2, {0.5, 1}, {0.5, 1.6}, true, 0},
                              {3, {0.5, 1.6}, {0.65, 2.2}, true, 0}});
-        director->selection().selectedFigureIds = {1};
-        director->tools().activeTool = ToolId::Bone;
+        hub->selection().selectedFigureIds = {1};
+        hub->tools().activeTool = ToolId::Bone;
         ASSERT_TRUE(rig().editBones(1, 1));
         undo->clear();
     }
     void TearDown() override {
-        director->display().showDots = true;
-        director->tools().activeTool = ToolId::Move;
+        hub->display().showDots = true;
+        hub->tools().activeTool = ToolId::Move;
         RigSceneTest::TearDown();
     }
     RigOverlayBone overlay(int id) {
@@ -59,7 +59,7 @@ TEST_F(BoneCurvesTest, ControlPointsArePickedAwayFromJointsAndOnlyWithDots) {
     EXPECT_EQ(segmentId, 2);
     EXPECT_TRUE(part);
     EXPECT_FALSE(rig().pickBoneAt(bone.end, figureId, segmentId, part)) << "the joint wins";
-    director->display().showDots = false;
+    hub->display().showDots = false;
     EXPECT_FALSE(rig().pickBoneAt(bone.endHandle, figureId, segmentId, part));
 }
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         RigSceneTest::SetUp();
         addLimb(figure(10), 9, 1, {40, 100});
-        director->selection().selectedFrames = {0, 5, 10};
+        hub->selection().selectedFrames = {0, 5, 10};
         ASSERT_TRUE(rig().editBones(1, 1));
     }
 };
@@ -71,7 +71,7 @@ TEST_F(BoneEditingOnThreeKeysTest, ABoneReachesEverySelectedKeyWithAnIdFreeOnAll
     }
 
     // With the current key not selected only it changes.
-    director->selection().selectedFrames = {5, 10};
+    hub->selection().selectedFrames = {5, 10};
     pullBone(1, {0, 150});
     EXPECT_NE(segment(10), nullptr);
     EXPECT_EQ(segment(10, 5), nullptr);
@@ -150,7 +150,7 @@ TEST_F(BoneEditingTest, DeletingBones) {
 
 TEST_F(BoneEditingTest, TheHostAndRootBonesCannotBeDeletedAlone) {
     pullBone(1, {0, 150});
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     const std::size_t steps = undo->undoEntries().size();
     rig().selectedBoneId = 1;
     rig().deleteSelectedBone(false);
@@ -173,7 +173,7 @@ TEST_F(BoneEditingTest, AClickedLimbIsBoundAsABone) {
 
 TEST_F(RigSceneTest, OnlyPicturesAndTheirBonesBecomeRigTargets) {
     addLimb(figure(), 2, 1, {40, 140});
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     EXPECT_FALSE(rig().editBones(1, 2));
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), "Select an image or clip to edit bones.");

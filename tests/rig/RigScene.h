@@ -30,24 +30,24 @@ inline Figure hostFigure() {
 
 // The picture, and the host figure on each of the keys of the first layer;
 // that layer and key 0 are current.
-inline void setUp(Director& director, const std::vector<int>& keys) {
+inline void setUp(Director& hub, const std::vector<int>& keys) {
     Image image;
     image.id = 5;
     image.pixmap = QPixmap(200, 100);
-    director.images = {image};
+    hub.images = {image};
     ImageGroup group;
     group.groupId = 7;
     group.imageIds = {5};
-    director.imageGroups = {group};
-    Layer& layer = director.layers.front();
+    hub.imageGroups = {group};
+    Layer& layer = hub.layers.front();
     layer.frames.clear();
     for (int key : keys) {
         Frame frame;
         frame.figures = {hostFigure()};
         layer.frames[key] = frame;
     }
-    director.currentLayer = 0;
-    director.playback().currentKey = 0;
+    hub.currentLayer = 0;
+    hub.playback().currentKey = 0;
 }
 
 } // namespace RigScene

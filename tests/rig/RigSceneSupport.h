@@ -17,11 +17,11 @@ class RigSceneTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        RigScene::setUp(*director, keys());
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds.clear();
-        director->selection().selectedSegment = -1;
+        RigScene::setUp(*hub, keys());
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds.clear();
+        hub->selection().selectedSegment = -1;
         rig().rigTargetFigureId = rig().rigTargetSegmentId = -1;
         rig().selectedBoneId = -1;
         rig().snapshot = BindPoseSnapshot{};
@@ -33,8 +33,8 @@ protected:
         rig().rigTargetFigureId = rig().rigTargetSegmentId = -1;
         rig().snapshot = BindPoseSnapshot{};
         rig().setRigidityPaintMode(false);
-        director->images.clear();
-        director->imageGroups.clear();
+        hub->images.clear();
+        hub->imageGroups.clear();
         DirectorTest::TearDown();
     }
     virtual std::vector<int> keys() const { return {0}; }
@@ -54,8 +54,8 @@ protected:
         figure.segments.back().updateAngleAndLength();
     }
 
-    RigService& rig() { return director->rig(); }
-    Frame& key(int frame = 0) { return director->layers.front().frames.at(frame); }
+    RigService& rig() { return hub->rig(); }
+    Frame& key(int frame = 0) { return hub->layers.front().frames.at(frame); }
     Figure& figure(int frame = 0) { return *key(frame).findFigure(1); }
     Segment* segment(int id, int frame = 0) {
         Figure& f = figure(frame);

@@ -10,7 +10,7 @@ protected:
     std::vector<int> keys() const override { return {0, 5}; }
     void SetUp() override {
         RigSceneTest::SetUp();
-        director->selection().selectedFrames = {0, 5};
+        hub->selection().selectedFrames = {0, 5};
         ASSERT_TRUE(rig().editBones(1, 1));
     }
 };
@@ -68,7 +68,7 @@ TEST_F(RigSettingsTest, ResettingCurvesNeedsACurvedChainWithCustomCurves) {
 }
 
 TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
-    director->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bone;
     rig().setRigidityPaintMode(true);
     EXPECT_FALSE(rig().addBoneMode);
     rig().setRigidityBrushSize(200);
@@ -111,5 +111,5 @@ TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
 
     rig().setAddBoneMode(true);
     EXPECT_FALSE(rig().rigidityPaintMode);
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
 }

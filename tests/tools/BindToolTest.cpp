@@ -18,27 +18,27 @@ class BindToolTest : public RigSceneTest {
 protected:
     void SetUp() override {
         RigSceneTest::SetUp();
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = 1;
-        director->tools().setActiveTool(ToolId::Bone);
-        tool = dynamic_cast<BindTool*>(director->tools().activeToolObject);
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = 1;
+        hub->tools().setActiveTool(ToolId::Bone);
+        tool = dynamic_cast<BindTool*>(hub->tools().activeToolObject);
         ASSERT_NE(tool, nullptr);
         undo->clear();
     }
     void TearDown() override {
         BindTool::setMenuRunner(nullptr);
-        director->tools().setActiveTool(ToolId::Move);
+        hub->tools().setActiveTool(ToolId::Move);
         RigSceneTest::TearDown();
     }
     void press(QPointF p) {
-        director->canvasInput().canvasMousePress(p, false, false, false, false, false, false, false,
-                                                 false, false);
+        hub->canvasInput().canvasMousePress(p, false, false, false, false, false, false, false,
+                                            false, false);
     }
     void drag(QPointF p) {
-        director->canvasInput().canvasMouseMove(p, false, false, false, false, false);
+        hub->canvasInput().canvasMouseMove(p, false, false, false, false, false);
     }
     void release(QPointF p) {
-        director->canvasInput().canvasMouseRelease(p, false, false, false, false);
+        hub->canvasInput().canvasMouseRelease(p, false, false, false, false);
     }
 
     BindTool* tool = nullptr;
@@ -56,12 +56,12 @@ TEST_F(BindToolTest, ActivatingTargetsTheSelectedPictureInAddBoneMode) {
 TEST_F(BindToolTest, RadiusFollowsTheZoom) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     for (const auto& [zoom, radius] : {std::pair{2.0, 8.0}, {0.5, 28.0}, {1.0, 14.0}}) {
         viewer.zoom = zoom;
         EXPECT_DOUBLE_EQ(tool->hitRadius(), radius) << zoom;
     }
-    director->viewer = nullptr;
+    hub->viewer = nullptr;
     EXPECT_DOUBLE_EQ(tool->hitRadius(), 14.0);
 }
 
@@ -114,17 +114,17 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
     press({0, 150}); // bone 2's end joint
     ASSERT_EQ(tool->gesture, 1);
     drag({30, 150});
-    director->canvasInput().canvasContextMenu({30, 150}, {});
+    hub->canvasInput().canvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 0);
-    director->tools().setActiveTool(ToolId::Move);
+    hub->tools().setActiveTool(ToolId::Move);
     EXPECT_FALSE(rig().pending.open);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     expectNear(worldEnd(2), {30, 150});
     undo->undoIt();
     expectNear(worldEnd(2), {0, 150});
 
-    director->tools().setActiveTool(ToolId::Bone);
-    director->canvasInput().canvasContextMenu({30, 150}, {});
+    hub->tools().setActiveTool(ToolId::Bone);
+    hub->canvasInput().canvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 1);
 }
 
@@ -150,8 +150,8 @@ TEST_F(BindToolTest, TheOptionsBarRigRowReachesTheRigAndShowsIt) {
     EXPECT_FALSE(bar.button(79)->isChecked()) << "add-bone mode ends painting";
     EXPECT_EQ(undo->undoEntries().size(), 3u);
 
-    director->selection().selectedFrames = {0, 5};
-    director->layers.front().frames[5] = makeFrame({hostFigure()});
+    hub->selection().selectedFrames = {0, 5};
+    hub->layers.front().frames[5] = makeFrame({hostFigure()});
     rig().beginRigEdit();
     EXPECT_EQ(bar.label(85)->text(), "Rig: 2 frames");
     rig().dropRigEdit();

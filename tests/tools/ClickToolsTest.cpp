@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         ToolTest::SetUp();
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}})};
-        director->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 1);
     }
     void TearDown() override {
         TextTool::setTextRunner(nullptr);
@@ -26,20 +26,20 @@ protected:
 };
 
 TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
-    director->tools().setActiveTool(ToolId::Fill);
+    hub->tools().setActiveTool(ToolId::Fill);
     click({10, 0});
     click({20, 0});
     click({20, 0}); // the last point again: nothing
-    EXPECT_EQ(director->canvasInput().fillPoints, (std::vector<int>{1, 2}));
+    EXPECT_EQ(hub->canvasInput().fillPoints, (std::vector<int>{1, 2}));
     click({30, 0});
     click({10, 0}); // the first point: closes
     ASSERT_EQ(figure().polyfills.size(), 1u);
     EXPECT_EQ(figure().polyfills[0].segmentIds, (std::vector<int>{1, 2, 3}));
-    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
+    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
     // The selected polyfill (by its id) grows by further clicks, but not by its ends.
-    EXPECT_EQ(director->selection().selectedPolyfill, figure().polyfills[0].id);
+    EXPECT_EQ(hub->selection().selectedPolyfill, figure().polyfills[0].id);
     click({30, 0});
     EXPECT_EQ(figure().polyfills[0].segmentIds.size(), 3u);
     click({40, 0});
@@ -47,14 +47,14 @@ TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 
     // A click on a polyfill's first point selects it instead of starting anew.
-    director->selection().selectedPolyfill = -1;
+    hub->selection().selectedPolyfill = -1;
     click({10, 0});
-    EXPECT_EQ(director->selection().selectedPolyfill, figure().polyfills[0].id);
-    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
+    EXPECT_EQ(hub->selection().selectedPolyfill, figure().polyfills[0].id);
+    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
 }
 
 TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {
-    director->tools().setActiveTool(ToolId::Text);
+    hub->tools().setActiveTool(ToolId::Text);
     int asked = 0;
     // answer -> figures after a click on empty stage
     const struct {
@@ -78,7 +78,7 @@ TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {
     const int id = text.id;
     const QPointF inside = origin + QPointF(3, -3); // the text sits on its baseline
     press(inside);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{id});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{id});
     drag(inside + QPointF(30, 5));
     release(inside + QPointF(30, 5));
     EXPECT_EQ(asked, 2);
@@ -86,14 +86,14 @@ TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {
 }
 
 TEST_F(ClickToolsTest, BucketAltClickChoosesTheStrokeTarget) {
-    director->tools().setActiveTool(ToolId::Bucket);
+    hub->tools().setActiveTool(ToolId::Bucket);
     click({15, 0}, {.alt = true});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     EXPECT_TRUE(key().figures.front().segments.size() == 4u);
     // Without Alt nothing is filled: the press falls through.
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedFigureIds.clear();
     click({15, 0});
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
 }
 
 } // namespace

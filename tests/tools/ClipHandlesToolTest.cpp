@@ -22,41 +22,41 @@ protected:
         Group clip;
         clip.id = 5;
         clip.width = clip.length = 100;
-        director->groups = {clip};
+        hub->groups = {clip};
         Character character;
         character.id = 1;
         CharacterPart part;
         part.clipId = 5;
         part.offset = QPointF(200, 100);
         character.parts = {part};
-        director->characters = {character};
-        director->activeCharacterId = 1;
-        director->activeCharacterPart = 0;
-        director->clips().enterCharacterWorkspace();
-        director->tools().setActiveTool(ToolId::ClipHandles);
-        tool = dynamic_cast<ClipHandlesTool*>(director->tools().activeToolObject);
+        hub->characters = {character};
+        hub->activeCharacterId = 1;
+        hub->activeCharacterPart = 0;
+        hub->clips().enterCharacterWorkspace();
+        hub->tools().setActiveTool(ToolId::ClipHandles);
+        tool = dynamic_cast<ClipHandlesTool*>(hub->tools().activeToolObject);
     }
     void TearDown() override {
         ClipHandlesTool::setMenuRunner(nullptr);
-        director->clips().leaveCharacterWorkspace();
-        director->characters.clear();
-        director->groups.clear();
+        hub->clips().leaveCharacterWorkspace();
+        hub->characters.clear();
+        hub->groups.clear();
         ToolTest::TearDown();
     }
-    const Group& clip() { return director->groups.front(); }
+    const Group& clip() { return hub->groups.front(); }
     ClipHandlesTool* tool = nullptr;
 };
 
 TEST_F(ClipHandlesToolTest, HandleRadiusFollowsTheZoom) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     // zoom -> radius in scene units
     for (const auto& [zoom, radius] : {std::pair{0.5, 24.0}, {4.0, 8.0}, {1.0, 12.0}}) {
         viewer.zoom = zoom;
         EXPECT_DOUBLE_EQ(tool->hitRadius(), radius) << zoom;
     }
-    director->viewer = nullptr;
+    hub->viewer = nullptr;
     EXPECT_DOUBLE_EQ(tool->hitRadius(), 12.0);
 }
 
@@ -120,7 +120,7 @@ TEST_F(ClipHandlesToolTest, PresetsFromTheContextMenu) {
         expectPoint(clip().handleEnd, c.end);
     }
     EXPECT_EQ(undo->undoEntries().size(), 3u) << "a dismissed menu changes nothing";
-    director->clips().leaveCharacterWorkspace();
+    hub->clips().leaveCharacterWorkspace();
     EXPECT_FALSE(tool->contextMenu(request)) << "outside the workspace: the canvas menu";
 }
 
@@ -128,7 +128,7 @@ TEST_F(ClipHandlesToolTest, ASwitchMidDragKeepsTheDragAsOneStep) {
     press({200, 150});
     EXPECT_EQ(tool->dragHandle, 2);
     drag({250, 150});
-    director->tools().setActiveTool(ToolId::Move);
+    hub->tools().setActiveTool(ToolId::Move);
     expectPoint(clip().handleEnd, {1, 1});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(tool->dragHandle, 0);
@@ -158,13 +158,13 @@ TEST_F(ClipHandlesToolTest, ShiftOnTheStartHandleMovesThePartAsOneStep) {
     EXPECT_EQ(tool->dragMode, 1);
     drag({215, 55}, shift);
     drag({230, 60}, shift); // each move starts again from the press
-    expectPoint(director->characters[0].parts[0].offset, {230, 110});
+    expectPoint(hub->characters[0].parts[0].offset, {230, 110});
     expectPoint(key().figures[0].location, {230, 70});
     release({230, 60}, shift);
-    expectPoint(director->groups[0].clipLayers[0].frames.at(0).figures[0].location, {0, -40});
+    expectPoint(hub->groups[0].clipLayers[0].frames.at(0).figures[0].location, {0, -40});
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    expectPoint(director->characters[0].parts[0].offset, {200, 100});
+    expectPoint(hub->characters[0].parts[0].offset, {200, 100});
     expectPoint(key().figures[0].location, {200, 60});
 }
 

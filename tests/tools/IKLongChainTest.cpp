@@ -15,7 +15,7 @@ class IKLongChainTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().setActiveTool(ToolId::IK);
+        hub->tools().setActiveTool(ToolId::IK);
     }
 
     void buildScene(bool anchor) {
@@ -46,8 +46,8 @@ protected:
         hanging.attachedFigure = 1;
         hanging.attachedSegment = 20;
         key().figures = {chain, hanging};
-        director->utilities->moveAttachedFigures(key(), 1);
-        director->buildFigure(key(), 0, 1);
+        hub->utilities->moveAttachedFigures(key(), 1);
+        hub->buildFigure(key(), 0, 1);
     }
 
     // Segment angles of both figures, then the hanging figure's origin.
@@ -64,10 +64,10 @@ protected:
 
     void dragAlongArc() {
         const Figure& figure = key().figures.front();
-        const QPointF end = director->utilities->segmentPosition(figure, figure.segments[29]);
+        const QPointF end = hub->utilities->segmentPosition(figure, figure.segments[29]);
         const Keys alt{.alt = true};
         press(end, alt);
-        ASSERT_EQ(director->selection().selectedSegment, 30);
+        ASSERT_EQ(hub->selection().selectedSegment, 30);
         for (int step = 1; step <= 6; ++step) {
             const double phase = 0.3 * step;
             drag(QPointF(200 + 60 * std::cos(phase), 70 * std::sin(phase)), alt);

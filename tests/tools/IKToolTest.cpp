@@ -17,12 +17,12 @@ protected:
     void SetUp() override {
         ToolTest::SetUp();
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
-        director->buildFigure(key(), 0, 1);
-        director->toolSettings().ikChainLength = 2;
-        director->tools().setActiveTool(ToolId::IK);
+        hub->buildFigure(key(), 0, 1);
+        hub->toolSettings().ikChainLength = 2;
+        hub->tools().setActiveTool(ToolId::IK);
     }
     void TearDown() override {
-        director->toolSettings().ikChainLength = 2;
+        hub->toolSettings().ikChainLength = 2;
         ToolTest::TearDown();
     }
     Segment& segment(int id) {
@@ -31,12 +31,12 @@ protected:
     }
     QPointF end(int id) {
         const Figure& figure = key().figures.front();
-        return director->utilities->segmentPosition(figure, segment(id));
+        return hub->utilities->segmentPosition(figure, segment(id));
     }
     // Presses on segment 5's end (selecting it), drags to the point, releases.
     void dragEnd(QPointF to, Keys k = {}) {
         press({50, 0}, k);
-        ASSERT_EQ(director->selection().selectedSegment, 5);
+        ASSERT_EQ(hub->selection().selectedSegment, 5);
         drag((QPointF(50, 0) + to) / 2, k);
         drag(to, k);
         release(to, k);
@@ -55,7 +55,7 @@ TEST_F(IKToolTest, ChainLengthLimitsWhatTurns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alt);
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
-        director->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 1);
         dragEnd({35, 15}, {.alt = c.alt});
         for (const int id : c.still)
             EXPECT_NEAR(segment(id).angle, 0, 1e-9) << id;
@@ -112,9 +112,9 @@ TEST_F(IKToolTest, ChildrenFollowUnlessTheSegmentKeepsThem) {
         SCOPED_TRACE(keep);
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
         segment(3).dontRotateChildren = keep;
-        director->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 1);
         press({30, 0});
-        ASSERT_EQ(director->selection().selectedSegment, 3);
+        ASSERT_EQ(hub->selection().selectedSegment, 3);
         drag({20, 10});
         release({20, 10});
         EXPECT_GT(std::abs(segment(3).angle), 1e-3);
@@ -128,13 +128,13 @@ TEST_F(IKToolTest, ChildrenFollowUnlessTheSegmentKeepsThem) {
 
 TEST_F(IKToolTest, AnchorsHoldUnlessShiftControl) {
     segment(2).anchor = true;
-    director->buildFigure(key(), 0, 1);
+    hub->buildFigure(key(), 0, 1);
     dragEnd({35, 20}, {.alt = true});
     EXPECT_LT(QLineF(end(2), QPointF(20, 0)).length(), 0.5) << "the pin holds";
 
     key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
     segment(2).anchor = true;
-    director->buildFigure(key(), 0, 1);
+    hub->buildFigure(key(), 0, 1);
     dragEnd({10, 40}, {.control = true, .shift = true});
     EXPECT_NEAR(segment(2).angle, 0, 1e-9) << "no pins: the plain chain of two";
     EXPECT_NEAR(segment(3).angle, 0, 1e-9);
@@ -142,11 +142,11 @@ TEST_F(IKToolTest, AnchorsHoldUnlessShiftControl) {
 
 TEST_F(IKToolTest, APinBeyondReachIsPulledJustInside) {
     segment(3).anchor = true;
-    director->buildFigure(key(), 0, 1);
+    hub->buildFigure(key(), 0, 1);
     // A press on the figure but no segment end: the whole figure moves.
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = -1;
-    IKTool& ik = *director->tools().ikTool;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = -1;
+    IKTool& ik = *hub->tools().ikTool;
     ik.beginDrag({0, 0}, 2, false);
     ASSERT_TRUE(ik.figurePinMode);
     ik.drag({100, 0});
@@ -171,9 +171,9 @@ class IKToolYields : public IKToolTest, public ::testing::WithParamInterface<Yie
 // without pins, start no IK drag: the drag is the move tool's, one undo step.
 TEST_P(IKToolYields, ToTheMoveToolsDrag) {
     const YieldCase& c = GetParam();
-    director->tools().moveDragMode = c.dragMode;
+    hub->tools().moveDragMode = c.dragMode;
     press(c.from, c.keys);
-    EXPECT_FALSE(director->tools().ikTool->active);
+    EXPECT_FALSE(hub->tools().ikTool->active);
     drag((c.from + c.to) / 2, c.keys);
     drag(c.to, c.keys);
     release(c.to, c.keys);
@@ -181,7 +181,7 @@ TEST_P(IKToolYields, ToTheMoveToolsDrag) {
         EXPECT_LT(QLineF(end(id), c.ends[std::size_t(id - 1)]).length(), 1e-6)
             << "segment " << id << " ends at " << end(id).x() << ", " << end(id).y();
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     undo->undoIt();
     for (int id = 1; id <= 5; ++id)
         EXPECT_LT(QLineF(end(id), QPointF(10 * id, 0)).length(), 1e-6) << id;

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(LineCircleToolTest, FirstDragMakesAFigureAndTheNextGrowsIt) {
-    director->tools().setActiveTool(ToolId::Line);
+    hub->tools().setActiveTool(ToolId::Line);
     gesture({100, 100}, {130, 140});
     const Figure& made = only();
     EXPECT_EQ(made.location, QPointF(100, 100));
@@ -27,8 +27,8 @@ TEST_F(LineCircleToolTest, FirstDragMakesAFigureAndTheNextGrowsIt) {
     EXPECT_EQ(made.segments[0].id, 1);
     EXPECT_NEAR(made.segments[0].length, 50, 1e-9);
     EXPECT_EQ(made.segments[0].type, 0);
-    EXPECT_EQ(director->selection().selectedSegment, 1);
-    EXPECT_EQ(director->selection().selectionFocus, 3);
+    EXPECT_EQ(hub->selection().selectedSegment, 1);
+    EXPECT_EQ(hub->selection().selectionFocus, 3);
 
     // The next drag continues from the end of segment 1, wherever it starts.
     gesture({300, 300}, {130, 200});
@@ -38,7 +38,7 @@ TEST_F(LineCircleToolTest, FirstDragMakesAFigureAndTheNextGrowsIt) {
     EXPECT_EQ(second.parent, 1);
     EXPECT_NEAR(second.dx, 0, 1e-9);
     EXPECT_NEAR(second.dy, 60, 1e-9);
-    EXPECT_EQ(director->selection().selectedSegment, 2);
+    EXPECT_EQ(hub->selection().selectedSegment, 2);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "one undo step a drag";
 
     undo->undoIt();
@@ -48,7 +48,7 @@ TEST_F(LineCircleToolTest, FirstDragMakesAFigureAndTheNextGrowsIt) {
 }
 
 TEST_F(LineCircleToolTest, ClicksAndShortDragsMakeNothing) {
-    director->tools().setActiveTool(ToolId::Line);
+    hub->tools().setActiveTool(ToolId::Line);
     gesture({100, 100}, {100.3, 100.3});
     press({50, 50});
     release({50, 50});
@@ -58,7 +58,7 @@ TEST_F(LineCircleToolTest, ClicksAndShortDragsMakeNothing) {
 }
 
 TEST_F(LineCircleToolTest, SegmentsEndUnderThePointerWhateverTheScale) {
-    director->tools().setActiveTool(ToolId::Line);
+    hub->tools().setActiveTool(ToolId::Line);
     // figure scale -> stored vector of a drag of (40, 0) from the origin
     const struct {
         double scale;
@@ -69,8 +69,8 @@ TEST_F(LineCircleToolTest, SegmentsEndUnderThePointerWhateverTheScale) {
         Figure figure = makeFigure(7, {{1, -1}});
         figure.scale = c.scale;
         key().figures = {figure};
-        director->selection().selectedFigureIds = {7};
-        director->selection().selectedSegment = -1;
+        hub->selection().selectedFigureIds = {7};
+        hub->selection().selectedSegment = -1;
         gesture({500, 500}, {40, 0});
         const Figure& grown = only();
         ASSERT_EQ(grown.segments.size(), 2u);
@@ -82,11 +82,11 @@ TEST_F(LineCircleToolTest, SegmentsEndUnderThePointerWhateverTheScale) {
 }
 
 TEST_F(LineCircleToolTest, InheritCopiesPlainSegmentsOnly) {
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 6;
     slot.color = Qt::red;
-    director->canvasInput().topBarSegmentInheritChanged(true);
-    director->tools().setActiveTool(ToolId::Line);
+    hub->canvasInput().topBarSegmentInheritChanged(true);
+    hub->tools().setActiveTool(ToolId::Line);
     Figure figure = makeFigure(7, {{1, -1}, {2, 1}});
     figure.thickness = 2;
     figure.segments[0].thickness = 3;
@@ -101,8 +101,8 @@ TEST_F(LineCircleToolTest, InheritCopiesPlainSegmentsOnly) {
     } cases[] = {{1, 3, Qt::blue}, {2, 3, Qt::red}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        director->selection().selectedFigureIds = {7};
-        director->selection().selectedSegment = c.from;
+        hub->selection().selectedFigureIds = {7};
+        hub->selection().selectedSegment = c.from;
         gesture({500, 500}, {50, 50});
         const Figure& grown = only();
         const Segment& added = grown.segments.back();
@@ -110,43 +110,43 @@ TEST_F(LineCircleToolTest, InheritCopiesPlainSegmentsOnly) {
         EXPECT_EQ(added.effectiveColor(), c.color);
         EXPECT_EQ(added.parent, c.from);
     }
-    director->canvasInput().topBarSegmentInheritChanged(false);
-    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
+    hub->canvasInput().topBarSegmentInheritChanged(false);
+    hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(LineCircleToolTest, CirclesAreFilledAsTheSlotSays) {
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(SegmentSlot);
     for (const bool filled : {false, true}) {
         SCOPED_TRACE(filled);
         key().figures.clear();
-        director->selection().selectedFigureIds.clear();
+        hub->selection().selectedFigureIds.clear();
         slot.filled = filled;
-        director->tools().setActiveTool(ToolId::Circle);
+        hub->tools().setActiveTool(ToolId::Circle);
         gesture({0, 0}, {30, 0});
         EXPECT_EQ(only().segments[0].type, int(Segment::Ellipse));
         EXPECT_EQ(only().segments[0].filled, filled);
     }
-    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
+    hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(LineCircleToolTest, ControlJoinsOntoTheFigureUnderThePointer) {
-    director->tools().setActiveTool(ToolId::Line);
+    hub->tools().setActiveTool(ToolId::Line);
     Figure target = makeFigure(3, {{1, -1}});
     target.location = QPointF(200, 200);
     Figure dragged = makeFigure(7, {{1, -1}});
     key().figures = {target, dragged};
-    director->buildFigure(key(), 0, 3);
-    director->buildFigure(key(), 0, 7);
-    director->selection().selectedFigureIds = {7};
-    director->selection().selectedSegment = 1;
+    hub->buildFigure(key(), 0, 3);
+    hub->buildFigure(key(), 0, 7);
+    hub->selection().selectedFigureIds = {7};
+    hub->selection().selectedSegment = 1;
     const QPointF end =
-        director->utilities->segmentPosition(key().figures[0], key().figures[0].segments[0]);
+        hub->utilities->segmentPosition(key().figures[0], key().figures[0].segments[0]);
     gesture({10, 0}, end, {.control = true});
     ASSERT_EQ(key().figures.size(), 1u) << "joined";
     const Figure& merged = key().figures.front();
     EXPECT_EQ(merged.segments.size(), 2u) << "the join appends nothing of its own";
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{merged.id});
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{merged.id});
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(key().figures.size(), 2u);

@@ -71,15 +71,15 @@ class PenToolTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->toolSettings().toolColorSlot(PenSlot).thickness = 4; // close radius 8
-        director->tools().setActiveTool(ToolId::Pen);
-        pen = penTool(director->tools());
+        hub->toolSettings().toolColorSlot(PenSlot).thickness = 4; // close radius 8
+        hub->tools().setActiveTool(ToolId::Pen);
+        pen = penTool(hub->tools());
     }
     void TearDown() override {
-        director->toolSettings().toolColorSlots.fill(ToolColorSlot());
+        hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
         ToolTest::TearDown();
     }
-    void setAutoCurve(bool on) { director->toolSettings().penAutoCurveToggled(on); }
+    void setAutoCurve(bool on) { hub->toolSettings().penAutoCurveToggled(on); }
     void click(QPointF p, Keys k = {}) {
         press(p, k);
         release(p, k);
@@ -188,7 +188,7 @@ TEST_F(PenToolTest, DraggingANewNodePullsMirroredHandles) {
 TEST_F(PenToolTest, SwitchingToolsDiscardsThePath) {
     click({0, 0});
     click({50, 0});
-    director->tools().setActiveTool(ToolId::Pen);
+    hub->tools().setActiveTool(ToolId::Pen);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(strokes().empty());
 }
@@ -209,7 +209,7 @@ TEST_P(PenKeys, ReachThePathThroughTheToolService) {
     click({0, 0});
     click({60, 0});
     click({60, 60});
-    GetParam().run(*director);
+    GetParam().run(*hub);
     EXPECT_EQ(pen->nodes.size(), GetParam().nodesLeft);
     EXPECT_EQ(strokes().size(), GetParam().strokesMade);
 }

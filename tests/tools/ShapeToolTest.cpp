@@ -10,13 +10,13 @@ class ShapeToolTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().setActiveTool(ToolId::Shape);
-        director->toolSettings().toolColorSlot(SegmentSlot).thickness = 4;
+        hub->tools().setActiveTool(ToolId::Shape);
+        hub->toolSettings().toolColorSlot(SegmentSlot).thickness = 4;
     }
     void TearDown() override {
-        director->toolSettings().toolColorSlots.fill(ToolColorSlot());
-        director->tools().shapeKind = 0;
-        director->canvasInput().topBarShapeRelativeThicknessChanged(false);
+        hub->toolSettings().toolColorSlots.fill(ToolColorSlot());
+        hub->tools().shapeKind = 0;
+        hub->canvasInput().topBarShapeRelativeThicknessChanged(false);
         ToolTest::TearDown();
     }
     const DrawingStroke& onlyStroke() {
@@ -30,8 +30,8 @@ protected:
 
 TEST_F(ShapeToolTest, ADragMakesOneClosedStrokeInANewFigure) {
     key().figures = {makeFigure(3, {{1, -1}})};
-    director->selection().selectedFigureIds = {3};
-    director->tools().shapeKind = 3;
+    hub->selection().selectedFigureIds = {3};
+    hub->tools().shapeKind = 3;
     gesture({10, 10}, {110, 70});
     ASSERT_EQ(key().figures.size(), 2u);
     const Figure& made = key().figures.back();
@@ -39,8 +39,8 @@ TEST_F(ShapeToolTest, ADragMakesOneClosedStrokeInANewFigure) {
     EXPECT_TRUE(stroke.closed);
     EXPECT_FALSE(stroke.strokeId.isEmpty());
     EXPECT_EQ(stroke.cubics.size(),
-              director->tools().shapePathForTool(3, QRectF(10, 10, 100, 60)).size());
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{made.id});
+              hub->tools().shapePathForTool(3, QRectF(10, 10, 100, 60)).size());
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{made.id});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(key().figures.size(), 1u);
@@ -58,15 +58,15 @@ TEST_F(ShapeToolTest, ShiftSquaresTheShapeTowardTheDrag) {
     EXPECT_EQ(ShapeTool::constrainedPoint({0, 0}, {30, -10}, true), QPointF(30, -30));
     EXPECT_EQ(ShapeTool::constrainedPoint({0, 0}, {-5, 20}, true), QPointF(-20, 20));
     EXPECT_EQ(ShapeTool::constrainedPoint({0, 0}, {-5, 20}, false), QPointF(-5, 20));
-    Tool* tool = director->tools().activeToolObject;
+    Tool* tool = hub->tools().activeToolObject;
     press({0, 0});
     ToolPointerEvent event;
     event.position = QPointF(100, 40);
     event.shift = true;
     tool->move(event);
-    EXPECT_EQ(director->canvasInput().gestureEndPoint, QPointF(100, 100));
+    EXPECT_EQ(hub->canvasInput().gestureEndPoint, QPointF(100, 100));
     tool->release(event);
-    director->canvasInput().endPointerGesture();
+    hub->canvasInput().endPointerGesture();
     const QRectF bounds = closedCubicPath(onlyStroke().cubics).boundingRect();
     EXPECT_NEAR(bounds.width(), 100, 1e-6);
     EXPECT_NEAR(bounds.height(), 100, 1e-6) << "an ellipse becomes a circle";
@@ -82,7 +82,7 @@ TEST_F(ShapeToolTest, RelativeThicknessFollowsTheShapeSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end.x());
         key().figures.clear();
-        director->canvasInput().topBarShapeRelativeThicknessChanged(c.relative);
+        hub->canvasInput().topBarShapeRelativeThicknessChanged(c.relative);
         gesture({0, 0}, c.end);
         EXPECT_NEAR(onlyStroke().thickness, c.thickness, 1e-9);
     }

@@ -20,43 +20,43 @@ class ToolTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.frames[0] = Frame();
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFigureIds.clear();
-        director->selection().selectedSegment = -1;
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFigureIds.clear();
+        hub->selection().selectedSegment = -1;
         // Modes of the options bar that other tests may leave set.
-        director->tools().moveDragMode = {false, false, false};
-        director->tools().editSelectionMode = 0;
+        hub->tools().moveDragMode = {false, false, false};
+        hub->tools().editSelectionMode = 0;
         undo->clear();
     }
     void TearDown() override {
-        director->tools().moveDragMode = {false, false, false};
-        director->tools().setActiveTool(ToolId::Move);
+        hub->tools().moveDragMode = {false, false, false};
+        hub->tools().setActiveTool(ToolId::Move);
         DirectorTest::TearDown();
     }
 
-    Frame& key(int frame = 0) { return director->layers.front().frames.at(frame); }
+    Frame& key(int frame = 0) { return hub->layers.front().frames.at(frame); }
 
     using Keys = ToolKeys;
     void press(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasMousePress(
+        hub->canvasInput().canvasMousePress(
             p, k.control && !k.alt && !k.shift, k.alt && !k.control && !k.shift,
             k.shift && !k.control && !k.alt, k.control && k.shift && !k.alt,
             k.control && k.alt && !k.shift, k.alt && k.shift && !k.control,
             k.control && k.alt && k.shift, false, false);
     }
     void drag(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasMouseMove(
+        hub->canvasInput().canvasMouseMove(
             p, k.shift && !k.control && !k.alt, k.control && !k.alt && !k.shift,
             k.alt && k.shift && !k.control, k.control && k.alt && k.shift, false);
     }
     void release(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasMouseRelease(p, k.control && !k.alt && !k.shift,
-                                                   k.control && k.alt, k.control && k.shift, false);
+        hub->canvasInput().canvasMouseRelease(p, k.control && !k.alt && !k.shift,
+                                              k.control && k.alt, k.control && k.shift, false);
     }
     // A press, a few moves on the way and the release.
     void gesture(QPointF from, QPointF to, Keys k = {}) {

@@ -18,10 +18,10 @@ protected:
         Figure chain = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}});
         key().figures = {chain};
         chain.location = QPointF(0, 60);
-        director->layers.front().frames[10] = makeFrame({chain});
-        director->buildFigure(key(), 0, 1);
-        director->buildFigure(key(10), 0, 1);
-        director->styles().createTextFigure(textAt, QStringLiteral("Hi"));
+        hub->layers.front().frames[10] = makeFrame({chain});
+        hub->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(10), 0, 1);
+        hub->styles().createTextFigure(textAt, QStringLiteral("Hi"));
         undo->clear();
     }
 
@@ -35,8 +35,8 @@ protected:
     }
 
     void goToKey(int frame) {
-        director->playback().playhead = frame;
-        director->playback().currentKey = frame;
+        hub->playback().playhead = frame;
+        hub->playback().currentKey = frame;
     }
 
     const QPointF textAt{200, 200};
@@ -45,26 +45,26 @@ protected:
 // A tween dragged on an in-between makes it a key and blends it: one undo
 // step takes both back, one redo brings both.
 TEST_F(ToolUndoStepsTest, ATweenBegunOnAnInBetweenIsOneStep) {
-    director->playback().playhead = 5;
-    ASSERT_TRUE(director->frames().isTweenFrame(5, 0));
+    hub->playback().playhead = 5;
+    ASSERT_TRUE(hub->frames().isTweenFrame(5, 0));
     const QString before0 = stored(0), before10 = stored(10);
-    director->tools().setActiveTool(ToolId::Tween);
+    hub->tools().setActiveTool(ToolId::Tween);
     press({15, 0});
     drag({55, 0});
     drag({95, 0});
     release({95, 0});
-    ASSERT_TRUE(director->layers.front().frames.contains(5)) << "the in-between became a key";
+    ASSERT_TRUE(hub->layers.front().frames.contains(5)) << "the in-between became a key";
     const QString blended = stored(5);
     EXPECT_FALSE(undo->isPending());
 
     undo->undoIt();
-    EXPECT_FALSE(director->layers.front().frames.contains(5));
+    EXPECT_FALSE(hub->layers.front().frames.contains(5));
     EXPECT_EQ(stored(0), before0);
     EXPECT_EQ(stored(10), before10);
     EXPECT_TRUE(undo->undoEntries().empty()) << "nothing of the drag is left to undo";
 
     undo->redo();
-    ASSERT_TRUE(director->layers.front().frames.contains(5));
+    ASSERT_TRUE(hub->layers.front().frames.contains(5));
     EXPECT_EQ(stored(5), blended);
     EXPECT_TRUE(undo->redoEntries().empty());
 }
@@ -93,14 +93,14 @@ TEST_P(CutShortGesture, IsItsOwnUndoStep) {
     // The text is picked inside it, above its baseline.
     const QPointF from =
         t.tool == ToolId::Text ? key().figures.back().location + QPointF(3, -3) : t.from;
-    director->tools().setActiveTool(t.tool);
+    hub->tools().setActiveTool(t.tool);
     const QString before0 = stored(0), before10 = stored(10);
     const QPointF away = from + QPointF(80, 20);
     press(from);
     drag(from + QPointF(40, 10));
     drag(away);
     if (switched) {
-        director->tools().setActiveTool(t.tool == ToolId::Line ? ToolId::Move : ToolId::Line);
+        hub->tools().setActiveTool(t.tool == ToolId::Line ? ToolId::Move : ToolId::Line);
         release(away);
     } else {
         drag(from);
@@ -116,7 +116,7 @@ TEST_P(CutShortGesture, IsItsOwnUndoStep) {
     }
 
     goToKey(10);
-    director->tools().setActiveTool(ToolId::Move);
+    hub->tools().setActiveTool(ToolId::Move);
     gesture({15, 60}, {15, 100});
     EXPECT_FALSE(undo->isPending());
     const QString after10 = stored(10);

@@ -12,18 +12,18 @@ class TweenToolTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         for (const auto& [frame, x] : {std::pair{0, 0.0}, {10, 100.0}, {20, 300.0}}) {
             Figure figure = makeFigure(1, {{1, -1}});
             figure.location = QPointF(x, 0);
             layer.frames[frame] = makeFrame({figure});
-            director->buildFigure(layer.frames[frame], 0, 1);
+            hub->buildFigure(layer.frames[frame], 0, 1);
         }
-        director->tools().setActiveTool(ToolId::Tween);
+        hub->tools().setActiveTool(ToolId::Tween);
     }
     void at(int frame, int key) {
-        director->playback().playhead = frame;
-        director->playback().currentKey = key;
+        hub->playback().playhead = frame;
+        hub->playback().currentKey = key;
     }
     double x(int frame) { return key(frame).findFigure(1)->location.x(); }
 };
@@ -40,13 +40,13 @@ TEST_F(TweenToolTest, HorizontalTravelPullsTowardTheNeighbouringKeys) {
         at(10, 10);
         undo->clear();
         press({110, 0});
-        ASSERT_TRUE(director->canvasInput().tweenDrag.tweenActive);
+        ASSERT_TRUE(hub->canvasInput().tweenDrag.tweenActive);
         drag({110 + c.dx, 0});
-        EXPECT_NEAR(director->canvasInput().tweenDrag.tweenAmount, c.amount, 1e-9);
+        EXPECT_NEAR(hub->canvasInput().tweenDrag.tweenAmount, c.amount, 1e-9);
         release({110 + c.dx, 0});
         EXPECT_NEAR(x(10), c.x, 1e-6);
         EXPECT_EQ(undo->undoEntries().size(), c.dx == 1 ? 0u : 1u);
-        EXPECT_FALSE(director->canvasInput().tweenDrag.tweenActive);
+        EXPECT_FALSE(hub->canvasInput().tweenDrag.tweenActive);
         if (!undo->undoEntries().empty())
             undo->undoIt();
         EXPECT_NEAR(x(10), 100, 1e-6);
@@ -57,35 +57,35 @@ TEST_F(TweenToolTest, HorizontalTravelPullsTowardTheNeighbouringKeys) {
 TEST_F(TweenToolTest, AStartOnAnInBetweenMakesAKeyAtRelease) {
     key(0).tweenType = 1;
     at(5, 0);
-    const double shown = director->frames().getFrameAt(5, 0, false).findFigure(1)->location.x();
+    const double shown = hub->frames().getFrameAt(5, 0, false).findFigure(1)->location.x();
     press({10, 0});
     drag({110, 0});
-    EXPECT_FALSE(director->layers.front().frames.contains(5)) << "nothing while moving";
+    EXPECT_FALSE(hub->layers.front().frames.contains(5)) << "nothing while moving";
     release({110, 0});
-    ASSERT_TRUE(director->layers.front().frames.contains(5));
+    ASSERT_TRUE(hub->layers.front().frames.contains(5));
     EXPECT_NEAR(x(5), (shown + 100) / 2, 1e-6) << "halfway from the in-between toward key 10";
     EXPECT_NEAR(x(0), 0, 1e-9);
 }
 
 TEST_F(TweenToolTest, OnionCountsComeBackAtRelease) {
-    const bool linked = director->display().linkOnionCounts;
+    const bool linked = hub->display().linkOnionCounts;
     // Linked or not, both counts come back as they were at the press.
     for (const bool link : {false, true}) {
         SCOPED_TRACE(link);
-        director->display().linkOnionCounts = link;
-        director->display().prevOnionCount = 3;
-        director->display().nextOnionCount = 2;
+        hub->display().linkOnionCounts = link;
+        hub->display().prevOnionCount = 3;
+        hub->display().nextOnionCount = 2;
         at(10, 10);
         press({110, 0});
-        director->display().prevOnionCount = 0;
-        director->display().nextOnionCount = 0;
+        hub->display().prevOnionCount = 0;
+        hub->display().nextOnionCount = 0;
         drag({111, 1});
         release({111, 1});
-        EXPECT_EQ(director->display().prevOnionCount, 3);
-        EXPECT_EQ(director->display().nextOnionCount, 2);
+        EXPECT_EQ(hub->display().prevOnionCount, 3);
+        EXPECT_EQ(hub->display().nextOnionCount, 2);
         EXPECT_NEAR(x(10), 100, 1e-9) << "a drag inside the dead zone changes nothing";
     }
-    director->display().linkOnionCounts = linked;
+    hub->display().linkOnionCounts = linked;
 }
 
 } // namespace

@@ -24,8 +24,8 @@ class BucketFillTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().activeTool = ToolId::Bucket;
-        ToolSettingsService& settings = director->toolSettings();
+        hub->tools().activeTool = ToolId::Bucket;
+        ToolSettingsService& settings = hub->toolSettings();
         settings.bucketHoles = false;
         settings.bucketHairlines = false;
         settings.bucketGapSize = 0;
@@ -37,10 +37,10 @@ protected:
     void setFigures(std::vector<Figure> figures) {
         key().figures = std::move(figures);
         for (const Figure& figure : key().figures)
-            director->buildFigure(key(), 0, figure.id);
+            hub->buildFigure(key(), 0, figure.id);
         undo->clear();
     }
-    bool fill(QPointF at) { return director->canvasInput().bucketFill(at); }
+    bool fill(QPointF at) { return hub->canvasInput().bucketFill(at); }
     const DrawingStroke& fillStrokeOf(const Figure& figure) {
         return figure.segments.front().drawingStrokes.front();
     }
@@ -57,12 +57,12 @@ TEST_F(BucketFillTest, AClickInARingFillsItBelowTheRing) {
     EXPECT_TRUE(stroke.closed);
     EXPECT_DOUBLE_EQ(stroke.effectiveThickness(made.thickness), 0.0);
     EXPECT_EQ(stroke.fillGradient->firstColor(), QColor(Qt::red));
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{made.id});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{made.id});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     // It reaches under the ring's ink but not past it, in the scene: the fill
     // keeps its strokes in its own drawing space.
     const std::vector<DrawingStroke> inScene =
-        drawingStrokesInWorld(made, made.segments.front(), director->utilities);
+        drawingStrokesInWorld(made, made.segments.front(), hub->utilities);
     QRectF bounds;
     for (const ThickCubic& cubic : inScene.front().cubics)
         bounds |= QRectF(cubic.p0, QSizeF(1e-9, 1e-9));
@@ -79,7 +79,7 @@ TEST_F(BucketFillTest, DrawBehindPutsTheFillAtTheBottom) {
     DrawingStroke patch = squareStroke(300, 0, 50, 0);
     patch.filled = true;
     for (const bool behind : {false, true}) {
-        director->toolSettings().toolColorSlot(BucketSlot).behind = behind;
+        hub->toolSettings().toolColorSlot(BucketSlot).behind = behind;
         setFigures({drawingFigure(1, {patch}), drawingFigure(2, {squareStroke(-50, -50, 100, 4)})});
         ASSERT_TRUE(fill({0, 0}));
         ASSERT_EQ(key().figures.size(), 3u);
@@ -94,7 +94,7 @@ TEST_F(BucketFillTest, GapsUpToTheGapSizeAreBridged) {
         strokeThrough({{-50, -45}, {-50, 50}, {50, 50}, {50, -50}, {-45, -50}}, 1);
     for (const auto& [gap, fills] :
          {std::pair{0.0, false}, std::pair{4.0, false}, std::pair{8.0, true}}) {
-        director->toolSettings().bucketGapSize = gap;
+        hub->toolSettings().bucketGapSize = gap;
         setFigures({drawingFigure(1, {open})});
         EXPECT_EQ(fill({0, 0}), fills) << gap;
     }
@@ -102,7 +102,7 @@ TEST_F(BucketFillTest, GapsUpToTheGapSizeAreBridged) {
 
 TEST_F(BucketFillTest, RingsInsideBecomeHolesOnlyWithHolesOn) {
     for (const bool holes : {false, true}) {
-        director->toolSettings().bucketHoles = holes;
+        hub->toolSettings().bucketHoles = holes;
         setFigures({drawingFigure(1, {squareStroke(-80, -80, 160, 4)}),
                     drawingFigure(2, {squareStroke(-20, -20, 40, 4)})});
         ASSERT_TRUE(fill({-60, 0}));
@@ -185,7 +185,7 @@ TEST_F(BucketFillTest, AFillThatWouldChangeNoPixelChangesNothing) {
         {"under an effect, ring inside", solid(Qt::red), solid(Qt::red), Inside, true, true},
         {"bucket following a swatch", solid(Qt::red), solid(Qt::red), NoRing, true, false, true},
     };
-    ToolSettingsService& settings = director->toolSettings();
+    ToolSettingsService& settings = hub->toolSettings();
     for (const bool session : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (session ? " in a session" : ""));
@@ -217,14 +217,14 @@ TEST_F(BucketFillTest, AFillThatWouldChangeNoPixelChangesNothing) {
             if (c.effect)
                 figures.front().fxStack.push_back(FigureFx());
             setFigures(std::move(figures));
-            MultiStrokeBuildSession& build = director->canvasInput().multiStrokeSession;
+            MultiStrokeBuildSession& build = hub->canvasInput().multiStrokeSession;
             build = session ? MultiStrokeBuildSession{1, 1, true} : MultiStrokeBuildSession();
             const std::vector<Figure> before = key().figures;
-            director->modified = false;
+            hub->modified = false;
 
             EXPECT_TRUE(fill(c.ring == PastTheEdge ? QPointF(90, 0) : QPointF(0, 0)));
             EXPECT_EQ(undo->undoEntries().size(), c.changes ? 1u : 0u);
-            EXPECT_EQ(director->modified, c.changes);
+            EXPECT_EQ(hub->modified, c.changes);
             bool same = key().figures.size() == before.size();
             for (std::size_t i = 0; same && i < before.size(); ++i)
                 same = key().figures[i].segments == before[i].segments;

@@ -41,27 +41,27 @@ protected:
             actions.push_back(std::make_unique<QAction>());
             Commands::instance()->registerAction(actions.back().get(), id, 0);
         }
-        director->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
+        hub->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
             shown = QStringList();
             for (const QAction* action : menu.actions())
                 if (!action->isSeparator())
                     shown << (action->objectName().isEmpty() ? action->text()
                                                              : action->objectName());
         });
-        director->images.clear();
-        director->imageGroups.clear();
+        hub->images.clear();
+        hub->imageGroups.clear();
         Clipboard::instance()->figures.clear();
     }
     void TearDown() override {
-        director->canvasInput().setCanvasMenuRunner({});
-        director->images.clear();
-        director->imageGroups.clear();
-        director->layers.front().role = 0;
+        hub->canvasInput().setCanvasMenuRunner({});
+        hub->images.clear();
+        hub->imageGroups.clear();
+        hub->layers.front().role = 0;
         ToolTest::TearDown();
     }
     QStringList rightClick(QPointF at) {
         shown = QStringList{QStringLiteral("<no menu>")};
-        director->canvasInput().canvasContextMenu(at, {});
+        hub->canvasInput().canvasContextMenu(at, {});
         return shown;
     }
     // Figure 1: a limb from the origin to (0, 100) showing images 1 and 2.
@@ -71,19 +71,19 @@ protected:
             image.id = id;
             if (capture)
                 image.captureFileName = QStringLiteral("c%1.png").arg(id);
-            director->images.push_back(image);
+            hub->images.push_back(image);
         }
         ImageGroup group;
         group.groupId = 7;
         group.imageIds = {1, 2};
-        director->imageGroups.push_back(group);
+        hub->imageGroups.push_back(group);
         Figure figure = makeFigure(1, {{1, -1}});
         figure.segments[0].dx = 0;
         figure.segments[0].dy = 100;
         figure.segments[0].updateAngleAndLength();
         figure.segments[0].imageGroupId = 7;
         key().figures = {figure};
-        director->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 1);
     }
 
     std::vector<std::unique_ptr<QAction>> actions;
@@ -126,14 +126,14 @@ TEST_F(CanvasContextMenuTest, EntriesFollowWhatTheClickHits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->images.clear();
-        director->imageGroups.clear();
-        director->layers.front().role = c.role;
-        director->selection().selectedFigureIds.clear();
+        hub->images.clear();
+        hub->imageGroups.clear();
+        hub->layers.front().role = c.role;
+        hub->selection().selectedFigureIds.clear();
         addImageFigure(c.capture);
         const QStringList entries = rightClick(c.at);
-        EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
-        EXPECT_EQ(director->selection().selectedSegment, 1);
+        EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
+        EXPECT_EQ(hub->selection().selectedSegment, 1);
         for (const QString& id : c.present)
             EXPECT_TRUE(entries.contains(id)) << id.toStdString();
         for (const QString& id : c.absent)
@@ -150,13 +150,13 @@ TEST_F(CanvasContextMenuTest, ARightClickKeepsAMultiSelectionAndATextFigureHasNo
     key().figures = {makeFigure(1, {{1, -1}}), makeFigure(2, {{1, -1}}), text};
     key().figures[1].location = QPointF(0, 200);
     for (const int id : {1, 2})
-        director->buildFigure(key(), 0, id);
-    director->selection().selectedFigureIds = {2, 1};
+        hub->buildFigure(key(), 0, id);
+    hub->selection().selectedFigureIds = {2, 1};
     const QStringList entries = rightClick({5, 0});
-    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{2, 1}));
+    EXPECT_EQ(hub->selection().selectedFigureIds, (std::vector<int>{2, 1}));
     EXPECT_TRUE(entries.contains("flip_h"));
 
-    director->selection().selectedFigureIds = {3};
+    hub->selection().selectedFigureIds = {3};
     const QStringList textEntries = rightClick({1000, 1000});
     EXPECT_FALSE(textEntries.contains("flip_h"));
     EXPECT_FALSE(textEntries.contains("save_library"));
@@ -168,18 +168,18 @@ TEST_F(CanvasContextMenuTest, ARightClickKeepsAMultiSelectionAndATextFigureHasNo
 TEST_F(CanvasContextMenuTest, ADrawingIsPickedByItsInk) {
     Figure drawing;
     drawing.id = 4;
-    drawing.addDrawingStroke(fixtures::squareStroke(-50, -50, 100, 4), director->utilities);
+    drawing.addDrawingStroke(fixtures::squareStroke(-50, -50, 100, 4), hub->utilities);
     ASSERT_TRUE(drawing.segments.front().hasDrawingReferenceRect());
     key().figures = {drawing};
-    director->buildFigure(key(), 0, 4);
+    hub->buildFigure(key(), 0, 4);
 
     const QStringList inside = rightClick({0, 25});
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
     EXPECT_EQ(inside, QStringList{QStringLiteral("copy_layer")});
 
     const QStringList onInk = rightClick({50, 0});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{4});
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{4});
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
     EXPECT_TRUE(onInk.contains(QStringLiteral("cut")));
 }
 

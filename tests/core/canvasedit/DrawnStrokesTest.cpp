@@ -55,9 +55,9 @@ protected:
     void SetUp() override {
         ToolTest::SetUp();
         for (int slot : {int(DrawSlot), int(PencilSlot), int(BlobSlot)})
-            saved.emplace_back(slot, director->toolSettings().toolColorSlot(slot));
+            saved.emplace_back(slot, hub->toolSettings().toolColorSlot(slot));
         for (auto& [slot, values] : saved) {
-            ToolColorSlot& live = director->toolSettings().toolColorSlot(slot);
+            ToolColorSlot& live = hub->toolSettings().toolColorSlot(slot);
             live.brush = StrokeBrushSettings();
             live.precision = 40;
             live.pressure = true;
@@ -67,9 +67,9 @@ protected:
     }
     void TearDown() override {
         for (const auto& [slot, values] : saved)
-            director->toolSettings().toolColorSlot(slot) = values;
-        director->canvasInput().endMultiStrokeBuildSession();
-        director->canvasInput().replaceTarget = StrokeReplaceTarget();
+            hub->toolSettings().toolColorSlot(slot) = values;
+        hub->canvasInput().endMultiStrokeBuildSession();
+        hub->canvasInput().replaceTarget = StrokeReplaceTarget();
         ToolTest::TearDown();
     }
 
@@ -124,11 +124,11 @@ TEST_F(DrawnStrokes, EachToolAndBrushShapesTheCapturedPolylineItsWay) {
         SCOPED_TRACE(c.name);
         key().figures.clear();
         undo->clear();
-        director->tools().activeTool = c.tool;
+        hub->tools().activeTool = c.tool;
         ToolColorSlot& slot =
-            director->toolSettings().toolColorSlot(c.tool == ToolId::Draw     ? DrawSlot
-                                                   : c.tool == ToolId::Pencil ? PencilSlot
-                                                                              : BlobSlot);
+            hub->toolSettings().toolColorSlot(c.tool == ToolId::Draw     ? DrawSlot
+                                              : c.tool == ToolId::Pencil ? PencilSlot
+                                                                         : BlobSlot);
         slot.brush = StrokeBrushSettings(c.brush);
         slot.precision = c.precision;
         slot.thickness = 6;
@@ -138,7 +138,7 @@ TEST_F(DrawnStrokes, EachToolAndBrushShapesTheCapturedPolylineItsWay) {
         stroke.strokeId = QStringLiteral("preview");
         // The canvas reserves the preview's figure id as a stamp stroke begins.
         stroke.figureId = Utilities::instance().nextFigureId();
-        director->canvasInput().finishDrawnStroke(stroke);
+        hub->canvasInput().finishDrawnStroke(stroke);
 
         ASSERT_EQ(key().figures.size(), 1u);
         EXPECT_EQ(undo->undoEntries().size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(DrawnStrokes, EachToolAndBrushShapesTheCapturedPolylineItsWay) {
 // pressure off a fitted stroke is as even as its preview was.
 TEST_F(DrawnStrokes, PenPressureShapesTheWidthOnlyWhenTheToolTakesIt) {
     const std::vector<QPointF> samples = wavyArc();
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     struct Case {
         const char* name;
         int brush;
@@ -197,10 +197,10 @@ TEST_F(DrawnStrokes, PenPressureShapesTheWidthOnlyWhenTheToolTakesIt) {
           Case{"stamp, pressure on", 100, true}, Case{"stamp, pressure off", 100, false}}) {
         SCOPED_TRACE(c.name);
         key().figures.clear();
-        ToolColorSlot& slot = director->toolSettings().toolColorSlot(DrawSlot);
+        ToolColorSlot& slot = hub->toolSettings().toolColorSlot(DrawSlot);
         slot.brush = StrokeBrushSettings(c.brush);
         slot.pressure = c.pressure;
-        director->canvasInput().finishDrawnStroke(captured(samples, rampPressures(samples.size())));
+        hub->canvasInput().finishDrawnStroke(captured(samples, rampPressures(samples.size())));
         ASSERT_EQ(key().figures.size(), 1u);
         const std::vector<ThickCubic> cubics = strokesOf(key().figures.front()).front().cubics;
         ASSERT_FALSE(cubics.empty());
@@ -221,7 +221,7 @@ TEST_F(DrawnStrokes, PenPressureShapesTheWidthOnlyWhenTheToolTakesIt) {
 // A stroke snapped shut ends on its start; a stamp stroke snapped onto
 // another stroke ends on the point it snapped to.
 TEST_F(DrawnStrokes, SnappedEndsTakeThePointTheCanvasSnappedTo) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     std::vector<QPointF> loop;
     for (int i = 0; i <= 40; ++i) {
         const double a = 350.0 * i / 40 * M_PI / 180;
@@ -240,12 +240,12 @@ TEST_F(DrawnStrokes, SnappedEndsTakeThePointTheCanvasSnappedTo) {
                           Case{"a fitted end keeps the chain's", 0, false, true, loop.back()}}) {
         SCOPED_TRACE(c.name);
         key().figures.clear();
-        director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings(c.brush);
+        hub->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings(c.brush);
         DrawnStroke stroke = captured(loop);
         stroke.closed = c.closed;
         stroke.endOnStroke = c.endOnStroke;
         stroke.endPoint = c.endOnStroke ? QPointF(60, -20) : stroke.start;
-        director->canvasInput().finishDrawnStroke(stroke);
+        hub->canvasInput().finishDrawnStroke(stroke);
         ASSERT_EQ(key().figures.size(), 1u);
         const DrawingStroke drawn = strokesOf(key().figures.front()).front();
         EXPECT_EQ(drawn.closed, c.closed);
@@ -263,7 +263,7 @@ TEST_F(DrawnStrokes, ShortCapturesAreClicksOfTheDrawAndBlobTools) {
     figure.segments[0].drawingStrokes = {fixtures::strokeThrough({{0, 20}, {60, 20}}, 4, "b")};
     const Frame withLine = [&] {
         key().figures = {figure};
-        director->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 1);
         return key();
     }();
     const std::vector<QPointF> tap = {{30, 20}, {31, 20}};
@@ -303,17 +303,17 @@ TEST_F(DrawnStrokes, ShortCapturesAreClicksOfTheDrawAndBlobTools) {
         SCOPED_TRACE(c.name);
         key() = withLine;
         undo->clear();
-        director->canvasInput().endMultiStrokeBuildSession();
-        director->canvasInput().replaceTarget = StrokeReplaceTarget();
-        director->selection().selectedFigureIds.clear();
-        director->tools().activeTool = c.tool;
-        director->canvasInput().finishDrawnStroke(captured(c.points, {}, c.modifiers));
+        hub->canvasInput().endMultiStrokeBuildSession();
+        hub->canvasInput().replaceTarget = StrokeReplaceTarget();
+        hub->selection().selectedFigureIds.clear();
+        hub->tools().activeTool = c.tool;
+        hub->canvasInput().finishDrawnStroke(captured(c.points, {}, c.modifiers));
         EXPECT_EQ(key().figures.size(), c.commits ? 2u : 1u);
         EXPECT_EQ(undo->undoEntries().size(), c.commits ? 1u : 0u);
-        EXPECT_EQ(director->canvasInput().replaceTarget.strokeId,
+        EXPECT_EQ(hub->canvasInput().replaceTarget.strokeId,
                   c.picksStroke ? QStringLiteral("b") : QString());
         if (!c.commits) {
-            EXPECT_EQ(director->selection().selectedFigureIds,
+            EXPECT_EQ(hub->selection().selectedFigureIds,
                       c.picksFigure ? std::vector<int>{1} : std::vector<int>{});
         }
     }

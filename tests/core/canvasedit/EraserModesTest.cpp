@@ -34,24 +34,24 @@ class EraserModesTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().activeTool = ToolId::Eraser;
-        director->toolSettings().eraserThickness = 10;
-        director->toolSettings().eraserPressure = false;
-        director->toolSettings().eraserStabilization = 0;
+        hub->tools().activeTool = ToolId::Eraser;
+        hub->toolSettings().eraserThickness = 10;
+        hub->toolSettings().eraserPressure = false;
+        hub->toolSettings().eraserStabilization = 0;
     }
     void TearDown() override {
-        director->toolSettings().eraserMode = 5;
+        hub->toolSettings().eraserMode = 5;
         ToolTest::TearDown();
     }
     void setFigures(std::vector<Figure> figures) {
         key().figures = std::move(figures);
         for (const Figure& figure : key().figures)
-            director->buildFigure(key(), 0, figure.id);
+            hub->buildFigure(key(), 0, figure.id);
     }
     // One eraser stroke through the points, as the canvas drives it.
     void eraseThrough(const std::vector<QPointF>& points, EraserMode mode) {
-        director->toolSettings().eraserMode = int(mode);
-        CanvasInputService& input = director->canvasInput();
+        hub->toolSettings().eraserMode = int(mode);
+        CanvasInputService& input = hub->canvasInput();
         input.startEraserStroke();
         for (const QPointF p : points)
             input.eraseToPoint(p, 1.0);
@@ -62,7 +62,7 @@ protected:
         return figure ? int(figure->segments.front().drawingStrokes.size()) : -1;
     }
     QPointF segmentEnd(const Figure& figure, int segmentId) {
-        return director->utilities->segmentPosition(
+        return hub->utilities->segmentPosition(
             figure, figure.segments[std::size_t(figure.segmentIndex(segmentId))]);
     }
 };
@@ -119,7 +119,7 @@ TEST_F(EraserModesTest, AStrokeThatErasesNothingRecordsNothing) {
 }
 
 TEST_F(EraserModesTest, StepsWaitForFourUnitsOfTravelAndTheSceneCentreIsAPoint) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.eraserStroke = EraserStrokeState();
     input.eraseStep({0, 0}, 1.0);
     ASSERT_EQ(input.eraserStroke.previousPoint, std::optional<QPointF>(QPointF(0, 0)));
@@ -152,9 +152,9 @@ TEST_F(EraserModesTest, FigureModeRemovesTouchedFiguresAndDetachesWhatHungOnThem
 
 TEST_F(EraserModesTest, CuttingARootLimbMidwaySplitsOffItsEndWithTheChildren) {
     setFigures({limbFigure(1, {0, 0}, {limb(1, -1, 100, 0), limb(2, 1, 0, 50)})});
-    director->toolSettings().eraserMode = int(EraserMode::Lines);
-    director->canvasInput().eraserStroke = EraserStrokeState();
-    ASSERT_TRUE(director->canvasInput().eraseStep({50, 0}, 1.0));
+    hub->toolSettings().eraserMode = int(EraserMode::Lines);
+    hub->canvasInput().eraserStroke = EraserStrokeState();
+    ASSERT_TRUE(hub->canvasInput().eraseStep({50, 0}, 1.0));
 
     ASSERT_EQ(key().figures.size(), 2u);
     const Figure& main = key().figures[0];
@@ -176,9 +176,9 @@ TEST_F(EraserModesTest, CuttingARootLimbMidwaySplitsOffItsEndWithTheChildren) {
 // The "to intersection" eraser: what one touch at a point removes.
 TEST_F(EraserModesTest, ToIntersectionErasesBackToTheNearestCrossings) {
     const auto touch = [&](QPointF at) {
-        director->toolSettings().eraserMode = int(EraserMode::ToIntersection);
-        director->canvasInput().eraserStroke = EraserStrokeState();
-        return director->canvasInput().eraseStep(at, 1.0);
+        hub->toolSettings().eraserMode = int(EraserMode::ToIntersection);
+        hub->canvasInput().eraserStroke = EraserStrokeState();
+        return hub->canvasInput().eraseStep(at, 1.0);
     };
     const auto inkAt = [&](int figureId, QPointF p) {
         const Figure* figure = key().findFigure(figureId);
@@ -232,9 +232,9 @@ TEST_F(EraserModesTest, ToIntersectionCutsALimbBetweenTheStrokesCrossingIt) {
     setFigures({limbFigure(10, {0, 0}, {limb(1, -1, 100, 0), limb(2, 1, 0, 30)}),
                 drawingFigure(1, {strokeThrough({{40, -20}, {40, 20}}, 4)}),
                 drawingFigure(2, {strokeThrough({{70, -20}, {70, 20}}, 4)})});
-    director->toolSettings().eraserMode = int(EraserMode::ToIntersection);
-    director->canvasInput().eraserStroke = EraserStrokeState();
-    ASSERT_TRUE(director->canvasInput().eraseStep({50, 0}, 1.0));
+    hub->toolSettings().eraserMode = int(EraserMode::ToIntersection);
+    hub->canvasInput().eraserStroke = EraserStrokeState();
+    ASSERT_TRUE(hub->canvasInput().eraseStep({50, 0}, 1.0));
 
     const Figure* main = key().findFigure(10);
     ASSERT_NE(main, nullptr);

@@ -13,9 +13,9 @@ namespace {
 class FigureUnionPathTest : public DirectorTest {
 protected:
     const Figure& built(Figure figure) {
-        Frame& key = director->layers.front().frames[0];
+        Frame& key = hub->layers.front().frames[0];
         key.figures = {figure};
-        director->buildFigure(key, 0, figure.id);
+        hub->buildFigure(key, 0, figure.id);
         return key.figures.front();
     }
     // Segment 2 turns down at the end of segment 1: joints (10, 0), (10, 10).

@@ -40,17 +40,17 @@ class ImagesOnCanvasTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->images.clear();
-        director->imageGroups.clear();
-        director->sceneWidth = 1920;
-        director->sceneHeight = 1080;
+        hub->images.clear();
+        hub->imageGroups.clear();
+        hub->sceneWidth = 1920;
+        hub->sceneHeight = 1080;
         ASSERT_TRUE(folder.isValid());
     }
     void TearDown() override {
-        director->imageCommands().setQuestionRunner(nullptr);
-        director->imageCommands().setFileChooser(nullptr);
-        director->images.clear();
-        director->imageGroups.clear();
+        hub->imageCommands().setQuestionRunner(nullptr);
+        hub->imageCommands().setFileChooser(nullptr);
+        hub->images.clear();
+        hub->imageGroups.clear();
         ToolTest::TearDown();
     }
     QStringList threePngs() {
@@ -59,32 +59,32 @@ protected:
                 writePng(folder.filePath("c.PNG"), {10, 20}, Qt::blue)};
     }
     const ImageGroup& groupOf(const Figure& figure) {
-        for (const ImageGroup& group : director->imageGroups)
+        for (const ImageGroup& group : hub->imageGroups)
             if (group.groupId == figure.segments.front().imageGroupId)
                 return group;
         ADD_FAILURE() << "no group";
-        return director->imageGroups.front();
+        return hub->imageGroups.front();
     }
 
     QTemporaryDir folder;
 };
 
 TEST_F(ImagesOnCanvasTest, DroppedPicturesMakeOneFigureOrOneEachWithCtrl) {
-    director->canvasInput().addImageFiles(threePngs(), {50, 60}, false);
+    hub->canvasInput().addImageFiles(threePngs(), {50, 60}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(key().figures[0].location, QPointF(50, 60));
     EXPECT_EQ(groupOf(key().figures[0]).imageIds, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
     // The same files again with Ctrl: three figures sharing the three images.
-    director->canvasInput().addImageFiles(threePngs(), {50, 60}, true);
+    hub->canvasInput().addImageFiles(threePngs(), {50, 60}, true);
     ASSERT_EQ(key().figures.size(), 4u);
-    EXPECT_EQ(director->images.size(), 3u);
+    EXPECT_EQ(hub->images.size(), 3u);
     EXPECT_EQ(groupOf(key().figures[3]).imageIds, std::vector<int>{3});
     EXPECT_EQ(undo->undoEntries().size(), 2u);
     undo->undoIt();
     EXPECT_EQ(key().figures.size(), 1u);
-    EXPECT_EQ(director->imageGroups.size(), 1u);
+    EXPECT_EQ(hub->imageGroups.size(), 1u);
 }
 
 TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
@@ -94,30 +94,30 @@ TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
     writeGif(folder.filePath("two/walk.GIF"), {1, 0});
     writeGif(folder.filePath("a%s%n.gif"), {1});
     const QString still = writePng(folder.filePath("still.png"), {4, 4}, Qt::green);
-    director->canvasInput().addImageFiles({folder.filePath("one/walk.gif"),
-                                           folder.filePath("two/walk.GIF"),
-                                           folder.filePath("a%s%n.gif"), still},
-                                          {0, 0}, false);
+    hub->canvasInput().addImageFiles({folder.filePath("one/walk.gif"),
+                                      folder.filePath("two/walk.GIF"), folder.filePath("a%s%n.gif"),
+                                      still},
+                                     {0, 0}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     // The still first, then the frames: red, blue (red again is shared).
     EXPECT_EQ(groupOf(key().figures[0]).imageIds, (std::vector<int>{1, 2, 3}));
-    ASSERT_EQ(director->images.size(), 3u);
-    EXPECT_EQ(director->images[1].pixmap.toImage().pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_EQ(director->images[2].pixmap.toImage().pixelColor(0, 0), QColor(Qt::blue));
+    ASSERT_EQ(hub->images.size(), 3u);
+    EXPECT_EQ(hub->images[1].pixmap.toImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(hub->images[2].pixmap.toImage().pixelColor(0, 0), QColor(Qt::blue));
 }
 
 TEST_F(ImagesOnCanvasTest, PicturesTooLargeAreRefusedWithAMessage) {
-    QSignalSpy messages(director, &Director::transientStatusMessage);
-    director->canvasInput().addImageFiles(
-        {writePng(folder.filePath("wide.png"), {16385, 1}, Qt::red)}, {0, 0}, false);
+    QSignalSpy messages(hub, &Director::transientStatusMessage);
+    hub->canvasInput().addImageFiles({writePng(folder.filePath("wide.png"), {16385, 1}, Qt::red)},
+                                     {0, 0}, false);
     EXPECT_TRUE(key().figures.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(ImagesOnCanvasTest, ATallPictureHangsFromTheTopAtTheSceneHeight) {
-    director->canvasInput().addImageFiles(
-        {writePng(folder.filePath("tall.png"), {10, 2000}, Qt::red)}, {300, 300}, false);
+    hub->canvasInput().addImageFiles({writePng(folder.filePath("tall.png"), {10, 2000}, Qt::red)},
+                                     {300, 300}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(key().figures[0].location, QPointF(0, -540));
     EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-9);
@@ -125,11 +125,11 @@ TEST_F(ImagesOnCanvasTest, ATallPictureHangsFromTheTopAtTheSceneHeight) {
 
 // Segments on two layers show images 0, 1 and 2 of one group.
 TEST_F(ImagesOnCanvasTest, RemovingAnImageRenumbersEverySegmentInOneStep) {
-    director->canvasInput().addImageFiles(threePngs(), {0, 0}, false);
+    hub->canvasInput().addImageFiles(threePngs(), {0, 0}, false);
     const int groupId = key().figures[0].segments[0].imageGroupId;
     Figure shown = key().figures[0];
-    director->layers.push_back(director->layers.front());
-    for (Layer& layer : director->layers) {
+    hub->layers.push_back(hub->layers.front());
+    for (Layer& layer : hub->layers) {
         Frame& frame = layer.frames.at(0);
         frame.figures.clear();
         for (const int index : {0, 1, 2}) {
@@ -139,17 +139,17 @@ TEST_F(ImagesOnCanvasTest, RemovingAnImageRenumbersEverySegmentInOneStep) {
             frame.figures.push_back(figure);
         }
     }
-    director->selection().selectedFigureIds = {10};
-    director->selection().selectedSegment = shown.segments[0].id;
+    hub->selection().selectedFigureIds = {10};
+    hub->selection().selectedSegment = shown.segments[0].id;
     undo->clear();
     int asked = 0;
-    director->imageCommands().setQuestionRunner([&](const QString&) { return ++asked > 1; });
-    director->imageCommands().removeImage();
-    EXPECT_EQ(director->imageGroups.front().imageIds.size(), 3u) << "declined";
+    hub->imageCommands().setQuestionRunner([&](const QString&) { return ++asked > 1; });
+    hub->imageCommands().removeImage();
+    EXPECT_EQ(hub->imageGroups.front().imageIds.size(), 3u) << "declined";
 
-    director->imageCommands().removeImage();
-    EXPECT_EQ(director->imageGroups.front().imageIds, (std::vector<int>{2, 3}));
-    for (const Layer& layer : director->layers) {
+    hub->imageCommands().removeImage();
+    EXPECT_EQ(hub->imageGroups.front().imageIds, (std::vector<int>{2, 3}));
+    for (const Layer& layer : hub->layers) {
         const Frame& frame = layer.frames.at(0);
         EXPECT_EQ(frame.figures[0].segments[0].imageIndex, 0);
         EXPECT_EQ(frame.figures[1].segments[0].imageIndex, 0);
@@ -157,37 +157,36 @@ TEST_F(ImagesOnCanvasTest, RemovingAnImageRenumbersEverySegmentInOneStep) {
         EXPECT_EQ(frame.figures[2].segments[0].imageGroupId, groupId);
     }
     undo->undoIt();
-    EXPECT_EQ(director->imageGroups.front().imageIds.size(), 3u);
-    for (const Layer& layer : director->layers)
+    EXPECT_EQ(hub->imageGroups.front().imageIds.size(), 3u);
+    for (const Layer& layer : hub->layers)
         EXPECT_EQ(layer.frames.at(0).figures[2].segments[0].imageIndex, 2);
     EXPECT_TRUE(undo->undoEntries().empty()) << "one step for both layers";
-    director->layers.pop_back();
+    hub->layers.pop_back();
 }
 
 TEST_F(ImagesOnCanvasTest, RotatingTurnsACopyAndNextCycles) {
-    director->canvasInput().addImageFiles({writePng(folder.filePath("w.png"), {40, 10}, Qt::red)},
-                                          {0, 0}, false);
-    director->selection().selectedFigureIds = {key().figures[0].id};
-    director->selection().selectedSegment = key().figures[0].segments[0].id;
-    director->imageCommands().setQuestionRunner([](const QString&) { return true; });
-    director->imageCommands().rotateImage(90);
-    director->imageCommands().rotateImage(-90);
-    ASSERT_EQ(director->images.size(), 3u);
-    EXPECT_EQ(director->images[1].pixmap.size(), QSize(10, 40));
-    EXPECT_EQ(director->images[2].pixmap.size(), QSize(40, 10));
-    EXPECT_EQ(director->imageGroups.front().imageIds, std::vector<int>{3});
+    hub->canvasInput().addImageFiles({writePng(folder.filePath("w.png"), {40, 10}, Qt::red)},
+                                     {0, 0}, false);
+    hub->selection().selectedFigureIds = {key().figures[0].id};
+    hub->selection().selectedSegment = key().figures[0].segments[0].id;
+    hub->imageCommands().setQuestionRunner([](const QString&) { return true; });
+    hub->imageCommands().rotateImage(90);
+    hub->imageCommands().rotateImage(-90);
+    ASSERT_EQ(hub->images.size(), 3u);
+    EXPECT_EQ(hub->images[1].pixmap.size(), QSize(10, 40));
+    EXPECT_EQ(hub->images[2].pixmap.size(), QSize(40, 10));
+    EXPECT_EQ(hub->imageGroups.front().imageIds, std::vector<int>{3});
 
     // Next steps through a group's images and past the last to "run on its own".
-    director->imageCommands().setFileChooser(
-        [&](const QString&, const QString& filter, const QString&) {
-            EXPECT_EQ(filter, QStringLiteral("Image Files (*.png *.jpg *.jpeg *.webp *.gif)"));
-            return threePngs().mid(0, 2);
-        });
-    director->imageCommands().addImages();
-    ASSERT_EQ(director->imageGroups.front().imageIds.size(), 3u);
+    hub->imageCommands().setFileChooser([&](const QString&, const QString& filter, const QString&) {
+        EXPECT_EQ(filter, QStringLiteral("Image Files (*.png *.jpg *.jpeg *.webp *.gif)"));
+        return threePngs().mid(0, 2);
+    });
+    hub->imageCommands().addImages();
+    ASSERT_EQ(hub->imageGroups.front().imageIds.size(), 3u);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
-        director->imageCommands().nextImage();
+        hub->imageCommands().nextImage();
         seen.push_back(key().figures[0].segments[0].imageIndex);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, -1, 0}));
@@ -212,14 +211,14 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
     };
 
     // Dropped on the canvas.
-    director->canvasInput().addImageFiles({jpeg}, {0, 0}, false);
-    ASSERT_EQ(director->images.size(), 1u);
-    EXPECT_EQ(director->images[0].pixmap.size(), upright);
-    EXPECT_TRUE(topLeftIsBlue(director->images[0].pixmap)) << "turned clockwise, not mirrored";
+    hub->canvasInput().addImageFiles({jpeg}, {0, 0}, false);
+    ASSERT_EQ(hub->images.size(), 1u);
+    EXPECT_EQ(hub->images[0].pixmap.size(), upright);
+    EXPECT_TRUE(topLeftIsBlue(hub->images[0].pixmap)) << "turned clockwise, not mirrored";
 
     // Read again from the bytes a project keeps, as on reopening.
     Image reopened;
-    reopened.encodedData = director->images[0].encodedData;
+    reopened.encodedData = hub->images[0].encodedData;
     ASSERT_TRUE(reopened.decodePixmap());
     EXPECT_EQ(reopened.pixmap.size(), upright);
 
@@ -232,20 +231,20 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("\0", 1);
     }
-    director->selection().selectedFigureIds = {key().figures[0].id};
-    director->selection().selectedSegment = key().figures[0].segments[0].id;
-    director->imageCommands().setFileChooser(
+    hub->selection().selectedFigureIds = {key().figures[0].id};
+    hub->selection().selectedSegment = key().figures[0].segments[0].id;
+    hub->imageCommands().setFileChooser(
         [&](const QString&, const QString&, const QString&) { return QStringList{other}; });
-    director->imageCommands().addImages();
-    ASSERT_EQ(director->images.size(), 2u);
-    EXPECT_EQ(director->images[1].pixmap.size(), upright);
+    hub->imageCommands().addImages();
+    ASSERT_EQ(hub->images.size(), 2u);
+    EXPECT_EQ(hub->images[1].pixmap.size(), upright);
 }
 
 TEST_F(ImagesOnCanvasTest, ScaleToBackgroundCoversTheScene) {
-    director->canvasInput().addImageFiles(
-        {writePng(folder.filePath("wide.png"), {1000, 500}, Qt::red)}, {0, 0}, false);
-    director->selection().selectedFigureIds = {key().figures[0].id};
-    director->imageCommands().scaleImageToCanvas();
+    hub->canvasInput().addImageFiles({writePng(folder.filePath("wide.png"), {1000, 500}, Qt::red)},
+                                     {0, 0}, false);
+    hub->selection().selectedFigureIds = {key().figures[0].id};
+    hub->imageCommands().scaleImageToCanvas();
     EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-6);
     EXPECT_EQ(key().figures[0].location, QPointF(0, -540));
 }

@@ -20,16 +20,16 @@ class InkStrokeMeshesTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        setKeys(director->layers.front(), {0, 10});
+        setKeys(hub->layers.front(), {0, 10});
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
         figure.thickness = 6;
         figure.brush = StrokeBrushSettings(stampBrush);
         key().figures = {figure};
-        director->buildFigure(key(), 0, 1);
-        director->frames().invalidateCaches();
+        hub->buildFigure(key(), 0, 1);
+        hub->frames().invalidateCaches();
     }
 
-    FrameService& frames() { return director->frames(); }
+    FrameService& frames() { return hub->frames(); }
     Figure& limbs() { return key().figures.front(); }
     const InkStrokeMesh* figureMesh(int frame, const QColor& colour = Qt::black) {
         return frames().figureStampMesh(frame, 0, 1, limbs(), colour);
@@ -42,9 +42,9 @@ protected:
         figure.thickness = 6;
         figure.brush = StrokeBrushSettings(stampBrush);
         figure.addDrawingStroke(drawingStrokeFromPolyline({{0, 50}, {30, 50}, {60, 50}}, {}),
-                                director->utilities);
+                                hub->utilities);
         key().figures.push_back(figure);
-        director->buildFigure(key(), 0, 2);
+        hub->buildFigure(key(), 0, 2);
         return key().figures.back();
     }
     const InkStrokeMesh* strokeMesh(int frame, const Figure& figure, int strokeIndex = 0,
@@ -92,13 +92,13 @@ TEST_F(InkStrokeMeshesTest, AChangeOfContentOrGenerationBuildsAgain) {
          [this] {
              limbs().segments[1].dx = 0;
              limbs().segments[1].dy = 10;
-             director->buildFigure(key(), 0, 1);
+             hub->buildFigure(key(), 0, 1);
          },
          Qt::red},
         {"position",
          [this] {
              limbs().location = QPointF(5, 5);
-             director->buildFigure(key(), 0, 1);
+             hub->buildFigure(key(), 0, 1);
          },
          Qt::red},
         {"brush spacing", [this] { limbs().brush.edit().setOverride(BrushSetting::Spacing, 3.0); },
@@ -131,7 +131,7 @@ TEST_F(InkStrokeMeshesTest, DroppedStrokesTouchOnlyTheBakedShapes) {
     limbs().segments.push_back(bare);
     ASSERT_TRUE(limbs().segments[0].shape->bakedSamplesValid);
     ASSERT_FALSE(limbs().segments[0].shape->bakedSamples.empty());
-    director->playback().currentKey = 0;
+    hub->playback().currentKey = 0;
     const Frame before = key();
 
     frames().invalidateCachedStrokes(0, 1);
@@ -175,7 +175,7 @@ TEST_F(InkStrokeMeshesTest, StrokeMeshesAreKeptByFrameAndShared) {
     const std::int64_t serial = mesh->serial;
     Figure& moved = key().figures.back();
     moved.location += QPointF(0, 30);
-    director->buildFigure(key(), 0, moved.id);
+    hub->buildFigure(key(), 0, moved.id);
     EXPECT_NE(strokeMesh(0, moved)->serial, serial);
 }
 
@@ -203,14 +203,14 @@ TEST_F(InkStrokeMeshesTest, TheLiveMeshFollowsPointsPressureAndBrush) {
 }
 
 TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
-    director->tools().setActiveTool(ToolId::Draw);
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    hub->tools().setActiveTool(ToolId::Draw);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(0);
     const ToolColorSlot saved = slot;
     const auto restore = qScopeGuard([&] { slot = saved; });
     slot.brush = StrokeBrushSettings(stampBrush);
     slot.thickness = 5;
     const std::vector<QPointF> points{{-100, -40}, {-60, -20}, {-20, -40}};
-    director->canvasInput().commitPolylineStroke(points, {}, {}, -1, 0, false);
+    hub->canvasInput().commitPolylineStroke(points, {}, {}, -1, 0, false);
 
     ASSERT_EQ(key().figures.size(), 2u);
     const Figure& figure = key().figures.back();
@@ -226,7 +226,7 @@ TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->serial, serial);
     InkStrokeMesh live;
-    buildLiveStrokeDabMesh(live, points, {}, 5, director->canvasInput().strokeTargetScale().first,
+    buildLiveStrokeDabMesh(live, points, {}, 5, hub->canvasInput().strokeTargetScale().first,
                            slot.brush, figure.effectiveColor(), figure.id, 0);
     ASSERT_EQ(drawn->dabs.size(), live.dabs.size());
     EXPECT_EQ(drawn->dabs.back().x, live.dabs.back().x);
@@ -241,14 +241,14 @@ TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
 // stroke's dabs are laid again from its drawing space, and must land where
 // it was drawn, not at that space's origin.
 TEST_F(InkStrokeMeshesTest, ARebuiltStrokeMeshLaysItsDabsWhereTheStrokeWasDrawn) {
-    director->tools().setActiveTool(ToolId::Draw);
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    hub->tools().setActiveTool(ToolId::Draw);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(0);
     const ToolColorSlot saved = slot;
     const auto restore = qScopeGuard([&] { slot = saved; });
     slot.brush = StrokeBrushSettings(stampBrush);
     slot.thickness = 5;
     const std::vector<QPointF> points{{-300, -40}, {-200, -40}, {-100, -40}};
-    director->canvasInput().commitPolylineStroke(points, {}, {}, -1, 0, false);
+    hub->canvasInput().commitPolylineStroke(points, {}, {}, -1, 0, false);
     ASSERT_EQ(key().figures.size(), 2u);
     frames().invalidateCaches();
 
@@ -286,7 +286,7 @@ TEST_F(InkStrokeMeshesTest, OnlyMeshesOfTheNotedFigureFollowAMoveBeyondTheThresh
     for (const Case& c : cases) {
         frames().invalidateCaches();
         limbs().location = QPointF();
-        director->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 1);
         std::vector<Dab> before;
         if (c.cached)
             before = figureMesh(0)->dabs;
@@ -346,7 +346,7 @@ TEST_F(InkStrokeMeshesTest, StampDabsOfADrawingPlacedByItsAnchorsGrowWithTheLimb
         posted.thickness = 6;
         posted.brush = StrokeBrushSettings(stampBrush);
         key().figures = {posted};
-        director->buildFigure(key(), 0, 3);
+        hub->buildFigure(key(), 0, 3);
         frames().invalidateCaches();
         const Figure& figure = key().figures.front();
         const InkStrokeMesh* mesh = frames().strokeStampMesh(

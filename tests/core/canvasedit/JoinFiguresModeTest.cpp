@@ -14,16 +14,16 @@ protected:
         Figure second = makeFigure(2, {{1, -1}});
         second.location = QPointF(100, 0);
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}}), second};
-        director->buildFigure(key(), 0, 1);
-        director->buildFigure(key(), 0, 2);
-        director->canvasInput().setJoinQuestionRunner([this] {
+        hub->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 2);
+        hub->canvasInput().setJoinQuestionRunner([this] {
             ++asked;
             return answer;
         });
-        director->selection().topBarJoinFiguresModeChanged(true);
+        hub->selection().topBarJoinFiguresModeChanged(true);
     }
     void TearDown() override {
-        director->canvasInput().setJoinQuestionRunner(nullptr);
+        hub->canvasInput().setJoinQuestionRunner(nullptr);
         ToolTest::TearDown();
     }
     void click(QPointF p) {
@@ -38,18 +38,18 @@ protected:
 
 TEST_F(JoinFiguresModeTest, CancelKeepsTheModeArmedAndYesMergesIntoTheSecondFigure) {
     click({100, 0}); // figure 2's origin
-    EXPECT_EQ(director->canvasInput().joinFirstFigureId, 2);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
+    EXPECT_EQ(hub->canvasInput().joinFirstFigureId, 2);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{2});
 
     click({20, 0}); // the end of figure 1's chain
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(key().figures.size(), 2u);
     EXPECT_EQ(key().findFigure(2)->location, QPointF(100, 0));
-    EXPECT_TRUE(director->tools().joinFiguresModeActive);
-    EXPECT_EQ(director->canvasInput().joinFirstFigureId, 2);
+    EXPECT_TRUE(hub->tools().joinFiguresModeActive);
+    EXPECT_EQ(hub->canvasInput().joinFirstFigureId, 2);
     EXPECT_TRUE(undo->undoEntries().empty());
     // The question ended the gesture: the next press is not refused.
-    EXPECT_FALSE(director->canvasInput().canvasGestureActive);
+    EXPECT_FALSE(hub->canvasInput().canvasGestureActive);
 
     answer = true;
     click({20, 0});
@@ -57,11 +57,11 @@ TEST_F(JoinFiguresModeTest, CancelKeepsTheModeArmedAndYesMergesIntoTheSecondFigu
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(key().figures.front().id, 1);
     EXPECT_EQ(key().figures.front().segments.size(), 3u);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
-    EXPECT_FALSE(director->tools().joinFiguresModeActive);
-    EXPECT_EQ(director->canvasInput().joinFirstFigureId, -1);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_FALSE(hub->tools().joinFiguresModeActive);
+    EXPECT_EQ(hub->canvasInput().joinFirstFigureId, -1);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     undo->undoIt();
     EXPECT_EQ(key().figures.size(), 2u);
@@ -69,24 +69,24 @@ TEST_F(JoinFiguresModeTest, CancelKeepsTheModeArmedAndYesMergesIntoTheSecondFigu
 
 TEST_F(JoinFiguresModeTest, TheFirstClickNeedsAnOrigin) {
     click({50, 50}); // nothing there
-    EXPECT_EQ(director->canvasInput().joinFirstFigureId, -1);
+    EXPECT_EQ(hub->canvasInput().joinFirstFigureId, -1);
     click({20, 0}); // a segment end, not an origin: still the first click
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(director->canvasInput().joinFirstFigureId, -1);
+    EXPECT_EQ(hub->canvasInput().joinFirstFigureId, -1);
     click({0, 0});
-    EXPECT_EQ(director->canvasInput().joinFirstFigureId, 1);
+    EXPECT_EQ(hub->canvasInput().joinFirstFigureId, 1);
     EXPECT_EQ(key().findFigure(1)->location, QPointF(0, 0)) << "the click drags nothing";
 }
 
 TEST_F(JoinFiguresModeTest, AttachModeHangsTheFirstFigureOnTheSecondClick) {
-    director->selection().topBarAttachFigureModeChanged(true);
-    EXPECT_FALSE(director->tools().joinFiguresModeActive);
+    hub->selection().topBarAttachFigureModeChanged(true);
+    EXPECT_FALSE(hub->tools().joinFiguresModeActive);
     click({100, 0});
-    EXPECT_EQ(director->canvasInput().attachFirstFigureId, 2);
+    EXPECT_EQ(hub->canvasInput().attachFirstFigureId, 2);
     click({10, 0}); // the end of figure 1's first segment
     EXPECT_EQ(key().findFigure(2)->attachedFigure, 1);
     EXPECT_EQ(key().findFigure(2)->attachedSegment, 1);
-    EXPECT_FALSE(director->tools().attachFigureModeActive);
+    EXPECT_FALSE(hub->tools().attachFigureModeActive);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(asked, 0);
 }

@@ -26,14 +26,14 @@ protected:
         Figure second = makeFigure(2, {{1, -1}});
         second.location = QPointF(100, 0);
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}}), second};
-        director->buildFigure(key(), 0, 1);
-        director->buildFigure(key(), 0, 2);
-        director->canvasInput().moveClock = &fakeClock;
+        hub->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 2);
+        hub->canvasInput().moveClock = &fakeClock;
         fakeNow = 1000;
-        director->modified = false;
+        hub->modified = false;
     }
     void TearDown() override {
-        director->canvasInput().moveClock = &QDateTime::currentMSecsSinceEpoch;
+        hub->canvasInput().moveClock = &QDateTime::currentMSecsSinceEpoch;
         ToolTest::TearDown();
     }
     Figure& figure(int id) { return *key().findFigure(id); }
@@ -54,7 +54,7 @@ TEST_F(PointerGesturesTest, AMoveIsOneUndoStepAndDropsStepsTooCloseInTimeAndPlac
     EXPECT_EQ(figure(2).location, QPointF(107, 0));
     release({107, 0});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     undo->undoIt();
     EXPECT_EQ(figure(2).location, QPointF(100, 0));
@@ -66,12 +66,12 @@ TEST_F(PointerGesturesTest, ASecondPressDuringAGestureIsRefused) {
     press({100, 0});
     fakeNow += 100;
     drag({110, 0});
-    const std::vector<int> grabbed = director->selection().selectedFigureIds;
+    const std::vector<int> grabbed = hub->selection().selectedFigureIds;
     ASSERT_EQ(grabbed, std::vector<int>{2});
-    EXPECT_TRUE(director->canvasInput().canvasMousePress({0, 0}, false, false, false, false, false,
-                                                         false, false, false, false))
+    EXPECT_TRUE(hub->canvasInput().canvasMousePress({0, 0}, false, false, false, false, false,
+                                                    false, false, false, false))
         << "the press is taken, so the canvas starts nothing of its own";
-    EXPECT_EQ(director->selection().selectedFigureIds, grabbed);
+    EXPECT_EQ(hub->selection().selectedFigureIds, grabbed);
     fakeNow += 100;
     drag({120, 0});
     release({120, 0});
@@ -81,7 +81,7 @@ TEST_F(PointerGesturesTest, ASecondPressDuringAGestureIsRefused) {
 
     // The gesture over, a press picks again.
     press({0, 0});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     release({0, 0});
 }
 
@@ -101,18 +101,18 @@ TEST_P(CutShortGesture, KeepsItsChangesAsOneUndoStep) {
     press({100, 0});
     drag({120, 10});
     if (c.toolPicked >= 0)
-        director->tools().setActiveTool(c.toolPicked);
+        hub->tools().setActiveTool(c.toolPicked);
     if (c.released)
         release({120, 10});
     else
-        director->canvasInput().endPointerGesture();
-    EXPECT_FALSE(director->canvasInput().canvasGestureActive);
+        hub->canvasInput().endPointerGesture();
+    EXPECT_FALSE(hub->canvasInput().canvasGestureActive);
     EXPECT_EQ(figure(2).location, QPointF(120, 10));
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_FALSE(undo->isPending());
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
-    director->tools().setActiveTool(ToolId::Move);
+    hub->tools().setActiveTool(ToolId::Move);
     gesture({0, 0}, {0, 30});
     EXPECT_EQ(undo->undoEntries().size(), 2u);
     undo->undoIt();
@@ -144,15 +144,15 @@ class LassoTest : public PointerGesturesTest, public ::testing::WithParamInterfa
 
 TEST_P(LassoTest, SelectsFiguresByOriginOrSegmentsByTheirEnds) {
     const LassoCase& c = GetParam();
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectedSegmentPairs = {{2, 1}};
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectedSegmentPairs = {{2, 1}};
     // A modified press on empty canvas is what starts the lasso's gesture.
-    EXPECT_FALSE(director->canvasInput().canvasMousePress(
-        {300, 300}, !c.shiftLasso, false, c.shiftLasso, false, false, false, false, false, false));
-    director->canvasInput().lassoSelect(c.points, c.shiftLasso);
-    EXPECT_EQ(director->selection().selectedFigureIds, c.figures);
-    EXPECT_EQ(director->selection().selectedSegmentPairs, c.segments);
-    EXPECT_FALSE(director->canvasInput().canvasGestureActive);
+    EXPECT_FALSE(hub->canvasInput().canvasMousePress({300, 300}, !c.shiftLasso, false, c.shiftLasso,
+                                                     false, false, false, false, false, false));
+    hub->canvasInput().lassoSelect(c.points, c.shiftLasso);
+    EXPECT_EQ(hub->selection().selectedFigureIds, c.figures);
+    EXPECT_EQ(hub->selection().selectedSegmentPairs, c.segments);
+    EXPECT_FALSE(hub->canvasInput().canvasGestureActive);
 }
 
 const std::vector<QPointF> aroundFirst = {{-5, -5}, {15, -5}, {15, 5}, {-5, 5}};
@@ -173,10 +173,10 @@ TEST_F(PointerGesturesTest, ShiftCtrlOnAnAttachedFigureDetachesItAsOneUndoStep) 
     figure(2).attachedSegment = 2;
     press({100, 0}, {.control = true, .shift = true});
     EXPECT_EQ(figure(2).attachedFigure, -1);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{2});
     release({100, 0}, {.control = true, .shift = true});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     undo->undoIt();
     EXPECT_EQ(figure(2).attachedFigure, 1);
@@ -202,7 +202,7 @@ protected:
         stroke.setThickness(4.0);
         drawing.segments[0].drawingStrokes = {stroke};
         key().figures.push_back(drawing);
-        director->buildFigure(key(), 0, 3);
+        hub->buildFigure(key(), 0, 3);
     }
 };
 
@@ -224,28 +224,28 @@ class PressCascade : public PressCascadeTest, public ::testing::WithParamInterfa
 
 TEST_P(PressCascade, PicksWhatLiesUnderThePress) {
     const PressCase& c = GetParam();
-    director->tools().activeTool = c.tool;
-    director->tools().editSelectionMode = c.editMode;
-    const bool shown = director->display().drawMiddleDots;
-    director->display().drawMiddleDots = c.dots;
+    hub->tools().activeTool = c.tool;
+    hub->tools().editSelectionMode = c.editMode;
+    const bool shown = hub->display().drawMiddleDots;
+    hub->display().drawMiddleDots = c.dots;
     if (c.dots) {
         // Figure 2's limb as an ellipse: its handles at (105, -5) and (105, 5).
         figure(2).segments[0].type = Segment::Ellipse;
         figure(2).segments[0].ratio = 1.0;
-        director->buildFigure(key(), 0, 2);
+        hub->buildFigure(key(), 0, 2);
         // Only a selected figure's dots are grabbed.
-        director->selection().selectedFigureIds = c.selected;
+        hub->selection().selectedFigureIds = c.selected;
     }
-    const bool handled = director->canvasInput().canvasMousePress(
-        c.at, c.keys.control && !c.keys.alt && !c.keys.shift, false, false, false, false, false,
-        false, false, false);
+    const bool handled =
+        hub->canvasInput().canvasMousePress(c.at, c.keys.control && !c.keys.alt && !c.keys.shift,
+                                            false, false, false, false, false, false, false, false);
     EXPECT_EQ(handled, c.handled);
-    EXPECT_EQ(director->selection().selectedFigureIds, c.selected);
-    EXPECT_EQ(director->selection().selectedSegment, c.segment);
-    EXPECT_EQ(director->canvasInput().bendHandleDrag, c.bend);
-    EXPECT_EQ(director->canvasInput().ratioHandleDrag, c.ratio);
-    director->canvasInput().endPointerGesture();
-    director->display().drawMiddleDots = shown;
+    EXPECT_EQ(hub->selection().selectedFigureIds, c.selected);
+    EXPECT_EQ(hub->selection().selectedSegment, c.segment);
+    EXPECT_EQ(hub->canvasInput().bendHandleDrag, c.bend);
+    EXPECT_EQ(hub->canvasInput().ratioHandleDrag, c.ratio);
+    hub->canvasInput().endPointerGesture();
+    hub->display().drawMiddleDots = shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,10 +302,10 @@ TEST_F(PressCascadeTest, ADrawingDraggedByItsStrokeMovesWithItsInk) {
 }
 
 TEST_F(PressCascadeTest, ADrawnStrokeMovesWithItsOrigin) {
-    director->tools().activeTool = ToolId::Draw;
-    director->canvasInput().commitPolylineStroke({{200, 200}, {260, 240}, {320, 200}}, {}, {}, -1,
-                                                 -1, false);
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Draw;
+    hub->canvasInput().commitPolylineStroke({{200, 200}, {260, 240}, {320, 200}}, {}, {}, -1, -1,
+                                            false);
+    hub->tools().activeTool = ToolId::Move;
     const Figure drawn = key().figures.back();
     Utilities& shapes = Utilities::instance();
     const QPointF before = shapes.figureBoundingRect(drawn, false).rectangle.center();
@@ -334,12 +334,12 @@ TEST_P(MovedShape, MatchesARebuildAtTheNewPlace) {
     limb.bendy = GetParam().bendy;
     limb.curve = GetParam().curve;
     limb.ratio = 0.5;
-    director->buildFigure(key(), 0, 2);
+    hub->buildFigure(key(), 0, 2);
     press({100, 0});
     drag({117.5, 3.25});
     const SegmentShape shifted = figure(2).segments.front().shape;
     EXPECT_EQ(figure(2).location, QPointF(117.5, 3.25));
-    director->buildFigure(key(), 0, 2);
+    hub->buildFigure(key(), 0, 2);
     const SegmentShape built = figure(2).segments.front().shape;
     release({117.5, 3.25});
     const auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1e-6; };
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MovedShape,
 TEST_F(PointerGesturesTest, CtrlOnASegmentTogglesItAsTheTemporaryRootWithoutADrag) {
     for (const int tool : {ToolId::Move, ToolId::IK}) {
         SCOPED_TRACE(tool);
-        director->tools().activeTool = tool;
+        hub->tools().activeTool = tool;
         gesture({20, 0}, {60, 40}, {.control = true});
         EXPECT_EQ(figure(1).tempRootSegmentId, 2);
         EXPECT_EQ(figure(1).location, QPointF(0, 0)) << "no drag";
@@ -374,9 +374,9 @@ TEST_F(PointerGesturesTest, CtrlOnASegmentTogglesItAsTheTemporaryRootWithoutADra
     hanging.attachedSegment = 2;
     hanging.location = QPointF(20, 0);
     figure(2) = hanging;
-    director->buildFigure(key(), 0, 1);
+    hub->buildFigure(key(), 0, 1);
     gesture({40, 0}, {40, 0}, {.control = true});
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{2});
     EXPECT_EQ(figure(2).tempRootSegmentId, -1);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
@@ -384,29 +384,29 @@ TEST_F(PointerGesturesTest, CtrlOnASegmentTogglesItAsTheTemporaryRootWithoutADra
 // With the dots shown, a drag of segment 1's bend dot bends it and one of
 // figure 2's ellipse handle sets its ratio; each is one undo step.
 TEST_F(PointerGesturesTest, DraggingABendDotOrAnEllipseHandleShapesTheSegment) {
-    ASSERT_TRUE(director->display().drawMiddleDots) << "shown by default";
+    ASSERT_TRUE(hub->display().drawMiddleDots) << "shown by default";
     figure(2).segments[0].type = Segment::Ellipse;
     figure(2).segments[0].ratio = 1.0;
-    director->buildFigure(key(), 0, 2);
-    director->selection().selectedFigureIds = {1};
+    hub->buildFigure(key(), 0, 2);
+    hub->selection().selectedFigureIds = {1};
     gesture({5, -3}, {5, -12});
     EXPECT_NE(figure(1).segments[0].curve, 0.0);
     EXPECT_EQ(Utilities::instance().segmentPosition(figure(1), figure(1).segments[0]),
               QPointF(10, 0))
         << "the ends stay";
-    director->selection().selectedFigureIds = {2};
+    hub->selection().selectedFigureIds = {2};
     gesture({105, 5}, {105, 8});
     EXPECT_DOUBLE_EQ(figure(2).segments[0].ratio, 1.6);
     EXPECT_EQ(figure(2).location, QPointF(100, 0));
     EXPECT_EQ(undo->undoEntries().size(), 2u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     undo->undoIt();
     undo->undoIt();
     EXPECT_EQ(figure(1).segments[0].curve, 0.0);
     EXPECT_EQ(figure(2).segments[0].ratio, 1.0);
 
     // Alt+Ctrl on a bend dot turns the segment bendy, and starts no drag.
-    director->selection().selectedFigureIds = {1};
+    hub->selection().selectedFigureIds = {1};
     gesture({5, -3}, {5, -12}, {.control = true, .alt = true});
     EXPECT_TRUE(figure(1).segments[0].bendy);
     EXPECT_EQ(figure(1).segments[0].curve, 0.0);
@@ -419,9 +419,9 @@ TEST_F(PointerGesturesTest, AltCtrlAtTheReleaseJoinsTheDraggedFigure) {
     gesture({100, 0}, {20, 0}, {.control = true, .alt = true});
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(figure(1).segments.size(), 3u);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     undo->undoIt();
     ASSERT_EQ(key().figures.size(), 2u);
     EXPECT_EQ(figure(2).location, QPointF(100, 0));
@@ -461,7 +461,7 @@ TEST_P(TemporaryRootDragTest, TurnsAboutItAndKeepsTheRootIdsAndAttachments) {
     figure(2).location = QPointF(10, 0);
     figure(2).segments[0].dx = 0.0; // hanging down, away from figure 1's joints
     figure(2).segments[0].dy = 10.0;
-    director->buildFigure(key(), 0, 1);
+    hub->buildFigure(key(), 0, 1);
     press(c.from, c.keys);
     drag(c.via, c.keys);
     drag(c.to, c.keys);
@@ -485,9 +485,9 @@ TEST_P(TemporaryRootDragTest, TurnsAboutItAndKeepsTheRootIdsAndAttachments) {
     EXPECT_EQ(figure(2).attachedFigure, 1);
     EXPECT_EQ(figure(2).attachedSegment, 1);
     EXPECT_TRUE(near(figure(2).location, c.firstJoint)) << text(figure(2).location);
-    EXPECT_TRUE(director->canvasInput().tempRootedFigures.empty());
+    EXPECT_TRUE(hub->canvasInput().tempRootedFigures.empty());
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     undo->undoIt();
     EXPECT_EQ(figure(1).location, QPointF(0, 0));
@@ -515,12 +515,12 @@ INSTANTIATE_TEST_SUITE_P(
 // stay, and after the release the figure has its own root and ids again, all
 // in one undo step. A click without a drag changes nothing.
 TEST_F(PointerGesturesTest, AnIkDragSolvesFromTheTemporaryRoot) {
-    ToolSettingsService& settings = director->toolSettings();
+    ToolSettingsService& settings = hub->toolSettings();
     const int chainLength = settings.ikChainLength;
     settings.ikChainLength = 0; // the whole chain up to the root
-    director->tools().setActiveTool(ToolId::IK);
+    hub->tools().setActiveTool(ToolId::IK);
     figure(1) = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}});
-    director->buildFigure(key(), 0, 1);
+    hub->buildFigure(key(), 0, 1);
     gesture({20, 0}, {20, 0}, {.control = true});
     ASSERT_EQ(figure(1).tempRootSegmentId, 2);
     const Figure before = figure(1);
@@ -531,7 +531,7 @@ TEST_F(PointerGesturesTest, AnIkDragSolvesFromTheTemporaryRoot) {
 
     press({40, 0});
     drag({35, 8});
-    EXPECT_FALSE(director->canvasInput().tempRootedFigures.empty()) << "rooted for the drag";
+    EXPECT_FALSE(hub->canvasInput().tempRootedFigures.empty()) << "rooted for the drag";
     drag({30, 15});
     release({30, 15});
     settings.ikChainLength = chainLength;
@@ -552,9 +552,9 @@ TEST_F(PointerGesturesTest, AnIkDragSolvesFromTheTemporaryRoot) {
         << "the temporary root holds";
     EXPECT_TRUE(near(shapes.segmentPosition(posed, posed.segments[3]), {30, 15}, 0.5))
         << "the end follows the pointer";
-    EXPECT_TRUE(director->canvasInput().tempRootedFigures.empty());
+    EXPECT_TRUE(hub->canvasInput().tempRootedFigures.empty());
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     undo->undoIt();
     EXPECT_EQ(figure(1).segments, before.segments);
@@ -573,10 +573,10 @@ class PressEdit : public PointerGesturesTest, public ::testing::WithParamInterfa
 // drag that follows belongs to the same undo step.
 TEST_P(PressEdit, IsOneUndoStepWithTheDragThatFollows) {
     const PressEditCase& c = GetParam();
-    director->tools().activeTool = c.tool;
+    hub->tools().activeTool = c.tool;
     press({20, 0}, c.keys);
     EXPECT_EQ(key().figures.size(), c.figures);
-    const int moved = director->selection().selectedFigureIds.front();
+    const int moved = hub->selection().selectedFigureIds.front();
     const QPointF pressed = figure(moved).location;
     if (c.keys.control) {
         EXPECT_EQ(pressed, QPointF(20, 0)) << "the new root is the segment's end";
@@ -589,7 +589,7 @@ TEST_P(PressEdit, IsOneUndoStepWithTheDragThatFollows) {
         EXPECT_EQ(figure(moved).location, pressed + QPointF(10, 10));
     }
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     undo->undoIt();
     EXPECT_EQ(key().figures.size(), 2u);
     EXPECT_EQ(figure(1).location, QPointF(0, 0));
@@ -606,31 +606,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointerGesturesTest, PickAcrossLayersSwitchesToTheLayerOfTheFigureUnderThePress) {
-    Layer other = director->layers.front();
+    Layer other = hub->layers.front();
     other.frames.clear();
     Figure far = makeFigure(7, {{1, -1}});
     far.location = QPointF(300, 300);
     other.frames[0].figures = {far};
-    director->layers.push_back(other);
-    director->buildFigure(director->layers.back().frames.at(0), 1, 7);
+    hub->layers.push_back(other);
+    hub->buildFigure(hub->layers.back().frames.at(0), 1, 7);
 
     press({300, 300});
     release({300, 300});
-    EXPECT_EQ(director->currentLayer, 0) << "off: the press only clears the selection";
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->currentLayer, 0) << "off: the press only clears the selection";
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
 
-    director->selection().pickAcrossLayers = true;
+    hub->selection().pickAcrossLayers = true;
     gesture({300, 300}, {310, 300});
-    EXPECT_EQ(director->currentLayer, 1);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{7});
-    EXPECT_EQ(director->layers.back().frames.at(0).figures.front().location, QPointF(310, 300));
+    EXPECT_EQ(hub->currentLayer, 1);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{7});
+    EXPECT_EQ(hub->layers.back().frames.at(0).figures.front().location, QPointF(310, 300));
 
-    director->layers.back().visible = false;
-    director->layerCommands().switchToLayer(0);
+    hub->layers.back().visible = false;
+    hub->layerCommands().switchToLayer(0);
     press({310, 300});
-    EXPECT_EQ(director->currentLayer, 0) << "hidden layers are not tried";
-    director->canvasInput().endPointerGesture();
-    director->selection().pickAcrossLayers = false;
+    EXPECT_EQ(hub->currentLayer, 0) << "hidden layers are not tried";
+    hub->canvasInput().endPointerGesture();
+    hub->selection().pickAcrossLayers = false;
 }
 
 } // namespace

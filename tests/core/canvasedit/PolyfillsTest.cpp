@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         ToolTest::SetUp();
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}})};
-        director->buildFigure(key(), 0, 1);
-        director->tools().setActiveTool(ToolId::Fill);
+        hub->buildFigure(key(), 0, 1);
+        hub->tools().setActiveTool(ToolId::Fill);
     }
     void click(QPointF p) {
         press(p);
@@ -26,9 +26,9 @@ protected:
 
 TEST_F(PolyfillsTest, EnterClosesThePolygonFromTwoCornersAndIdsFollowTheLargest) {
     click({10, 0});
-    director->tools().enterCommand();
+    hub->tools().enterCommand();
     EXPECT_TRUE(figure().polyfills.empty()) << "one corner makes no polyfill";
-    EXPECT_TRUE(director->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(hub->canvasInput().buildingPolyfill);
 
     Polyfill one;
     one.id = 1;
@@ -37,14 +37,14 @@ TEST_F(PolyfillsTest, EnterClosesThePolygonFromTwoCornersAndIdsFollowTheLargest)
     key().figures.front().polyfills = {one, four};
     key().figures.front().rebuildPolyfillPlaceholders();
     click({20, 0});
-    director->modified = false;
-    director->tools().enterCommand();
+    hub->modified = false;
+    hub->tools().enterCommand();
     ASSERT_EQ(figure().polyfills.size(), 3u);
     EXPECT_EQ(figure().polyfills.back().id, 5);
     EXPECT_EQ(figure().polyfills.back().segmentIds, (std::vector<int>{1, 2}));
-    EXPECT_EQ(director->selection().selectedPolyfill, 5);
-    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
-    EXPECT_TRUE(director->modified);
+    EXPECT_EQ(hub->selection().selectedPolyfill, 5);
+    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(hub->modified);
     // Drawn above every segment.
     EXPECT_TRUE(figure().segments.back().polyfillPlaceholder);
 }
@@ -53,17 +53,17 @@ TEST_F(PolyfillsTest, DeleteTakesCornersBackThenTheSelectedPolyfill) {
     click({10, 0});
     click({20, 0});
     click({30, 0});
-    director->tools().enterCommand();
+    hub->tools().enterCommand();
     ASSERT_EQ(figure().polyfills.size(), 1u);
     const std::size_t steps = undo->undoEntries().size();
     for (const std::size_t corners : {2u, 1u}) {
-        director->canvasInput().deleteLastFillPoint(false);
+        hub->canvasInput().deleteLastFillPoint(false);
         ASSERT_EQ(figure().polyfills.size(), 1u);
         EXPECT_EQ(figure().polyfills.front().segmentIds.size(), corners);
     }
-    director->canvasInput().deleteLastFillPoint(false);
+    hub->canvasInput().deleteLastFillPoint(false);
     EXPECT_TRUE(figure().polyfills.empty());
-    EXPECT_EQ(director->selection().selectedPolyfill, -1);
+    EXPECT_EQ(hub->selection().selectedPolyfill, -1);
     EXPECT_EQ(undo->undoEntries().size(), steps + 3);
 }
 
@@ -71,9 +71,9 @@ TEST_F(PolyfillsTest, AVanishedFigureEndsTheBuilding) {
     click({10, 0});
     click({20, 0});
     key().figures.clear();
-    director->canvasInput().finalizePolyfill();
-    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
-    EXPECT_TRUE(director->canvasInput().fillPoints.empty());
+    hub->canvasInput().finalizePolyfill();
+    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(hub->canvasInput().fillPoints.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
@@ -86,15 +86,15 @@ TEST_F(PolyfillsTest, PropertyChangesOverSelectedKeysAreOneUndoStepEach) {
     withFill.polyfills = {shape};
     withFill.rebuildPolyfillPlaceholders();
     Figure without = figure();
-    LayerKeys& keys = director->layers.front().frames;
+    LayerKeys& keys = hub->layers.front().frames;
     keys[0].figures = {withFill};
     keys[5].figures = {withFill};
     keys[9].figures = {without};
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedPolyfill = 2;
-    director->selection().selectedFrames = {0, 5, 9};
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedPolyfill = 2;
+    hub->selection().selectedFrames = {0, 5, 9};
 
-    director->canvasInput().polyfillColorChanged(Qt::red);
+    hub->canvasInput().polyfillColorChanged(Qt::red);
     EXPECT_EQ(figure(0).polyfills.front().color, QColor(Qt::red));
     EXPECT_EQ(figure(5).polyfills.front().color, QColor(Qt::red));
     ASSERT_EQ(undo->undoEntries().size(), 1u);
@@ -105,16 +105,16 @@ TEST_F(PolyfillsTest, PropertyChangesOverSelectedKeysAreOneUndoStepEach) {
     // A width drag of many steps is one step back to where it began; no
     // value goes below zero.
     for (const int width : {5, 8, 12})
-        director->canvasInput().polyfillStrokeWidthChanged(width, true);
-    director->canvasInput().polyfillStrokeWidthChanged(-4, false);
+        hub->canvasInput().polyfillStrokeWidthChanged(width, true);
+    hub->canvasInput().polyfillStrokeWidthChanged(-4, false);
     EXPECT_EQ(figure(5).polyfills.front().strokeWidth, 0);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(figure(5).polyfills.front().strokeWidth, shape.strokeWidth);
 
-    director->canvasInput().polyfillOrderChanged(-3);
+    hub->canvasInput().polyfillOrderChanged(-3);
     EXPECT_EQ(figure(0).polyfills.front().drawOrder, 0);
-    director->canvasInput().polyfillStrokeChanged(true);
+    hub->canvasInput().polyfillStrokeChanged(true);
     EXPECT_TRUE(figure(5).polyfills.front().strokePath);
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 }
@@ -150,15 +150,15 @@ TEST_F(PolyfillsTest, PropertyChangesWithoutSelectedKeysEditTheCurrentKey) {
             figure.polyfills = {shape};
             figure.rebuildPolyfillPlaceholders();
             key().figures = {figure};
-            director->selection().selectedFigureIds = {1};
-            director->selection().selectedPolyfill = held ? 2 : 7;
-            director->selection().selectedFrames.clear();
-            director->modified = false;
+            hub->selection().selectedFigureIds = {1};
+            hub->selection().selectedPolyfill = held ? 2 : 7;
+            hub->selection().selectedFrames.clear();
+            hub->modified = false;
 
-            control.change(director->canvasInput());
+            control.change(hub->canvasInput());
             EXPECT_EQ(control.changed(this->figure().polyfills.front()), held);
             EXPECT_EQ(undo->undoEntries().size(), held ? 1u : 0u);
-            EXPECT_EQ(director->modified, held);
+            EXPECT_EQ(hub->modified, held);
             EXPECT_FALSE(undo->isPending());
             if (held) {
                 undo->undoIt();

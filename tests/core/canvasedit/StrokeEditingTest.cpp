@@ -30,15 +30,15 @@ protected:
         other.cubics = {piece({0, -40}, {60, -40})};
         figure.segments[1].drawingStrokes = {other};
         key().figures = {figure};
-        director->buildFigure(key(), 0, 1);
-        director->tools().setActiveTool(ToolId::Edit);
-        director->selection().selectedFigureIds = {1};
+        hub->buildFigure(key(), 0, 1);
+        hub->tools().setActiveTool(ToolId::Edit);
+        hub->selection().selectedFigureIds = {1};
     }
 
     static ThickCubic piece(QPointF from, QPointF to) { return straightCubic(from, to); }
     void doubleClick(QPointF p) {
-        director->canvasInput().canvasMousePress(p, false, false, false, false, false, false, false,
-                                                 false, true);
+        hub->canvasInput().canvasMousePress(p, false, false, false, false, false, false, false,
+                                            false, true);
         drag(p + QPointF(0, 15));
         release(p + QPointF(0, 15));
     }
@@ -54,14 +54,14 @@ TEST_F(StrokeEditingTest, DraggingAJointMovesBothPiecesAsOneUndoStep) {
     EXPECT_EQ(chain()[1].p0, QPointF(60, 45));
     EXPECT_EQ(chain()[1].p3, QPointF(120, 30));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->canvasInput().strokeBox.active) << "the grabbed stroke gets the box";
+    EXPECT_TRUE(hub->canvasInput().strokeBox.active) << "the grabbed stroke gets the box";
 
     undo->undoIt();
     EXPECT_EQ(chain()[0].p3, QPointF(60, 30));
 }
 
 TEST_F(StrokeEditingTest, APieceDragReshapesFromThePressSnapshotEachStep) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     const std::vector<ThickCubic> pressed = chain();
     press({30, 30});
     ASSERT_EQ(input.drawingStrokeEditTarget.part, Piece);
@@ -95,7 +95,7 @@ TEST_F(StrokeEditingTest, DoubleClickTogglesTheJointAndDragsNothing) {
     EXPECT_TRUE(chain()[0].cornerP3 || chain()[1].cornerP0);
     EXPECT_EQ(chain()[0].p3, QPointF(60, 30)) << "the press's drag moved the joint";
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_FALSE(director->canvasInput().canvasGestureActive);
+    EXPECT_FALSE(hub->canvasInput().canvasGestureActive);
 }
 
 TEST_F(StrokeEditingTest, AltClickOnAPieceInsertsAnAnchor) {
@@ -103,7 +103,7 @@ TEST_F(StrokeEditingTest, AltClickOnAPieceInsertsAnAnchor) {
     ASSERT_EQ(chain().size(), 3u);
     EXPECT_NEAR(chain()[0].p3.x(), 30.0, 1e-6);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
+    const DrawingStrokeEditTarget& target = hub->canvasInput().drawingStrokeEditTarget;
     EXPECT_EQ(target.anchorIndex, 1);
     EXPECT_EQ(target.part, Anchor);
 }
@@ -130,12 +130,12 @@ TEST_F(StrokeEditingTest, AltClickInAMorphedStrokeSplitsTheStopsToo) {
     channel.name = QStringLiteral("Bend");
     channel.stops.push_back({1.0, {{figureState}, {}}});
     key().morphChannels = {channel};
-    director->clips().clipEditActive = true;
-    director->morphs().installStrokeHooks();
+    hub->clips().clipEditActive = true;
+    hub->morphs().installStrokeHooks();
 
     gesture({30, 30}, {30, 30}, {.alt = true});
-    director->morphs().clearStrokeHooks();
-    director->clips().clipEditActive = false;
+    hub->morphs().clearStrokeHooks();
+    hub->clips().clipEditActive = false;
     ASSERT_EQ(chain().size(), 3u);
     const MorphStrokeState& split = key()
                                         .morphChannels.front()
@@ -166,7 +166,7 @@ TEST_F(StrokeEditingTest, TheBarsAnchorButtonsChangeTheSelectedJoint) {
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
     // Not the edit tool: the buttons do nothing.
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
     const std::vector<ThickCubic> sharp = chain();
     bar.button(6)->click();
     EXPECT_EQ(chain(), sharp);
@@ -174,11 +174,11 @@ TEST_F(StrokeEditingTest, TheBarsAnchorButtonsChangeTheSelectedJoint) {
 }
 
 TEST_F(StrokeEditingTest, TheLastStrokeOfOneOfSeveralSegmentsStaysAndSaysWhy) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.activeDrawingStrokeSegment = 2;
     input.activeDrawingStrokeIndex = 0;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    EXPECT_TRUE(deleteActiveDrawingStroke(*director));
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    EXPECT_TRUE(deleteActiveDrawingStroke(*hub));
     EXPECT_EQ(status.count(), 1);
     EXPECT_EQ(key().figures.front().segments[1].drawingStrokes.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
@@ -215,13 +215,13 @@ TEST(SculptBrush, TheWidthToolsReachStaysBetween24And80) {
 // A push 15 units off the stroke reaches it only when pressed hard enough
 // for the brush (diameter 40 at full pressure) to cover that far.
 TEST_F(StrokeEditingTest, ASculptPushReachesHalfThePressedDiameter) {
-    ToolSettingsService& settings = director->toolSettings();
+    ToolSettingsService& settings = hub->toolSettings();
     const double thickness = settings.sculptThickness;
     const int mode = settings.sculptMode;
     settings.sculptThickness = 40;
     settings.sculptMode = SculptPush;
-    director->tools().activeTool = ToolId::Sculpt;
-    CanvasInputService& input = director->canvasInput();
+    hub->tools().activeTool = ToolId::Sculpt;
+    CanvasInputService& input = hub->canvasInput();
     for (const auto& [pressure, reaches] : {std::pair{0.5, false}, std::pair{1.0, true}}) {
         SCOPED_TRACE(pressure);
         const std::vector<ThickCubic> drawn = chain();

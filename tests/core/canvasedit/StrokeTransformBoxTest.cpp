@@ -15,9 +15,9 @@ protected:
         Figure figure = makeFigure(1, {{1, -1}});
         figure.segments[0].drawingStrokes = {stroke({0, 0}, {40, 0}, 2.0)};
         key().figures = {figure};
-        director->buildFigure(key(), 0, 1);
-        director->tools().setActiveTool(ToolId::Edit);
-        director->selection().selectedFigureIds = {1};
+        hub->buildFigure(key(), 0, 1);
+        hub->tools().setActiveTool(ToolId::Edit);
+        hub->selection().selectedFigureIds = {1};
         activate();
     }
 
@@ -36,13 +36,13 @@ protected:
     }
 
     void activate() {
-        CanvasInputService& input = director->canvasInput();
+        CanvasInputService& input = hub->canvasInput();
         input.activeDrawingStrokeSegment = 1;
         input.activeDrawingStrokeIndex = 0;
         input.updateDrawingStrokeEditAnchor(true);
     }
 
-    const StrokeTransformBox& box() { return director->canvasInput().strokeBox; }
+    const StrokeTransformBox& box() { return hub->canvasInput().strokeBox; }
     const DrawingStroke& drawn() { return key().figures.front().segments[0].drawingStrokes[0]; }
 };
 
@@ -65,14 +65,14 @@ TEST_F(StrokeTransformBoxTest, FollowsTheActiveStrokeAndNeverShrinksBelowFour) {
     EXPECT_EQ(box().centre, QPointF(5.25, 5));
 
     // Another tool, or no active stroke, takes the box away.
-    director->canvasInput().activeDrawingStrokeIndex = 3;
-    director->canvasInput().updateDrawingStrokeEditAnchor(true);
+    hub->canvasInput().activeDrawingStrokeIndex = 3;
+    hub->canvasInput().updateDrawingStrokeEditAnchor(true);
     EXPECT_FALSE(box().active);
-    EXPECT_TRUE(director->canvasInput().strokeBoxHandles().empty());
+    EXPECT_TRUE(hub->canvasInput().strokeBoxHandles().empty());
 }
 
 TEST_F(StrokeTransformBoxTest, TiedHandlesGoToTheLaterOne) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.strokeBox.centre = QPointF(100, 100);
     input.strokeBox.halfWidth = 40;
     input.strokeBox.halfHeight = 4;
@@ -92,7 +92,7 @@ TEST_F(StrokeTransformBoxTest, TiedHandlesGoToTheLaterOne) {
 
 TEST_F(StrokeTransformBoxTest, StretchingAnEdgeScalesAlongTheBoxAndThickensBySqrtOfTheArea) {
     const StrokeTransformBox before = box();
-    const QPointF right = director->canvasInput().strokeBoxHandles()[5];
+    const QPointF right = hub->canvasInput().strokeBoxHandles()[5];
     // Dragging the right middle one box width further doubles the width;
     // the left edge stays.
     gesture(right, right + QPointF(2 * before.halfWidth, 0));
@@ -120,7 +120,7 @@ TEST_F(StrokeTransformBoxTest, StretchingAnEdgeScalesAlongTheBoxAndThickensBySqr
 
 TEST_F(StrokeTransformBoxTest, ShiftSnapsTheBoxAngleAndARotationKeepsTheThickness) {
     const QPointF centre = box().centre;
-    const QPointF knob = director->canvasInput().strokeBoxHandles()[8];
+    const QPointF knob = hub->canvasInput().strokeBoxHandles()[8];
     const double radius = std::hypot(knob.x() - centre.x(), knob.y() - centre.y());
     // 17 degrees clockwise on screen from straight up.
     const double turned = (-90.0 + 17.0) * M_PI / 180.0;
@@ -137,7 +137,7 @@ TEST_F(StrokeTransformBoxTest, ShiftSnapsTheBoxAngleAndARotationKeepsTheThicknes
 }
 
 TEST_F(StrokeTransformBoxTest, ShiftOnACornerScalesBothAxesByTheLargerFactor) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.strokeBox.centre = QPointF(0, 0);
     input.strokeBox.halfWidth = 10;
     input.strokeBox.halfHeight = 5;
@@ -163,7 +163,7 @@ TEST_F(StrokeTransformBoxTest, ShiftOnACornerScalesBothAxesByTheLargerFactor) {
 }
 
 TEST_F(StrokeTransformBoxTest, AQuarterTurnedBoxStretchesAlongTheSceneVertical) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.strokeBox.centre = QPointF(20, 0);
     input.strokeBox.angle = M_PI / 2;
     input.strokeBox.halfWidth = 20;

@@ -26,14 +26,14 @@ class StrokesToFiguresTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().activeTool = ToolId::Draw;
+        hub->tools().activeTool = ToolId::Draw;
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
         figure.segments[0].drawingStrokes = {straightStroke("a", {0, 0}, {60, 0}),
                                              straightStroke("b", {0, 20}, {60, 20}),
                                              straightStroke("c", {0, 40}, {60, 40})};
         figure.segments[1].drawingStrokes = {straightStroke("d", {0, 80}, {60, 80})};
         key().figures = {figure};
-        director->buildFigure(key(), 0, 1);
+        hub->buildFigure(key(), 0, 1);
     }
 
     QStringList strokeIds(int segment) {
@@ -46,12 +46,12 @@ protected:
 };
 
 TEST_F(StrokesToFiguresTest, ANewFigureTakesTheSlotsStyleWithSmoothingCappedAt100) {
-    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    ToolColorSlot& slot = hub->toolSettings().toolColorSlot(0);
     slot.strokeSmoothing = 150;
     slot.thickness = 7;
     slot.color = QColor(10, 20, 30);
-    director->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}, {300, 200}}, {}, {}, -1,
-                                                 -1, false);
+    hub->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}, {300, 200}}, {}, {}, -1, -1,
+                                            false);
     ASSERT_EQ(key().figures.size(), 2u);
     const Figure& drawn = key().figures.back();
     EXPECT_DOUBLE_EQ(drawn.drawingStrokeSmoothing, 100.0);
@@ -61,7 +61,7 @@ TEST_F(StrokesToFiguresTest, ANewFigureTakesTheSlotsStyleWithSmoothingCappedAt10
 }
 
 TEST_F(StrokesToFiguresTest, ACtrlClickedStrokeIsReplacedInPlaceAndItsSiblingsStay) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.pickStrokeReplaceTarget({30, 20});
     EXPECT_EQ(input.replaceTarget.figureId, 1);
     EXPECT_EQ(input.replaceTarget.segmentId, 1);
@@ -78,7 +78,7 @@ TEST_F(StrokesToFiguresTest, ACtrlClickedStrokeIsReplacedInPlaceAndItsSiblingsSt
 }
 
 TEST_F(StrokesToFiguresTest, SeveralStrokesReplaceOnlyTheTarget) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     const StrokeReplaceTarget target{1, 1, QStringLiteral("b")};
     ASSERT_TRUE(input.replaceTargetStroke(
         target, {straightStroke("", {0, 21}, {10, 21}), straightStroke("", {20, 21}, {30, 21})}));
@@ -92,7 +92,7 @@ TEST_F(StrokesToFiguresTest, SeveralStrokesReplaceOnlyTheTarget) {
 }
 
 TEST_F(StrokesToFiguresTest, ACtrlClickTakesTheHitsOwnSegmentAndASecondClickLetsGo) {
-    CanvasInputService& input = director->canvasInput();
+    CanvasInputService& input = hub->canvasInput();
     input.pickStrokeReplaceTarget({30, 80});
     EXPECT_EQ(input.replaceTarget.segmentId, 2);
     EXPECT_EQ(input.replaceTarget.strokeId, QStringLiteral("d"));
@@ -117,8 +117,8 @@ class DrawConnected : public StrokesToFiguresTest,
 // figure and every later stroke joins it, until Esc ends the session.
 TEST_P(DrawConnected, TheFirstStrokesFigureTakesTheRest) {
     const ConnectedCase& c = GetParam();
-    director->tools().activeTool = c.tool;
-    CanvasInputService& input = director->canvasInput();
+    hub->tools().activeTool = c.tool;
+    CanvasInputService& input = hub->canvasInput();
     input.topBarDrawTogetherClicked();
     c.draw(input, {200, 200}, {260, 200});
     ASSERT_EQ(key().figures.size(), 2u);
@@ -164,7 +164,7 @@ class ReplacementArmsAMorph : public StrokesToFiguresTest,
                               public ::testing::WithParamInterface<MorphArmCase> {
 protected:
     void TearDown() override {
-        director->clips().clipEditActive = false;
+        hub->clips().clipEditActive = false;
         StrokesToFiguresTest::TearDown();
     }
 };
@@ -174,13 +174,13 @@ protected:
 // step, and leaves the kept stroke's id for the recorder.
 TEST_P(ReplacementArmsAMorph, OnAClipDrawingWithChannels) {
     const MorphArmCase& c = GetParam();
-    director->clips().clipEditActive = c.clipEdit;
+    hub->clips().clipEditActive = c.clipEdit;
     key().morphChannels = c.channels;
-    MorphService& morphs = director->morphs();
+    MorphService& morphs = hub->morphs();
     morphs.morphSessionOpen = c.sessionOpen;
     morphs.armedMorphChannel = c.sessionOpen ? QStringLiteral("other") : QString();
-    ASSERT_TRUE(director->canvasInput().replaceTargetStroke(
-        {1, 1, QStringLiteral("b")}, {straightStroke("", {0, 25}, {60, 25})}));
+    ASSERT_TRUE(hub->canvasInput().replaceTargetStroke({1, 1, QStringLiteral("b")},
+                                                       {straightStroke("", {0, 25}, {60, 25})}));
     EXPECT_EQ(strokeIds(0), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(morphs.takeLastReplacedStrokeId(), QStringLiteral("b"));
@@ -197,7 +197,7 @@ TEST_P(ReplacementArmsAMorph, OnAClipDrawingWithChannels) {
     EXPECT_EQ(morphs.morphSessionKey, 0);
     EXPECT_EQ(morphs.morphSessionUndoDepth, 0) << "the reshape's step comes after the mark";
     // While the reshape is being recorded a new stroke adds nothing.
-    director->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}}, {}, {}, -1, -1, false);
+    hub->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}}, {}, {}, -1, -1, false);
     EXPECT_EQ(key().figures.size(), 1u);
 }
 
@@ -233,8 +233,8 @@ struct StatusCase {
 class DrawConnectedStatus : public ToolTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(DrawConnectedStatus, SaysWhatTheNextStrokeJoins) {
-    director->canvasInput().multiStrokeSession = GetParam().session;
-    EXPECT_EQ(director->canvasInput().multiStrokeStatusText(), QString::fromUtf8(GetParam().text));
+    hub->canvasInput().multiStrokeSession = GetParam().session;
+    EXPECT_EQ(hub->canvasInput().multiStrokeStatusText(), QString::fromUtf8(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(

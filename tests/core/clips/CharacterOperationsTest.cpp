@@ -10,7 +10,7 @@ namespace {
 
 class CharacterOperationsTest : public DirectorTest {
 protected:
-    ClipService& clips() { return director->clips(); }
+    ClipService& clips() { return hub->clips(); }
     // A character of the given id and name whose parts show the clip ids.
     Character& addCharacter(int id, const QString& name, std::initializer_list<int> clipIds) {
         Character character;
@@ -23,12 +23,12 @@ protected:
             character.parts.push_back(part);
         }
         character.activePart = character.parts.empty() ? -1 : 0;
-        director->characters.push_back(character);
-        return director->characters.back();
+        hub->characters.push_back(character);
+        return hub->characters.back();
     }
     const Group* clip(int id) {
         const int index = clips().getGroupIndex(id);
-        return index < 0 ? nullptr : &director->groups[std::size_t(index)];
+        return index < 0 ? nullptr : &hub->groups[std::size_t(index)];
     }
     std::vector<int> partClips() {
         std::vector<int> ids;
@@ -40,21 +40,21 @@ protected:
 
 TEST_F(CharacterOperationsTest, NewCharactersTakeTheNextIdAndABlankPart) {
     clips().addBlankCharacterClip();
-    ASSERT_EQ(director->characters.size(), 1u);
-    const Character& first = director->characters.front();
+    ASSERT_EQ(hub->characters.size(), 1u);
+    const Character& first = hub->characters.front();
     EXPECT_EQ(first.id, 1);
     EXPECT_EQ(first.name, QStringLiteral("Character 1"));
     ASSERT_EQ(first.parts.size(), 1u);
     EXPECT_EQ(first.parts[0].name, QStringLiteral("Clip %1").arg(first.parts[0].clipId));
     EXPECT_EQ(clip(first.parts[0].clipId)->name, first.parts[0].name);
-    EXPECT_EQ(director->activeCharacterPart, 0);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
 
-    director->characters.clear();
+    hub->characters.clear();
     addCharacter(1, "A", {});
     addCharacter(5, "B", {});
-    QSignalSpy changed(director, &Director::characterWorkspaceChanged);
+    QSignalSpy changed(hub, &Director::characterWorkspaceChanged);
     clips().newCharacter();
-    EXPECT_EQ(director->activeCharacterId, 6);
+    EXPECT_EQ(hub->activeCharacterId, 6);
     EXPECT_EQ(clips().activeCharacter()->name, QStringLiteral("Character 6"));
     EXPECT_EQ(clips().activeCharacter()->parts.size(), 1u);
     EXPECT_GE(changed.count(), 1);
@@ -66,23 +66,23 @@ TEST_F(CharacterOperationsTest, DuplicateCopiesSharedClipsOnceAndRedirectsNested
     arm.name = QStringLiteral("Arm");
     // The arm shows the hand inside it.
     arm.clipLayers[0].frames[0].figures.push_back(makeHost(300, 20));
-    director->groups = {arm, hand};
+    hub->groups = {arm, hand};
     addCharacter(3, "  Hero ", {10, 10, 20, 99});
     addCharacter(4, "Other", {});
-    director->activeCharacterId = 3;
+    hub->activeCharacterId = 3;
 
     clips().duplicateActiveCharacter();
-    ASSERT_EQ(director->characters.size(), 3u);
-    const Character& copy = director->characters[1];
+    ASSERT_EQ(hub->characters.size(), 3u);
+    const Character& copy = hub->characters[1];
     EXPECT_EQ(copy.name, QStringLiteral("Hero copy"));
     EXPECT_EQ(copy.id, 5);
-    EXPECT_EQ(director->activeCharacterId, 5);
+    EXPECT_EQ(hub->activeCharacterId, 5);
     ASSERT_EQ(copy.parts.size(), 4u);
     EXPECT_EQ(copy.parts[0].clipId, copy.parts[1].clipId);
     EXPECT_NE(copy.parts[0].clipId, 10);
     EXPECT_NE(copy.parts[2].clipId, 20);
     EXPECT_EQ(copy.parts[3].clipId, -1) << "a missing clip is not copied";
-    EXPECT_EQ(director->groups.size(), 4u);
+    EXPECT_EQ(hub->groups.size(), 4u);
     const Group* armCopy = clip(copy.parts[0].clipId);
     ASSERT_TRUE(armCopy);
     EXPECT_EQ(armCopy->name, QStringLiteral("Arm"));
@@ -94,28 +94,28 @@ TEST_F(CharacterOperationsTest, DuplicateCopiesSharedClipsOnceAndRedirectsNested
     EXPECT_EQ(clip(10)->clipLayers[0].frames.at(0).figures.back().segments[0].segGroupId, 20);
 
     addCharacter(9, "   ", {});
-    director->activeCharacterId = 9;
+    hub->activeCharacterId = 9;
     clips().duplicateActiveCharacter();
     EXPECT_EQ(clips().activeCharacter()->name, QStringLiteral("Character 10"));
 }
 
 TEST_F(CharacterOperationsTest, DeletingTheOnlyCharacterLeavesAFreshOne) {
-    director->groups = {makeClip(10, 1)};
+    hub->groups = {makeClip(10, 1)};
     addCharacter(2, "Hero", {10});
-    director->activeCharacterId = 2;
+    hub->activeCharacterId = 2;
     undo->addClipHandles(10, {}, {}, {1, 1}, {1, 1});
     clips().deleteActiveCharacter();
-    ASSERT_EQ(director->characters.size(), 1u);
-    EXPECT_EQ(director->characters[0].id, 1);
-    EXPECT_EQ(director->characters[0].name, QStringLiteral("Character 1"));
-    EXPECT_EQ(director->characters[0].parts.size(), 1u);
+    ASSERT_EQ(hub->characters.size(), 1u);
+    EXPECT_EQ(hub->characters[0].id, 1);
+    EXPECT_EQ(hub->characters[0].name, QStringLiteral("Character 1"));
+    EXPECT_EQ(hub->characters[0].parts.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
 
     addCharacter(7, "B", {});
     addCharacter(8, "C", {});
-    director->activeCharacterId = 8;
+    hub->activeCharacterId = 8;
     clips().deleteActiveCharacter();
-    EXPECT_EQ(director->activeCharacterId, 7) << "the one now at the last place";
+    EXPECT_EQ(hub->activeCharacterId, 7) << "the one now at the last place";
 }
 
 TEST_F(CharacterOperationsTest, RemovingAPartKeepsAnActivePartInRange) {
@@ -125,13 +125,13 @@ TEST_F(CharacterOperationsTest, RemovingAPartKeepsAnActivePartInRange) {
         int expected;
     };
     for (const Case& c : {Case{2, 2, 2}, Case{0, 3, 2}, Case{1, 0, 0}}) {
-        director->characters.clear();
+        hub->characters.clear();
         addCharacter(1, "A", {1, 2, 3, 4}).activePart = c.active;
-        director->activeCharacterId = 1;
-        director->activeCharacterPart = c.active;
+        hub->activeCharacterId = 1;
+        hub->activeCharacterPart = c.active;
         clips().removeCharacterPart(c.removed);
         EXPECT_EQ(clips().activeCharacter()->parts.size(), 3u);
-        EXPECT_EQ(director->activeCharacterPart, c.expected) << c.removed;
+        EXPECT_EQ(hub->activeCharacterPart, c.expected) << c.removed;
         EXPECT_EQ(clips().activeCharacter()->activePart, c.expected);
     }
     clips().removeCharacterPart(7);
@@ -146,30 +146,30 @@ TEST_F(CharacterOperationsTest, ReorderTakesOnlyAPermutationOfTheRows) {
     // Rows list the top (last) part first.
     for (const Case& c : {Case{{2, 1, 0}, {1, 2, 3}}, Case{{0, 1, 2}, {3, 2, 1}},
                           Case{{0, 0, 1}, {1, 2, 3}}, Case{{0, 1}, {1, 2, 3}}}) {
-        director->characters.clear();
+        hub->characters.clear();
         addCharacter(1, "A", {1, 2, 3});
-        director->activeCharacterId = 1;
-        director->activeCharacterPart = 0;
+        hub->activeCharacterId = 1;
+        hub->activeCharacterPart = 0;
         clips().reorderActiveCharacterParts(c.rows);
         EXPECT_EQ(partClips(), c.clips);
     }
-    EXPECT_EQ(director->activeCharacterPart, 0);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
     clips().reorderActiveCharacterParts({0, 1, 2});
-    EXPECT_EQ(director->activeCharacterPart, 2) << "the active part follows its part";
+    EXPECT_EQ(hub->activeCharacterPart, 2) << "the active part follows its part";
 }
 
 TEST_F(CharacterOperationsTest, RenamingAClipNamesItsParts) {
     Group arm = makeClip(10, 1);
     arm.name = QStringLiteral("Arm");
-    director->groups = {arm};
+    hub->groups = {arm};
     addCharacter(1, "A", {10});
-    director->activeCharacterId = 1;
+    hub->activeCharacterId = 1;
     // The clip already has the name: only the part with an older one changes.
     clips().renameClip(10, QStringLiteral(" Arm "));
     EXPECT_EQ(clips().activeCharacter()->parts[0].name, QStringLiteral("Arm"));
-    director->modified = false;
+    hub->modified = false;
     clips().renameClip(10, QStringLiteral("Arm"));
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
     clips().renameClip(10, QStringLiteral("Leg"));
     EXPECT_EQ(clip(10)->name, QStringLiteral("Leg"));
     EXPECT_EQ(clips().activeCharacter()->parts[0].name, QStringLiteral("Leg"));
@@ -190,19 +190,19 @@ TEST_F(CharacterOperationsTest, DisplayNamesFallBackToTheFileThenTheId) {
 }
 
 TEST_F(CharacterOperationsTest, FigureClipsAreAddedOnce) {
-    director->groups = {makeClip(10, 1), makeClip(20, 1)};
+    hub->groups = {makeClip(10, 1), makeClip(20, 1)};
     Figure host = makeHost(50, 10);
     Segment second = host.segments[0];
     second.id = 2;
     second.segGroupId = 20;
     host.segments.push_back(second);
-    director->layers[0].frames[0].figures.push_back(host);
-    director->selection().selectedFigureIds = {50};
+    hub->layers[0].frames[0].figures.push_back(host);
+    hub->selection().selectedFigureIds = {50};
     addCharacter(1, "A", {});
-    director->activeCharacterId = 1;
+    hub->activeCharacterId = 1;
     clips().addCharacterClipsFromSelectedFigure();
     EXPECT_EQ(partClips(), (std::vector<int>{10, 20}));
-    EXPECT_EQ(director->activeCharacterPart, 1);
+    EXPECT_EQ(hub->activeCharacterPart, 1);
     EXPECT_EQ(clips().activeCharacter()->parts[0].name, QStringLiteral("Clip 10"));
     clips().addCharacterClipsFromSelectedFigure();
     EXPECT_EQ(partClips(), (std::vector<int>{10, 20}));
@@ -217,33 +217,33 @@ TEST_F(CharacterOperationsTest, HumanoidSetAddsOnlyMissingNames) {
     EXPECT_EQ(character.parts.front().name, QStringLiteral("Left Foot"));
     EXPECT_EQ(character.parts.back().name, QStringLiteral("Head"));
     EXPECT_EQ(clip(character.parts.back().clipId)->name, QStringLiteral("Head"));
-    EXPECT_EQ(director->activeCharacterPart, 13);
+    EXPECT_EQ(hub->activeCharacterPart, 13);
     EXPECT_FALSE(clips().canAddHumanoidClipSet());
 
-    director->characters.clear();
+    hub->characters.clear();
     Group torso = makeClip(10, 1);
     torso.name = QStringLiteral("torso");
     Group head = makeClip(11, 1);
     head.name = QStringLiteral("HEAD");
-    director->groups = {torso, head};
+    hub->groups = {torso, head};
     addCharacter(1, "A", {10, 11});
-    director->characters[0].parts[0].name = QStringLiteral("torso");
-    director->characters[0].parts[1].name = QStringLiteral("HEAD");
-    director->activeCharacterId = 1;
+    hub->characters[0].parts[0].name = QStringLiteral("torso");
+    hub->characters[0].parts[1].name = QStringLiteral("HEAD");
+    hub->activeCharacterId = 1;
     clips().addHumanoidClipSet();
     EXPECT_EQ(clips().activeCharacter()->parts.size(), 14u);
 }
 
 TEST_F(CharacterOperationsTest, AddingToTheStageBridgesAGapWithAPlaceholderBone) {
     // 10 px clips with vertical handles: part 1 starts 30 px below part 0's end.
-    director->groups = {makeClip(10, 1), makeClip(20, 1), makeClip(30, 1)};
-    director->groups[2].clipLayers.clear();
+    hub->groups = {makeClip(10, 1), makeClip(20, 1), makeClip(30, 1)};
+    hub->groups[2].clipLayers.clear();
     Character& character = addCharacter(1, "A", {10, 20, 30});
     character.parts[1].offset = QPointF(0, 40);
-    director->activeCharacterId = 1;
-    const std::size_t before = director->layers[0].frames.at(0).figures.size();
+    hub->activeCharacterId = 1;
+    const std::size_t before = hub->layers[0].frames.at(0).figures.size();
     clips().addActiveCharacterToStage();
-    const Frame& key = director->layers[0].frames.at(0);
+    const Frame& key = hub->layers[0].frames.at(0);
     ASSERT_EQ(key.figures.size(), before + 1) << "one figure for the one assembly";
     const Figure& figure = key.figures.back();
     EXPECT_EQ(figure.location, QPointF(0, -5));
@@ -257,32 +257,32 @@ TEST_F(CharacterOperationsTest, AddingToTheStageBridgesAGapWithAPlaceholderBone)
     EXPECT_NEAR(bridge.dy, 30, 1e-9);
     EXPECT_EQ(figure.segments[2].segGroupId, 20);
     EXPECT_EQ(figure.segments[2].parent, bridge.id);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{figure.id});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{figure.id});
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    EXPECT_EQ(director->layers[0].frames.at(0).figures.size(), before);
+    EXPECT_EQ(hub->layers[0].frames.at(0).figures.size(), before);
 }
 
 TEST_F(CharacterOperationsTest, AddingToTheStageBindsLimbsByTheirClipNames) {
     // A column of three parts: "Head", " left forearm " and "LEFT THIGH".
-    director->groups = {makeClip(10, 1), makeClip(20, 1), makeClip(30, 1)};
-    director->groups[0].name = QStringLiteral("Head");
-    director->groups[1].name = QStringLiteral(" left forearm ");
-    director->groups[2].name = QStringLiteral("LEFT THIGH");
+    hub->groups = {makeClip(10, 1), makeClip(20, 1), makeClip(30, 1)};
+    hub->groups[0].name = QStringLiteral("Head");
+    hub->groups[1].name = QStringLiteral(" left forearm ");
+    hub->groups[2].name = QStringLiteral("LEFT THIGH");
     Character& character = addCharacter(1, "A", {10, 20, 30});
     character.parts[1].offset = QPointF(0, 10);
     character.parts[2].offset = QPointF(0, 20);
-    director->activeCharacterId = 1;
-    director->modified = false;
+    hub->activeCharacterId = 1;
+    hub->modified = false;
     clips().addActiveCharacterToStage();
-    const Figure& figure = director->layers[0].frames.at(0).figures.back();
+    const Figure& figure = hub->layers[0].frames.at(0).figures.back();
     const auto segmentShowing = [&figure](int clipId) {
         for (const Segment& segment : figure.segments)
             if (segment.segGroupId == clipId)
                 return segment.id;
         return -1;
     };
-    const auto& bindings = director->motion().motionBindings;
+    const auto& bindings = hub->motion().motionBindings;
     ASSERT_EQ(bindings.count(figure.id), 1u);
     const MotionBinding& binding = bindings.at(figure.id);
     std::array<int, motionBodyPartCount> expected;
@@ -293,37 +293,36 @@ TEST_F(CharacterOperationsTest, AddingToTheStageBindsLimbsByTheirClipNames) {
     EXPECT_EQ(binding.partSegment, expected);
     EXPECT_EQ(binding.partPad[0], 0) << "the head keeps its input";
     EXPECT_EQ(binding.partPad[3], -1) << "a newly found limb starts still";
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 
     // A stored binding that holds one segment twice keeps the first part, and
     // is not stored again when no name finds anything new.
     MotionBinding repeated = binding;
     repeated.partSegment[5] = repeated.partSegment[3];
-    director->motion().motionBindings[figure.id] = repeated;
-    director->motion().autoBindMotionFromClipNames(figure);
-    EXPECT_EQ(director->motion().motionBindings.at(figure.id).partSegment[5],
-              repeated.partSegment[3]);
+    hub->motion().motionBindings[figure.id] = repeated;
+    hub->motion().autoBindMotionFromClipNames(figure);
+    EXPECT_EQ(hub->motion().motionBindings.at(figure.id).partSegment[5], repeated.partSegment[3]);
 }
 
 TEST_F(CharacterOperationsTest, ACharacterWithOnlyEmptyClipsPlacesNothing) {
     clips().addBlankCharacterClip();
-    director->modified = false;
+    hub->modified = false;
     clips().addActiveCharacterToStage();
     EXPECT_TRUE(undo->undoEntries().empty());
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
 }
 
 TEST_F(CharacterOperationsTest, LockingTheActivePartDropsItsSelection) {
     addCharacter(1, "A", {1, 2});
-    director->activeCharacterId = 1;
-    director->activeCharacterPart = 0;
-    director->selection().selectedFigureIds = {3};
-    director->selection().selectedSegment = 2;
+    hub->activeCharacterId = 1;
+    hub->activeCharacterPart = 0;
+    hub->selection().selectedFigureIds = {3};
+    hub->selection().selectedSegment = 2;
     clips().setCharacterPartLocked(1, true);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{3});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{3});
     clips().setCharacterPartLocked(0, true);
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
     EXPECT_TRUE(clips().activeCharacter()->parts[0].locked);
 }
 

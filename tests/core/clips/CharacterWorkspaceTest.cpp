@@ -25,8 +25,8 @@ Figure drawingFigure(int id, QPointF from, QPointF to) {
 
 class CharacterWorkspaceTest : public DirectorTest {
 protected:
-    ClipService& clips() { return director->clips(); }
-    Group& clipAt(int index) { return director->groups[std::size_t(index)]; }
+    ClipService& clips() { return hub->clips(); }
+    Group& clipAt(int index) { return hub->groups[std::size_t(index)]; }
     // One character (id 1) whose parts show the clips at the offsets.
     void setCharacter(std::vector<std::pair<int, QPointF>> parts, int active) {
         Character character;
@@ -39,9 +39,9 @@ protected:
             character.parts.push_back(part);
         }
         character.activePart = active;
-        director->characters = {character};
-        director->activeCharacterId = 1;
-        director->activeCharacterPart = active;
+        hub->characters = {character};
+        hub->activeCharacterId = 1;
+        hub->activeCharacterPart = active;
     }
     const CharacterPart& part(int index) {
         return clips().activeCharacter()->parts[std::size_t(index)];
@@ -53,15 +53,15 @@ TEST_F(CharacterWorkspaceTest, ArtBoundsComeFromTheDrawingsControlPoints) {
     EXPECT_EQ(figureArtBounds(figure, nullptr), QRectF(10, 10, 20, 40));
     // Too small to count: the figure's own bounds when it has a plain segment.
     Figure small = drawingFigure(1, {10, 10}, {13, 13});
-    EXPECT_TRUE(figureArtBounds(small, director->utilities).isNull());
+    EXPECT_TRUE(figureArtBounds(small, hub->utilities).isNull());
     small.segments.push_back(makeFigure(1, {{2, 1}}).segments[0]);
-    EXPECT_FALSE(figureArtBounds(small, director->utilities).isNull());
+    EXPECT_FALSE(figureArtBounds(small, hub->utilities).isNull());
     EXPECT_TRUE(figureArtBounds(small, nullptr).isNull());
 }
 
 TEST_F(CharacterWorkspaceTest, RecentringMovesContentOriginAndPart) {
     Group clip = makeClip(10, 1);
-    director->groups = {clip};
+    hub->groups = {clip};
     setCharacter({{10, QPointF(5, 5)}}, 0);
     const QPointF before = clipAt(0).clipLayers[0].frames.at(0).figures[0].location;
     clips().recentreClipOnArt(clipAt(0), QRectF(20, 30, 40, 60));
@@ -82,7 +82,7 @@ TEST_F(CharacterWorkspaceTest, RecentringKeepsHandlesAndPlacementsOnTheArt) {
     Group host = makeClip(20, 1);
     Figure shows = makeHost(300, 10);
     host.clipLayers[0].frames[0].figures = {shows};
-    director->groups = {clip, host};
+    hub->groups = {clip, host};
     clips().recentreClipOnArt(clipAt(0), QRectF(-40, -50, 100, 100));
     EXPECT_EQ(clipAt(0).handleStart, QPointF(0.4, 0.2));
     EXPECT_EQ(clipAt(0).handleEnd, QPointF(0.4, 0.8));
@@ -113,30 +113,30 @@ TEST_F(CharacterWorkspaceTest, HandlesNeedPlacingUntilTheyFitTheArt) {
 }
 
 TEST_F(CharacterWorkspaceTest, EnteringAndLeavingKeepTheAnimation) {
-    setKeys(director->layers[0], {0, 29});
-    director->layers[0].frames[29].figures.push_back(makeFigure(7, {{1, -1}}));
-    const std::vector<Layer> animation = director->layers;
+    setKeys(hub->layers[0], {0, 29});
+    hub->layers[0].frames[29].figures.push_back(makeFigure(7, {{1, -1}}));
+    const std::vector<Layer> animation = hub->layers;
     clips().enterCharacterWorkspace();
-    ASSERT_EQ(director->characters.size(), 1u) << "a first character with a blank part";
-    EXPECT_EQ(director->characters[0].parts.size(), 1u);
-    EXPECT_EQ(director->activeCharacterPart, 0);
-    EXPECT_EQ(director->layers.size(), 1u);
+    ASSERT_EQ(hub->characters.size(), 1u) << "a first character with a blank part";
+    EXPECT_EQ(hub->characters[0].parts.size(), 1u);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
+    EXPECT_EQ(hub->layers.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
     clips().savedPlayheadFrame = 50;
     clips().leaveCharacterWorkspace();
     EXPECT_FALSE(clips().characterWorkspaceActive);
-    ASSERT_EQ(director->layers.size(), animation.size());
-    EXPECT_EQ(director->layers[0].frames.size(), 2u);
-    EXPECT_EQ(director->layers[0].frames.at(29).figureIds(), std::vector<int>{7});
-    EXPECT_EQ(director->playback().playhead, 29);
-    EXPECT_EQ(director->activeCharacterPart, -1);
+    ASSERT_EQ(hub->layers.size(), animation.size());
+    EXPECT_EQ(hub->layers[0].frames.size(), 2u);
+    EXPECT_EQ(hub->layers[0].frames.at(29).figureIds(), std::vector<int>{7});
+    EXPECT_EQ(hub->playback().playhead, 29);
+    EXPECT_EQ(hub->activeCharacterPart, -1);
 }
 
 TEST_F(CharacterWorkspaceTest, EnteringClampsTheActivePart) {
-    director->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
+    hub->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
     setCharacter({{1, {}}, {2, {}}, {3, {}}}, 7);
     clips().enterCharacterWorkspace();
-    EXPECT_EQ(director->activeCharacterPart, 2);
+    EXPECT_EQ(hub->activeCharacterPart, 2);
     EXPECT_EQ(clips().editedClipId, 3);
     clips().leaveCharacterWorkspace();
 }
@@ -144,12 +144,12 @@ TEST_F(CharacterWorkspaceTest, EnteringClampsTheActivePart) {
 TEST_F(CharacterWorkspaceTest, ThePartViewShowsTheClipAtTheOffset) {
     Group clip = makeClip(10, 1);
     clip.clipLayers[0].frames[0].figures[0].location = QPointF();
-    director->groups = {clip};
+    hub->groups = {clip};
     setCharacter({{10, QPointF(100, 50)}}, 0);
     clips().enterCharacterWorkspace();
-    Figure& shown = director->layers[0].frames.at(0).figures[0];
+    Figure& shown = hub->layers[0].frames.at(0).figures[0];
     EXPECT_EQ(shown.location, QPointF(100, 50));
-    EXPECT_EQ(director->layers[0].name, QStringLiteral("p10"));
+    EXPECT_EQ(hub->layers[0].name, QStringLiteral("p10"));
     shown.location = QPointF(110, 50);
     clips().commitActiveCharacterPart(false);
     EXPECT_EQ(clipAt(0).clipLayers[0].frames.at(0).figures[0].location, QPointF(10, 0));
@@ -158,10 +158,10 @@ TEST_F(CharacterWorkspaceTest, ThePartViewShowsTheClipAtTheOffset) {
 }
 
 TEST_F(CharacterWorkspaceTest, RemovingAnotherPartKeepsTheEditsOfTheActiveOne) {
-    director->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
+    hub->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
     setCharacter({{1, {}}, {2, {}}, {3, {}}}, 0);
     clips().enterCharacterWorkspace();
-    director->layers[0].frames.at(0).figures[0].location = QPointF(77, 0);
+    hub->layers[0].frames.at(0).figures[0].location = QPointF(77, 0);
     clips().removeCharacterPart(2);
     // Where the board shows it: the clip's content at the part's offset.
     const QPointF shown = clipAt(0).clipLayers[0].frames.at(0).figures[0].location + part(0).offset;
@@ -175,7 +175,7 @@ TEST_F(CharacterWorkspaceTest, CommitRecentresAClipWhoseArtOutgrewItsBox) {
     clip.id = 10;
     clip.clipLayers.emplace_back();
     clip.clipLayers[0].frames[0].figures.push_back(drawingFigure(5, {-40, -20}, {40, 20}));
-    director->groups = {clip};
+    hub->groups = {clip};
     setCharacter({{10, {}}}, 0);
     clips().enterCharacterWorkspace();
     clips().commitActiveCharacterPart(true);
@@ -192,18 +192,18 @@ TEST_F(CharacterWorkspaceTest, CommitRecentresAClipWhoseArtOutgrewItsBox) {
 
 TEST_F(CharacterWorkspaceTest, PickingTriesLaterPartsFirstAndSkipsHiddenAndLocked) {
     // Clips 1 and 2 hold a one-segment figure spanning (0,0)..(10,0).
-    director->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
+    hub->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
     setCharacter({{1, {}}, {2, {}}, {3, QPointF(500, 500)}}, 2);
     clips().enterCharacterWorkspace();
     // Measured as the picking measures: on the shaped first frame.
     Frame shown = clipAt(0).firstFrame();
     shapeClipFrame(shown);
-    const QRectF bounds = director->utilities->figureBoundingRect(shown.figures[0], true).rectangle;
+    const QRectF bounds = hub->utilities->figureBoundingRect(shown.figures[0], true).rectangle;
     EXPECT_EQ(clips().characterPartAt(bounds.center()), 1);
-    director->characters[0].parts[1].locked = true;
+    hub->characters[0].parts[1].locked = true;
     EXPECT_EQ(clips().characterPartAt(bounds.center()), 0);
-    director->characters[0].parts[1].locked = false;
-    director->characters[0].parts[1].visible = false;
+    hub->characters[0].parts[1].locked = false;
+    hub->characters[0].parts[1].visible = false;
     EXPECT_EQ(clips().characterPartAt(bounds.center()), 0);
     const QPointF right(bounds.right(), bounds.center().y());
     EXPECT_EQ(clips().characterPartAt(right + QPointF(7, 0)), 0);
@@ -214,18 +214,18 @@ TEST_F(CharacterWorkspaceTest, PickingTriesLaterPartsFirstAndSkipsHiddenAndLocke
 }
 
 TEST_F(CharacterWorkspaceTest, TheEditToolPicksAnotherPartBesideThePartView) {
-    director->groups = {makeClip(1, 1), makeClip(2, 1)};
+    hub->groups = {makeClip(1, 1), makeClip(2, 1)};
     setCharacter({{1, {}}, {2, QPointF(500, 500)}}, 0);
     clips().enterCharacterWorkspace();
-    director->tools().setActiveTool(ToolId::Edit);
+    hub->tools().setActiveTool(ToolId::Edit);
     const QRectF bounds =
-        director->utilities->figureBoundingRect(clipAt(1).firstFrame().figures[0], true).rectangle;
-    director->canvasInput().canvasMousePress(bounds.center() + QPointF(500, 500), false, false,
-                                             false, false, false, false, false, false, false);
-    director->canvasInput().canvasMouseRelease(bounds.center() + QPointF(500, 500), false, false,
-                                               false, false);
-    EXPECT_EQ(director->activeCharacterPart, 1);
-    director->tools().setActiveTool(ToolId::Move);
+        hub->utilities->figureBoundingRect(clipAt(1).firstFrame().figures[0], true).rectangle;
+    hub->canvasInput().canvasMousePress(bounds.center() + QPointF(500, 500), false, false, false,
+                                        false, false, false, false, false, false);
+    hub->canvasInput().canvasMouseRelease(bounds.center() + QPointF(500, 500), false, false, false,
+                                          false);
+    EXPECT_EQ(hub->activeCharacterPart, 1);
+    hub->tools().setActiveTool(ToolId::Move);
     clips().leaveCharacterWorkspace();
 }
 
@@ -248,7 +248,7 @@ TEST_F(CharacterWorkspaceTest, NormalisingFitsANewClipAndPlacesItsHandles) {
         anchor.id = 11;
         anchor.clipLayers.emplace_back();
         anchor.clipLayers[0].frames[0].figures.push_back(drawingFigure(6, {-50, -100}, {-30, -80}));
-        director->groups = {clip, anchor};
+        hub->groups = {clip, anchor};
         setCharacter({{10, {}}, {11, {}}}, 1);
         clips().enterCharacterWorkspace();
         clips().normalizeCharacterParts();
@@ -259,7 +259,7 @@ TEST_F(CharacterWorkspaceTest, NormalisingFitsANewClipAndPlacesItsHandles) {
         EXPECT_NEAR(fitted.handleStart.y(), c.start.y(), 1e-3);
         EXPECT_NEAR(fitted.handleEnd.x(), c.end.x(), 1e-3);
         EXPECT_NEAR(fitted.handleEnd.y(), c.end.y(), 1e-3);
-        EXPECT_EQ(director->activeCharacterPart, 1);
+        EXPECT_EQ(hub->activeCharacterPart, 1);
         clips().leaveCharacterWorkspace();
     }
 }

@@ -44,45 +44,45 @@ class ClipEditTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->layers.resize(1);
-        setKeys(director->layers.front(), {0});
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->clips().setMessageRunner(
+        hub->layers.resize(1);
+        setKeys(hub->layers.front(), {0});
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->clips().setMessageRunner(
             [this](const QString& text, const QString&) { messages << text; });
     }
     void TearDown() override {
-        director->clips().setMessageRunner(nullptr);
+        hub->clips().setMessageRunner(nullptr);
         DirectorTest::TearDown();
     }
-    Frame& key(int frame) { return director->layers.front().frames.at(frame); }
+    Frame& key(int frame) { return hub->layers.front().frames.at(frame); }
     void add(int frame, Figure figure) {
         key(frame).figures.push_back(std::move(figure));
-        director->buildFigure(key(frame), 0, key(frame).figures.back().id);
+        hub->buildFigure(key(frame), 0, key(frame).figures.back().id);
     }
     void select(int figureId, int segmentId) {
-        director->selection().selectedFigureIds = {figureId};
-        director->selection().selectedSegment = segmentId;
+        hub->selection().selectedFigureIds = {figureId};
+        hub->selection().selectedSegment = segmentId;
     }
     QRectF bounds(const Figure& figure) {
-        return director->utilities->figureBoundingRect(figure, false).rectangle;
+        return hub->utilities->figureBoundingRect(figure, false).rectangle;
     }
 
     QStringList messages;
 };
 
 TEST_F(ClipEditTest, NewClipIsPlacedWhereItWasDrawn) {
-    director->clips().createBlankGroup();
-    ASSERT_TRUE(director->clips().clipEditActive);
-    ASSERT_EQ(director->groups.size(), 1u);
+    hub->clips().createBlankGroup();
+    ASSERT_TRUE(hub->clips().clipEditActive);
+    ASSERT_EQ(hub->groups.size(), 1u);
     const Figure drawn = cornerFigure(50, QRectF(100, 100, 200, 100));
     add(0, drawn);
     const QRectF drawnBounds = bounds(key(0).figures.back());
-    director->clips().endClipEdit(false);
+    hub->clips().endClipEdit(false);
 
-    EXPECT_FALSE(director->clips().clipEditActive);
-    const Group& clip = director->groups.front();
+    EXPECT_FALSE(hub->clips().clipEditActive);
+    const Group& clip = hub->groups.front();
     EXPECT_NEAR(clip.origin.x(), 200, 1e-9);
     EXPECT_NEAR(clip.origin.y(), 150, 1e-9);
     EXPECT_DOUBLE_EQ(clip.width, drawnBounds.width());
@@ -94,23 +94,23 @@ TEST_F(ClipEditTest, NewClipIsPlacedWhereItWasDrawn) {
     EXPECT_NEAR(host.location.y(), 150 - side / 2, 1e-9);
     EXPECT_EQ(host.segments.front().segGroupId, clip.id);
     EXPECT_NEAR(host.segments.front().length, side, 1e-9);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{host.id});
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{host.id});
     EXPECT_TRUE(undo->undoEntries().empty()) << "an edit clears the history";
 }
 
 TEST_F(ClipEditTest, NewClipsLeftEmptyOrCancelledAreRemoved) {
-    director->clips().createBlankGroup();
-    director->clips().endClipEdit(false);
-    EXPECT_TRUE(director->groups.empty());
+    hub->clips().createBlankGroup();
+    hub->clips().endClipEdit(false);
+    EXPECT_TRUE(hub->groups.empty());
     EXPECT_TRUE(key(0).figures.empty());
 
     add(0, makeFigure(1, {{1, -1}}));
     select(1, 1);
-    director->clips().replaceWithClip();
-    ASSERT_TRUE(director->clips().clipEditActive);
+    hub->clips().replaceWithClip();
+    ASSERT_TRUE(hub->clips().clipEditActive);
     add(0, cornerFigure(2, QRectF(0, 0, 30, 30)));
-    director->clips().endClipEdit(true);
-    EXPECT_TRUE(director->groups.empty());
+    hub->clips().endClipEdit(true);
+    EXPECT_TRUE(hub->groups.empty());
     EXPECT_EQ(key(0).figures.front().segments.front().segGroupId, -1);
 }
 
@@ -118,12 +118,12 @@ TEST_F(ClipEditTest, ReplaceWithClipSwitchesTheSegment) {
     Figure figure = hostFigure(1, -1, QPointF(40, 40), QPointF(0, 80));
     add(0, figure);
     select(1, 1);
-    director->clips().replaceWithClip();
+    hub->clips().replaceWithClip();
     add(0, cornerFigure(2, QRectF(0, 0, 30, 30)));
-    director->clips().endClipEdit(false);
-    ASSERT_EQ(director->groups.size(), 1u);
+    hub->clips().endClipEdit(false);
+    ASSERT_EQ(hub->groups.size(), 1u);
     const Segment& segment = key(0).figures.front().segments.front();
-    EXPECT_EQ(segment.segGroupId, director->groups.front().id);
+    EXPECT_EQ(segment.segGroupId, hub->groups.front().id);
     EXPECT_EQ(segment.segGroupFrame, 0);
     EXPECT_NEAR(segment.length, 80, 1e-9);
 }
@@ -132,31 +132,31 @@ TEST_F(ClipEditTest, NestedEditsUnwindLevelByLevel) {
     Group inner = makeClip(7, 1);
     Group outer = makeClip(6, 2);
     outer.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 7));
-    director->groups = {outer, inner};
+    hub->groups = {outer, inner};
     add(0, makeHost(1, 6));
-    setKeys(director->layers.front(), {0, 5});
+    setKeys(hub->layers.front(), {0, 5});
     add(0, makeHost(1, 6));
-    director->playback().playhead = 5;
-    director->playback().currentKey = 5;
+    hub->playback().playhead = 5;
+    hub->playback().currentKey = 5;
     add(5, makeHost(1, 6));
     select(1, 1);
-    director->clips().editGroup();
-    ASSERT_EQ(director->clips().editedClipId, 6);
-    EXPECT_EQ(director->playback().playhead, 0);
+    hub->clips().editGroup();
+    ASSERT_EQ(hub->clips().editedClipId, 6);
+    EXPECT_EQ(hub->playback().playhead, 0);
     select(9, 1);
-    director->clips().editGroup();
-    ASSERT_EQ(director->clips().editedClipId, 7);
-    EXPECT_EQ(director->clips().clipEditStack.size(), 2u);
+    hub->clips().editGroup();
+    ASSERT_EQ(hub->clips().editedClipId, 7);
+    EXPECT_EQ(hub->clips().clipEditStack.size(), 2u);
 
-    director->clips().endClipEdit(false);
-    EXPECT_TRUE(director->clips().clipEditActive);
-    EXPECT_EQ(director->clips().editedClipId, 6);
-    EXPECT_EQ(director->layers.front().frames.size(), 2u) << "clip 6's own keys";
-    director->clips().endClipEdit(false);
-    EXPECT_FALSE(director->clips().clipEditActive);
-    EXPECT_TRUE(director->clips().clipEditStack.empty());
-    EXPECT_EQ(director->playback().playhead, 5);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    hub->clips().endClipEdit(false);
+    EXPECT_TRUE(hub->clips().clipEditActive);
+    EXPECT_EQ(hub->clips().editedClipId, 6);
+    EXPECT_EQ(hub->layers.front().frames.size(), 2u) << "clip 6's own keys";
+    hub->clips().endClipEdit(false);
+    EXPECT_FALSE(hub->clips().clipEditActive);
+    EXPECT_TRUE(hub->clips().clipEditStack.empty());
+    EXPECT_EQ(hub->playback().playhead, 5);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -165,25 +165,24 @@ TEST_F(ClipEditTest, NestedEditsUnwindLevelByLevel) {
 TEST_F(ClipEditTest, TheSceneSizeIsTheClipsCanvasWhileItIsEdited) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
+    hub->viewer = &viewer;
     const auto sizes = [&] {
-        return std::pair(QSize(director->sceneWidth, director->sceneHeight),
+        return std::pair(QSize(hub->sceneWidth, hub->sceneHeight),
                          QSize(viewer.sceneWidth, viewer.sceneHeight));
     };
-    setSceneSize(*director, 640, 360);
+    setSceneSize(*hub, 640, 360);
     EXPECT_EQ(sizes(), std::pair(QSize(640, 360), QSize(640, 360)));
-    director->groups = {makeClip(6, 1)};
+    hub->groups = {makeClip(6, 1)};
     add(0, makeHost(1, 6));
     select(1, 1);
-    director->clips().editGroup();
-    ASSERT_TRUE(director->clips().clipEditActive);
+    hub->clips().editGroup();
+    ASSERT_TRUE(hub->clips().clipEditActive);
     EXPECT_EQ(sizes(), std::pair(QSize(1920, 1080), QSize(1920, 1080)));
     SaveSnapshot snapshot;
-    director->projectFiles().prepareSaveSnapshot(snapshot, director->layers, false, QString(),
-                                                 true);
+    hub->projectFiles().prepareSaveSnapshot(snapshot, hub->layers, false, QString(), true);
     EXPECT_EQ(QSize(snapshot.scene.width, snapshot.scene.height), QSize(640, 360));
 
-    director->clips().endClipEdit(false);
+    hub->clips().endClipEdit(false);
     EXPECT_EQ(sizes(), std::pair(QSize(640, 360), QSize(640, 360)));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.resetSceneImage 640x360")));
     EXPECT_TRUE(messages.isEmpty());
@@ -192,48 +191,48 @@ TEST_F(ClipEditTest, TheSceneSizeIsTheClipsCanvasWhileItIsEdited) {
 TEST_F(ClipEditTest, AClipCannotBeEditedInsideItself) {
     Group outer = makeClip(6, 1);
     outer.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 6));
-    director->groups = {outer};
+    hub->groups = {outer};
     add(0, makeHost(1, 6));
     select(1, 1);
-    director->clips().editGroup();
+    hub->clips().editGroup();
     select(9, 1);
-    director->clips().editGroup();
+    hub->clips().editGroup();
     EXPECT_EQ(messages, QStringList{"A clip can't contain itself or one of its ancestors."});
-    EXPECT_EQ(director->clips().clipEditStack.size(), 1u);
-    director->clips().endClipEdit(true);
+    EXPECT_EQ(hub->clips().clipEditStack.size(), 1u);
+    hub->clips().endClipEdit(true);
 }
 
 TEST_F(ClipEditTest, RecentringKeepsEveryPlacement) {
     Group clip = makeClip(6, 1);
     clip.clipLayers.front().frames.at(0).figures = {cornerFigure(100, QRectF(-50, -50, 100, 100))};
-    director->buildFigure(clip.clipLayers.front().frames.at(0), 0, 100);
+    hub->buildFigure(clip.clipLayers.front().frames.at(0), 0, 100);
     const QRectF content = bounds(clip.clipLayers.front().frames.at(0).figures.front());
     clip.width = content.width();
     clip.length = content.height();
     Group other = makeClip(8, 1);
     other.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 6));
-    director->groups = {clip, other};
+    hub->groups = {clip, other};
     add(0, makeHost(1, 6));
     select(1, 1);
-    director->clips().editGroup();
+    hub->clips().editGroup();
 
     // Editing inside the box moves nothing.
-    director->clips().endClipEdit(false);
-    EXPECT_EQ(director->groups.front().origin, QPointF(0, 0));
+    hub->clips().endClipEdit(false);
+    EXPECT_EQ(hub->groups.front().origin, QPointF(0, 0));
     select(1, 1);
-    director->clips().editGroup();
+    hub->clips().editGroup();
     key(0).figures.front().setLocation(key(0).figures.front().location + QPointF(50, 0));
-    director->buildFigure(key(0), 0, 100);
-    director->clips().endClipEdit(false);
+    hub->buildFigure(key(0), 0, 100);
+    hub->clips().endClipEdit(false);
 
-    const Group& moved = director->groups.front();
+    const Group& moved = hub->groups.front();
     EXPECT_NEAR(moved.origin.x(), 50, 1e-9);
     EXPECT_NEAR(bounds(moved.clipLayers.front().frames.at(0).figures.front()).center().x(), 0,
                 1e-9);
     const double side = std::max(content.width(), content.height());
     const double expected = (0.0 * side - 50.0) / side + 0.5;
     EXPECT_NEAR(key(0).figures.front().segments.front().imageStart().x(), expected, 1e-9);
-    EXPECT_NEAR(director->groups[1]
+    EXPECT_NEAR(hub->groups[1]
                     .clipLayers.front()
                     .frames.at(0)
                     .figures.back()
@@ -245,8 +244,8 @@ TEST_F(ClipEditTest, RecentringKeepsEveryPlacement) {
 
 // The warning box itself is covered with a main window in HubRefreshTest.
 TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
-    EXPECT_TRUE(director->clips().canBeginToolEdit(ToolId::Eraser, false));
-    director->morphs().morphSessionOpen = true;
+    EXPECT_TRUE(hub->clips().canBeginToolEdit(ToolId::Eraser, false));
+    hub->morphs().morphSessionOpen = true;
     struct Case {
         int tool;
         bool flag;
@@ -257,9 +256,9 @@ TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
                           Case{ToolId::Pencil, false, false}, Case{ToolId::Sculpt, false, true},
                           Case{ToolId::Width, false, true}, Case{ToolId::Edit, false, true}}) {
         SCOPED_TRACE(c.tool);
-        EXPECT_EQ(director->clips().canBeginToolEdit(c.tool, c.flag), c.allowed);
+        EXPECT_EQ(hub->clips().canBeginToolEdit(c.tool, c.flag), c.allowed);
     }
-    director->morphs().morphSessionOpen = false;
+    hub->morphs().morphSessionOpen = false;
 }
 
 // Renames reach the clip's instances and links once, however many backups
@@ -268,18 +267,18 @@ TEST_F(ClipEditTest, MorphRenamesReachTheInstancesOnce) {
     const QString smile = QStringLiteral("Smile"), frown = QStringLiteral("Frown"),
                   grin = QStringLiteral("Grin");
     const auto rename = [this](const QString& from, const QString& to) {
-        ASSERT_TRUE(director->morphs().renameMorphChannel(from, to));
+        ASSERT_TRUE(hub->morphs().renameMorphChannel(from, to));
     };
     // The edit's own backup at its start may still be finishing.
     const auto settle = [this] {
-        director->projectFiles().finishSaves();
+        hub->projectFiles().finishSaves();
         QCoreApplication::processEvents();
-        ASSERT_FALSE(director->projectFiles().saving);
+        ASSERT_FALSE(hub->projectFiles().saving);
     };
     const auto backup = [this, &settle] {
         settle();
-        director->projectFiles().autosave();
-        ASSERT_TRUE(director->projectFiles().saving);
+        hub->projectFiles().autosave();
+        ASSERT_TRUE(hub->projectFiles().saving);
         settle();
     };
     struct Case {
@@ -336,20 +335,20 @@ TEST_F(ClipEditTest, MorphRenamesReachTheInstancesOnce) {
             clip.clipLayers.front().frames.at(0).morphChannels.push_back(channel);
         }
         clip.morphLinks.push_back({frown, 100, 1, QStringLiteral("Inner")});
-        director->groups = {clip};
+        hub->groups = {clip};
         key(0).figures.clear();
         Figure host = makeHost(1, 5);
         host.segments.front().morphWeights = {{smile, 0.5}, {frown, 0.2}};
         add(0, host);
         select(1, 1);
-        director->clips().editGroup();
-        ASSERT_TRUE(director->clips().clipEditActive);
+        hub->clips().editGroup();
+        ASSERT_TRUE(hub->clips().clipEditActive);
 
         c.steps();
-        director->clips().endClipEdit(c.cancel);
-        ASSERT_FALSE(director->clips().clipEditActive);
+        hub->clips().endClipEdit(c.cancel);
+        ASSERT_FALSE(hub->clips().clipEditActive);
         EXPECT_EQ(key(0).figures.front().segments.front().morphWeights, c.weights);
-        EXPECT_EQ(director->groups.front().morphLinks.front().parent, c.parent);
+        EXPECT_EQ(hub->groups.front().morphLinks.front().parent, c.parent);
     }
 }
 
@@ -360,12 +359,12 @@ TEST_F(ClipCreationTest, ConvertCentresTheClipWhereItsFiguresWere) {
     add(0, cornerFigure(2, QRectF(450, 260, 20, 20)));
     add(0, makeFigure(3, {{1, -1}}));
     const QRectF united = bounds(key(0).figures[0]) | bounds(key(0).figures[1]);
-    director->selection().selectedFigureIds = {1, 2};
-    director->selection().selectedFrames = {0};
-    director->clips().createGroup();
+    hub->selection().selectedFigureIds = {1, 2};
+    hub->selection().selectedFrames = {0};
+    hub->clips().createGroup();
 
-    ASSERT_EQ(director->groups.size(), 1u);
-    const Group& clip = director->groups.front();
+    ASSERT_EQ(hub->groups.size(), 1u);
+    const Group& clip = hub->groups.front();
     EXPECT_EQ(clip.name, QStringLiteral("Clip %1").arg(clip.id));
     EXPECT_NEAR(clip.origin.x(), 500, 1e-9);
     EXPECT_NEAR(clip.origin.y(), 300, 1e-9);
@@ -384,60 +383,60 @@ TEST_F(ClipCreationTest, ConvertCentresTheClipWhereItsFiguresWere) {
 }
 
 TEST_F(ClipCreationTest, ConvertingATweenKeepsEveryFrame) {
-    setKeys(director->layers.front(), {0, 10});
+    setKeys(hub->layers.front(), {0, 10});
     key(0).tweenType = Linear;
     add(0, cornerFigure(1, QRectF(0, 0, 20, 20)));
     add(10, cornerFigure(1, QRectF(100, 0, 20, 20)));
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedFrames = {0, 10};
-    director->clips().createGroup();
-    ASSERT_EQ(director->groups.size(), 1u);
-    EXPECT_EQ(director->groups.front().clipLayers.front().frames.size(), 11u);
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedFrames = {0, 10};
+    hub->clips().createGroup();
+    ASSERT_EQ(hub->groups.size(), 1u);
+    EXPECT_EQ(hub->groups.front().clipLayers.front().frames.size(), 11u);
     const int host = key(0).figures.front().id;
     std::vector<int> shown;
     for (int frame = 0; frame <= 10; ++frame)
         shown.push_back(
-            getGroupFrameIndex(*director, frame < 10 ? 0 : 10, frame < 10 ? frame : 0, 0, host, 1));
+            getGroupFrameIndex(*hub, frame < 10 ? 0 : 10, frame < 10 ? frame : 0, 0, host, 1));
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST_F(ClipCreationTest, RefusalsSayWhy) {
-    director->selection().selectedFigureIds = {42};
-    director->selection().selectedFrames = {0};
-    director->clips().createGroup();
+    hub->selection().selectedFigureIds = {42};
+    hub->selection().selectedFrames = {0};
+    hub->clips().createGroup();
     EXPECT_EQ(messages, QStringList{"There are no figures to put in a clip."});
-    EXPECT_TRUE(director->groups.empty());
+    EXPECT_TRUE(hub->groups.empty());
 }
 
 TEST_F(ClipCreationTest, MakeUniqueCopiesASharedClipWithOneUndoStep) {
     Group clip = makeClip(3, 2);
-    director->groups = {clip};
+    hub->groups = {clip};
     add(0, makeHost(1, 3));
     add(0, makeHost(2, 3));
     select(1, 1);
-    director->clips().makeUniqueClip();
-    ASSERT_EQ(director->groups.size(), 2u);
-    const Group& copy = director->groups.back();
+    hub->clips().makeUniqueClip();
+    ASSERT_EQ(hub->groups.size(), 2u);
+    const Group& copy = hub->groups.back();
     EXPECT_NE(copy.id, 3);
     EXPECT_NE(copy.clipLayers.front().frames.at(0).figures.front().id, 100);
     EXPECT_EQ(key(0).figures[0].segments.front().segGroupId, copy.id);
     EXPECT_EQ(key(0).figures[1].segments.front().segGroupId, 3);
 
     undo->undoIt();
-    EXPECT_EQ(director->groups.size(), 1u);
+    EXPECT_EQ(hub->groups.size(), 1u);
     EXPECT_EQ(key(0).figures[0].segments.front().segGroupId, 3);
 
     // Alone and from the library: only the link to the file goes.
     key(0).figures.pop_back();
-    director->groups.front().path = QStringLiteral("/items/walk.vxlib");
+    hub->groups.front().path = QStringLiteral("/items/walk.vxlib");
     QStringList status;
     const QMetaObject::Connection listening =
-        QObject::connect(director, &Director::transientStatusMessage,
+        QObject::connect(hub, &Director::transientStatusMessage,
                          [&status](const QString& text, int) { status << text; });
-    director->clips().makeUniqueClip();
-    director->clips().makeUniqueClip();
-    EXPECT_TRUE(director->groups.front().path.isEmpty());
-    EXPECT_EQ(director->groups.size(), 1u);
+    hub->clips().makeUniqueClip();
+    hub->clips().makeUniqueClip();
+    EXPECT_TRUE(hub->groups.front().path.isEmpty());
+    EXPECT_EQ(hub->groups.size(), 1u);
     EXPECT_EQ(status.last(), QStringLiteral("This clip is already unique."));
     QObject::disconnect(listening);
 }
@@ -455,13 +454,13 @@ TEST_F(ClipCreationTest, SplitPlacesFiguresWhereTheSegmentShowedThem) {
     };
     for (const Case& c : {Case{false, QPointF(20, 140)}, Case{true, QPointF(20, 60)}}) {
         SCOPED_TRACE(c.flipped);
-        director->groups = {clip};
+        hub->groups = {clip};
         key(0).figures.clear();
         Figure host = hostFigure(1, 3, QPointF(0, 0), QPointF(0, 200));
         host.segments.front().flippedV = c.flipped;
         add(0, host);
         select(1, 1);
-        director->clips().splitClip();
+        hub->clips().splitClip();
         ASSERT_EQ(key(0).figures.size(), 1u) << "the emptied host goes";
         const Figure& split = key(0).figures.front();
         EXPECT_NE(split.id, 100);
@@ -472,11 +471,11 @@ TEST_F(ClipCreationTest, SplitPlacesFiguresWhereTheSegmentShowedThem) {
         EXPECT_NEAR(split.segments.front().dx * split.scale, 20, 1e-9);
     }
     // Multi-frame clips are edited, not split.
-    director->groups = {makeClip(3, 2)};
+    hub->groups = {makeClip(3, 2)};
     key(0).figures.clear();
     add(0, hostFigure(1, 3, QPointF(0, 0), QPointF(0, 200)));
     select(1, 1);
-    director->clips().splitClip();
+    hub->clips().splitClip();
     EXPECT_EQ(messages.size(), 1);
 }
 

@@ -17,16 +17,16 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        director->clips().setMessageRunner(
+        hub->clips().setMessageRunner(
             [this](const QString& text, const QString&) { messages << text; });
-        director->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
-        director->libraries().setNameRunner(
+        hub->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
+        hub->libraries().setNameRunner(
             [](const QString&, const QString&) { return QStringLiteral("Item"); });
     }
     void TearDown() override {
-        director->clips().setMessageRunner(nullptr);
-        director->libraries().setNameRunner(nullptr);
-        director->libraries().setLibraryFolder(QString());
+        hub->clips().setMessageRunner(nullptr);
+        hub->libraries().setNameRunner(nullptr);
+        hub->libraries().setLibraryFolder(QString());
         DirectorTest::TearDown();
     }
     // Writes an item of the frames and lists under the name.
@@ -34,27 +34,27 @@ protected:
                       const std::vector<Image>& images = {},
                       const std::vector<ImageGroup>& groups = {},
                       const std::vector<Group>& clips = {}) {
-        return director->libraries().saveItem(frames, images, groups, clips, QString(), false, true,
-                                              folder.filePath(name + ".vxlib"));
+        return hub->libraries().saveItem(frames, images, groups, clips, QString(), false, true,
+                                         folder.filePath(name + ".vxlib"));
     }
-    Layer& layer(int index) { return director->layers[std::size_t(index)]; }
+    Layer& layer(int index) { return hub->layers[std::size_t(index)]; }
 
     QTemporaryDir folder;
     QStringList messages;
 };
 
 TEST_F(LibraryItemsTest, FramesLandFromTheCurrentKeyAndTheTimelineGrows) {
-    director->layers.resize(2);
+    hub->layers.resize(2);
     setKeys(layer(0), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     setKeys(layer(1), {0, 5, 9});
-    director->playback().currentKey = 8;
+    hub->playback().currentKey = 8;
     std::vector<Frame> frames(4);
     for (Frame& frame : frames)
         frame.figures.push_back(makeFigure(7, {{1, -1}}));
     const QString path = writeItem(QStringLiteral("walk"), frames);
     ASSERT_FALSE(path.isEmpty());
 
-    ASSERT_GT(director->libraries().addFigureFromLibrary(path, QPointF(300, 200)), 0);
+    ASSERT_GT(hub->libraries().addFigureFromLibrary(path, QPointF(300, 200)), 0);
     for (const int key : {8, 9, 10, 11}) {
         SCOPED_TRACE(key);
         ASSERT_EQ(layer(0).frames.at(key).figures.size(), 1u);
@@ -83,8 +83,8 @@ TEST_F(LibraryItemsTest, ASingleClipItemRefreshesItsClipAndImagesMerge) {
     ImageGroup ownGroup;
     ownGroup.groupId = 6;
     ownGroup.imageIds = {5};
-    director->images = {own};
-    director->imageGroups = {ownGroup};
+    hub->images = {own};
+    hub->imageGroups = {ownGroup};
     Figure host = makeHost(1, 3);
     host.segments.front().imageGroupId = 2;
     Group clip = makeClip(3, 2);
@@ -92,35 +92,34 @@ TEST_F(LibraryItemsTest, ASingleClipItemRefreshesItsClipAndImagesMerge) {
     const QString path =
         writeItem(QStringLiteral("eye"), {makeFrame({host})}, {image}, {group}, {clip});
 
-    director->libraries().addFigureFromLibrary(path, QPointF());
-    director->libraries().addFigureFromLibrary(path, QPointF());
-    EXPECT_EQ(director->groups.size(), 1u) << "the second add reuses the clip";
-    EXPECT_EQ(director->images.size(), 1u);
-    EXPECT_EQ(director->imageGroups.size(), 1u);
+    hub->libraries().addFigureFromLibrary(path, QPointF());
+    hub->libraries().addFigureFromLibrary(path, QPointF());
+    EXPECT_EQ(hub->groups.size(), 1u) << "the second add reuses the clip";
+    EXPECT_EQ(hub->images.size(), 1u);
+    EXPECT_EQ(hub->imageGroups.size(), 1u);
     const Frame& key = layer(0).frames.at(0);
     ASSERT_EQ(key.figures.size(), 2u);
-    EXPECT_EQ(key.figures[0].segments.front().segGroupId, director->groups.front().id);
-    EXPECT_EQ(key.figures[1].segments.front().segGroupId, director->groups.front().id);
+    EXPECT_EQ(key.figures[0].segments.front().segGroupId, hub->groups.front().id);
+    EXPECT_EQ(key.figures[1].segments.front().segGroupId, hub->groups.front().id);
     EXPECT_EQ(key.figures[0].segments.front().imageGroupId, 6);
-    EXPECT_EQ(
-        director->groups.front().clipLayers.front().frames.at(0).figures.front().attachedFigure, -1)
+    EXPECT_EQ(hub->groups.front().clipLayers.front().frames.at(0).figures.front().attachedFigure,
+              -1)
         << "an attachment the item does not carry is dropped";
 
     undo->undoIt();
     EXPECT_EQ(layer(0).frames.at(0).figures.size(), 1u);
-    EXPECT_EQ(director->groups.size(), 1u);
+    EXPECT_EQ(hub->groups.size(), 1u);
 }
 
 TEST_F(LibraryItemsTest, MissingItemsAndUnknownClipsAreHandled) {
     setKeys(layer(0), {0});
-    EXPECT_EQ(director->libraries().addFigureFromLibrary(folder.filePath("none.vxlib"), QPointF()),
-              -1);
+    EXPECT_EQ(hub->libraries().addFigureFromLibrary(folder.filePath("none.vxlib"), QPointF()), -1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().contains(QLatin1String("could not be found")));
 
-    director->groups = {makeClip(0, 1)};
+    hub->groups = {makeClip(0, 1)};
     const QString path = writeItem(QStringLiteral("stray"), {makeFrame({makeHost(1, 0)})});
-    director->libraries().addFigureFromLibrary(path, QPointF());
+    hub->libraries().addFigureFromLibrary(path, QPointF());
     EXPECT_EQ(layer(0).frames.at(0).figures.front().segments.front().segGroupId, -1)
         << "a clip the item does not carry is not the project's clip 0";
 }
@@ -131,17 +130,17 @@ TEST_F(LibraryItemsTest, ForeignImageGroupsShowNoPicture) {
     setKeys(layer(0), {0});
     ImageGroup own;
     own.groupId = 3;
-    director->imageGroups = {own};
+    hub->imageGroups = {own};
     Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
     figure.segments[0].imageGroupId = 3;
     figure.segments[1].imageGroupId = 0;
     const QString path = writeItem(QStringLiteral("pictures"), {makeFrame({figure})});
 
-    director->libraries().addFigureFromLibrary(path, QPointF());
+    hub->libraries().addFigureFromLibrary(path, QPointF());
     ASSERT_EQ(layer(0).frames.at(0).figures.size(), 1u);
     for (const Segment& segment : layer(0).frames.at(0).figures.front().segments)
         EXPECT_EQ(segment.imageGroupId, -1) << segment.id;
-    EXPECT_EQ(director->imageGroups.size(), 1u);
+    EXPECT_EQ(hub->imageGroups.size(), 1u);
 }
 
 // Linked pictures hold no bytes: each stays its own file, and an id the item
@@ -169,17 +168,17 @@ TEST_F(LibraryItemsTest, LinkedPicturesStayApart) {
     Image own;
     own.id = 7;
     own.encodedData = QByteArrayLiteral("aGVsbG8=");
-    director->images = {own};
+    hub->images = {own};
 
-    director->libraries().addFigureFromLibrary(path, QPointF());
-    ASSERT_EQ(director->images.size(), 3u);
-    ASSERT_EQ(director->imageGroups.size(), 1u);
-    const std::vector<int>& ids = director->imageGroups.front().imageIds;
+    hub->libraries().addFigureFromLibrary(path, QPointF());
+    ASSERT_EQ(hub->images.size(), 3u);
+    ASSERT_EQ(hub->imageGroups.size(), 1u);
+    const std::vector<int>& ids = hub->imageGroups.front().imageIds;
     ASSERT_EQ(ids.size(), 3u);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const auto image = std::find_if(director->images.begin(), director->images.end(),
+        const auto image = std::find_if(hub->images.begin(), hub->images.end(),
                                         [&](const Image& each) { return each.id == ids[i]; });
-        ASSERT_NE(image, director->images.end());
+        ASSERT_NE(image, hub->images.end());
         EXPECT_EQ(image->sourcePath, pictures[i].sourcePath);
     }
     EXPECT_EQ(ids.back(), -1);
@@ -196,7 +195,7 @@ TEST_F(LibraryItemsTest, AnItemThatCannotBeReadSaysWhy) {
         ASSERT_FALSE(loadProjectFile(damaged, reader));
         messages.clear();
 
-        EXPECT_EQ(director->libraries().addFigureFromLibrary(damaged, QPointF()), -1);
+        EXPECT_EQ(hub->libraries().addFigureFromLibrary(damaged, QPointF()), -1);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.front().contains(name));
         EXPECT_TRUE(messages.front().contains(reader.error)) << messages.front().toStdString();
@@ -211,10 +210,10 @@ TEST_F(LibraryItemsTest, ClipsAreSavedWithEverythingTheyNest) {
     outer.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 2));
     Group middle = makeClip(2, 1);
     middle.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 3));
-    director->groups = {outer, middle, makeClip(3, 1), makeClip(4, 1)};
+    hub->groups = {outer, middle, makeClip(3, 1), makeClip(4, 1)};
     layer(0).frames.at(0).figures.push_back(makeHost(1, 1));
-    director->selection().selectedFrames = {0};
-    director->libraries().frameRangeMovieClip();
+    hub->selection().selectedFrames = {0};
+    hub->libraries().frameRangeMovieClip();
 
     ProjectLoadState item;
     ASSERT_TRUE(loadProjectFile(folder.filePath(QStringLiteral("items/Item.vxlib")), item));
@@ -223,7 +222,7 @@ TEST_F(LibraryItemsTest, ClipsAreSavedWithEverythingTheyNest) {
         ids.push_back(clip.id);
     EXPECT_EQ(ids.size(), 4u) << "the new clip and the three it nests, not clip 4";
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), 0);
-    EXPECT_EQ(director->groups.size(), 4u) << "the scene is left alone";
+    EXPECT_EQ(hub->groups.size(), 4u) << "the scene is left alone";
 }
 
 // The selection saved as an item: what lands in the file, and the link of
@@ -232,7 +231,7 @@ TEST_F(LibraryItemsTest, SavingTheSelectionGathersItsFramesClipsAndLinks) {
     setKeys(layer(0), {0, 1, 2, 3, 4, 5});
     Group shown = makeClip(1, 1);
     shown.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 2));
-    director->groups = {shown, makeClip(2, 1)};
+    hub->groups = {shown, makeClip(2, 1)};
     for (const int key : {0, 1, 2, 3, 4, 5})
         layer(0).frames.at(key).figures = {makeFigure(5, {{1, -1}}), makeHost(6, 1)};
     const auto saved = [this](const QString& path) {
@@ -242,16 +241,16 @@ TEST_F(LibraryItemsTest, SavingTheSelectionGathersItsFramesClipsAndLinks) {
     };
 
     // One clip alone: the first frame showing it, not all six.
-    director->selection().selectedFigureIds = {6};
-    director->selection().selectedFrames = {0, 1, 2, 3, 4, 5};
-    const QString one = director->libraries().saveToLibrary(false, folder.filePath("one.vxlib"));
+    hub->selection().selectedFigureIds = {6};
+    hub->selection().selectedFrames = {0, 1, 2, 3, 4, 5};
+    const QString one = hub->libraries().saveToLibrary(false, folder.filePath("one.vxlib"));
     ASSERT_FALSE(one.isEmpty());
     ProjectLoadState item = saved(one);
     ASSERT_EQ(item.layers.size(), 1u);
     EXPECT_EQ(item.layers.front().frames.size(), 1u);
     EXPECT_EQ(item.clips.size(), 2u) << "the shown clip and the clip nested in it";
-    EXPECT_EQ(director->groups[0].path, QFileInfo(one).canonicalFilePath());
-    EXPECT_TRUE(director->groups[1].path.isEmpty()) << "a nested clip is not linked";
+    EXPECT_EQ(hub->groups[0].path, QFileInfo(one).canonicalFilePath());
+    EXPECT_TRUE(hub->groups[1].path.isEmpty()) << "a nested clip is not linked";
 
     // A figure hanging on the saved one comes along on every frame, and the
     // single-clip narrowing no longer applies.
@@ -260,8 +259,8 @@ TEST_F(LibraryItemsTest, SavingTheSelectionGathersItsFramesClipsAndLinks) {
         hanging.attachedFigure = 6;
         hanging.attachedSegment = 1;
     }
-    director->selection().selectedFrames = {0, 1, 2};
-    item = saved(director->libraries().saveToLibrary(false, folder.filePath("group.vxlib")));
+    hub->selection().selectedFrames = {0, 1, 2};
+    item = saved(hub->libraries().saveToLibrary(false, folder.filePath("group.vxlib")));
     ASSERT_EQ(item.layers.front().frames.size(), 3u);
     for (const auto& [key, frame] : item.layers.front().frames) {
         SCOPED_TRACE(key);
@@ -271,17 +270,16 @@ TEST_F(LibraryItemsTest, SavingTheSelectionGathersItsFramesClipsAndLinks) {
 
     // A selected key without the figures still gives an empty frame.
     layer(0).frames.at(4).figures.clear();
-    director->selection().selectedFigureIds = {5};
-    director->selection().selectedFrames = {3, 4};
-    item = saved(director->libraries().saveToLibrary(false, folder.filePath("gap.vxlib")));
+    hub->selection().selectedFigureIds = {5};
+    hub->selection().selectedFrames = {3, 4};
+    item = saved(hub->libraries().saveToLibrary(false, folder.filePath("gap.vxlib")));
     ASSERT_EQ(item.layers.front().frames.size(), 2u);
     EXPECT_TRUE(std::prev(item.layers.front().frames.end())->second.figures.empty());
 
     // A clip that shows itself is refused with a message; nothing is written.
-    director->groups[1].clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 1));
-    director->selection().selectedFigureIds = {6};
-    EXPECT_TRUE(
-        director->libraries().saveToLibrary(false, folder.filePath("loop.vxlib")).isEmpty());
+    hub->groups[1].clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 1));
+    hub->selection().selectedFigureIds = {6};
+    EXPECT_TRUE(hub->libraries().saveToLibrary(false, folder.filePath("loop.vxlib")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("loop.vxlib")));
     EXPECT_EQ(messages, QStringList{QStringLiteral(
                             "Can't save to the library: a clip contains itself or one of its "
@@ -311,9 +309,9 @@ TEST_F(LibraryItemsTest, AnEmptyOrUnwrittenItemIsSaidAloud) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        director->selection().selectedFigureIds = c.figures;
-        director->selection().selectedFrames = c.frames;
-        EXPECT_TRUE(director->libraries().saveToLibrary(false, c.path).isEmpty());
+        hub->selection().selectedFigureIds = c.figures;
+        hub->selection().selectedFrames = c.frames;
+        EXPECT_TRUE(hub->libraries().saveToLibrary(false, c.path).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(c.path));
         EXPECT_EQ(messages, QStringList{c.message});
     }
@@ -322,7 +320,7 @@ TEST_F(LibraryItemsTest, AnEmptyOrUnwrittenItemIsSaidAloud) {
 TEST_F(LibraryItemsTest, FuzzCorpusPlacesCleanly) {
     const auto corpus = fuzzCorpus("library_item");
     ASSERT_FALSE(corpus.isEmpty());
-    director->setWarningRunner([](QWidget*, const QString&, const QString&) { return false; });
+    hub->setWarningRunner([](QWidget*, const QString&, const QString&) { return false; });
     for (const auto& [name, bytes] : corpus) {
         SCOPED_TRACE(name.toStdString());
         setKeys(layer(0), {0});
@@ -331,8 +329,8 @@ TEST_F(LibraryItemsTest, FuzzCorpusPlacesCleanly) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        director->libraries().addFigureFromLibrary(path, QPointF(10, 20));
-        director->resetScene(1920, 1080);
+        hub->libraries().addFigureFromLibrary(path, QPointF(10, 20));
+        hub->resetScene(1920, 1080);
     }
 }
 

@@ -33,7 +33,7 @@ protected:
         setPsdFrameGroupRunner(nullptr);
         DirectorTest::TearDown();
     }
-    ClipService& clips() { return director->clips(); }
+    ClipService& clips() { return hub->clips(); }
     bool import(const PsdTestFile& file) {
         const QString path = folder.filePath(QStringLiteral("doc.psd"));
         QFile out(path);
@@ -49,7 +49,7 @@ protected:
         return names;
     }
     const Group& clipOf(const CharacterPart& part) {
-        return director->groups[std::size_t(clips().getGroupIndex(part.clipId))];
+        return hub->groups[std::size_t(clips().getGroupIndex(part.clipId))];
     }
 
     QTemporaryDir folder;
@@ -86,7 +86,7 @@ TEST_F(PhotoshopImportTest, ALayerLandsWhereItSatInTheDocument) {
     EXPECT_EQ(figure.location, QPointF(0, -50));
     EXPECT_NEAR(figure.segments[0].dy, 100, 1e-9);
     EXPECT_NEAR(figure.segments[0].dx, 0, 1e-9);
-    EXPECT_EQ(director->activeCharacterPart, 0);
+    EXPECT_EQ(hub->activeCharacterPart, 0);
 }
 
 TEST_F(PhotoshopImportTest, UnnamedItemsShareOneRunningNumber) {
@@ -108,7 +108,7 @@ TEST_F(PhotoshopImportTest, UnnamedItemsShareOneRunningNumber) {
     EXPECT_EQ(walk.clipLayers[0].frames.at(2).tweenType, 0);
     EXPECT_EQ(walk.width, 30);
     EXPECT_EQ(walk.length, 30);
-    EXPECT_EQ(director->activeCharacterPart, 3);
+    EXPECT_EQ(hub->activeCharacterPart, 3);
 }
 
 TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
@@ -120,7 +120,7 @@ TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
     EXPECT_EQ(messages, QStringList{QStringLiteral(
                             "This Photoshop file has no visible image layers to import.")});
     EXPECT_EQ(titles, QStringList{QStringLiteral("Import Photoshop File")});
-    EXPECT_TRUE(director->characters.empty());
+    EXPECT_TRUE(hub->characters.empty());
 
     // A chosen group with a single frame layer is imported layer by layer.
     messages.clear();
@@ -163,9 +163,9 @@ TEST_F(PhotoshopImportTest, EachFrameKeepsItsOwnPictureAndPlace) {
     EXPECT_NEAR(second.segments[0].dy, 10, 1e-9);
     std::vector<QSize> sizes;
     for (const Figure* figure : {&first, &second})
-        for (const ImageGroup& group : director->imageGroups)
+        for (const ImageGroup& group : hub->imageGroups)
             if (group.groupId == figure->segments[0].imageGroupId)
-                for (const Image& image : director->images)
+                for (const Image& image : hub->images)
                     if (image.id == group.imageIds.at(0))
                         sizes.push_back(image.pixmap.size());
     EXPECT_EQ(sizes, (std::vector<QSize>{QSize(10, 20), QSize(30, 10)}))
@@ -195,7 +195,7 @@ TEST_F(PhotoshopImportTest, FrameGroupsCostTheirLayersPixelsNotTheirSpan) {
         EXPECT_TRUE(runsWithinMemory(
             48 << 20,
             [&] {
-                director->resetScene(1920, 1080);
+                hub->resetScene(1920, 1080);
                 if (!clips().importPhotoshopAsClips(path) || !messages.isEmpty())
                     return false;
                 const auto& parts = clips().activeCharacter()->parts;
@@ -206,7 +206,7 @@ TEST_F(PhotoshopImportTest, FrameGroupsCostTheirLayersPixelsNotTheirSpan) {
             20));
     }
     // The sanitized pass runs the imports above in this process.
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
 
     // Apart as far as one layer may be wide, a group is still one clip.
     PsdTestFile file(100, 100);

@@ -20,35 +20,35 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        director->layers.resize(2);
-        for (Layer& layer : director->layers)
+        hub->layers.resize(2);
+        for (Layer& layer : hub->layers)
             setKeys(layer, {0, 1});
         for (const int key : {0, 1}) {
-            director->layers[0].frames[key].figures.push_back(makeHost(1, 4));
-            director->layers[1].frames[key].figures.push_back(makeHost(2, 9));
+            hub->layers[0].frames[key].figures.push_back(makeHost(1, 4));
+            hub->layers[1].frames[key].figures.push_back(makeHost(2, 9));
         }
-        director->groups = {makeClip(4, 2)};
+        hub->groups = {makeClip(4, 2)};
         path = folder.filePath(QStringLiteral("other.vxproj"));
-        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+        ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
 
         // The scene receiving it: three layers with keys 0 to 2 and a clip
         // of its own with the id the file's clip had.
-        director->resetScene(1920, 1080);
-        director->layers.resize(3);
-        for (Layer& layer : director->layers)
+        hub->resetScene(1920, 1080);
+        hub->layers.resize(3);
+        for (Layer& layer : hub->layers)
             setKeys(layer, {0, 1, 2});
-        director->groups = {makeClip(4, 3)};
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->clips().setMessageRunner(
+        hub->groups = {makeClip(4, 3)};
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->clips().setMessageRunner(
             [this](const QString& text, const QString&) { messages << text; });
     }
     void TearDown() override {
-        director->clips().setMessageRunner(nullptr);
+        hub->clips().setMessageRunner(nullptr);
         DirectorTest::TearDown();
     }
     const std::vector<Figure>& figuresAt(int layer, int key) {
-        return director->layers[std::size_t(layer)].frames.at(key).figures;
+        return hub->layers[std::size_t(layer)].frames.at(key).figures;
     }
 
     QTemporaryDir folder;
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SceneImportTest, OriginalLayersReceiveTheirOwnFigures) {
-    ASSERT_TRUE(director->exports().importSceneFile(path, 1, 0));
+    ASSERT_TRUE(hub->exports().importSceneFile(path, 1, 0));
     ASSERT_EQ(figuresAt(0, 1).size(), 1u);
     ASSERT_EQ(figuresAt(1, 2).size(), 1u);
     EXPECT_TRUE(figuresAt(2, 1).empty());
@@ -66,36 +66,36 @@ TEST_F(SceneImportTest, OriginalLayersReceiveTheirOwnFigures) {
     EXPECT_NE(figuresAt(0, 1).front().id, figuresAt(1, 1).front().id);
 
     // The clip comes along under a new id; one the file lacks shows nothing.
-    ASSERT_EQ(director->groups.size(), 2u);
+    ASSERT_EQ(hub->groups.size(), 2u);
     const int imported = figuresAt(0, 1).front().segments.front().segGroupId;
-    EXPECT_EQ(imported, director->groups.back().id);
+    EXPECT_EQ(imported, hub->groups.back().id);
     EXPECT_NE(imported, 4);
-    EXPECT_EQ(director->groups.back().frameCount(), 2);
+    EXPECT_EQ(hub->groups.back().frameCount(), 2);
     EXPECT_EQ(figuresAt(1, 1).front().segments.front().segGroupId, -1);
 
     // One undo step takes it all back.
     undo->undoIt();
     EXPECT_TRUE(figuresAt(0, 1).empty());
     EXPECT_TRUE(figuresAt(1, 2).empty());
-    EXPECT_EQ(director->groups.size(), 1u);
+    EXPECT_EQ(hub->groups.size(), 1u);
 }
 
 TEST_F(SceneImportTest, OneChosenLayerReceivesEverythingAndTheTimelineGrows) {
-    ASSERT_TRUE(director->exports().importSceneFile(path, 2, 2));
+    ASSERT_TRUE(hub->exports().importSceneFile(path, 2, 2));
     EXPECT_EQ(figuresAt(1, 2).size(), 2u) << "\"Layer 2\" receives both loaded layers";
     EXPECT_EQ(figuresAt(1, 3).size(), 2u);
     for (int layer = 0; layer < 3; ++layer)
-        EXPECT_TRUE(director->layers[std::size_t(layer)].frames.contains(3))
+        EXPECT_TRUE(hub->layers[std::size_t(layer)].frames.contains(3))
             << "key 3 appended to layer " << layer;
     undo->undoIt();
     for (int layer = 0; layer < 3; ++layer)
-        EXPECT_FALSE(director->layers[std::size_t(layer)].frames.contains(3));
+        EXPECT_FALSE(hub->layers[std::size_t(layer)].frames.contains(3));
 }
 
 TEST_F(SceneImportTest, RefusesWhatCannotBePlaced) {
-    EXPECT_FALSE(director->exports().importSceneFile(path, -1, 0));
-    director->layers.resize(2);
-    EXPECT_FALSE(director->exports().importSceneFile(path, 0, 3));
+    EXPECT_FALSE(hub->exports().importSceneFile(path, -1, 0));
+    hub->layers.resize(2);
+    EXPECT_FALSE(hub->exports().importSceneFile(path, 0, 3));
     EXPECT_EQ(messages.size(), 2);
     EXPECT_TRUE(figuresAt(0, 0).empty());
     EXPECT_TRUE(undo->undoEntries().empty());
@@ -106,8 +106,8 @@ TEST_F(SceneImportTest, RefusesWhatCannotBePlaced) {
 // under a name of this project's; an id of the group that the file does not
 // carry is none of the project's.
 TEST_F(SceneImportTest, PicturesWithoutBytesStayApart) {
-    director->resetScene(1920, 1080);
-    setKeys(director->layers.front(), {0});
+    hub->resetScene(1920, 1080);
+    setKeys(hub->layers.front(), {0});
     const auto linked = [this](const QString& name, Qt::GlobalColor colour) {
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(colour);
@@ -136,31 +136,31 @@ TEST_F(SceneImportTest, PicturesWithoutBytesStayApart) {
         group.imageIds.push_back(pictures[i].id);
     }
     group.imageIds.push_back(7);
-    director->images = pictures;
-    director->imageGroups = {group};
+    hub->images = pictures;
+    hub->imageGroups = {group};
     Figure figure = makeFigure(1, {{1, -1}});
     figure.segments.front().imageGroupId = 1;
-    director->layers.front().frames[0].figures.push_back(figure);
+    hub->layers.front().frames[0].figures.push_back(figure);
     const QString file = folder.filePath(QStringLiteral("pictures.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, file, false));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, file, false));
 
-    director->resetScene(1920, 1080);
-    setKeys(director->layers.front(), {0, 1});
+    hub->resetScene(1920, 1080);
+    setKeys(hub->layers.front(), {0, 1});
     Image own;
     own.id = 7;
     own.encodedData = QByteArrayLiteral("aGVsbG8=");
-    director->images = {own};
-    ASSERT_TRUE(director->exports().importSceneFile(file, 1, 0));
+    hub->images = {own};
+    ASSERT_TRUE(hub->exports().importSceneFile(file, 1, 0));
 
-    ASSERT_EQ(director->images.size(), 7u) << "every picture of the file kept its own";
-    ASSERT_EQ(director->imageGroups.size(), 1u);
-    const std::vector<int>& ids = director->imageGroups.front().imageIds;
+    ASSERT_EQ(hub->images.size(), 7u) << "every picture of the file kept its own";
+    ASSERT_EQ(hub->imageGroups.size(), 1u);
+    const std::vector<int>& ids = hub->imageGroups.front().imageIds;
     ASSERT_EQ(ids.size(), 7u);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto image = std::find_if(director->images.begin(), director->images.end(),
+        const auto image = std::find_if(hub->images.begin(), hub->images.end(),
                                         [&](const Image& each) { return each.id == ids[i]; });
-        ASSERT_NE(image, director->images.end());
+        ASSERT_NE(image, hub->images.end());
         EXPECT_NE(image->id, 7);
         EXPECT_EQ(image->sourcePath, pictures[i].sourcePath);
         if (pictures[i].captureFileName.isEmpty()) {
@@ -176,34 +176,34 @@ TEST_F(SceneImportTest, PicturesWithoutBytesStayApart) {
 // A capture whose still the other project's folder lacks stays behind, and
 // the import says so rather than show a still of this project's.
 TEST_F(SceneImportTest, ACaptureWithoutItsStillIsLeftOutAndSaidSo) {
-    director->resetScene(1920, 1080);
-    setKeys(director->layers.front(), {0});
+    hub->resetScene(1920, 1080);
+    setKeys(hub->layers.front(), {0});
     Image capture;
     capture.id = 1;
     capture.setCaptureFileName(QStringLiteral("stopmo_0001.jpg"));
-    director->images = {capture};
+    hub->images = {capture};
     ImageGroup group;
     group.groupId = 1;
     group.imageIds = {1};
-    director->imageGroups = {group};
+    hub->imageGroups = {group};
     Figure figure = makeFigure(1, {{1, -1}});
     figure.segments.front().imageGroupId = 1;
-    director->layers.front().frames[0].figures.push_back(figure);
+    hub->layers.front().frames[0].figures.push_back(figure);
     const QString file = folder.filePath(QStringLiteral("lost.vxproj"));
-    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, file, false));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, file, false));
 
-    director->resetScene(1920, 1080);
-    setKeys(director->layers.front(), {0, 1});
+    hub->resetScene(1920, 1080);
+    setKeys(hub->layers.front(), {0, 1});
     messages.clear();
-    ASSERT_TRUE(director->exports().importSceneFile(file, 1, 0));
+    ASSERT_TRUE(hub->exports().importSceneFile(file, 1, 0));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().startsWith(
         QStringLiteral("Stop-motion captures left out of the imported scene: 1.")))
         << messages.front().toStdString();
     EXPECT_TRUE(messages.front().contains(QStringLiteral("lost_StopMotion")));
-    EXPECT_TRUE(director->images.empty());
-    ASSERT_EQ(director->imageGroups.size(), 1u);
-    EXPECT_EQ(director->imageGroups.front().imageIds, std::vector<int>{-1});
+    EXPECT_TRUE(hub->images.empty());
+    ASSERT_EQ(hub->imageGroups.size(), 1u);
+    EXPECT_EQ(hub->imageGroups.front().imageIds, std::vector<int>{-1});
 }
 
 // A file the reader refuses is named with the reader's reason, and nothing
@@ -215,7 +215,7 @@ TEST_F(SceneImportTest, AFileThatCannotBeReadSaysWhy) {
         ASSERT_FALSE(loadProjectFile(damaged, reader));
         messages.clear();
 
-        EXPECT_FALSE(director->exports().importSceneFile(damaged, 1, 0));
+        EXPECT_FALSE(hub->exports().importSceneFile(damaged, 1, 0));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.front().contains(name));
         EXPECT_TRUE(messages.front().contains(reader.error)) << messages.front().toStdString();

@@ -17,28 +17,28 @@ class BrushTextWobbleTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 4})
             layer.frames[key] =
                 makeFrame({makeFigure(1, {{1, -1}, {2, 1}}), makeFigure(2, {{1, -1}})});
-        director->groups.clear();
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().onTweenFrame = false;
-        director->selection().selectedFrames = {0, 4};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
+        hub->groups.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().onTweenFrame = false;
+        hub->selection().selectedFrames = {0, 4};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
         undo->clear();
     }
     void TearDown() override {
-        director->groups.clear();
+        hub->groups.clear();
         DirectorTest::TearDown();
     }
 
     Figure& figureAt(int key, int id = 1) {
-        return *director->layers.front().frames.at(key).findFigure(id);
+        return *hub->layers.front().frames.at(key).findFigure(id);
     }
     Segment& segmentAt(int key, int segmentId, int figureId = 1) {
         Figure& figure = figureAt(key, figureId);
@@ -53,16 +53,16 @@ protected:
         Layer layer;
         layer.frames[0] = makeFrame({figure});
         clip.clipLayers.push_back(layer);
-        director->groups.push_back(clip);
+        hub->groups.push_back(clip);
     }
     Figure& clipFigure(int id) {
-        for (Group& clip : director->groups) {
+        for (Group& clip : hub->groups) {
             if (clip.id == id)
                 return clip.clipLayers.front().frames.at(0).figures.front();
         }
         throw std::logic_error("no clip");
     }
-    StyleService& styles() { return director->styles(); }
+    StyleService& styles() { return hub->styles(); }
 };
 
 TEST_F(BrushTextWobbleTest, CapCodesAreStoredAsGiven) {
@@ -71,7 +71,7 @@ TEST_F(BrushTextWobbleTest, CapCodesAreStoredAsGiven) {
         EXPECT_EQ(segmentAt(4, 2).capStyle, code);
         EXPECT_EQ(segmentAt(0, 1, 2).capStyle, 0) << "unselected figures keep theirs";
     }
-    director->selection().selectedSegmentPairs = {{2, 1}};
+    hub->selection().selectedSegmentPairs = {{2, 1}};
     styles().setCapStyle(1);
     EXPECT_EQ(segmentAt(4, 1, 2).capStyle, 1);
     EXPECT_EQ(undo->undoEntries().size(), 5u);
@@ -93,16 +93,16 @@ TEST_F(BrushTextWobbleTest, ThicknessKeepsFiniteValuesOfZeroOrMore) {
         EXPECT_DOUBLE_EQ(segmentAt(4, 1).thickness, 1.0) << "segments keep theirs";
     }
     // A selected segment takes it; in multi-segment mode too, never below 0.
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedSegment = 2;
     styles().changeThickness(3.0, false);
     EXPECT_DOUBLE_EQ(segmentAt(0, 2).thickness, 3.0);
-    director->selection().selectedSegmentPairs = {{2, 1}};
+    hub->selection().selectedSegmentPairs = {{2, 1}};
     styles().changeThickness(-5.0, false);
     EXPECT_DOUBLE_EQ(segmentAt(4, 1, 2).thickness, 0.0);
 
     // A drag is one step restoring the value from before it.
-    director->selection().selectedSegmentPairs.clear();
-    director->selection().selectedSegment = -1;
+    hub->selection().selectedSegmentPairs.clear();
+    hub->selection().selectedSegment = -1;
     undo->clear();
     for (double value = 1; value < 6; ++value)
         styles().changeThickness(value, true);
@@ -125,13 +125,13 @@ TEST_F(BrushTextWobbleTest, FigureBrushChangesTheCurrentKeyOnly) {
 }
 
 TEST_F(BrushTextWobbleTest, TextFiguresTakeTextFontAndOutline) {
-    director->playback().playhead = 0;
+    hub->playback().playhead = 0;
     styles().createTextFigure(QPointF(300, 200), QStringLiteral("Hi"));
-    ASSERT_EQ(director->selection().selectedFigureIds.size(), 1u);
-    const int id = director->selection().selectedFigureIds.front();
+    ASSERT_EQ(hub->selection().selectedFigureIds.size(), 1u);
+    const int id = hub->selection().selectedFigureIds.front();
     EXPECT_EQ(figureAt(0, id).text(), QStringLiteral("Hi"));
     EXPECT_EQ(figureAt(0, id).location, QPointF(300, 200));
-    director->selection().selectedFrames = {0};
+    hub->selection().selectedFrames = {0};
     styles().textChanged(QString());
     EXPECT_EQ(figureAt(0, id).text(), QStringLiteral("Insert Text Here"));
     styles().textChanged(QStringLiteral(" "));
@@ -144,7 +144,7 @@ TEST_F(BrushTextWobbleTest, TextFiguresTakeTextFontAndOutline) {
     EXPECT_TRUE(font.italic());
 
     // A rigged figure first in the selection: no text edit, but its outline flag.
-    director->selection().selectedFigureIds = {1, id};
+    hub->selection().selectedFigureIds = {1, id};
     const std::size_t steps = undo->undoEntries().size();
     styles().fontChanged(QStringLiteral("Inter"));
     EXPECT_EQ(undo->undoEntries().size(), steps);
@@ -154,11 +154,11 @@ TEST_F(BrushTextWobbleTest, TextFiguresTakeTextFontAndOutline) {
     // Undo of the creation removes the figure again; none on an in-between.
     while (!undo->undoEntries().empty())
         undo->undoIt();
-    EXPECT_EQ(director->layers.front().frames.at(0).findFigure(id), nullptr);
-    director->playback().onTweenFrame = true;
+    EXPECT_EQ(hub->layers.front().frames.at(0).findFigure(id), nullptr);
+    hub->playback().onTweenFrame = true;
     styles().createTextFigure(QPointF(1, 1), QStringLiteral("No"));
-    EXPECT_EQ(director->layers.front().frames.at(0).figures.size(), 2u);
-    director->playback().onTweenFrame = false;
+    EXPECT_EQ(hub->layers.front().frames.at(0).figures.size(), 2u);
+    hub->playback().onTweenFrame = false;
 }
 
 TEST_F(BrushTextWobbleTest, WobbleReachesNestedClipsOnceAndUndoRestoresThem) {

@@ -14,7 +14,7 @@ class ColorsAndOpacityTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 4}) {
             Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 1}});
@@ -28,35 +28,35 @@ protected:
             figure.segments[2].setFillColor(QColor(0, 200, 0));
             layer.frames[key] = makeFrame({figure, makeFigure(2, {{1, -1}})});
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0, 4};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0, 4};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
         undo->clear();
     }
 
     Figure& figureAt(int key, int id = 1) {
-        return *director->layers.front().frames.at(key).findFigure(id);
+        return *hub->layers.front().frames.at(key).findFigure(id);
     }
     Segment& segmentAt(int key, int segmentId, int figureId = 1) {
         Figure& figure = figureAt(key, figureId);
         return figure.segments[std::size_t(figure.segmentIndex(segmentId))];
     }
-    StyleService& styles() { return director->styles(); }
+    StyleService& styles() { return hub->styles(); }
 };
 
 TEST_F(ColorsAndOpacityTest, SetColorReachesSegmentsFiguresOrTheBackground) {
     const QColor red(255, 0, 0, 128);
     // The multi-selection wins, then the selected segment.
-    director->selection().selectedSegmentPairs = {{2, 1}};
+    hub->selection().selectedSegmentPairs = {{2, 1}};
     styles().setColor(red);
     EXPECT_EQ(segmentAt(4, 1, 2).color, red);
     EXPECT_EQ(figureAt(0).color, QColor(0, 0, 255));
-    director->selection().selectedSegmentPairs.clear();
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedSegmentPairs.clear();
+    hub->selection().selectedSegment = 2;
     styles().setColor(red);
     EXPECT_EQ(segmentAt(0, 2).color, red);
     EXPECT_EQ(figureAt(4).color, QColor(0, 0, 255));
@@ -64,7 +64,7 @@ TEST_F(ColorsAndOpacityTest, SetColorReachesSegmentsFiguresOrTheBackground) {
 
     // A figure: the circle that followed the line colour keeps following it
     // (opaque), the one with its own fill keeps that.
-    director->selection().selectedSegment = -1;
+    hub->selection().selectedSegment = -1;
     styles().setColor(red);
     for (const int key : {0, 4}) {
         EXPECT_EQ(figureAt(key).effectiveColor(), red);
@@ -78,24 +78,24 @@ TEST_F(ColorsAndOpacityTest, SetColorReachesSegmentsFiguresOrTheBackground) {
 }
 
 TEST_F(ColorsAndOpacityTest, SetColorWithoutSelectionWritesEachBackgroundKeyOnce) {
-    director->selection().selectedFigureIds.clear();
+    hub->selection().selectedFigureIds.clear();
     styles().setColor(QColor(10, 20, 30));
-    ASSERT_TRUE(director->propKeyframes.backgroundKeys.contains(0));
-    ASSERT_TRUE(director->propKeyframes.backgroundKeys.contains(4));
-    EXPECT_EQ(director->propKeyframes.backgroundKeys.at(4).paint.firstColor(), QColor(10, 20, 30));
+    ASSERT_TRUE(hub->propKeyframes.backgroundKeys.contains(0));
+    ASSERT_TRUE(hub->propKeyframes.backgroundKeys.contains(4));
+    EXPECT_EQ(hub->propKeyframes.backgroundKeys.at(4).paint.firstColor(), QColor(10, 20, 30));
     undo->undoIt();
-    EXPECT_FALSE(director->propKeyframes.backgroundKeys.contains(4));
+    EXPECT_FALSE(hub->propKeyframes.backgroundKeys.contains(4));
 
     // On an in-between every selected key names the playhead: one key,
     // recorded once, and undo removes it again.
-    director->playback().playhead = 2;
-    director->playback().onTweenFrame = true;
+    hub->playback().playhead = 2;
+    hub->playback().onTweenFrame = true;
     styles().setColor(QColor(90, 0, 0));
-    ASSERT_TRUE(director->propKeyframes.backgroundKeys.contains(2));
+    ASSERT_TRUE(hub->propKeyframes.backgroundKeys.contains(2));
     EXPECT_EQ(undo->undoEntries().back().propSnapshotsBefore.size(), 1u);
     undo->undoIt();
-    EXPECT_FALSE(director->propKeyframes.backgroundKeys.contains(2));
-    director->playback().onTweenFrame = false;
+    EXPECT_FALSE(hub->propKeyframes.backgroundKeys.contains(2));
+    hub->playback().onTweenFrame = false;
 }
 
 TEST_F(ColorsAndOpacityTest, FillPaintDragEndsOnItsLastValueAsOneStep) {
@@ -134,12 +134,12 @@ TEST_F(ColorsAndOpacityTest, FillCommandsAndSegmentColourFlag) {
     // Without a selected segment the flag has nothing to reach.
     styles().toggleUseSegmentColor(true);
     EXPECT_EQ(undo->undoEntries().size(), 2u);
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     styles().toggleUseSegmentColor(true);
     EXPECT_TRUE(segmentAt(4, 1).useSegmentColor);
 
     // An invalid fill colour leaves figures alone.
-    director->selection().selectedSegment = -1;
+    hub->selection().selectedSegment = -1;
     styles().setFillColor(QColor());
     EXPECT_TRUE(figureAt(0).effectiveFillColor().isValid());
 }
@@ -177,8 +177,8 @@ TEST_F(ColorsAndOpacityTest, OpacityDragIsOneStepAndReachesClipSegments) {
 
     // A selected segment that shows a clip takes the alpha itself.
     segmentAt(0, 2).segGroupId = 7;
-    director->selection().selectedFrames = {0};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedFrames = {0};
+    hub->selection().selectedSegment = 2;
     styles().changeOpacity(0, false);
     EXPECT_EQ(segmentAt(0, 2).effectiveColor().alpha(), 0);
     EXPECT_EQ(figureAt(0).effectiveColor().alpha(), 255);

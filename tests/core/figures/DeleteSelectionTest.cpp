@@ -11,20 +11,20 @@ class DeleteSelectionTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->layers.front().frames.clear();
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds.clear();
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
-        director->selection().selectionFocus = 2;
-        director->tools().activeTool = ToolId::Move;
+        hub->layers.front().frames.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds.clear();
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
+        hub->selection().selectionFocus = 2;
+        hub->tools().activeTool = ToolId::Move;
         undo->clear();
     }
 
-    Layer& layer() { return director->layers.front(); }
+    Layer& layer() { return hub->layers.front(); }
     Frame& key(int k = 0) { return layer().frames.at(k); }
     Figure& figure(int id, int k = 0) { return *key(k).findFigure(id); }
     Segment& segment(int segmentId, int k = 0) {
@@ -43,7 +43,7 @@ protected:
         entry.segmentId = 1;
         return entry;
     }
-    FigureEditService& edits() { return director->figures(); }
+    FigureEditService& edits() { return hub->figures(); }
 };
 
 TEST_F(DeleteSelectionTest, TheEditToolDeletesTheSelectedSegment) {
@@ -64,15 +64,15 @@ TEST_F(DeleteSelectionTest, TheEditToolDeletesTheSelectedSegment) {
         hanging.attachedFigure = 1;
         hanging.attachedSegment = 2;
         layer().frames[0] = makeFrame({makeFigure(1, c.segments), hanging});
-        director->tools().activeTool = ToolId::Edit;
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = 2;
+        hub->tools().activeTool = ToolId::Edit;
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = 2;
         edits().deleteSelection();
         EXPECT_LT(figure(1).segmentIndex(2), 0) << c.name;
         EXPECT_EQ(segment(c.child).parent, 1) << c.name;
         EXPECT_EQ(QPointF(segment(c.child).dx, segment(c.child).dy), c.childVector) << c.name;
         EXPECT_EQ(figure(5).attachedFigure, -1) << c.name << ": a figure hanging at it lets go";
-        EXPECT_EQ(director->selection().selectedSegment, -1) << c.name;
+        EXPECT_EQ(hub->selection().selectedSegment, -1) << c.name;
         ASSERT_EQ(undo->undoEntries().size(), 1u) << c.name;
         undo->undoIt();
         EXPECT_GE(figure(1).segmentIndex(2), 0) << c.name;
@@ -90,8 +90,8 @@ TEST_F(DeleteSelectionTest, FiguresGoFromEverySelectedKeyWithTheirClipChanges) {
     both.clipChanges = {change(1), change(2)};
     layer().frames[1] = only;
     layer().frames[2] = both;
-    director->selection().selectedFrames = {0, 4};
-    director->selection().selectedFigureIds = {1};
+    hub->selection().selectedFrames = {0, 4};
+    hub->selection().selectedFigureIds = {1};
     edits().deleteSelection();
     for (const int k : {0, 4}) {
         ASSERT_EQ(key(k).figures.size(), 1u) << k;
@@ -100,8 +100,8 @@ TEST_F(DeleteSelectionTest, FiguresGoFromEverySelectedKeyWithTheirClipChanges) {
     EXPECT_EQ(keys(), (std::vector<int>{0, 2, 4})) << "the emptied clip-only key goes";
     ASSERT_EQ(key(2).clipChanges.size(), 1u);
     EXPECT_EQ(key(2).clipChanges.front().figureId, 2);
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->selection().selectionFocus, 1);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->selection().selectionFocus, 1);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(keys(), (std::vector<int>{0, 1, 2, 4}));
@@ -114,8 +114,8 @@ TEST_F(DeleteSelectionTest, TheLastSegmentsOfAFigureTakeTheFigureAndItsClipChang
     later.clipOnlyChange = true;
     later.clipChanges = {change(1)};
     layer().frames[3] = later;
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
     edits().deleteSelection();
     EXPECT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(keys(), (std::vector<int>{0})) << "the frame-edit path purges clip changes too";
@@ -128,8 +128,8 @@ TEST_F(DeleteSelectionTest, TheLastSegmentsOfAFigureTakeTheFigureAndItsClipChang
 TEST_F(DeleteSelectionTest, SelectedKeysGoWithTheirInBetweens) {
     setKeys(layer(), {0, 2, 5, 9});
     layer().frames[9].figures = {makeFigure(9, {{1, -1}})};
-    director->selection().selectionFocus = 1;
-    director->selection().selectedFrames = {2, 5};
+    hub->selection().selectionFocus = 1;
+    hub->selection().selectedFrames = {2, 5};
     edits().deleteSelection();
     EXPECT_EQ(keys(), (std::vector<int>{0, 2}));
     EXPECT_EQ(key(2).figures.front().id, 9) << "key 9 closed both gaps";
@@ -138,7 +138,7 @@ TEST_F(DeleteSelectionTest, SelectedKeysGoWithTheirInBetweens) {
     EXPECT_EQ(keys(), (std::vector<int>{0, 2, 5, 9}));
 
     // A redo repeating the deletion records nothing new.
-    director->selection().selectedFrames = {2, 5};
+    hub->selection().selectedFrames = {2, 5};
     edits().deleteSelection(true);
     EXPECT_EQ(keys(), (std::vector<int>{0, 2}));
     EXPECT_EQ(undo->undoEntries().size(), 0u);
@@ -146,8 +146,8 @@ TEST_F(DeleteSelectionTest, SelectedKeysGoWithTheirInBetweens) {
 
 TEST_F(DeleteSelectionTest, DeletingEveryKeyEmptiesFrameZero) {
     layer().frames[0] = makeFrame({makeFigure(1, {{1, -1}})});
-    director->selection().selectionFocus = 1;
-    director->selection().selectedFrames = {0};
+    hub->selection().selectionFocus = 1;
+    hub->selection().selectedFrames = {0};
     edits().deleteSelection();
     EXPECT_EQ(keys(), (std::vector<int>{0}));
     EXPECT_TRUE(key().figures.empty());

@@ -29,7 +29,7 @@ class FigureCommandsTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5}) {
             Figure limb = makeFigure(1, {{1, -1}, {2, 1}});
@@ -37,17 +37,17 @@ protected:
             other.location = QPointF(50.0, 0.0);
             layer.frames[key] = makeFrame({limb, other});
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
         undo->clear();
     }
 
-    Frame& key(int k = 0) { return director->layers.front().frames.at(k); }
+    Frame& key(int k = 0) { return hub->layers.front().frames.at(k); }
     Figure& figure(int id, int k = 0) { return *key(k).findFigure(id); }
     Segment& segment(int figureId, int segmentId, int k = 0) {
         Figure& owner = figure(figureId, k);
@@ -67,15 +67,15 @@ TEST_F(FigureCommandsTest, NudgeMovesWholeTreesOnce) {
         figure(3, k).attachedFigure = 1;
         figure(3, k).attachedSegment = -1;
     }
-    director->selection().selectedFigureIds = {3, 1};
-    director->selection().selectedFrames = {0, 5};
-    director->figures().nudge(-0.2, 10.0, true);
+    hub->selection().selectedFigureIds = {3, 1};
+    hub->selection().selectedFrames = {0, 5};
+    hub->figures().nudge(-0.2, 10.0, true);
     for (const int k : {0, 5}) {
         EXPECT_EQ(figure(1, k).location, QPointF(-0.2, 10.0)) << k;
         EXPECT_EQ(figure(3, k).location, figure(1, k).location) << "the child follows " << k;
     }
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 }
 
 TEST_F(FigureCommandsTest, SegmentNudgesTurnOrStretchTheSelectedSegment) {
@@ -97,8 +97,8 @@ TEST_F(FigureCommandsTest, SegmentNudgesTurnOrStretchTheSelectedSegment) {
     };
     for (const Case& c : cases) {
         SetUp();
-        director->selection().selectedSegment = 1;
-        director->figures().nudge(c.dx, c.dy, c.keepLength);
+        hub->selection().selectedSegment = 1;
+        hub->figures().nudge(c.dx, c.dy, c.keepLength);
         const Segment& moved = segment(1, 1);
         EXPECT_NEAR(moved.length, c.length, 1e-9) << c.name;
         EXPECT_NEAR(moved.angle, c.angle, 1e-9) << c.name;
@@ -111,18 +111,18 @@ TEST_F(FigureCommandsTest, SegmentNudgesTurnOrStretchTheSelectedSegment) {
 
 TEST_F(FigureCommandsTest, StaticSegmentsIgnoreNudgesAndSnaps) {
     segment(1, 1).isStatic = true;
-    director->selection().selectedSegment = 1;
-    director->figures().nudge(1.0, 0.0, true);
-    director->figures().snap(0.0, 1.0);
+    hub->selection().selectedSegment = 1;
+    hub->figures().nudge(1.0, 0.0, true);
+    hub->figures().snap(0.0, 1.0);
     EXPECT_EQ(segment(1, 1).dx, 10.0);
     EXPECT_EQ(segment(1, 1).dy, 0.0);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
 TEST_F(FigureCommandsTest, SnapPointsTheSegmentKeepingItsLengthAsOneUndoStep) {
-    director->selection().selectedSegment = 1;
-    director->selection().selectedFrames = {0, 5};
-    director->figures().snap(0.0, -1.0);
+    hub->selection().selectedSegment = 1;
+    hub->selection().selectedFrames = {0, 5};
+    hub->figures().snap(0.0, -1.0);
     for (const int k : {0, 5}) {
         EXPECT_NEAR(segment(1, 1, k).dx, 0.0, 1e-9) << k;
         EXPECT_NEAR(segment(1, 1, k).dy, -10.0, 1e-9) << k;
@@ -156,18 +156,18 @@ TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
         SetUp();
         key().figures.push_back(makeFigure(4, {{1, -1}}));
         key().figures.push_back(makeFigure(6, {{1, -1}}));
-        director->selection().selectedFigureIds = c.selected;
-        (director->figures().*c.slot)(false);
+        hub->selection().selectedFigureIds = c.selected;
+        (hub->figures().*c.slot)(false);
         EXPECT_EQ(figureOrder(), c.order) << c.name;
         EXPECT_EQ(undo->undoEntries().size(), c.steps) << "a step only when a figure moved: " << c.name;
     }
 }
 
 TEST_F(FigureCommandsTest, StackingASegmentAlreadyInFrontRecordsNothing) {
-    director->selection().selectedSegment = 2;
-    director->figures().bringFront();
+    hub->selection().selectedSegment = 2;
+    hub->figures().bringFront();
     EXPECT_TRUE(undo->undoEntries().empty());
-    director->figures().sendBack();
+    hub->figures().sendBack();
     ASSERT_EQ(figure(1).segments.front().id, 2);
     undo->undoIt();
     EXPECT_EQ(figure(1).segments.front().id, 1);
@@ -176,8 +176,8 @@ TEST_F(FigureCommandsTest, StackingASegmentAlreadyInFrontRecordsNothing) {
 TEST_F(FigureCommandsTest, CenterMovesFreeFiguresToTheOrigin) {
     figure(1).location = QPointF(30.0, 40.0);
     figure(3).attachedFigure = 1;
-    director->selection().selectedFigureIds = {1, 3};
-    director->figures().centerFigure();
+    hub->selection().selectedFigureIds = {1, 3};
+    hub->figures().centerFigure();
     EXPECT_EQ(figure(1).location, QPointF(0.0, 0.0));
     EXPECT_EQ(figure(3).location, QPointF(0.0, 0.0)) << "the attached figure follows its parent";
     undo->undoIt();
@@ -186,44 +186,44 @@ TEST_F(FigureCommandsTest, CenterMovesFreeFiguresToTheOrigin) {
 
 TEST_F(FigureCommandsTest, TogglesFollowTheFirstTarget) {
     segment(3, 1).isStatic = true;
-    director->selection().selectedSegmentPairs = {{1, 1}, {3, 1}};
-    director->selection().selectedFrames = {0, 5};
-    director->figures().toggleStatic();
+    hub->selection().selectedSegmentPairs = {{1, 1}, {3, 1}};
+    hub->selection().selectedFrames = {0, 5};
+    hub->figures().toggleStatic();
     EXPECT_TRUE(segment(1, 1).isStatic);
     EXPECT_TRUE(segment(3, 1, 5).isStatic) << "a mixed selection becomes uniform";
-    director->figures().toggleAnchor();
+    hub->figures().toggleAnchor();
     EXPECT_TRUE(segment(3, 1).anchor);
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 
-    director->selection().selectedSegmentPairs.clear();
-    director->styles().toggleFillCommand();
+    hub->selection().selectedSegmentPairs.clear();
+    hub->styles().toggleFillCommand();
     EXPECT_TRUE(figure(1).filled);
     EXPECT_TRUE(figure(1, 5).filled);
-    director->styles().toggleFillCommand();
+    hub->styles().toggleFillCommand();
     EXPECT_FALSE(figure(1).filled);
 }
 
 TEST_F(FigureCommandsTest, CapStylesReachEverySegmentOfTheSelectedFigures) {
-    director->styles().setAllCapsSquare();
+    hub->styles().setAllCapsSquare();
     EXPECT_EQ(segment(1, 1).capStyle, 2);
     EXPECT_EQ(segment(1, 2).capStyle, 2);
     EXPECT_EQ(segment(3, 1).capStyle, 0) << "unselected figures keep theirs";
-    director->selection().selectedSegment = 2;
-    director->styles().setAllCapsBlock();
+    hub->selection().selectedSegment = 2;
+    hub->styles().setAllCapsBlock();
     EXPECT_EQ(segment(1, 1).capStyle, 2);
     EXPECT_EQ(segment(1, 2).capStyle, 1);
 }
 
 TEST_F(FigureCommandsTest, SegmentTypeCurveAndSplit) {
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     segment(1, 1).curve = 30.0;
-    director->figures().changeSegmentType();
-    director->figures().changeCurveType();
+    hub->figures().changeSegmentType();
+    hub->figures().changeCurveType();
     EXPECT_EQ(segment(1, 1).type, int(Segment::Ellipse));
     EXPECT_TRUE(segment(1, 1).bendy);
     EXPECT_EQ(segment(1, 1).curve, 0.0);
 
-    director->figures().splitSegment();
+    hub->figures().splitSegment();
     const Segment& first = figure(1).segments.back();
     EXPECT_EQ(first.id, 3);
     EXPECT_EQ(first.parent, -1);
@@ -236,35 +236,35 @@ TEST_F(FigureCommandsTest, SegmentTypeCurveAndSplit) {
 }
 
 TEST_F(FigureCommandsTest, PhysicsMarkersToggleAtThePlayheadWithUndo) {
-    director->playback().playhead = 5;
-    director->physics().setPhysicsStartMarker();
-    director->physics().setPhysicsEndMarker();
-    EXPECT_EQ(director->propKeyframes.physicsStartMarkers, std::set<int>{5});
-    EXPECT_EQ(director->propKeyframes.physicsEndMarkers, std::set<int>{5});
-    director->physics().setPhysicsStartMarker();
-    EXPECT_TRUE(director->propKeyframes.physicsStartMarkers.empty());
+    hub->playback().playhead = 5;
+    hub->physics().setPhysicsStartMarker();
+    hub->physics().setPhysicsEndMarker();
+    EXPECT_EQ(hub->propKeyframes.physicsStartMarkers, std::set<int>{5});
+    EXPECT_EQ(hub->propKeyframes.physicsEndMarkers, std::set<int>{5});
+    hub->physics().setPhysicsStartMarker();
+    EXPECT_TRUE(hub->propKeyframes.physicsStartMarkers.empty());
     undo->undoIt();
-    EXPECT_EQ(director->propKeyframes.physicsStartMarkers, std::set<int>{5});
+    EXPECT_EQ(hub->propKeyframes.physicsStartMarkers, std::set<int>{5});
 }
 
 TEST_F(FigureCommandsTest, ImageStepsCycleThroughNone) {
     ImageGroup group;
     group.groupId = 7;
     group.imageIds = {11, 12};
-    director->imageGroups = {group};
+    hub->imageGroups = {group};
     segment(3, 1).imageGroupId = 7;
-    director->selection().selectedFigureIds = {3};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {3};
+    hub->selection().selectedSegment = 1;
     std::vector<int> seen;
     for (int step = 0; step < 3; ++step) {
-        director->imageCommands().nextImage();
+        hub->imageCommands().nextImage();
         seen.push_back(segment(3, 1).imageIndex);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, -1, 0}));
-    director->imageCommands().previousImage();
+    hub->imageCommands().previousImage();
     EXPECT_EQ(segment(3, 1).imageIndex, -1);
 
-    director->imageCommands().clearSegmentImages();
+    hub->imageCommands().clearSegmentImages();
     EXPECT_EQ(segment(3, 1).imageGroupId, -1);
     undo->undoIt();
     EXPECT_EQ(segment(3, 1).imageGroupId, 7);

@@ -22,7 +22,7 @@ class FigureStructureTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5}) {
             Figure limb = makeFigure(1, {{1, -1}, {2, 1}});
@@ -35,23 +35,23 @@ protected:
             hanging.attachedSegment = 1;
             layer.frames[key] = makeFrame({limb, hanging});
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
-        director->selection().selectionFocus = 2;
-        director->tools().activeTool = ToolId::Move;
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
+        hub->selection().selectionFocus = 2;
+        hub->tools().activeTool = ToolId::Move;
         undo->clear();
         messages.clear();
-        QObject::disconnect(director, nullptr, &receiver, nullptr);
-        QObject::connect(director, &Director::transientStatusMessage, &receiver,
+        QObject::disconnect(hub, nullptr, &receiver, nullptr);
+        QObject::connect(hub, &Director::transientStatusMessage, &receiver,
                          [this](const QString& text, int) { messages.append(text); });
     }
 
-    Frame& key(int k = 0) { return director->layers.front().frames.at(k); }
+    Frame& key(int k = 0) { return hub->layers.front().frames.at(k); }
     Figure& figure(int id, int k = 0) { return *key(k).findFigure(id); }
     Segment& segment(int segmentId, int k = 0, int figureId = 1) {
         Figure& owner = figure(figureId, k);
@@ -63,7 +63,7 @@ protected:
             ids.push_back(each.id);
         return ids;
     }
-    FigureEditService& edits() { return director->figures(); }
+    FigureEditService& edits() { return hub->figures(); }
 
     QObject receiver;
     QStringList messages;
@@ -103,9 +103,9 @@ TEST_F(FigureStructureTest, FlipOfSeveralFiguresMirrorsAboutTheirCommonBox) {
     right.segments[0].dx = 20.0;
     right.segments[0].length = 20.0;
     key().figures = {left, right};
-    director->selection().selectedFigureIds = {5, 6};
+    hub->selection().selectedFigureIds = {5, 6};
     for (const int id : {5, 6})
-        director->buildFigure(key(), 0, id);
+        hub->buildFigure(key(), 0, id);
     const double pad = -shapes.figureBoundingRect(figure(5), false).rectangle.left();
     edits().flipH();
     // Boxes [0, 10] and [20, 40] become [30, 40] and [0, 20].
@@ -120,7 +120,7 @@ TEST_F(FigureStructureTest, FlipOfSeveralFiguresMirrorsAboutTheirCommonBox) {
 }
 
 TEST_F(FigureStructureTest, SegmentFlipsMirrorTheSegmentAlone) {
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     segment(1).curve = 15.0;
     edits().flipSegV();
     EXPECT_DOUBLE_EQ(segment(1).dy, 0.0);
@@ -133,17 +133,17 @@ TEST_F(FigureStructureTest, SegmentFlipsMirrorTheSegmentAlone) {
     EXPECT_DOUBLE_EQ(segment(2).dx, 10.0) << "the child keeps its direction";
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 
-    director->playback().onTweenFrame = true;
+    hub->playback().onTweenFrame = true;
     edits().flipSegH();
     EXPECT_DOUBLE_EQ(segment(1).dx, -30.0) << "not on an in-between";
-    director->playback().onTweenFrame = false;
+    hub->playback().onTweenFrame = false;
 }
 
 TEST_F(FigureStructureTest, ImageFlipBoxesSetTheSelectedSegmentsInTheSelectedKeys) {
-    director->selection().selectedFrames = {0, 5};
+    hub->selection().selectedFrames = {0, 5};
     edits().setFlippedHImage(true);
     EXPECT_TRUE(undo->undoEntries().empty()) << "a figure without a segment: nothing";
-    director->selection().selectedSegmentPairs = {{1, 2}, {3, 1}};
+    hub->selection().selectedSegmentPairs = {{1, 2}, {3, 1}};
     edits().setFlippedHImage(true);
     edits().setFlippedVImage(true);
     for (const int k : {0, 5}) {
@@ -182,12 +182,12 @@ TEST_F(FigureStructureTest, StackingMovesTheSelectedFiguresAsOneBlock) {
         key().figures.clear();
         for (const int id : c.figures)
             key().figures.push_back(makeFigure(id, {{1, -1}}));
-        director->selection().selectedFigureIds = c.selected;
-        director->modified = false;
+        hub->selection().selectedFigureIds = c.selected;
+        hub->modified = false;
         (edits().*c.slot)(false);
         EXPECT_EQ(order(), c.order) << c.name;
         EXPECT_EQ(undo->undoEntries().size(), c.steps) << c.name;
-        EXPECT_EQ(director->modified, c.steps > 0) << c.name;
+        EXPECT_EQ(hub->modified, c.steps > 0) << c.name;
     }
 }
 
@@ -203,9 +203,9 @@ TEST_F(FigureStructureTest, ASelectedDrawingStrokeMovesByItsIdInEveryKey) {
     };
     segment(1, 0).drawingStrokes = strokes({"a", "b", "c"});
     segment(1, 5).drawingStrokes = strokes({"b", "a", "c"});
-    director->selection().selectedFrames = {0, 5};
-    director->canvasInput().activeDrawingStrokeSegment = 1;
-    director->canvasInput().activeDrawingStrokeIndex = 0;
+    hub->selection().selectedFrames = {0, 5};
+    hub->canvasInput().activeDrawingStrokeSegment = 1;
+    hub->canvasInput().activeDrawingStrokeIndex = 0;
     ASSERT_TRUE(edits().hasDrawingStrokeTarget());
     edits().bringFront();
     for (const int k : {0, 5}) {
@@ -214,14 +214,14 @@ TEST_F(FigureStructureTest, ASelectedDrawingStrokeMovesByItsIdInEveryKey) {
             ids.append(stroke.strokeId);
         EXPECT_EQ(ids.back(), QStringLiteral("a")) << "key " << k;
     }
-    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 2);
+    EXPECT_EQ(hub->canvasInput().activeDrawingStrokeIndex, 2);
     EXPECT_EQ(order(), (std::vector<int>{1, 3})) << "the figures stay";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
 
     // A lone stroke cannot move, and the segment does not move instead.
     segment(1, 0).drawingStrokes = strokes({"a"});
-    director->selection().selectedFrames = {0};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFrames = {0};
+    hub->selection().selectedSegment = 1;
     edits().bringFront();
     EXPECT_EQ(figure(1).segments.front().id, 1);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
@@ -231,8 +231,8 @@ TEST_F(FigureStructureTest, SplitAndRubberLimbGiveNewSegmentsOneIdInEveryKey) {
     segment(1, 5).length = 100.0;
     segment(1, 0).length = 100.0;
     figure(1, 5).segments.push_back(makeFigure(1, {{9, 2}}).segments.front());
-    director->selection().selectedFrames = {0, 5};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFrames = {0, 5};
+    hub->selection().selectedSegment = 1;
     edits().splitSegment();
     for (const int k : {0, 5}) {
         ASSERT_GE(figure(1, k).segmentIndex(10), 0) << "key " << k;
@@ -250,8 +250,8 @@ TEST_F(FigureStructureTest, SplitAndRubberLimbGiveNewSegmentsOneIdInEveryKey) {
         segment(2, k).updateVector();
     }
     figure(1, 5).segments.push_back(makeFigure(1, {{6, 1}}).segments.front());
-    director->selection().selectedFrames = {0, 5};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedFrames = {0, 5};
+    hub->selection().selectedSegment = 2;
     edits().setRubberLimbCountRunner([](QWidget*) { return 3.0; });
     edits().makeRubberLimb();
     edits().setRubberLimbCountRunner({});
@@ -271,7 +271,7 @@ TEST_F(FigureStructureTest, SplitAndRubberLimbGiveNewSegmentsOneIdInEveryKey) {
 
     // A cancelled count changes nothing.
     edits().setRubberLimbCountRunner([](QWidget*) { return std::optional<double>(); });
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     edits().makeRubberLimb();
     edits().setRubberLimbCountRunner({});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(FigureStructureTest, SplitAndRubberLimbGiveNewSegmentsOneIdInEveryKey) {
 TEST_F(FigureStructureTest, DuplicateBranchNumbersTheCopiesAfterTheLargestId) {
     Figure tree = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {7, 1}});
     key().figures = {tree};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedSegment = 2;
     edits().duplicateBranch();
     const Figure& copied = figure(1);
     ASSERT_EQ(copied.segments.size(), 8u);
@@ -292,17 +292,17 @@ TEST_F(FigureStructureTest, DuplicateBranchNumbersTheCopiesAfterTheLargestId) {
 TEST_F(FigureStructureTest, ChangeRootNeedsTheRightToolAFreeFigureAndConsent) {
     Figure chain = makeFigure(1, {{1, -1}, {2, 1}});
     key().figures = {chain};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedSegment = 2;
     int asked = 0;
     edits().setConfirmRunner([&asked](QWidget*, QString title, QString) {
         ++asked;
         EXPECT_EQ(title, QStringLiteral("Change Root"));
         return true;
     });
-    director->tools().activeTool = ToolId::Line;
+    hub->tools().activeTool = ToolId::Line;
     edits().changeFigureRoot();
     EXPECT_EQ(asked, 0) << "the wrong tool shows no box";
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
     figure(1).attachedFigure = 4;
     EXPECT_FALSE(edits().canChangeFigureRoot()) << "an attached figure";
     edits().changeFigureRoot();
@@ -311,7 +311,7 @@ TEST_F(FigureStructureTest, ChangeRootNeedsTheRightToolAFreeFigureAndConsent) {
 
     edits().changeFigureRoot();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(figure(1).segments, chain.segments);
@@ -319,7 +319,7 @@ TEST_F(FigureStructureTest, ChangeRootNeedsTheRightToolAFreeFigureAndConsent) {
 
     // A lone segment can always be re-rooted, never made a temporary root.
     key().figures = {makeFigure(1, {{1, -1}})};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     EXPECT_TRUE(edits().canChangeFigureRoot());
     EXPECT_FALSE(edits().canRootAtSelectedSegment());
 }
@@ -350,10 +350,10 @@ TEST_F(FigureStructureTest, LinkingMovesASegmentIntoItsNewGroup) {
     Figure tree = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
     key().figures = {tree};
     key(5).figures = {tree};
-    director->selection().selectedFrames = {0, 5};
-    director->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
+    hub->selection().selectedFrames = {0, 5};
+    hub->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
     edits().linkSelectedSegments();
-    director->selection().selectedSegmentPairs = {{1, 3}, {1, 2}};
+    hub->selection().selectedSegmentPairs = {{1, 3}, {1, 2}};
     edits().linkSelectedSegments();
     for (const int k : {0, 5})
         EXPECT_EQ(*figure(1, k).coMoveGroups, (std::vector<std::vector<int>>{{2, 3}})) << k;
@@ -362,9 +362,9 @@ TEST_F(FigureStructureTest, LinkingMovesASegmentIntoItsNewGroup) {
     EXPECT_EQ(messages.size(), 3);
 
     // Esc with a linked active segment removes its whole group.
-    director->selection().selectedSegmentPairs.clear();
-    director->selection().selectedSegment = 3;
-    director->selection().selectedFrames = {0};
+    hub->selection().selectedSegmentPairs.clear();
+    hub->selection().selectedSegment = 3;
+    hub->selection().selectedFrames = {0};
     EXPECT_TRUE(edits().unlinkActiveSegment());
     EXPECT_TRUE(figure(1).coMoveGroups->empty());
     EXPECT_EQ(figure(1, 5).coMoveGroups->size(), 1u);

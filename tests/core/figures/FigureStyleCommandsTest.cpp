@@ -26,7 +26,7 @@ class FigureStyleCommandsTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         for (const int key : {0, 4}) {
             Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 1}});
             figure.location = QPointF(100, 100);
@@ -37,21 +37,21 @@ protected:
                 GradientData::fromColors(QColor(0, 0, 0, 200), QColor(255, 255, 255, 100), 0));
             layer.frames[key] = makeFrame({figure, makeFigure(2, {{1, -1}})});
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->selection().selectedFrames = {0, 4};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->selection().selectedFrames = {0, 4};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
         undo->clear();
         messages.clear();
-        QObject::disconnect(director, nullptr, &receiver, nullptr);
-        QObject::connect(director, &Director::transientStatusMessage, &receiver,
+        QObject::disconnect(hub, nullptr, &receiver, nullptr);
+        QObject::connect(hub, &Director::transientStatusMessage, &receiver,
                          [this](const QString& text, int) { messages.append(text); });
     }
 
     Figure& figureAt(int key, int id = 1) {
-        return *director->layers.front().frames.at(key).findFigure(id);
+        return *hub->layers.front().frames.at(key).findFigure(id);
     }
     Segment& segmentAt(int key, int segmentId, int figureId = 1) {
         Figure& figure = figureAt(key, figureId);
@@ -91,8 +91,8 @@ TEST_F(FigureStyleCommandsTest, ScaleCommandsChangeFigureScaleOrSegmentThickness
             figureAt(key).scale = c.segment ? 1.0 : c.start;
             segmentAt(key, 3).thickness = c.segment ? c.start : 1.0;
         }
-        director->selection().selectedSegment = c.segment ? 3 : -1;
-        (director->figures().*c.command)(false);
+        hub->selection().selectedSegment = c.segment ? 3 : -1;
+        (hub->figures().*c.command)(false);
         for (const int key : {0, 4}) {
             const double value = c.segment ? segmentAt(key, 3).thickness : figureAt(key).scale;
             EXPECT_NEAR(value, c.expected, 1e-9) << c.name << " key " << key;
@@ -109,7 +109,7 @@ TEST_F(FigureStyleCommandsTest, ScaleCommandsChangeFigureScaleOrSegmentThickness
 
 TEST_F(FigureStyleCommandsTest, RepeatedScaleDownNeverReachesZeroAndOneUndoRestoresBothKeys) {
     for (int i = 0; i < 30; ++i)
-        director->figures().scaleDown();
+        hub->figures().scaleDown();
     EXPECT_NEAR(figureAt(0).scale, FigureEditService::minimumFigureScale, 1e-9);
     EXPECT_GT(figureAt(4).scale, 0.0);
     // The figure is still drawable: its segments keep their places apart.
@@ -117,7 +117,7 @@ TEST_F(FigureStyleCommandsTest, RepeatedScaleDownNeverReachesZeroAndOneUndoResto
     const Figure& small = figureAt(0);
     EXPECT_NE(shapes.segmentPosition(small, small.segments[0]), small.location);
 
-    director->figures().scaleUp();
+    hub->figures().scaleUp();
     const std::size_t steps = undo->undoEntries().size();
     undo->undoIt();
     EXPECT_EQ(undo->undoEntries().size(), steps - 1);
@@ -126,21 +126,21 @@ TEST_F(FigureStyleCommandsTest, RepeatedScaleDownNeverReachesZeroAndOneUndoResto
 }
 
 TEST_F(FigureStyleCommandsTest, OpacityCommandsStepByTenWithinTheByte) {
-    director->styles().raiseAlpha();
+    hub->styles().raiseAlpha();
     EXPECT_EQ(figureAt(0).effectiveColor().alpha(), 255);
     EXPECT_EQ(figureAt(0).effectiveColor().red(), 10) << "only the alpha changes";
-    director->styles().raiseAlpha();
+    hub->styles().raiseAlpha();
     EXPECT_EQ(figureAt(0).effectiveColor().alpha(), 255) << "the step stops at the bound";
     for (int i = 0; i < 30; ++i)
-        director->styles().lowerAlpha();
+        hub->styles().lowerAlpha();
     EXPECT_EQ(figureAt(4).effectiveColor().alpha(), 0);
 
     // The fill reads its first stop's alpha and gives it to every stop.
-    director->styles().lowerFillAlpha();
+    hub->styles().lowerFillAlpha();
     for (const GradientStop& stop : figureAt(0).effectiveFillGradient().stops)
         EXPECT_EQ(stop.color.alpha(), 190);
     for (int i = 0; i < 10; ++i)
-        director->styles().raiseFillAlpha();
+        hub->styles().raiseFillAlpha();
     for (const GradientStop& stop : figureAt(4).effectiveFillGradient().stops)
         EXPECT_EQ(stop.color.alpha(), 255);
     EXPECT_EQ(figureAt(4).effectiveFillGradient().stops.size(), 2u);
@@ -152,7 +152,7 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     bent.bendy = true;
     bent.curve = 40.0;
     const Figure before = figureAt(0);
-    director->figures().flipH();
+    hub->figures().flipH();
     const Figure& after = figureAt(0);
     const auto mirrored = [&](const QPointF& p) {
         return QPointF(2 * before.location.x() - p.x(), p.y());
@@ -168,15 +168,15 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     EXPECT_NEAR(figureAt(4).segments[1].dx, -10.0, 1e-9) << "every selected key";
     EXPECT_DOUBLE_EQ(figureAt(0, 2).segments[0].dx, 10.0) << "figure 2 is not selected";
 
-    director->figures().flipV();
+    hub->figures().flipV();
     EXPECT_NEAR(figureAt(0).segments[1].dy, -5.0, 1e-9);
     EXPECT_NEAR(figureAt(0).segments[1].dx, -10.0, 1e-9);
 
     // The segment flips mirror only the selected segment.
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedSegment = 2;
     const bool acrossBefore = segmentAt(0, 2).flippedH;
-    director->figures().flipSegH();
-    director->figures().flipSegV();
+    hub->figures().flipSegH();
+    hub->figures().flipSegV();
     EXPECT_NE(segmentAt(0, 2).flippedH, acrossBefore);
     EXPECT_TRUE(segmentAt(0, 2).flippedV);
     EXPECT_FALSE(segmentAt(0, 3).flippedV);
@@ -185,7 +185,7 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
 }
 
 TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDescendants) {
-    director->selection().selectedFrames = {0};
+    hub->selection().selectedFrames = {0};
     struct Case {
         const char* name;
         void (FigureEditService::*command)(bool);
@@ -199,8 +199,8 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
     };
     for (const Case& c : cases) {
         SetUp();
-        director->selection().selectedSegment = 2;
-        (director->figures().*c.command)(false);
+        hub->selection().selectedSegment = 2;
+        (hub->figures().*c.command)(false);
         const Figure& figure = figureAt(0);
         ASSERT_EQ(figure.segments.size(), 4 + c.added.size()) << c.name;
         for (std::size_t i = 0; i < c.added.size(); ++i) {
@@ -209,7 +209,7 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
             EXPECT_EQ(copy.parent, c.added[i].second) << c.name;
             EXPECT_NEAR(copy.dx, c.addedDx, 1e-9) << c.name;
         }
-        EXPECT_EQ(director->selection().selectedSegment, 5) << c.name << ": the copy is selected";
+        EXPECT_EQ(hub->selection().selectedSegment, 5) << c.name << ": the copy is selected";
         EXPECT_EQ(figureAt(4).segments.size(), 4u) << c.name << ": the current key only";
         undo->undoIt();
         EXPECT_EQ(figureAt(0).segments.size(), 4u) << c.name;
@@ -218,8 +218,8 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
 
     // Mirroring keeps the rest of the figure where it is.
     SetUp();
-    director->selection().selectedSegment = 2;
-    director->figures().mirrorBranch();
+    hub->selection().selectedSegment = 2;
+    hub->figures().mirrorBranch();
     EXPECT_NEAR(segmentAt(0, 2).dx, -10.0, 1e-9);
     EXPECT_NEAR(segmentAt(0, 3).dx, -10.0, 1e-9);
     EXPECT_NEAR(segmentAt(0, 1).dx, 10.0, 1e-9);
@@ -227,10 +227,10 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
 }
 
 TEST_F(FigureStyleCommandsTest, MirrorBranchOnAnInBetweenChangesNothing) {
-    director->selection().selectedSegment = 2;
-    director->playback().onTweenFrame = true;
-    director->figures().mirrorBranch();
-    director->playback().onTweenFrame = false;
+    hub->selection().selectedSegment = 2;
+    hub->playback().onTweenFrame = true;
+    hub->figures().mirrorBranch();
+    hub->playback().onTweenFrame = false;
     EXPECT_NEAR(segmentAt(0, 2).dx, 10.0, 1e-9);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
@@ -238,23 +238,23 @@ TEST_F(FigureStyleCommandsTest, MirrorBranchOnAnInBetweenChangesNothing) {
 TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
     const QString refusal = QStringLiteral(
         "Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link Segments.");
-    director->selection().selectedSegment = 2;
-    director->figures().linkSelectedSegments();
-    director->selection().selectedSegmentPairs = {{1, 3}, {2, 1}};
-    director->figures().linkSelectedSegments();
+    hub->selection().selectedSegment = 2;
+    hub->figures().linkSelectedSegments();
+    hub->selection().selectedSegmentPairs = {{1, 3}, {2, 1}};
+    hub->figures().linkSelectedSegments();
     EXPECT_EQ(messages, QStringList({refusal, refusal}));
     EXPECT_TRUE(figureAt(0).coMoveGroups->empty());
 
     messages.clear();
-    director->figures().unlinkSelectedSegments();
-    director->selection().selectedSegmentPairs = {{1, 3}, {1, 4}};
-    director->figures().linkSelectedSegments();
+    hub->figures().unlinkSelectedSegments();
+    hub->selection().selectedSegmentPairs = {{1, 3}, {1, 4}};
+    hub->figures().linkSelectedSegments();
     EXPECT_EQ(*figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{3, 4}}))
         << "the multi-selection is linked";
     EXPECT_EQ(figureAt(4).coMoveGroups, figureAt(0).coMoveGroups) << "in every selected key";
-    director->selection().selectedSegmentPairs = {{1, 3}};
-    director->selection().selectedSegment = -1;
-    director->figures().unlinkSelectedSegments();
+    hub->selection().selectedSegmentPairs = {{1, 3}};
+    hub->selection().selectedSegment = -1;
+    hub->figures().unlinkSelectedSegments();
     EXPECT_TRUE(figureAt(0).coMoveGroups->empty());
     EXPECT_EQ(messages,
               QStringList({QStringLiteral("No linked segments in the current selection."),
@@ -266,31 +266,31 @@ TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
 }
 
 TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIsLocked) {
-    director->selection().selectedSegment = 2;
-    director->selection().selectAll();
-    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{1, 2}));
-    EXPECT_EQ(director->selection().selectedSegment, -1);
+    hub->selection().selectedSegment = 2;
+    hub->selection().selectAll();
+    EXPECT_EQ(hub->selection().selectedFigureIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
 
-    director->clips().characterWorkspaceActive = true;
+    hub->clips().characterWorkspaceActive = true;
     CharacterPart lockedPart;
     lockedPart.locked = true;
     Character character;
     character.id = 1;
     character.parts = {lockedPart};
-    director->characters = {character};
-    director->activeCharacterId = 1;
-    director->activeCharacterPart = 0;
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectAll();
-    director->clips().characterWorkspaceActive = false;
-    director->activeCharacterPart = -1;
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
+    hub->characters = {character};
+    hub->activeCharacterId = 1;
+    hub->activeCharacterPart = 0;
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectAll();
+    hub->clips().characterWorkspaceActive = false;
+    hub->activeCharacterPart = -1;
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{2});
     EXPECT_EQ(messages, QStringList{QStringLiteral("This clip is locked.")});
 }
 
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {
-    director->motion().createMouth();
-    director->motion().createEyes();
+    hub->motion().createMouth();
+    hub->motion().createEyes();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("Select the segment that should carry the mouth."));
     EXPECT_EQ(messages[1], QStringLiteral("Select the segment that should carry the eyes."));
@@ -312,23 +312,22 @@ TEST_F(FigureStyleCommandsTest, EyeClipReplacesAnOldClipAndItsOrphanedNestedClip
             clip.clipLayers.emplace_back().frames[0] = makeFrame({figure});
             return clip;
         };
-        director->groups = {clipShowing(50, 51), clipShowing(51, -1)};
+        hub->groups = {clipShowing(50, 51), clipShowing(51, -1)};
         if (nestedKept)
-            director->groups.push_back(clipShowing(52, 51));
+            hub->groups.push_back(clipShowing(52, 51));
         for (const int key : {0, 4}) {
             segmentAt(key, 2).segGroupId = 50;
             segmentAt(key, 2).drawingStrokes.resize(1);
         }
-        const std::vector<Group> before = director->groups;
+        const std::vector<Group> before = hub->groups;
 
-        ASSERT_TRUE(
-            director->motion().applyEyeClip(1, 2, EyeStyleFlatten, 0, EyeOptions::defaults()));
+        ASSERT_TRUE(hub->motion().applyEyeClip(1, 2, EyeStyleFlatten, 0, EyeOptions::defaults()));
         std::vector<int> ids;
-        for (const Group& clip : director->groups)
+        for (const Group& clip : hub->groups)
             ids.push_back(clip.id);
-        const int eyes = director->groups.back().id;
+        const int eyes = hub->groups.back().id;
         EXPECT_EQ(ids, (nestedKept ? std::vector<int>{51, 52, eyes} : std::vector<int>{eyes}));
-        EXPECT_EQ(director->groups.back().name, QStringLiteral("Eyes"));
+        EXPECT_EQ(hub->groups.back().name, QStringLiteral("Eyes"));
         for (const int key : {0, 4}) {
             EXPECT_EQ(segmentAt(key, 2).segGroupId, eyes);
             EXPECT_EQ(segmentAt(key, 2).segGroupFrame, 0);
@@ -337,11 +336,11 @@ TEST_F(FigureStyleCommandsTest, EyeClipReplacesAnOldClipAndItsOrphanedNestedClip
         }
         EXPECT_EQ(undo->undoEntries().size(), 1u);
         undo->undoIt();
-        EXPECT_EQ(director->groups.size(), before.size());
+        EXPECT_EQ(hub->groups.size(), before.size());
         EXPECT_EQ(segmentAt(4, 2).segGroupId, 50);
         EXPECT_EQ(segmentAt(0, 2).drawingStrokes.size(), 1u);
     }
-    EXPECT_FALSE(director->motion().applyEyeClip(1, 9, EyeStyleLids, 1, EyeOptions::defaults()))
+    EXPECT_FALSE(hub->motion().applyEyeClip(1, 9, EyeStyleLids, 1, EyeOptions::defaults()))
         << "a segment the figure lacks";
 }
 
@@ -349,29 +348,29 @@ class SoundSplitTest : public FigureStyleCommandsTest {
 protected:
     void SetUp() override {
         FigureStyleCommandsTest::SetUp();
-        director->fps = 24;
+        hub->fps = 24;
         SoundKey key;
         key.soundFile = QStringLiteral("voice.wav");
         key.fadeIn = 100;
         key.fadeOut = 200;
-        clipId = director->soundClips.addClip(10, key);
+        clipId = hub->soundClips.addClip(10, key);
         // 4000 ms at 24 frames per second.
-        director->sound().cacheSoundTrack(key.soundFile, silentFrames(96, 24));
+        hub->sound().cacheSoundTrack(key.soundFile, silentFrames(96, 24));
     }
     void TearDown() override {
-        director->soundClips.clear();
-        director->sound().reloadSoundTracks();
+        hub->soundClips.clear();
+        hub->sound().reloadSoundTracks();
         FigureStyleCommandsTest::TearDown();
     }
     int clipId = 0;
 };
 
 TEST_F(SoundSplitTest, SplitAtThePlayheadKeepsTheTrimmedWindowInTwoClips) {
-    director->playback().playhead = 34;
-    director->sound().splitSoundAtPlayhead();
-    ASSERT_EQ(director->soundClips.clips.size(), 2u);
-    const SoundClip& first = director->soundClips.clips[0];
-    const SoundClip& second = director->soundClips.clips[1];
+    hub->playback().playhead = 34;
+    hub->sound().splitSoundAtPlayhead();
+    ASSERT_EQ(hub->soundClips.clips.size(), 2u);
+    const SoundClip& first = hub->soundClips.clips[0];
+    const SoundClip& second = hub->soundClips.clips[1];
     EXPECT_EQ(first.startFrame, 10);
     EXPECT_EQ(first.trimStart, 0);
     EXPECT_EQ(first.trimEnd, 1000);
@@ -382,25 +381,25 @@ TEST_F(SoundSplitTest, SplitAtThePlayheadKeepsTheTrimmedWindowInTwoClips) {
     EXPECT_EQ(second.trimEnd, 0) << "to the end, as before";
     EXPECT_EQ(second.fadeIn, 0);
     EXPECT_EQ(second.fadeOut, 200);
-    EXPECT_EQ(director->sound().soundClipsAtFrame(33), std::vector<int>{clipId});
-    EXPECT_EQ(director->sound().soundClipsAtFrame(34), std::vector<int>{second.id});
-    EXPECT_EQ(director->selection().timelineSelection.soundClipId, second.id);
+    EXPECT_EQ(hub->sound().soundClipsAtFrame(33), std::vector<int>{clipId});
+    EXPECT_EQ(hub->sound().soundClipsAtFrame(34), std::vector<int>{second.id});
+    EXPECT_EQ(hub->selection().timelineSelection.soundClipId, second.id);
 
     undo->undoIt();
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    EXPECT_EQ(director->soundClips.clips[0].trimEnd, 0);
+    ASSERT_EQ(hub->soundClips.clips.size(), 1u);
+    EXPECT_EQ(hub->soundClips.clips[0].trimEnd, 0);
 }
 
 TEST_F(SoundSplitTest, NothingSplitsOutsideAClipOrOnItsFirstFrame) {
     for (const int playhead : {5, 10, 106}) {
-        director->playback().playhead = playhead;
-        director->sound().splitSoundAtPlayhead();
+        hub->playback().playhead = playhead;
+        hub->sound().splitSoundAtPlayhead();
     }
-    director->playback().playing = true;
-    director->playback().playhead = 30;
-    director->sound().splitSoundAtPlayhead();
-    director->playback().playing = false;
-    EXPECT_EQ(director->soundClips.clips.size(), 1u);
+    hub->playback().playing = true;
+    hub->playback().playhead = 30;
+    hub->sound().splitSoundAtPlayhead();
+    hub->playback().playing = false;
+    EXPECT_EQ(hub->soundClips.clips.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_EQ(
         messages,
@@ -413,9 +412,9 @@ TEST_F(SoundSplitTest, NothingSplitsOutsideAClipOrOnItsFirstFrame) {
 TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
     SoundKey second;
     second.soundFile = QStringLiteral("rain.wav");
-    const int rain = director->soundClips.addClip(20, second);
-    director->sound().cacheSoundTrack(second.soundFile, silentFrames(48, 24));
-    director->playback().playhead = 30;
+    const int rain = hub->soundClips.addClip(20, second);
+    hub->sound().cacheSoundTrack(second.soundFile, silentFrames(48, 24));
+    hub->playback().playhead = 30;
     std::vector<int> offered;
     std::optional<int> answer;
     setClipToSplitChooser([&](const std::vector<int>& ids) {
@@ -423,40 +422,40 @@ TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
         return answer;
     });
 
-    director->sound().splitSoundAtPlayhead();
+    hub->sound().splitSoundAtPlayhead();
     EXPECT_EQ(offered, (std::vector<int>{clipId, rain}));
-    EXPECT_EQ(director->soundClips.clips.size(), 2u) << "cancelled";
+    EXPECT_EQ(hub->soundClips.clips.size(), 2u) << "cancelled";
 
     answer = rain;
-    director->sound().splitSoundAtPlayhead();
+    hub->sound().splitSoundAtPlayhead();
     setClipToSplitChooser(nullptr);
-    ASSERT_EQ(director->soundClips.clips.size(), 3u);
-    EXPECT_EQ(director->soundClips.findById(rain)->trimEnd, 417) << "rain split at frame 30";
-    EXPECT_EQ(director->soundClips.findById(clipId)->trimEnd, 0) << "voice untouched";
+    ASSERT_EQ(hub->soundClips.clips.size(), 3u);
+    EXPECT_EQ(hub->soundClips.findById(rain)->trimEnd, 417) << "rain split at frame 30";
+    EXPECT_EQ(hub->soundClips.findById(clipId)->trimEnd, 0) << "voice untouched";
 }
 
 TEST_F(FigureStyleCommandsTest, WorkspaceServicesOfTheDirector) {
-    const int added = director->stopMotion().ensureStopMotionLayer();
-    EXPECT_EQ(added, int(director->layers.size()) - 1);
-    EXPECT_EQ(director->layers[std::size_t(added)].role, Layer::StopMotion);
-    EXPECT_EQ(director->stopMotion().ensureStopMotionLayer(), added) << "found, not added again";
+    const int added = hub->stopMotion().ensureStopMotionLayer();
+    EXPECT_EQ(added, int(hub->layers.size()) - 1);
+    EXPECT_EQ(hub->layers[std::size_t(added)].role, Layer::StopMotion);
+    EXPECT_EQ(hub->stopMotion().ensureStopMotionLayer(), added) << "found, not added again";
 
     int changes = 0;
-    QObject::connect(director, &Director::characterWorkspaceChanged, &receiver,
+    QObject::connect(hub, &Director::characterWorkspaceChanged, &receiver,
                      [&changes] { ++changes; });
-    director->clips().leaveCharacterWorkspace();
+    hub->clips().leaveCharacterWorkspace();
     EXPECT_EQ(changes, 0);
-    director->clips().characterWorkspaceActive = true;
-    director->clips().leaveCharacterWorkspace();
-    EXPECT_FALSE(director->clips().characterWorkspaceActive);
+    hub->clips().characterWorkspaceActive = true;
+    hub->clips().leaveCharacterWorkspace();
+    EXPECT_FALSE(hub->clips().characterWorkspaceActive);
     EXPECT_EQ(changes, 1);
 
-    director->motion().motionCountdownActive = true;
-    director->motion().setMotionCameraOn(true);
-    EXPECT_TRUE(director->motion().motionCountdownActive);
-    director->motion().setMotionCameraOn(false);
-    EXPECT_FALSE(director->motion().motionCountdownActive);
-    EXPECT_FALSE(director->motion().isLivePerformanceActive());
+    hub->motion().motionCountdownActive = true;
+    hub->motion().setMotionCameraOn(true);
+    EXPECT_TRUE(hub->motion().motionCountdownActive);
+    hub->motion().setMotionCameraOn(false);
+    EXPECT_FALSE(hub->motion().motionCountdownActive);
+    EXPECT_FALSE(hub->motion().isLivePerformanceActive());
 }
 
 } // namespace

@@ -16,7 +16,7 @@ class FigureTransformsTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5}) {
             Figure limb = makeFigure(1, {{1, -1}, {2, 1}});
@@ -29,24 +29,24 @@ protected:
             hanging.attachedSegment = 1;
             layer.frames[key] = makeFrame({limb, hanging});
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedSegmentPairs.clear();
-        director->selection().selectionFocus = 2;
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedSegmentPairs.clear();
+        hub->selection().selectionFocus = 2;
         undo->clear();
     }
 
-    Frame& key(int k = 0) { return director->layers.front().frames.at(k); }
+    Frame& key(int k = 0) { return hub->layers.front().frames.at(k); }
     Figure& figure(int id, int k = 0) { return *key(k).findFigure(id); }
     Segment& segment(int segmentId, int k = 0) {
         Figure& owner = figure(1, k);
         return owner.segments[std::size_t(owner.segmentIndex(segmentId))];
     }
-    FigureEditService& edits() { return director->figures(); }
+    FigureEditService& edits() { return hub->figures(); }
 };
 
 TEST_F(FigureTransformsTest, PositionFieldsShowAndStoreYNegated) {
@@ -72,7 +72,7 @@ TEST_F(FigureTransformsTest, PositionFieldsShowAndStoreYNegated) {
 }
 
 TEST_F(FigureTransformsTest, AngleFieldTurnsTheSegmentWithItsChildren) {
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     edits().angleChanged(90.0, false);
     // y grows downwards: 90 degrees points straight down.
     EXPECT_NEAR(segment(1).angle, 90.0 / 57.295779513, 1e-12);
@@ -89,7 +89,7 @@ TEST_F(FigureTransformsTest, AngleFieldTurnsTheSegmentWithItsChildren) {
 }
 
 TEST_F(FigureTransformsTest, LengthDragIsOneUndoStep) {
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     for (int step = 1; step <= 10; ++step)
         edits().lengthChanged(100.0 + step, true);
     EXPECT_TRUE(undo->undoEntries().empty()) << "nothing completes while dragging";
@@ -110,7 +110,7 @@ TEST_F(FigureTransformsTest, SetScaleScalesWhatHangsFromTheSelection) {
     EXPECT_DOUBLE_EQ(figure(1, 5).scale, 1.0) << "only the selected keys";
 
     // Selecting the hanging figure leaves the one it hangs from alone.
-    director->selection().selectedFigureIds = {3};
+    hub->selection().selectedFigureIds = {3};
     edits().setScale(1.0, false);
     EXPECT_DOUBLE_EQ(figure(3).scale, 1.0);
     EXPECT_DOUBLE_EQ(figure(1).scale, 2.0);
@@ -119,7 +119,7 @@ TEST_F(FigureTransformsTest, SetScaleScalesWhatHangsFromTheSelection) {
     SetUp();
     figure(3).attachedFigure = -1;
     figure(3).scale = 2.0;
-    director->selection().selectedFigureIds = {1, 3};
+    hub->selection().selectedFigureIds = {1, 3};
     edits().setScale(1.5, false);
     EXPECT_DOUBLE_EQ(figure(1).scale, 1.5);
     EXPECT_DOUBLE_EQ(figure(3).scale, 3.0);
@@ -167,14 +167,14 @@ TEST_F(FigureTransformsTest, ArrowCommandsStepByTheirAmounts) {
         EXPECT_EQ(figure(1).location, QPointF(0.0, 100.0) + c.figureStep) << c.name;
         EXPECT_EQ(figure(3).location, figure(1).location + QPointF(100.0, 0.0))
             << c.name << ": the tree moves";
-        director->selection().selectedSegment = 1;
+        hub->selection().selectedSegment = 1;
         (edits().*c.slot)(false);
         EXPECT_NEAR(segment(1).angle, c.segmentTurn, 1e-9) << c.name;
         EXPECT_NEAR(segment(1).length, 100.0, 1e-9) << c.name;
     }
     // Ctrl+arrow slides the end, Shift+arrow snaps.
     SetUp();
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     edits().slideSmallDown();
     EXPECT_NEAR(segment(1).dy, 1.0, 1e-9);
     EXPECT_NEAR(segment(1).length, std::hypot(100.0, 1.0), 1e-9);
@@ -207,7 +207,7 @@ TEST_F(FigureTransformsTest, ARunOfNudgesIsOneUndoStepAfterTheEarlierEdit) {
 }
 
 TEST_F(FigureTransformsTest, MovingASegmentEndKeepsItsChildrensEnds) {
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedSegment = 1;
     edits().moveSegmentEndKeepingChildren(QPointF(50.0, 50.0));
     EXPECT_EQ(QPointF(segment(1).dx, segment(1).dy), QPointF(50.0, -50.0));
     // The child still ends at (110, 100).
@@ -221,8 +221,8 @@ TEST_F(FigureTransformsTest, MovingASegmentEndKeepsItsChildrensEnds) {
 }
 
 TEST_F(FigureTransformsTest, ADoubleClickOnTheGrabbedHandleStraightensTheSegment) {
-    director->selection().selectedSegment = 1;
-    director->selection().selectedFrames = {0, 5};
+    hub->selection().selectedSegment = 1;
+    hub->selection().selectedFrames = {0, 5};
     for (const int k : {0, 5})
         segment(1, k).curve = 0.5;
     EXPECT_FALSE(edits().straightenSelectedSegment()) << "without a grabbed handle";
@@ -237,20 +237,20 @@ TEST_F(FigureTransformsTest, ADoubleClickOnTheGrabbedHandleStraightensTheSegment
 }
 
 TEST_F(FigureTransformsTest, WithTimelineKeysSelectedLeftStepsAndCtrlLeftMovesKeys) {
-    director->selection().selectedFigureIds.clear();
-    director->selection().selectionFocus = 1;
-    director->playback().currentKey = 5;
-    director->playback().playhead = 5;
-    director->selection().selectedFrames = {5};
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectionFocus = 1;
+    hub->playback().currentKey = 5;
+    hub->playback().playhead = 5;
+    hub->selection().selectedFrames = {5};
     edits().nudgeSmallLeft();
-    EXPECT_EQ(director->playback().currentKey, 0) << "Left steps to the previous key";
+    EXPECT_EQ(hub->playback().currentKey, 0) << "Left steps to the previous key";
     EXPECT_EQ(figure(1).location, QPointF(0.0, 100.0));
 
-    director->selection().selectedFrames = {5};
-    director->playback().currentKey = 5;
+    hub->selection().selectedFrames = {5};
+    hub->playback().currentKey = 5;
     edits().slideSmallLeft();
-    EXPECT_TRUE(director->layers.front().frames.contains(4)) << "Ctrl+Left moves the key";
-    EXPECT_FALSE(director->layers.front().frames.contains(5));
+    EXPECT_TRUE(hub->layers.front().frames.contains(4)) << "Ctrl+Left moves the key";
+    EXPECT_FALSE(hub->layers.front().frames.contains(5));
 }
 
 } // namespace

@@ -24,7 +24,7 @@ class GradientsAndStrokeStylesTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 4, 8}) {
             Figure text;
@@ -41,23 +41,23 @@ protected:
                 std::swap(strokes[0], strokes[1]);
             layer.frames[key] = makeFrame({text, drawn});
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->selection().selectedFrames = {0, 4, 8};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedPolyfill = -1;
-        director->selection().selectedSegmentPairs.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->selection().selectedFrames = {0, 4, 8};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedPolyfill = -1;
+        hub->selection().selectedSegmentPairs.clear();
         undo->clear();
     }
     void TearDown() override {
-        director->canvasInput().activeDrawingStrokeIndex = -1;
-        director->canvasInput().activeDrawingStrokeSegment = -1;
+        hub->canvasInput().activeDrawingStrokeIndex = -1;
+        hub->canvasInput().activeDrawingStrokeSegment = -1;
         DirectorTest::TearDown();
     }
 
     Figure& figureAt(int key, int id = 1) {
-        return *director->layers.front().frames.at(key).findFigure(id);
+        return *hub->layers.front().frames.at(key).findFigure(id);
     }
     const DrawingStroke& stroke(int key, const QString& id) {
         for (const DrawingStroke& s : figureAt(key, 2).segments.front().drawingStrokes) {
@@ -68,11 +68,11 @@ protected:
         return none;
     }
     void activateStroke(int index) {
-        director->selection().selectedFigureIds = {2};
-        director->canvasInput().activeDrawingStrokeSegment = 1;
-        director->canvasInput().activeDrawingStrokeIndex = index;
+        hub->selection().selectedFigureIds = {2};
+        hub->canvasInput().activeDrawingStrokeSegment = 1;
+        hub->canvasInput().activeDrawingStrokeIndex = index;
     }
-    StyleService& styles() { return director->styles(); }
+    StyleService& styles() { return hub->styles(); }
 };
 
 TEST_F(GradientsAndStrokeStylesTest, DirectionCodesClampIntoTheirRange) {
@@ -103,7 +103,7 @@ TEST_F(GradientsAndStrokeStylesTest, EndColourMakesATextGradientThatIsSaved) {
     EXPECT_DOUBLE_EQ(paint.stops.back().position, 1.0);
     QByteArray xml;
     XmlWriter writer(&xml);
-    writeFigureXml(writer, director->layers.front().frames.at(4));
+    writeFigureXml(writer, hub->layers.front().frames.at(4));
     EXPECT_TRUE(xml.contains("UseGradient")) << xml.toStdString();
 
     styles().useGradientChanged(false);
@@ -112,15 +112,15 @@ TEST_F(GradientsAndStrokeStylesTest, EndColourMakesATextGradientThatIsSaved) {
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 
     // A rigged figure first in the selection is no text figure.
-    director->selection().selectedFigureIds = {2};
+    hub->selection().selectedFigureIds = {2};
     styles().gradientColorChanged(Qt::green);
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 }
 
 TEST_F(GradientsAndStrokeStylesTest, PolyfillGradientOverThreeKeysIsUndoneExactly) {
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectedPolyfill = 5;
-    const std::string before = describeScene(*director);
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectedPolyfill = 5;
+    const std::string before = describeScene(*hub);
     styles().useGradientChanged(true);
     styles().gradientColorChanged(Qt::yellow);
     for (const int key : {0, 4, 8}) {
@@ -128,28 +128,28 @@ TEST_F(GradientsAndStrokeStylesTest, PolyfillGradientOverThreeKeysIsUndoneExactl
         ASSERT_EQ(paint.stops.size(), 2u) << key;
         EXPECT_EQ(paint.lastColor(), QColor(Qt::yellow)) << key;
     }
-    const std::string after = describeScene(*director);
+    const std::string after = describeScene(*hub);
     undo->undoIt();
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
     undo->redo();
     undo->redo();
-    EXPECT_EQ(describeScene(*director), after);
+    EXPECT_EQ(describeScene(*hub), after);
 }
 
 TEST_F(GradientsAndStrokeStylesTest, BackgroundDragIsOneStepAndNeedsNoFigureSelected) {
     styles().backgroundGradientChanged(GradientData::fromColor(Qt::green));
     EXPECT_TRUE(undo->undoEntries().empty()) << "a figure is selected";
-    director->selection().selectedFigureIds.clear();
-    const std::string before = describeScene(*director);
+    hub->selection().selectedFigureIds.clear();
+    const std::string before = describeScene(*hub);
     for (int i = 0; i < 20; ++i)
         styles().backgroundGradientChanged(GradientData::fromColor(QColor(i, 0, 0)), true);
     styles().backgroundGradientChanged(GradientData::fromColors(Qt::black, Qt::white, 4), false);
     EXPECT_FALSE(undo->isPending());
     ASSERT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_EQ(director->propKeyframes.backgroundKeys.at(8).paint.type, 1) << "the release writes";
+    EXPECT_EQ(hub->propKeyframes.backgroundKeys.at(8).paint.type, 1) << "the release writes";
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
 }
 
 TEST_F(GradientsAndStrokeStylesTest, StrokeEditsFindTheActiveStrokeByIdInEveryKey) {
@@ -174,7 +174,7 @@ TEST_F(GradientsAndStrokeStylesTest, StrokeEditsFindTheActiveStrokeByIdInEveryKe
 
 TEST_F(GradientsAndStrokeStylesTest, StrokeDragIsOneStepWithAColourPickedMeanwhile) {
     activateStroke(0); // "a"
-    const std::string before = describeScene(*director);
+    const std::string before = describeScene(*hub);
     for (double value = 3; value < 9; ++value)
         styles().setDrawingStrokeThickness(value, true);
     ASSERT_TRUE(undo->isPending());
@@ -186,12 +186,12 @@ TEST_F(GradientsAndStrokeStylesTest, StrokeDragIsOneStepWithAColourPickedMeanwhi
     styles().setDrawingStrokeThickness(12, false);
     EXPECT_FALSE(undo->isPending());
     EXPECT_DOUBLE_EQ(stroke(8, "a").thickness, 12.0) << "the release writes its value";
-    const std::string after = describeScene(*director);
+    const std::string after = describeScene(*hub);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    EXPECT_EQ(describeScene(*director), before) << "thickness and colour come back together";
+    EXPECT_EQ(describeScene(*hub), before) << "thickness and colour come back together";
     undo->redo();
-    EXPECT_EQ(describeScene(*director), after);
+    EXPECT_EQ(describeScene(*hub), after);
 
     // A fill gradient of one stop is mode 0 with the texture reset.
     figureAt(0, 2).segments.front().drawingStrokes[0].fillTexture.edit().textureId = 4;

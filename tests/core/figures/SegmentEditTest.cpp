@@ -18,7 +18,7 @@ class SegmentEditTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5, 10}) {
             Frame frame = makeFrame({makeFigure(3, {{1, -1}})});
@@ -26,30 +26,28 @@ protected:
                 frame.figures.insert(frame.figures.begin(), makeFigure(1, {{1, -1}, {2, 1}}));
             layer.frames[key] = frame;
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
         select({0, 5, 10}, {1}, -1, {});
         undo->clear();
-        director->modified = false;
+        hub->modified = false;
     }
 
     void select(std::vector<int> keys, std::vector<int> figures, int segment,
                 std::vector<std::pair<int, int>> pairs) {
-        director->selection().selectedFrames = std::move(keys);
-        director->selection().selectedFigureIds = std::move(figures);
-        director->selection().selectedSegment = segment;
-        director->selection().selectedSegmentPairs = std::move(pairs);
+        hub->selection().selectedFrames = std::move(keys);
+        hub->selection().selectedFigureIds = std::move(figures);
+        hub->selection().selectedSegment = segment;
+        hub->selection().selectedSegmentPairs = std::move(pairs);
     }
 
-    Figure& figure(int id, int k = 0) {
-        return *director->layers.front().frames.at(k).findFigure(id);
-    }
+    Figure& figure(int id, int k = 0) { return *hub->layers.front().frames.at(k).findFigure(id); }
     Segment& segment(int figureId, int segmentId, int k = 0) {
         Figure& owner = figure(figureId, k);
         return owner.segments[std::size_t(owner.segmentIndex(segmentId))];
     }
-    FigureEditService& edits() { return director->figures(); }
+    FigureEditService& edits() { return hub->figures(); }
 };
 
 } // namespace
@@ -78,7 +76,7 @@ TEST_F(SegmentEditTest, CommittedEditsRecordTheKeysThatHoldATarget) {
 TEST_F(SegmentEditTest, WithoutATargetOnlyTheSceneIsMarkedModified) {
     edits().setSegmentAnchor(true);
     EXPECT_TRUE(undo->undoEntries().empty());
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     EXPECT_FALSE(segment(1, 1).anchor);
 
     // The fallback rule reaches the figure's first segment.
@@ -89,9 +87,9 @@ TEST_F(SegmentEditTest, WithoutATargetOnlyTheSceneIsMarkedModified) {
 
     // Nothing selected at all: not even modified.
     select({0}, {}, -1, {});
-    director->modified = false;
+    hub->modified = false;
     edits().setSegmentAnchor(true);
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
 }
 
 TEST_F(SegmentEditTest, ASliderDragIsOneUndoStep) {
@@ -127,10 +125,10 @@ TEST_F(SegmentEditTest, ASliderDragIsOneUndoStep) {
 
     // Without a selected segment a drag does nothing at all.
     select({0, 5}, {1}, -1, {});
-    director->modified = false;
+    hub->modified = false;
     edits().setSegmentRubberBend(7.0, false);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
     EXPECT_DOUBLE_EQ(segment(1, 1).rubberBend(), 3.0);
 }
 
@@ -205,19 +203,19 @@ TEST_F(SegmentEditTest, FlagRulesOfTheSegmentSlots) {
 TEST_F(SegmentEditTest, ClipEditsReachTheDrawingStrokesSegment) {
     // The acting segment: the selected drawing stroke's segment first.
     select({0}, {1}, 1, {});
-    director->canvasInput().activeDrawingStrokeIndex = 0;
-    director->canvasInput().activeDrawingStrokeSegment = 2;
-    EXPECT_EQ(actingSegmentId(*director), 2);
+    hub->canvasInput().activeDrawingStrokeIndex = 0;
+    hub->canvasInput().activeDrawingStrokeSegment = 2;
+    EXPECT_EQ(actingSegmentId(*hub), 2);
     edits().setSegmentClipsChildren(true);
     EXPECT_TRUE(segment(1, 2).clipsChildren);
     EXPECT_FALSE(segment(1, 1).clipsChildren);
-    director->canvasInput().activeDrawingStrokeIndex = -1;
+    hub->canvasInput().activeDrawingStrokeIndex = -1;
 
     // A lone figure of one plain segment is edited through it.
     select({0}, {3}, -1, {});
-    EXPECT_EQ(actingSegmentId(*director), 1);
+    EXPECT_EQ(actingSegmentId(*hub), 1);
     segment(3, 1).polyfillPlaceholder = true;
-    EXPECT_EQ(actingSegmentId(*director), -1);
+    EXPECT_EQ(actingSegmentId(*hub), -1);
 }
 
 TEST_F(SegmentEditTest, BendyChangesOnlySegmentsThatCanBend) {
@@ -226,7 +224,7 @@ TEST_F(SegmentEditTest, BendyChangesOnlySegmentsThatCanBend) {
     edits().setSegmentBendy(true);
     EXPECT_FALSE(segment(1, 1).bendy);
     EXPECT_TRUE(undo->undoEntries().empty());
-    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(hub->modified);
 
     segment(1, 1).type = Segment::Line;
     segment(1, 1).bendy = true;
@@ -241,7 +239,7 @@ TEST_F(SegmentEditTest, BendyChangesOnlySegmentsThatCanBend) {
     EXPECT_TRUE(segment(1, 2).bendy);
     EXPECT_DOUBLE_EQ(segment(1, 2).curve, 0.0);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 }
 
 TEST_F(SegmentEditTest, TemporaryRootIsSetOnlyWhereTheFigureCanTurnAboutIt) {
@@ -263,7 +261,7 @@ TEST_F(SegmentEditTest, TemporaryRootIsSetOnlyWhereTheFigureCanTurnAboutIt) {
 }
 
 TEST_F(SegmentEditTest, DynamicsSlotsRestartTheSimulation) {
-    SegmentDynamics& state = director->physics().segmentDynamics;
+    SegmentDynamics& state = hub->physics().segmentDynamics;
     const auto seed = [&] { state.frameCache[0].lastFrame = 4; };
     select({0, 5}, {1}, -1, {});
     seed();
@@ -325,8 +323,8 @@ TEST_F(SegmentEditTest, RubberOnAndOffPutsTheInkWhereTheSegmentStretched) {
 }
 
 TEST_F(SegmentEditTest, TheSegmentTheSegmentCommandsActOn) {
-    SelectionService& selection = director->selection();
-    CanvasInputService& input = director->canvasInput();
+    SelectionService& selection = hub->selection();
+    CanvasInputService& input = hub->canvasInput();
     struct Case {
         const char* name;
         std::vector<int> figures;

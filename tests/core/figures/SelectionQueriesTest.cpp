@@ -22,27 +22,27 @@ class SelectionQueriesTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.frames[0] =
             makeFrame({makeFigure(1, {{1, -1}, {2, 1}, {3, 1}, {4, 3}}), makeFigure(2, {{1, -1}})});
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
         select({}, -1);
-        director->selection().selectedFrames.clear();
+        hub->selection().selectedFrames.clear();
         undo->clear();
     }
 
     void select(std::vector<int> figures, int segment) {
-        director->selection().selectedFigureIds = std::move(figures);
-        director->selection().selectedSegment = segment;
-        director->selection().selectedSegmentPairs.clear();
+        hub->selection().selectedFigureIds = std::move(figures);
+        hub->selection().selectedSegment = segment;
+        hub->selection().selectedSegmentPairs.clear();
     }
-    Frame& key() { return director->layers.front().frames.at(0); }
+    Frame& key() { return hub->layers.front().frames.at(0); }
     Figure& figure(int id) { return *key().findFigure(id); }
-    SelectionService& selection() { return director->selection(); }
-    CanvasInputService& input() { return director->canvasInput(); }
+    SelectionService& selection() { return hub->selection(); }
+    CanvasInputService& input() { return hub->canvasInput(); }
 };
 
 } // namespace
@@ -101,7 +101,7 @@ TEST_F(SelectionQueriesTest, TheSelectionContextNamesTheShownImageGroupOrNothing
     three.imageIds = {11, 12, 13};
     ImageGroup empty;
     empty.groupId = 6;
-    director->imageGroups = {three, empty};
+    hub->imageGroups = {three, empty};
     figure(1).segments[2].imageGroupId = 5;
     select({1}, 3);
 
@@ -173,11 +173,11 @@ TEST_F(SelectionQueriesTest, TheAttachButtonDetachesTheHangingFigureAsOneStep) {
     select({1}, 3);
     ASSERT_EQ(selection().figureAttachedAtSelectedSegment(), 2);
 
-    director->tools().joinFiguresModeActive = true;
+    hub->tools().joinFiguresModeActive = true;
     selection().topBarAttachFigureModeChanged(true);
     EXPECT_EQ(figure(2).attachedFigure, -1);
-    EXPECT_FALSE(director->tools().attachFigureModeActive) << "the mode does not start";
-    EXPECT_FALSE(director->tools().joinFiguresModeActive) << "the modes never run together";
+    EXPECT_FALSE(hub->tools().attachFigureModeActive) << "the mode does not start";
+    EXPECT_FALSE(hub->tools().joinFiguresModeActive) << "the modes never run together";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(figure(2).attachedFigure, 1);
@@ -186,9 +186,9 @@ TEST_F(SelectionQueriesTest, TheAttachButtonDetachesTheHangingFigureAsOneStep) {
     // Nothing hangs there: the mode starts.
     select({1}, 1);
     selection().topBarAttachFigureModeChanged(true);
-    EXPECT_TRUE(director->tools().attachFigureModeActive);
+    EXPECT_TRUE(hub->tools().attachFigureModeActive);
     selection().topBarJoinFiguresModeChanged(true);
-    EXPECT_FALSE(director->tools().attachFigureModeActive);
+    EXPECT_FALSE(hub->tools().attachFigureModeActive);
 }
 
 TEST_F(SelectionQueriesTest, ArrowKeysStepFramesOnlyForAKeySelectionWithoutTyping) {
@@ -225,7 +225,7 @@ TEST_F(SelectionQueriesTest, StrokeStartsRefuseInBetweensAndMorphRecordings) {
     EXPECT_EQ(undo->pendingKind(), FrameEditUndo);
     undo->abandonPending(FrameEditUndo);
 
-    director->morphs().morphSessionOpen = true;
+    hub->morphs().morphSessionOpen = true;
     input().startEraserStroke();
     EXPECT_NE(undo->pendingKind(), FrameEditUndo);
     input().startSculptStroke();
@@ -233,12 +233,12 @@ TEST_F(SelectionQueriesTest, StrokeStartsRefuseInBetweensAndMorphRecordings) {
     undo->abandonPending(FrameEditUndo);
     EXPECT_FALSE(input().canBeginStroke(ToolId::Eraser, false));
     EXPECT_TRUE(input().canBeginStroke(ToolId::Draw, false)) << "draw and blob replace the drawing";
-    director->morphs().morphSessionOpen = false;
+    hub->morphs().morphSessionOpen = false;
 
-    director->playback().onTweenFrame = true;
+    hub->playback().onTweenFrame = true;
     input().startEraserStroke();
     input().startSculptStroke();
-    director->playback().onTweenFrame = false;
+    hub->playback().onTweenFrame = false;
     EXPECT_NE(undo->pendingKind(), FrameEditUndo);
 
     for (const int tool : {ToolId::Line, ToolId::Circle, ToolId::Fill, ToolId::Text, ToolId::Bucket,
@@ -250,13 +250,13 @@ TEST_F(SelectionQueriesTest, StrokeStartsRefuseInBetweensAndMorphRecordings) {
 }
 
 TEST_F(SelectionQueriesTest, AddStrokesStartsASessionOnTheSelectedSegmentOnly) {
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     select({1, 2}, 3);
     EXPECT_FALSE(input().canBeginMultiStrokeBuildSession()) << "two figures";
     select({1}, 3);
-    director->tools().activeTool = ToolId::Edit;
+    hub->tools().activeTool = ToolId::Edit;
     EXPECT_FALSE(input().canBeginMultiStrokeBuildSession()) << "the edit tool";
-    director->tools().activeTool = ToolId::Draw;
+    hub->tools().activeTool = ToolId::Draw;
     ASSERT_TRUE(input().canBeginMultiStrokeBuildSession());
     ASSERT_TRUE(input().beginMultiStrokeBuildSession());
     EXPECT_EQ(input().multiStrokeSession.figureId, 1);
@@ -324,7 +324,7 @@ TEST_F(SelectionQueriesTest, ThePressedStrokeBecomesActiveAsTheToolAllows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->tools().activeTool = c.tool;
+        hub->tools().activeTool = c.tool;
         selection().selectedSegment = c.selected;
         input().activeDrawingStrokeIndex = input().activeDrawingStrokeSegment = 7;
         // Far from every stroke: only the given index and id count.
@@ -336,7 +336,7 @@ TEST_F(SelectionQueriesTest, ThePressedStrokeBecomesActiveAsTheToolAllows) {
 
     // A lone segment is never selected through a stroke; no strokes, nothing.
     Figure lone = figureAt({0, 0}, {first});
-    director->tools().activeTool = ToolId::Move;
+    hub->tools().activeTool = ToolId::Move;
     selection().selectedSegment = -1;
     input().updateActiveDrawingStroke(&lone, QPointF(5000, 5000), 0, 1);
     EXPECT_EQ(input().activeDrawingStrokeSegment, 1);

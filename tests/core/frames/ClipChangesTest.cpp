@@ -30,8 +30,8 @@ protected:
         Group clip;
         clip.id = clipId;
         setKeys(clip.clipLayers.emplace_back(), {0, 1, 2});
-        director->groups = {clip};
-        director->clearGroupCache();
+        hub->groups = {clip};
+        hub->clearGroupCache();
     }
 
     Segment& segmentAt(int key, int segmentId) {
@@ -50,9 +50,8 @@ protected:
 
 TEST_F(ClipChanges, LookOffsetMidTweenMakesAClipOnlyKeyAndKeepsTheTween) {
     goTo(4);
-    const QPointF tweenedBefore =
-        director->frames().getFrameAt(4, 0, true).figures.front().location;
-    director->clipChanges().setLookOffset(0, 1, 2, QPointF(10.0, 0.0));
+    const QPointF tweenedBefore = hub->frames().getFrameAt(4, 0, true).figures.front().location;
+    hub->clipChanges().setLookOffset(0, 1, 2, QPointF(10.0, 0.0));
 
     ASSERT_TRUE(layer().frames.contains(4));
     const Frame& key = layer().frames.at(4);
@@ -64,13 +63,13 @@ TEST_F(ClipChanges, LookOffsetMidTweenMakesAClipOnlyKeyAndKeepsTheTween) {
               QPointF(10.0, 0.0));
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(undo->undoEntries().back().kind, FrameInsertUndo);
-    director->frames().invalidateCaches();
-    EXPECT_EQ(director->frames().getFrameAt(4, 0, true).figures.front().location, tweenedBefore)
+    hub->frames().invalidateCaches();
+    EXPECT_EQ(hub->frames().getFrameAt(4, 0, true).figures.front().location, tweenedBefore)
         << "the figures still tween from 0 to 10";
 
     // On that key a second edit changes its entry; another segment adds one.
-    director->clipChanges().setLookOffset(0, 1, 2, QPointF(20.0, 0.0));
-    director->clipChanges().setLookOffset(0, 1, 1, QPointF(5.0, 5.0));
+    hub->clipChanges().setLookOffset(0, 1, 2, QPointF(20.0, 0.0));
+    hub->clipChanges().setLookOffset(0, 1, 1, QPointF(5.0, 5.0));
     ASSERT_EQ(layer().frames.at(4).clipChanges.size(), 2u);
     EXPECT_EQ(layer().frames.at(4).clipChanges.front().lookX, 20.0);
     ASSERT_EQ(undo->undoEntries().size(), 3u);
@@ -84,12 +83,12 @@ TEST_F(ClipChanges, LookOffsetMidTweenMakesAClipOnlyKeyAndKeepsTheTween) {
 
 TEST_F(ClipChanges, SettingPastTheLastFullKeyOnlyEndsThePreview) {
     clipOnlyKey(12).setClipLook(1, 2, 1.0, 1.0);
-    director->clipChanges().previewLookOffset(0, 1, 2, QPointF(3.0, 3.0));
-    EXPECT_EQ(director->clipChanges().getLookOffsetAt(0, 0, 1, 2), QPointF(3.0, 3.0))
+    hub->clipChanges().previewLookOffset(0, 1, 2, QPointF(3.0, 3.0));
+    EXPECT_EQ(hub->clipChanges().getLookOffsetAt(0, 0, 1, 2), QPointF(3.0, 3.0))
         << "the preview shows";
     goTo(11); // after full key 10, before the clip-only key 12
-    director->clipChanges().setLookOffset(0, 1, 2, QPointF(9.0, 9.0));
-    EXPECT_FALSE(director->clipChanges().lookPreview.present);
+    hub->clipChanges().setLookOffset(0, 1, 2, QPointF(9.0, 9.0));
+    EXPECT_FALSE(hub->clipChanges().lookPreview.present);
     EXPECT_FALSE(layer().frames.contains(11));
     EXPECT_TRUE(undo->undoEntries().empty());
 }
@@ -104,11 +103,11 @@ TEST_F(ClipChanges, LookOffsetsInterpolateBetweenTheirSamples) {
     const std::vector<std::pair<int, double>> expected{{-3, 0.0}, {0, 0.0},  {1, 2.0}, {2, 4.0},
                                                        {3, 6.0},  {4, 10.0}, {9, 10.0}};
     for (const auto& [frame, x] : expected)
-        EXPECT_DOUBLE_EQ(director->clipChanges().getLookOffsetAt(frame, 0, 1, 2).x(), x)
+        EXPECT_DOUBLE_EQ(hub->clipChanges().getLookOffsetAt(frame, 0, 1, 2).x(), x)
             << "frame " << frame;
-    EXPECT_EQ(director->clipChanges().getLookOffsetAt(2, 0, 1, 1), QPointF())
+    EXPECT_EQ(hub->clipChanges().getLookOffsetAt(2, 0, 1, 1), QPointF())
         << "no samples for segment 1";
-    EXPECT_EQ(director->clipChanges().getLookOffsetAt(2, 5, 1, 2), QPointF()) << "no such layer";
+    EXPECT_EQ(hub->clipChanges().getLookOffsetAt(2, 5, 1, 2), QPointF()) << "no such layer";
 }
 
 TEST_F(ClipChanges, MorphWeightsCountOnlyTheSamplesThatCarryTheName) {
@@ -116,10 +115,10 @@ TEST_F(ClipChanges, MorphWeightsCountOnlyTheSamplesThatCarryTheName) {
     layer().frames.erase(10);
     clipOnlyKey(5).setClipMorphWeight(1, 2, QStringLiteral("B"), 1.0);
 
-    const QMap<QString, double> atFive = director->clipChanges().getMorphWeightsAt(5, 0, 1, 2);
+    const QMap<QString, double> atFive = hub->clipChanges().getMorphWeightsAt(5, 0, 1, 2);
     EXPECT_DOUBLE_EQ(atFive.value(QStringLiteral("A")), 1.0) << "key 0 still holds A";
     EXPECT_DOUBLE_EQ(atFive.value(QStringLiteral("B")), 1.0);
-    const QMap<QString, double> atTwo = director->clipChanges().getMorphWeightsAt(2, 0, 1, 2);
+    const QMap<QString, double> atTwo = hub->clipChanges().getMorphWeightsAt(2, 0, 1, 2);
     EXPECT_DOUBLE_EQ(atTwo.value(QStringLiteral("A")), 1.0);
     EXPECT_DOUBLE_EQ(atTwo.value(QStringLiteral("B")), 2.0 / 6.0)
         << "B rises from key 0's 0 over the gap of 5";
@@ -128,24 +127,23 @@ TEST_F(ClipChanges, MorphWeightsCountOnlyTheSamplesThatCarryTheName) {
     // so C rises from there.
     clipOnlyKey(3).setClipMorphWeight(1, 2, QStringLiteral("C"), 0.5);
     const double risingC =
-        director->clipChanges().getMorphWeightsAt(2, 0, 1, 2).value(QStringLiteral("C"), -1.0);
+        hub->clipChanges().getMorphWeightsAt(2, 0, 1, 2).value(QStringLiteral("C"), -1.0);
     EXPECT_GT(risingC, 0.0);
     EXPECT_LT(risingC, 0.5);
-    EXPECT_DOUBLE_EQ(
-        director->clipChanges().getMorphWeightsAt(4, 0, 1, 2).value(QStringLiteral("C")), 0.5);
+    EXPECT_DOUBLE_EQ(hub->clipChanges().getMorphWeightsAt(4, 0, 1, 2).value(QStringLiteral("C")),
+                     0.5);
 
     // Any layer that carries weights serves the segment; else its own.
     const Figure& figure = layer().frames.at(0).figures.front();
-    EXPECT_DOUBLE_EQ(director->clipChanges()
+    EXPECT_DOUBLE_EQ(hub->clipChanges()
                          .getSegmentMorphWeights(5, figure, figure.segments[1])
                          .value(QStringLiteral("B")),
                      1.0);
     Segment plain = figure.segments[1];
     plain.segGroupId = -1;
-    EXPECT_TRUE(director->clipChanges().getSegmentMorphWeights(5, figure, plain).isEmpty())
-        << "no clip";
+    EXPECT_TRUE(hub->clipChanges().getSegmentMorphWeights(5, figure, plain).isEmpty()) << "no clip";
 
-    director->clipChanges().setMorphWeight(0, 1, 2, QString(), 1.0);
+    hub->clipChanges().setMorphWeight(0, 1, 2, QString(), 1.0);
     EXPECT_TRUE(undo->undoEntries().empty()) << "an empty name does nothing";
 }
 
@@ -153,16 +151,16 @@ TEST_F(ClipChanges, ClipFrameComesFromTheKeyThatSetsIt) {
     segmentAt(0, 2).segGroupFrame = 2;
     clipOnlyKey(4).setClipLook(1, 2, 1.0, 0.0);
     goTo(4);
-    EXPECT_EQ(director->clipChanges().effectiveClipFrame(0, 1, 2, false), 2)
+    EXPECT_EQ(hub->clipChanges().effectiveClipFrame(0, 1, 2, false), 2)
         << "a key that sets only the look leaves the frame to the full key";
     clipOnlyKey(4).setClipFrame(1, 2, ClipChange::NotRecorded, 1);
-    EXPECT_EQ(director->clipChanges().effectiveClipFrame(0, 1, 2, true), 1);
+    EXPECT_EQ(hub->clipChanges().effectiveClipFrame(0, 1, 2, true), 1);
     // Another segment's clip change does not reset this one's frame.
     clipOnlyKey(6).setClipFrame(1, 1, 0, ClipChange::NotRecorded);
     goTo(7);
-    EXPECT_EQ(director->clipChanges().effectiveClipFrame(0, 1, 2, false), 2);
-    EXPECT_EQ(director->clipChanges().effectiveClipFrame(0, 1, 1, false), 0);
-    EXPECT_EQ(director->clipChanges().effectiveClipFrame(3, 1, 2, false), -1) << "no such layer";
+    EXPECT_EQ(hub->clipChanges().effectiveClipFrame(0, 1, 2, false), 2);
+    EXPECT_EQ(hub->clipChanges().effectiveClipFrame(0, 1, 1, false), 0);
+    EXPECT_EQ(hub->clipChanges().effectiveClipFrame(3, 1, 2, false), -1) << "no such layer";
 }
 
 TEST_F(ClipChanges, StepClipFrameCyclesThroughNone) {
@@ -174,34 +172,34 @@ TEST_F(ClipChanges, StepClipFrameCyclesThroughNone) {
     for (const Step step : {Step{-1, 1, 0}, Step{2, 1, -1}, Step{0, -1, -1}, Step{-1, -1, 2}}) {
         segmentAt(0, 2).segGroupFrame = step.from;
         goTo(0);
-        director->clipChanges().stepClipFrame(1, 2, step.direction);
+        hub->clipChanges().stepClipFrame(1, 2, step.direction);
         EXPECT_EQ(segmentAt(0, 2).segGroupFrame, step.to)
             << "from " << step.from << " by " << step.direction;
     }
     // On an in-between the step makes a clip-only key from the frame in force.
     segmentAt(0, 2).segGroupFrame = 1;
     goTo(3);
-    director->clipChanges().stepClipFrame(1, 2, 1);
+    hub->clipChanges().stepClipFrame(1, 2, 1);
     ASSERT_TRUE(layer().frames.contains(3));
     EXPECT_EQ(layer().frames.at(3).clipChangeFor(1, 2)->groupFrame, 2);
 }
 
 TEST_F(ClipChanges, DraggingTheClipIndexMakesOneUndoStep) {
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
     goTo(4);
     for (const int value : {0, 1, 2, 1})
-        director->clipChanges().setClipIndex(value, true);
-    director->clipChanges().setClipIndex(0, false);
+        hub->clipChanges().setClipIndex(value, true);
+    hub->clipChanges().setClipIndex(0, false);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(undo->undoEntries().back().kind, FrameInsertUndo);
     EXPECT_EQ(layer().frames.at(4).clipChangeFor(1, 2)->groupFrame, 0);
-    EXPECT_EQ(director->clipChanges().clipIndexNewKey, -1);
+    EXPECT_EQ(hub->clipChanges().clipIndexNewKey, -1);
 
     // On a key the drag is one frame edit from the value before it.
     goTo(0);
-    director->clipChanges().setClipIndex(1, true);
-    director->clipChanges().setClipIndex(2, false);
+    hub->clipChanges().setClipIndex(1, true);
+    hub->clipChanges().setClipIndex(2, false);
     ASSERT_EQ(undo->undoEntries().size(), 2u);
     EXPECT_EQ(undo->undoEntries().back().kind, FrameEditUndo);
     EXPECT_EQ(segmentAt(0, 2).segGroupFrame, 2);
@@ -225,12 +223,12 @@ protected:
         hanging.attachedFigure = 1;
         hanging.attachedSegment = 3;
         layer().frames[0] = makeFrame({rig, hanging});
-        director->playback().currentKey = 0;
+        hub->playback().currentKey = 0;
     }
 
     void select(std::vector<int> figures, int segment) {
-        director->selection().selectedFigureIds = std::move(figures);
-        director->selection().selectedSegment = segment;
+        hub->selection().selectedFigureIds = std::move(figures);
+        hub->selection().selectedSegment = segment;
     }
 };
 
@@ -246,10 +244,10 @@ TEST_F(RipOff, RefusesWithoutOneFigureAndAFreeSegment) {
                                    Refusal{"no segment", {1}, -1}, Refusal{"the only root", {1}, 1},
                                    Refusal{"a one-segment figure", {2}, 1}}) {
         select(refusal.figures, refusal.segment);
-        EXPECT_FALSE(director->keys().ripOffSegment(QPointF(), false)) << refusal.name;
+        EXPECT_FALSE(hub->keys().ripOffSegment(QPointF(), false)) << refusal.name;
         EXPECT_EQ(layer().frames.at(0).figures.size(), 2u) << refusal.name;
     }
-    director->keys().ripOffSelectedSegment();
+    hub->keys().ripOffSelectedSegment();
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
@@ -265,7 +263,7 @@ TEST_F(RipOff, FillsOnTornSegmentsGoWithTheirPlaceholders) {
     addFill(1, {1, 2});  // a corner on the torn child
     addFill(2, {-1, 1}); // only on the origin and the segment that stays
     select({1}, 2);
-    director->keys().ripOffSelectedSegment();
+    hub->keys().ripOffSelectedSegment();
 
     const Figure& source = *layer().frames.at(0).findFigure(1);
     ASSERT_EQ(source.polyfills.size(), 1u);
@@ -283,14 +281,14 @@ TEST_F(RipOff, TearsTheSegmentAndItsChildrenIntoASelectedFigure) {
     const Figure before = layer().frames.at(0).figures.front();
     const QPointF start = Utilities::instance().segmentPosition(before, before.segments[0]);
     select({1}, 2);
-    director->keys().ripOffSelectedSegment();
+    hub->keys().ripOffSelectedSegment();
 
     const Frame& key = layer().frames.at(0);
     ASSERT_EQ(key.figures.size(), 3u);
     const Figure& made = key.figures.back();
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{made.id});
-    EXPECT_EQ(director->selection().selectedSegment, -1);
-    EXPECT_EQ(director->selection().grabOffset, QPointF(-1.0, -1.0));
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{made.id});
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
+    EXPECT_EQ(hub->selection().grabOffset, QPointF(-1.0, -1.0));
     EXPECT_EQ(key.findFigure(1)->segments.size(), 1u);
     ASSERT_EQ(made.segments.size(), 2u);
     EXPECT_EQ(made.segments[0].parent, -1);
@@ -304,8 +302,8 @@ TEST_F(RipOff, TearsTheSegmentAndItsChildrenIntoASelectedFigure) {
 
     // The canvas gesture keeps the grab offset for the drag that follows.
     select({1}, 3);
-    ASSERT_TRUE(director->keys().ripOffSegment(QPointF(70.0, 80.0), true));
+    ASSERT_TRUE(hub->keys().ripOffSegment(QPointF(70.0, 80.0), true));
     const Figure& grabbed =
-        *layer().frames.at(0).findFigure(director->selection().selectedFigureIds.front());
-    EXPECT_EQ(director->selection().grabOffset, QPointF(70.0, 80.0) - grabbed.location);
+        *layer().frames.at(0).findFigure(hub->selection().selectedFigureIds.front());
+    EXPECT_EQ(hub->selection().grabOffset, QPointF(70.0, 80.0) - grabbed.location);
 }

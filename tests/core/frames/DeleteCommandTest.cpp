@@ -145,13 +145,13 @@ TEST_F(DeleteCommand, RemovesTheSelectedTimelineCellAndKeepsTheFigures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director->resetScene(1920, 1080);
+        hub->resetScene(1920, 1080);
         setPoses({{0, 0.0}, {20, 0.0}});
-        c.select(*director);
-        director->selection().selectedFigureIds = {1};
+        c.select(*hub);
+        hub->selection().selectedFigureIds = {1};
         const std::size_t undoDepth = undo->undoEntries().size();
-        director->figures().deletePressed();
-        c.expect(*director);
+        hub->figures().deletePressed();
+        c.expect(*hub);
         EXPECT_EQ(figureCount(0), 1);
         EXPECT_EQ(figureCount(20), 1);
         EXPECT_EQ(undo->undoEntries().size(), undoDepth + 1) << "one undo step";
@@ -159,27 +159,27 @@ TEST_F(DeleteCommand, RemovesTheSelectedTimelineCellAndKeepsTheFigures) {
 }
 
 TEST_F(DeleteCommand, ScenePropertyDeletesUndo) {
-    director->propKeyframes.windKeys[9].strength = 4.0;
-    director->layers.front().fxKeys[6] = LayerFxKey();
-    director->timelineCells().selectWindKey(9);
-    director->figures().deletePressed();
-    director->timelineCells().selectLayerFxKey(0, 6);
-    director->figures().deletePressed();
-    ASSERT_FALSE(director->propKeyframes.hasWindKey(9));
+    hub->propKeyframes.windKeys[9].strength = 4.0;
+    hub->layers.front().fxKeys[6] = LayerFxKey();
+    hub->timelineCells().selectWindKey(9);
+    hub->figures().deletePressed();
+    hub->timelineCells().selectLayerFxKey(0, 6);
+    hub->figures().deletePressed();
+    ASSERT_FALSE(hub->propKeyframes.hasWindKey(9));
     undo->undoIt();
     undo->undoIt();
-    EXPECT_TRUE(director->layers.front().fxKeys.count(6));
-    ASSERT_TRUE(director->propKeyframes.hasWindKey(9));
-    EXPECT_EQ(director->propKeyframes.windKeys.at(9).strength, 4.0);
+    EXPECT_TRUE(hub->layers.front().fxKeys.count(6));
+    ASSERT_TRUE(hub->propKeyframes.hasWindKey(9));
+    EXPECT_EQ(hub->propKeyframes.windKeys.at(9).strength, 4.0);
 }
 
 TEST_F(DeleteCommand, ASelectedKeyThatIsGoneDeletesNothingElse) {
-    director->propKeyframes.cameraKeys[12] = CameraKey();
-    director->timelineCells().selectPropKeyCell(TimelineRowSelection::CameraRow, 12);
-    director->propKeyframes.cameraKeys.clear();
-    director->selection().selectedFigureIds = {1};
+    hub->propKeyframes.cameraKeys[12] = CameraKey();
+    hub->timelineCells().selectPropKeyCell(TimelineRowSelection::CameraRow, 12);
+    hub->propKeyframes.cameraKeys.clear();
+    hub->selection().selectedFigureIds = {1};
     const std::size_t undoDepth = undo->undoEntries().size();
-    director->figures().deletePressed();
+    hub->figures().deletePressed();
     EXPECT_EQ(figureCount(0), 1);
     EXPECT_EQ(undo->undoEntries().size(), undoDepth);
 }
@@ -202,11 +202,11 @@ protected:
         for (DrawingStroke& stroke : figure.segments.front().drawingStrokes)
             stroke.ensureStrokeId();
         layer().frames[0].figures = {figure};
-        director->setPlayheadFrame(0, true, false);
-        director->tools().activeTool = ToolId::Edit;
-        director->selection().selectedFigureIds = {1};
-        director->canvasInput().activeDrawingStrokeSegment = 1;
-        director->canvasInput().activeDrawingStrokeIndex = 0;
+        hub->setPlayheadFrame(0, true, false);
+        hub->tools().activeTool = ToolId::Edit;
+        hub->selection().selectedFigureIds = {1};
+        hub->canvasInput().activeDrawingStrokeSegment = 1;
+        hub->canvasInput().activeDrawingStrokeIndex = 0;
     }
 
     const std::vector<DrawingStroke>& strokes() {
@@ -230,8 +230,8 @@ TEST_F(DeleteWithEditTool, RemovesTheAnchorOrTheStrokeNeverTheFigure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prepare();
-        director->canvasInput().drawingStrokeEditTarget = c.target;
-        director->figures().deletePressed();
+        hub->canvasInput().drawingStrokeEditTarget = c.target;
+        hub->figures().deletePressed();
         ASSERT_EQ(layer().frames.at(0).figures.size(), 1u);
         ASSERT_EQ(strokes().size(), c.strokes);
         EXPECT_EQ(strokes().front().cubics.size(), c.firstStrokePieces);
@@ -242,10 +242,10 @@ TEST_F(DeleteWithEditTool, RemovesTheAnchorOrTheStrokeNeverTheFigure) {
 }
 
 TEST_F(DeleteWithEditTool, OnAnInBetweenFrameItOnlyWarns) {
-    director->canvasInput().drawingStrokeEditTarget = {1, 0, -1, 1, Anchor};
-    director->playback().onTweenFrame = true;
-    director->figures().deletePressed();
-    director->playback().onTweenFrame = false;
+    hub->canvasInput().drawingStrokeEditTarget = {1, 0, -1, 1, Anchor};
+    hub->playback().onTweenFrame = true;
+    hub->figures().deletePressed();
+    hub->playback().onTweenFrame = false;
     EXPECT_EQ(strokes().size(), 2u);
     EXPECT_EQ(strokes().front().cubics.size(), 3u);
     EXPECT_EQ(layer().frames.at(0).figures.size(), 1u);

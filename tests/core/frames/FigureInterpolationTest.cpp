@@ -99,17 +99,17 @@ TEST_F(DirectorTest, FigurePlacementPaintsAndClamp) {
     a.setTextStrokeWidth(5);
     b.setTextStrokeWidth(8);
 
-    const Figure half = director->frames().interpolateFigure(a, b, 0.5, false);
+    const Figure half = hub->frames().interpolateFigure(a, b, 0.5, false);
     EXPECT_DOUBLE_EQ(half.rotation, 180.0) << "figure rotation has no wrap-around";
     EXPECT_DOUBLE_EQ(half.location.x(), 50.0);
     EXPECT_EQ(half.textStrokeWidth(), 6);
     EXPECT_EQ(half.effectiveColor(), lerpColor(a.effectiveColor(), b.effectiveColor(), 0.5));
 
-    const Figure past = director->frames().interpolateFigure(a, b, 1.1, false);
+    const Figure past = hub->frames().interpolateFigure(a, b, 1.1, false);
     EXPECT_DOUBLE_EQ(past.location.x(), 110.0);
     EXPECT_DOUBLE_EQ(past.scale, 2.1);
-    EXPECT_DOUBLE_EQ(director->frames().blendFigures(a, b, -0.2).location.x(), 0.0);
-    EXPECT_DOUBLE_EQ(director->frames().blendFigures(a, b, 1.7).location.x(), 100.0);
+    EXPECT_DOUBLE_EQ(hub->frames().blendFigures(a, b, -0.2).location.x(), 0.0);
+    EXPECT_DOUBLE_EQ(hub->frames().blendFigures(a, b, 1.7).location.x(), 100.0);
 
     // An equal colour keeps the first state's swatch link.
     Figure linked = a;
@@ -117,7 +117,7 @@ TEST_F(DirectorTest, FigurePlacementPaintsAndClamp) {
     Figure plain = a;
     plain.colorLink.reset();
     plain.color = linked.effectiveColor();
-    EXPECT_TRUE(director->frames().interpolateFigure(linked, plain, 0.5, false).colorLink->linked);
+    EXPECT_TRUE(hub->frames().interpolateFigure(linked, plain, 0.5, false).colorLink->linked);
 }
 
 TEST(FigureEffects, PairedByKindAndOccurrence) {
@@ -159,7 +159,7 @@ TEST_F(DirectorTest, SkinBonesReconcileOnceAndBezierSidesMeet) {
     a.segments[0].imageGroupId = 0;
     Figure b = a;
     b.segments[0].editSkinBones().push_back({2, QPointF(), QPointF(1, 0), true, 1.0});
-    const Figure reconciled = director->frames().interpolateFigure(a, b, 0.0, false);
+    const Figure reconciled = hub->frames().interpolateFigure(a, b, 0.0, false);
     ASSERT_EQ(reconciled.segments[0].skinBones().size(), 1u);
     EXPECT_EQ(reconciled.segments[0].skinBones()[0].segmentId, 2);
 
@@ -171,7 +171,7 @@ TEST_F(DirectorTest, SkinBonesReconcileOnceAndBezierSidesMeet) {
     curved.segments[0].setCurveGeometry(2);
     curved.segments[0].editBezierHandles().cp1 = QPointF(10, 8);
     curved.segments[0].editBezierHandles().cp2 = QPointF(20, 8);
-    const Figure r = director->frames().interpolateFigure(straight, curved, 0.0, false);
+    const Figure r = hub->frames().interpolateFigure(straight, curved, 0.0, false);
     EXPECT_EQ(r.segments[0].curveGeometry, 2);
     EXPECT_EQ(r.segments[0].bezierHandleMode, 2);
     EXPECT_NEAR(r.segments[0].bezierHandles().cp1.y(), 0.0, 1e-12);

@@ -36,7 +36,7 @@ protected:
             lastRequest = request;
             return std::optional<FrameRangeChoice>(FrameRangeChoice{from, to, extra, checked});
         };
-        director->keys().setFrameDialogRunners(runners);
+        hub->keys().setFrameDialogRunners(runners);
     }
 
     // Keys at 0, 1, 2 ... each holding figure 1 at the given x.
@@ -57,36 +57,36 @@ protected:
 TEST_F(FrameClipboard, CopyClearsTheSystemClipboardOnlyWhenItCopied) {
     setKeys(layer(), {0, 3, 10, 12, 20});
     QGuiApplication::clipboard()->setText(QStringLiteral("from another program"));
-    director->playback().setSelectionMode(0);
-    director->keys().copy();
+    hub->playback().setSelectionMode(0);
+    hub->keys().copy();
     EXPECT_EQ(systemText(), QStringLiteral("from another program"));
-    director->playback().setSelectionMode(1);
-    director->selection().selectedFrames = {12, 3, 10, 7};
-    director->keys().copy();
+    hub->playback().setSelectionMode(1);
+    hub->selection().selectedFrames = {12, 3, 10, 7};
+    hub->keys().copy();
     EXPECT_TRUE(systemText().isEmpty());
     const Clipboard* clipboard = Clipboard::instance();
     EXPECT_EQ(clipboard->contentKind, Clipboard::Frames);
     EXPECT_EQ(clipboard->frameKeys, (std::vector<int>{3, 10, 12}));
 
-    director->playback().currentKey = 20;
-    director->keys().paste();
+    hub->playback().currentKey = 20;
+    hub->keys().paste();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 3, 10, 12, 20, 27, 29}));
-    director->keys().paste();
+    hub->keys().paste();
     EXPECT_EQ(keysOf(layer()).size(), 7u) << "pasting never empties the clipboard";
 }
 
 TEST_F(FrameClipboard, PasteInsertAtTheEndWritesOver) {
     setKeys(layer(), {0, 5});
-    director->playback().setSelectionMode(1);
-    director->selection().selectedFrames = {5};
-    director->keys().copy();
-    director->playback().currentKey = 5;
-    director->keys().pasteInsert();
+    hub->playback().setSelectionMode(1);
+    hub->selection().selectedFrames = {5};
+    hub->keys().copy();
+    hub->playback().currentKey = 5;
+    hub->keys().pasteInsert();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5, 6}));
     useAdvancedTimeline();
     goTo(2);
     timeline.setClickedFrame(9);
-    director->keys().pasteInsert();
+    hub->keys().pasteInsert();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5, 6, 9}));
 }
 
@@ -101,14 +101,14 @@ TEST_F(FrameClipboard, FigurePasteRepointsAttachmentsAndDuplicatesEffectClips) {
     layer().frames[0] = makeFrame({parent, child, loose});
     layer().fxClips = {figureClip(1, 1)};
     layer().nextFxClipId = 2;
-    director->playback().currentKey = 0;
-    director->selection().selectedFigureIds = {1, 2, 3};
-    director->playback().setSelectionMode(2);
-    director->keys().copy();
+    hub->playback().currentKey = 0;
+    hub->selection().selectedFigureIds = {1, 2, 3};
+    hub->playback().setSelectionMode(2);
+    hub->keys().copy();
     ASSERT_EQ(Clipboard::instance()->figures.size(), 3u);
 
-    director->selection().selectedFrames = {};
-    director->keys().paste();
+    hub->selection().selectedFrames = {};
+    hub->keys().paste();
     const Frame& key = layer().frames.at(0);
     ASSERT_EQ(key.figures.size(), 6u);
     const Figure& parentCopy = key.figures[3];
@@ -119,7 +119,7 @@ TEST_F(FrameClipboard, FigurePasteRepointsAttachmentsAndDuplicatesEffectClips) {
     ASSERT_EQ(layer().fxClips.size(), 2u);
     EXPECT_EQ(layer().fxClips[1].figure, parentCopy.id);
     EXPECT_EQ(layer().fxClips[1].id, 2);
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{0});
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{0});
 
     undo->undoIt();
     EXPECT_EQ(layer().fxClips.size(), 1u) << "one step: clips and figures";
@@ -138,10 +138,10 @@ TEST_F(FrameClipboard, CutFiguresPrunesTheirEffectClips) {
     layer().frames.clear();
     layer().frames[0] = makeFrame({kept, cutOne, hanging});
     layer().fxClips = {figureClip(1, 2), figureClip(2, 1)};
-    director->playback().currentKey = 0;
-    director->selection().selectedFigureIds = {2};
-    director->playback().setSelectionMode(2);
-    director->keys().cut();
+    hub->playback().currentKey = 0;
+    hub->selection().selectedFigureIds = {2};
+    hub->playback().setSelectionMode(2);
+    hub->keys().cut();
     EXPECT_EQ(layer().frames.at(0).figures.size(), 2u);
     EXPECT_EQ(layer().frames.at(0).findFigure(3)->attachedFigure, -1);
     ASSERT_EQ(layer().fxClips.size(), 1u);
@@ -154,20 +154,20 @@ TEST_F(FrameClipboard, CutFiguresPrunesTheirEffectClips) {
 
 TEST_F(FrameClipboard, ForeignImagesAreBoundedInSize) {
     setKeys(layer(), {0});
-    director->playback().currentKey = 0;
+    hub->playback().currentKey = 0;
     QGuiApplication::clipboard()->setImage(
         QImage(KeyEditService::maxPastedImageSide + 1, 1, QImage::Format_ARGB32));
-    director->keys().paste();
+    hub->keys().paste();
     EXPECT_TRUE(layer().frames.at(0).figures.empty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(director->images.empty());
+    EXPECT_TRUE(hub->images.empty());
 
     QImage small(4, 3, QImage::Format_ARGB32);
     small.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(small);
-    director->keys().paste();
+    hub->keys().paste();
     EXPECT_EQ(layer().frames.at(0).figures.size(), 1u);
-    EXPECT_EQ(director->images.size(), 1u);
+    EXPECT_EQ(hub->images.size(), 1u);
     QGuiApplication::clipboard()->clear();
 }
 
@@ -177,10 +177,10 @@ TEST_F(FrameClipboard, CopyToFramesAddsTheFiguresToTheOtherKeysInRange) {
     setKeys(layer(), {0, 10, 20, 30});
     layer().frames.at(10).figures = {makeFigure(1, {{1, -1}})};
     layer().frames.at(20).figures = {makeFigure(1, {{1, -1}})};
-    director->playback().currentKey = 10;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 10;
+    hub->selection().selectedFigureIds = {1};
     answerRange(1, 31);
-    director->keys().copyToFrames();
+    hub->keys().copyToFrames();
     EXPECT_EQ(lastRequest.firstValue, 1);
     EXPECT_EQ(lastRequest.secondValue, 31);
     EXPECT_EQ(lastRequest.secondHigh, 31);
@@ -193,14 +193,14 @@ TEST_F(FrameClipboard, CopyToFramesAddsTheFiguresToTheOtherKeysInRange) {
     EXPECT_TRUE(layer().frames.at(0).figures.empty());
     EXPECT_EQ(layer().frames.at(20).figures.size(), 1u);
 
-    director->playback().currentKey = 10;
-    director->selection().selectedFigureIds = {1};
-    director->keys().copyToAllFrames();
+    hub->playback().currentKey = 10;
+    hub->selection().selectedFigureIds = {1};
+    hub->keys().copyToAllFrames();
     EXPECT_EQ(layer().frames.at(30).figures.size(), 1u);
     EXPECT_EQ(layer().frames.at(10).figures.size(), 1u);
 
     answerRange(5, 2);
-    director->keys().copyToFrames();
+    hub->keys().copyToFrames();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("The from frame can't be higher")));
 }
@@ -218,10 +218,10 @@ TEST_F(FrameClipboard, CopyPositionMovesTheRootOfAnAttachedFigure) {
     layer().frames.clear();
     layer().frames[0] = pose(10.0);
     layer().frames[5] = pose(50.0);
-    director->playback().currentKey = 5;
-    director->selection().selectedFigureIds = {2};
+    hub->playback().currentKey = 5;
+    hub->selection().selectedFigureIds = {2};
     answerRange(1, 6);
-    director->keys().copyPositionToFrames();
+    hub->keys().copyPositionToFrames();
     EXPECT_DOUBLE_EQ(layer().frames.at(0).findFigure(1)->location.x(), 50.0);
     EXPECT_DOUBLE_EQ(layer().frames.at(0).findFigure(2)->location.x(), 50.0);
 }
@@ -236,14 +236,14 @@ TEST_F(FrameClipboard, DeleteAndReplaceInRange) {
         hanging.attachedFigure = 1;
         frame.figures = {figure, hanging};
     }
-    director->playback().currentKey = 4;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 4;
+    hub->selection().selectedFigureIds = {1};
     answerRange(1, 9);
-    director->keys().replaceInFrames();
+    hub->keys().replaceInFrames();
     EXPECT_DOUBLE_EQ(layer().frames.at(8).findFigure(1)->thickness, 5.0);
     EXPECT_DOUBLE_EQ(layer().frames.at(8).findFigure(1)->location.x(), 8.0) << "position kept";
 
-    director->keys().deleteFromFrames();
+    hub->keys().deleteFromFrames();
     for (const auto& [key, frame] : layer().frames) {
         EXPECT_FALSE(frame.findFigure(1)) << "key " << key;
         EXPECT_EQ(frame.findFigure(2)->attachedFigure, -1);
@@ -256,10 +256,10 @@ TEST_F(FrameClipboard, DeleteAndReplaceInRange) {
 
 TEST_F(FrameClipboard, CycleWithMomentumKeepsTravelling) {
     setRun({0, 10, 20, 30, -1, -1, -1, -1, -1, -1, -1, -1});
-    director->playback().currentKey = 3;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 3;
+    hub->selection().selectedFigureIds = {1};
     answerRange(1, 4, 2, true);
-    director->keys().createCycle();
+    hub->keys().createCycle();
     EXPECT_EQ(lastRequest.extraLabel, QStringLiteral("Repeat:"));
     EXPECT_EQ(lastRequest.secondValue, 4);
     for (int i = 4; i < 12; ++i)
@@ -268,7 +268,7 @@ TEST_F(FrameClipboard, CycleWithMomentumKeepsTravelling) {
     EXPECT_DOUBLE_EQ(xAtKey(11), -1.0) << "one undo step";
 
     answerRange(1, 4, 2, false);
-    director->keys().createCycle();
+    hub->keys().createCycle();
     EXPECT_DOUBLE_EQ(xAtKey(9), 10.0) << "without momentum the run repeats";
 }
 
@@ -277,11 +277,11 @@ TEST_F(FrameClipboard, CycleSkipsOnlyTheSkipStateAndStopsAtTheLayersLastKey) {
     layer().frames.at(0).figures.front().setText(QStringLiteral("_SKIP_"));
     Layer longer;
     setKeys(longer, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-    director->layers.push_back(longer);
-    director->playback().currentKey = 1;
-    director->selection().selectedFigureIds = {1};
+    hub->layers.push_back(longer);
+    hub->playback().currentKey = 1;
+    hub->selection().selectedFigureIds = {1};
     answerRange(1, 2, 5, true);
-    director->keys().createCycle();
+    hub->keys().createCycle();
     EXPECT_DOUBLE_EQ(xAtKey(2), -1.0) << "the skip state's key is left alone";
     EXPECT_DOUBLE_EQ(xAtKey(3), 30.0) << "the walk goes on";
     EXPECT_DOUBLE_EQ(xAtKey(4), -1.0);
@@ -291,13 +291,13 @@ TEST_F(FrameClipboard, CycleSkipsOnlyTheSkipStateAndStopsAtTheLayersLastKey) {
 TEST_F(FrameClipboard, CycleReportsFiguresMissingFromTheRun) {
     setRun({0, 10, 20, 30});
     layer().frames.at(1).figures.clear();
-    director->playback().currentKey = 2;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 2;
+    hub->selection().selectedFigureIds = {1};
     answerRange(1, 2, 1, false);
-    director->keys().createCycle();
+    hub->keys().createCycle();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(undo->undoEntries().empty());
     answerRange(3, 3, 1, false);
-    director->keys().createCycle();
+    hub->keys().createCycle();
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The to frame should be higher")));
 }

@@ -83,19 +83,19 @@ TEST(FrameDialogs, WithoutInstalledDialogsEveryQuestionIsCancelled) {
 }
 
 TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
-    setKeys(director->layers.front(), {0, 10});
-    director->selection().selectedFrames = {0};
-    director->playback().currentKey = 0;
-    Controls controls(director);
+    setKeys(hub->layers.front(), {0, 10});
+    hub->selection().selectedFrames = {0};
+    hub->playback().currentKey = 0;
+    Controls controls(hub);
     controls.setAdvancedTimelineMode(true);
     controls.tweenTypeBox->setCurrentIndex(3);
     controls.stepBox->setCurrentIndex(2);
-    EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 3);
-    EXPECT_EQ(director->layers.front().frames.at(0).tweenStepAmount, 3);
+    EXPECT_EQ(hub->layers.front().frames.at(0).tweenType, 3);
+    EXPECT_EQ(hub->layers.front().frames.at(0).tweenStepAmount, 3);
     controls.onTweenStateUpdated(9, 6, 4);
     EXPECT_EQ(controls.tweenTypeBox->currentIndex(), 6);
-    EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 3) << "showing is not setting";
+    EXPECT_EQ(hub->layers.front().frames.at(0).tweenType, 3) << "showing is not setting";
     controls.bridgeButton->setChecked(true);
-    EXPECT_TRUE(director->keys().tweenBridgeMode);
-    director->keys().tweenBridgeMode = false;
+    EXPECT_TRUE(hub->keys().tweenBridgeMode);
+    hub->keys().tweenBridgeMode = false;
 }

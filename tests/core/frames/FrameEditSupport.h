@@ -42,19 +42,19 @@ protected:
             return std::nullopt;
         };
         runners.message = [this](const QString& text) { messages.append(text); };
-        director->keys().setFrameDialogRunners(runners);
+        hub->keys().setFrameDialogRunners(runners);
     }
 
     void TearDown() override {
-        director->keys().setFrameDialogRunners({});
+        hub->keys().setFrameDialogRunners({});
         DirectorTest::TearDown();
     }
 
     void useAdvancedTimeline() {
-        director->playback().timelineMode = PlaybackService::TimelineMode::Advanced;
+        hub->playback().timelineMode = PlaybackService::TimelineMode::Advanced;
     }
 
-    Layer& layer() { return director->layers.front(); }
+    Layer& layer() { return hub->layers.front(); }
 
     // Keys at the frames, each holding figure 1 at x = the given value.
     void setPoses(std::initializer_list<std::pair<int, double>> poses, int tweenType = Linear) {
@@ -64,7 +64,7 @@ protected:
             figure.location = QPointF(x, 0.0);
             layer().frames[key] = makeFrame({figure}, tweenType);
         }
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
     }
 
     double xAtKey(int key) {
@@ -73,7 +73,7 @@ protected:
         return figure ? figure->location.x() : -1.0;
     }
 
-    void goTo(int frame) { director->setPlayheadFrame(frame, true, false); }
+    void goTo(int frame) { hub->setPlayheadFrame(frame, true, false); }
 
     CallLog log;
     FakeTimeline timeline{log};

@@ -36,17 +36,17 @@ class FxClipCells : public FrameEditTest {
 protected:
     void SetUp() override {
         FrameEditTest::SetUp();
-        director->propKeyframes.clear();
+        hub->propKeyframes.clear();
         setKeys(layer(), {0, 10, 20});
         FxClip clip = clipOf(3, 0, SceneFx::Grain);
         clip.scope = FigureScope;
         clip.figure = 1;
         clip.props = {keyedProperty(QStringLiteral("amount"), {{4, EaseIn}, {12, Linear}}),
                       keyedProperty(QStringLiteral("size"), {{8, Linear}})};
-        director->propKeyframes.sceneFxClips = {clip};
+        hub->propKeyframes.sceneFxClips = {clip};
     }
 
-    FxClip& clip() { return director->propKeyframes.sceneFxClips.front(); }
+    FxClip& clip() { return hub->propKeyframes.sceneFxClips.front(); }
 };
 
 } // namespace
@@ -69,30 +69,30 @@ TEST(FxClipKeys, KindAndIndexCountClipsByStackThenId) {
 }
 
 TEST_F(FxClipCells, PresetGoesIntoTheSelectedKeyClampedAndOnlyWhenItChanges) {
-    director->timelineCells().selectFxClipCell(3, -1, -1, QStringLiteral("amount"), 4,
-                                               SceneFx::Grain, 0);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1}) << "the clip's figure";
-    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::FxClipKey);
-    EXPECT_EQ(director->selection().timelineSelection.sceneRow, TimelineRowSelection::NoSceneRow);
-    EXPECT_EQ(director->playback().playhead, 4);
+    hub->timelineCells().selectFxClipCell(3, -1, -1, QStringLiteral("amount"), 4, SceneFx::Grain,
+                                          0);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1}) << "the clip's figure";
+    EXPECT_EQ(hub->selection().timelineSelection.kind, TimelineRowSelection::FxClipKey);
+    EXPECT_EQ(hub->selection().timelineSelection.sceneRow, TimelineRowSelection::NoSceneRow);
+    EXPECT_EQ(hub->playback().playhead, 4);
 
-    director->timelineCells().setFxPropertyTweenType(EaseIn);
+    hub->timelineCells().setFxPropertyTweenType(EaseIn);
     EXPECT_TRUE(undo->undoEntries().empty()) << "the preset is already there";
     const int layerTween = layer().frames.at(0).tweenType;
-    director->keys().setTweenType(25);
+    hub->keys().setTweenType(25);
     EXPECT_EQ(clip().props[0].keys[0].tween, 16) << "clamped, and routed from the key control";
     EXPECT_EQ(layer().frames.at(0).tweenType, layerTween) << "the layer keys stay";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    EXPECT_EQ(director->propKeyframes.sceneFxClips.front().props[0].keys[0].tween, EaseIn);
+    EXPECT_EQ(hub->propKeyframes.sceneFxClips.front().props[0].keys[0].tween, EaseIn);
 
     std::vector<std::pair<bool, int>> states;
-    QObject::connect(director, &Director::propTweenStateUpdated, director,
+    QObject::connect(hub, &Director::propTweenStateUpdated, hub,
                      [&](bool shown, int type) { states.emplace_back(shown, type); });
-    director->sceneKeys().emitPropTweenState();
-    director->selection().timelineSelection.frame = 5;
-    director->sceneKeys().emitPropTweenState();
-    QObject::disconnect(director, &Director::propTweenStateUpdated, director, nullptr);
+    hub->sceneKeys().emitPropTweenState();
+    hub->selection().timelineSelection.frame = 5;
+    hub->sceneKeys().emitPropTweenState();
+    QObject::disconnect(hub, &Director::propTweenStateUpdated, hub, nullptr);
     EXPECT_EQ(states, (std::vector<std::pair<bool, int>>{{true, EaseIn}, {false, 0}}));
 }
 
@@ -110,34 +110,33 @@ TEST_F(FxClipCells, SpansLieStrictlyBetweenTheRowsKeys) {
                           Case{"the clip row counts every property", QString(), 10, 8}}) {
         int key = -1;
         int tween = -1;
-        const bool found = director->timelineCells().findFxTweenSpan(3, -1, c.property, c.frame,
-                                                                     key, tween, SceneFx::Grain, 0);
+        const bool found = hub->timelineCells().findFxTweenSpan(3, -1, c.property, c.frame, key,
+                                                                tween, SceneFx::Grain, 0);
         EXPECT_EQ(found ? key : -1, c.spanKey) << c.name;
     }
 
-    director->selection().selectedFigureIds = {8};
-    EXPECT_FALSE(director->timelineCells().selectFxClipSpan(3, -1, -1, QStringLiteral("amount"), 13,
-                                                            SceneFx::Grain, 0));
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{8})
-        << "no span changes nothing";
-    ASSERT_TRUE(director->timelineCells().selectFxClipSpan(3, -1, 6, QStringLiteral("amount"), 6,
-                                                           SceneFx::Grain, 0));
-    EXPECT_EQ(director->selection().timelineSelection.frame, 4) << "the span's first key";
-    EXPECT_EQ(director->playback().playhead, 6) << "the clicked frame";
-    EXPECT_EQ(director->selection().selectedEmitterId, 6);
+    hub->selection().selectedFigureIds = {8};
+    EXPECT_FALSE(hub->timelineCells().selectFxClipSpan(3, -1, -1, QStringLiteral("amount"), 13,
+                                                       SceneFx::Grain, 0));
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{8}) << "no span changes nothing";
+    ASSERT_TRUE(hub->timelineCells().selectFxClipSpan(3, -1, 6, QStringLiteral("amount"), 6,
+                                                      SceneFx::Grain, 0));
+    EXPECT_EQ(hub->selection().timelineSelection.frame, 4) << "the span's first key";
+    EXPECT_EQ(hub->playback().playhead, 6) << "the clicked frame";
+    EXPECT_EQ(hub->selection().selectedEmitterId, 6);
 }
 
 TEST_F(FxClipCells, SoundClipCellMovesThePlayheadToTheClip) {
     SoundKey sound;
     sound.soundFile = QStringLiteral("beat.wav");
-    const int id = director->soundClips.addClip(7, sound);
-    director->timelineCells().selectSoundClip(id);
-    const TimelineRowSelection& cell = director->selection().timelineSelection;
+    const int id = hub->soundClips.addClip(7, sound);
+    hub->timelineCells().selectSoundClip(id);
+    const TimelineRowSelection& cell = hub->selection().timelineSelection;
     EXPECT_EQ(cell.kind, TimelineRowSelection::SoundClip);
     EXPECT_EQ(cell.sceneRow, TimelineRowSelection::SoundRow);
     EXPECT_EQ(cell.soundClipId, id);
     EXPECT_EQ(cell.frame, 7);
-    EXPECT_EQ(director->playback().playhead, 7);
-    director->timelineCells().selectSoundClip(id + 1);
+    EXPECT_EQ(hub->playback().playhead, 7);
+    hub->timelineCells().selectSoundClip(id + 1);
     EXPECT_EQ(cell.soundClipId, id) << "an unknown clip changes nothing";
 }

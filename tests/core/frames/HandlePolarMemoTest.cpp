@@ -95,7 +95,7 @@ class HandlePolarMemoTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 8, 16}) {
             Frame frame;
@@ -104,10 +104,10 @@ protected:
                 frame.figures.push_back(drawnFigure(id, key));
             layer.frames[key] = frame;
         }
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
     }
 
-    Layer& layer() { return director->layers.front(); }
+    Layer& layer() { return hub->layers.front(); }
 
     // The in-between at the frame as a blend of copies of its keys, which no
     // memo knows.
@@ -115,19 +115,19 @@ protected:
         auto next = layer().frames.upper_bound(frame);
         auto key = std::prev(next);
         if (next == layer().frames.end() || key->first == frame)
-            return exactText(director->frames().getFrameAt(frame, 0, false));
+            return exactText(hub->frames().getFrameAt(frame, 0, false));
         const Frame a = key->second;
         const Frame b = next->second;
         const double progress = FrameService::getTweenProgress(
             next->first - key->first - 1, frame - key->first, a.tweenType, a.tweenStepAmount);
-        return exactText(director->frames().blendFrames(a, b, progress, 0, false));
+        return exactText(hub->frames().blendFrames(a, b, progress, 0, false));
     }
 
     // Every frame of the layer, through the frame cache and the memo.
     std::vector<QByteArray> shown() {
         std::vector<QByteArray> frames;
         for (int frame = 0; frame <= layer().frames.rbegin()->first; ++frame)
-            frames.push_back(exactText(director->frames().getFrameAt(frame, 0, false)));
+            frames.push_back(exactText(hub->frames().getFrameAt(frame, 0, false)));
         return frames;
     }
 
@@ -144,8 +144,8 @@ protected:
 // is what a blend of the keys as they now stand gives, bit for bit.
 TEST_F(HandlePolarMemoTest, InBetweensAfterEveryKindOfEditEqualFreshBlends) {
     expectFresh(shown(), "nothing");
-    EXPECT_GT(director->frames().handlePolars().bytes(), 0) << "the blends took the memo";
-    EXPECT_EQ(director->frames().handlePolars().keyCount(), 3u);
+    EXPECT_GT(hub->frames().handlePolars().bytes(), 0) << "the blends took the memo";
+    EXPECT_EQ(hub->frames().handlePolars().keyCount(), 3u);
 
     const auto ink = [this](int key, int figure) -> std::vector<DrawingStroke>& {
         return layer().frames[key].figures[std::size_t(figure)].segments[0].drawingStrokes;
@@ -186,7 +186,7 @@ TEST_F(HandlePolarMemoTest, InBetweensAfterEveryKindOfEditEqualFreshBlends) {
     for (const auto& [name, edit] : edits) {
         const std::vector<QByteArray> before = shown();
         edit();
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
         const std::vector<QByteArray> after = shown();
         expectFresh(after, name);
         EXPECT_NE(before, after) << name << " changed no frame: the test shows nothing";

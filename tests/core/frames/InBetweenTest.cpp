@@ -23,15 +23,15 @@ protected:
     }
 
     void setTween(std::initializer_list<int> keys, int tweenType = Linear) {
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : keys)
             layer.frames[key] = keyWithFigureAt(key == 0 ? 0.0 : 100.0, tweenType);
-        director->frames().invalidateCaches();
+        hub->frames().invalidateCaches();
     }
 
     double xAt(int frame, bool baking = false) {
-        const Frame shown = director->frames().getFrameAt(frame, 0, baking);
+        const Frame shown = hub->frames().getFrameAt(frame, 0, baking);
         return shown.figures.empty() ? std::nan("") : shown.figures.front().location.x();
     }
 
@@ -48,43 +48,43 @@ TEST_F(InBetweenTest, FramesBetweenKeysTween) {
     EXPECT_DOUBLE_EQ(xAt(0), 0.0);
     EXPECT_DOUBLE_EQ(xAt(5), 50.0);
     EXPECT_DOUBLE_EQ(xAt(10), 100.0);
-    EXPECT_TRUE(director->frames().getFrameAt(11, 0, false).figures.empty());
-    EXPECT_TRUE(director->frames().getFrameAt(-1, 0, false).figures.empty());
-    EXPECT_TRUE(director->frames().getFrameAt(5, -1, false).figures.empty());
-    EXPECT_TRUE(director->frames().getFrameAt(5, 1, false).figures.empty());
+    EXPECT_TRUE(hub->frames().getFrameAt(11, 0, false).figures.empty());
+    EXPECT_TRUE(hub->frames().getFrameAt(-1, 0, false).figures.empty());
+    EXPECT_TRUE(hub->frames().getFrameAt(5, -1, false).figures.empty());
+    EXPECT_TRUE(hub->frames().getFrameAt(5, 1, false).figures.empty());
 
-    director->layers.front().frames[0].tweenStepAmount = 3;
-    director->frames().invalidateCaches();
+    hub->layers.front().frames[0].tweenStepAmount = 3;
+    hub->frames().invalidateCaches();
     for (const auto& [frame, x] : {std::pair{1, 0.0}, {2, 0.0}, {3, 30.0}, {5, 30.0}, {6, 60.0}})
         EXPECT_DOUBLE_EQ(xAt(frame), x) << "frame " << frame;
 }
 
 TEST_F(InBetweenTest, ClipOnlyKeysNeitherEndNorJoinATween) {
     setTween({0, 5, 8});
-    director->layers.front().frames[5].clipOnlyChange = true;
-    director->layers.front().frames[5].clipChanges.push_back(ClipChange());
-    const Frame shown = director->frames().getFrameAt(6, 0, false);
+    hub->layers.front().frames[5].clipOnlyChange = true;
+    hub->layers.front().frames[5].clipChanges.push_back(ClipChange());
+    const Frame shown = hub->frames().getFrameAt(6, 0, false);
     ASSERT_EQ(shown.figures.size(), 1u);
     EXPECT_DOUBLE_EQ(shown.figures.front().location.x(), 100.0 * 6.0 / 8.0);
     EXPECT_TRUE(shown.clipChanges.empty());
 
     // Only a clip-only key follows: the key is held.
     setTween({0, 4});
-    director->layers.front().frames[4].clipOnlyChange = true;
-    director->frames().invalidateCaches();
+    hub->layers.front().frames[4].clipOnlyChange = true;
+    hub->frames().invalidateCaches();
     EXPECT_DOUBLE_EQ(xAt(3), 0.0);
 }
 
 TEST_F(InBetweenTest, WiggleAddsItsMotionOnTheLinearProgress) {
     setTween({0, 10}, Wiggle);
     EXPECT_NEAR(xAt(5), 50.0 + wiggleDx(0.5), 1e-9);
-    EXPECT_TRUE(director->frames().inBetweenCache.empty() ||
-                !director->frames().inBetweenCache.contains({5, 0}))
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty() ||
+                !hub->frames().inBetweenCache.contains({5, 0}))
         << "wiggle frames are never cached";
 
     setTween({0, 4}, Wiggle);
-    director->layers.front().frames[4].clipOnlyChange = true;
-    director->frames().invalidateCaches();
+    hub->layers.front().frames[4].clipOnlyChange = true;
+    hub->frames().invalidateCaches();
     EXPECT_NEAR(xAt(3), wiggleDx(0.75), 1e-9);
     EXPECT_NEAR(xAt(4), wiggleDx(1.0), 1e-9);
 }
@@ -92,22 +92,21 @@ TEST_F(InBetweenTest, WiggleAddsItsMotionOnTheLinearProgress) {
 TEST_F(InBetweenTest, BakingAndDragsBypassTheCache) {
     setTween({0, 10});
     Frame stale = keyWithFigureAt(-7.0);
-    director->frames().storeInBetween(5, 0, stale);
+    hub->frames().storeInBetween(5, 0, stale);
     EXPECT_DOUBLE_EQ(xAt(5), -7.0) << "a cached frame is served";
     EXPECT_DOUBLE_EQ(xAt(5, true), 50.0) << "baking never reads the cache";
-    EXPECT_DOUBLE_EQ(director->frames().inBetweenCache.at({5, 0}).figures.front().location.x(),
-                     50.0)
+    EXPECT_DOUBLE_EQ(hub->frames().inBetweenCache.at({5, 0}).figures.front().location.x(), 50.0)
         << "but stores what it builds";
 
-    director->frames().invalidateCaches();
-    director->frames().storeInBetween(5, 0, stale);
-    director->canvasInput().canvasDragActive = true;
+    hub->frames().invalidateCaches();
+    hub->frames().storeInBetween(5, 0, stale);
+    hub->canvasInput().canvasDragActive = true;
     EXPECT_DOUBLE_EQ(xAt(5), 50.0);
     EXPECT_DOUBLE_EQ(xAt(6), 60.0);
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({6, 0}))
+    EXPECT_FALSE(hub->frames().inBetweenCache.contains({6, 0}))
         << "nothing is stored while dragging";
-    director->frames().prebuildInbetweens(0, 10);
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({7, 0}));
+    hub->frames().prebuildInbetweens(0, 10);
+    EXPECT_FALSE(hub->frames().inBetweenCache.contains({7, 0}));
 }
 
 TEST_F(InBetweenTest, CacheCostCountsDrawings) {
@@ -116,37 +115,36 @@ TEST_F(InBetweenTest, CacheCostCountsDrawings) {
     DrawingStroke stroke;
     stroke.cubics.assign(50, ThickCubic());
     drawn.figures.front().segments.front().drawingStrokes.assign(10, stroke);
-    director->frames().storeInBetween(1, 0, bare);
-    const std::int64_t bareCost = director->frames().inBetweenCacheBytes;
-    director->frames().storeInBetween(2, 0, drawn);
-    EXPECT_GE(director->frames().inBetweenCacheBytes - bareCost,
-              std::int64_t(500 * sizeof(ThickCubic)));
+    hub->frames().storeInBetween(1, 0, bare);
+    const std::int64_t bareCost = hub->frames().inBetweenCacheBytes;
+    hub->frames().storeInBetween(2, 0, drawn);
+    EXPECT_GE(hub->frames().inBetweenCacheBytes - bareCost, std::int64_t(500 * sizeof(ThickCubic)));
 
-    director->frames().inBetweenCacheBytes = FrameService::inBetweenCacheBudget - 1024;
-    director->frames().storeInBetween(3, 0, drawn);
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({3, 0})) << "over the budget: refused";
-    EXPECT_EQ(director->frames().inBetweenCacheBytes, FrameService::inBetweenCacheBudget - 1024);
+    hub->frames().inBetweenCacheBytes = FrameService::inBetweenCacheBudget - 1024;
+    hub->frames().storeInBetween(3, 0, drawn);
+    EXPECT_FALSE(hub->frames().inBetweenCache.contains({3, 0})) << "over the budget: refused";
+    EXPECT_EQ(hub->frames().inBetweenCacheBytes, FrameService::inBetweenCacheBudget - 1024);
 }
 
 TEST_F(InBetweenTest, DynamicsStepOnlyOutsideItsOwnReads) {
     setTween({0, 10});
-    for (auto& [key, frame] : director->layers.front().frames)
+    for (auto& [key, frame] : hub->layers.front().frames)
         frame.figures.front().segments.front().dynamics = true;
-    const auto& cache = director->physics().segmentDynamics.frameCache;
+    const auto& cache = hub->physics().segmentDynamics.frameCache;
 
-    director->frames().getFrameAt(5, 0, true);
+    hub->frames().getFrameAt(5, 0, true);
     EXPECT_TRUE(cache.empty()) << "baking leaves dynamics out";
 
-    director->frames().dynamicsStepRunning = true;
-    director->frames().getFrameAt(5, 0, false);
+    hub->frames().dynamicsStepRunning = true;
+    hub->frames().getFrameAt(5, 0, false);
     EXPECT_TRUE(cache.empty()) << "a nested read skips the step";
-    director->frames().dynamicsStepRunning = false;
+    hub->frames().dynamicsStepRunning = false;
 
-    director->frames().getFrameAt(5, 0, false);
+    hub->frames().getFrameAt(5, 0, false);
     ASSERT_TRUE(cache.contains(0));
     EXPECT_EQ(cache.at(0).lastFrame, 5);
     EXPECT_EQ(cache.at(0).frames.size(), 6u) << "every frame from 0 is simulated and kept";
-    EXPECT_FALSE(director->frames().dynamicsStepRunning);
+    EXPECT_FALSE(hub->frames().dynamicsStepRunning);
 
     tellKeyContentChanged(10);
     EXPECT_EQ(cache.at(0).lastFrame, -1)
@@ -167,59 +165,57 @@ TEST_F(InBetweenTest, BlendKeepsTheFiguresOfTheFirstKey) {
     twoLater.location = QPointF(40.0, 0.0);
     const Frame b = makeFrame({twoLater, three}, Linear);
 
-    const Frame blend = director->frames().blendFrames(a, b, 0.0, 0, false);
+    const Frame blend = hub->frames().blendFrames(a, b, 0.0, 0, false);
     EXPECT_EQ(blend.figureIds(), (std::vector<int>{1, 2}));
     EXPECT_EQ(blend.tweenType, 0);
     EXPECT_EQ(blend.tweenStepAmount, 1);
     EXPECT_TRUE(blend.clipChanges.empty());
     EXPECT_EQ(blend.figures[1].attachedFigure, -1) << "detached in the later key";
     EXPECT_EQ(blend.figures[1].attachedSegment, 1);
-    EXPECT_DOUBLE_EQ(director->frames().blendFrames(a, b, 0.5, 0, false).figures[1].location.x(),
-                     20.0);
+    EXPECT_DOUBLE_EQ(hub->frames().blendFrames(a, b, 0.5, 0, false).figures[1].location.x(), 20.0);
 
     setTween({0, 10});
-    EXPECT_TRUE(director->frames().blendKeys(0, 7, 0.5, 0, false).figures.empty());
-    EXPECT_TRUE(director->frames().blendKeys(0, 10, 0.5, 3, false).figures.empty());
+    EXPECT_TRUE(hub->frames().blendKeys(0, 7, 0.5, 0, false).figures.empty());
+    EXPECT_TRUE(hub->frames().blendKeys(0, 10, 0.5, 3, false).figures.empty());
 }
 
 TEST_F(InBetweenTest, FiguresAtAFrameAndClipLayers) {
     setTween({0, 10});
-    EXPECT_TRUE(director->frames().getFiguresAt(11, 0).empty());
-    ASSERT_EQ(director->frames().getFiguresAt(10, 0).size(), 1u);
-    EXPECT_DOUBLE_EQ(director->frames().getFiguresAt(4, 0).front().location.x(), 40.0);
-    director->layers.front().frames[0].figures.push_back(makeFigure(2));
-    director->layers.front().frames[0].figures.push_back(makeFigure(3));
-    EXPECT_EQ(director->frames().getFigureCountAt(4, 0), 3);
-    EXPECT_EQ(director->frames().getFigureCountAt(40, 0), 3) << "after the end: key 0";
+    EXPECT_TRUE(hub->frames().getFiguresAt(11, 0).empty());
+    ASSERT_EQ(hub->frames().getFiguresAt(10, 0).size(), 1u);
+    EXPECT_DOUBLE_EQ(hub->frames().getFiguresAt(4, 0).front().location.x(), 40.0);
+    hub->layers.front().frames[0].figures.push_back(makeFigure(2));
+    hub->layers.front().frames[0].figures.push_back(makeFigure(3));
+    EXPECT_EQ(hub->frames().getFigureCountAt(4, 0), 3);
+    EXPECT_EQ(hub->frames().getFigureCountAt(40, 0), 3) << "after the end: key 0";
 
     // A clip's layer resolves the same way without touching the scene's cache.
-    director->frames().invalidateCaches();
-    const Layer clipLayer = director->layers.front();
-    EXPECT_DOUBLE_EQ(
-        director->frames().resolveLayerFrame(clipLayer, 5).figures.front().location.x(), 50.0);
-    EXPECT_TRUE(director->frames().resolveLayerFrame(clipLayer, 11).figures.empty());
-    EXPECT_TRUE(director->frames().inBetweenCache.empty());
+    hub->frames().invalidateCaches();
+    const Layer clipLayer = hub->layers.front();
+    EXPECT_DOUBLE_EQ(hub->frames().resolveLayerFrame(clipLayer, 5).figures.front().location.x(),
+                     50.0);
+    EXPECT_TRUE(hub->frames().resolveLayerFrame(clipLayer, 11).figures.empty());
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
 }
 
 TEST_F(InBetweenTest, LiveDynamicsStepsOnceOnThePlayheadFrame) {
     setTween({0, 10});
-    for (auto& [key, frame] : director->layers.front().frames)
+    for (auto& [key, frame] : hub->layers.front().frames)
         frame.figures.front().segments.front().dynamics = true;
     // A live tip held straight below the figure's origin turns the segment down.
-    const QPointF origin = director->frames().getFrameAt(4, 0, true).figures.front().location;
-    director->physics().segmentDynamics.liveState[0][{1, 1}] = {
+    const QPointF origin = hub->frames().getFrameAt(4, 0, true).figures.front().location;
+    hub->physics().segmentDynamics.liveState[0][{1, 1}] = {
         origin + QPointF(0, 50), origin + QPointF(0, 50), origin + QPointF(0, 50)};
-    director->physics().liveDynamicsOn = true;
-    director->playback().playhead = 4;
-    director->playback().scrubbing = false;
+    hub->physics().liveDynamicsOn = true;
+    hub->playback().playhead = 4;
+    hub->playback().scrubbing = false;
 
-    EXPECT_NEAR(director->frames().getFiguresAt(4, 0).front().segments.front().angle,
+    EXPECT_NEAR(hub->frames().getFiguresAt(4, 0).front().segments.front().angle,
                 std::numbers::pi / 2, 1e-9);
-    director->frames().liveDynamicsStepRunning = true;
-    EXPECT_NE(director->frames().getFiguresAt(4, 0).front().segments.front().angle,
-              std::numbers::pi / 2)
+    hub->frames().liveDynamicsStepRunning = true;
+    EXPECT_NE(hub->frames().getFiguresAt(4, 0).front().segments.front().angle, std::numbers::pi / 2)
         << "a call from inside the step shows the frame unstepped";
-    director->frames().liveDynamicsStepRunning = false;
-    director->physics().liveDynamicsOn = false;
-    director->physics().segmentDynamics.clearLive();
+    hub->frames().liveDynamicsStepRunning = false;
+    hub->physics().liveDynamicsOn = false;
+    hub->physics().segmentDynamics.clearLive();
 }

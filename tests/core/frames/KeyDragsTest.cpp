@@ -58,13 +58,13 @@ TEST_P(DropKeys, MovesOrCopiesAndUndoesInOneStep) {
         layer().frames[key] = makeFrame({figure});
     }
     const auto before = origins();
-    director->selection().selectedFrames = c.selection;
+    hub->selection().selectedFrames = c.selection;
     if (c.duplicate)
-        director->keyDrags().duplicateSelectedKeys(c.drop);
+        hub->keyDrags().duplicateSelectedKeys(c.drop);
     else
-        director->keyDrags().moveSelectedKeys(c.drop);
+        hub->keyDrags().moveSelectedKeys(c.drop);
     EXPECT_EQ(origins(), c.result) << c.name;
-    EXPECT_EQ(director->selection().selectedFrames, c.selectedAfter) << c.name;
+    EXPECT_EQ(hub->selection().selectedFrames, c.selectedAfter) << c.name;
     ASSERT_EQ(undo->undoEntries().size(), 1u) << c.name;
     undo->undoIt();
     EXPECT_EQ(origins(), before) << c.name;
@@ -107,43 +107,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeyDrags, DuplicateOnItselfDoesNothing) {
     setOrigins({0, 5});
-    director->selection().selectedFrames = {5};
-    director->keyDrags().duplicateSelectedKeys(5);
+    hub->selection().selectedFrames = {5};
+    hub->keyDrags().duplicateSelectedKeys(5);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
 TEST_F(KeyDrags, RippleRetimeMovesTheSceneAndUndoRestoresEverything) {
     setOrigins({0, 10, 20});
-    director->markers = {{4, Qt::red}, {12, Qt::blue}};
-    director->propKeyframes.cameraKeyAt(15);
+    hub->markers = {{4, Qt::red}, {12, Qt::blue}};
+    hub->propKeyframes.cameraKeyAt(15);
     SoundKey sound;
     sound.soundFile = QStringLiteral("beat.wav");
-    director->soundClips.addClip(11, sound);
-    director->selection().selectedFrames = {10};
-    director->playback().playhead = 3;
-    director->keyDrags().rippleRetimeKey(14);
+    hub->soundClips.addClip(11, sound);
+    hub->selection().selectedFrames = {10};
+    hub->playback().playhead = 3;
+    hub->keyDrags().rippleRetimeKey(14);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {14, 10}, {24, 20}}));
-    EXPECT_EQ(director->markers, (std::map<int, QColor>{{4, Qt::red}, {16, Qt::blue}}));
-    EXPECT_TRUE(director->propKeyframes.hasCameraKey(19));
-    EXPECT_EQ(director->soundClips.clips.front().startFrame, 15);
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{14});
+    EXPECT_EQ(hub->markers, (std::map<int, QColor>{{4, Qt::red}, {16, Qt::blue}}));
+    EXPECT_TRUE(hub->propKeyframes.hasCameraKey(19));
+    EXPECT_EQ(hub->soundClips.clips.front().startFrame, 15);
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{14});
     undo->undoIt();
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {20, 20}}));
-    EXPECT_EQ(director->markers, (std::map<int, QColor>{{4, Qt::red}, {12, Qt::blue}}));
-    EXPECT_TRUE(director->propKeyframes.hasCameraKey(15));
-    EXPECT_EQ(director->soundClips.clips.front().startFrame, 11) << "sound clips go back too";
+    EXPECT_EQ(hub->markers, (std::map<int, QColor>{{4, Qt::red}, {12, Qt::blue}}));
+    EXPECT_TRUE(hub->propKeyframes.hasCameraKey(15));
+    EXPECT_EQ(hub->soundClips.clips.front().startFrame, 11) << "sound clips go back too";
 }
 
 TEST_F(KeyDrags, RippleRetimeStopsRightAfterThePreviousKey) {
     setOrigins({0, 10, 20});
-    EXPECT_EQ(director->keyDrags().rippleRetimeMinimum(10), 1);
-    EXPECT_EQ(director->keyDrags().rippleRetimeMinimum(0), 0);
-    EXPECT_EQ(director->keyDrags().rippleRetimeMinimum(7), 7) << "not a key";
-    director->selection().selectedFrames = {20};
-    director->keyDrags().rippleRetimeKey(3);
+    EXPECT_EQ(hub->keyDrags().rippleRetimeMinimum(10), 1);
+    EXPECT_EQ(hub->keyDrags().rippleRetimeMinimum(0), 0);
+    EXPECT_EQ(hub->keyDrags().rippleRetimeMinimum(7), 7) << "not a key";
+    hub->selection().selectedFrames = {20};
+    hub->keyDrags().rippleRetimeKey(3);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {11, 20}}));
-    director->selection().selectedFrames = {10};
-    director->keyDrags().rippleRetimeKey(20'000'000);
+    hub->selection().selectedFrames = {10};
+    hub->keyDrags().rippleRetimeKey(20'000'000);
     EXPECT_EQ(origins(),
               (std::vector<std::pair<int, int>>{{0, 0}, {9'999'998, 10}, {9'999'999, 20}}))
         << "no key leaves the time axis";
@@ -152,19 +152,19 @@ TEST_F(KeyDrags, RippleRetimeStopsRightAfterThePreviousKey) {
 TEST_F(KeyDrags, NudgesMoveByOneAndRefuseOnAnInBetween) {
     setOrigins({0, 5, 10});
     goTo(5);
-    director->keyDrags().nudgeSelectedKeys(1);
+    hub->keyDrags().nudgeSelectedKeys(1);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {6, 5}, {10, 10}}));
-    director->keyDrags().rippleNudgeKey(-1);
+    hub->keyDrags().rippleNudgeKey(-1);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {5, 5}, {9, 10}}));
-    EXPECT_EQ(director->selection().selectionFocus, 1);
-    director->selection().selectedFrames = {0};
-    director->keyDrags().nudgeSelectedKeys(-1);
+    EXPECT_EQ(hub->selection().selectionFocus, 1);
+    hub->selection().selectedFrames = {0};
+    hub->keyDrags().nudgeSelectedKeys(-1);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "frame 0 cannot go left";
 
-    director->playback().onTweenFrame = true;
-    director->selection().selectedFrames = {5};
-    director->keyDrags().nudgeSelectedKeys(1);
-    director->keyDrags().rippleNudgeKey(1);
+    hub->playback().onTweenFrame = true;
+    hub->selection().selectedFrames = {5};
+    hub->keyDrags().nudgeSelectedKeys(1);
+    hub->keyDrags().rippleNudgeKey(1);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "the tween warning instead";
 }
 
@@ -173,12 +173,12 @@ TEST_F(KeyDrags, ClipChangeKeyStaysInsideItsTween) {
     Frame change;
     change.clipOnlyChange = true;
     layer().frames[4] = change;
-    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 4, 10)) << "onto the next full key";
-    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 4, 0));
-    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 4, -1));
-    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 10, 7)) << "a full key";
+    EXPECT_FALSE(hub->keyDrags().moveClipChangeKey(0, 4, 10)) << "onto the next full key";
+    EXPECT_FALSE(hub->keyDrags().moveClipChangeKey(0, 4, 0));
+    EXPECT_FALSE(hub->keyDrags().moveClipChangeKey(0, 4, -1));
+    EXPECT_FALSE(hub->keyDrags().moveClipChangeKey(0, 10, 7)) << "a full key";
     EXPECT_TRUE(undo->undoEntries().empty());
-    ASSERT_TRUE(director->keyDrags().moveClipChangeKey(0, 4, 7));
+    ASSERT_TRUE(hub->keyDrags().moveClipChangeKey(0, 4, 7));
     EXPECT_TRUE(layer().frames.at(7).clipOnlyChange);
     EXPECT_FALSE(layer().frames.contains(4));
     undo->undoIt();
@@ -191,14 +191,14 @@ TEST_F(KeyDrags, DeletingAClipChangeKeyResetsItsCell) {
     Frame change;
     change.clipOnlyChange = true;
     layer().frames[4] = change;
-    ASSERT_TRUE(director->timelineCells().selectClipChangeKey(0, 4));
-    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::ClipChangeKey);
-    director->keyDrags().deleteClipChangeKey(0, 4);
+    ASSERT_TRUE(hub->timelineCells().selectClipChangeKey(0, 4));
+    EXPECT_EQ(hub->selection().timelineSelection.kind, TimelineRowSelection::ClipChangeKey);
+    hub->keyDrags().deleteClipChangeKey(0, 4);
     EXPECT_FALSE(layer().frames.contains(4));
-    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::None);
+    EXPECT_EQ(hub->selection().timelineSelection.kind, TimelineRowSelection::None);
     undo->undoIt();
     EXPECT_TRUE(layer().frames.contains(4));
-    EXPECT_FALSE(director->timelineCells().selectClipChangeKey(0, 10)) << "a full key";
+    EXPECT_FALSE(hub->timelineCells().selectClipChangeKey(0, 10)) << "a full key";
 }
 
 // ---- Effect stacks between two layer-effect keys ------------------------------------------------
@@ -330,11 +330,10 @@ TEST_F(KeyDrags, LayerShowsTheBlendedStackBetweenItsEffectKeys) {
     LayerFxKey second;
     second.stack = {glow};
     layer().fxKeys = {{0, first}, {10, second}};
-    const auto at5 = director->layerCommands().getResolvedLayerFxState(layer(), 0, 5);
+    const auto at5 = hub->layerCommands().getResolvedLayerFxState(layer(), 0, 5);
     ASSERT_EQ(at5.stack.size(), 1u);
     EXPECT_DOUBLE_EQ(at5.stack[0].glowStrength, 5.0) << "the key distance is the span";
     layer().fxKeys.at(0).stackTweenType = Hold;
     EXPECT_DOUBLE_EQ(
-        director->layerCommands().getResolvedLayerFxState(layer(), 0, 9).stack[0].glowStrength,
-        0.0);
+        hub->layerCommands().getResolvedLayerFxState(layer(), 0, 9).stack[0].glowStrength, 0.0);
 }

@@ -28,11 +28,11 @@ class KeyShift : public DirectorTest, public ::testing::WithParamInterface<Shift
 // Keys {0, 5, 9}; each holds a figure whose id is its frame + 1.
 TEST_P(KeyShift, MovesMergesAndDrops) {
     const ShiftCase c = GetParam();
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames.clear();
     for (const int key : {0, 5, 9})
         layer.frames[key] = makeFrame({makeFigure(key + 1)});
-    director->frames().shiftLayerKeys(0, c.from, c.delta);
+    hub->frames().shiftLayerKeys(0, c.from, c.delta);
     EXPECT_EQ(keysOf(layer), c.keys);
     ASSERT_TRUE(layer.frames.contains(0));
     EXPECT_EQ(layer.frames.at(0).figures.front().id, c.figureAtZero);
@@ -46,29 +46,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{1, maxTotalFrame - 9, {0, maxTotalFrame - 4, maxTotalFrame}, 1}));
 
 TEST_F(DirectorTest, SceneShiftsMoveMarkersSoundAndSceneKeys) {
-    director->markers[2] = Qt::red;
-    director->markers[8] = Qt::blue;
+    hub->markers[2] = Qt::red;
+    hub->markers[8] = Qt::blue;
     SoundKey sound;
     sound.soundFile = QStringLiteral("a.wav");
-    director->soundClips.addClip(2, sound);
-    director->propKeyframes.cameraKeyAt(6);
-    director->thumbnails[4] = QPixmap(1, 1);
+    hub->soundClips.addClip(2, sound);
+    hub->propKeyframes.cameraKeyAt(6);
+    hub->thumbnails[4] = QPixmap(1, 1);
 
-    director->frames().shiftSceneKeys(0, -5);
-    EXPECT_FALSE(director->markers.contains(2)) << "a marker moved below 0 disappears";
-    EXPECT_TRUE(director->markers.contains(3));
-    EXPECT_EQ(director->soundClips.clips.front().startFrame, 0) << "a sound clip stops at 0";
-    EXPECT_TRUE(director->propKeyframes.hasCameraKey(1));
+    hub->frames().shiftSceneKeys(0, -5);
+    EXPECT_FALSE(hub->markers.contains(2)) << "a marker moved below 0 disappears";
+    EXPECT_TRUE(hub->markers.contains(3));
+    EXPECT_EQ(hub->soundClips.clips.front().startFrame, 0) << "a sound clip stops at 0";
+    EXPECT_TRUE(hub->propKeyframes.hasCameraKey(1));
 
-    director->frames().shiftFrameThumbnails(0, std::numeric_limits<int>::max());
-    EXPECT_TRUE(director->thumbnails.empty()) << "moved off the time axis, not wrapped";
-    director->frames().shiftSceneKeys(0, std::numeric_limits<int>::max());
-    EXPECT_FALSE(director->propKeyframes.hasCameraKey(1));
-    EXPECT_EQ(director->soundClips.clips.front().startFrame, maxTotalFrame);
+    hub->frames().shiftFrameThumbnails(0, std::numeric_limits<int>::max());
+    EXPECT_TRUE(hub->thumbnails.empty()) << "moved off the time axis, not wrapped";
+    hub->frames().shiftSceneKeys(0, std::numeric_limits<int>::max());
+    EXPECT_FALSE(hub->propKeyframes.hasCameraKey(1));
+    EXPECT_EQ(hub->soundClips.clips.front().startFrame, maxTotalFrame);
 }
 
 TEST_F(DirectorTest, FigureCacheInvalidations) {
-    FrameService& frames = director->frames();
+    FrameService& frames = hub->frames();
     frames.outlinePathCache[{3, 0, 7}] = QPainterPath();
     frames.outlinePathCache[{3, 0, 8}] = QPainterPath();
     frames.figurePixmapCache[{3, 0, 7}] = QPixmap();

@@ -13,142 +13,141 @@ class PlayheadTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        setKeys(director->layers.front(), {0, 2, 5, 9});
+        setKeys(hub->layers.front(), {0, 2, 5, 9});
     }
 
     // Moves to a strip cell as a click does, with a single selection.
-    void goTo(int index) { director->playback().selectFrameAtIndex(index, false); }
+    void goTo(int index) { hub->playback().selectFrameAtIndex(index, false); }
 
-    std::vector<int> selected() const { return director->selection().selectedFrames; }
+    std::vector<int> selected() const { return hub->selection().selectedFrames; }
 };
 
 } // namespace
 
 TEST_F(PlayheadTest, SetFrameClampsToTheStripAndKeepsAMultipleSelection) {
-    director->playback().setFrame(-5, false);
-    EXPECT_EQ(director->playback().playhead, 0);
-    director->playback().setFrame(999, false);
-    EXPECT_EQ(director->playback().playhead, 9);
-    EXPECT_EQ(director->playback().currentKey, 9);
+    hub->playback().setFrame(-5, false);
+    EXPECT_EQ(hub->playback().playhead, 0);
+    hub->playback().setFrame(999, false);
+    EXPECT_EQ(hub->playback().playhead, 9);
+    EXPECT_EQ(hub->playback().currentKey, 9);
     EXPECT_EQ(selected(), (std::vector<int>{9})) << "a single selection follows the key";
 
-    director->selection().selectedFrames = {0, 2, 5};
-    director->playback().setFrame(1, false);
-    EXPECT_EQ(director->playback().playhead, 2);
+    hub->selection().selectedFrames = {0, 2, 5};
+    hub->playback().setFrame(1, false);
+    EXPECT_EQ(hub->playback().playhead, 2);
     EXPECT_EQ(selected(), (std::vector<int>{0, 2, 5}));
 }
 
 TEST_F(PlayheadTest, ShiftClicksExtendTheRangeFromTheCurrentCell) {
     goTo(1);
-    director->playback().selectFrameAtIndex(3, true);
+    hub->playback().selectFrameAtIndex(3, true);
     EXPECT_EQ(selected(), (std::vector<int>{2, 5, 9}));
-    EXPECT_EQ(director->playback().currentKey, 9);
+    EXPECT_EQ(hub->playback().currentKey, 9);
 
     // On the current cell nothing changes; before it the range runs to its end.
-    director->playback().selectFrameAtIndex(3, true);
+    hub->playback().selectFrameAtIndex(3, true);
     EXPECT_EQ(selected(), (std::vector<int>{2, 5, 9}));
-    director->playback().selectFrameAtIndex(2, true);
+    hub->playback().selectFrameAtIndex(2, true);
     EXPECT_EQ(selected(), (std::vector<int>{5, 9}));
-    EXPECT_EQ(director->playback().playhead, 5);
+    EXPECT_EQ(hub->playback().playhead, 5);
 
-    director->playback().selectFrameAtIndex(0, true);
+    hub->playback().selectFrameAtIndex(0, true);
     EXPECT_EQ(selected(), (std::vector<int>{0, 2, 5, 9}));
-    director->playback().selectFrameAtIndex(4, true);
+    hub->playback().selectFrameAtIndex(4, true);
     EXPECT_EQ(selected(), (std::vector<int>{0, 2, 5, 9})) << "past the strip: refused";
 }
 
 TEST_F(PlayheadTest, StepsAndKeyJumps) {
     goTo(3);
-    director->playback().nextFrame();
-    EXPECT_EQ(director->playback().playhead, 9) << "the classic strip stops at its last cell";
-    director->playback().prevFrame();
-    EXPECT_EQ(director->playback().playhead, 5);
+    hub->playback().nextFrame();
+    EXPECT_EQ(hub->playback().playhead, 9) << "the classic strip stops at its last cell";
+    hub->playback().prevFrame();
+    EXPECT_EQ(hub->playback().playhead, 5);
     EXPECT_EQ(selected(), (std::vector<int>{5}));
 
-    director->layers.front().frames[2].clipOnlyChange = true;
-    director->playback().prevKeyframe();
-    EXPECT_EQ(director->playback().playhead, 0) << "clip-only keys are passed over";
-    director->playback().prevKeyframe();
-    EXPECT_EQ(director->playback().playhead, 0) << "nothing before the first full key";
-    director->playback().nextKeyframe();
-    EXPECT_EQ(director->playback().playhead, 5);
-    director->playback().lastFrame();
-    EXPECT_EQ(director->playback().playhead, 9);
-    director->playback().firstFrame();
-    EXPECT_EQ(director->playback().playhead, 0);
+    hub->layers.front().frames[2].clipOnlyChange = true;
+    hub->playback().prevKeyframe();
+    EXPECT_EQ(hub->playback().playhead, 0) << "clip-only keys are passed over";
+    hub->playback().prevKeyframe();
+    EXPECT_EQ(hub->playback().playhead, 0) << "nothing before the first full key";
+    hub->playback().nextKeyframe();
+    EXPECT_EQ(hub->playback().playhead, 5);
+    hub->playback().lastFrame();
+    EXPECT_EQ(hub->playback().playhead, 9);
+    hub->playback().firstFrame();
+    EXPECT_EQ(hub->playback().playhead, 0);
 }
 
 TEST_F(PlayheadTest, SelectionCommandsBuildRanges) {
     goTo(2);
-    director->playback().addSelectionForward();
+    hub->playback().addSelectionForward();
     EXPECT_EQ(selected(), (std::vector<int>{5, 9}));
-    EXPECT_EQ(director->playback().currentKey, 9);
+    EXPECT_EQ(hub->playback().currentKey, 9);
 
     goTo(2);
-    director->playback().addSelectionBackward();
+    hub->playback().addSelectionBackward();
     EXPECT_EQ(selected(), (std::vector<int>{2, 5})) << "previous, then current";
-    director->playback().addSelectionBackward();
+    hub->playback().addSelectionBackward();
     EXPECT_EQ(selected(), (std::vector<int>{0, 2, 5}));
 
     goTo(0);
-    director->playback().selectFramesToBeginning();
+    hub->playback().selectFramesToBeginning();
     EXPECT_EQ(selected(), (std::vector<int>{0})) << "already at the beginning";
     goTo(2);
-    director->playback().selectFramesToBeginning();
+    hub->playback().selectFramesToBeginning();
     EXPECT_EQ(selected(), (std::vector<int>{0, 2, 5}));
-    EXPECT_EQ(director->playback().playhead, 0);
+    EXPECT_EQ(hub->playback().playhead, 0);
     goTo(1);
-    director->playback().selectFramesToEnd();
+    hub->playback().selectFramesToEnd();
     EXPECT_EQ(selected(), (std::vector<int>{2, 5, 9}));
 
-    director->selection().selectedFigureIds = {4};
-    director->playback().selectAllFrames();
+    hub->selection().selectedFigureIds = {4};
+    hub->playback().selectAllFrames();
     EXPECT_EQ(selected(), (std::vector<int>{0, 2, 5, 9}));
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->selection().selectionFocus, 1);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->selection().selectionFocus, 1);
 }
 
 TEST_F(PlayheadTest, SelectionRecordsAndRanges) {
     goTo(1);
-    director->playback().setFrameSelection({}, true);
+    hub->playback().setFrameSelection({}, true);
     EXPECT_TRUE(selected().empty());
-    EXPECT_EQ(director->playback().currentKey, 2);
-    director->playback().dragSelectIndexRange(0, 3);
+    EXPECT_EQ(hub->playback().currentKey, 2);
+    hub->playback().dragSelectIndexRange(0, 3);
     EXPECT_TRUE(selected().empty()) << "a drag extends only an existing selection";
-    director->playback().setFrameSelection({0, 5}, false);
-    EXPECT_EQ(director->playback().currentKey, 5);
-    director->playback().dragSelectIndexRange(3, 1);
+    hub->playback().setFrameSelection({0, 5}, false);
+    EXPECT_EQ(hub->playback().currentKey, 5);
+    hub->playback().dragSelectIndexRange(3, 1);
     EXPECT_EQ(selected(), (std::vector<int>{2, 5, 9}));
 
-    director->playback().setPlayRange(9, 2);
-    EXPECT_EQ(director->playback().playRangeStart, 2);
-    EXPECT_EQ(director->playback().playRangeEnd, 3);
+    hub->playback().setPlayRange(9, 2);
+    EXPECT_EQ(hub->playback().playRangeStart, 2);
+    EXPECT_EQ(hub->playback().playRangeEnd, 3);
 
     StopMotionHost::instance()->deleteTarget = StopMotionHost::DeleteSelectedPath;
-    director->playback().setSelectionMode(2);
-    EXPECT_EQ(director->selection().selectionFocus, 2);
+    hub->playback().setSelectionMode(2);
+    EXPECT_EQ(hub->selection().selectionFocus, 2);
     EXPECT_EQ(StopMotionHost::instance()->deleteTarget, StopMotionHost::DeleteNothing);
 }
 
 TEST_F(PlayheadTest, CurrentKeyFollowsThePlayheadAndStripCellsReadTheirKeys) {
-    director->playback().placePlayheadAt(7);
-    EXPECT_EQ(director->playback().currentKey, 5);
-    director->playback().placePlayheadAt(40);
-    EXPECT_EQ(director->playback().currentKey, 9)
-        << "past the end: the last key before the playhead";
+    hub->playback().placePlayheadAt(7);
+    EXPECT_EQ(hub->playback().currentKey, 5);
+    hub->playback().placePlayheadAt(40);
+    EXPECT_EQ(hub->playback().currentKey, 9) << "past the end: the last key before the playhead";
 
-    director->thumbnails[5] = QPixmap(2, 2);
-    EXPECT_FALSE(director->playback().thumbnailAtIndex(2).isNull());
-    EXPECT_TRUE(director->playback().thumbnailAtIndex(4).isNull());
-    director->propKeyframes.cameraKeyAt(9).tweenType = Linear;
-    EXPECT_TRUE(director->playback().hasCameraTweenAt(3)) << "index 3 is key 9";
-    EXPECT_TRUE(director->playback().hasCameraTweenAt(9));
-    EXPECT_FALSE(director->playback().hasCameraTweenAt(1));
+    hub->thumbnails[5] = QPixmap(2, 2);
+    EXPECT_FALSE(hub->playback().thumbnailAtIndex(2).isNull());
+    EXPECT_TRUE(hub->playback().thumbnailAtIndex(4).isNull());
+    hub->propKeyframes.cameraKeyAt(9).tweenType = Linear;
+    EXPECT_TRUE(hub->playback().hasCameraTweenAt(3)) << "index 3 is key 9";
+    EXPECT_TRUE(hub->playback().hasCameraTweenAt(9));
+    EXPECT_FALSE(hub->playback().hasCameraTweenAt(1));
 }
 
 TEST_F(PlayheadTest, AFrameMenuSelectsTheKeyUnderThePointer) {
-    director->layers.resize(2);
-    setKeys(director->layers[1], {0, 4});
+    hub->layers.resize(2);
+    setKeys(hub->layers[1], {0, 4});
     struct Case {
         const char* name;
         std::vector<int> selection;
@@ -165,25 +164,24 @@ TEST_F(PlayheadTest, AFrameMenuSelectsTheKeyUnderThePointer) {
         {"another layer becomes current", {0}, 4, 1, true, {4}},
     };
     for (const Case& c : cases) {
-        director->layerCommands().switchToLayer(0);
-        director->selection().selectedFrames = c.selection;
-        director->playback().setSelectionMode(2);
+        hub->layerCommands().switchToLayer(0);
+        hub->selection().selectedFrames = c.selection;
+        hub->playback().setSelectionMode(2);
         bool onKey = !c.onKey;
-        ASSERT_TRUE(director->playback().prepareFrameContextMenu(c.frame, c.layer, &onKey))
-            << c.name;
+        ASSERT_TRUE(hub->playback().prepareFrameContextMenu(c.frame, c.layer, &onKey)) << c.name;
         EXPECT_EQ(onKey, c.onKey) << c.name;
-        EXPECT_EQ(director->playback().playhead, c.frame) << c.name;
-        EXPECT_EQ(director->currentLayer, c.layer < 0 ? 0 : c.layer) << c.name;
+        EXPECT_EQ(hub->playback().playhead, c.frame) << c.name;
+        EXPECT_EQ(hub->currentLayer, c.layer < 0 ? 0 : c.layer) << c.name;
         if (c.onKey) {
-            EXPECT_EQ(director->playback().currentKey, c.frame) << c.name;
+            EXPECT_EQ(hub->playback().currentKey, c.frame) << c.name;
         }
         EXPECT_EQ(selected(), c.after) << c.name;
-        EXPECT_EQ(director->selection().selectionFocus, 1)
+        EXPECT_EQ(hub->selection().selectionFocus, 1)
             << c.name << ": the edit commands act on frames";
     }
 
-    director->playback().playing = true;
-    EXPECT_FALSE(director->playback().prepareFrameContextMenu(2, -1, nullptr))
+    hub->playback().playing = true;
+    EXPECT_FALSE(hub->playback().prepareFrameContextMenu(2, -1, nullptr))
         << "no menu while playing";
-    director->playback().playing = false;
+    hub->playback().playing = false;
 }

@@ -15,11 +15,11 @@ class SceneKeys : public FrameEditTest {
 protected:
     void SetUp() override {
         FrameEditTest::SetUp();
-        director->propKeyframes.clear();
+        hub->propKeyframes.clear();
         setKeys(layer(), {0, 10, 20});
     }
 
-    PropKeyframes& tracks() { return director->propKeyframes; }
+    PropKeyframes& tracks() { return hub->propKeyframes; }
 
     // Camera keys 0 (offset (0, 0), the given preset) and 10 (offset (110, 0)).
     void twoCameraKeys(int preset) {
@@ -40,8 +40,7 @@ class CameraAtFrame : public SceneKeys, public ::testing::WithParamInterface<Cam
 
 TEST_P(CameraAtFrame, TweensWithTheKeyDistanceAsSpan) {
     twoCameraKeys(GetParam().preset);
-    EXPECT_DOUBLE_EQ(director->sceneKeys().getCameraOffsetAt(GetParam().frame, true).x(),
-                     GetParam().x);
+    EXPECT_DOUBLE_EQ(hub->sceneKeys().getCameraOffsetAt(GetParam().frame, true).x(), GetParam().x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CameraAtFrame,
@@ -53,40 +52,40 @@ INSTANTIATE_TEST_SUITE_P(Table, CameraAtFrame,
 TEST_F(SceneKeys, NoCameraKeyBeforeTheFirstGivesTheIdentity) {
     tracks().cameraKeyAt(4) = CameraKey{30.0, 5.0, 2.0, 45.0, Linear};
     for (const int frame : {0, 3}) {
-        EXPECT_EQ(director->sceneKeys().getCameraOffsetAt(frame, true), QPointF(0.0, 0.0));
-        EXPECT_EQ(director->sceneKeys().getCameraScaleAt(frame, true), 1.0);
-        EXPECT_EQ(director->sceneKeys().getCameraRotationAt(frame, true), 0.0);
+        EXPECT_EQ(hub->sceneKeys().getCameraOffsetAt(frame, true), QPointF(0.0, 0.0));
+        EXPECT_EQ(hub->sceneKeys().getCameraScaleAt(frame, true), 1.0);
+        EXPECT_EQ(hub->sceneKeys().getCameraRotationAt(frame, true), 0.0);
     }
-    EXPECT_EQ(director->sceneKeys().getCameraScaleAt(8, true), 2.0);
+    EXPECT_EQ(hub->sceneKeys().getCameraScaleAt(8, true), 2.0);
     tracks().cameraKeys.clear();
     tracks().cameraKeyAt(10);
-    EXPECT_TRUE(director->sceneKeys().hasCameraKeyAt(1))
+    EXPECT_TRUE(hub->sceneKeys().hasCameraKeyAt(1))
         << "an index that is no key frame is a key index";
-    EXPECT_TRUE(director->sceneKeys().hasCameraKeyAt(10));
-    EXPECT_FALSE(director->sceneKeys().hasCameraKeyAt(0));
+    EXPECT_TRUE(hub->sceneKeys().hasCameraKeyAt(10));
+    EXPECT_FALSE(hub->sceneKeys().hasCameraKeyAt(0));
 }
 
 TEST_F(SceneKeys, CameraSettersClampAndPushOneStepEach) {
-    director->playback().playhead = 0;
-    director->sceneKeys().setCameraScale(0.5);
+    hub->playback().playhead = 0;
+    hub->sceneKeys().setCameraScale(0.5);
     EXPECT_EQ(tracks().cameraKeys.at(0).scale, 1.0);
-    director->sceneKeys().setCameraScale(500.0);
+    hub->sceneKeys().setCameraScale(500.0);
     EXPECT_EQ(tracks().cameraKeys.at(0).scale, 360.0);
-    director->sceneKeys().setCameraRotation(-200.0);
+    hub->sceneKeys().setCameraRotation(-200.0);
     EXPECT_EQ(tracks().cameraKeys.at(0).rotation, -180.0);
     ASSERT_EQ(undo->undoEntries().size(), 3u);
     undo->undoIt();
     undo->undoIt();
     EXPECT_EQ(tracks().cameraKeys.at(0), CameraKey()) << "back to the key the first edit made";
-    director->sceneKeys().setCameraScale(1.0);
+    hub->sceneKeys().setCameraScale(1.0);
     EXPECT_EQ(undo->undoEntries().size(), 1u) << "a value it already has records nothing";
 }
 
 TEST_F(SceneKeys, OffsetInsideATweenInsertsTheInterpolatedKeyInOneStep) {
     twoCameraKeys(Linear);
     tracks().cameraKeyAt(10).rotation = 22.0;
-    director->playback().playhead = 5;
-    director->sceneKeys().setCameraOffset(QPointF(7.0, 8.0));
+    hub->playback().playhead = 5;
+    hub->sceneKeys().setCameraOffset(QPointF(7.0, 8.0));
     const CameraKey& key = tracks().cameraKeys.at(5);
     EXPECT_EQ(QPointF(key.offsetX, key.offsetY), QPointF(7.0, 8.0));
     EXPECT_DOUBLE_EQ(key.rotation, 10.0) << "5/11 of the way to 22";
@@ -98,26 +97,26 @@ TEST_F(SceneKeys, OffsetInsideATweenInsertsTheInterpolatedKeyInOneStep) {
 
 TEST_F(SceneKeys, CameraEditsThatChangeNothingRecordNothing) {
     twoCameraKeys(Linear);
-    director->playback().playhead = 10;
-    director->sceneKeys().setCameraFrame();
-    director->playback().playhead = 4;
-    director->sceneKeys().clearCameraFrame();
-    director->sceneKeys().resetCameraKey();
-    director->playback().currentKey = 20;
-    director->sceneKeys().setCameraTweenEaseIn();
+    hub->playback().playhead = 10;
+    hub->sceneKeys().setCameraFrame();
+    hub->playback().playhead = 4;
+    hub->sceneKeys().clearCameraFrame();
+    hub->sceneKeys().resetCameraKey();
+    hub->playback().currentKey = 20;
+    hub->sceneKeys().setCameraTweenEaseIn();
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_FALSE(tracks().hasCameraKey(20));
-    director->playback().currentKey = 10;
-    director->sceneKeys().setCameraTweenEaseIn();
+    hub->playback().currentKey = 10;
+    hub->sceneKeys().setCameraTweenEaseIn();
     EXPECT_EQ(tracks().cameraKeys.at(10).tweenType, EaseIn);
     EXPECT_EQ(undo->undoEntries().size(), 1u) << "the tween slots are undoable too";
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
 }
 
 TEST_F(SceneKeys, ResetCameraKeyKeepsTheTweenType) {
     tracks().cameraKeyAt(3) = CameraKey{4.0, 0.0, 3.0, 9.0, EaseOut};
-    director->playback().playhead = 3;
-    director->sceneKeys().resetCameraKey();
+    hub->playback().playhead = 3;
+    hub->sceneKeys().resetCameraKey();
     EXPECT_EQ(tracks().cameraKeys.at(3), (CameraKey{0.0, 0.0, 1.0, 0.0, EaseOut}));
 }
 
@@ -126,12 +125,11 @@ TEST_F(SceneKeys, BackgroundKeyInsideATweenFreezesTheMixAndHolds) {
     tracks().backgroundKeyAt(0).tweenType = Linear;
     tracks().backgroundKeyAt(10).paint = GradientData::fromColor(Qt::blue);
     const QColor mix = lerpColor(Qt::red, Qt::blue, 5.0 / 11.0);
-    const BackgroundKey& key = director->sceneKeys().ensureBackgroundKey(5);
+    const BackgroundKey& key = hub->sceneKeys().ensureBackgroundKey(5);
     EXPECT_EQ(key.paint.firstColor(), mix);
     EXPECT_EQ(key.tweenType, Hold);
-    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(9).background.firstColor(), mix);
-    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(10).background.firstColor(),
-              QColor(Qt::blue));
+    EXPECT_EQ(hub->sceneKeys().getResolvedSceneState(9).background.firstColor(), mix);
+    EXPECT_EQ(hub->sceneKeys().getResolvedSceneState(10).background.firstColor(), QColor(Qt::blue));
 }
 
 TEST_F(SceneKeys, ExistingBackgroundKeyIsReturnedUnchanged) {
@@ -139,41 +137,40 @@ TEST_F(SceneKeys, ExistingBackgroundKeyIsReturnedUnchanged) {
     linked.link.linked = true;
     linked.link.swatchId = QStringLiteral("s7");
     const BackgroundKey before = linked;
-    EXPECT_EQ(director->sceneKeys().ensureBackgroundKey(4), before);
+    EXPECT_EQ(hub->sceneKeys().ensureBackgroundKey(4), before);
 }
 
 TEST_F(SceneKeys, BackgroundBeforeTheFirstKeyIsTheFallbackPaint) {
     tracks().backgroundKeyAt(8);
-    EXPECT_EQ(director->sceneKeys().ensureBackgroundKey(2).paint.firstColor(),
-              QColor(242, 242, 240));
+    EXPECT_EQ(hub->sceneKeys().ensureBackgroundKey(2).paint.firstColor(), QColor(242, 242, 240));
 }
 
 TEST_F(SceneKeys, InitialKeysFillOnlyWhatTheEarliestKeyLacks) {
-    director->frames().ensureInitialBackgroundKey();
+    hub->frames().ensureInitialBackgroundKey();
     EXPECT_TRUE(tracks().hasBackgroundKey(0));
     EXPECT_EQ(tracks().cameraKeys.at(0), CameraKey());
 
     tracks().clear();
     tracks().soundKeys[4] = SoundKey();
-    director->frames().ensureInitialBackgroundKey();
+    hub->frames().ensureInitialBackgroundKey();
     EXPECT_TRUE(tracks().hasBackgroundKey(0) && tracks().hasCameraKey(0));
 
     tracks().clear();
     tracks().backgroundKeyAt(4);
     tracks().cameraKeyAt(4);
-    director->frames().ensureInitialBackgroundKey();
+    hub->frames().ensureInitialBackgroundKey();
     EXPECT_EQ(tracks().keyedFrames(), std::set<int>{4});
 }
 
 TEST_F(SceneKeys, ClearBackgroundDropsTheImageOfEveryTargetInOneStep) {
     tracks().backgroundKeyAt(0).backgroundId = 3;
     tracks().backgroundKeyAt(0).paint = GradientData::fromColor(Qt::red);
-    director->selection().selectedFrames = {0, 10};
-    director->sceneKeys().clearBackground();
+    hub->selection().selectedFrames = {0, 10};
+    hub->sceneKeys().clearBackground();
     EXPECT_EQ(tracks().backgroundKeys.at(0).backgroundId, -1);
     EXPECT_EQ(tracks().backgroundKeys.at(0).paint.firstColor(), QColor(Qt::red));
     EXPECT_EQ(tracks().backgroundKeys.at(10).backgroundId, -1) << "inserted where missing";
-    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(hub->modified);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(tracks().backgroundKeys.at(0).backgroundId, 3);
@@ -200,19 +197,19 @@ TEST(SceneFxStackTweenType, SkipsUntweenedEffects) {
 // --------------------------------------------
 
 TEST_F(SceneKeys, SelectionFrameIsThePlayheadUnlessAFramedCellIsSelected) {
-    director->playback().playhead = 6;
-    TimelineRowSelection& cell = director->selection().timelineSelection;
+    hub->playback().playhead = 6;
+    TimelineRowSelection& cell = hub->selection().timelineSelection;
     for (const int kind : {0, 1, 4, 7}) {
         cell.kind = kind;
         cell.frame = 3;
-        EXPECT_EQ(director->sceneKeys().timelineSelectionFrame(), 6) << "kind " << kind;
+        EXPECT_EQ(hub->sceneKeys().timelineSelectionFrame(), 6) << "kind " << kind;
     }
     for (const int kind : {2, 3, 5, 6}) {
         cell.kind = kind;
         cell.frame = 3;
-        EXPECT_EQ(director->sceneKeys().timelineSelectionFrame(), 3) << "kind " << kind;
+        EXPECT_EQ(hub->sceneKeys().timelineSelectionFrame(), 3) << "kind " << kind;
         cell.frame = -1;
-        EXPECT_EQ(director->sceneKeys().timelineSelectionFrame(), 6)
+        EXPECT_EQ(hub->sceneKeys().timelineSelectionFrame(), 6)
             << "kind " << kind << " without frame";
     }
 }
@@ -241,14 +238,14 @@ TEST_P(PresetRouting, SetTweenTypeReachesTheSelectedCell) {
     if (c.windKey)
         tracks().windKeys[4] = WindKeyframe();
     layer().fxKeys[4] = LayerFxKey();
-    TimelineRowSelection& cell = director->selection().timelineSelection;
+    TimelineRowSelection& cell = hub->selection().timelineSelection;
     cell.kind = c.kind;
     cell.sceneRow = c.sceneRow;
     cell.row = c.kind == TimelineRowSelection::LayerFxKey ? 0 : c.sceneRow;
     cell.frame = 4;
-    director->playback().currentKey = 10;
-    director->selection().selectedFrames = {10};
-    director->keys().setTweenType(EaseInOut);
+    hub->playback().currentKey = 10;
+    hub->selection().selectedFrames = {10};
+    hub->keys().setTweenType(EaseInOut);
 
     const QString target = QString::fromLatin1(c.target);
     EXPECT_EQ(tracks().hasCameraKey(4) && tracks().cameraKeys.at(4).tweenType == EaseInOut,
@@ -281,21 +278,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneKeys, PropTweenStateFollowsTheSceneRow) {
     std::vector<std::pair<bool, int>> states;
-    QObject::connect(director, &Director::propTweenStateUpdated, director,
+    QObject::connect(hub, &Director::propTweenStateUpdated, hub,
                      [&](bool shown, int type) { states.emplace_back(shown, type); });
     tracks().cameraKeyAt(4).tweenType = EaseOut;
-    TimelineRowSelection& cell = director->selection().timelineSelection;
+    TimelineRowSelection& cell = hub->selection().timelineSelection;
     cell.kind = TimelineRowSelection::ScenePropertyKey;
     cell.frame = 4;
     cell.sceneRow = TimelineRowSelection::CameraRow;
-    director->sceneKeys().emitPropTweenState();
+    hub->sceneKeys().emitPropTweenState();
     cell.sceneRow = TimelineRowSelection::BackgroundRow;
-    director->sceneKeys().emitPropTweenState();
+    hub->sceneKeys().emitPropTweenState();
     cell.sceneRow = TimelineRowSelection::SoundRow;
-    director->sceneKeys().emitPropTweenState();
+    hub->sceneKeys().emitPropTweenState();
     cell.sceneRow = TimelineRowSelection::NoSceneRow;
-    director->sceneKeys().emitPropTweenState();
-    QObject::disconnect(director, &Director::propTweenStateUpdated, director, nullptr);
+    hub->sceneKeys().emitPropTweenState();
+    QObject::disconnect(hub, &Director::propTweenStateUpdated, hub, nullptr);
     EXPECT_EQ(states, (std::vector<std::pair<bool, int>>{{true, EaseOut}, {true, 0}}))
         << "the sound row and no row emit nothing";
 }
@@ -303,14 +300,14 @@ TEST_F(SceneKeys, PropTweenStateFollowsTheSceneRow) {
 TEST_F(SceneKeys, SpanCellsSelectTheFirstKeyAndMoveThePlayhead) {
     tracks().cameraKeyAt(2);
     tracks().cameraKeyAt(8);
-    EXPECT_FALSE(director->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 1));
-    EXPECT_FALSE(director->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 9));
-    EXPECT_FALSE(director->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 8))
+    EXPECT_FALSE(hub->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 1));
+    EXPECT_FALSE(hub->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 9));
+    EXPECT_FALSE(hub->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 8))
         << "a key is never inside a span";
-    ASSERT_TRUE(director->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 5));
-    EXPECT_EQ(director->selection().timelineSelection.frame, 2);
-    EXPECT_EQ(director->selection().timelineSelection.sceneRow, TimelineRowSelection::CameraRow);
-    EXPECT_EQ(director->playback().playhead, 5);
+    ASSERT_TRUE(hub->timelineCells().selectPropSpanCell(TimelineRowSelection::CameraRow, 5));
+    EXPECT_EQ(hub->selection().timelineSelection.frame, 2);
+    EXPECT_EQ(hub->selection().timelineSelection.sceneRow, TimelineRowSelection::CameraRow);
+    EXPECT_EQ(hub->playback().playhead, 5);
 
     // On the effects-and-wind row an effect span beats a wind span.
     tracks().fxStackAt(3);
@@ -318,34 +315,31 @@ TEST_F(SceneKeys, SpanCellsSelectTheFirstKeyAndMoveThePlayhead) {
     tracks().windKeys[1] = WindKeyframe();
     tracks().windKeys[9] = WindKeyframe();
     int spanKey = -1;
-    ASSERT_TRUE(
-        director->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 5, spanKey));
+    ASSERT_TRUE(hub->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 5, spanKey));
     EXPECT_EQ(spanKey, 3);
-    ASSERT_TRUE(
-        director->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 2, spanKey));
+    ASSERT_TRUE(hub->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 2, spanKey));
     EXPECT_EQ(spanKey, 1);
 }
 
 TEST_F(SceneKeys, CellSelectionsClearTheCanvasSelectionAndKeepTheRecordOnReset) {
     tracks().windKeys[6] = WindKeyframe();
-    director->selection().selectedFigureIds = {1};
-    director->selection().selectedSegment = 2;
-    director->timelineCells().selectWindKey(5);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1})
-        << "no wind key: nothing";
-    director->timelineCells().selectWindKey(6);
-    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
-    EXPECT_EQ(director->selection().selectedSegment, -1);
-    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::WindKey);
-    director->selection().timelineSelection.reset();
-    EXPECT_EQ(director->selection().timelineSelection.sceneRow, TimelineRowSelection::FxRow);
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
+    hub->timelineCells().selectWindKey(5);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1}) << "no wind key: nothing";
+    hub->timelineCells().selectWindKey(6);
+    EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
+    EXPECT_EQ(hub->selection().selectedSegment, -1);
+    EXPECT_EQ(hub->selection().timelineSelection.kind, TimelineRowSelection::WindKey);
+    hub->selection().timelineSelection.reset();
+    EXPECT_EQ(hub->selection().timelineSelection.sceneRow, TimelineRowSelection::FxRow);
 
-    director->playback().playhead = 3;
-    director->timelineCells().stepWindKey(-1);
-    EXPECT_EQ(director->playback().playhead, 3) << "no wind key before";
-    director->playback().playhead = 6;
-    director->timelineCells().stepWindKey(-1);
-    EXPECT_EQ(director->selection().timelineSelection.frame, 6) << "a key at the playhead counts";
+    hub->playback().playhead = 3;
+    hub->timelineCells().stepWindKey(-1);
+    EXPECT_EQ(hub->playback().playhead, 3) << "no wind key before";
+    hub->playback().playhead = 6;
+    hub->timelineCells().stepWindKey(-1);
+    EXPECT_EQ(hub->selection().timelineSelection.frame, 6) << "a key at the playhead counts";
 }
 
 TEST_F(SceneKeys, EffectRowKeyKeepsOnlyAnOwnedEmitter) {
@@ -354,13 +348,13 @@ TEST_F(SceneKeys, EffectRowKeyKeepsOnlyAnOwnedEmitter) {
     particles.particleEmitterId = 12;
     tracks().fxStackAt(4) = {particles};
     tracks().fxStackAt(6);
-    director->timelineCells().setSelectedEmitter(12);
-    director->timelineCells().selectFxRowKey(4);
-    EXPECT_EQ(director->selection().selectedEmitterId, 12);
-    director->timelineCells().selectFxRowKey(6);
-    EXPECT_EQ(director->selection().selectedEmitterId, -1);
-    director->timelineCells().selectFxRowKey(4);
-    EXPECT_EQ(director->selection().selectedEmitterId, 12) << "the key's first emitter";
+    hub->timelineCells().setSelectedEmitter(12);
+    hub->timelineCells().selectFxRowKey(4);
+    EXPECT_EQ(hub->selection().selectedEmitterId, 12);
+    hub->timelineCells().selectFxRowKey(6);
+    EXPECT_EQ(hub->selection().selectedEmitterId, -1);
+    hub->timelineCells().selectFxRowKey(4);
+    EXPECT_EQ(hub->selection().selectedEmitterId, 12) << "the key's first emitter";
 }
 
 // ---- Scene-key drags
@@ -370,7 +364,7 @@ TEST_F(SceneKeys, SceneKeyDropsReplaceTheTargetAndUndoRestoresIt) {
     tracks().cameraKeyAt(2).offsetX = 1.0;
     tracks().cameraKeyAt(6).offsetX = 2.0;
     tracks().backgroundKeyAt(6).backgroundId = 4;
-    director->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, 6);
+    hub->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, 6);
     EXPECT_FALSE(tracks().hasCameraKey(2));
     EXPECT_EQ(tracks().cameraKeys.at(6).offsetX, 1.0);
     EXPECT_EQ(tracks().backgroundKeys.at(6).backgroundId, 4) << "other tracks stay";
@@ -378,16 +372,16 @@ TEST_F(SceneKeys, SceneKeyDropsReplaceTheTargetAndUndoRestoresIt) {
     EXPECT_EQ(tracks().cameraKeys.at(2).offsetX, 1.0);
     EXPECT_EQ(tracks().cameraKeys.at(6).offsetX, 2.0);
 
-    director->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, -1);
-    director->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, 2);
-    director->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, 10'000'000);
+    hub->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, -1);
+    hub->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, 2);
+    hub->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 2, 10'000'000);
     EXPECT_EQ(undo->undoEntries().size(), 0u) << "outside the time axis or on itself";
 }
 
 TEST_F(SceneKeys, EffectsRowDropMovesEffectAndWindTogether) {
     tracks().fxStackAt(3);
     tracks().windKeys[3] = WindKeyframe();
-    director->keyDrags().moveSceneRowKey(TimelineRowSelection::FxRow, 3, 5);
+    hub->keyDrags().moveSceneRowKey(TimelineRowSelection::FxRow, 3, 5);
     EXPECT_TRUE(tracks().hasFxKey(5) && tracks().hasWindKey(5));
     EXPECT_FALSE(tracks().hasFxKey(3) || tracks().hasWindKey(3));
 }
@@ -398,7 +392,7 @@ TEST_F(SceneKeys, LayerEffectKeyDropReplacesAndUndoes) {
     LayerFxKey second;
     second.stackOpacity = 0.5;
     layer().fxKeys = {{2, first}, {7, second}};
-    director->keyDrags().moveLayerFxKey(0, 2, 7);
+    hub->keyDrags().moveLayerFxKey(0, 2, 7);
     EXPECT_EQ(layer().fxKeys, (std::map<int, LayerFxKey>{{7, first}}));
     undo->undoIt();
     EXPECT_EQ(layer().fxKeys, (std::map<int, LayerFxKey>{{2, first}, {7, second}}));
@@ -406,9 +400,9 @@ TEST_F(SceneKeys, LayerEffectKeyDropReplacesAndUndoes) {
 
 TEST_F(SceneKeys, CameraMarkOnItsOwnCellChangesNothing) {
     tracks().cameraKeyAt(10);
-    director->keyDrags().moveCameraKeyBetweenCells(1, 1);
+    hub->keyDrags().moveCameraKeyBetweenCells(1, 1);
     EXPECT_TRUE(undo->undoEntries().empty());
-    director->keyDrags().moveCameraKeyBetweenCells(1, 2);
+    hub->keyDrags().moveCameraKeyBetweenCells(1, 2);
     EXPECT_TRUE(tracks().hasCameraKey(20));
     EXPECT_FALSE(tracks().hasCameraKey(10));
 }

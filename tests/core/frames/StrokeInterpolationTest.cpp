@@ -285,7 +285,7 @@ TEST_F(KeptStrokes, StrokesUnchangedBetweenKeysStayAsDrawn) {
     const Figure b = drawing(
         {kept, wave(1, 4, QPointF(5.0, 1.0), 5.0, QStringLiteral("s1")), recoloured, filled});
     for (const double t : {0.3, 0.7}) {
-        const Figure c = director->frames().interpolateFigure(a, b, t, false);
+        const Figure c = hub->frames().interpolateFigure(a, b, t, false);
         ASSERT_EQ(strokesOf(c).size(), 4u);
         // Bit for bit: equality of points is fuzzy.
         const auto points = [](const DrawingStroke& stroke) {
@@ -432,8 +432,8 @@ TEST_F(StrokePairingDigests, InBetweensOfTheFixturesKeepTheirExactNumbers) {
             for (const double t : {0.3, 0.7}) {
                 Figure segmentOnly = fixture.a;
                 interpolateDrawingSegment(segmentOnly, fixture.a, fixture.b, 1, t, baking);
-                digests += digest(exactText(director->frames().interpolateFigure(
-                               fixture.a, fixture.b, t, baking))) +
+                digests += digest(exactText(
+                               hub->frames().interpolateFigure(fixture.a, fixture.b, t, baking))) +
                            ' ' + digest(exactText(segmentOnly)) + ' ';
             }
         }

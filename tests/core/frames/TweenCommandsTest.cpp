@@ -13,7 +13,7 @@ protected:
         runners.insertTweenedFrames = [count, type] {
             return std::optional<InsertTweenedFramesChoice>(InsertTweenedFramesChoice{count, type});
         };
-        director->keys().setFrameDialogRunners(runners);
+        hub->keys().setFrameDialogRunners(runners);
     }
 
     void answerTweenFrom(int fromKey, bool includeTweened, int type = Linear) {
@@ -23,7 +23,7 @@ protected:
             return std::optional<TweenFromFrameChoice>(
                 TweenFromFrameChoice{fromKey, type, includeTweened});
         };
-        director->keys().setFrameDialogRunners(runners);
+        hub->keys().setFrameDialogRunners(runners);
     }
 
     FrameDialogRunners failing() {
@@ -57,7 +57,7 @@ TEST_F(TweenCommands, InsertTweenedFramesOnAKeyBlendsTowardTheNextKey) {
     setPoses({{0, 0.0}, {10, 120.0}});
     goTo(0);
     answerInsert(1);
-    director->keys().insertTweenedFrames();
+    hub->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 10}));
     EXPECT_NEAR(xAtKey(1), 40.0, 1e-9) << "1/3 of the way";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(TweenCommands, InsertTweenedFramesOnAKeyBlendsTowardTheNextKey) {
 
     answerInsert(2);
     goTo(0);
-    director->keys().insertTweenedFrames();
+    hub->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 10}));
     EXPECT_NEAR(xAtKey(1), 30.0, 1e-9);
     EXPECT_NEAR(xAtKey(2), 60.0, 1e-9);
@@ -76,14 +76,14 @@ TEST_F(TweenCommands, BlendsLandingOnAKeyPushItOn) {
     setPoses({{0, 0.0}, {2, 100.0}, {5, 200.0}});
     goTo(0);
     answerInsert(3);
-    director->keys().insertTweenedFrames();
+    hub->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 3, 4, 7}));
     EXPECT_NEAR(xAtKey(2), 40.0, 1e-9) << "2/5 of the way";
     EXPECT_DOUBLE_EQ(xAtKey(4), 100.0) << "the old key 2, never replaced";
 
     setPoses({{0, 0.0}, {1, 100.0}});
     goTo(0);
-    director->keys().addTweenedFrame50();
+    hub->keys().addTweenedFrame50();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2}));
     EXPECT_DOUBLE_EQ(xAtKey(1), 50.0);
     EXPECT_DOUBLE_EQ(xAtKey(2), 100.0);
@@ -93,14 +93,14 @@ TEST_F(TweenCommands, OnAnInBetweenTheShownFramesStopBeforeTheNextKey) {
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(4);
     answerInsert(3);
-    director->keys().insertTweenedFrames();
+    hub->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 4, 5, 6, 10}));
     EXPECT_DOUBLE_EQ(xAtKey(5), 50.0);
 
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(8);
     answerInsert(5);
-    director->keys().insertTweenedFrames();
+    hub->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 8, 9, 10})) << "no empty keys past the end";
     EXPECT_DOUBLE_EQ(xAtKey(10), 100.0);
 }
@@ -108,27 +108,27 @@ TEST_F(TweenCommands, OnAnInBetweenTheShownFramesStopBeforeTheNextKey) {
 TEST_F(TweenCommands, AddTweenedFrameNeedsATweenWithAnEnd) {
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(10);
-    director->keys().addTweenedFrame50();
-    director->keys().addCustomTweenedFrame();
+    hub->keys().addTweenedFrame50();
+    hub->keys().addCustomTweenedFrame();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
     EXPECT_TRUE(undo->undoEntries().empty());
 
     FrameDialogRunners runners = failing();
     runners.customTween = [] { return std::optional<double>(0.25); };
-    director->keys().setFrameDialogRunners(runners);
+    hub->keys().setFrameDialogRunners(runners);
     goTo(0);
-    director->keys().addCustomTweenedFrame();
+    hub->keys().addCustomTweenedFrame();
     EXPECT_DOUBLE_EQ(xAtKey(1), 25.0);
     goTo(6);
-    director->keys().addCustomTweenedFrame();
+    hub->keys().addCustomTweenedFrame();
     EXPECT_DOUBLE_EQ(xAtKey(6), 43.75) << "the slider alone sets the blend of keys 1 and 10";
 }
 
 TEST_F(TweenCommands, ExplodeTurnsInBetweensIntoKeys) {
     setPoses({{0, 0.0}, {3, 30.0}, {6, 60.0}});
     layer().frames.at(3).tweenType = EaseIn;
-    director->selection().selectedFrames = {0, 3};
-    director->keys().explodeSelectedTweens();
+    hub->selection().selectedFrames = {0, 3};
+    hub->keys().explodeSelectedTweens();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(layer().frames.at(2).tweenType, Linear);
     EXPECT_EQ(layer().frames.at(4).tweenType, EaseIn);
@@ -142,19 +142,19 @@ TEST_F(TweenCommands, ExplodeTurnsInBetweensIntoKeys) {
     clipOnly.clipOnlyChange = true;
     clipOnly.clipChanges.push_back(ClipChange());
     layer().frames[5] = clipOnly;
-    director->keys().explodeKeys({0}, 0);
+    hub->keys().explodeKeys({0}, 0);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 3, 4, 5, 10}));
     EXPECT_TRUE(layer().frames.at(5).clipOnlyChange);
 }
 
 TEST_F(TweenCommands, InsertKeyFromTweenIsOneUndoStep) {
     setPoses({{0, 0.0}, {10, 100.0}}, EaseOut);
-    director->keys().insertKeyFromTween(12);
+    hub->keys().insertKeyFromTween(12);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
-    director->keys().insertKeyFromTween(5);
+    hub->keys().insertKeyFromTween(5);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5, 10}));
     EXPECT_EQ(layer().frames.at(5).tweenType, EaseOut);
-    EXPECT_EQ(director->playback().currentKey, 5);
+    EXPECT_EQ(hub->playback().currentKey, 5);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
@@ -172,7 +172,7 @@ TEST_F(TweenCommands, InsertKeyFromTweenTakesTheClipChangesOfAClipOnlyKey) {
     change.groupFrame = 3;
     clipOnly.clipChanges.push_back(change);
     layer().frames[5] = clipOnly;
-    director->keys().insertKeyFromTween(5);
+    hub->keys().insertKeyFromTween(5);
     const Frame& made = layer().frames.at(5);
     EXPECT_FALSE(made.clipOnlyChange);
     EXPECT_TRUE(made.clipChanges.empty());
@@ -181,51 +181,51 @@ TEST_F(TweenCommands, InsertKeyFromTweenTakesTheClipChangesOfAClipOnlyKey) {
 
 TEST_F(TweenCommands, TweenPreviewLeavesTheSceneAndNoShiftedInBetweens) {
     ReadingViewer canvas(log);
-    director->viewer = &canvas;
+    hub->viewer = &canvas;
     setPoses({{0, 0.0}, {10, 100.0}});
-    director->markers[4] = Qt::red;
-    director->propKeyframes.cameraKeyAt(6);
+    hub->markers[4] = Qt::red;
+    hub->propKeyframes.cameraKeyAt(6);
     goTo(0);
-    const std::string before = describeScene(*director);
-    const QImage image = director->keys().renderTweenPreview(0.5);
+    const std::string before = describeScene(*hub);
+    const QImage image = hub->keys().renderTweenPreview(0.5);
     EXPECT_FALSE(image.isNull());
     EXPECT_DOUBLE_EQ(canvas.shownX, 50.0) << "the blend rendered at key + 1";
-    director->keys().renderTweenPreview(0.2);
-    EXPECT_EQ(describeScene(*director), before);
-    EXPECT_TRUE(director->frames().inBetweenCache.empty());
-    EXPECT_DOUBLE_EQ(director->frames().getFrameAt(1, 0, false).figures.front().location.x(), 10.0);
-    director->viewer = nullptr;
+    hub->keys().renderTweenPreview(0.2);
+    EXPECT_EQ(describeScene(*hub), before);
+    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
+    EXPECT_DOUBLE_EQ(hub->frames().getFrameAt(1, 0, false).figures.front().location.x(), 10.0);
+    hub->viewer = nullptr;
 }
 
 // ---- Tweening from a frame -----------------------------------------------------------
 
 TEST_F(TweenCommands, TweenFromFrameSpacesByCountOrByDistance) {
     setPoses({{0, 0.0}, {2, 999.0}, {10, 999.0}, {12, 120.0}});
-    director->playback().currentKey = 12;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 12;
+    hub->selection().selectedFigureIds = {1};
     answerTweenFrom(1, false);
-    director->keys().tweenFromFrame();
+    hub->keys().tweenFromFrame();
     EXPECT_EQ(lastMaxSource, 3);
     EXPECT_NEAR(xAtKey(2), 40.0, 1e-9);
     EXPECT_NEAR(xAtKey(10), 80.0, 1e-9);
     undo->undoIt();
     EXPECT_DOUBLE_EQ(xAtKey(2), 999.0) << "one undo step";
 
-    director->playback().currentKey = 12;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 12;
+    hub->selection().selectedFigureIds = {1};
     answerTweenFrom(1, true);
-    director->keys().tweenPositionFromFrame();
+    hub->keys().tweenPositionFromFrame();
     EXPECT_NEAR(xAtKey(2), 20.0, 1e-9);
     EXPECT_NEAR(xAtKey(10), 100.0, 1e-9);
 }
 
 TEST_F(TweenCommands, TweenFromFrameRefusesSourcesThatAreNotBefore) {
     setPoses({{0, 0.0}, {4, 999.0}, {8, 80.0}});
-    director->playback().currentKey = 8;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 8;
+    hub->selection().selectedFigureIds = {1};
     for (const int source : {0, -3, 3, 2}) {
         answerTweenFrom(source, false);
-        director->keys().tweenFromFrame();
+        hub->keys().tweenFromFrame();
         EXPECT_DOUBLE_EQ(xAtKey(4), 999.0) << "source " << source;
     }
     EXPECT_TRUE(undo->undoEntries().empty());
@@ -234,11 +234,11 @@ TEST_F(TweenCommands, TweenFromFrameRefusesSourcesThatAreNotBefore) {
 TEST_F(TweenCommands, AFigureMissingBetweenIsAddedOnlyByTheWholeTween) {
     setPoses({{0, 0.0}, {4, 999.0}, {8, 80.0}});
     layer().frames.at(4).figures.clear();
-    director->playback().currentKey = 8;
-    director->selection().selectedFigureIds = {1};
+    hub->playback().currentKey = 8;
+    hub->selection().selectedFigureIds = {1};
     answerTweenFrom(1, false);
-    director->keys().tweenPositionFromFrame();
+    hub->keys().tweenPositionFromFrame();
     EXPECT_TRUE(layer().frames.at(4).figures.empty());
-    director->keys().tweenFromFrame();
+    hub->keys().tweenFromFrame();
     EXPECT_NEAR(xAtKey(4), 40.0, 1e-9);
 }

@@ -27,11 +27,11 @@ class ImageSequenceImportTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->exports().setImportMessageRunner(
+        hub->exports().setImportMessageRunner(
             [this](const QString& text, const QString&) { messages.append(text); });
     }
     void TearDown() override {
-        director->exports().setImportMessageRunner(nullptr);
+        hub->exports().setImportMessageRunner(nullptr);
         DirectorTest::TearDown();
     }
     // Numbered PNGs, each of one grey level so its frame can be told apart.
@@ -48,9 +48,9 @@ protected:
         return paths;
     }
     int import(const QStringList& files, const QString& name = QString()) {
-        return director->exports().importImageSequenceFiles(files, name);
+        return hub->exports().importImageSequenceFiles(files, name);
     }
-    const Layer& layer(int index) { return director->layers[std::size_t(index)]; }
+    const Layer& layer(int index) { return hub->layers[std::size_t(index)]; }
     const Segment& segmentAt(int layerIndex, int key) {
         return layer(layerIndex).frames.at(key).figures.at(0).segments.at(0);
     }
@@ -60,19 +60,19 @@ protected:
 };
 
 TEST_F(ImageSequenceImportTest, ABlankLayerTakesTheSequenceAsLinkedFrames) {
-    director->layers.front().name = QStringLiteral("Mine");
+    hub->layers.front().name = QStringLiteral("Mine");
     const QStringList files = makeFrames(QStringLiteral("walk"), 3);
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    const std::size_t imagesBefore = director->images.size();
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    const std::size_t imagesBefore = hub->images.size();
     ASSERT_EQ(import(files), 3);
-    ASSERT_EQ(director->layers.size(), 1u) << "the lone blank layer is reused";
+    ASSERT_EQ(hub->layers.size(), 1u) << "the lone blank layer is reused";
     EXPECT_EQ(layer(0).name, QStringLiteral("walk"));
-    ASSERT_EQ(director->imageGroups.size(), 1u);
-    const ImageGroup& group = director->imageGroups.back();
+    ASSERT_EQ(hub->imageGroups.size(), 1u);
+    const ImageGroup& group = hub->imageGroups.back();
     ASSERT_EQ(group.imageIds.size(), 3u);
-    ASSERT_EQ(director->images.size(), imagesBefore + 3);
+    ASSERT_EQ(hub->images.size(), imagesBefore + 3);
     for (int f = 0; f < 3; ++f) {
-        const Image& image = director->images[imagesBefore + std::size_t(f)];
+        const Image& image = hub->images[imagesBefore + std::size_t(f)];
         EXPECT_TRUE(image.linkedExternal);
         EXPECT_EQ(image.sourcePath, files[f]);
         EXPECT_TRUE(image.encodedData.isEmpty()) << "linked, not embedded";
@@ -81,23 +81,23 @@ TEST_F(ImageSequenceImportTest, ABlankLayerTakesTheSequenceAsLinkedFrames) {
         EXPECT_EQ(segment.imageGroupId, group.groupId);
         EXPECT_EQ(segment.imageIndex, f);
         // The image spans the scene's width, canvas or not.
-        EXPECT_DOUBLE_EQ(segment.length, 6.0 * director->sceneWidth / 8);
+        EXPECT_DOUBLE_EQ(segment.length, 6.0 * hub->sceneWidth / 8);
     }
-    EXPECT_EQ(director->images[imagesBefore + 1].id, director->images[imagesBefore].id + 1)
+    EXPECT_EQ(hub->images[imagesBefore + 1].id, hub->images[imagesBefore].id + 1)
         << "ids run in frame order";
-    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(hub->selection().selectedFrames, (std::vector<int>{0, 1, 2}));
     ASSERT_GE(status.count(), 1);
     EXPECT_EQ(status.last().at(0).toString(),
               QStringLiteral("Imported 3 frames (walk_0001.png – walk_0003.png)"));
 
     undo->undoIt();
-    EXPECT_EQ(director->images.size(), imagesBefore) << "one undo takes the images away";
-    EXPECT_TRUE(director->imageGroups.empty());
+    EXPECT_EQ(hub->images.size(), imagesBefore) << "one undo takes the images away";
+    EXPECT_TRUE(hub->imageGroups.empty());
     EXPECT_TRUE(layer(0).frames.at(0).figures.empty());
     EXPECT_EQ(layer(0).name, QStringLiteral("Mine")) << "the reused layer's name comes back";
     undo->redo();
     EXPECT_EQ(layer(0).name, QStringLiteral("walk"));
-    EXPECT_EQ(director->images.size(), imagesBefore + 3);
+    EXPECT_EQ(hub->images.size(), imagesBefore + 3);
 }
 
 TEST_F(ImageSequenceImportTest, SidewaysJpegsAreSizedUpright) {
@@ -112,7 +112,7 @@ TEST_F(ImageSequenceImportTest, SidewaysJpegsAreSizedUpright) {
     }
     ASSERT_EQ(import(files), 2);
     for (int f = 0; f < 2; ++f)
-        EXPECT_DOUBLE_EQ(segmentAt(0, f).length, 2.0 * director->sceneWidth);
+        EXPECT_DOUBLE_EQ(segmentAt(0, f).length, 2.0 * hub->sceneWidth);
 }
 
 // A 16-bit CMYK TIFF has a header every reader reads and pixels none here
@@ -132,41 +132,41 @@ TEST_F(ImageSequenceImportTest, APictureNoReaderDecodesIsRefusedByName) {
                          QStringLiteral("-depth"), QStringLiteral("8"), rgb}));
     const auto pick = [this](const QString& path) {
         const ModalAnswer answer([&path](QWidget* modal) { ModalAnswer::typePath(modal, path); });
-        director->exports().importImageSequence();
+        hub->exports().importImageSequence();
     };
-    const std::size_t images = director->images.size();
+    const std::size_t images = hub->images.size();
     pick(cmyk);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("No reader here can decode print_0001.tif, so it was "
                                           "left out of the sequence."));
-    EXPECT_EQ(director->images.size(), images);
+    EXPECT_EQ(hub->images.size(), images);
     pick(rgb);
     EXPECT_EQ(messages.size(), 1);
-    ASSERT_EQ(director->images.size(), images + 1);
-    EXPECT_TRUE(director->images.back().loadLinkedFile());
+    ASSERT_EQ(hub->images.size(), images + 1);
+    EXPECT_TRUE(hub->images.back().loadLinkedFile());
 }
 
 TEST_F(ImageSequenceImportTest, ANewLayerStartsAtThePlayhead) {
-    director->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}}));
-    director->playback().playhead = 12;
+    hub->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}}));
+    hub->playback().playhead = 12;
     ASSERT_EQ(import(makeFrames(QStringLiteral("run"), 2)), 2);
-    ASSERT_EQ(director->layers.size(), 2u);
+    ASSERT_EQ(hub->layers.size(), 2u);
     EXPECT_EQ(layer(1).color, QColor(253, 115, 164)) << "the second layer's colour";
     EXPECT_EQ(layer(1).name, QStringLiteral("run"));
     EXPECT_TRUE(layer(1).frames.at(0).figures.empty());
     EXPECT_EQ(layer(1).tweenFrameCount(0), 11) << "key 0 reaches the first imported key";
     EXPECT_TRUE(layer(1).frames.contains(12));
     EXPECT_TRUE(layer(1).frames.contains(13));
-    EXPECT_EQ(director->currentLayer, 1);
+    EXPECT_EQ(hub->currentLayer, 1);
 
     undo->undoIt();
-    EXPECT_EQ(director->layers.size(), 1u);
-    EXPECT_TRUE(director->imageGroups.empty());
+    EXPECT_EQ(hub->layers.size(), 1u);
+    EXPECT_TRUE(hub->imageGroups.empty());
 }
 
 TEST_F(ImageSequenceImportTest, LaterKeysMakeRoomAndCloseUpForFilesThatFail) {
-    director->layers.front().frames[20] = makeFrame();
-    director->markers[25] = Qt::red;
+    hub->layers.front().frames[20] = makeFrame();
+    hub->markers[25] = Qt::red;
     QStringList files = makeFrames(QStringLiteral("pan"), 30);
     // Five files gone before they are linked.
     for (int i = 10; i < 15; ++i)
@@ -174,47 +174,47 @@ TEST_F(ImageSequenceImportTest, LaterKeysMakeRoomAndCloseUpForFilesThatFail) {
     ASSERT_EQ(import(files), 25);
     EXPECT_TRUE(layer(0).frames.contains(25)) << "moved by 10, then 5 back";
     EXPECT_FALSE(layer(0).frames.contains(30));
-    EXPECT_EQ(director->markers.count(30), 1u);
+    EXPECT_EQ(hub->markers.count(30), 1u);
     EXPECT_EQ(segmentAt(0, 24).imageIndex, 24);
     EXPECT_EQ(messages, QStringList());
 
     undo->undoIt();
     EXPECT_TRUE(layer(0).frames.contains(20));
-    EXPECT_EQ(director->markers.count(25), 1u) << "the markers go back too";
+    EXPECT_EQ(hub->markers.count(25), 1u) << "the markers go back too";
 }
 
 TEST_F(ImageSequenceImportTest, NothingLinkedChangesNothing) {
-    director->layers.front().frames[3] = makeFrame();
-    director->layers.front().name = QStringLiteral("Mine");
-    const std::string before = describeScene(*director);
+    hub->layers.front().frames[3] = makeFrame();
+    hub->layers.front().name = QStringLiteral("Mine");
+    const std::string before = describeScene(*hub);
     EXPECT_EQ(import({folder.filePath(QStringLiteral("gone_1.png")),
                       folder.filePath(QStringLiteral("gone_2.png"))}),
               0);
     EXPECT_EQ(messages, QStringList{QStringLiteral("None of the selected files could be linked.")});
-    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(describeScene(*hub), before);
     EXPECT_EQ(layer(0).name, QStringLiteral("Mine"));
     EXPECT_TRUE(undo->undoEntries().empty());
 
-    director->playback().playing = true;
+    hub->playback().playing = true;
     EXPECT_EQ(import(makeFrames(QStringLiteral("p"), 1)), 0) << "never while playing";
-    director->playback().playing = false;
+    hub->playback().playing = false;
 }
 
 // Cancelling the progress while files are linked, and while the frames'
 // thumbnails render, leaves the scene as it was, with nothing to undo.
 TEST_F(ImageSequenceImportTest, CancellingPutsEverythingBack) {
     const QStringList files = makeFrames(QStringLiteral("pan"), 30);
-    const std::size_t imagesBefore = director->images.size();
+    const std::size_t imagesBefore = hub->images.size();
     const std::function<bool()> moments[] = {
-        [&] { return director->images.size() >= imagesBefore + 10; },
-        [&] { return director->selection().selectedFrames.size() == 30; },
+        [&] { return hub->images.size() >= imagesBefore + 10; },
+        [&] { return hub->selection().selectedFrames.size() == 30; },
     };
     for (const std::function<bool()>& moment : moments) {
-        director->layers.front().frames[20] = makeFrame();
-        director->layers.front().name = QStringLiteral("Mine");
-        director->markers[25] = Qt::red;
-        director->selection().selectedFrames = {0};
-        const std::string before = describeScene(*director);
+        hub->layers.front().frames[20] = makeFrame();
+        hub->layers.front().name = QStringLiteral("Mine");
+        hub->markers[25] = Qt::red;
+        hub->selection().selectedFrames = {0};
+        const std::string before = describeScene(*hub);
         bool cancelled = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -228,10 +228,10 @@ TEST_F(ImageSequenceImportTest, CancellingPutsEverythingBack) {
         poll.start(0);
         EXPECT_EQ(import(files), 0);
         EXPECT_TRUE(cancelled);
-        EXPECT_EQ(describeScene(*director), before);
-        EXPECT_EQ(director->images.size(), imagesBefore);
-        EXPECT_TRUE(director->imageGroups.empty());
-        EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{0});
+        EXPECT_EQ(describeScene(*hub), before);
+        EXPECT_EQ(hub->images.size(), imagesBefore);
+        EXPECT_TRUE(hub->imageGroups.empty());
+        EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{0});
         EXPECT_TRUE(undo->undoEntries().empty());
         EXPECT_TRUE(messages.isEmpty()) << "a cancel says nothing";
     }
@@ -249,23 +249,23 @@ TEST_F(ImageSequenceImportTest, TheSequenceNameDropsTheFrameNumber) {
         image.fill(Qt::red);
         image.save(path);
         ASSERT_EQ(import({path}), 1);
-        EXPECT_EQ(director->layers.back().name, QString::fromUtf8(c.name)) << c.file;
+        EXPECT_EQ(hub->layers.back().name, QString::fromUtf8(c.name)) << c.file;
     }
 }
 
 TEST_F(ImageSequenceImportTest, TheCacheHoldsThePlayheadsNeighbourhood) {
     ASSERT_EQ(import(makeFrames(QStringLiteral("long"), 100, QSize(4, 4))), 100);
-    const ImageGroup& group = director->imageGroups.back();
+    const ImageGroup& group = hub->imageGroups.back();
     const auto loadedPositions = [&] {
         std::set<int> positions;
         for (std::size_t p = 0; p < group.imageIds.size(); ++p)
-            for (const Image& image : director->images)
+            for (const Image& image : hub->images)
                 if (image.id == group.imageIds[p] && !image.pixmap.isNull())
                     positions.insert(int(p));
         return positions;
     };
-    StopMotionService& cache = director->stopMotion();
-    director->playback().playhead = 40;
+    StopMotionService& cache = hub->stopMotion();
+    hub->playback().playhead = 40;
     cache.refreshLinkedImageCache();
     std::set<int> expected;
     for (int p = 0; p < 10; ++p) {
@@ -277,9 +277,9 @@ TEST_F(ImageSequenceImportTest, TheCacheHoldsThePlayheadsNeighbourhood) {
     EXPECT_EQ(loadedPositions(), expected);
     EXPECT_EQ(cache.loadedLinkedImageIds.size(), 31u);
 
-    director->playback().playing = true;
+    hub->playback().playing = true;
     cache.refreshLinkedImageCache();
-    director->playback().playing = false;
+    hub->playback().playing = false;
     EXPECT_EQ(loadedPositions(), (std::set<int>{40, 41, 42, 43, 44, 45}));
 
     for (int f = 0; f < 100; ++f) {
@@ -290,10 +290,10 @@ TEST_F(ImageSequenceImportTest, TheCacheHoldsThePlayheadsNeighbourhood) {
     EXPECT_FALSE(loadedPositions().contains(0)) << "the farthest leave first";
 
     // No group refers to linked images any more: every pixmap goes.
-    director->imageGroups.clear();
+    hub->imageGroups.clear();
     cache.refreshLinkedImageCache();
     EXPECT_TRUE(cache.loadedLinkedImageIds.empty());
-    for (const Image& image : director->images)
+    for (const Image& image : hub->images)
         EXPECT_TRUE(image.pixmap.isNull());
     EXPECT_FALSE(cache.linkedImageCacheDirty);
 }
@@ -301,9 +301,9 @@ TEST_F(ImageSequenceImportTest, TheCacheHoldsThePlayheadsNeighbourhood) {
 TEST_F(ImageSequenceImportTest, AMissingFileKeepsItsPixmapAndIsTriedAgain) {
     const QStringList files = makeFrames(QStringLiteral("m"), 2);
     ASSERT_EQ(import(files), 2);
-    StopMotionService& cache = director->stopMotion();
-    const int first = director->imageGroups.back().imageIds[0];
-    const int second = director->imageGroups.back().imageIds[1];
+    StopMotionService& cache = hub->stopMotion();
+    const int first = hub->imageGroups.back().imageIds[0];
+    const int second = hub->imageGroups.back().imageIds[1];
     ASSERT_TRUE(cache.loadedLinkedImageIds.contains(first));
     QFile::remove(files[0]);
     EXPECT_FALSE(cache.releaseLinkedImagePixmap(first)) << "a vanished file keeps its pixmap";

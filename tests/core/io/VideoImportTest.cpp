@@ -23,10 +23,10 @@ class VideoImportTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->projectFiles().projectPath = folder.filePath(QStringLiteral("film.vxproj"));
-        director->exports().setImportMessageRunner(
+        hub->projectFiles().projectPath = folder.filePath(QStringLiteral("film.vxproj"));
+        hub->exports().setImportMessageRunner(
             [this](const QString& text, const QString&) { messages.append(text); });
-        director->exports().setVideoRangeRunner(
+        hub->exports().setVideoRangeRunner(
             [this](double duration, double maxLength, double& start, double& end) {
                 askedDuration = duration;
                 EXPECT_EQ(maxLength, 30.0);
@@ -36,9 +36,9 @@ protected:
             });
     }
     void TearDown() override {
-        director->exports().setImportMessageRunner(nullptr);
-        director->exports().setVideoRangeRunner(nullptr);
-        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        hub->exports().setImportMessageRunner(nullptr);
+        hub->exports().setVideoRangeRunner(nullptr);
+        hub->projectFiles().projectPath = QStringLiteral("Untitled");
         DirectorTest::TearDown();
     }
     // A test pattern with a tone, small so that ffmpeg is quick.
@@ -71,22 +71,22 @@ protected:
 TEST_F(VideoImportTest, StillsAtTheProjectRateAndItsSoundComeIn) {
     const QString video = makeVideo(QStringLiteral("clip one.mp4"), 5);
     EXPECT_NEAR(probeVideoDuration(video), 5.0, 0.1);
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    const int count = director->exports().importVideoFile(video);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    const int count = hub->exports().importVideoFile(video);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(askedDuration, -100) << "a short video is taken whole";
     EXPECT_NEAR(count, 60, 1) << "5 s at 12 fps";
     const QString imported = importRoot() + QStringLiteral("/clip_one");
     EXPECT_EQ(listExtractedFrames(imported).size(), count);
     EXPECT_TRUE(QFileInfo::exists(imported + QStringLiteral("/audio.wav")));
-    EXPECT_EQ(director->soundClips.clips.size(), 1u);
-    EXPECT_EQ(director->layers.back().name, QStringLiteral("clip one"));
+    EXPECT_EQ(hub->soundClips.clips.size(), 1u);
+    EXPECT_EQ(hub->layers.back().name, QStringLiteral("clip one"));
     ASSERT_GE(status.count(), 1);
     EXPECT_EQ(status.last().at(0).toString(),
               QStringLiteral("Imported %1 frames at 12 fps with audio").arg(count));
 
     // The same video again gets a folder of its own.
-    EXPECT_GT(director->exports().importVideoFile(video), 0);
+    EXPECT_GT(hub->exports().importVideoFile(video), 0);
     EXPECT_TRUE(QFileInfo::exists(imported + QStringLiteral("_2/frame_0001.jpg")));
 }
 
@@ -94,7 +94,7 @@ TEST_F(VideoImportTest, ALongVideoAsksForARange) {
     const QString video = makeVideo(QStringLiteral("long.mp4"), 31, false);
     rangeStart = 5;
     rangeEnd = 5.04;
-    EXPECT_EQ(director->exports().importVideoFile(video), 0);
+    EXPECT_EQ(hub->exports().importVideoFile(video), 0);
     EXPECT_NEAR(askedDuration, 31, 0.1);
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("Choose a range longer than a fraction of a second.")});
@@ -103,13 +103,13 @@ TEST_F(VideoImportTest, ALongVideoAsksForARange) {
     messages.clear();
     rangeStart = 10;
     rangeEnd = 12;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    EXPECT_NEAR(director->exports().importVideoFile(video), 24, 1);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    EXPECT_NEAR(hub->exports().importVideoFile(video), 24, 1);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(status.last().at(0).toString().endsWith(QStringLiteral("(no audio track)")));
 
     rangeEnd = 0;
-    EXPECT_EQ(director->exports().importVideoFile(video), 0) << "a cancelled range";
+    EXPECT_EQ(hub->exports().importVideoFile(video), 0) << "a cancelled range";
 }
 
 TEST_F(VideoImportTest, CancellingTheExtractionLeavesNoFolder) {
@@ -119,13 +119,13 @@ TEST_F(VideoImportTest, CancellingTheExtractionLeavesNoFolder) {
             if (auto* progress = qobject_cast<QProgressDialog*>(widget))
                 progress->cancel();
     });
-    EXPECT_EQ(director->exports().importVideoFile(video), 0);
+    EXPECT_EQ(hub->exports().importVideoFile(video), 0);
     EXPECT_TRUE(messages.isEmpty()) << "a cancel says nothing";
     EXPECT_FALSE(QFileInfo::exists(importRoot()));
-    EXPECT_EQ(director->layers.size(), 1u);
+    EXPECT_EQ(hub->layers.size(), 1u);
 
     // Cancelled while the stills are linked: they go as well.
-    const std::size_t images = director->images.size();
+    const std::size_t images = hub->images.size();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [] {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -134,11 +134,11 @@ TEST_F(VideoImportTest, CancellingTheExtractionLeavesNoFolder) {
                     progress->cancel();
     });
     poll.start(0);
-    EXPECT_EQ(director->exports().importVideoFile(video), 0);
+    EXPECT_EQ(hub->exports().importVideoFile(video), 0);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(importRoot()));
-    EXPECT_EQ(director->images.size(), images);
-    EXPECT_EQ(director->layers.size(), 1u);
+    EXPECT_EQ(hub->images.size(), images);
+    EXPECT_EQ(hub->layers.size(), 1u);
 }
 
 TEST_F(VideoImportTest, ToolArgumentsAreListsWithFileInputsOnly) {

@@ -14,31 +14,31 @@ class MorphSessionTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->layers.resize(1);
-        setKeys(director->layers.front(), {0});
+        hub->layers.resize(1);
+        setKeys(hub->layers.front(), {0});
         drawing().figures.push_back(makeFigure(1, {{1, -1}}));
         segment().length = 40;
         segment().angle = 0;
         segment().updateVector();
-        director->buildFigure(drawing(), 0, 1);
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->clips().clipEditActive = true;
+        hub->buildFigure(drawing(), 0, 1);
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->clips().clipEditActive = true;
     }
     void TearDown() override {
-        director->morphs().cancelMorphSession();
-        director->morphs().morphSliderValues.clear();
-        director->clips().clipEditActive = false;
+        hub->morphs().cancelMorphSession();
+        hub->morphs().morphSliderValues.clear();
+        hub->clips().clipEditActive = false;
         DirectorTest::TearDown();
     }
-    Frame& drawing() { return director->layers.front().frames.at(0); }
+    Frame& drawing() { return hub->layers.front().frames.at(0); }
     Segment& segment() { return drawing().figures.front().segments.front(); }
-    MorphService& morphs() { return director->morphs(); }
+    MorphService& morphs() { return hub->morphs(); }
     // What the user does on the canvas: reshape, then the release records.
     void reshape(double length) {
         segment().length = length;
         segment().updateVector();
-        director->markModified();
+        hub->markModified();
         morphs().recordMorphEdit();
     }
 };
@@ -107,34 +107,34 @@ TEST_F(MorphSessionTest, TwoSlidersRecordOnlyWhatTheArmedOneAdds) {
 TEST_F(MorphSessionTest, ARenameReachesInstancesLinksAndUndoes) {
     Group clip = makeClip(5, 1);
     clip.name = QStringLiteral("Face");
-    director->groups.push_back(clip);
+    hub->groups.push_back(clip);
     Group outer = makeClip(6, 1);
     outer.clipLayers[0].frames[0].figures.push_back(makeHost(2, 5));
     outer.clipLayers[0].frames[0].figures.back().segments[0].morphWeights = {
         {QStringLiteral("Smile"), 0.25}};
     outer.morphLinks.push_back({QStringLiteral("Mood"), 2, 1, QStringLiteral("Smile")});
-    director->groups.push_back(outer);
-    director->clips().editedClipId = 5;
+    hub->groups.push_back(outer);
+    hub->clips().editedClipId = 5;
     Layer scene;
     scene.frames[0].figures.push_back(makeHost(3, 5));
     scene.frames[0].figures.back().segments[0].morphWeights = {{QStringLiteral("Smile"), 0.5},
                                                                {QStringLiteral("Grin"), 0.1}};
     scene.frames[4].clipOnlyChange = true;
     scene.frames[4].setClipMorphWeight(3, 1, QStringLiteral("Smile"), 0.75);
-    director->clips().clipEditSceneLayers = {scene};
+    hub->clips().clipEditSceneLayers = {scene};
     morphs().addMorphChannel(QStringLiteral("Smile"), 0, 1);
     morphs().resetMorphSliders();
 
     ASSERT_TRUE(morphs().renameMorphChannel(QStringLiteral("Smile"), QStringLiteral("Grin")));
     EXPECT_TRUE(drawing().findMorph(QStringLiteral("Grin")));
     morphs().applyPendingMorphRenames();
-    const Layer& after = director->clips().clipEditSceneLayers[0];
+    const Layer& after = hub->clips().clipEditSceneLayers[0];
     EXPECT_EQ(after.frames.at(0).figures[0].segments[0].morphWeights,
               (MorphWeights{{QStringLiteral("Grin"), 0.5}}))
         << "an old value is overwritten";
     EXPECT_EQ(after.frames.at(4).clipChanges[0].morphWeights,
               (MorphWeights{{QStringLiteral("Grin"), 0.75}}));
-    const Group& nested = director->groups[1];
+    const Group& nested = hub->groups[1];
     EXPECT_EQ(nested.clipLayers[0].frames.at(0).figures.back().segments[0].morphWeights,
               (MorphWeights{{QStringLiteral("Grin"), 0.25}}));
     EXPECT_EQ(nested.morphLinks[0].child, QStringLiteral("Grin"));
@@ -148,15 +148,15 @@ TEST_F(MorphSessionTest, ARenameReachesInstancesLinksAndUndoes) {
 TEST_F(MorphSessionTest, MorphFromFramesStepsThroughANestedClip) {
     Group clip = makeClip(7, 3);
     clip.name = QStringLiteral("Mouth");
-    director->groups.push_back(clip);
+    hub->groups.push_back(clip);
     drawing().figures.push_back(makeHost(2, 7, 2));
-    director->layers.front().frames[5] = drawing();
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectedSegment = 1;
+    hub->layers.front().frames[5] = drawing();
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectedSegment = 1;
 
-    morphFromFrames(*director);
+    morphFromFrames(*hub);
     for (const int key : {0, 5}) {
-        const Frame& frame = director->layers.front().frames.at(key);
+        const Frame& frame = hub->layers.front().frames.at(key);
         const MorphChannel* mouth = frame.findMorph(QStringLiteral("Mouth"));
         ASSERT_TRUE(mouth) << key;
         EXPECT_EQ(mouth->max, 2.0);
@@ -164,17 +164,17 @@ TEST_F(MorphSessionTest, MorphFromFramesStepsThroughANestedClip) {
         EXPECT_EQ(mouth->stops[2].changes.figures[0].segments[0].gf.value, 2);
         EXPECT_EQ(frame.findFigure(2)->segments[0].segGroupFrame, 0);
     }
-    morphFromFrames(*director);
+    morphFromFrames(*hub);
     EXPECT_TRUE(drawing().findMorph(QStringLiteral("Mouth 2")));
 
     Frame blended = drawing();
     blended.applyMorphBlend({{QStringLiteral("Mouth"), 1.0}});
     EXPECT_EQ(blended.findFigure(2)->segments[0].segGroupFrame, 1);
 
-    director->groups.front().clipLayers[0].frames.erase(1);
-    director->groups.front().clipLayers[0].frames.erase(2);
+    hub->groups.front().clipLayers[0].frames.erase(1);
+    hub->groups.front().clipLayers[0].frames.erase(2);
     const std::size_t channels = drawing().morphChannels.size();
-    morphFromFrames(*director);
+    morphFromFrames(*hub);
     EXPECT_EQ(drawing().morphChannels.size(), channels) << "a one-frame clip gives nothing";
 }
 

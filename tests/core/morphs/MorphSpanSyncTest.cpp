@@ -45,17 +45,17 @@ class MorphSpanSyncTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->layers.resize(1);
-        setKeys(director->layers.front(), {0});
+        hub->layers.resize(1);
+        setKeys(hub->layers.front(), {0});
         drawing().figures.push_back(makeFigure(1, {{1, -1}}));
         DrawingStroke stroke;
         stroke.strokeId = QStringLiteral("s");
         stroke.cubics = chainBrokenAt({30});
         segment().drawingStrokes = {stroke};
-        director->buildFigure(drawing(), 0, 1);
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->clips().clipEditActive = true;
+        hub->buildFigure(drawing(), 0, 1);
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->clips().clipEditActive = true;
         morphs().installStrokeHooks();
         ASSERT_TRUE(morphs().addMorphChannel(QStringLiteral("Bend"), 0, 1));
         live().cubics[1].cp1 += QPointF(0, 12);
@@ -71,10 +71,10 @@ protected:
         morphs().cancelMorphSession();
         morphs().morphSliderValues.clear();
         morphs().clearStrokeHooks();
-        director->clips().clipEditActive = false;
+        hub->clips().clipEditActive = false;
         DirectorTest::TearDown();
     }
-    Frame& drawing() { return director->layers.front().frames.at(0); }
+    Frame& drawing() { return hub->layers.front().frames.at(0); }
     Segment& segment() { return drawing().figures.front().segments.front(); }
     DrawingStroke& live() { return segment().drawingStrokes.front(); }
     const DrawingStroke& base() {
@@ -84,9 +84,9 @@ protected:
     std::size_t stopSpans() {
         return channel().stops[0].changes.figures[0].segments[0].strokes[0].cubics.size();
     }
-    MorphService& morphs() { return director->morphs(); }
+    MorphService& morphs() { return hub->morphs(); }
     void record() {
-        director->markModified();
+        hub->markModified();
         morphs().recordMorphEdit();
     }
     // The stroke's shape blended at the value, as the live drawing shows it.

@@ -23,13 +23,13 @@ class MorphsPanelTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->layers.resize(1);
-        setKeys(director->layers.front(), {0, 5});
+        hub->layers.resize(1);
+        setKeys(hub->layers.front(), {0, 5});
         for (const int key : {0, 5})
-            director->layers.front().frames.at(key).figures.push_back(makeFigure(1, {{1, -1}}));
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->clips().clipEditActive = true;
+            hub->layers.front().frames.at(key).figures.push_back(makeFigure(1, {{1, -1}}));
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->clips().clipEditActive = true;
         panel = std::make_unique<MorphsPanel>();
         panel->setDialogRunners(
             [this](QWidget*) { return std::optional<AddMorphRequest>(nextAdd); },
@@ -43,9 +43,9 @@ protected:
     }
     void TearDown() override {
         panel.reset();
-        director->morphs().cancelMorphSession();
-        director->morphs().morphSliderValues.clear();
-        director->clips().clipEditActive = false;
+        hub->morphs().cancelMorphSession();
+        hub->morphs().morphSliderValues.clear();
+        hub->clips().clipEditActive = false;
         DirectorTest::TearDown();
     }
     void add(const char* name) {
@@ -74,7 +74,7 @@ TEST_F(MorphsPanelTest, StatusFollowsTheSession) {
     EXPECT_EQ(panel->statusLabel()->text(), QStringLiteral("Editing Blink"));
     EXPECT_FALSE(panel->soloButton()->isVisible());
 
-    MorphService& morphs = director->morphs();
+    MorphService& morphs = hub->morphs();
     add("Smile");
     add("Frown");
     morphs.setMorphSliderValue(QStringLiteral("Smile"), 0.5);
@@ -94,11 +94,11 @@ TEST_F(MorphsPanelTest, StatusFollowsTheSession) {
 TEST_F(MorphsPanelTest, RowsRebuildOnlyWhenWhatTheyShowChanges) {
     add("Blink");
     const MorphStopBar* bar = panel->findRow(QStringLiteral("Blink"))->bar;
-    director->morphs().setMorphSliderValue(QStringLiteral("Blink"), 0.25);
+    hub->morphs().setMorphSliderValue(QStringLiteral("Blink"), 0.25);
     panel->refresh();
     EXPECT_EQ(panel->findRow(QStringLiteral("Blink"))->bar, bar) << "a value refresh keeps rows";
-    director->morphs().resetMorphSliders();
-    director->playback().currentKey = 5;
+    hub->morphs().resetMorphSliders();
+    hub->playback().currentKey = 5;
     panel->refresh();
     EXPECT_NE(panel->findRow(QStringLiteral("Blink"))->bar, bar) << "another key rebuilds";
     EXPECT_FALSE(panel->findRow(QStringLiteral("Blink"))->defined)
@@ -107,13 +107,13 @@ TEST_F(MorphsPanelTest, RowsRebuildOnlyWhenWhatTheyShowChanges) {
 
 TEST_F(MorphsPanelTest, RenamesCommitCancelAndRefuseClashes) {
     add("Blink");
-    director->morphs().resetMorphSliders();
-    director->playback().currentKey = 5;
+    hub->morphs().resetMorphSliders();
+    hub->playback().currentKey = 5;
     panel->refresh();
     add("Wink");
-    director->morphs().resetMorphSliders();
+    hub->morphs().resetMorphSliders();
     add("Blink");
-    director->morphs().resetMorphSliders();
+    hub->morphs().resetMorphSliders();
     panel->refresh();
 
     const auto rename = [this](const char* from, const char* to, bool apply) {
@@ -128,11 +128,11 @@ TEST_F(MorphsPanelTest, RenamesCommitCancelAndRefuseClashes) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Couldn't rename to \"Blink\"")));
     rename("Wink", "Squint", false);
-    EXPECT_TRUE(director->layers.front().frames.at(5).findMorph(QStringLiteral("Wink")))
+    EXPECT_TRUE(hub->layers.front().frames.at(5).findMorph(QStringLiteral("Wink")))
         << "Escape keeps the name";
     rename("Blink", "Close", true);
-    EXPECT_TRUE(director->layers.front().frames.at(0).findMorph(QStringLiteral("Close")));
-    EXPECT_TRUE(director->layers.front().frames.at(5).findMorph(QStringLiteral("Close")))
+    EXPECT_TRUE(hub->layers.front().frames.at(0).findMorph(QStringLiteral("Close")));
+    EXPECT_TRUE(hub->layers.front().frames.at(5).findMorph(QStringLiteral("Close")))
         << "every drawing of the clip";
     EXPECT_NE(panel->findRow(QStringLiteral("Close")), nullptr);
 }
@@ -151,14 +151,14 @@ TEST_F(MorphsPanelTest, TheSelectedClipsRowsAndTheDriveMenuWorkOnTheInstance) {
     wide.name = QStringLiteral("Wide");
     wide.min = -1;
     mouthDrawing.morphChannels = {open, wide};
-    director->groups.push_back(mouth);
-    director->groups.push_back(makeClip(6, 2));
-    director->clips().editedClipId = 6;
-    Frame& drawing = director->layers.front().frames.at(0);
+    hub->groups.push_back(mouth);
+    hub->groups.push_back(makeClip(6, 2));
+    hub->clips().editedClipId = 6;
+    Frame& drawing = hub->layers.front().frames.at(0);
     drawing.figures.push_back(makeHost(2, 7, 0));
     drawing.figures.back().segments.front().morphWeights = {{QStringLiteral("Open"), 0.5}};
-    director->selection().selectedFigureIds = {2};
-    director->selection().selectedSegment = 1;
+    hub->selection().selectedFigureIds = {2};
+    hub->selection().selectedSegment = 1;
     add("Smile");
     panel->refresh();
 
@@ -191,8 +191,8 @@ TEST_F(MorphsPanelTest, TheSelectedClipsRowsAndTheDriveMenuWorkOnTheInstance) {
     // Its slider keys the instance's weight when let go.
     const MorphsPanel::Row* wideRow = panel->findRow(QStringLiteral("Wide"));
     emit wideRow->bar->valueChanged(-0.5, false);
-    EXPECT_DOUBLE_EQ(director->clipChanges()
-                         .getMorphWeightsAt(director->playback().playhead, 0, 2, 1)
+    EXPECT_DOUBLE_EQ(hub->clipChanges()
+                         .getMorphWeightsAt(hub->playback().playhead, 0, 2, 1)
                          .value(QStringLiteral("Wide")),
                      -0.5);
     // A double-click on its label opens no rename.
@@ -202,7 +202,7 @@ TEST_F(MorphsPanelTest, TheSelectedClipsRowsAndTheDriveMenuWorkOnTheInstance) {
     EXPECT_TRUE(panel->findChildren<QLineEdit*>().isEmpty());
 
     // The drive menu: "Don't drive", then the instance's morphs.
-    MorphService& morphs = director->morphs();
+    MorphService& morphs = hub->morphs();
     QString choose;
     QStringList offered, checked;
     panel->setDialogRunners(nullptr, nullptr, [&](QMenu& menu) -> QAction* {
@@ -228,12 +228,12 @@ TEST_F(MorphsPanelTest, TheSelectedClipsRowsAndTheDriveMenuWorkOnTheInstance) {
                                     QStringLiteral("Wide")}));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Don't drive")});
     EXPECT_EQ(drive("Open"), QStringLiteral("Open"));
-    const std::vector<MorphLink> linked = director->groups[1].morphLinks;
+    const std::vector<MorphLink> linked = hub->groups[1].morphLinks;
     EXPECT_EQ(drive("Open"), QStringLiteral("Open"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Open")});
-    EXPECT_EQ(director->groups[1].morphLinks, linked) << "the checked target again changes nothing";
+    EXPECT_EQ(hub->groups[1].morphLinks, linked) << "the checked target again changes nothing";
     EXPECT_EQ(drive("Wide"), QStringLiteral("Wide"));
-    EXPECT_EQ(director->groups[1].morphLinks.size(), 1u);
+    EXPECT_EQ(hub->groups[1].morphLinks.size(), 1u);
     EXPECT_EQ(drive("Don't drive"), QString());
-    EXPECT_TRUE(director->groups[1].morphLinks.empty());
+    EXPECT_TRUE(hub->groups[1].morphLinks.empty());
 }

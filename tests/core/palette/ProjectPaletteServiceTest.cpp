@@ -22,10 +22,10 @@ class ProjectPaletteTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        savedSlots = director->toolSettings().toolColorSlots;
-        savedPolyfillColor = director->toolSettings().polyfillColor;
+        savedSlots = hub->toolSettings().toolColorSlots;
+        savedPolyfillColor = hub->toolSettings().polyfillColor;
         palette().resetProjectPalette();
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.fxKeys.clear();
         for (const int key : {0, 2, 4}) {
@@ -44,28 +44,28 @@ protected:
             other.id = 2;
             layer.frames[key] = makeFrame({figure, other});
         }
-        director->propKeyframes.backgroundKeys.clear();
-        director->propKeyframes.sceneFxKeys.clear();
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0};
-        director->selection().selectedFigureIds = {1};
-        director->selection().selectedSegment = -1;
-        director->selection().selectedPolyfill = -1;
+        hub->propKeyframes.backgroundKeys.clear();
+        hub->propKeyframes.sceneFxKeys.clear();
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
+        hub->selection().selectedFigureIds = {1};
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedPolyfill = -1;
         undo->clear();
         swatch = palette().addProjectSwatch(GradientData::fromColor(red), QString());
     }
     void TearDown() override {
         palette().resetProjectPalette();
-        director->toolSettings().toolColorSlots = savedSlots;
-        director->toolSettings().polyfillColor = savedPolyfillColor;
+        hub->toolSettings().toolColorSlots = savedSlots;
+        hub->toolSettings().polyfillColor = savedPolyfillColor;
         DirectorTest::TearDown();
     }
 
     ProjectPaletteService& palette() { return Hub::instance()->palette(); }
     Figure& figureAt(int key, int id = 1) {
-        return *director->layers.front().frames.at(key).findFigure(id);
+        return *hub->layers.front().frames.at(key).findFigure(id);
     }
 
     QString swatch;
@@ -118,8 +118,8 @@ TEST_F(ProjectPaletteTest, EachTargetLinksItsOwnColourAndUnlinksToTheSameLook) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "target " << c.target << " segment " << c.segment);
-        director->selection().selectedSegment = c.segment;
-        director->selection().selectedPolyfill = c.polyfill;
+        hub->selection().selectedSegment = c.segment;
+        hub->selection().selectedPolyfill = c.polyfill;
         palette().applyProjectLinkedSwatch(swatch, c.target);
         EXPECT_TRUE(c.link(figureAt(0)).inForce());
         EXPECT_EQ(palette().linkedColorTargetLink(c.target).swatchId, swatch);
@@ -132,7 +132,7 @@ TEST_F(ProjectPaletteTest, EachTargetLinksItsOwnColourAndUnlinksToTheSameLook) {
 }
 
 TEST_F(ProjectPaletteTest, LinkingSeveralKeysIsOneUndoStep) {
-    director->selection().selectedFrames = {0, 2, 4};
+    hub->selection().selectedFrames = {0, 2, 4};
     palette().applyProjectLinkedSwatch(swatch, 0);
     for (const int key : {0, 2, 4})
         EXPECT_TRUE(figureAt(key).colorLink->inForce());
@@ -149,17 +149,17 @@ TEST_F(ProjectPaletteTest, LinkingSeveralKeysIsOneUndoStep) {
 }
 
 TEST_F(ProjectPaletteTest, ToolColoursLinkWithoutUndoAndFollowUpdates) {
-    director->selection().selectedFigureIds.clear();
-    director->tools().activeTool = ToolId::Pen;
+    hub->selection().selectedFigureIds.clear();
+    hub->tools().activeTool = ToolId::Pen;
     palette().applyProjectLinkedSwatch(swatch, 0);
-    ToolSettingsService& tools = director->toolSettings();
+    ToolSettingsService& tools = hub->toolSettings();
     EXPECT_TRUE(tools.toolStrokeLinks[PenSlot].inForce());
     EXPECT_EQ(tools.toolColorSlots[PenSlot].color, red);
     EXPECT_EQ(palette().linkedColorTargetLink(11).swatchId, swatch);
-    director->tools().activeTool = ToolId::Eraser; // the eraser has no colours
+    hub->tools().activeTool = ToolId::Eraser; // the eraser has no colours
     for (const int target : {0, 1, 11, 12})
         EXPECT_FALSE(palette().linkedColorTargetLink(target).linked) << target;
-    director->tools().activeTool = ToolId::Fill;
+    hub->tools().activeTool = ToolId::Fill;
     const QString gradient =
         palette().addProjectSwatch(GradientData::fromColors(Qt::green, Qt::blue, 0), QString());
     palette().applyProjectLinkedSwatch(gradient, 12);
@@ -173,7 +173,7 @@ TEST_F(ProjectPaletteTest, ToolColoursLinkWithoutUndoAndFollowUpdates) {
     ASSERT_TRUE(palette().removeProjectSwatch(swatch));
     EXPECT_TRUE(tools.toolStrokeLinks[PenSlot].inForce());
     EXPECT_EQ(tools.toolColorSlots[PenSlot].color, QColor(Qt::yellow));
-    director->tools().activeTool = ToolId::Pen;
+    hub->tools().activeTool = ToolId::Pen;
     EXPECT_TRUE(palette().unlinkLinkedColorTarget(0));
     EXPECT_FALSE(tools.toolStrokeLinks[PenSlot].linked);
     EXPECT_EQ(tools.toolColorSlots[PenSlot].color, QColor(Qt::yellow));
@@ -192,25 +192,25 @@ TEST_F(ProjectPaletteTest, RemovingASwatchBakesItEverywhereItIsUsed) {
     particles.kind = SceneFx::Particles;
     LinkedColorScene::linkSceneFxSlot(particles, LinkedColorScene::ParticleEndColorSlot, swatch,
                                       paint);
-    director->propKeyframes.sceneFxKeys[0] = {particles};
-    director->propKeyframes.backgroundKeys[0].paint = paint;
-    director->propKeyframes.backgroundKeys[0].link.link(swatch);
+    hub->propKeyframes.sceneFxKeys[0] = {particles};
+    hub->propKeyframes.backgroundKeys[0].paint = paint;
+    hub->propKeyframes.backgroundKeys[0].link.link(swatch);
     // A clip that is not being edited, and a scene put aside for a clip edit.
     Group clip;
-    clip.clipLayers = {director->layers.front()};
-    director->groups.push_back(clip);
-    director->clips().clipEditSceneLayers = {director->layers.front()};
+    clip.clipLayers = {hub->layers.front()};
+    hub->groups.push_back(clip);
+    hub->clips().clipEditSceneLayers = {hub->layers.front()};
 
     const GradientData updated = GradientData::fromColors(Qt::yellow, Qt::darkGreen, 0);
     ASSERT_TRUE(palette().updateProjectSwatch(swatch, updated, QString()));
     EXPECT_EQ(figure.effectiveFillGradient(), updated);
-    QSignalSpy changed(director, &Director::projectPaletteChanged);
+    QSignalSpy changed(hub, &Director::projectPaletteChanged);
     ASSERT_TRUE(palette().removeProjectSwatch(swatch));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(palette().projectPalette().swatches.isEmpty());
     const std::vector<Figure*> figures{
-        &figureAt(0), director->groups.back().clipLayers[0].frames.at(0).findFigure(1),
-        director->clips().clipEditSceneLayers[0].frames.at(0).findFigure(1)};
+        &figureAt(0), hub->groups.back().clipLayers[0].frames.at(0).findFigure(1),
+        hub->clips().clipEditSceneLayers[0].frames.at(0).findFigure(1)};
     for (Figure* f : figures) {
         EXPECT_FALSE(f->fillLink->linked);
         EXPECT_EQ(f->effectiveFillGradient(), updated);
@@ -222,46 +222,46 @@ TEST_F(ProjectPaletteTest, RemovingASwatchBakesItEverywhereItIsUsed) {
         EXPECT_FALSE(f->fxStack[0].glowLink.linked);
         EXPECT_EQ(f->fxStack[0].glowColor, QColor(Qt::yellow));
     }
-    const SceneFx& baked = director->propKeyframes.sceneFxKeys[0][0];
+    const SceneFx& baked = hub->propKeyframes.sceneFxKeys[0][0];
     EXPECT_FALSE(baked.particleColorEndLink.linked);
     EXPECT_EQ(baked.particleColorEnd, QColor(Qt::yellow));
-    EXPECT_FALSE(director->propKeyframes.backgroundKeys[0].link.linked);
-    EXPECT_EQ(director->propKeyframes.backgroundKeys[0].paint, updated);
+    EXPECT_FALSE(hub->propKeyframes.backgroundKeys[0].link.linked);
+    EXPECT_EQ(hub->propKeyframes.backgroundKeys[0].paint, updated);
     EXPECT_TRUE(undo->undoEntries().empty());
     // An unknown id is refused without a signal.
     EXPECT_FALSE(palette().removeProjectSwatch(swatch));
     EXPECT_FALSE(palette().updateProjectSwatch(swatch, updated, QString()));
     EXPECT_EQ(changed.count(), 1);
-    director->groups.pop_back();
-    director->clips().clipEditSceneLayers.clear();
+    hub->groups.pop_back();
+    hub->clips().clipEditSceneLayers.clear();
 }
 
 TEST_F(ProjectPaletteTest, EffectAndBackgroundTargets) {
     // A layer effect: the key at the playhead is made from the one in force.
-    director->playback().playhead = 3;
+    hub->playback().playhead = 3;
     LayerFxKey key;
     FigureFx glow;
     glow.kind = FigureFx::Glow;
     key.stack = {glow};
-    director->layers.front().fxKeys[1] = key;
-    director->effects().setActiveFxColorTarget({1, 0, LinkedColorScene::GlowSlot});
+    hub->layers.front().fxKeys[1] = key;
+    hub->effects().setActiveFxColorTarget({1, 0, LinkedColorScene::GlowSlot});
     palette().applyProjectLinkedSwatch(swatch, 13);
-    ASSERT_EQ(director->layers.front().fxKeys.count(3), 1u);
-    EXPECT_TRUE(director->layers.front().fxKeys[3].stack[0].glowLink.inForce());
-    EXPECT_FALSE(director->layers.front().fxKeys[1].stack[0].glowLink.linked);
+    ASSERT_EQ(hub->layers.front().fxKeys.count(3), 1u);
+    EXPECT_TRUE(hub->layers.front().fxKeys[3].stack[0].glowLink.inForce());
+    EXPECT_FALSE(hub->layers.front().fxKeys[1].stack[0].glowLink.linked);
     EXPECT_EQ(palette().linkedColorTargetLink(13).swatchId, swatch);
     EXPECT_TRUE(palette().unlinkLinkedColorTarget(13));
-    EXPECT_FALSE(director->layers.front().fxKeys[3].stack[0].glowLink.linked);
+    EXPECT_FALSE(hub->layers.front().fxKeys[3].stack[0].glowLink.linked);
     // The background only with nothing selected.
     palette().applyProjectLinkedSwatch(swatch, 6);
-    EXPECT_TRUE(director->propKeyframes.backgroundKeys.empty());
-    director->selection().selectedFigureIds.clear();
-    director->playback().playhead = 0;
+    EXPECT_TRUE(hub->propKeyframes.backgroundKeys.empty());
+    hub->selection().selectedFigureIds.clear();
+    hub->playback().playhead = 0;
     palette().applyProjectLinkedSwatch(swatch, 6);
-    ASSERT_EQ(director->propKeyframes.backgroundKeys.count(0), 1u);
-    EXPECT_TRUE(director->propKeyframes.backgroundKeys[0].link.inForce());
+    ASSERT_EQ(hub->propKeyframes.backgroundKeys.count(0), 1u);
+    EXPECT_TRUE(hub->propKeyframes.backgroundKeys[0].link.inForce());
     EXPECT_TRUE(palette().unlinkLinkedColorTarget(6));
-    EXPECT_EQ(director->propKeyframes.backgroundKeys[0].paint.firstColor(), red);
+    EXPECT_EQ(hub->propKeyframes.backgroundKeys[0].paint.firstColor(), red);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ protected:
         goLive(testFrame({64, 36}, qRgb(0, 120, 0)));
         StopMotionHost::instance()->setCaptureNumberOfFrames(2);
         shoot(3);
-        director->currentLayer = captureLayer();
+        hub->currentLayer = captureLayer();
         session->setWorkspaceActive(true);
     }
     void TearDown() override {
@@ -45,8 +45,8 @@ TEST_F(CameraPullBack, FollowsTheLastCaptureOrTheFramesDeletedBeforeIt) {
     for (const Case& c : cases) {
         session->setWorkspaceActive(c.workspace);
         session->setCameraAt(c.cameraAt);
-        director->keys().pullBackStopMotionCamera(c.cameraAt, c.lastFilledDeleted, c.counted,
-                                                  c.deletedBefore, false);
+        hub->keys().pullBackStopMotionCamera(c.cameraAt, c.lastFilledDeleted, c.counted,
+                                             c.deletedBefore, false);
         EXPECT_EQ(session->cameraAt(), c.expected) << c.what;
     }
 }

@@ -37,19 +37,19 @@ TEST_P(CaptureSlot, OpensRoomAtTheCameraFrame) {
     shoot(c.shotsFirst);
     const std::vector<int> keysBefore = captureKeys();
     const int lastKey = keysBefore.empty() ? 0 : keysBefore.back();
-    director->markers[lastKey] = Qt::red;
+    hub->markers[lastKey] = Qt::red;
     session->setCameraAt(c.cameraAt);
 
     goLive(testFrame({320, 180}, qRgb(0, 90, 0)));
     shoot();
     EXPECT_EQ(captureKeys(), c.keysAfter) << c.name;
     EXPECT_EQ(session->cameraAt(), c.cameraAt + c.hold) << c.name;
-    EXPECT_EQ(director->markers.count(c.markerAfter), 1u) << c.name;
+    EXPECT_EQ(hub->markers.count(c.markerAfter), 1u) << c.name;
 
     undo->undoIt();
     EXPECT_EQ(captureKeys(), keysBefore) << c.name;
     EXPECT_EQ(session->cameraAt(), c.cameraAt) << c.name;
-    EXPECT_EQ(director->markers.count(lastKey), 1u) << c.name;
+    EXPECT_EQ(hub->markers.count(lastKey), 1u) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureSlot,
@@ -70,22 +70,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureSlot,
 TEST_F(CaptureCommit, ACaptureWithoutAnyImageRollsItsSlotBack) {
     goLive(testFrame({320, 180}, qRgb(1, 100, 1)));
     shoot(3);
-    director->markers[2] = Qt::blue;
-    director->hasMarkers = true;
+    hub->markers[2] = Qt::blue;
+    hub->hasMarkers = true;
     session->setCameraAt(1);
     engine->capturedImage = QImage();
     const std::size_t entries = undo->undoEntries().size();
-    const std::string before = describeScene(*director);
+    const std::string before = describeScene(*hub);
 
-    StopMotionService& captures = director->stopMotion();
+    StopMotionService& captures = hub->stopMotion();
     CaptureRecord record;
     record.fileName = QStringLiteral("gone.jpg");
     record.slot = captures.prepareStopMotionCapture(1);
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 2, 3})) << "room was made";
     EXPECT_FALSE(captures.commitStopMotionCapture(record));
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(describeScene(*director), before);
-    EXPECT_EQ(director->markers.count(2), 1u);
+    EXPECT_EQ(describeScene(*hub), before);
+    EXPECT_EQ(hub->markers.count(2), 1u);
     EXPECT_EQ(undo->undoEntries().size(), entries);
 
     // The session drops a capture with no image on disk or in memory.
@@ -101,20 +101,20 @@ TEST_F(CaptureCommit, ExportRendersUseTheFullImages) {
     shoot(2);
     EXPECT_TRUE(session->capturesFromWebcam());
     ASSERT_TRUE(session->preferLiveView());
-    const int row = director->stopMotion().captureImageRow(1);
+    const int row = hub->stopMotion().captureImageRow(1);
     ASSERT_GE(row, 0);
     const auto shownFrom = [&] {
-        return QFileInfo(director->images[std::size_t(row)].sourcePath).dir().dirName();
+        return QFileInfo(hub->images[std::size_t(row)].sourcePath).dir().dirName();
     };
     // Every rendered frame first loads the captures it shows, as an export does.
     {
-        const ExportRenderState state(*director);
+        const ExportRenderState state(*hub);
         EXPECT_FALSE(session->preferLiveView());
-        director->stopMotion().prepareStopMotionFrame(1);
+        hub->stopMotion().prepareStopMotionFrame(1);
         EXPECT_EQ(shownFrom(), QStringLiteral("Images"));
     }
     EXPECT_TRUE(session->preferLiveView());
-    director->stopMotion().prepareStopMotionFrame(1);
+    hub->stopMotion().prepareStopMotionFrame(1);
     EXPECT_EQ(shownFrom(), QStringLiteral("LiveView"));
 
     engine->webcamMode = false;
@@ -127,25 +127,25 @@ TEST_F(CaptureCommit, DeleteLastCaptureParksTheCameraAndKeepsTheMarkers) {
     shoot(3);
     ASSERT_EQ(captureKeys(), (std::vector<int>{0, 2, 4}));
     ASSERT_EQ(session->cameraAt(), 6);
-    director->markers[1] = Qt::green;
+    hub->markers[1] = Qt::green;
 
-    ASSERT_TRUE(director->stopMotion().deleteLastCapture());
+    ASSERT_TRUE(hub->stopMotion().deleteLastCapture());
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 2}));
     EXPECT_EQ(session->cameraAt(), 4) << "after the new last capture, by its hold";
     undo->undoIt();
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 2, 4}));
     EXPECT_EQ(session->cameraAt(), 6);
-    EXPECT_EQ(director->markers.count(1), 1u) << "undo keeps the scene's markers";
+    EXPECT_EQ(hub->markers.count(1), 1u) << "undo keeps the scene's markers";
 
     // With the camera before the last capture it stays where it is.
     session->setCameraAt(1);
-    ASSERT_TRUE(director->stopMotion().deleteLastCapture());
+    ASSERT_TRUE(hub->stopMotion().deleteLastCapture());
     EXPECT_EQ(session->cameraAt(), 1);
-    ASSERT_TRUE(director->stopMotion().deleteLastCapture());
-    ASSERT_TRUE(director->stopMotion().deleteLastCapture());
+    ASSERT_TRUE(hub->stopMotion().deleteLastCapture());
+    ASSERT_TRUE(hub->stopMotion().deleteLastCapture());
     EXPECT_TRUE(captureKeys().empty());
-    EXPECT_TRUE(director->layers[std::size_t(captureLayer())].hasFrame(0));
-    EXPECT_FALSE(director->stopMotion().deleteLastCapture()) << "nothing left";
+    EXPECT_TRUE(hub->layers[std::size_t(captureLayer())].hasFrame(0));
+    EXPECT_FALSE(hub->stopMotion().deleteLastCapture()) << "nothing left";
 }
 
 TEST_F(CaptureCommit, TheLineUpImageIsTheShotBeforeTheCamera) {
@@ -184,10 +184,10 @@ TEST_F(CaptureCommit, AnUndoneDeleteShowsItsShotOverTheLiveViewAgain) {
                std::abs(qBlue(shown) - qBlue(tint)) < 40;
     };
     ASSERT_TRUE(lineUpIs(tints[4]));
-    ASSERT_TRUE(director->stopMotion().deleteLastCapture());
+    ASSERT_TRUE(hub->stopMotion().deleteLastCapture());
     EXPECT_TRUE(lineUpIs(tints[3])) << "the shot before, at once";
     // Without its files the undone shot can only come from memory.
-    const QString lastShot = director->images.back().captureFileName;
+    const QString lastShot = hub->images.back().captureFileName;
     ASSERT_TRUE(QFile::remove(capturePath(CaptureStore::LiveView, lastShot)));
     QFile::remove(capturePath(CaptureStore::Images, lastShot));
     undo->undoIt();
@@ -221,7 +221,7 @@ TEST_F(CaptureCommit, TheCameraFrameFollowsTheLayerEnd) {
     EXPECT_EQ(session->cameraAt(), 2);
     session->moveCameraToEnd();
     EXPECT_EQ(session->cameraAt(), 4);
-    EXPECT_EQ(director->playback().playhead, 4);
+    EXPECT_EQ(hub->playback().playhead, 4);
 }
 
 TEST_F(CaptureCommit, SettingsMoveOnlyByRealSteps) {

@@ -44,18 +44,18 @@ TEST_F(CaptureCopies, MatchTheShotOnceWritten) {
     const QString name = QStringLiteral("stopmo_0001.jpg");
     const QString live = capturePath(CaptureStore::LiveView, name);
     // Shown from the live-view copy, written or not.
-    const int row = director->stopMotion().captureImageRow(0);
+    const int row = hub->stopMotion().captureImageRow(0);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(director->images[std::size_t(row)].sourcePath, live);
+    EXPECT_EQ(hub->images[std::size_t(row)].sourcePath, live);
     // The frame itself until the writer's thread has scaled the copy.
-    const QSize shown = director->images[std::size_t(row)].pixmap.size();
+    const QSize shown = hub->images[std::size_t(row)].pixmap.size();
     EXPECT_TRUE(shown == QSize(1280, 720) || shown == QSize(1920, 1080))
         << shown.width() << "x" << shown.height();
 
     engine->waitForPendingWrites();
     EXPECT_FALSE(engine->captureWriter().isPending(live));
     QCoreApplication::processEvents();
-    EXPECT_EQ(director->images[std::size_t(row)].pixmap.size(), QSize(1280, 720))
+    EXPECT_EQ(hub->images[std::size_t(row)].pixmap.size(), QSize(1280, 720))
         << "the full-size frame is let go once the copy is written";
     const QImage thumb = readWholeJpeg(capturePath(CaptureStore::Thumbs, name));
     ASSERT_EQ(thumb.size(), record.image.size());
@@ -79,7 +79,7 @@ TEST_F(CaptureCopies, ABurstClosedAtOnceLeavesEveryFileWhole) {
     }
     const QString root = session->store().root();
     // The scene closes while the copies may still be on their way.
-    director->resetScene(1920, 1080);
+    hub->resetScene(1920, 1080);
     for (const char* kind : {"Images", "Thumbs", "LiveView"}) {
         const QDir folder(root + QLatin1String(kind));
         const QStringList files = folder.entryList(QDir::Files);
@@ -119,7 +119,7 @@ void blockFolder(const QString& path) {
 }
 
 TEST_F(CaptureCopies, AStillThatCannotBeWrittenTakesBackItsFrameOnly) {
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
     goLive(testFrame({640, 360}, qRgb(10, 120, 200)));
     shoot();
     engine->waitForPendingWrites();
@@ -131,9 +131,9 @@ TEST_F(CaptureCopies, AStillThatCannotBeWrittenTakesBackItsFrameOnly) {
     shoot();
     // Shown at once, from memory.
     ASSERT_EQ(captureKeys(), (std::vector<int>{0, 1}));
-    const int row = director->stopMotion().captureImageRow(1);
+    const int row = hub->stopMotion().captureImageRow(1);
     ASSERT_GE(row, 0);
-    EXPECT_FALSE(director->images[std::size_t(row)].pixmap.isNull());
+    EXPECT_FALSE(hub->images[std::size_t(row)].pixmap.isNull());
 
     engine->waitForPendingWrites();
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1})) << "taken back from the event loop";

@@ -32,27 +32,27 @@ TEST_F(CaptureEngine, AShotWritesItsFilesAndBecomesAKey) {
     ASSERT_EQ(committed.count(), 1);
 
     // The scene's lone empty layer became the stop-motion layer.
-    ASSERT_EQ(director->layers.size(), 1u);
-    EXPECT_EQ(director->layers[0].name, QStringLiteral("Stop Motion"));
+    ASSERT_EQ(hub->layers.size(), 1u);
+    EXPECT_EQ(hub->layers[0].name, QStringLiteral("Stop Motion"));
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     EXPECT_EQ(session->cameraAt(), 1);
-    EXPECT_EQ(director->playback().playhead, 1);
+    EXPECT_EQ(hub->playback().playhead, 1);
     EXPECT_EQ(StopMotionHost::instance()->cameraAtFrame, 1);
     EXPECT_EQ(engine->nextCaptureNumber, 2);
-    const int row = director->stopMotion().captureImageRow(0);
+    const int row = hub->stopMotion().captureImageRow(0);
     ASSERT_GE(row, 0);
-    const Image& image = director->images[std::size_t(row)];
+    const Image& image = hub->images[std::size_t(row)];
     EXPECT_EQ(image.captureFileName, name);
     EXPECT_TRUE(image.encodedData.isEmpty()) << "the capture folder keeps the picture";
     EXPECT_FALSE(image.pixmap.isNull());
-    const Figure& figure = director->layers[0].frames.at(0).figures.at(0);
+    const Figure& figure = hub->layers[0].frames.at(0).figures.at(0);
     EXPECT_NEAR(figure.segments.at(0).length, 1080, 0.5) << "the scene is 1920 wide";
 
     // The next shot shares the capture figure.
     goLive(testFrame({1920, 1080}, qRgb(30, 200, 30)));
     shoot();
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(director->layers[0].frames.at(1).figures.at(0).id, figure.id);
+    EXPECT_EQ(hub->layers[0].frames.at(1).figures.at(0).id, figure.id);
     engine->waitForPendingWrites();
     EXPECT_TRUE(
         QFile::exists(capturePath(CaptureStore::Images, QStringLiteral("stopmo_0002.jpg"))));
@@ -63,7 +63,7 @@ TEST_F(CaptureEngine, AShotWritesItsFilesAndBecomesAKey) {
     EXPECT_EQ(session->cameraAt(), 1);
     undo->undoIt();
     EXPECT_TRUE(captureKeys().empty());
-    EXPECT_TRUE(director->layers[0].hasFrame(0)) << "the layer keeps its first key";
+    EXPECT_TRUE(hub->layers[0].hasFrame(0)) << "the layer keeps its first key";
     EXPECT_EQ(session->cameraAt(), 0);
     undo->redo();
     EXPECT_EQ(captureKeys(), std::vector<int>{0});

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         CaptureTest::SetUp();
         // An unsaved scene shoots into the temporary folder.
-        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        hub->projectFiles().projectPath = QStringLiteral("Untitled");
         session->resetForNewScene();
     }
 
@@ -52,7 +52,7 @@ TEST_F(CaptureFolder, UnsavedCapturesMoveIntoTheProjectsFolderOnce) {
     touch(temp + QStringLiteral("/Tests/stopmo_tests.xml"));
 
     const QString project = folder.filePath(QStringLiteral("garden.vxproj"));
-    director->projectFiles().projectPath = project;
+    hub->projectFiles().projectPath = project;
     session->ensureCaptureFolder();
     const QString own = folder.filePath(QStringLiteral("garden_StopMotion"));
     EXPECT_EQ(session->captureFolder(), own);
@@ -71,7 +71,7 @@ TEST_F(CaptureFolder, AFailedMoveKeepsTheUnsavedCaptures) {
     const QString temp = tempCaptureFolder();
     // A file where the project's capture folder belongs.
     touch(folder.filePath(QStringLiteral("blocked_StopMotion")));
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("blocked.vxproj"));
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("blocked.vxproj"));
     session->ensureCaptureFolder();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0].kind, ProjectPrompt::Warning);
@@ -81,7 +81,7 @@ TEST_F(CaptureFolder, AFailedMoveKeepsTheUnsavedCaptures) {
     EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0002.jpg")));
 
     // A new scene leaves the kept captures alone and shoots elsewhere.
-    director->projectFiles().projectPath = QStringLiteral("Untitled");
+    hub->projectFiles().projectPath = QStringLiteral("Untitled");
     session->resetForNewScene();
     EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0002.jpg")));
     EXPECT_NE(session->captureFolder(), temp);
@@ -110,7 +110,7 @@ TEST_F(CaptureFolder, ANewSceneDropsTheOldScenesTestShot) {
 }
 
 TEST_F(CaptureFolder, SaveAsCopiesTheCapturesBeforeTheFolderFollows) {
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("first.vxproj"));
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("first.vxproj"));
     session->ensureCaptureFolder();
     goLive(testFrame({320, 180}, qRgb(0, 0, 120)));
     shoot();
@@ -144,8 +144,8 @@ TEST_F(CaptureFolder, AProjectNamingAnotherFolderUsesItsOwn) {
     sections.captureRoot = folder.filePath(QStringLiteral("shoot_StopMotion"));
     sections.cameraAt = 7;
     sections.foreignRootReplaced = true;
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
     session->setProjectSections(sections);
     EXPECT_EQ(session->captureFolder(), sections.captureRoot);
     EXPECT_EQ(session->cameraAt(), 7);

@@ -16,16 +16,16 @@ protected:
         shoot(kShots);
         // As a project opened from disk: no capture in memory.
         waitForLoaders();
-        for (Image& image : director->images)
+        for (Image& image : hub->images)
             image.clearPixmaps();
         service().invalidateCaptureImages();
     }
 
-    StopMotionService& service() { return director->stopMotion(); }
+    StopMotionService& service() { return hub->stopMotion(); }
 
     bool loaded(int capture) const {
-        const int row = director->stopMotion().captureImageRow(capture);
-        return row >= 0 && !director->images[std::size_t(row)].pixmap.isNull();
+        const int row = hub->stopMotion().captureImageRow(capture);
+        return row >= 0 && !hub->images[std::size_t(row)].pixmap.isNull();
     }
 
     void waitForLoaders() {
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(CaptureImages, ThePlayheadsCaptureLoadsAtOnceItsNeighboursOnLoaderThreads) {
-    director->setPlayheadFrame(20, true, false);
+    hub->setPlayheadFrame(20, true, false);
     EXPECT_TRUE(loaded(20)) << "the frame on show never waits for a thread";
     EXPECT_FALSE(service().hasCaptureImageLoader(20));
     EXPECT_TRUE(service().hasCaptureImageLoader(21));
@@ -52,13 +52,13 @@ TEST_F(CaptureImages, ThePlayheadsCaptureLoadsAtOnceItsNeighboursOnLoaderThreads
     // Far away, the old neighbours are dropped again (their files can give
     // them back).
     waitForLoaders();
-    director->setPlayheadFrame(40, true, false);
+    hub->setPlayheadFrame(40, true, false);
     EXPECT_TRUE(loaded(40));
     EXPECT_FALSE(loaded(21));
 }
 
 TEST_F(CaptureImages, ALoaderCancelledBeforeItsResultDeliversNothing) {
-    director->setPlayheadFrame(20, true, false);
+    hub->setPlayheadFrame(20, true, false);
     ASSERT_TRUE(service().hasCaptureImageLoader(22));
     // A new scene, an undo or an open cancels: the index is free at once.
     service().cancelCaptureImageLoaders();

@@ -14,9 +14,9 @@ protected:
         const int layer = captureLayer();
         ASSERT_GE(layer, 0) << step;
         int index = 0;
-        for (const auto& [key, frame] : director->layers[std::size_t(layer)].frames) {
-            EXPECT_EQ(director->frames().keyIndexOf(layer, key), index) << step << ": " << key;
-            EXPECT_EQ(director->frames().keyAtIndex(layer, index), key) << step << ": " << index;
+        for (const auto& [key, frame] : hub->layers[std::size_t(layer)].frames) {
+            EXPECT_EQ(hub->frames().keyIndexOf(layer, key), index) << step << ": " << key;
+            EXPECT_EQ(hub->frames().keyAtIndex(layer, index), key) << step << ": " << index;
             ++index;
         }
     }
@@ -35,7 +35,7 @@ TEST_F(CaptureKeyOrder, PlacesFollowCapturesInsertedDeletedShiftedAndUndone) {
     ASSERT_EQ(captureKeys().size(), 6u);
     expectPlacesMatchKeys("a capture between two");
 
-    ASSERT_TRUE(director->stopMotion().deleteLastCapture());
+    ASSERT_TRUE(hub->stopMotion().deleteLastCapture());
     ASSERT_EQ(captureKeys().size(), 5u);
     expectPlacesMatchKeys("the last capture deleted");
 
@@ -46,9 +46,9 @@ TEST_F(CaptureKeyOrder, PlacesFollowCapturesInsertedDeletedShiftedAndUndone) {
     ASSERT_EQ(captureKeys().size(), 5u);
     expectPlacesMatchKeys("the deletion redone");
 
-    const int second = director->frames().keyAtIndex(captureLayer(), 1);
+    const int second = hub->frames().keyAtIndex(captureLayer(), 1);
     ASSERT_GE(second, 1);
-    director->frames().shiftLayerKeys(captureLayer(), 1, 3);
+    hub->frames().shiftLayerKeys(captureLayer(), 1, 3);
     expectPlacesMatchKeys("the keys after the first moved on");
-    EXPECT_EQ(director->frames().keyAtIndex(captureLayer(), 1), second + 3);
+    EXPECT_EQ(hub->frames().keyAtIndex(captureLayer(), 1), second + 3);
 }

@@ -16,11 +16,11 @@ void CaptureTest::SetUp() {
     session = StopMotionSession::instance();
     keptRunner = engine->warningRunner;
     engine->warningRunner = [this](const QString& text, const QString&) { warnings.append(text); };
-    director->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+    hub->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
         prompts.append(prompt);
         return ProjectPromptAnswer();
     });
-    director->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
     session->ensureCaptureFolder();
 }
 
@@ -55,8 +55,8 @@ void CaptureTest::shoot(int times) {
 }
 
 int CaptureTest::captureLayer() const {
-    for (std::size_t i = 0; i < director->layers.size(); ++i)
-        if (director->layers[i].role == Layer::StopMotion)
+    for (std::size_t i = 0; i < hub->layers.size(); ++i)
+        if (hub->layers[i].role == Layer::StopMotion)
             return int(i);
     return -1;
 }
@@ -66,7 +66,7 @@ std::vector<int> CaptureTest::captureKeys() const {
     const int layer = captureLayer();
     if (layer < 0)
         return keys;
-    for (const auto& [key, frame] : director->layers[std::size_t(layer)].frames)
+    for (const auto& [key, frame] : hub->layers[std::size_t(layer)].frames)
         if (!frame.figures.empty())
             keys.push_back(key);
     return keys;

@@ -17,7 +17,7 @@ class FolderRebuild : public CaptureTest {
 protected:
     void SetUp() override {
         CaptureTest::SetUp();
-        StopMotionService& service = director->stopMotion();
+        StopMotionService& service = hub->stopMotion();
         kept = service.rebuildPrompts;
         service.rebuildPrompts.chooseFolder = [this](const QString&, const QString& start) {
             starts.append(start);
@@ -32,7 +32,7 @@ protected:
         };
     }
     void TearDown() override {
-        director->stopMotion().rebuildPrompts = kept;
+        hub->stopMotion().rebuildPrompts = kept;
         CaptureTest::TearDown();
     }
 
@@ -47,10 +47,10 @@ protected:
         QStringList names;
         const int layer = captureLayer();
         const ImageGroup& group =
-            director->imageGroups[std::size_t(director->stopMotion().stopMotionImageGroupIndex())];
-        for (const auto& [key, frame] : director->layers[std::size_t(layer)].frames) {
+            hub->imageGroups[std::size_t(hub->stopMotion().stopMotionImageGroupIndex())];
+        for (const auto& [key, frame] : hub->layers[std::size_t(layer)].frames) {
             const int index = frame.figures.front().segments.front().imageIndex;
-            for (const Image& image : director->images)
+            for (const Image& image : hub->images)
                 if (image.id == group.imageIds[std::size_t(index)])
                     names.append(image.captureFileName);
         }
@@ -72,9 +72,9 @@ TEST_F(FolderRebuild, ForeignStillsAreCopiedInNaturalOrderAsOneUndoStep) {
     notes.write("not a still");
     notes.close();
     chosen = folder.filePath(QStringLiteral("elsewhere"));
-    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
 
-    director->stopMotion().rebuildStopMotionFromFolder();
+    hub->stopMotion().rebuildStopMotionFromFolder();
     EXPECT_TRUE(questions.isEmpty()) << "nothing to replace, nothing to ask";
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
@@ -89,15 +89,14 @@ TEST_F(FolderRebuild, ForeignStillsAreCopiedInNaturalOrderAsOneUndoStep) {
               QStringLiteral("Rebuilt Stop Motion with 3 frames (shot_1.JPG – shot_10.jpg)"));
 
     // The keys survive a save and an open: their stills are the project's own.
-    ASSERT_TRUE(director->projectFiles().save());
-    director->resetScene(1920, 1080);
-    ASSERT_TRUE(
-        director->projectFiles().openProject(folder.filePath(QStringLiteral("shoot.vxproj"))));
+    ASSERT_TRUE(hub->projectFiles().save());
+    hub->resetScene(1920, 1080);
+    ASSERT_TRUE(hub->projectFiles().openProject(folder.filePath(QStringLiteral("shoot.vxproj"))));
     EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
 
     // Rebuilding over captures asks first; Cancel changes nothing.
     answer = false;
-    director->stopMotion().rebuildStopMotionFromFolder();
+    hub->stopMotion().rebuildStopMotionFromFolder();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1, 2}));
 
@@ -105,7 +104,7 @@ TEST_F(FolderRebuild, ForeignStillsAreCopiedInNaturalOrderAsOneUndoStep) {
     chosen = folder.filePath(QStringLiteral("single"));
     still(QStringLiteral("single"), QStringLiteral("only.png"), {40, 30}, qRgb(9, 9, 9));
     const std::size_t entries = undo->undoEntries().size();
-    director->stopMotion().rebuildStopMotionFromFolder();
+    hub->stopMotion().rebuildStopMotionFromFolder();
     EXPECT_EQ(undo->undoEntries().size(), entries + 1);
     EXPECT_EQ(keyFileNames(), QStringList{"only.png"});
     EXPECT_EQ(session->cameraAt(), 1);
@@ -123,12 +122,12 @@ TEST_F(FolderRebuild, OnlyThePlayheadsWindowOfStillsStaysInMemory) {
         still(QStringLiteral("many"), QStringLiteral("s_%1.jpg").arg(n), {32, 24},
               qRgb(n * 6, 100, 0));
     chosen = folder.filePath(QStringLiteral("many"));
-    StopMotionService& service = director->stopMotion();
+    StopMotionService& service = hub->stopMotion();
     service.rebuildStopMotionFromFolder();
     ASSERT_EQ(captureKeys().size(), 40u);
     const auto loaded = [&](int capture) {
         const int row = service.captureImageRow(capture);
-        return row >= 0 && !director->images[std::size_t(row)].pixmap.isNull();
+        return row >= 0 && !hub->images[std::size_t(row)].pixmap.isNull();
     };
     EXPECT_TRUE(loaded(0)) << "the still at the playhead shows at once";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !service.captureImageLoadersRunning(); }, 10000));
@@ -144,10 +143,10 @@ TEST_F(FolderRebuild, ASidewaysStillIsSizedUpright) {
         still(QStringLiteral("phone"), QStringLiteral("shot_1.jpg"), {40, 20}, qRgb(0, 90, 0));
     ASSERT_TRUE(addExifOrientation(path, 6));
     chosen = folder.filePath(QStringLiteral("phone"));
-    director->stopMotion().rebuildStopMotionFromFolder();
+    hub->stopMotion().rebuildStopMotionFromFolder();
     ASSERT_EQ(captureKeys(), (std::vector<int>{0}));
-    const Frame& key = director->layers[std::size_t(captureLayer())].frames.at(0);
-    EXPECT_DOUBLE_EQ(key.figures.at(0).segments.at(0).length, 2.0 * director->sceneWidth);
+    const Frame& key = hub->layers[std::size_t(captureLayer())].frames.at(0);
+    EXPECT_DOUBLE_EQ(key.figures.at(0).segments.at(0).length, 2.0 * hub->sceneWidth);
 }
 
 TEST_F(FolderRebuild, ACaptureRootItsImagesAndItsLiveViewAllBindTheRoot) {
@@ -158,7 +157,7 @@ TEST_F(FolderRebuild, ACaptureRootItsImagesAndItsLiveViewAllBindTheRoot) {
     for (const QString& pick :
          {own, own + QStringLiteral("/Images"), own + QStringLiteral("/LiveView")}) {
         chosen = pick;
-        director->stopMotion().rebuildStopMotionFromFolder();
+        hub->stopMotion().rebuildStopMotionFromFolder();
         EXPECT_EQ(session->captureFolder(), own) << pick.toStdString();
         EXPECT_EQ(keyFileNames(), (QStringList{"stopmo_0001.jpg", "stopmo_0002.jpg"}));
     }
@@ -178,12 +177,12 @@ TEST_F(FolderRebuild, FoldersWithoutStillsSaySoAndChangeNothing) {
     text.close();
 
     const std::size_t entries = undo->undoEntries().size();
-    director->stopMotion().rebuildStopMotionFromFolder();
+    hub->stopMotion().rebuildStopMotionFromFolder();
     EXPECT_TRUE(messages.isEmpty()) << "cancelled: nothing";
     chosen = folder.filePath(QStringLiteral("empty"));
-    director->stopMotion().rebuildStopMotionFromFolder();
+    hub->stopMotion().rebuildStopMotionFromFolder();
     chosen = folder.filePath(QStringLiteral("broken"));
-    director->stopMotion().rebuildStopMotionFromFolder();
+    hub->stopMotion().rebuildStopMotionFromFolder();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("No image files were found in:\n") +
                                folder.filePath(QStringLiteral("empty")));

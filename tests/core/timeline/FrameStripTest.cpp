@@ -26,17 +26,17 @@ class FrameStrip : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->layers.resize(1);
-        setKeys(director->layers[0], {0, 5, 10, 15, 20, 25});
+        hub->layers.resize(1);
+        setKeys(hub->layers[0], {0, 5, 10, 15, 20, 25});
         for (const int key : {0, 5, 10, 15, 20, 25}) {
             QPixmap thumbnail(128, 72);
             thumbnail.fill(Qt::darkGray);
-            director->thumbnails[key] = thumbnail;
+            hub->thumbnails[key] = thumbnail;
         }
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
-        director->selection().selectedFrames = {0};
+        hub->currentLayer = 0;
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
         timeline = std::make_unique<Timeline>();
         timeline->resize(1200, timeline->classicHeight());
         timeline->show();
@@ -82,7 +82,7 @@ protected:
     // Live view on the stop-motion layer with the next capture at frame 7:
     // the live cell is display cell 2, between keys 5 and 10.
     void startLiveView() {
-        director->layers[0].role = 1;
+        hub->layers[0].role = 1;
         StopMotionSession* session = StopMotionSession::instance();
         session->setWorkspaceActive(true);
         session->setCameraAt(7);
@@ -114,8 +114,8 @@ TEST_F(FrameStrip, CellGeometryWithAndWithoutALiveCell) {
 
 TEST_F(FrameStrip, PlayheadSitsAfterTheLiveCellAndAClickThereGoesToTheCapture) {
     startLiveView();
-    director->playback().currentKey = 15; // key index 3
-    director->playback().playhead = 15;
+    hub->playback().currentKey = 15; // key index 3
+    hub->playback().playhead = 15;
     QImage image(strip()->size(), QImage::Format_ARGB32);
     image.fill(Qt::black);
     strip()->render(&image);
@@ -134,16 +134,16 @@ TEST_F(FrameStrip, PlayheadSitsAfterTheLiveCellAndAClickThereGoesToTheCapture) {
     EXPECT_FALSE(yellowAt(10 + 3 * pitch()));
 
     click(cell(2));
-    EXPECT_EQ(director->playback().playhead, 7);
-    EXPECT_TRUE(director->selection().selectedFrames.empty());
+    EXPECT_EQ(hub->playback().playhead, 7);
+    EXPECT_TRUE(hub->selection().selectedFrames.empty());
     // Beyond the last cell nothing happens while a live cell is shown.
-    director->selection().selectedFrames = {0};
+    hub->selection().selectedFrames = {0};
     click(cell(12));
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{0});
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{0});
 }
 
 TEST_F(FrameStrip, TweenHandleDragsToFortyFiveAndToZeroInOneUndoStepEach) {
-    const int before = director->frames().getTweenFrameCount(0, 0);
+    const int before = hub->frames().getTweenFrameCount(0, 0);
     const int raise = 2 * std::min(before, 45);
     const QPoint handle(10 + 128 + 4, strip()->height() - raise - 5);
     const std::size_t entries = undo->undoEntries().size();
@@ -153,12 +153,12 @@ TEST_F(FrameStrip, TweenHandleDragsToFortyFiveAndToZeroInOneUndoStepEach) {
     send(QEvent::MouseMove, {handle.x(), 0}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(strip()->tweenDragHeight(), 90);
     send(QEvent::MouseButtonRelease, {handle.x(), 0}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(director->frames().getTweenFrameCount(0, 0), 45);
+    EXPECT_EQ(hub->frames().getTweenFrameCount(0, 0), 45);
     EXPECT_EQ(undo->undoEntries().size(), entries + 1);
 
     const QPoint raised(handle.x(), strip()->height() - 90 - 5);
     drag(raised, {handle.x(), strip()->height() + 40});
-    EXPECT_EQ(director->frames().getTweenFrameCount(0, 0), 0);
+    EXPECT_EQ(hub->frames().getTweenFrameCount(0, 0), 0);
     EXPECT_EQ(undo->undoEntries().size(), entries + 2);
 }
 
@@ -173,17 +173,17 @@ class FrameStripDrop : public FrameStrip, public ::testing::WithParamInterface<D
 
 TEST_P(FrameStripDrop, MovesTheSelectedKeyToTheDropTarget) {
     const DropCase& c = GetParam();
-    const int moved = director->frames().keyAtIndex(0, c.selectedIndex);
-    director->layers[0].frames[moved].figures.push_back(makeFigure(77));
+    const int moved = hub->frames().keyAtIndex(0, c.selectedIndex);
+    hub->layers[0].frames[moved].figures.push_back(makeFigure(77));
     click(cell(c.selectedIndex));
-    ASSERT_EQ(director->selection().selectedFrames, std::vector<int>{moved});
+    ASSERT_EQ(hub->selection().selectedFrames, std::vector<int>{moved});
 
     send(QEvent::MouseButtonPress, cell(c.selectedIndex), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, cell(c.dropCell), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(strip()->dropIndex(), c.dropCell);
     send(QEvent::MouseButtonRelease, cell(c.dropCell), Qt::LeftButton, Qt::NoButton);
 
-    const auto& frames = director->layers[0].frames;
+    const auto& frames = hub->layers[0].frames;
     ASSERT_TRUE(frames.contains(c.expectedKey));
     ASSERT_EQ(frames.at(c.expectedKey).figures.size(), 1u);
     EXPECT_EQ(frames.at(c.expectedKey).figures[0].id, 77);
@@ -201,15 +201,15 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameStripDrop,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameStrip, AReleaseOnThePressedSelectedCellSelectsJustThatKey) {
-    director->selection().selectedFrames = {5, 10};
+    hub->selection().selectedFrames = {5, 10};
     click(cell(2));
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{10});
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{10});
 }
 
 TEST_F(FrameStrip, HeaderRightDragSetsThePlayRangeAndADoubleClickClearsIt) {
     drag(cell(5, 10), cell(2, 10), Qt::RightButton);
-    EXPECT_EQ(director->playback().playRangeStart, 2);
-    EXPECT_EQ(director->playback().playRangeEnd, 5);
+    EXPECT_EQ(hub->playback().playRangeStart, 2);
+    EXPECT_EQ(hub->playback().playRangeEnd, 5);
     // Its handles are at the cells' edges.
     EXPECT_EQ(strip()->rangeStartX(), 10 + 2 * pitch());
     EXPECT_EQ(strip()->rangeEndX(), 10 + 5 * pitch() + 128);
@@ -217,20 +217,20 @@ TEST_F(FrameStrip, HeaderRightDragSetsThePlayRangeAndADoubleClickClearsIt) {
     // An index equal to a key's frame (5) is still an index; dragging the
     // end handle left keeps indices.
     drag({strip()->rangeEndX(), 10}, cell(3, 10));
-    EXPECT_EQ(director->playback().playRangeStart, 2);
-    EXPECT_EQ(director->playback().playRangeEnd, 3);
+    EXPECT_EQ(hub->playback().playRangeStart, 2);
+    EXPECT_EQ(hub->playback().playRangeEnd, 3);
 
     QMouseEvent twice(QEvent::MouseButtonDblClick, cell(1, 10), strip()->mapToGlobal(cell(1, 10)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(strip(), &twice);
-    EXPECT_EQ(director->playback().playRangeStart, -1);
-    EXPECT_EQ(director->playback().playRangeEnd, -1);
+    EXPECT_EQ(hub->playback().playRangeStart, -1);
+    EXPECT_EQ(hub->playback().playRangeEnd, -1);
 }
 
 TEST_F(FrameStrip, HeaderClickScrubsToTheKey) {
     click(cell(4, 10));
-    EXPECT_EQ(director->playback().currentKey, 20);
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{20});
+    EXPECT_EQ(hub->playback().currentKey, 20);
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{20});
 }
 
 // Keys written without a thumbnail (a physics bake's) get theirs once the
@@ -238,9 +238,9 @@ TEST_F(FrameStrip, HeaderClickScrubsToTheKey) {
 TEST_F(FrameStrip, KeysWithoutAThumbnailGetItWhenShown) {
     CallLog log;
     FakeViewer viewer(log);
-    director->viewer = &viewer;
-    director->thumbnails.erase(10);
-    director->thumbnails.erase(15);
+    hub->viewer = &viewer;
+    hub->thumbnails.erase(10);
+    hub->thumbnails.erase(15);
     strip()->repaint();
     ASSERT_TRUE(log.calls.isEmpty()) << "nothing rendered while painting";
     for (int turn = 0; turn < 4; ++turn) {
@@ -248,19 +248,19 @@ TEST_F(FrameStrip, KeysWithoutAThumbnailGetItWhenShown) {
         strip()->repaint();
     }
     EXPECT_EQ(log.calls.size(), 2) << log.calls.join(", ").toStdString();
-    EXPECT_FALSE(director->thumbnails.at(10).isNull());
-    EXPECT_FALSE(director->thumbnails.at(15).isNull());
+    EXPECT_FALSE(hub->thumbnails.at(10).isNull());
+    EXPECT_FALSE(hub->thumbnails.at(15).isNull());
 
     log.calls.clear();
     viewer.renderSize = QSize();
-    director->thumbnails.erase(20);
+    hub->thumbnails.erase(20);
     for (int turn = 0; turn < 4; ++turn) {
         strip()->repaint();
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(log.calls.size(), 1) << "a failed render is tried once";
-    EXPECT_TRUE(director->thumbnails.at(20).isNull());
-    director->viewer = nullptr;
+    EXPECT_TRUE(hub->thumbnails.at(20).isNull());
+    hub->viewer = nullptr;
 }
 
 TEST_F(FrameStrip, StepKeysTriggerTheirActions) {

@@ -14,13 +14,13 @@ class LayerPanelInput : public TimelinePaneTest {
 protected:
     void SetUp() override {
         TimelinePaneTest::SetUp();
-        director->layers.resize(3);
+        hub->layers.resize(3);
         const char* names[] = {"A", "B", "C"};
         for (int i = 0; i < 3; ++i) {
-            setKeys(director->layers[std::size_t(i)], {0});
-            director->layers[std::size_t(i)].name = QString::fromLatin1(names[i]);
+            setKeys(hub->layers[std::size_t(i)], {0});
+            hub->layers[std::size_t(i)].name = QString::fromLatin1(names[i]);
         }
-        director->currentLayer = 0;
+        hub->currentLayer = 0;
         view->refresh();
         panel()->resize(panel()->width(), 28 * timelineRowCount(view.get()));
     }
@@ -44,7 +44,7 @@ protected:
     }
     QString order() const {
         QString names;
-        for (const Layer& layer : director->layers)
+        for (const Layer& layer : hub->layers)
             names += layer.name;
         return names;
     }
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LayerPanelDrop,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayerPanelInput, TheOpacityNumberDragsOnePercentPerPixelInOneUndoStep) {
-    director->layers[0].fxKeys[0].stackOpacity = 0.5;
+    hub->layers[0].fxKeys[0].stackOpacity = 0.5;
     view->setLayerExpanded(0, true);
     view->refresh();
     const int row = panel()->opacityRowOfLayer(0);
@@ -92,14 +92,14 @@ TEST_F(LayerPanelInput, TheOpacityNumberDragsOnePercentPerPixelInOneUndoStep) {
     // A press and release without moving keeps the value and records nothing.
     send(QEvent::MouseButtonPress, value, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, value, Qt::NoButton);
-    EXPECT_DOUBLE_EQ(director->layers[0].fxKeys[0].stackOpacity, 0.5);
+    EXPECT_DOUBLE_EQ(hub->layers[0].fxKeys[0].stackOpacity, 0.5);
     EXPECT_EQ(undo->undoEntries().size(), entries);
 
     send(QEvent::MouseButtonPress, value, Qt::LeftButton);
     send(QEvent::MouseMove, value + QPoint(4, 0), Qt::LeftButton);
     send(QEvent::MouseMove, value + QPoint(10, 0), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, value + QPoint(10, 0), Qt::NoButton);
-    EXPECT_NEAR(director->layers[0].fxKeys[0].stackOpacity, 0.6, 1e-9);
+    EXPECT_NEAR(hub->layers[0].fxKeys[0].stackOpacity, 0.6, 1e-9);
     EXPECT_EQ(ATLayerPanel::layerOpacityPercent(0), 60);
     EXPECT_EQ(undo->undoEntries().size(), entries + 1);
 }
@@ -114,52 +114,52 @@ TEST_F(LayerPanelInput, RenameCommitsOnReturnCancelsOnEscapeAndFallsBackWhenEmpt
     EXPECT_EQ(panel()->editor()->text(), QStringLiteral("C"));
     panel()->editor()->setText(QStringLiteral("  Sky  "));
     type(panel()->editor(), Qt::Key_Return);
-    EXPECT_EQ(director->layers[2].name, QStringLiteral("Sky"));
+    EXPECT_EQ(hub->layers[2].name, QStringLiteral("Sky"));
     EXPECT_EQ(panel()->editor(), nullptr);
 
     panel()->beginLayerRename(0);
     panel()->editor()->setText(QStringLiteral("Ground"));
     type(panel()->editor(), Qt::Key_Escape);
-    EXPECT_EQ(director->layers[2].name, QStringLiteral("Sky"));
+    EXPECT_EQ(hub->layers[2].name, QStringLiteral("Sky"));
     EXPECT_EQ(panel()->editor(), nullptr);
 
     panel()->beginLayerRename(0);
     panel()->editor()->setText(QStringLiteral("   "));
     panel()->commitLayerRename();
-    EXPECT_TRUE(director->layers[2].name.isEmpty());
+    EXPECT_TRUE(hub->layers[2].name.isEmpty());
     panel()->beginLayerRename(0);
     EXPECT_EQ(panel()->editor()->text(), QStringLiteral("Layer 3"));
     type(panel()->editor(), Qt::Key_Escape);
 }
 
 TEST_F(LayerPanelInput, TheColourChipAsksTheRunnerAndACancelKeepsTheColour) {
-    const QColor before = director->layers[2].color;
+    const QColor before = hub->layers[2].color;
     QColor answer;
     ATLayerPanel::setColorDialogRunner(
         [&answer](const QColor&, QWidget*, const QString&) { return answer; });
     send(QEvent::MouseButtonPress, {2, 14}, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {2, 14}, Qt::NoButton);
-    EXPECT_EQ(director->layers[2].color, before);
+    EXPECT_EQ(hub->layers[2].color, before);
     answer = QColor(Qt::red);
     send(QEvent::MouseButtonPress, {2, 14}, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {2, 14}, Qt::NoButton);
-    EXPECT_EQ(director->layers[2].color, QColor(Qt::red));
+    EXPECT_EQ(hub->layers[2].color, QColor(Qt::red));
 }
 
 TEST_F(LayerPanelInput, TheLockTogglesAndTheWheelOnlyReports) {
     const QPoint lock(panel()->width() - 37, 28 * 2 + 14);
     send(QEvent::MouseButtonPress, lock, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, lock, Qt::NoButton);
-    EXPECT_TRUE(director->layers[0].locked);
+    EXPECT_TRUE(hub->layers[0].locked);
     send(QEvent::MouseButtonPress, lock, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, lock, Qt::NoButton);
-    EXPECT_FALSE(director->layers[0].locked);
+    EXPECT_FALSE(hub->layers[0].locked);
 }
 
 TEST_F(LayerPanelInput, TheVolumeNumberDragsRelativelyWithoutAJump) {
     SoundKey sound;
     sound.soundFile = QStringLiteral("tone.wav");
-    const int clipId = director->soundClips.addClip(0, sound);
+    const int clipId = hub->soundClips.addClip(0, sound);
     view->setSoundExpanded(true);
     view->refresh();
     panel()->resize(panel()->width(), 28 * timelineRowCount(view.get()));
@@ -171,9 +171,9 @@ TEST_F(LayerPanelInput, TheVolumeNumberDragsRelativelyWithoutAJump) {
     ASSERT_GE(row, 0);
     const QPoint value(panel()->width() - 20, 28 * row + 14);
     send(QEvent::MouseButtonPress, value, Qt::LeftButton);
-    EXPECT_EQ(director->soundClips.findById(clipId)->volume, 85) << "no jump to 120";
+    EXPECT_EQ(hub->soundClips.findById(clipId)->volume, 85) << "no jump to 120";
     send(QEvent::MouseMove, value + QPoint(10, 0), Qt::LeftButton);
-    EXPECT_EQ(director->soundClips.findById(clipId)->volume, 95);
+    EXPECT_EQ(hub->soundClips.findById(clipId)->volume, 95);
     send(QEvent::MouseButtonRelease, value + QPoint(10, 0), Qt::NoButton);
-    EXPECT_EQ(director->soundClips.findById(clipId)->volume, 95);
+    EXPECT_EQ(hub->soundClips.findById(clipId)->volume, 95);
 }

@@ -10,11 +10,11 @@ class LayerPanelPaint : public TimelinePaneTest {
 protected:
     void SetUp() override {
         TimelinePaneTest::SetUp();
-        director->layers.resize(2);
-        director->layers[0].color = bottomRed;
-        director->layers[1].color = topGreen;
-        setKeys(director->layers[1], {0});
-        director->currentLayer = 0;
+        hub->layers.resize(2);
+        hub->layers[0].color = bottomRed;
+        hub->layers[1].color = topGreen;
+        setKeys(hub->layers[1], {0});
+        hub->currentLayer = 0;
     }
 
     // Pixels brighter than the row backgrounds inside a rect of the panel.
@@ -45,7 +45,7 @@ TEST_F(LayerPanelPaint, TheColourChipIsWidestForTheCurrentLayerAndNarrowOnChildR
 TEST_F(LayerPanelPaint, ACollapsedLayerShowsItsOpacityOnlyBelowFullAndItsSliderWhenExpanded) {
     const QRect number(130 - 66, 28 + 7, 20, 14);
     EXPECT_EQ(brightPixels(paintPanel(), number), 0) << "no number at 100 %";
-    director->layers[0].fxKeys[0].stackOpacity = 0.99;
+    hub->layers[0].fxKeys[0].stackOpacity = 0.99;
     EXPECT_EQ(ATLayerPanel::layerOpacityPercent(0), 99);
     EXPECT_GT(brightPixels(paintPanel(), number), 0) << "99 is written";
 
@@ -69,8 +69,8 @@ TEST_F(LayerPanelPaint, EyesAndArrowsShowTheLayersState) {
               image.pixelColor(arrowCentre.x() - 2, arrowCentre.y()).blue())
         << "a grey arrow without effects";
 
-    director->layers[0].visible = false;
-    director->layers[0].fxKeys[0];
+    hub->layers[0].visible = false;
+    hub->layers[0].fxKeys[0];
     image = paintPanel();
     EXPECT_LT(qGray(image.pixel(eyeCentre)), visibleEye - 30) << "struck out, darker";
     const QColor arrow = image.pixelColor(arrowCentre.x() - 3, arrowCentre.y());

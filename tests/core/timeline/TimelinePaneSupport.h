@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         timelineCellWidth = 16;
-        director->propKeyframes.clear();
+        hub->propKeyframes.clear();
         view = std::make_unique<AdvancedTimeline>();
         view->resize(900, 320);
     }

@@ -20,16 +20,16 @@ int brightness(const QColor& colour) {
 class TrackPaint : public TimelinePaneTest {
 protected:
     void setLayerKeys(std::initializer_list<int> filled, std::initializer_list<int> empty = {}) {
-        Layer& layer = director->layers.front();
+        Layer& layer = hub->layers.front();
         layer.color = layerRed;
         layer.frames.clear();
         for (int key : filled)
             layer.frames[key] = makeFrame({makeFigure(1)});
         for (int key : empty)
             layer.frames[key] = makeFrame();
-        director->selection().selectedFrames = {0};
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
+        hub->selection().selectedFrames = {0};
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(TrackPaint, LayerKeysShowTheirFillTheSelectionAndTheTweensOfFilledKeys) {
             << "no bar after an empty key or past the end, frame " << frame;
 
     // The selection moves to the key at 4: its bar is drawn stronger.
-    director->playback().selectFrameAtIndex(1, false);
+    hub->playback().selectFrameAtIndex(1, false);
     image = paintTrack();
     EXPECT_TRUE(near(cell(image, 4, 0, 6, 14), layerRed.lighter(120)));
     EXPECT_TRUE(near(cell(image, 0, 0, 6, 14), layerRed.darker(130)));
@@ -59,7 +59,7 @@ TEST_F(TrackPaint, LayerKeysShowTheirFillTheSelectionAndTheTweensOfFilledKeys) {
 
 TEST_F(TrackPaint, AClipOnlyChangeKeyIsADiamondWithItsSpanStartingUnderIt) {
     setLayerKeys({0, 12});
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.frames[6] = makeFrame();
     layer.frames[6].clipOnlyChange = true;
     const QImage image = paintTrack();
@@ -71,7 +71,7 @@ TEST_F(TrackPaint, AClipOnlyChangeKeyIsADiamondWithItsSpanStartingUnderIt) {
 
 TEST_F(TrackPaint, SceneRowsShowCameraBackgroundEffectAndWindKeys) {
     setLayerKeys({0, 10});
-    PropKeyframes& tracks = director->propKeyframes;
+    PropKeyframes& tracks = hub->propKeyframes;
     tracks.cameraKeyAt(2).tweenType = 1;
     tracks.cameraKeyAt(6);
     tracks.backgroundKeyAt(0);
@@ -91,7 +91,7 @@ TEST_F(TrackPaint, SceneRowsShowCameraBackgroundEffectAndWindKeys) {
     EXPECT_GT(cell(image, 5, 3, 8, 14).red(), cell(image, 5, 3, 8, 14).green() + 60)
         << "scene-effect key";
 
-    director->timelineCells().selectPropKeyCell(1, 6);
+    hub->timelineCells().selectPropKeyCell(1, 6);
     image = paintTrack();
     EXPECT_GT(brightness(cell(image, 6, 1, 8, 14)), brightness(cell(image, 2, 1, 8, 14)) + 30)
         << "the selected camera key is lighter";
@@ -106,10 +106,10 @@ TEST_F(TrackPaint, SceneRowsShowCameraBackgroundEffectAndWindKeys) {
 
 TEST_F(TrackPaint, OpacityKeysMarkACollapsedLayerAndFillTheOpacityRowWhenExpanded) {
     setLayerKeys({0, 10});
-    Layer& layer = director->layers.front();
+    Layer& layer = hub->layers.front();
     layer.fxKeys[2].stackTweenType = 1;
     layer.fxKeys[6];
-    director->selection().selectedFrames.clear();
+    hub->selection().selectedFrames.clear();
     QImage image = paintTrack();
     EXPECT_FALSE(isGrey(cell(image, 2, 0, 6, 25))) << "mark along the collapsed row";
     EXPECT_TRUE(isGrey(cell(image, 3, 0, 6, 25)));
@@ -137,7 +137,7 @@ TEST_F(TrackPaint, AnEffectClipShowsItsBarKeysAndEasedSpans) {
     radius.animated = true;
     radius.keys = {FxPropertyKey{2, {}, 1}, FxPropertyKey{5, {}, 0}};
     clip.props = {radius};
-    director->layers.front().fxClips = {clip};
+    hub->layers.front().fxClips = {clip};
     view->setLayerExpanded(0, true);
     const QImage image = paintTrack();
     ASSERT_EQ(timelineRowAt(2, view.get()).kind, TimelineRowKind::Fx);
@@ -160,8 +160,8 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
     sound.soundFile = QStringLiteral("a.wav");
     const auto addClip = [&](int start, int frames) {
         sound.soundFile = QStringLiteral("clip%1.wav").arg(start);
-        const int id = director->soundClips.addClip(start, sound);
-        director->sound().cacheSoundTrack(sound.soundFile, silentFrames(frames, director->fps));
+        const int id = hub->soundClips.addClip(start, sound);
+        hub->sound().cacheSoundTrack(sound.soundFile, silentFrames(frames, hub->fps));
         return id;
     };
     addClip(2, 4);
@@ -188,7 +188,7 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
 
     // A clip whose sound is not decoded yet has no length and no box.
     sound.soundFile = QStringLiteral("undecoded.wav");
-    director->soundClips.addClip(20, sound);
+    hub->soundClips.addClip(20, sound);
     EXPECT_EQ(track()->layoutSoundClips(0, 16, -1).size(), 4u);
 
     // Drawn in the Sound row, or in their own rows once it is expanded.
@@ -203,9 +203,9 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
 }
 
 TEST_F(TrackPaint, ThePlayheadAndCurrentColumnStayAtZeroWithoutKeys) {
-    for (Layer& layer : director->layers)
+    for (Layer& layer : hub->layers)
         layer.frames.clear();
-    director->playback().playhead = 7;
+    hub->playback().playhead = 7;
     const QImage image = paintTrack();
     const auto yellowish = [](const QColor& c) { return c.red() > 120 && c.blue() < 60; };
     EXPECT_TRUE(yellowish(image.pixelColor(8, 40)));

@@ -15,13 +15,13 @@ class TrackPress : public TimelinePaneTest {
 protected:
     void SetUp() override {
         TimelinePaneTest::SetUp();
-        director->layers.resize(2);
-        setKeys(director->layers[0], {0, 4});
-        setKeys(director->layers[1], {0, 10, 20});
-        director->currentLayer = 0;
-        director->selection().selectedFrames = {0};
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
+        hub->layers.resize(2);
+        setKeys(hub->layers[0], {0, 4});
+        setKeys(hub->layers[1], {0, 10, 20});
+        hub->currentLayer = 0;
+        hub->selection().selectedFrames = {0};
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
         view->refresh();
     }
 
@@ -56,11 +56,11 @@ TEST_P(KeyPress, MakesTheLayerCurrentSelectsAndMovesThePlayhead) {
     QSignalSpy frames(track(), &ATTrackContent::frameSelected);
     QSignalSpy layers(track(), &ATTrackContent::activeLayerChanged);
     click(c.row, c.frame);
-    EXPECT_EQ(director->currentLayer, c.layer);
+    EXPECT_EQ(hub->currentLayer, c.layer);
     if (c.selected) {
-        EXPECT_EQ(director->selection().selectedFrames, *c.selected);
+        EXPECT_EQ(hub->selection().selectedFrames, *c.selected);
     }
-    EXPECT_EQ(director->playback().playhead, c.frame);
+    EXPECT_EQ(hub->playback().playhead, c.frame);
     EXPECT_EQ(track()->clickedFrame, c.frame);
     ASSERT_EQ(frames.count(), 1);
     EXPECT_EQ(frames.first().first().toInt(), c.frame);
@@ -77,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackPress, ShiftExtendsAndAClickInsideAMultiSelectionKeepsIt) {
-    setKeys(director->layers[0], {0, 4, 8});
+    setKeys(hub->layers[0], {0, 4, 8});
     click(1, 0);
     click(1, 8, Qt::ShiftModifier);
-    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 4, 8}));
+    EXPECT_EQ(hub->selection().selectedFrames, (std::vector<int>{0, 4, 8}));
     click(1, 4);
-    EXPECT_EQ(director->playback().playhead, 4);
-    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 4, 8}));
+    EXPECT_EQ(hub->playback().playhead, 4);
+    EXPECT_EQ(hub->selection().selectedFrames, (std::vector<int>{0, 4, 8}));
 }
 
 TEST_F(TrackPress, ARangeDragSelectsEachKeyOfTheCurrentLayerOnce) {
@@ -93,7 +93,7 @@ TEST_F(TrackPress, ARangeDragSelectsEachKeyOfTheCurrentLayerOnce) {
     EXPECT_EQ(track()->clickedFrame, 1);
     send(QEvent::MouseMove, at(1, 9), Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseButtonRelease, at(1, 9), Qt::NoButton, Qt::NoModifier);
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{4});
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{4});
 }
 
 struct CameraPressCase {
@@ -105,13 +105,13 @@ class CameraPress : public TrackPress, public ::testing::WithParamInterface<Came
 
 TEST_P(CameraPress, GrabsANearKeyOrTheSpanAroundThePress) {
     for (int key : {2, 4, 9})
-        director->propKeyframes.cameraKeyAt(key).tweenType = 1;
-    director->selection().timelineSelection.reset();
+        hub->propKeyframes.cameraKeyAt(key).tweenType = 1;
+    hub->selection().timelineSelection.reset();
     click(2, GetParam().frame);
-    const TimelineRowSelection& cell = director->selection().timelineSelection;
+    const TimelineRowSelection& cell = hub->selection().timelineSelection;
     if (GetParam().selectedFrame < 0) {
         EXPECT_EQ(cell.kind, TimelineRowSelection::None);
-        EXPECT_EQ(director->playback().playhead, GetParam().frame)
+        EXPECT_EQ(hub->playback().playhead, GetParam().frame)
             << "a range select moves the playhead";
         return;
     }
@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CameraPress,
                                            CameraPressCase{12, -1}));
 
 TEST_F(TrackPress, CellsOfOtherRowsSelectTheirKeys) {
-    director->layers[0].fxKeys[2];
-    director->propKeyframes.fxStackAt(6);
-    director->propKeyframes.backgroundKeyAt(8);
+    hub->layers[0].fxKeys[2];
+    hub->propKeyframes.fxStackAt(6);
+    hub->propKeyframes.backgroundKeyAt(8);
     struct Case {
         int row;
         int frame;
@@ -146,9 +146,9 @@ TEST_F(TrackPress, CellsOfOtherRowsSelectTheirKeys) {
         {3, 8, 14, TimelineRowSelection::ScenePropertyKey, TimelineRowSelection::BackgroundRow, 8},
     };
     for (const Case& c : cases) {
-        director->selection().timelineSelection.reset();
+        hub->selection().timelineSelection.reset();
         click(c.row, c.frame, Qt::NoModifier, c.dy);
-        const TimelineRowSelection& cell = director->selection().timelineSelection;
+        const TimelineRowSelection& cell = hub->selection().timelineSelection;
         EXPECT_EQ(cell.kind, c.kind) << "row " << c.row;
         EXPECT_EQ(cell.row, c.selectionRow) << "row " << c.row;
         EXPECT_EQ(cell.frame, c.selectedFrame) << "row " << c.row;

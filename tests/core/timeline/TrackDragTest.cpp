@@ -18,13 +18,13 @@ class TrackDrag : public TimelinePaneTest {
 protected:
     void SetUp() override {
         TimelinePaneTest::SetUp();
-        director->layers.resize(2);
-        setKeys(director->layers[0], {0, 4, 8});
-        setKeys(director->layers[1], {0, 10});
-        director->currentLayer = 0;
-        director->selection().selectedFrames = {0};
-        director->playback().currentKey = 0;
-        director->playback().playhead = 0;
+        hub->layers.resize(2);
+        setKeys(hub->layers[0], {0, 4, 8});
+        setKeys(hub->layers[1], {0, 10});
+        hub->currentLayer = 0;
+        hub->selection().selectedFrames = {0};
+        hub->playback().currentKey = 0;
+        hub->playback().playhead = 0;
         view->refresh();
     }
 
@@ -58,7 +58,7 @@ protected:
     }
     std::vector<int> keysOf(int layer) const {
         std::vector<int> keys;
-        for (const auto& entry : director->layers[std::size_t(layer)].frames)
+        for (const auto& entry : hub->layers[std::size_t(layer)].frames)
             keys.push_back(entry.first);
         return keys;
     }
@@ -103,7 +103,7 @@ TEST_F(TrackDrag, CtrlRipplesTheOnlySelectedKeyNoEarlierThanAfterItsPreviousKey)
     EXPECT_EQ(keysOf(0), (std::vector<int>{0, 4, 5}));
 
     // With two keys selected Ctrl does not ripple.
-    director->selection().selectedFrames = {0, 4};
+    hub->selection().selectedFrames = {0, 4};
     press(at(1, 4));
     moveTo(at(1, 2), Qt::ControlModifier);
     EXPECT_FALSE(track()->dropRipples);
@@ -111,8 +111,8 @@ TEST_F(TrackDrag, CtrlRipplesTheOnlySelectedKeyNoEarlierThanAfterItsPreviousKey)
 }
 
 TEST_F(TrackDrag, AClipChangeKeyStaysBetweenItsNeighbouringFullKeys) {
-    setKeys(director->layers[0], {0, 4, 10});
-    director->layers[0].frames[4].clipOnlyChange = true;
+    setKeys(hub->layers[0], {0, 4, 10});
+    hub->layers[0].frames[4].clipOnlyChange = true;
     view->refresh();
     const std::size_t before = undoCount();
     press(at(1, 4));
@@ -124,7 +124,7 @@ TEST_F(TrackDrag, AClipChangeKeyStaysBetweenItsNeighbouringFullKeys) {
     moveTo(at(1, 7));
     // The ghost is the row's own diamond, lighter: the layer's colour shows.
     const QColor layer =
-        director->layers[0].color.isValid() ? director->layers[0].color : QColor(53, 208, 239);
+        hub->layers[0].color.isValid() ? hub->layers[0].color : QColor(53, 208, 239);
     const QColor ghost = layer.lighter(150).lighter(130);
     const QColor shown = track()->grab().toImage().pixelColor(at(1, 7));
     EXPECT_LE(std::abs(shown.red() - ghost.red()) + std::abs(shown.green() - ghost.green()) +
@@ -132,9 +132,9 @@ TEST_F(TrackDrag, AClipChangeKeyStaysBetweenItsNeighbouringFullKeys) {
               40)
         << shown.name().toStdString() << " vs " << ghost.name().toStdString();
     release(at(1, 7));
-    EXPECT_TRUE(director->layers[0].frames.contains(7));
-    EXPECT_TRUE(director->layers[0].frames.at(7).clipOnlyChange);
-    EXPECT_FALSE(director->layers[0].frames.contains(4));
+    EXPECT_TRUE(hub->layers[0].frames.contains(7));
+    EXPECT_TRUE(hub->layers[0].frames.at(7).clipOnlyChange);
+    EXPECT_FALSE(hub->layers[0].frames.contains(4));
     EXPECT_EQ(undoCount(), before + 1);
 }
 
@@ -152,17 +152,17 @@ class TrackNearKey : public TrackDrag, public ::testing::WithParamInterface<Near
 TEST_P(TrackNearKey, APressNextToAKeyDragsThatKey) {
     const NearKeyCase& c = GetParam();
     for (int key : {2, 4, 9})
-        director->propKeyframes.cameraKeyAt(key);
-    director->layers[0].fxKeys[2];
-    director->layers[0].fxKeys[4];
+        hub->propKeyframes.cameraKeyAt(key);
+    hub->layers[0].fxKeys[2];
+    hub->layers[0].fxKeys[4];
     view->refresh();
     drag(at(c.row, c.pressFrame, c.dy), at(c.row, c.dropFrame, c.dy));
     std::vector<int> keys;
     if (c.row == 2) {
-        for (const auto& entry : director->propKeyframes.cameraKeys)
+        for (const auto& entry : hub->propKeyframes.cameraKeys)
             keys.push_back(entry.first);
     } else {
-        for (const auto& entry : director->layers[0].fxKeys)
+        for (const auto& entry : hub->layers[0].fxKeys)
             keys.push_back(entry.first);
     }
     EXPECT_EQ(keys, c.keysAfter);
@@ -190,13 +190,13 @@ protected:
         TrackDrag::SetUp();
         SoundKey sound;
         sound.soundFile = QStringLiteral("tone.wav");
-        director->sound().cacheSoundTrack(sound.soundFile, silentFrames(10, director->fps));
-        clipId = director->soundClips.addClip(2, sound);
+        hub->sound().cacheSoundTrack(sound.soundFile, silentFrames(10, hub->fps));
+        clipId = hub->soundClips.addClip(2, sound);
         view->refresh();
         // A first click selects the clip, which unlocks its left edge and fades.
         drag(at(5, 6, 20), at(5, 6, 20));
     }
-    const SoundClip& clip() const { return *director->sound().soundClipById(clipId); }
+    const SoundClip& clip() const { return *hub->sound().soundClipById(clipId); }
     int clipId = -1;
 };
 
@@ -218,22 +218,22 @@ TEST_F(SoundClipDrag, TheBodyMovesTheClipAsOneUndoStep) {
 TEST_F(SoundClipDrag, EdgesKeepToTheSourceAndTheLeftEdgeKeepsTheEnd) {
     // The right edge cannot grow past the end of the sound.
     drag({190, 28 * 5 + 20}, at(5, 30, 20));
-    EXPECT_EQ(director->sound().soundClipFrameCount(clipId), 10);
+    EXPECT_EQ(hub->sound().soundClipFrameCount(clipId), 10);
     drag({190, 28 * 5 + 20}, at(5, 7, 20));
-    EXPECT_EQ(director->sound().soundClipFrameCount(clipId), 6);
+    EXPECT_EQ(hub->sound().soundClipFrameCount(clipId), 6);
     // Trimming the start keeps the end frame (2 + 6) in place.
     drag({33, 28 * 5 + 20}, at(5, 5, 20));
     EXPECT_EQ(clip().startFrame, 5);
-    EXPECT_EQ(clip().startFrame + director->sound().soundClipFrameCount(clipId), 8);
+    EXPECT_EQ(clip().startFrame + hub->sound().soundClipFrameCount(clipId), 8);
 }
 
 TEST_F(SoundClipDrag, AFadeDraggedPastTheOtherEndTakesTheWholeClip) {
-    const int clipMs = int(std::lround(10 * 1000.0 / director->fps));
-    director->soundClips.findById(clipId)->fadeInRamp = 400;
+    const int clipMs = int(std::lround(10 * 1000.0 / hub->fps));
+    hub->soundClips.findById(clipId)->fadeInRamp = 400;
     drag({32, 28 * 5 + 5}, at(5, 30, 5));
     EXPECT_EQ(clip().fadeIn, clipMs);
     drag({32 + 160, 28 * 5 + 5}, at(5, 3, 5));
-    EXPECT_EQ(clip().fadeIn, int(std::lround(1 * 1000.0 / director->fps)));
+    EXPECT_EQ(clip().fadeIn, int(std::lround(1 * 1000.0 / hub->fps)));
     EXPECT_LE(clip().fadeInRamp, clip().fadeIn) << "the ramp never exceeds its fade";
 }
 

@@ -21,19 +21,19 @@ class TrackMenu : public TimelinePaneTest {
 protected:
     void SetUp() override {
         TimelinePaneTest::SetUp();
-        director->layers.resize(1);
-        setKeys(director->layers[0], {0, 4, 8});
-        director->layers[0].frames[4].clipOnlyChange = true;
-        director->currentLayer = 0;
+        hub->layers.resize(1);
+        setKeys(hub->layers[0], {0, 4, 8});
+        hub->layers[0].frames[4].clipOnlyChange = true;
+        hub->currentLayer = 0;
         SoundKey sound;
         sound.soundFile = QStringLiteral("tone.wav");
-        director->sound().cacheSoundTrack(sound.soundFile, silentFrames(10, director->fps));
-        clipId = director->soundClips.addClip(2, sound);
+        hub->sound().cacheSoundTrack(sound.soundFile, silentFrames(10, hub->fps));
+        clipId = hub->soundClips.addClip(2, sound);
         for (const char* id : {"copy", "toggle_marker", "split_audio"}) {
             actions.push_back(std::make_unique<QAction>(QString::fromLatin1(id)));
             Commands::instance()->registerAction(actions.back().get(), id, 0);
         }
-        director->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
+        hub->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
             ++shown;
             entries.clear();
             for (QAction* action : menu.actions()) {
@@ -53,7 +53,7 @@ protected:
         view->refresh();
     }
     void TearDown() override {
-        director->canvasInput().setCanvasMenuRunner(nullptr);
+        hub->canvasInput().setCanvasMenuRunner(nullptr);
         actions.clear();
         TimelinePaneTest::TearDown();
     }
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrackMenu, EmptyCellMovesThePlayheadAndSplitIsEnabledOnlyOverAClip) {
     rightClick(0, 6);
-    EXPECT_EQ(director->playback().playhead, 6);
+    EXPECT_EQ(hub->playback().playhead, 6);
     rightClick(4, 20);
     EXPECT_FALSE(splitEnabled);
     rightClick(4, 5);
@@ -123,10 +123,10 @@ TEST_F(TrackMenu, EmptyCellMovesThePlayheadAndSplitIsEnabledOnlyOverAClip) {
 TEST_F(TrackMenu, TheItemEntriesDeleteWhatWasClicked) {
     choose = QStringLiteral("Delete Clip Change");
     rightClick(0, 4);
-    EXPECT_FALSE(director->layers[0].frames.contains(4));
+    EXPECT_FALSE(hub->layers[0].frames.contains(4));
 
     view->setSoundExpanded(true);
     choose = QStringLiteral("Delete Sound");
     rightClick(5, 3);
-    EXPECT_EQ(director->sound().soundClipById(clipId), nullptr);
+    EXPECT_EQ(hub->sound().soundClipById(clipId), nullptr);
 }

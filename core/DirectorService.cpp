@@ -1,5 +1,0 @@
-#include "core/DirectorService.h"
-
-DirectorService::DirectorService(Hub& director)
-    : QObject(nullptr)
-    , m_director(director) {}

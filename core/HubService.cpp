@@ -1,0 +1,5 @@
+#include "core/HubService.h"
+
+HubService::HubService(Hub& hub)
+    : QObject(nullptr)
+    , m_hub(hub) {}
