@@ -177,6 +177,11 @@ void printAgreement(const char* who, int rate, bool withScript, const CueAgreeme
                 who, rate, withScript ? "with" : "without", heard.withinShare(), heard.exactShare(),
                 heard.closuresShown, heard.closures, heard.strayClosureShare(),
                 heard.changeRatio());
+    std::printf("  mouths agreeing within a frame:");
+    for (auto it = heard.spokenFrames.begin(); it != heard.spokenFrames.end(); ++it)
+        std::printf(" %s %.2f of %d", qPrintable(it.key()),
+                    double(heard.agreedFrames.value(it.key())) / it.value(), it.value());
+    std::printf("\n");
 }
 
 class RecognizerAccuracy : public testing::TestWithParam<std::pair<const SpeakerGroup*, bool>> {};

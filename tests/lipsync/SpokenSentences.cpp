@@ -203,6 +203,10 @@ CueAgreement& CueAgreement::operator+=(const CueAgreement& other) {
     strayClosures += other.strayClosures;
     shownChanges += other.shownChanges;
     spokenChanges += other.spokenChanges;
+    for (auto it = other.spokenFrames.begin(); it != other.spokenFrames.end(); ++it)
+        spokenFrames[it.key()] += it.value();
+    for (auto it = other.agreedFrames.begin(); it != other.agreedFrames.end(); ++it)
+        agreedFrames[it.key()] += it.value();
     return *this;
 }
 
@@ -226,8 +230,11 @@ CueAgreement compareCues(const SpokenSentence& spoken, const QList<MouthCue>& cu
     for (int frame = 1; frame <= agreement.frames; ++frame) {
         const QString& mouth = shown.at(frame);
         agreement.exact += mouth == said.at(frame);
-        agreement.withinFrame +=
+        const bool agreed =
             mouth == said.at(frame - 1) || mouth == said.at(frame) || mouth == said.at(frame + 1);
+        agreement.withinFrame += agreed;
+        ++agreement.spokenFrames[said.at(frame)];
+        agreement.agreedFrames[said.at(frame)] += agreed;
         agreement.strayClosures += mouth == closed && said.at(frame - 1) != closed &&
                                    said.at(frame) != closed && said.at(frame + 1) != closed;
         agreement.shownChanges += frame > 1 && mouth != shown.at(frame - 1);

@@ -3,6 +3,7 @@
 #include "lipsync/MouthCues.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <algorithm>
@@ -52,6 +53,10 @@ struct CueAgreement {
     int strayClosures = 0; // frames closed where no m, b or p is spoken at or beside them
     int shownChanges = 0;  // frames whose shown mouth differs from the frame before
     int spokenChanges = 0;
+    // Per spoken mouth: its frames, and those of them agreeing within a frame,
+    // so that a change is tuned on the mouths it loses.
+    QMap<QString, int> spokenFrames;
+    QMap<QString, int> agreedFrames;
 
     CueAgreement& operator+=(const CueAgreement& other);
     double withinShare() const { return double(withinFrame) / std::max(frames, 1); }
