@@ -244,8 +244,11 @@ CueAgreement compareCues(const SpokenSentence& spoken, const QList<MouthCue>& cu
         if (mouthOf(phoneme) != closed)
             continue;
         ++agreement.closures;
-        const int first = std::max(int(phoneme.start * fps), 1);
-        const int last = std::min(int(phoneme.end * fps) + 2, agreement.frames + 1);
+        // Frame f (from 1) spans [f - 1, f) / fps: the frames the phone
+        // spans, and the two after it.
+        const int first = std::max(int(std::floor(phoneme.start * fps)) + 1, 1);
+        const int spanEnd = std::max(int(std::ceil(phoneme.end * fps)), first);
+        const int last = std::min(spanEnd + 2, agreement.frames + 1);
         for (int frame = first; frame <= last; ++frame)
             if (shown.at(frame) == closed) {
                 ++agreement.closuresShown;
