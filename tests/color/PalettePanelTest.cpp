@@ -73,7 +73,8 @@ TEST_F(PalettePanel, SwatchSizeAndMarginsFollowTheWidth) {
         EXPECT_EQ(size, c.size) << c.width;
         EXPECT_EQ(SwatchGrid::sideMarginFor(c.width, size), c.margin) << c.width;
     }
-    // With its scroll bar hidden, a grid past three rows leaves the bar's room.
+    // With its scroll bar hidden, a grid whose rows overflow the view at its
+    // whole width leaves the bar's room.
     PalettePanelWidget panel;
     panel.resize(300, 260);
     panel.show();
