@@ -1,9 +1,9 @@
 #include "assets/AbrImport.h"
 
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserStoreMessages.h"
-#include "brushes/BrushAssetSources.h"
-#include "brushes/BrushLibrary.h"
 #include "widgets/WorkerProgress.h"
 
 #include <QFileInfo>

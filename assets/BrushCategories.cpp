@@ -1,9 +1,9 @@
 #include "assets/BrushCategories.h"
 
 #include "assets/BrushCategoryIds.h"
+#include "assets/BrushTextureReference.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushIdKinds.h"
-#include "brushes/BrushTextureReference.h"
 
 #include <QObject>
 

@@ -1,15 +1,15 @@
 #include "assets/BrushPackExport.h"
 
+#include "assets/BrushAssetSources.h"
 #include "assets/BrushCategories.h"
+#include "assets/BrushLibrary.h"
 #include "assets/BrushPackFormat.h"
+#include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureImport.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushIdKinds.h"
-#include "brushes/BrushLibrary.h"
-#include "brushes/BrushTextureReference.h"
 
 #include <QBuffer>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 #include "assets/BrushPackFormat.h"
 
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
+#include "assets/BrushTextureReference.h"
 #include "assets/PackAssetEntries.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
-#include "brushes/BrushAssetSources.h"
-#include "brushes/BrushLibrary.h"
-#include "brushes/BrushTextureReference.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QFileInfo>

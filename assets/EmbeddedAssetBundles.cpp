@@ -1,6 +1,6 @@
 #include "assets/EmbeddedAssetBundles.h"
 
-#include "brushes/BrushTextureReference.h"
+#include "assets/BrushTextureReference.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

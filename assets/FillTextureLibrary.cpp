@@ -1,9 +1,9 @@
 #include "assets/FillTextureLibrary.h"
 
+#include "assets/BrushTextureReference.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTextureReference.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "assets/FillTexturePacks.h"
 
+#include "assets/BrushAssetSources.h"
 #include "assets/PackAssetEntries.h"
 #include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 
 #include <QFileInfo>

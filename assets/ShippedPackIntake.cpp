@@ -1,11 +1,11 @@
 #include "assets/ShippedPackIntake.h"
 
 #include "assets/BrushPackFormat.h"
+#include "assets/BrushTextureReference.h"
 #include "assets/FillTextureLibrary.h"
 #include "assets/PackAssetEntries.h"
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
 
 #include <QJsonDocument>

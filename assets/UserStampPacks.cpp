@@ -2,8 +2,8 @@
 
 #include "assets/PackAssetEntries.h"
 
+#include "assets/BrushTextureReference.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "assets/UserStampStore.h"
 
 #include "assets/BrushPackExport.h"
+#include "assets/BrushTextureReference.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "assets/UserTileTextureImport.h"
 
+#include "assets/BrushTextureReference.h"
 #include "assets/PackAssetEntries.h"
 #include "assets/UserStampPacks.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
 
 #include <QDir>

@@ -3,18 +3,18 @@
 // preset packs brought in and out.
 #include "color/ColorPickerPopup.h"
 
+#include "assets/BrushAssetSources.h"
 #include "assets/BrushCategoryIds.h"
 #include "assets/FillTextureLibrary.h"
 #include "assets/FillTexturePacks.h"
 #include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPanelDialogs.h"
 #include "brushes/BrushTexturePixmaps.h"
-#include "brushes/StrokeBrushPanelWidget.h"
 #include "color/FillTextureGridCellWidget.h"
 #include "color/PopupCloseHold.h"
+#include "color/StrokeBrushPanelWidget.h"
 #include "widgets/DeferredIcon.h"
 #include "widgets/SliderEdit.h"
 

@@ -356,13 +356,16 @@ int PalettePanelWidget::paletteSwatchSize() const {
 int PalettePanelWidget::availableGridWidth(const QScrollArea* scrollArea, int count) const {
     if (!scrollArea)
         return width();
-    int w = scrollArea->viewport()->width();
+    // Decided on the view's width without the bar, so the choice does not
+    // flip as the bar comes and goes: the bar takes its room only when the
+    // rows at that width overflow the view.
+    const QWidget* view = scrollArea->viewport();
     const QScrollBar* bar = scrollArea->verticalScrollBar();
-    if (bar->isVisible())
-        return w;
-    // Past three full rows the scroll bar is about to take its room.
-    if (count > 3 * kColumns)
-        w -= bar->sizeHint().width();
+    const int barWidth = bar->isVisible() ? bar->width() : bar->sizeHint().width();
+    int w = view->width() + (bar->isVisible() ? barWidth : 0);
+    const int rows = (count + kColumns - 1) / kColumns;
+    if (rows * SwatchGrid::swatchSizeForWidth(w) > view->height())
+        w -= barWidth;
     return std::max(w, 112);
 }
 
@@ -386,6 +389,11 @@ void PalettePanelWidget::relayoutGrid(bool project) {
     if (!grid || grid->count() == 0)
         return;
     grid->setSwatchSize(SwatchGrid::swatchSizeForWidth(availableGridWidth(area, grid->count())));
+    // The area sizes the grid before a bar that appears narrows the view;
+    // no horizontal bar shows the rest, so the grid follows the view.
+    const int viewWidth = area->viewport()->width();
+    if (grid->width() != viewWidth)
+        grid->resize(viewWidth, grid->height());
 }
 
 // ---- Selection, pencils and rings --------------------------------------------------------

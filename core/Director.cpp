@@ -28,7 +28,7 @@
 #include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
 
-#include "brushes/BrushAssetSources.h"
+#include "assets/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ProgramComposition.h"

@@ -1,6 +1,6 @@
 #include "core/Director.h"
 
-#include "brushes/EmbeddedBrushAssets.h"
+#include "assets/EmbeddedBrushAssets.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/MorphServices.h"

@@ -2,14 +2,14 @@
 
 // The headers and declarations that the Director and its services share.
 
+#include "assets/BrushLibrary.h"
 #include "assets/EmbeddedAssets.h"
 #include "assets/FillTextureLibrary.h"
 #include "assets/ProjectAssets.h"
+#include "assets/StrokeBrushSettingsXml.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
-#include "brushes/BrushLibrary.h"
-#include "brushes/BrushPanelServices.h"
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "color/BrushPanelServices.h"
 #include "core/GroupEditContext.h"
 #include "core/OptionalWarning.h"
 #include "core/TimelineRowSelection.h"

@@ -4,9 +4,9 @@
 #include "FuzzEnvironment.h"
 
 #include "assets/AbrImport.h"
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
 #include "assets/UserStampStore.h"
-#include "brushes/BrushAssetSources.h"
-#include "brushes/BrushLibrary.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #include "FuzzEnvironment.h"
 
-#include "brushes/BrushLibrary.h"
+#include "assets/BrushLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();

@@ -1,6 +1,6 @@
 #include "FuzzEnvironment.h"
 
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/StrokeBrushSettingsXml.h"
 
 #include "io/XmlReader.h"
 

@@ -1,13 +1,13 @@
 #include "FuzzEnvironment.h"
 
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
 #include "assets/BrushPackFormat.h"
 #include "assets/FillTexturePacks.h"
 #include "assets/PackContainer.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushLibrary.h"
 
 #include <QDir>
 

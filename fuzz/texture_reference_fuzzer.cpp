@@ -1,6 +1,6 @@
 #include "FuzzEnvironment.h"
 
-#include "brushes/BrushTextureReference.h"
+#include "assets/BrushTextureReference.h"
 
 #include <QJsonDocument>
 

@@ -1,8 +1,8 @@
 #include "project/DrawingStrokeXml.h"
 
-#include "brushes/BrushTextureReference.h"
-#include "brushes/EmbeddedBrushAssets.h"
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/BrushTextureReference.h"
+#include "assets/EmbeddedBrushAssets.h"
+#include "assets/StrokeBrushSettingsXml.h"
 #include "color/ColorXml.h"
 #include "color/GradientXml.h"
 #include "io/XmlValues.h"

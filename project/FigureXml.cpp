@@ -1,8 +1,8 @@
 #include "project/FigureXml.h"
 
-#include "brushes/BrushTextureReference.h"
-#include "brushes/EmbeddedBrushAssets.h"
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/BrushTextureReference.h"
+#include "assets/EmbeddedBrushAssets.h"
+#include "assets/StrokeBrushSettingsXml.h"
 #include "color/ColorXml.h"
 #include "color/GradientXml.h"
 #include "fx/FigureAura.h"
@@ -16,9 +16,9 @@
 #include "project/FigureFxXml.h"
 #include "project/SegmentXml.h"
 
+#include "io/XmlReader.h"
 #include <QHash>
 #include <QStringList>
-#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <cmath>

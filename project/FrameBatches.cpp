@@ -1,6 +1,6 @@
 #include "project/FrameBatches.h"
 
-#include "brushes/EmbeddedBrushAssets.h"
+#include "assets/EmbeddedBrushAssets.h"
 #include "geometry/Utilities.h"
 #include "io/XmlReader.h"
 #include "model/Layer.h"

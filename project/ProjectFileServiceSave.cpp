@@ -1,7 +1,7 @@
 #include "core/Director.h"
 
+#include "assets/EmbeddedBrushAssets.h"
 #include "audio/ProjectSoundAssets.h"
-#include "brushes/EmbeddedBrushAssets.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/ProjectPalette.h"

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "assets/EmbeddedAssets.h"
+#include "assets/EmbeddedBrushAssets.h"
 #include "assets/ProjectAssets.h"
-#include "brushes/EmbeddedBrushAssets.h"
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/StrokeBrushSettingsXml.h"
 #include "core/clips/Character.h"
 #include "core/motion/MotionBindingXml.h"
+#include "io/ThumbnailDecoder.h"
 #include "model/ColorPalette.h"
 #include "model/Group.h"
 #include "model/Image.h"
@@ -16,7 +17,6 @@
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/SceneInfoXml.h"
-#include "io/ThumbnailDecoder.h"
 #include "stopmotion/StopMotionSections.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "project/ProjectSaveThread.h"
 
-#include "brushes/BrushReferenceSnapshot.h"
+#include "assets/BrushReferenceSnapshot.h"
 #include "core/Hub.h"
 #include "io/AtomicFile.h"
 #include "project/ProjectFileService.h"

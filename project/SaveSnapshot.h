@@ -1,9 +1,9 @@
 #pragma once
 
+#include "assets/BrushReferenceSnapshot.h"
 #include "assets/EmbeddedAssets.h"
 #include "assets/ProjectAssets.h"
-#include "brushes/BrushReferenceSnapshot.h"
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/StrokeBrushSettingsXml.h"
 #include "core/clips/Character.h"
 #include "core/motion/MotionBindingXml.h"
 #include "model/ColorPalette.h"

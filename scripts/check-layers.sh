@@ -24,7 +24,7 @@ layers=(
     "geometry"
     "strokes"
     "widgets"
-    "brushes assets io color"
+    "brushes io assets color"
     "core project tools rig fx particles physics sound audio stopmotion devices motion
      morphs lipsync library settings resources"
     "canvas render timeline panels"
@@ -42,8 +42,6 @@ layers=(
 # belongs to. The hub in core/ builds every feature service and each feature
 # reaches the others through it, so its includes of the features close most.
 known_cycles=(
-    "brushes assets    the brush catalogue reads the bundled and the user's stamp and texture stores, which assets/ fills with brush records"
-    "brushes color     the brush panel opens the colour picker popup"
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
     "render canvas     the canvas widget's targets, effect passes, clip masks and exports are still defined in render/"
 )

@@ -1,6 +1,6 @@
 #include "core/motion/MotionBindingXml.h"
 
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/StrokeBrushSettingsXml.h"
 #include "core/DefaultMouthLook.h"
 #include "io/XmlReader.h"
 #include "io/XmlValues.h"

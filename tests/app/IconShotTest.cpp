@@ -1,8 +1,8 @@
 #include "IconResources.h"
 #include "TestEnvironment.h"
-#include "brushes/BrushPanelTestSupport.h"
+#include "color/BrushPanelTestSupport.h"
 
-#include "brushes/StrokeBrushPanelWidget.h"
+#include "color/StrokeBrushPanelWidget.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
-#include "brushes/BrushPanelTestSupport.h"
 #include "canvas/Viewer.h"
+#include "color/BrushPanelTestSupport.h"
 #include "color/ColorPickerPopup.h"
 #include "color/FillTextureGridCellWidget.h"
 #include "core/Commands.h"

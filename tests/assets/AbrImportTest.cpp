@@ -2,10 +2,10 @@
 // stamps with a preset whose settings are its shape and dynamics, bounded to
 // what a stroke can take.
 #include "assets/AbrImport.h"
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
 #include "assets/UserStampStore.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushLibrary.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "io/JsonFiles.h"
 

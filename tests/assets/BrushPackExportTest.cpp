@@ -1,9 +1,9 @@
 #include "assets/BrushPackExport.h"
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
 #include "assets/BrushPackFormat.h"
 #include "assets/UserStampStore.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushLibrary.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 // Brush and fill packs coming in: their stamps and tiles join the user's
 // stores under the pack's ids, then the presets find them by reference.
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
 #include "assets/BrushPackFormat.h"
 #include "assets/FillTexturePacks.h"
 #include "assets/ShippedPackIntake.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserTileTextureImport.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushLibrary.h"
 
 #include "FuzzCorpus.h"
 #include "MemoryCap.h"

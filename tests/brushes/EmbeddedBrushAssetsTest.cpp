@@ -1,10 +1,10 @@
 // The ledger a body read keeps of custom brush references, and how the open
 // answers it: embedded items land in the catalogue, the rest resolve as usual.
-#include "brushes/EmbeddedBrushAssets.h"
+#include "assets/EmbeddedBrushAssets.h"
 #include "MemoryCap.h"
+#include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTextureReference.h"
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Layer.h"

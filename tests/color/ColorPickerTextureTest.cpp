@@ -1,13 +1,13 @@
 // The picker's texture page over real preset and tile stores in the test's
 // own settings folder, with its dialogs answered from a script.
+#include "assets/BrushAssetSources.h"
 #include "assets/BrushCategoryIds.h"
 #include "assets/FillTextureLibrary.h"
 #include "assets/FillTexturePacks.h"
 #include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushPanelTestSupport.h"
+#include "color/BrushPanelTestSupport.h"
 #include "color/ColorPickerPopup.h"
 #include "color/FillTextureGridCellWidget.h"
 #include "widgets/SliderEdit.h"

@@ -73,7 +73,8 @@ TEST_F(PalettePanel, SwatchSizeAndMarginsFollowTheWidth) {
         EXPECT_EQ(size, c.size) << c.width;
         EXPECT_EQ(SwatchGrid::sideMarginFor(c.width, size), c.margin) << c.width;
     }
-    // With its scroll bar hidden, a grid past three rows leaves the bar's room.
+    // With its scroll bar hidden, a grid whose rows overflow the view at its
+    // whole width leaves the bar's room.
     PalettePanelWidget panel;
     panel.resize(300, 260);
     panel.show();
@@ -87,25 +88,42 @@ TEST_F(PalettePanel, SwatchSizeAndMarginsFollowTheWidth) {
     area->viewport()->resize(60, 60);
     EXPECT_EQ(panel.availableGridWidth(area, 3), 112);
 
-    // A big palette scrolls and its swatches follow the panel's width, a
-    // row of eight inside the view with a click finding each.
-    userPalette(30);
-    SwatchGrid* grid = panel.swatchGrid(active);
-    ASSERT_NE(grid, nullptr);
-    ASSERT_EQ(grid->count(), 30);
+    // Narrowed, a palette's swatches take the view's whole width, a row of
+    // eight inside it with a click finding each; four rows fit the view at
+    // that width and need no bar, five make it scroll beside a bar.
     panel.resize(180, 260);
-    QTRY_VERIFY(panel.paletteSwatchSize() < 24);
-    const int viewport = panel.paletteScrollArea()->viewport()->width();
-    QTRY_COMPARE(grid->width(), viewport);
-    EXPECT_GE(grid->swatchRect(0).left(), 0);
-    EXPECT_LE(grid->swatchRect(7).right(), viewport);
-    EXPECT_EQ(grid->swatchRect(8).top(), panel.paletteSwatchSize());
-    for (const int i : {0, 7, 8, 29})
-        EXPECT_EQ(grid->indexAt(grid->swatchRect(i).center()), i);
-    EXPECT_EQ(grid->indexAt(QPoint(grid->swatchRect(29).right() + 2, grid->swatchRect(29).top())),
-              -1)
-        << "past the last swatch of a short row";
-    EXPECT_GT(grid->height(), panel.paletteScrollArea()->viewport()->height()) << "it scrolls";
+    const QScrollArea* paletteArea = panel.paletteScrollArea();
+    const QWidget* view = paletteArea->viewport();
+    const QScrollBar* bar = paletteArea->verticalScrollBar();
+    for (const int count : {30, 40}) {
+        userPalette(count);
+        SwatchGrid* grid = panel.swatchGrid(active);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->count(), count);
+        const bool scrolls = count > 32;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return bar->isVisible() == scrolls && grid->width() == view->width() &&
+                   panel.paletteSwatchSize() == SwatchGrid::swatchSizeForWidth(view->width());
+        })) << count
+            << " swatches: " << grid->width() << " wide in a view of " << view->width()
+            << ", swatches of " << panel.paletteSwatchSize()
+            << (bar->isVisible() ? " beside a bar" : "");
+        EXPECT_FALSE(paletteArea->horizontalScrollBar()->isVisible());
+        const int size = panel.paletteSwatchSize();
+        EXPECT_LT(size, 24);
+        EXPECT_GE(grid->swatchRect(0).left(), 0);
+        EXPECT_LE(grid->swatchRect(7).right(), view->width() - 1);
+        EXPECT_EQ(grid->swatchRect(8).top(), size);
+        for (const int i : {0, 7, 8, count - 1})
+            EXPECT_EQ(grid->indexAt(grid->swatchRect(i).center()), i) << count;
+        const QRect last = grid->swatchRect(count - 1);
+        EXPECT_EQ(grid->indexAt(QPoint(last.right() + 2, last.top())), -1)
+            << "past the last swatch of a short row";
+        EXPECT_EQ(grid->height() > view->height(), scrolls) << count;
+        if (scrolls) {
+            EXPECT_EQ(bar->maximum(), grid->height() - view->height());
+        }
+    }
 }
 
 TEST_F(PalettePanel, APaletteAtTheSwatchCapShowsWithinMemory) {

@@ -3,8 +3,8 @@
 #include "app/MainWindow.h"
 #include "assets/FillTextureLibrary.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushPanelTestSupport.h"
-#include "brushes/StrokeBrushPanelWidget.h"
+#include "color/BrushPanelTestSupport.h"
+#include "color/StrokeBrushPanelWidget.h"
 #include "core/ToolSettingsService.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "FuzzCorpus.h"
 #include "TestPaths.h"
+#include "assets/StrokeBrushSettingsXml.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "audio/ProjectSoundAssets.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"

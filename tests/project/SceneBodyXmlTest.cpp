@@ -2,7 +2,7 @@
 #include "MemoryCap.h"
 
 #include "ProjectFixture.h"
-#include "brushes/EmbeddedBrushAssets.h"
+#include "assets/EmbeddedBrushAssets.h"
 #include "core/motion/MotionBindingXml.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphXml.h"

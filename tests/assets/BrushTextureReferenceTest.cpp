@@ -1,17 +1,17 @@
-#include "BrushTestSupport.h"
+#include "brushes/BrushTestSupport.h"
 
 #include "FuzzCorpus.h"
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushReferenceSnapshot.h"
+#include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssets.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushReferenceSnapshot.h"
-#include "brushes/BrushTextureReference.h"
 #include "io/XmlWriter.h"
 
-#include <QJsonDocument>
 #include "io/XmlReader.h"
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 

@@ -2,19 +2,19 @@
 // stamps: save, import, export, the row context menus, deleting, reordering
 // and the favourite star.
 
-#include "brushes/StrokeBrushPanelWidget.h"
+#include "color/StrokeBrushPanelWidget.h"
 
 #include "assets/AbrImport.h"
 #include "assets/BrushCategories.h"
+#include "assets/BrushLibrary.h"
 #include "assets/BrushPackExport.h"
 #include "assets/BrushPackFormat.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushLibrary.h"
 #include "brushes/BrushPanelDialogs.h"
-#include "brushes/BrushPanelServices.h"
-#include "brushes/BrushStripRowWidget.h"
+#include "color/BrushPanelServices.h"
+#include "color/BrushStripRowWidget.h"
 #include "color/ColorPickerPopup.h"
 #include "color/PopupCloseHold.h"
 

@@ -2,14 +2,14 @@
 // previews, current and favourite marks, and multi-selection by Ctrl and
 // Shift clicks.
 
-#include "brushes/StrokeBrushPanelWidget.h"
+#include "color/StrokeBrushPanelWidget.h"
 
 #include "assets/BrushCategories.h"
+#include "assets/BrushLibrary.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushLibrary.h"
-#include "brushes/BrushPanelServices.h"
 #include "brushes/BrushPreview.h"
-#include "brushes/BrushStripRowWidget.h"
+#include "color/BrushPanelServices.h"
+#include "color/BrushStripRowWidget.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

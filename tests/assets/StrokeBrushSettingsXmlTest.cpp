@@ -1,10 +1,10 @@
-#include "BrushTestSupport.h"
 #include "FuzzCorpus.h"
+#include "brushes/BrushTestSupport.h"
 
+#include "assets/StrokeBrushSettingsXml.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
-#include "brushes/StrokeBrushSettingsXml.h"
 #include "io/XmlWriter.h"
 
 #include "io/XmlReader.h"

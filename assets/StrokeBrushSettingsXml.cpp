@@ -1,6 +1,6 @@
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/StrokeBrushSettingsXml.h"
 
-#include "brushes/BrushTextureReference.h"
+#include "assets/BrushTextureReference.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "io/XmlWriter.h"
 

@@ -1,8 +1,8 @@
-#include "brushes/BrushPanelServices.h"
+#include "color/BrushPanelServices.h"
 
+#include "assets/BrushLibrary.h"
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushLibrary.h"
 
 namespace {
 

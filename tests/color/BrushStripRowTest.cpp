@@ -1,8 +1,8 @@
 #include "BrushPanelTestSupport.h"
 
-#include "brushes/BrushStripRowWidget.h"
-#include "brushes/StrokeBrushPanelWidget.h"
+#include "color/BrushStripRowWidget.h"
 #include "color/ColorPickerPopup.h"
+#include "color/StrokeBrushPanelWidget.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/StrokeBrushSettingsXml.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -1,18 +1,18 @@
-#include "brushes/BrushTextureReference.h"
+#include "assets/BrushTextureReference.h"
 
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushReferenceSnapshot.h"
 #include "assets/EmbeddedAssets.h"
+#include "assets/EmbeddedBrushAssets.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushIdKinds.h"
-#include "brushes/BrushReferenceSnapshot.h"
-#include "brushes/EmbeddedBrushAssets.h"
 #include "io/XmlWriter.h"
 
+#include "io/XmlReader.h"
 #include <QCoreApplication>
 #include <QDir>
-#include "io/XmlReader.h"
 
 #include <tuple>
 

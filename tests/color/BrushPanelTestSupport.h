@@ -1,10 +1,10 @@
 #pragma once
 
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushLibrary.h"
 #include "assets/UserStampStore.h"
-#include "brushes/BrushAssetSources.h"
-#include "brushes/BrushLibrary.h"
 #include "brushes/BrushPanelDialogs.h"
-#include "brushes/BrushPanelServices.h"
+#include "color/BrushPanelServices.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "brushes/BrushStripRowWidget.h"
+#include "color/BrushStripRowWidget.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assets/EmbeddedAssets.h"
-#include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/StrokeBrushSettingsXml.h"
 
 #include <QString>
 #include <QStringList>

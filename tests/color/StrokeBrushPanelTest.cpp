@@ -4,9 +4,9 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPreview.h"
 #include "brushes/BrushPreviewCache.h"
-#include "brushes/BrushStripRowWidget.h"
-#include "brushes/StrokeBrushPanelWidget.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
+#include "color/BrushStripRowWidget.h"
+#include "color/StrokeBrushPanelWidget.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,16 +2,16 @@
 // persisted panel state. The strip of rows and the preset and stamp commands
 // live in StrokeBrushPanelRows.cpp and StrokeBrushPanelCommands.cpp.
 
-#include "brushes/StrokeBrushPanelWidget.h"
+#include "color/StrokeBrushPanelWidget.h"
 
 #include "assets/BrushCategories.h"
 #include "assets/BrushCategoryIds.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushIdKinds.h"
-#include "brushes/BrushPanelServices.h"
-#include "brushes/BrushStripRowWidget.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
+#include "color/BrushPanelServices.h"
+#include "color/BrushStripRowWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "brushes/BrushAssetSources.h"
+#include "assets/BrushAssetSources.h"
 
 BrushAssetSources& brushAssetSources() {
     static BrushAssetSources sources;

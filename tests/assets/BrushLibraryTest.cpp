@@ -1,9 +1,9 @@
-#include "BrushTestSupport.h"
+#include "brushes/BrushTestSupport.h"
 
 #include "FuzzCorpus.h"
+#include "assets/BrushLibrary.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
-#include "brushes/BrushLibrary.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "brushes/StrokeBrushSettingsJson.h"
 

@@ -1,9 +1,9 @@
-#include "brushes/BrushReferenceSnapshot.h"
+#include "assets/BrushReferenceSnapshot.h"
 
+#include "assets/BrushAssetSources.h"
+#include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssets.h"
-#include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushTextureReference.h"
 
 #include <QList>
 

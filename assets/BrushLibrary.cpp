@@ -1,4 +1,4 @@
-#include "brushes/BrushLibrary.h"
+#include "assets/BrushLibrary.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "brushes/StrokeBrushSettingsJson.h"
 
@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QUuid>
-
 
 namespace {
 
