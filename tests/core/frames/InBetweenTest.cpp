@@ -1,4 +1,5 @@
 #include "../DirectorTestSupport.h"
+#include "WaveStroke.h"
 
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -177,6 +178,61 @@ TEST_F(InBetweenTest, BlendKeepsTheFiguresOfTheFirstKey) {
     setTween({0, 10});
     EXPECT_TRUE(hub->frames().blendKeys(0, 7, 0.5, 0, false).figures.empty());
     EXPECT_TRUE(hub->frames().blendKeys(0, 10, 0.5, 3, false).figures.empty());
+}
+
+// An in-between keeps strokes its key holds as they are, and the frame cache
+// hands out what it holds: a stroke edited in any one of the key, the cached
+// in-between and the copy shown stays there, however the three keep them.
+TEST_F(InBetweenTest, AStrokeEditedInOneFrameShowsInNoOther) {
+    for (const bool reshaped : {false, true}) {
+        SCOPED_TRACE(reshaped ? "one stroke of two reshaped" : "the same drawing moved");
+        Layer& layer = hub->layers.front();
+        layer.frames.clear();
+        for (const int key : {0, 10}) {
+            Figure figure = makeFigure(1, {{1, -1}});
+            figure.location = QPointF(key * 10.0, 0.0);
+            Segment& segment = figure.segments.front();
+            segment.dx = 10.0;
+            segment.length = 10.0;
+            segment.inkLocalSpace = true;
+            segment.setInkRestBounds(QRectF(0, 0, 60, 60));
+            segment.drawingStrokes.push_back(wave(0, 3, {}, 2.0, "kept"));
+            const double bend = reshaped && key == 10 ? 6.0 : 2.0;
+            segment.drawingStrokes.push_back(wave(1, 3, {}, bend, "bent"));
+            layer.frames[key] = makeFrame({figure}, Linear);
+        }
+        hub->frames().invalidateCaches();
+
+        const auto strokesOf = [](const Frame& frame) {
+            return frame.figures.front().segments.front().drawingStrokes;
+        };
+        const auto nudge = [](Frame& frame) {
+            frame.figures.front().segments.front().drawingStrokes[0].cubics[0].p0 +=
+                QPointF(100.0, 0.0);
+        };
+        Frame shown = hub->frames().getFrameAt(5, 0, false);
+        ASSERT_TRUE(hub->frames().inBetweenCache.contains({5, 0}));
+        Frame& cached = hub->frames().inBetweenCache.at({5, 0});
+        Frame& key = layer.frames.at(0);
+        const std::vector<DrawingStroke> inBetween = strokesOf(shown);
+        ASSERT_EQ(strokesOf(cached), inBetween);
+        EXPECT_EQ(inBetween.front(), strokesOf(key).front()) << "kept as drawn";
+
+        nudge(key);
+        EXPECT_EQ(strokesOf(cached), inBetween) << "the key's edit reached the cache";
+        EXPECT_EQ(strokesOf(shown), inBetween) << "the key's edit reached the copy shown";
+        const std::vector<DrawingStroke> editedKey = strokesOf(key);
+
+        nudge(shown);
+        EXPECT_EQ(strokesOf(cached), inBetween) << "the shown copy's edit reached the cache";
+        EXPECT_EQ(strokesOf(key), editedKey);
+
+        const std::vector<DrawingStroke> editedShown = strokesOf(shown);
+        nudge(cached);
+        EXPECT_EQ(strokesOf(shown), editedShown) << "the cache's edit reached the copy shown";
+        EXPECT_EQ(strokesOf(key), editedKey);
+        EXPECT_EQ(strokesOf(hub->frames().getFrameAt(5, 0, false)), strokesOf(cached));
+    }
 }
 
 TEST_F(InBetweenTest, FiguresAtAFrameAndClipLayers) {
