@@ -123,7 +123,7 @@ void Hub::takeThumbnailTurn(int layer) {
 
 void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     if (renderedFramesChanged)
-        frames().invalidateCaches();
+        tellKeyContentChanged(changedKey);
     markModified();
     updateThumbnail(changedKey);
     tellKeyPicturesChanged(*this, currentLayer, {changedKey});

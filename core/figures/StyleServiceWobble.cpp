@@ -96,7 +96,7 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
     if (groupsBefore || m_wobbleDragGroups)
         m_hub.clearGroupCache();
     m_hub.markModified();
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     m_hub.updateViewer(call == EditCall::DragStep);
 }
 

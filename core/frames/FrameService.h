@@ -128,6 +128,9 @@ private:
     // Drops the frames that can show frame `totalFrame`, on every layer;
     // edits ask for it with a KeyContent notice.
     void invalidateFrameCaches(int totalFrame);
+    // Drops what was built from one layer's frames; edits ask for it with a
+    // LayerFrames notice.
+    void invalidateLayerCaches(int layerIndex);
     // Whether frames may be built ahead now: not while playing, recording,
     // holding a live view, dragging on the canvas or running live dynamics.
     bool prebuildAllowed() const;
