@@ -33,7 +33,9 @@ QString twoDigits(int value) {
 } // namespace
 
 void Hub::markModified() {
-    frames().invalidateCaches();
+    // Many edits tell no more than this mark: until each says what it
+    // changed, the mark drops every layer's frames.
+    tellSceneFramesChanged();
     physicsServices().invalidateLivePhysics();
     morphServices().markMorphSessionEdited();
     tellSceneChange({SceneChange::FigureOutlines, -1});
