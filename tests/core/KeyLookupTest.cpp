@@ -154,6 +154,17 @@ TEST_F(DirectorTest, LayerFramesNoticeDropsOnlyItsLayer) {
     EXPECT_EQ(frames.inBetweenCacheBytes, 0);
 }
 
+// The edit that changed the layer's effects tells it; keeping the step for
+// undo changes nothing the frames show.
+TEST_F(DirectorTest, RecordingAnEffectUndoStepKeepsTheFrames) {
+    setKeys(hub->layers.front(), {0, 10});
+    hub->frames().prebuildInbetweens(0, 10);
+    ASSERT_EQ(hub->frames().inBetweenCache.size(), 11u);
+    undo->addLayerFxKeys(0, {}, hub->layers.front().fxKeys);
+    undo->addLayerFxKeysWithClips(0, {}, {}, {}, 0, {}, 0);
+    EXPECT_EQ(hub->frames().inBetweenCache.size(), 11u);
+}
+
 namespace {
 
 struct CacheDropCase {
