@@ -219,7 +219,7 @@ template <typename Discs> void discScene(int layerCount, int current, Discs disc
         layer.frames[0].figures = discsOf(i);
         hub->layers.push_back(layer);
     }
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->currentLayer = current;
     hub->playback().playhead = 0;
     hub->display().showPrevOnions = false;
@@ -341,7 +341,7 @@ void hundredFigureKeys(Director& hub, int onions) {
             hub.buildFigure(frame, 0, figure.id);
         }
     }
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.currentLayer = 0;
     hub.playback().playhead = hub.playback().currentKey = 10 * onions;
     DisplayService& display = hub.display();
@@ -409,7 +409,7 @@ void CanvasPaint_afterFigureEdit(benchmark::State& state) {
     const int editedId = hub->selection().selectedFigureIds.front();
     std::erase_if(hub->layers.front().frames[10 * onions].figures,
                   [editedId](const Figure& figure) { return figure.id != editedId; });
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     paintWhole(*viewer);
     PaintClock::duration loneFirst{};
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
@@ -487,7 +487,7 @@ void CanvasPaint_otherLayerEdit(benchmark::State& state) {
     const auto moveDisc = [&] {
         Figure& figure = hub->layers[edited].frames[0].figures.front();
         figure = disc(figure.id, QPointF(-800 + 10 * (++step % 2), -400 + 80 * edited));
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
     };
     PaintClock::duration above{};
     PaintClock::duration both{};

@@ -18,6 +18,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -240,7 +241,7 @@ void BM_MoveStepStamped(benchmark::State& state) {
     hub->buildFigure(key, 0, id);
     hub->tools().activeTool = ToolId::Move;
     FrameService& frames = hub->frames();
-    frames.invalidateCaches();
+    tellSceneFramesChanged();
     const auto takeDabs = [&] {
         benchmark::DoNotOptimize(frames.figureStampMesh(0, 0, id, *key.findFigure(id), Qt::black));
     };

@@ -7,6 +7,7 @@
 // - BM_InBetweenSegmentById/1000 costs at most 12x BM_InBetweenSegmentById/100:
 //   strokes paired by id cost the same each, however many the segment holds.
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/StrokePairing.h"
@@ -69,7 +70,7 @@ void buildScene(Director* hub, KeyChange change) {
         }
         layer.frames[key] = frame;
     }
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
 }
 
 void BM_InBetweenUncached(benchmark::State& state) {
@@ -77,7 +78,7 @@ void BM_InBetweenUncached(benchmark::State& state) {
     const auto change = KeyChange(state.range(0));
     buildScene(hub, change);
     for (auto _ : state) {
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         benchmark::DoNotOptimize(hub->frames().getFrameAt(5, 0, false));
     }
     state.SetLabel(change == KeyChange::Reshaped   ? "equal cubic counts"

@@ -5,6 +5,7 @@
 //   with effect clips) costs at most 1.5x BM_ResolveLayerFigures/0 (the same
 //   layer, no clips): figures without clips keep their stacks untouched.
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipResolve.h"
 
@@ -45,14 +46,14 @@ void buildScene(Director* hub, bool withClips) {
         }
     }
     layer.frames[0] = frame;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
 }
 
 void BM_ResolveLayerFigures(benchmark::State& state) {
     Director* hub = Director::instance();
     buildScene(hub, state.range(0) != 0);
     for (auto _ : state) {
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         benchmark::DoNotOptimize(hub->frames().getFiguresAt(0, 0));
     }
     state.SetLabel(state.range(0) ? "10 figures with clips" : "no clips");

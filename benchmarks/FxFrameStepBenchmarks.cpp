@@ -18,6 +18,7 @@
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -89,7 +90,7 @@ void buildScene(Director& hub) {
     emitter.particleEmitterId = 1;
     emitter.particlePreWarmFrames = 24;
     hub.propKeyframes.sceneFxKeys[0] = {emitter};
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.currentLayer = 0;
     setUpDisplay(hub);
 }
@@ -112,7 +113,7 @@ void buildLayeredScene(Director& hub) {
     still.fxKeys[0].stack = {blur};
     moving.fxKeys[0].stack = {blur};
     hub.layers = {still, moving};
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.currentLayer = 0;
     setUpDisplay(hub);
 }

@@ -44,6 +44,7 @@
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "devices/AudioDecoder.h"
 #include "devices/MfVideoExporter.h"
@@ -382,7 +383,7 @@ public:
         m_hub.resetScene(1920, 1080);
         m_hub.layers = {discsAndStrokes()};
         m_hub.fps = 24;
-        m_hub.frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
     ~ExportScene() { m_hub.viewer = m_previous; }
     ExportScene(const ExportScene&) = delete;

@@ -53,6 +53,7 @@
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/FigureUnionPath.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -301,7 +302,7 @@ public:
         m_hub.viewer = &viewer;
         m_hub.resetScene(width, height);
         m_hub.layers = {std::move(layer)};
-        m_hub.frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
     ~GLScene() { m_hub.viewer = m_previous; }
     GLScene(const GLScene&) = delete;
@@ -553,7 +554,7 @@ void PhysicsBake(benchmark::State& state, bool thumbnails) {
         state.PauseTiming();
         hub->layers = {layer};
         hub->playback().currentKey = 0;
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         state.ResumeTiming();
         if (!hub->physics().bakePhysicsFrames(24, false)) {
             state.SkipWithError("nothing baked");

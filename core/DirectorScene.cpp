@@ -66,7 +66,7 @@ bool Director::clearSceneState(int width, int height) {
     if (playback().playing || sceneProjectFiles().saveInProgress())
         return false;
 
-    frames().invalidateCaches();
+    tellSceneFramesChanged();
     ++documentGeneration;
     keys().clearStepDragSnapshot();
     layers.clear();

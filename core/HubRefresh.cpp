@@ -33,7 +33,9 @@ QString twoDigits(int value) {
 } // namespace
 
 void Hub::markModified() {
-    frames().invalidateCaches();
+    // Many edits tell no more than this mark: until each says what it
+    // changed, the mark drops every layer's frames.
+    tellSceneFramesChanged();
     physicsServices().invalidateLivePhysics();
     morphServices().markMorphSessionEdited();
     tellSceneChange({SceneChange::FigureOutlines, -1});
@@ -123,7 +125,7 @@ void Hub::takeThumbnailTurn(int layer) {
 
 void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     if (renderedFramesChanged)
-        frames().invalidateCaches();
+        tellKeyContentChanged(changedKey);
     markModified();
     updateThumbnail(changedKey);
     tellKeyPicturesChanged(*this, currentLayer, {changedKey});

@@ -160,7 +160,7 @@ struct SequenceImportBefore {
         StopMotionServices& cache = stopMotionServices();
         cache.markLinkedImageCacheDirty();
         cache.refreshLinkedImageCache();
-        hub.frames().invalidateCaches();
+        tellSceneFramesChanged();
         hub.updateViewer(false);
     }
 
@@ -354,7 +354,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
 
     tellKeyCountChanged();
     tellTimelineChanged();
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.updateViewer(false);
     hub.markModified();
     const QString firstName = QFileInfo(files.front()).fileName();

@@ -832,7 +832,7 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
 }
 
 void ProjectPaletteService::refreshAfterPaintChange() {
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     tellSceneChange({SceneChange::ToolPreviews, -1});
     m_hub.updateViewer(false);
 }

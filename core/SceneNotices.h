@@ -49,6 +49,10 @@ struct SceneChange {
         KeyContent = 67108864,
         // Sound clips came, went, moved or changed what they play.
         SoundClips = 134217728,
+        // What `layer` shows at any frame may have changed (its keys came,
+        // went or moved, its effects or clips changed); layer -1: any layer,
+        // or the layers themselves came, went or were replaced.
+        LayerFrames = 268435456,
     };
     int parts = Picture;
     // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.
@@ -59,7 +63,7 @@ struct SceneChange {
     // With OnionSkins: only the pictures of frames firstFrame..lastFrame of
     // `layer` changed (keys there may have come, gone or moved). Layer -1:
     // any picture may have, so every onion skin goes. With KeyContent:
-    // firstFrame is the key's frame.
+    // firstFrame is the key's frame. With LayerFrames: the layer.
     int layer = -1;
     int firstFrame = 0;
     int lastFrame = 0;
@@ -90,6 +94,12 @@ inline void tellKeyContentChanged(int frame) {
 inline void tellKeysContentChanged(const std::vector<int>& frames) {
     for (const int frame : frames)
         tellKeyContentChanged(frame);
+}
+inline void tellLayerFramesChanged(int layer) {
+    tellSceneChange({SceneChange::LayerFrames, -1, -1, -1, {}, layer});
+}
+inline void tellSceneFramesChanged() {
+    tellLayerFramesChanged(-1);
 }
 inline void tellSoundClipsChanged() {
     tellSceneChange({SceneChange::SoundClips, -1});

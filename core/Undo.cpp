@@ -291,14 +291,12 @@ void Undo::addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefo
 }
 
 void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
-    m_hub->frames().invalidateCaches();
     record(layerFxEntry(layerIndex, std::move(before), std::move(after)));
 }
 
 void Undo::addLayerFxKeysWithClips(int layerIndex, LayerFxKeys before, LayerFxKeys after,
                                    std::vector<FxClip> clipsBefore, int nextClipIdBefore,
                                    std::vector<FxClip> clipsAfter, int nextClipIdAfter) {
-    m_hub->frames().invalidateCaches();
     UndoItem item = layerFxEntry(layerIndex, std::move(before), std::move(after));
     item.layerFxClipsIncluded = true;
     item.layerFxClipsBefore = std::move(clipsBefore);
@@ -423,7 +421,6 @@ void Undo::commitLayerFxEdit(LayerFxKeys after) {
         m_pendingItem.layerFxClipsAfter = layer.fxClips;
         m_pendingItem.nextLayerFxClipIdAfter = layer.nextFxClipId;
     }
-    m_hub->frames().invalidateCaches();
     commitPending();
 }
 

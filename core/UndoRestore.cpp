@@ -40,7 +40,7 @@ void refreshLayers(Hub& hub) {
     hub.selection().selectedSegment = -1;
     hub.selection().primaryFigureId = -1;
     hub.frames().updateLayerButtons();
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     tellOnionSkinsChanged();
     tellTimelineChanged();
     hub.updateViewer(false);
@@ -123,7 +123,7 @@ void restoreFigureInsert(Hub& hub, const UndoItem& item, bool undo) {
 }
 
 void restoreFrameInsert(Hub& hub, const UndoItem& item, bool undo) {
-    hub.frames().invalidateCaches();
+    tellLayerFramesChanged(item.layerIndex);
     if (undo) {
         dropKey(hub, item.layerIndex, item.frameKey);
         int key = 0;
@@ -175,7 +175,7 @@ void restoreKeyMove(Hub& hub, const UndoItem& item, bool undo) {
 }
 
 void restoreFrameRange(Hub& hub, const UndoItem& item, bool undo) {
-    hub.frames().invalidateCaches();
+    tellLayerFramesChanged(item.layerIndex);
     if (undo) {
         for (const int key : item.extraKeys)
             dropKey(hub, item.layerIndex, key);
@@ -237,7 +237,7 @@ void restorePropKeyframes(Hub& hub, const UndoItem& item, bool undo) {
         hub.propKeyframes.sceneFxClips = undo ? item.sceneFxClipsBefore : item.sceneFxClipsAfter;
         hub.propKeyframes.nextSceneFxClipId =
             undo ? item.nextSceneFxClipIdBefore : item.nextSceneFxClipIdAfter;
-        hub.frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
     hub.updateViewer(false);
 }
@@ -256,7 +256,7 @@ void restoreMarkers(Hub& hub, const UndoItem& item, bool undo) {
 }
 
 void restoreTimelineEdit(Hub& hub, const UndoItem& item, bool undo) {
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     const std::vector<int>& keys = undo ? item.extraKeys : item.keys;
     const std::vector<Frame>& frames = undo ? item.extraFrames : item.framesAfter;
     if (layerExists(hub, item.layerIndex)) {
@@ -304,7 +304,7 @@ void tradeKeyRange(Hub& hub, UndoItem& item) {
         if (!frames.contains(key))
             hub.thumbnails.erase(key);
     item.rangeKeys = std::move(shown);
-    hub.frames().invalidateCaches();
+    tellLayerFramesChanged(item.layerIndex);
     hub.updateThumbnailsInTurns(item.layerIndex, first, last);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
@@ -341,7 +341,7 @@ void restoreLayerFx(Hub& hub, const UndoItem& item, bool undo) {
         layer.fxClips = undo ? item.layerFxClipsBefore : item.layerFxClipsAfter;
         layer.nextFxClipId = undo ? item.nextLayerFxClipIdBefore : item.nextLayerFxClipIdAfter;
     }
-    hub.frames().invalidateCaches();
+    tellLayerFramesChanged(item.layerIndex);
     tellOnionSkinsChanged();
     hub.updateViewer(false);
 }
@@ -423,7 +423,7 @@ void UndoItem::restore(Hub& hub, bool undo) {
             morphServices().undoMorphRename(morphNameOld, morphNameNew);
         else
             morphServices().redoMorphRename(morphNameOld, morphNameNew);
-        hub.frames().invalidateCaches();
+        tellSceneFramesChanged();
         tellOnionSkinsChanged();
         hub.updateViewer(false);
         break;

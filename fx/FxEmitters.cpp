@@ -75,7 +75,7 @@ void FxService::writeEmitterKey(int frame, const std::vector<SceneFx>& proposed,
 void FxService::sceneFxStackSet(std::vector<SceneFx> newStack) {
     if (sceneEditsBlocked())
         return;
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     PropKeyframes& keys = m_hub.propKeyframes;
     const std::vector<int> frames = fxEditFrames();
     const SceneFxState before = sceneFxState(frames);
@@ -157,14 +157,14 @@ void FxService::previewParticleEmitterEdit(SceneFx updated) {
     if (!entry)
         return;
     *entry = updated;
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.updateViewer(true);
 }
 
 void FxService::applyParticleEmitterEdit(SceneFx updated) {
     if (sceneEditsBlocked())
         return;
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     PropKeyframes& keys = m_hub.propKeyframes;
     const int emitterId = updated.particleEmitterId;
     std::vector<int> targets;

@@ -237,7 +237,7 @@ void FxService::recordSceneFxEdit(const SceneFxState& before) {
 }
 
 void FxService::refreshAfterFxEdit() {
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     tellOnionSkinsChanged();
     tellSceneChange({SceneChange::FxCards, -1});
@@ -251,7 +251,7 @@ void FxService::figureFxStackSet(std::vector<FigureFx> newStack) {
     const std::vector<int> figureIds = m_hub.selection().selectedFigureIds;
     if (!layer || figureIds.empty())
         return;
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     const LayerFxState before = layerFxState(*layer);
     for (const int figureId : figureIds) {
         std::vector<FigureFx> stack = newStack;
@@ -358,7 +358,7 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
     }
     if (PropertiesView* panel = PropertiesView::current())
         panel->applyCanvasEditedFigureFx(stackIndex, updated);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     m_hub.markModified();
     m_hub.updateViewer(true);
 }
@@ -383,7 +383,7 @@ void FxService::layerFxStackSet(std::vector<FigureFx> newStack, int stackTweenTy
     if (sceneEditsBlocked() || !layer ||
         m_hub.frames().findKeyForFrame(playhead, m_hub.currentLayer, true).key < 0)
         return;
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     const LayerFxState before = layerFxState(*layer);
     moveFxStackToClips(*layer, newStack);
     syncFigureFxClipEnabled(layer->fxClips, newStack);
@@ -404,7 +404,7 @@ void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool drag
     Undo* undo = Undo::instance();
     if (!undo->isPending() && !m_hub.noUndo)
         undo->beginLayerFxEdit(layerIndex, layer.fxKeys);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     LayerFxKey key;
     if (const LayerFxKey* governing = layer.fxKeyAtOrBefore(playhead)) {
         key.stackTweenType = governing->stackTweenType;
@@ -448,7 +448,7 @@ void FxService::applyLayerFxPropertyEdit(int stackIndex, FigureFx updated) {
 void FxService::addSceneFxEntry(SceneFx entry) {
     if (sceneEditsBlocked())
         return;
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     if (isEmitterFx(entry)) {
         addEmitterEntry(entry);
         m_hub.markModified();
@@ -475,7 +475,7 @@ void FxService::removeSceneFxEntry(int stackIndex) {
         m_hub.updateProperties();
         return;
     }
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     if (isEmitterFx(stack[std::size_t(stackIndex)])) {
         // An emitter owned only by a key after every edit frame stays.
         removeEmitterEntry(stack[std::size_t(stackIndex)].particleEmitterId);
@@ -514,7 +514,7 @@ void FxService::applySceneFxPropertyEdit(int stackIndex, SceneFx updated) {
 void FxService::applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated) {
     if (sceneEditsBlocked() || isEmitterFx(updated))
         return;
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     PropKeyframes& keys = m_hub.propKeyframes;
     const SceneFxState before = sceneFxState({});
     std::vector<SceneFx> stack = sceneFxStackAtPlayhead();

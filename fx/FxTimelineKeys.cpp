@@ -21,7 +21,7 @@
 namespace {
 
 void refreshAfterFxKeyEdit(Hub& hub) {
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.markModified();
     tellOnionSkinsChanged();
     hub.updateViewer(false);
@@ -378,7 +378,7 @@ void FxService::setSceneFxClipTrim(int clipId, int inFrame, int outFrame, bool d
 }
 
 void FxService::refreshAfterTrim(bool dragging) {
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     tellOnionSkinsChanged();
     if (!dragging)

@@ -94,7 +94,7 @@ void restoreLayer(Hub& hub, int layerIndex, const LayerKeysSnapshot& before) {
     frames.clear();
     for (std::size_t i = 0; i < before.keys.size(); ++i)
         frames.emplace(before.keys[i], before.frames[i]);
-    hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
 }
 
 // Copies of a layer's keys in frames first .. last.
@@ -106,7 +106,7 @@ std::map<int, Frame> keysBetween(const Hub& hub, int layerIndex, int first, int 
 void restoreKeysBetween(Hub& hub, int layerIndex, int first, int last,
                         std::map<int, Frame> before) {
     hub.layers[std::size_t(layerIndex)].frames.replaceRange(first, last, std::move(before));
-    hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
 }
 
 // The checks both writes make before anything changes; the layer on success.
@@ -329,7 +329,7 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
         return fail(error, directorTr("No lip sync frames fall at or after the current frame."));
 
     const LayerKeysSnapshot before = m_hub.keys().snapshotLayerKeys(layer);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layer);
     clearSegmentClipChanges(&m_hub, layer, selection.figureId, selection.segmentId, applyAt,
                             timing.end());
     // Full keys inside the sound take the shape in force there, so that the
@@ -427,7 +427,7 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
                     directorTr("Could not write the mouth morph onto the selected segment."));
     }
     m_hub.keys().pushLayerKeysUndo(layer, before);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layer);
     m_hub.refreshAfterEdit(pairs.front().first, false);
     // Keys all along the sound changed, not just the first one's frames.
     tellOnionSkinsChanged();
@@ -558,7 +558,7 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
         segment->shape = Utilities::instance().segmentPath(*figure, *segment);
         ++written;
     }
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layer);
     if (written == 0) {
         restoreKeysBetween(m_hub, layer, start, end - 1, std::move(before));
         return fail(error, directorTr("Could not write the mouth onto the selected figure."));

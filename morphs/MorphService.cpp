@@ -261,7 +261,7 @@ void MorphService::syncMorphSession() {
     }
     refreshMorphFigures(*drawing);
     m_hub.clearGroupCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
 }
@@ -290,7 +290,7 @@ void MorphService::closeMorphSession() {
     }
     morphBaseDrawing = Frame();
     m_hub.clearGroupCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();

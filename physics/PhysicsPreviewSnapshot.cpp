@@ -41,7 +41,7 @@ void PhysicsPreviewSnapshot::restore(Hub& hub) const {
     hub.playback().currentKey = currentFrame;
     hub.selection().selectedFrames = frameSelection;
     hub.modified = modified;
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     hub.updateViewer(false);

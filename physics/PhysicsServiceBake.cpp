@@ -137,7 +137,7 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
     for (int i = 0; i < frameCount; ++i)
         m_hub.thumbnails.erase(first + i);
 
-    frames.invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.playback().currentKey = first;
     m_hub.selection().selectedFrames = {first};
     tellKeyCountChanged();

@@ -47,7 +47,7 @@ void PhysicsService::bakeLivePhysics(bool) {
     if (!livePhysicsOn || !bakeLivePhysicsWindow())
         return;
     livePhysicsSession.invalidate();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     turnLivePhysicsOff();
 }

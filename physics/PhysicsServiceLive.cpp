@@ -42,7 +42,7 @@ bool PhysicsService::setLivePhysics(bool on) {
     livePhysicsSession.setEnabled(true);
     livePhysicsSession.invalidate();
     invalidateLivePhysicsCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     if (liveDynamicsRedrawTimer) {
         liveDynamicsRedrawTimer->setInterval(liveTimerInterval(m_hub.fps));
         liveDynamicsRedrawTimer->start();
@@ -59,7 +59,7 @@ bool PhysicsService::turnLivePhysicsOff() {
     livePhysicsSession.setEnabled(false);
     livePhysicsSession.invalidate();
     invalidateLivePhysicsCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     if (liveDynamicsRedrawTimer && !liveDynamicsOn)
         liveDynamicsRedrawTimer->stop();
     m_hub.updateViewer(false);
@@ -234,7 +234,7 @@ bool PhysicsService::bakeLivePhysicsWindow() {
         }
     }
     invalidateLivePhysicsCache();
-    frames.invalidateCaches();
+    tellSceneFramesChanged();
     if (written == 0) {
         showPhysicsMessage(tr("Live bake did not write any keyframes. Try narrowing the physics "
                               "window or check that layers span the bake range."));

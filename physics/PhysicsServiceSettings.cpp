@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -34,7 +35,7 @@ WindKeyframe keyOf(const WindState& wind) {
 
 void PhysicsService::commitSceneSetting() {
     invalidateLivePhysicsCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
@@ -84,7 +85,7 @@ int PhysicsService::takeNextPhysicsExplosionId() {
 
 void PhysicsService::refreshSimulationWindow() {
     invalidateLivePhysicsCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.updateViewer(false);
 }
 
@@ -162,7 +163,7 @@ void PhysicsService::modifyWindKey(const std::function<void(WindKeyframe&)>& cha
     for (int f : touched)
         after.push_back(tracks.keysAt(f));
     Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
@@ -230,7 +231,7 @@ void PhysicsService::toggleWindAnimated() {
         after.push_back(tracks.keysAt(frame));
     Undo::instance()->addPropKeyframes(frames, std::move(before), std::move(after));
     m_hub.selection().deselectTimelineRow();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     m_hub.updateViewer(false);
     m_hub.updateProperties();

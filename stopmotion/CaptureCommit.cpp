@@ -100,7 +100,7 @@ int StopMotionService::prepareStopMotionCapture(int holdFrames) {
     m_hub.playback().currentKey = slot;
     m_hub.setPlayheadFrame(slot, true, false);
     tellKeyCountChanged();
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(L);
     m_hub.markModified();
     return slot;
 }
@@ -289,7 +289,7 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     refreshCaptureViews();
     invalidateCaptureImages();
     updateCaptureImageCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.updateViewer(false);
     m_hub.markModified();
     emit m_hub.asDirector().frameNumberChanged(slot);
@@ -329,7 +329,7 @@ void StopMotionService::rollBackCaptureSlot(int slot) {
     else if (!layer.frames.empty())
         target = layer.frames.begin()->first;
     m_hub.playback().setFrameSelection({}, false);
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     if (target >= 0) {
         m_hub.playback().currentKey = target;
         m_hub.setPlayheadFrame(target, true, false);
@@ -420,7 +420,7 @@ void StopMotionService::deleteCaptureKey(int last) {
         m_hub.playback().currentKey = layer.frames.rbegin()->first;
         selection.selectedFrames = {layer.frames.rbegin()->first};
     }
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     invalidateCaptureImages();
     updateCaptureImageCache();
     if (last < cameraBefore)

@@ -322,7 +322,7 @@ void StopMotionService::reloadCaptureImages() {
     cancelCaptureImageLoaders();
     captureImagesStale = true;
     updateCaptureImageCache();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.updateViewer(false);
 }
 

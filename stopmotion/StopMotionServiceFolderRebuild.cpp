@@ -6,6 +6,7 @@
 #include "core/Director.h"
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -283,7 +284,7 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
     undo->patchTopEntry(cameraBefore, n);
 
     refreshCaptureViews();
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.updateViewer(false);
     m_hub.markModified();
     const QString first = QFileInfo(readable.front()).fileName();

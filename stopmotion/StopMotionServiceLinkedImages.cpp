@@ -195,5 +195,5 @@ void StopMotionService::refreshLinkedImageCache() {
     }
     loadedLinkedImageIds = std::move(loaded);
     if (changed)
-        m_hub.frames().invalidateCaches();
+        tellSceneFramesChanged();
 }

@@ -7,6 +7,7 @@
 #include "canvas/draw/ToolPreviews.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -77,7 +78,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         figures = fetch();
         if (!onion && !playingSnapshot && i == hub->currentLayer &&
             giveRigsPictures(hub->rig(), figures)) {
-            hub->frames().invalidateCaches();
+            tellLayerFramesChanged(i);
             figures = fetch();
         }
         skinLayers.push_back({i, &figures});

@@ -116,7 +116,7 @@ void dragIkChain(Hub& hub, QPointF point) {
     ik.drag(point);
     for (const int id : Utilities::attachmentGroupIds(*key, ids.front()))
         hub.buildFigure(*key, hub.currentLayer, id);
-    hub.frames().invalidateCaches();
+    tellKeyContentChanged(hub.playback().currentKey);
     hub.updateViewer(true);
 }
 
@@ -259,7 +259,7 @@ void dragGrabbedSelection(Hub& hub, QPointF point, bool shiftOnly, bool altShift
     } else {
         for (const int id : movableFigureIds(hub, *key))
             hub.buildFigure(*key, hub.currentLayer, id);
-        frames.invalidateCaches();
+        tellKeyContentChanged(hub.playback().currentKey);
     }
     hub.updateViewer(true);
 }
@@ -282,7 +282,7 @@ void dragStrokeBox(Hub& hub, QPointF point, bool shiftOnly) {
     input.applyStrokeBoxTransform(*figure, *segment);
     tellSceneChange({SceneChange::SegmentInk, figure->id, -1, segment->id});
     hub.buildFigure(*key, hub.currentLayer, figure->id);
-    hub.frames().invalidateCaches();
+    tellKeyContentChanged(hub.playback().currentKey);
     hub.updateViewer(true);
 }
 
@@ -300,7 +300,7 @@ void dragSegmentDot(Hub& hub, QPointF point, bool bend) {
     else
         shapes.dragSegmentRatio(point);
     hub.buildFigure(*key, hub.currentLayer, ids.front());
-    hub.frames().invalidateCaches();
+    tellKeyContentChanged(hub.playback().currentKey);
     hub.updateViewer(true);
 }
 
@@ -794,7 +794,7 @@ void CanvasInputService::canvasRightDrag(QPointF point, bool shiftOnly) {
     figure->location += point - gestureLastPoint;
     gestureLastPoint = point;
     m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
-    m_hub.frames().invalidateCaches();
+    tellKeyContentChanged(m_hub.playback().currentKey);
     m_hub.updateViewer(true);
 }
 

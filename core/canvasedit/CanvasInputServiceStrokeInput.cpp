@@ -392,7 +392,7 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
     }
     if (changed) {
         strokeGestureChanged = true;
-        m_hub.frames().invalidateCaches();
+        tellKeyContentChanged(m_hub.playback().currentKey);
         m_hub.updateViewer(true);
     }
 }

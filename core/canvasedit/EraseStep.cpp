@@ -297,7 +297,7 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
         if (figure->filled)
             m_hub.buildFigureUnionPath(*key, layer, id);
     }
-    m_hub.frames().invalidateCaches();
+    tellKeyContentChanged(keyFrame);
     m_hub.updateViewer(true);
     return true;
 }

@@ -95,7 +95,7 @@ void ClipService::leaveCharacterWorkspace() {
     m_hub.currentLayer = std::clamp(savedLayerIndex, 0, std::max(int(m_hub.layers.size()) - 1, 0));
     const int last = std::max(m_hub.frames().getTotalFrames() - 1, 0);
     m_hub.setPlayheadFrame(std::clamp(savedPlayheadFrame, 0, last), true, false);
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     physicsServices().resetLivePhysicsSession();
     refreshAfterPartViewChange(m_hub);
     m_hub.notifyCharacterWorkspaceChanged();
@@ -119,7 +119,7 @@ void ClipService::rebuildCharacterPartView() {
         layer.name = tr("Character");
         layer.frames[0] = emptyKey(tween);
         m_hub.layers.push_back(std::move(layer));
-        m_hub.frames().invalidateCaches();
+        tellSceneFramesChanged();
         physicsServices().invalidateLivePhysicsCache();
         return;
     }
@@ -142,7 +142,7 @@ void ClipService::rebuildCharacterPartView() {
         for (Layer& layer : m_hub.layers)
             for (auto& [key, frame] : layer.frames)
                 offsetFrameFigures(frame, part.offset, false);
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     physicsServices().resetLivePhysicsSession();
     for (int frame = 0; frame < m_hub.frames().getMaxKeyCount(); ++frame)
         m_hub.updateThumbnail(frame);

@@ -134,7 +134,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         m_hub.layers.emplace_back();
         m_hub.layers.front().frames[0] = Frame();
     }
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     physicsServices().resetLivePhysicsSession();
     m_hub.selection().selectedSegment = -1;
     m_hub.selection().selectedFigureIds.clear();
@@ -193,7 +193,7 @@ void ClipService::endClipEdit(bool cancel) {
     GroupEditContext context = std::move(clipEditStack.back());
     clipEditStack.pop_back();
     m_hub.layers = std::move(context.layers);
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     physicsServices().resetLivePhysicsSession();
     m_hub.selection().selectedSegment = -1;
     m_hub.selection().selectedFigureIds.clear();

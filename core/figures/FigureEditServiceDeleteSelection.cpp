@@ -482,7 +482,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     else if (!layer.frames.empty() && !layer.hasFrame(current))
         current = layer.frames.begin()->first;
     selection.selectedFrames = {current};
-    frames.invalidateCaches();
+    tellSceneFramesChanged();
     refreshKeyStrip();
 }
 

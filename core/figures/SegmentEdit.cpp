@@ -1,6 +1,7 @@
 #include "core/figures/SegmentEdit.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -290,7 +291,7 @@ bool editSelectedFigures(Hub& hub, const std::function<bool(Frame& key, Figure& 
     if (changed.empty())
         return false;
     Undo::instance()->addFrames(changed, std::move(before), std::move(after));
-    hub.frames().invalidateCaches();
+    tellKeysContentChanged(changed);
     for (const int key : changed)
         hub.updateThumbnail(key);
     tellKeyPicturesChanged(hub, hub.currentLayer, changed);

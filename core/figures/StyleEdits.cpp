@@ -44,7 +44,7 @@ void editBackgroundKeys(Hub& hub, const std::function<void(BackgroundKey&)>& wri
     }
     if (frames.empty())
         return;
-    hub.frames().invalidateCaches();
+    tellOnionSkinsChanged();
     if (!hub.noUndo)
         Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));
 }

@@ -174,7 +174,7 @@ void StyleService::backgroundGradientChanged(GradientData gradient, bool draggin
             m_hub.sceneKeys().updateBackgroundThumbnails(frame);
             after.push_back(m_hub.propKeyframes.keysAt(frame));
         }
-        m_hub.frames().invalidateCaches();
+        tellOnionSkinsChanged();
         if (!dragging)
             undo.commitPropKeyframesEdit(std::move(after));
     }

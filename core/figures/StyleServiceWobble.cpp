@@ -96,7 +96,8 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
     if (groupsBefore || m_wobbleDragGroups)
         m_hub.clearGroupCache();
     m_hub.markModified();
-    m_hub.frames().invalidateCaches();
+    // The setting reaches the figures of nested clips, shown on any layer.
+    tellSceneFramesChanged();
     m_hub.updateViewer(call == EditCall::DragStep);
 }
 

@@ -242,7 +242,7 @@ void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int
     const KeyPosition owner = m_hub.frames().findKeyForFrame(p, layerIndex, false);
     if (owner.key < 0)
         return;
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     if (clipLook)
         m_hub.clearGroupCache();
     Layer& layer = m_hub.layers[std::size_t(layerIndex)];
@@ -370,7 +370,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
     if (!shown)
         return;
     const bool imageMode = inImageMode(*shown);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     const auto apply = [&](Frame& frame) {
         if (frame.clipOnlyChange) {
             frame.setClipFrame(figureId, segmentId, imageMode ? ClipChange::NotRecorded : value,
@@ -484,18 +484,23 @@ void ClipChangeService::previewMorphWeight(int layerIndex, int figureId, int seg
                                            const QString& name, double weight) {
     if (name.isEmpty())
         return;
-    if (!morphPreview.targets(layerIndex, figureId, segmentId))
+    if (!morphPreview.targets(layerIndex, figureId, segmentId)) {
+        // The frames the earlier preview showed on its layer go too.
+        if (morphPreview.layerIndex >= 0 && morphPreview.layerIndex != layerIndex)
+            tellLayerFramesChanged(morphPreview.layerIndex);
         morphPreview = {layerIndex, figureId, segmentId, {}};
+    }
     morphPreview.weights[name] = weight;
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     m_hub.updateViewer(false);
 }
 
 void ClipChangeService::clearMorphWeightPreview() {
     if (morphPreview.weights.isEmpty())
         return;
+    const int layerIndex = morphPreview.layerIndex;
     morphPreview = {};
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     m_hub.updateViewer(false);
 }
 
@@ -525,7 +530,7 @@ void ClipChangeService::setBlendFrames(bool on) {
             }
             return found;
         },
-        [this] { m_hub.frames().invalidateCaches(); });
+        [this] { tellLayerFramesChanged(m_hub.currentLayer); });
 }
 
 const QPointF* ClipChangeService::liveLookOffsetFor(int layerIndex, int frame, int figureId,

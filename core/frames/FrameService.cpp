@@ -18,6 +18,12 @@ FrameService::FrameService(Hub& hub)
     // hears the same notice reads them.
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,
             [this](const SceneChange& change) {
+                if (change.parts & SceneChange::LayerFrames) {
+                    if (change.layer < 0)
+                        invalidateCaches();
+                    else
+                        invalidateLayerCaches(change.layer);
+                }
                 if (change.parts & SceneChange::KeyContent)
                     invalidateFrameCaches(change.firstFrame);
             });

@@ -69,8 +69,7 @@ public:
     // The entry kept, null when the frame would go over the budget.
     const Frame* storeInBetween(int totalFrame, int layerIndex, Frame frame);
     void dropFrameCacheEntry(int totalFrame, int layerIndex);
-    void invalidateCaches();
-    // The handle polars of the keys blended; they outlive invalidateCaches.
+    // The handle polars of the keys blended; they outlive a cache drop.
     const HandlePolarMemo& handlePolars() const { return m_handlePolars; }
     void invalidateCachedShapes(int layerIndex, int figureId);
     void invalidateCachedPixmaps(int layerIndex, int figureId);
@@ -125,9 +124,15 @@ public:
     bool liveDynamicsStepRunning = false;
 
 private:
+    // Drops everything built from the scene's frames; edits ask for it
+    // with a LayerFrames notice for layer -1.
+    void invalidateCaches();
     // Drops the frames that can show frame `totalFrame`, on every layer;
     // edits ask for it with a KeyContent notice.
     void invalidateFrameCaches(int totalFrame);
+    // Drops what was built from one layer's frames; edits ask for it with a
+    // LayerFrames notice.
+    void invalidateLayerCaches(int layerIndex);
     // Whether frames may be built ahead now: not while playing, recording,
     // holding a live view, dragging on the canvas or running live dynamics.
     bool prebuildAllowed() const;

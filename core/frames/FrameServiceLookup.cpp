@@ -463,6 +463,37 @@ void FrameService::invalidateCaches() {
     tellStampsChanged(-1);
 }
 
+void FrameService::invalidateLayerCaches(int layerIndex) {
+    std::erase_if(inBetweenCache, [&](const auto& entry) {
+        if (entry.first.second != layerIndex)
+            return false;
+        inBetweenCacheBytes =
+            std::max<std::int64_t>(0, inBetweenCacheBytes - frameCacheCost(entry.second));
+        return true;
+    });
+    const auto onLayer = [layerIndex](const auto& entry) {
+        return std::get<1>(entry.first) == layerIndex;
+    };
+    std::erase_if(outlinePathCache, onLayer);
+    std::erase_if(figurePixmapCache, onLayer);
+    const auto meshOnLayer = [layerIndex](const auto& entry) {
+        return std::get<2>(entry.first) == layerIndex;
+    };
+    std::erase_if(figureStampMeshes, meshOnLayer);
+    std::erase_if(strokeStampMeshes, meshOnLayer);
+    const auto indexOnLayer = [layerIndex](const auto& entry) {
+        return std::get<0>(entry.first) == layerIndex;
+    };
+    std::erase_if(figureStampMeshIndex, indexOnLayer);
+    std::erase_if(strokeStampMeshIndex, indexOnLayer);
+    // Dynamics, clips and spines are kept for the scene as a whole.
+    m_handlePolars.prune(m_hub.layers);
+    physicsServices().clearSegmentDynamicsCache();
+    m_hub.groupFrameCache.clear();
+    dropSpines(m_hub.utilities);
+    tellStampsChanged(-1);
+}
+
 void FrameService::invalidateFrameCaches(int totalFrame) {
     // The frames that can show a changed frame run from the full key before
     // its governing full key (whose tween blends toward it) up to the next

@@ -117,7 +117,7 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
     selectMovedKeys(m_hub, moved);
     pushKeyDrag(before, false);
 
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     tellKeyCountChanged();
     m_hub.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // Moving the playhead may have replaced the selection.
@@ -162,7 +162,7 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     selectMovedKeys(m_hub, {copies.begin(), copies.end()});
     pushKeyDrag(before, false);
 
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     tellKeyCountChanged();
     tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
     tellKeysMoved(m_hub, m_hub.currentLayer, places, placement.moves);
@@ -204,7 +204,7 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     // The sound clips moved with the time axis, so undo puts them back too.
     pushKeyDrag(before, true);
 
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     tellKeyCountChanged();
     tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, target));
     m_hub.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
@@ -257,7 +257,7 @@ bool KeyDragService::moveClipChangeKey(int layerIndex, int fromFrame, int toFram
     m_hub.thumbnails.erase(fromFrame);
     m_hub.keys().pushLayerKeysUndo(layerIndex, before);
 
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     if (layerIndex == m_hub.currentLayer)
         m_hub.playback().syncCurrentKeyFromPlayhead();
     m_hub.markModified();
@@ -344,7 +344,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     default:
         return;
     }
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
@@ -358,7 +358,7 @@ void KeyDragService::moveWindKey(int fromFrame, int toFrame) {
         m_hub.propKeyframes.copyWindKey(fromFrame, toFrame);
         m_hub.propKeyframes.removeWindKey(fromFrame);
     });
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
@@ -378,7 +378,7 @@ void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) 
     keys[toFrame] = std::move(moved);
     if (!m_hub.noUndo)
         Undo::instance()->addLayerFxKeys(layerIndex, before, keys);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     m_hub.markModified();
     m_hub.updateThumbnail(toFrame);
     tellOnionSkinsChanged();
@@ -394,7 +394,6 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
         m_hub.propKeyframes.copyCameraKey(from, to);
         m_hub.propKeyframes.removeCameraKey(from);
     });
-    m_hub.frames().invalidateCaches();
     if (m_hub.layerCommands().cameraShown)
         tellOnionSkinsChanged();
     m_hub.markModified();

@@ -114,6 +114,7 @@ void KeyEditService::cut(bool) {
         if (clipsPruned) {
             Undo::instance()->setTopEntryMode(LinkFirst);
             layer.fxClips = clipsAfter;
+            tellLayerFramesChanged(m_hub.currentLayer);
             Undo::instance()->addLayerFxKeysWithClips(m_hub.currentLayer, layer.fxKeys,
                                                       layer.fxKeys, clipsBefore, layer.nextFxClipId,
                                                       layer.fxClips, layer.nextFxClipId);
@@ -249,6 +250,7 @@ void KeyEditService::pasteFigures() {
         changed.fxClips != clipsBefore || changed.nextFxClipId != nextClipBefore;
     Undo::instance()->addFrames(keys, before, after);
     if (clipsAdded) {
+        tellLayerFramesChanged(m_hub.currentLayer);
         Undo::instance()->setTopEntryMode(LinkFirst);
         Undo::instance()->addLayerFxKeysWithClips(m_hub.currentLayer, changed.fxKeys,
                                                   changed.fxKeys, clipsBefore, nextClipBefore,

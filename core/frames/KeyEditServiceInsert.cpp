@@ -33,7 +33,7 @@ int lastKeyOf(const Layer& layer) {
 
 void KeyEditService::finishFrameInsert() {
     tellKeyCountChanged();
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     m_hub.markModified();
     m_hub.playback().setSelectionMode(1);
 }
@@ -71,7 +71,7 @@ void KeyEditService::ensureLayerStartKey(int layerIndex) {
     layer.frames[0] = std::move(start);
     setTweenFrames(0, index, std::max(first - 1, 0), false, false);
     m_hub.updateThumbnail(0);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(index);
 }
 
 void KeyEditService::ensureAllLayersStartKey() {
@@ -104,7 +104,7 @@ bool KeyEditService::pruneClipOnlyChangeKeys(int layerIndex) {
         changed = true;
     }
     if (changed)
-        m_hub.frames().invalidateCaches();
+        tellLayerFramesChanged(layerIndex);
     return changed;
 }
 
@@ -392,7 +392,7 @@ void KeyEditService::deleteSelectedKeys() {
     } else {
         return;
     }
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(L);
     tellKeyCountChanged();
     tellShowKey(m_hub.frames().keyIndexOf(L, m_hub.playback().currentKey));
     tellOnionSkinsChanged();

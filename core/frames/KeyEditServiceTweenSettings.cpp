@@ -110,7 +110,7 @@ void KeyEditService::tweenFramesChanged(int value) {
 
 void KeyEditService::setTweenFrames(int key, int layerIndex, int span, bool applyToSelection,
                                     bool pushUndo) {
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     if (!m_hub.isValidLayer(layerIndex))
         return;
     const Layer& layer = m_hub.layers[std::size_t(layerIndex)];

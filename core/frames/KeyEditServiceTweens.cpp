@@ -139,7 +139,7 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
         m_hub.updateThumbnail(f);
     }
     pushLayerKeysUndo(layerIndex, before);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
@@ -179,7 +179,7 @@ void KeyEditService::insertKeyFromTween(int frame) {
     if (position.key < 0 || position.offset == 0 ||
         m_hub.frames().nextFullKeyAfter(L, position.key) == position.key)
         return;
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(L);
     Frame made = m_hub.frames().getFrameAt(frame, L, true);
     made.tweenType = m_hub.layers[std::size_t(L)].frames.at(position.key).tweenType;
     made.tweenStepAmount = 1;
@@ -243,7 +243,7 @@ QImage KeyEditService::renderTweenPreview(double t) {
     m_hub.frames().shiftMarkers(s, 1);
     m_hub.layers[std::size_t(m_hub.currentLayer)].frames[s] = blend;
     // In-betweens cached for the real layout would show in the shifted one.
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     const QImage image = render->renderExportFrame(s, true, false, true);
     m_hub.layers = savedLayers;
     m_hub.propKeyframes = savedTracks;
@@ -251,6 +251,6 @@ QImage KeyEditService::renderTweenPreview(double t) {
     m_hub.thumbnails = savedThumbnails;
     m_hub.markers = savedMarkers;
     // The render cached in-betweens of the shifted layout; none may stay.
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     return image;
 }

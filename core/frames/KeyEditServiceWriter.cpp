@@ -115,7 +115,7 @@ void KeyEditService::finishKeyWrite(const std::vector<int>& keys, const LayerKey
     m_hub.selection().selectedFrames = keys;
     m_hub.playback().currentKey = keys.back();
     pushLayerKeysUndo(m_hub.currentLayer, before);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     m_hub.setPlayheadFrame(keys.front(), true, false);

@@ -113,7 +113,6 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
         cell.frame = frame;
     if (!changed)
         return;
-    m_hub.frames().invalidateCaches();
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
@@ -200,7 +199,7 @@ void setCameraTweenOfCurrentKey(Hub& hub, int preset) {
     key.tweenType = preset;
     if (!hub.noUndo)
         Undo::instance()->addPropKeyframes({frame}, {before}, {hub.propKeyframes.keysAt(frame)});
-    hub.frames().invalidateCaches();
+    tellOnionSkinsChanged();
     hub.updateViewer(false);
     hub.markModified();
 }
@@ -289,7 +288,7 @@ void SceneKeyService::setBackgroundImageId(int imageId) {
     if (after != before) {
         if (!m_hub.noUndo)
             Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
-        m_hub.frames().invalidateCaches();
+        tellOnionSkinsChanged();
         m_hub.markModified();
     }
     m_hub.updateProperties();
@@ -317,7 +316,7 @@ void SceneKeyService::updateBackgroundThumbnails(int frame) {
 void SceneKeyService::setBackgroundTweenType(int preset) {
     const int frame = timelineSelectionFrame();
     recordPropKeysAt(frame, [&] { m_hub.propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
-    m_hub.frames().invalidateCaches();
+    tellOnionSkinsChanged();
     updateBackgroundThumbnails(frame);
     m_hub.updateViewer(false);
     m_hub.updateProperties();
@@ -334,7 +333,7 @@ void SceneKeyService::setSceneFxTweenType(int preset) {
                 fx.tweenType = preset;
         }
     });
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
     m_hub.markModified();
@@ -345,7 +344,7 @@ void SceneKeyService::setWindTweenType(int preset) {
     if (!m_hub.propKeyframes.hasWindKey(frame))
         return;
     recordPropKeysAt(frame, [&] { m_hub.propKeyframes.windKeys.at(frame).tweenType = preset; });
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
     m_hub.markModified();
@@ -368,7 +367,7 @@ void SceneKeyService::setLayerFxKeyTweenType(int preset) {
     key->second.stackTweenType = preset;
     if (!m_hub.noUndo)
         Undo::instance()->addLayerFxKeys(layerIndex, before, layer.fxKeys);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     m_hub.markModified();
     m_hub.updateThumbnail(frame);
     tellOnionSkinsChanged();

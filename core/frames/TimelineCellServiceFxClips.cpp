@@ -248,7 +248,7 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
                                                       clipsBefore, layer.nextFxClipId,
                                                       layer.fxClips, layer.nextFxClipId);
     }
-    m_hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     m_hub.markModified();
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);

@@ -185,7 +185,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     playback.playhead = start;
     playback.displayedFrame = start;
     playback.currentKey = start;
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layerIndex);
     m_hub.markModified();
     m_hub.updateThumbnailsInTurns(layerIndex, start, start + count - 1);
     m_hub.updateProperties();

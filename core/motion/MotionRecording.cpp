@@ -307,7 +307,7 @@ void MotionService::finishMotionRecording() {
     const int layer = recordLayerIndex();
     const int first = m_recordStartFrame;
     const int last = std::max(first, m_hub.playback().playhead - 1);
-    m_hub.frames().invalidateCaches();
+    tellLayerFramesChanged(layer);
     const QString voiceTake = stopVoiceRecording();
     const bool voiceAdded = !voiceTake.isEmpty() && importVoiceTake(voiceTake);
     if (m_hub.isValidLayer(layer)) {

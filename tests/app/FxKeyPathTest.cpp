@@ -8,6 +8,7 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -42,7 +43,7 @@ protected:
         hub->selection().selectedFigureIds = {figureId};
         // A later key, so that frame 5 still shows the figure.
         layer.frames[20] = layer.frames.at(0);
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
 
         FxService& effects = hub->effects();
         FigureFx glow;

@@ -145,7 +145,7 @@ TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
     const double rest = arm.angle;
     hub->staticWindAngle = 0.0;
     hub->staticWindStrength = 2.0;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     const std::string scene = describeLayers();
 
     Viewer* viewer = window->viewer();

@@ -6,6 +6,7 @@
 
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -72,7 +73,7 @@ TEST_F(RepaintAnswer, ToolPopupTabAndSelection) {
             drawingAt(100 + i, QPointF((i % 10) * 150.0 - 750, (i / 10) * 100.0 - 500)));
         hub->buildFigure(key, 0, 100 + i);
     }
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->updateViewer(false);
     Viewer* viewer = canvas();
     ASSERT_NE(viewer, nullptr);

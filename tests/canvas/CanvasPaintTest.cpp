@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "core/SceneNotices.h"
 #include "geometry/Utilities.h"
 
 #include "TestEnvironment.h"
@@ -173,7 +174,7 @@ TEST_F(CanvasPaint, OtherLayersKeepTheShapesOfTheirFills) {
     figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
     for (auto& [frame, key] : hub->layers[2].frames)
         key.figures = {figure};
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     for (int current : {1, 0}) {
         hub->currentLayer = current;
         viewer.invalidateOnionSkins();
@@ -443,7 +444,7 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     viewer.updateViewCenter();
     // The figure's width, whole units: 1.5 x 3 draws 4 wide.
     hub->layers[1].frames[0].figures[0].scale = 1.5;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     const auto coveredIn = [this](QColor colour) {
         paintCanvas(viewer);
         const QImage image = readCanvas(viewer);
@@ -465,14 +466,14 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     segment.thickness = 0.4;
     segment.useSegmentColor = true;
     segment.setColor(amber);
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->canvasInput().topBarSegmentInheritChanged(true);
     EXPECT_NEAR(coveredIn(amber), 6 * viewer.effectiveZoom, 2.5);
     segment.drawingStrokes.emplace_back();
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     EXPECT_NEAR(coveredIn(blue), 4 * viewer.effectiveZoom, 2.5);
     segment.drawingStrokes.clear();
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->canvasInput().topBarSegmentInheritChanged(false);
     hub->selection().selectedFigureIds.clear();
     hub->canvasInput().gestureStartPoint = hub->canvasInput().gestureEndPoint = QPointF(-1, -1);

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 
@@ -61,7 +62,7 @@ void setUpLayers(Director& hub, const std::vector<std::map<int, std::vector<Figu
         }
         hub.layers.push_back(layer);
     }
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.currentLayer = 0;
     hub.playback().playhead = 0;
     hub.playback().displayedFrame = 0;

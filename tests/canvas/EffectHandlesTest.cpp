@@ -2,6 +2,7 @@
 
 #include "canvas/handles/EffectHandles.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -74,7 +75,7 @@ protected:
         hub = Director::instance();
         setUpLayers(*hub, {{{0, {}}}});
         hub->propKeyframes.sceneFxKeys[0] = emitters();
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         hub->display().showSceneFx = true;
         hub->tools().activeTool = ToolId::Move;
         hub->selection().selectedEmitterId = -1;
@@ -176,7 +177,7 @@ TEST_F(EmitterHandleInput, WhilePlayingTheHandlesShowTheShownFrame) {
     std::vector<SceneFx> later = emitters();
     later.front().particlePosX = -0.25;
     hub->propKeyframes.sceneFxKeys[10] = later;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->timelineCells().setSelectedEmitter(particlesId);
     PlaybackService& playback = hub->playback();
     playback.playing = true;
@@ -236,7 +237,7 @@ TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hub->propKeyframes.sceneFxKeys[0] = emitters();
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         hub->timelineCells().setSelectedEmitter(c.emitter);
         const EmitterHandle* h = handle(c.kind);
         ASSERT_TRUE(h);
@@ -255,7 +256,7 @@ TEST_F(EmitterHandleInput, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
     Figure onCorner = discFigure(2, corner, 30, Qt::blue);
     onCorner.location = corner;
     hub->layers[0].frames[0].figures = {onLocation, onCorner};
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->tools().activeTool = ToolId::Edit;
 
     mouse(QEvent::MouseButtonPress, {480, 0}, Qt::LeftButton, Qt::LeftButton);
@@ -305,7 +306,7 @@ protected:
         EmitterHandleInput::SetUp();
         hub->propKeyframes.sceneFxKeys.clear();
         hub->layers[0].frames[0].figures = {limbFigure()};
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         hub->selection().selectedFigureIds = {40};
         hub->effects().setSelectedFigureFx(0);
     }
@@ -363,7 +364,7 @@ TEST_F(EnergyHandles, PicksEndOnTheNextPressAndSignalOnce) {
     FigureFx changed = energy();
     changed.auraSegmentId = -1;
     hub->layers[0].frames[0].figures.front().fxStack = {changed};
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     handles().beginAuraPick(0);
     click({-100, 195});
     EXPECT_EQ(auraFinished.count(), 2);

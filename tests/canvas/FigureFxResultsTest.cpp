@@ -2,6 +2,7 @@
 // of edit the canvas shows exactly what it shows with no results kept.
 #include "CanvasTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/FigureFixtures.h"
@@ -116,7 +117,7 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
              Segment& segment = firstFigure(d).segments.front();
              segment.drawingStrokes.push_back(
                  strokeThrough({QPointF(-80, 50), QPointF(80, 50)}, 16, "bar"));
-             d.frames().invalidateCaches();
+             tellSceneFramesChanged();
          }},
         {"an effect parameter",
          {withEffects(disc, {blur(6)}), withEffects(other, {glow()})},
@@ -238,7 +239,7 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
              Segment& segment = firstFigure(d).segments.front();
              segment.drawingStrokes.push_back(
                  strokeThrough({QPointF(-80, 50), QPointF(80, 50)}, 16, "bar"));
-             d.frames().invalidateCaches();
+             tellSceneFramesChanged();
          }},
         {"a layer effect parameter", {disc, other}, {blur(6)},
          [](Director& d, Viewer&) { d.layers.front().fxKeys[0].stack.front().blurRadius = 18; }},

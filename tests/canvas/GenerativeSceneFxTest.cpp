@@ -2,6 +2,7 @@
 
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneState.h"
 #include "particles/ParticleBatch.h"
@@ -175,7 +176,7 @@ TEST_F(GenerativeSceneFx, BetweenLayersEffectsCoverTheLayersBelowOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hub->propKeyframes.sceneFxKeys[0] = {particles(1, c.placement, c.layer)};
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         viewer.invalidateOnionSkins();
         for (int i = 0; i < 20 && !viewer.onionCacheValid; ++i) {
             paintCanvas(viewer);

@@ -99,7 +99,7 @@ void showOnionSkins(Director& hub) {
     LayerKeys& keys = hub.layers[1].frames;
     keys[20].figures = {discFigure(41, {0, 300}, 90, QColor(60, 200, 120))};
     std::swap(keys[0], keys[10]);
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.playback().playhead = hub.playback().currentKey = 10;
     DisplayService& display = hub.display();
     display.onionSourceMode = 0;
@@ -119,7 +119,7 @@ void layDiscsOverDisc13(Director& hub) {
     hub.layers[0].frames[0].figures = {discFigure(1, {-170, -40}, 90, QColor(220, 30, 30))};
     hub.layers[2].frames[0].figures = {discFigure(2, {-40, 50}, 80, QColor(30, 200, 30))};
     hub.layers[1].frames[0].figures.push_back(discFigure(60, {-90, -90}, 75, QColor(240, 140, 20)));
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     selectDisc(hub, 13);
 }
 
@@ -130,7 +130,7 @@ void layDiscsOverDisc13AmidOnionSkins(Director& hub) {
     showOnionSkins(hub);
     for (const int layer : {0, 2})
         hub.layers[std::size_t(layer)].frames[20] = hub.layers[std::size_t(layer)].frames[0];
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub.selection().selectedFrames = {10};
 }
 
@@ -138,7 +138,7 @@ void layDiscsOverDisc13AmidOnionSkins(Director& hub) {
 void editDiscOfLayer(Director& hub, int layer) {
     Figure& disc = hub.layers[std::size_t(layer)].frames[0].figures.front();
     disc = discFigure(disc.id, {-60, 10}, 85, QColor(140, 40, 160));
-    hub.frames().invalidateCaches();
+    tellSceneFramesChanged();
     tellSceneChange(
         {SceneChange::OnionSkins | SceneChange::InkMeshes, disc.id, -1, -1, {}, layer, 0, 19});
 }
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"editInAMaskedLayer",
                [](Director& d, Viewer&) {
                    d.layers[1].frames[0].figures.push_back(maskedDisc(50, {0, 250}));
-                   d.frames().invalidateCaches();
+                   tellSceneFramesChanged();
                    selectDisc(d, 12);
                },
                [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](Director& d, Viewer&) {
                    Figure& disc = d.layers[1].frames[0].figures[3];
                    disc.segments.front().setSkinBones({{2, {0, 0}, {40, 0}}});
-                   d.frames().invalidateCaches();
+                   tellSceneFramesChanged();
                    selectDisc(d, 11);
                },
                [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },

@@ -7,6 +7,7 @@
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -404,7 +405,7 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     faded.stackOpacity = 0.75;
     hub->layers.front().fxKeys[0] = faded;
     // An idle prebuild may already hold the key as it was.
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     Viewer* previous = hub->viewer;
     hub->viewer = &viewer;
     const auto thumbnail = [&] { return hub->exports().renderFrameThumbnail(0).toImage(); };
@@ -542,7 +543,7 @@ protected:
     void TearDown() override {
         sceneFxEvaluator() = nullptr;
         hub->propKeyframes.sceneFxKeys.clear();
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         viewer.thumbnailMode = false;
     }
 };
@@ -569,7 +570,7 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hub->propKeyframes.sceneFxKeys[0] = c.stack;
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         hub->display().showSceneFx = !c.hiddenThumbnail;
         viewer.thumbnailMode = c.hiddenThumbnail;
         viewer.renderExportFrame(0, true, false, false);
@@ -590,7 +591,7 @@ TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);
     hub->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     viewer.renderExportFrame(0, true, false, true);
     ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
     EXPECT_TRUE(viewer.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
@@ -744,7 +745,7 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
         const auto setEffects = [&](int n) {
             hub->propKeyframes.sceneFxKeys[0] =
                 c.everyOtherFrame && n % 2 == 0 ? std::vector<SceneFx>{} : c.effects;
-            hub->frames().invalidateCaches();
+            tellSceneFramesChanged();
         };
         viewer.releaseOffscreenTargets();
         std::vector<QImage> alone;
@@ -808,7 +809,7 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
     hub->viewer = &viewer;
     const auto thumbnail = [&] {
         viewer.releaseOffscreenTargets();
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         const QImage picture = hub->exports().renderFrameThumbnail(0).toImage();
         EXPECT_FALSE(picture.isNull()) << viewer.lastExportError.toStdString();
         return picture;

@@ -163,7 +163,7 @@ TEST_P(PrebuildRange, CoversHalfASecondAfterThePlayhead) {
     setKeys(hub->layers.back(), {0, 39});
     hub->fps = c.fps;
     hub->playback().playhead = c.playhead;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->updateViewer(false);
     QCoreApplication::processEvents();
     std::vector<int> built;

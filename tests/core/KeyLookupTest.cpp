@@ -121,9 +121,48 @@ TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
     hub->frames().inBetweenCacheBytes = FrameService::inBetweenCacheBudget - 1;
     hub->frames().storeInBetween(20, 0, Frame());
     EXPECT_FALSE(hub->frames().inBetweenCache.contains({20, 0}));
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     EXPECT_TRUE(hub->frames().inBetweenCache.empty());
     EXPECT_EQ(hub->frames().inBetweenCacheBytes, 0);
+}
+
+// What was built from one layer goes with a notice for that layer; the
+// other layers' frames stay, and a notice for no layer in particular takes all.
+TEST_F(DirectorTest, LayerFramesNoticeDropsOnlyItsLayer) {
+    setKeys(hub->layers.front(), {0, 10});
+    hub->layers.push_back(Layer());
+    setKeys(hub->layers.back(), {0, 6});
+    FrameService& frames = hub->frames();
+    frames.prebuildInbetweens(0, 10);
+    frames.outlinePathCache[{3, 1, 7}] = QPainterPath();
+    frames.outlinePathCache[{3, 0, 7}] = QPainterPath();
+    ASSERT_EQ(frames.inBetweenCache.size(), 18u);
+    const std::int64_t bothLayers = frames.inBetweenCacheBytes;
+
+    tellLayerFramesChanged(1);
+    EXPECT_EQ(frames.inBetweenCache.size(), 11u);
+    for (const auto& entry : frames.inBetweenCache)
+        EXPECT_EQ(entry.first.second, 0) << "frame " << entry.first.first;
+    EXPECT_FALSE(frames.outlinePathCache.contains({3, 1, 7}));
+    EXPECT_TRUE(frames.outlinePathCache.contains({3, 0, 7}));
+    EXPECT_GT(frames.inBetweenCacheBytes, 0);
+    EXPECT_LT(frames.inBetweenCacheBytes, bothLayers);
+
+    tellSceneFramesChanged();
+    EXPECT_TRUE(frames.inBetweenCache.empty());
+    EXPECT_TRUE(frames.outlinePathCache.empty());
+    EXPECT_EQ(frames.inBetweenCacheBytes, 0);
+}
+
+// The edit that changed the layer's effects tells it; keeping the step for
+// undo changes nothing the frames show.
+TEST_F(DirectorTest, RecordingAnEffectUndoStepKeepsTheFrames) {
+    setKeys(hub->layers.front(), {0, 10});
+    hub->frames().prebuildInbetweens(0, 10);
+    ASSERT_EQ(hub->frames().inBetweenCache.size(), 11u);
+    undo->addLayerFxKeys(0, {}, hub->layers.front().fxKeys);
+    undo->addLayerFxKeysWithClips(0, {}, {}, {}, 0, {}, 0);
+    EXPECT_EQ(hub->frames().inBetweenCache.size(), 11u);
 }
 
 namespace {

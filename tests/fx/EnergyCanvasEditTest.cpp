@@ -2,6 +2,7 @@
 // is one undo step, a pick one ordinary edit.
 #include "core/DirectorTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -37,7 +38,7 @@ protected:
             frame.figures.front().fxStack = {glow, energy(2, 1)};
             layer().frames[key] = frame;
         }
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         hub->selection().selectedFigureIds = {1};
     }
 };

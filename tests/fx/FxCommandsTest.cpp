@@ -1,6 +1,7 @@
 #include "core/DirectorTestSupport.h"
 
 #include "core/LayerFxState.h"
+#include "core/SceneNotices.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -42,7 +43,7 @@ protected:
             }
             layer().frames[key] = frame;
         }
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
 
     int figureClipCount(int figureId) {

@@ -1,6 +1,7 @@
 #include "panels/FxStacksPage.h"
 
 #include "../core/DirectorTestSupport.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -87,7 +88,7 @@ protected:
         Figure figure = makeFigure(1, {{1, -1}});
         figure.fxStack = figureStack({FigureFx::Blur, FigureFx::Glow, FigureFx::Bloom});
         hub->layers.front().frames[0].figures = {figure};
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         setProperties(*hub, &panel);
         hub->selection().selectedFigureIds = {1};
         // The page refreshes its stacks while it is shown.

@@ -94,7 +94,7 @@ protected:
         layer.frames.clear();
         layer.frames[0] = makeFrame({tailFigure()}, 1);
         layer.frames[100] = makeFrame({tailFigure()}, 1);
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
     void TearDown() override {
         hub->staticWindStrength = 0.0;
@@ -127,7 +127,7 @@ TEST_F(SegmentDynamicsTimeline, FramesShowOneSwingHoweverReached) {
     hub->physics().segmentDynamics.clearCache();
     for (auto& [key, frame] : hub->layers.front().frames)
         frame.figures.front().segments[1].dynamics = false;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     EXPECT_DOUBLE_EQ(shownAt(10), std::numbers::pi / 2);
     EXPECT_TRUE(hub->physics().segmentDynamics.frameCache.empty());
 }

@@ -1,6 +1,7 @@
 #include "../../geometry/FigureFixtures.h"
 #include "../../tools/ToolTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/InkStrokeMeshes.h"
 #include "core/frames/FrameService.h"
@@ -26,7 +27,7 @@ protected:
         figure.brush = StrokeBrushSettings(stampBrush);
         key().figures = {figure};
         hub->buildFigure(key(), 0, 1);
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
 
     FrameService& frames() { return hub->frames(); }
@@ -73,7 +74,7 @@ TEST_F(InkStrokeMeshesTest, OneMeshServesEveryFrameOfAnUnchangedFigure) {
     EXPECT_NEAR(mesh->dabs.front().y, shape.bakedSamples.front().y, 1e-3);
 
     // No stamp brush: no mesh, nothing kept.
-    frames().invalidateCaches();
+    tellSceneFramesChanged();
     limbs().brush = StrokeBrushSettings(1);
     EXPECT_EQ(figureMesh(0), nullptr);
     EXPECT_TRUE(frames().figureStampMeshes.empty());
@@ -103,7 +104,7 @@ TEST_F(InkStrokeMeshesTest, AChangeOfContentOrGenerationBuildsAgain) {
          Qt::red},
         {"brush spacing", [this] { limbs().brush.edit().setOverride(BrushSetting::Spacing, 3.0); },
          Qt::red},
-        {"cache generation", [this] { frames().invalidateCaches(); }, Qt::red},
+        {"cache generation", [this] { tellSceneFramesChanged(); }, Qt::red},
     };
     std::int64_t last = first;
     for (const Change& change : changes) {
@@ -250,7 +251,7 @@ TEST_F(InkStrokeMeshesTest, ARebuiltStrokeMeshLaysItsDabsWhereTheStrokeWasDrawn)
     const std::vector<QPointF> points{{-300, -40}, {-200, -40}, {-100, -40}};
     hub->canvasInput().commitPolylineStroke(points, {}, {}, -1, 0, false);
     ASSERT_EQ(key().figures.size(), 2u);
-    frames().invalidateCaches();
+    tellSceneFramesChanged();
 
     const Figure& figure = key().figures.back();
     const InkStrokeMesh* mesh = strokeMesh(0, figure);
@@ -284,7 +285,7 @@ TEST_F(InkStrokeMeshesTest, OnlyMeshesOfTheNotedFigureFollowAMoveBeyondTheThresh
     };
     // clang-format on
     for (const Case& c : cases) {
-        frames().invalidateCaches();
+        tellSceneFramesChanged();
         limbs().location = QPointF();
         hub->buildFigure(key(), 0, 1);
         std::vector<Dab> before;
@@ -347,7 +348,7 @@ TEST_F(InkStrokeMeshesTest, StampDabsOfADrawingPlacedByItsAnchorsGrowWithTheLimb
         posted.brush = StrokeBrushSettings(stampBrush);
         key().figures = {posted};
         hub->buildFigure(key(), 0, 3);
-        frames().invalidateCaches();
+        tellSceneFramesChanged();
         const Figure& figure = key().figures.front();
         const InkStrokeMesh* mesh = frames().strokeStampMesh(
             0, 0, 3, 1, 0, figure, Qt::black,

@@ -1,5 +1,6 @@
 #include "FrameEditSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
@@ -63,7 +64,7 @@ TEST_F(ClipChanges, LookOffsetMidTweenMakesAClipOnlyKeyAndKeepsTheTween) {
               QPointF(10.0, 0.0));
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(undo->undoEntries().back().kind, FrameInsertUndo);
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     EXPECT_EQ(hub->frames().getFrameAt(4, 0, true).figures.front().location, tweenedBefore)
         << "the figures still tween from 0 to 10";
 

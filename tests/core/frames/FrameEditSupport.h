@@ -2,6 +2,7 @@
 
 #include "../DirectorTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/KeyEditService.h"
@@ -64,7 +65,7 @@ protected:
             figure.location = QPointF(x, 0.0);
             layer().frames[key] = makeFrame({figure}, tweenType);
         }
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
 
     double xAtKey(int key) {

@@ -104,7 +104,7 @@ protected:
                 frame.figures.push_back(drawnFigure(id, key));
             layer.frames[key] = frame;
         }
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
 
     Layer& layer() { return hub->layers.front(); }
@@ -186,7 +186,7 @@ TEST_F(HandlePolarMemoTest, InBetweensAfterEveryKindOfEditEqualFreshBlends) {
     for (const auto& [name, edit] : edits) {
         const std::vector<QByteArray> before = shown();
         edit();
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
         const std::vector<QByteArray> after = shown();
         expectFresh(after, name);
         EXPECT_NE(before, after) << name << " changed no frame: the test shows nothing";

@@ -28,7 +28,7 @@ protected:
         layer.frames.clear();
         for (const int key : keys)
             layer.frames[key] = keyWithFigureAt(key == 0 ? 0.0 : 100.0, tweenType);
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
     }
 
     double xAt(int frame, bool baking = false) {
@@ -55,7 +55,7 @@ TEST_F(InBetweenTest, FramesBetweenKeysTween) {
     EXPECT_TRUE(hub->frames().getFrameAt(5, 1, false).figures.empty());
 
     hub->layers.front().frames[0].tweenStepAmount = 3;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     for (const auto& [frame, x] : {std::pair{1, 0.0}, {2, 0.0}, {3, 30.0}, {5, 30.0}, {6, 60.0}})
         EXPECT_DOUBLE_EQ(xAt(frame), x) << "frame " << frame;
 }
@@ -72,7 +72,7 @@ TEST_F(InBetweenTest, ClipOnlyKeysNeitherEndNorJoinATween) {
     // Only a clip-only key follows: the key is held.
     setTween({0, 4});
     hub->layers.front().frames[4].clipOnlyChange = true;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     EXPECT_DOUBLE_EQ(xAt(3), 0.0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(InBetweenTest, WiggleAddsItsMotionOnTheLinearProgress) {
 
     setTween({0, 4}, Wiggle);
     hub->layers.front().frames[4].clipOnlyChange = true;
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     EXPECT_NEAR(xAt(3), wiggleDx(0.75), 1e-9);
     EXPECT_NEAR(xAt(4), wiggleDx(1.0), 1e-9);
 }
@@ -99,7 +99,7 @@ TEST_F(InBetweenTest, BakingAndDragsBypassTheCache) {
     EXPECT_DOUBLE_EQ(hub->frames().inBetweenCache.at({5, 0}).figures.front().location.x(), 50.0)
         << "but stores what it builds";
 
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     hub->frames().storeInBetween(5, 0, stale);
     hub->canvasInput().canvasDragActive = true;
     EXPECT_DOUBLE_EQ(xAt(5), 50.0);
@@ -246,7 +246,7 @@ TEST_F(InBetweenTest, FiguresAtAFrameAndClipLayers) {
     EXPECT_EQ(hub->frames().getFigureCountAt(40, 0), 3) << "after the end: key 0";
 
     // A clip's layer resolves the same way without touching the scene's cache.
-    hub->frames().invalidateCaches();
+    tellSceneFramesChanged();
     const Layer clipLayer = hub->layers.front();
     EXPECT_DOUBLE_EQ(hub->frames().resolveLayerFrame(clipLayer, 5).figures.front().location.x(),
                      50.0);
@@ -274,4 +274,33 @@ TEST_F(InBetweenTest, LiveDynamicsStepsOnceOnThePlayheadFrame) {
     hub->frames().liveDynamicsStepRunning = false;
     hub->physics().liveDynamicsOn = false;
     hub->physics().segmentDynamics.clearLive();
+}
+
+// A right drag moves the figure of the key at the playhead step by step; each
+// step drops only the frames built from that key, and undoing the drag shows
+// the tween as it was, not as the cache last held it.
+TEST_F(InBetweenTest, DragStepDropsTheFramesOfItsKeyAndUndoShowsThemFresh) {
+    setTween({0, 10, 20});
+    hub->frames().prebuildInbetweens(0, 20);
+    ASSERT_DOUBLE_EQ(xAt(15), 100.0);
+    hub->playback().playhead = 20;
+    hub->playback().currentKey = 20;
+    CanvasInputService& input = hub->canvasInput();
+    input.rightDragFigureId = 1;
+    input.gestureLastPoint = QPointF(100.0, 0.0);
+
+    input.canvasRightDrag(QPointF(140.0, 0.0), false);
+    const auto& cache = hub->frames().inBetweenCache;
+    for (int frame = 0; frame < 10; ++frame)
+        EXPECT_TRUE(cache.contains({frame, 0})) << "frame " << frame << " does not show key 20";
+    for (int frame = 10; frame <= 20; ++frame)
+        EXPECT_FALSE(cache.contains({frame, 0})) << "frame " << frame << " shows key 20";
+    EXPECT_DOUBLE_EQ(xAt(15), 120.0);
+
+    input.canvasRightRelease(QPointF(160.0, 0.0));
+    EXPECT_DOUBLE_EQ(xAt(15), 130.0);
+    undo->undoIt();
+    EXPECT_DOUBLE_EQ(xAt(20), 100.0);
+    EXPECT_DOUBLE_EQ(xAt(15), 100.0);
+    EXPECT_DOUBLE_EQ(xAt(5), 50.0);
 }

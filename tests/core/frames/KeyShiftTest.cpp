@@ -1,5 +1,6 @@
 #include "../DirectorTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "model/GlobalConstants.h"
 
@@ -92,7 +93,7 @@ TEST_F(DirectorTest, FigureCacheInvalidations) {
     EXPECT_TRUE(frames.figureStampMeshIndex.empty());
 
     const std::int64_t generation = frames.renderCacheGeneration;
-    frames.invalidateCaches();
+    tellSceneFramesChanged();
     EXPECT_EQ(frames.renderCacheGeneration, generation + 1);
     EXPECT_TRUE(frames.figureStampMeshes.empty());
 }
