@@ -16,8 +16,6 @@
 
 class Figure;
 struct FillPaintData;
-struct LiveDrawSettings;
-struct LiveStrokeStyle;
 struct MorphStrokeState;
 struct Segment;
 
@@ -69,11 +67,6 @@ struct DrawingStroke {
 
     bool hasStrokeId() const { return !strokeId.isEmpty(); }
     void ensureStrokeId();
-
-    // Dresses a stroke built from the capture as the live preview of the stroke
-    // being drawn; defined with the stroke engine's live meshes.
-    void configureAsPreview(const LiveStrokeStyle& style, const LiveDrawSettings& settings,
-                            double thickness, bool filled, const QString& previewId);
 
     // Fields by size, so no padding is left between them. The brush, the
     // fill's paint, link and texture and the colour link are set on few
