@@ -19,7 +19,6 @@
 #include <map>
 #include <vector>
 
-struct ParticleBatch;
 struct DrawingStroke;
 struct MorphFigureState;
 
@@ -266,10 +265,6 @@ public:
 
     // Some stroke has its own colour with an alpha below 255.
     bool hasTranslucentStrokeColor() const;
-    // Appends the particle batches of the enabled Energy effects of the stack
-    // for this figure at the frame.
-    void generateAuraParticles(int frame, const std::vector<FigureFx>& stack,
-                               std::vector<ParticleBatch>& batches) const;
 
     // Turns every segment hanging below the segment by the angle, down the chain.
     void rotateChildSegments(int segmentId, double angle);
