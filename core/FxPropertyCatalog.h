@@ -31,9 +31,6 @@ QString fxPropertyDisplayName(const QString& propertyId);
 // Takes the clip's switch and id, and every track of a catalogued setting
 // at the frame (this kind's settings only).
 void applyFxClip(FigureFx& fx, const FxClip& clip, double frame);
-
-// Takes the clip's switch and id, and every track of a catalogued setting
-// at the frame (this kind's settings only).
 void applyFxClip(SceneFx& fx, const FxClip& clip, double frame);
 
 // Static values of every catalogued setting of the effect's kind.
