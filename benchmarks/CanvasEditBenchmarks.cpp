@@ -26,6 +26,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/Utilities.h"
 
 #include <QCoreApplication>
@@ -141,7 +142,7 @@ Figure& grabbedDrawing(Director& hub, bool tapered) {
         }
         if (tapered)
             stroke.setColor(QColor(40, 40, 200, 160));
-        figure.addDrawingStroke(std::move(stroke), hub.utilities);
+        addDrawingStroke(figure, std::move(stroke), hub.utilities);
     }
     if (tapered)
         for (Segment& segment : figure.segments)

@@ -35,7 +35,7 @@ QRectF drawingSegmentBounds(const Figure& figure, const Segment& segment, const 
     const double smoothing = figure.drawingStrokeSmoothing;
     std::optional<WobbleKey> wobble;
     if (figure.wobble)
-        wobble = figure.wobbleKey(0, 911);
+        wobble = wobbleKey(figure, 0, 911);
     const WobbleKey* key = wobble ? &*wobble : nullptr;
 
     QRectF bounds;

@@ -2,6 +2,7 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/GeometryRenderKey.h"
 #include "geometry/Utilities.h"
 #include "model/Frame.h"
 
@@ -27,7 +28,7 @@ void updateStrokeRenderHash(const Figure& figure, int layer, Utilities& utilitie
         record.erase(key);
         return;
     }
-    const std::uint64_t hash = figure.geometryRenderHash(&utilities);
+    const std::uint64_t hash = geometryRenderHash(figure, &utilities);
     const auto it = record.find(key);
     if (it != record.end() && it->second == hash)
         return;

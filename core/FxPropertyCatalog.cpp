@@ -2,6 +2,7 @@
 
 #include "color/LinkedColorScene.h"
 
+#include "core/frames/FxPropertyEval.h"
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 
@@ -400,24 +401,24 @@ QString fxPropertyDisplayName(const QString& propertyId) {
     return propertyId;
 }
 
-void FigureFx::applyFxClip(const FxClip& clip, double frame) {
-    enabled = clip.enabled;
-    clipId = clip.id;
+void applyFxClip(FigureFx& fx, const FxClip& clip, double frame) {
+    fx.enabled = clip.enabled;
+    fx.clipId = clip.id;
     for (const FxProperty& prop : clip.props)
-        writeFigureFxProperty(*this, prop.id, prop.valueAt(frame));
-    const int slot = LinkedColorScene::figureFxKindSlot(kind);
-    if (SwatchLink* link = LinkedColorScene::figureFxSlotLink(*this, slot))
+        writeFigureFxProperty(fx, prop.id, valueAt(prop, frame));
+    const int slot = LinkedColorScene::figureFxKindSlot(fx.kind);
+    if (SwatchLink* link = LinkedColorScene::figureFxSlotLink(fx, slot))
         *link = clip.colorLinks.value(slot);
 }
 
-void SceneFx::applyFxClip(const FxClip& clip, double frame) {
-    enabled = clip.enabled;
-    clipId = clip.id;
+void applyFxClip(SceneFx& fx, const FxClip& clip, double frame) {
+    fx.enabled = clip.enabled;
+    fx.clipId = clip.id;
     for (const FxProperty& prop : clip.props)
-        writeSceneFxProperty(*this, prop.id, prop.valueAt(frame));
+        writeSceneFxProperty(fx, prop.id, valueAt(prop, frame));
     for (int slot = LinkedColorScene::ParticleColorSlot; slot <= LinkedColorScene::LightGlowSlot;
          ++slot)
-        if (SwatchLink* link = LinkedColorScene::sceneFxSlotLink(*this, slot))
+        if (SwatchLink* link = LinkedColorScene::sceneFxSlotLink(fx, slot))
             *link = clip.colorLinks.value(slot);
 }
 
@@ -443,28 +444,28 @@ void takeColorLinks(FxClip& clip, const SceneFx& fx) {
 
 } // namespace
 
-void FxClip::syncStaticFromFigureFx(const FigureFx& fx) {
+void syncStaticFromFigureFx(FxClip& clip, const FigureFx& fx) {
     for (const QString& id : figureFxPropertyIds(fx.kind))
-        setStaticValue(id, readFigureFxProperty(fx, id));
-    takeColorLinks(*this, fx);
+        clip.setStaticValue(id, readFigureFxProperty(fx, id));
+    takeColorLinks(clip, fx);
 }
 
-void FxClip::syncStaticFromSceneFx(const SceneFx& fx) {
+void syncStaticFromSceneFx(FxClip& clip, const SceneFx& fx) {
     for (const QString& id : sceneFxPropertyIds(fx.kind))
-        setStaticValue(id, readSceneFxProperty(fx, id));
-    takeColorLinks(*this, fx);
+        clip.setStaticValue(id, readSceneFxProperty(fx, id));
+    takeColorLinks(clip, fx);
 }
 
-void FxClip::writeFigureFxAt(const FigureFx& fx, int frame) {
-    enabled = fx.enabled;
+void writeFigureFxAt(FxClip& clip, const FigureFx& fx, int frame) {
+    clip.enabled = fx.enabled;
     for (const QString& id : figureFxPropertyIds(fx.kind))
-        setValueAt(id, readFigureFxProperty(fx, id), frame);
-    takeColorLinks(*this, fx);
+        clip.setValueAt(id, readFigureFxProperty(fx, id), frame);
+    takeColorLinks(clip, fx);
 }
 
-void FxClip::writeSceneFxAt(const SceneFx& fx, int frame) {
-    enabled = fx.enabled;
+void writeSceneFxAt(FxClip& clip, const SceneFx& fx, int frame) {
+    clip.enabled = fx.enabled;
     for (const QString& id : sceneFxPropertyIds(fx.kind))
-        setValueAt(id, readSceneFxProperty(fx, id), frame);
-    takeColorLinks(*this, fx);
+        clip.setValueAt(id, readSceneFxProperty(fx, id), frame);
+    takeColorLinks(clip, fx);
 }

@@ -27,3 +27,16 @@ bool writeSceneFxProperty(SceneFx& fx, const QString& propertyId, const FxProper
 
 // The translated name of a property; the id itself when it has none.
 QString fxPropertyDisplayName(const QString& propertyId);
+
+// Takes the clip's switch and id, and every track of a catalogued setting
+// at the frame (this kind's settings only).
+void applyFxClip(FigureFx& fx, const FxClip& clip, double frame);
+void applyFxClip(SceneFx& fx, const FxClip& clip, double frame);
+
+// Static values of every catalogued setting of the effect's kind.
+void syncStaticFromFigureFx(FxClip& clip, const FigureFx& fx);
+void syncStaticFromSceneFx(FxClip& clip, const SceneFx& fx);
+// The effect's switch and every catalogued setting, keyed at the frame
+// where a track is animated.
+void writeFigureFxAt(FxClip& clip, const FigureFx& fx, int frame);
+void writeSceneFxAt(FxClip& clip, const SceneFx& fx, int frame);

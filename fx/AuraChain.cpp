@@ -100,7 +100,7 @@ std::vector<AuraChain> figureAuraChains(const Figure& figure, bool includeStatic
         if (segment.type == Segment::Ellipse) {
             // A circle has no limb path: its chain runs round its outline.
             std::vector<StrokeSample> samples;
-            figure.sampleSegmentPath(segment, 40, &utilities, samples);
+            sampleSegmentPath(figure, segment, 40, &utilities, samples);
             std::vector<QPointF> points;
             points.reserve(samples.size());
             for (const StrokeSample& sample : samples)

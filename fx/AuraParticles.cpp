@@ -364,11 +364,11 @@ void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLengt
                                                    colour, alpha, lifeFraction, frame));
 }
 
-void Figure::generateAuraParticles(int frame, const std::vector<FigureFx>& stack,
-                                   std::vector<ParticleBatch>& batches) const {
-    if (std::none_of(stack.begin(), stack.end(), drawsEnergy) || segments.empty())
+void generateAuraParticles(const Figure& figure, int frame, const std::vector<FigureFx>& stack,
+                           std::vector<ParticleBatch>& batches) {
+    if (std::none_of(stack.begin(), stack.end(), drawsEnergy) || figure.segments.empty())
         return;
-    const std::vector<AuraChain> chains = figureAuraChains(*this, false);
+    const std::vector<AuraChain> chains = figureAuraChains(figure, false);
     if (chains.empty())
         return;
     for (const FigureFx& fx : stack) {
@@ -376,10 +376,10 @@ void Figure::generateAuraParticles(int frame, const std::vector<FigureFx>& stack
             continue;
         const std::vector<const AuraChain*> targets = targetChains(chains, fx);
         if (fx.auraMode == 0 || fx.auraMode == 3)
-            chargeParticles(fx, targets, id, frame, batches);
+            chargeParticles(fx, targets, figure.id, frame, batches);
         if (fx.auraMode == 1 || fx.auraMode == 3)
-            lightningParticles(fx, targets, id, frame, batches);
+            lightningParticles(fx, targets, figure.id, frame, batches);
         if (fx.auraMode == 2)
-            shootParticles(fx, targets, id, frame, batches);
+            shootParticles(fx, targets, figure.id, frame, batches);
     }
 }

@@ -7,10 +7,11 @@
 #include <vector>
 
 struct AuraChain;
+class Figure;
 struct FigureFx;
 struct ParticleBatch;
 
-// The pieces of the Energy effect's particles (Figure::generateAuraParticles).
+// The pieces of the Energy effect's particles (generateAuraParticles).
 
 // The Energy styles on the effect's target chains, appending their batches:
 // charge crawling along the chains (glow, charge), lightning along them and
@@ -43,3 +44,8 @@ void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chai
 void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLength, double halfWidth,
                         double rotation, const QColor& colour, double alpha, double lifeFraction,
                         float frame);
+
+// Appends the particle batches of the enabled Energy effects of the stack
+// for the figure at the frame.
+void generateAuraParticles(const Figure& figure, int frame, const std::vector<FigureFx>& stack,
+                           std::vector<ParticleBatch>& batches);

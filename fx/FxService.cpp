@@ -9,6 +9,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipResolve.h"
+#include "core/frames/FxPropertyEval.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
@@ -305,7 +306,7 @@ void FxService::applyFigureFxPropertyEdit(int stackIndex, FigureFx updated) {
                       true);
     const FrameChanges frames = clearFigureFxStacks(*layer, figureId);
     if (FxClip* clip = findFxClip(layer->fxClips, stack[std::size_t(stackIndex)].clipId))
-        clip->writeFigureFxAt(updated, m_hub.playback().playhead);
+        writeFigureFxAt(*clip, updated, m_hub.playback().playhead);
     recordLayerFxEdit(frames, before);
     refreshAfterFxEdit();
 }
@@ -354,7 +355,7 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         FigureFx written = updated;
         written.kind = FigureFx::Energy;
         written.clipId = clip->id;
-        clip->writeFigureFxAt(written, m_hub.playback().playhead);
+        writeFigureFxAt(*clip, written, m_hub.playback().playhead);
     }
     if (PropertiesView* panel = PropertiesView::current())
         panel->applyCanvasEditedFigureFx(stackIndex, updated);
@@ -438,7 +439,7 @@ void FxService::applyLayerFxPropertyEdit(int stackIndex, FigureFx updated) {
     const LayerFxState before = layerFxState(*layer);
     moveFxStackToClips(*layer, stack);
     if (FxClip* clip = findFxClip(layer->fxClips, stack[std::size_t(stackIndex)].clipId))
-        clip->writeFigureFxAt(updated, m_hub.playback().playhead);
+        writeFigureFxAt(*clip, updated, m_hub.playback().playhead);
     recordLayerFxEdit({}, before);
     refreshAfterFxEdit();
 }
@@ -506,7 +507,7 @@ void FxService::applySceneFxPropertyEdit(int stackIndex, SceneFx updated) {
     const SceneFx& entry = stack[std::size_t(stackIndex)];
     FxClip* clip = isEmitterFx(entry) ? nullptr : findFxClip(keys.sceneFxClips, entry.clipId);
     if (clip)
-        clip->writeSceneFxAt(updated, m_hub.playback().playhead);
+        writeSceneFxAt(*clip, updated, m_hub.playback().playhead);
     recordSceneFxEdit(before);
     refreshAfterFxEdit();
 }
@@ -545,7 +546,7 @@ void FxService::toggleAnimated(FxClip& clip, const QString& propertyId,
         return;
     const int playhead = m_hub.playback().playhead;
     if (prop->animated) {
-        prop->staticValue = prop->valueAt(playhead);
+        prop->staticValue = valueAt(*prop, playhead);
         prop->keys.clear();
         prop->animated = false;
     } else {
@@ -569,7 +570,7 @@ void FxService::toggleFigureFxPropertyAnimated(int stackIndex, const QString& pr
     const FrameChanges frames = clearFigureFxStacks(*layer, figureId);
     const FigureFx& entry = stack[std::size_t(stackIndex)];
     if (FxClip* clip = findFxClip(layer->fxClips, entry.clipId)) {
-        clip->syncStaticFromFigureFx(entry);
+        syncStaticFromFigureFx(*clip, entry);
         toggleAnimated(*clip, propertyId, readFigureFxProperty(entry, propertyId));
     }
     recordLayerFxEdit(frames, before);
@@ -588,7 +589,7 @@ void FxService::toggleLayerFxPropertyAnimated(int stackIndex, const QString& pro
     moveFxStackToClips(*layer, stack);
     const FigureFx& entry = stack[std::size_t(stackIndex)];
     if (FxClip* clip = findFxClip(layer->fxClips, entry.clipId)) {
-        clip->syncStaticFromFigureFx(entry);
+        syncStaticFromFigureFx(*clip, entry);
         toggleAnimated(*clip, propertyId, readFigureFxProperty(entry, propertyId));
     }
     recordLayerFxEdit({}, before);
@@ -607,7 +608,7 @@ void FxService::toggleSceneFxPropertyAnimated(int stackIndex, const QString& pro
     moveSceneStackToClips(stack);
     const SceneFx& entry = stack[std::size_t(stackIndex)];
     if (FxClip* clip = findFxClip(keys.sceneFxClips, entry.clipId)) {
-        clip->syncStaticFromSceneFx(entry);
+        syncStaticFromSceneFx(*clip, entry);
         toggleAnimated(*clip, propertyId, readSceneFxProperty(entry, propertyId));
     }
     recordSceneFxEdit(before);

@@ -100,7 +100,7 @@ QPointF mapPointWithBasis(const DrawingAnchorMapping& mapping, const DrawingAnch
     if (segment) {
         v = segment->drawingThicknessFactor();
         if (segment->hasTaper())
-            u *= segment->taperProfileAt(std::clamp(t / length, 0.0, 1.0));
+            u *= taperProfileAt(*segment, std::clamp(t / length, 0.0, 1.0));
     }
     return mapping.worldStart + b.worldAxis * (mapping.scale * t) +
            b.worldNormal * (mapping.scale * u * v);
@@ -126,7 +126,7 @@ QPointF mapWorldPointToDrawing(const DrawingAnchorMapping& mapping, const QPoint
     double u = dot(d, b.worldNormal) / (mapping.scale * v);
     double t = dot(d, b.worldAxis) / mapping.scale;
     if (segment && segment->hasTaper()) {
-        const double f = segment->taperProfileAt(std::clamp(t / length, 0.0, 1.0));
+        const double f = taperProfileAt(*segment, std::clamp(t / length, 0.0, 1.0));
         if (f > 1e-6)
             u /= f;
     }
@@ -225,7 +225,7 @@ QPointF taperPointAcrossAxis(const QPointF& point, const Segment& segment,
         return point;
     return reshapeAcrossAxis(
         point, axis.start, axis.end, [&](double along, double across, double length) {
-            return across * segment.taperProfileAt(std::clamp(along / length, 0.0, 1.0));
+            return across * taperProfileAt(segment, std::clamp(along / length, 0.0, 1.0));
         });
 }
 
@@ -314,23 +314,23 @@ QRectF drawingSegmentWorldBounds(const Figure& figure, const Segment& segment) {
     return bounds.adjusted(-2, -2, 2, 2);
 }
 
-bool Figure::drawingAnchorsLocal(Segment& segment, QPointF& start, QPointF& end) {
+bool drawingAnchorsLocal(Figure& figure, Segment& segment, QPointF& start, QPointF& end) {
     if (segment.drawingStrokes.empty() || !segment.hasDrawingReferenceRect())
         return false;
-    resyncDrawingRestBounds(segment);
+    resyncDrawingRestBounds(figure, segment);
     start = localAnchor(segment, segment.imageStart());
     end = localAnchor(segment, segment.imageEnd());
     return lengthOf(end - start) > 1e-6;
 }
 
-bool Figure::drawingAnchorsWorld(Segment& segment, const Utilities* utilities, QPointF& start,
-                                 QPointF& end) {
+bool drawingAnchorsWorld(Figure& figure, Segment& segment, const Utilities* utilities,
+                         QPointF& start, QPointF& end) {
     if (segment.drawingStrokes.empty() || !utilities)
         return false;
     if (segment.hasDrawingReferenceRect())
-        resyncDrawingRestBounds(segment);
-    start = drawingAnchorWorldPoint(*this, segment, DrawingAnchor::Start);
-    end = drawingAnchorWorldPoint(*this, segment, DrawingAnchor::End);
+        resyncDrawingRestBounds(figure, segment);
+    start = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::Start);
+    end = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End);
     return lengthOf(end - start) > 1e-6;
 }
 
@@ -366,19 +366,20 @@ QPointF restFractionFromRectFraction(const QPointF& fraction, const QRectF& rect
             (rect.height() * fraction.y() + rect.top()) / rest.height()};
 }
 
-void Segment::anchorFractionsInRect(const QRectF& rect, QPointF& start, QPointF& end) const {
-    start = imageStart();
-    end = imageEnd();
-    const QRectF& rest = inkRestBounds();
-    if (!hasDrawingReferenceRect() || !rect.isValid() || rect.isEmpty() || rect.width() <= 1e-6 ||
-        rect.height() <= 1e-6 || !rest.isValid() || rest.isEmpty() || rest.width() <= 1e-6 ||
-        rest.height() <= 1e-6)
+void anchorFractionsInRect(const Segment& segment, const QRectF& rect, QPointF& start,
+                           QPointF& end) {
+    start = segment.imageStart();
+    end = segment.imageEnd();
+    const QRectF& rest = segment.inkRestBounds();
+    if (!segment.hasDrawingReferenceRect() || !rect.isValid() || rect.isEmpty() ||
+        rect.width() <= 1e-6 || rect.height() <= 1e-6 || !rest.isValid() || rest.isEmpty() ||
+        rest.width() <= 1e-6 || rest.height() <= 1e-6)
         return;
     auto inRect = [&](const QPointF& f) {
         return QPointF((rest.width() * f.x() - rect.left()) / rect.width(),
                        (rest.height() * f.y() - rect.top()) / rect.height());
     };
-    const QPointF s = inRect(imageStart()), e = inRect(imageEnd());
+    const QPointF s = inRect(segment.imageStart()), e = inRect(segment.imageEnd());
     if (!isInsideUnitSquare(s) || !isInsideUnitSquare(e)) {
         start = QPointF(0.5, 0.0);
         end = QPointF(0.5, 1.0);

@@ -108,3 +108,15 @@ QPointF restFractionFromRectFraction(const QPointF& fraction, const QRectF& rect
 // Render-cache key of the mapping and the segment's thickness and taper; a
 // fixed value for an invalid mapping.
 std::uint64_t drawingMappingHash(const DrawingAnchorMapping& mapping, const Segment& segment);
+
+// The local anchors, after the rest bounds are brought up to date; true
+// when they are more than 1e-6 apart.
+bool drawingAnchorsLocal(Figure& figure, Segment& segment, QPointF& start, QPointF& end);
+bool drawingAnchorsWorld(Figure& figure, Segment& segment, const Utilities* utilities,
+                         QPointF& start, QPointF& end);
+
+// The anchors as fractions of a rectangle in drawing space; the defaults
+// (0.5, 0) and (0.5, 1) when either falls outside it, the stored
+// fractions when the rectangle or the rest bounds are unusable.
+void anchorFractionsInRect(const Segment& segment, const QRectF& rect, QPointF& start,
+                           QPointF& end);

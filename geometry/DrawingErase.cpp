@@ -7,6 +7,7 @@
 #include "geometry/DrawingTransforms.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokePolylines.h"
+#include "geometry/ThickCubicGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStrokeAttributes.h"
 #include "model/Figure.h"
@@ -196,9 +197,9 @@ std::vector<ThickCubic> cutCubicByCircle(const ThickCubic& cubic, const EraserCi
                                          double baseWidth, const StrokeWidthContext& context,
                                          const Utilities* utilities) {
     const double step =
-        std::max(0.35 * cubic.maxWidth(baseWidth, &context, context.figure, utilities), 2.0);
-    return cutByCoverage(cubic, cubic.sampleCount(step), [&](double t) {
-        const double reach = circle.reachFor(cubic.widthAt(baseWidth, t, &context, utilities));
+        std::max(0.35 * maxWidth(cubic, baseWidth, &context, context.figure, utilities), 2.0);
+    return cutByCoverage(cubic, sampleCount(cubic, step), [&](double t) {
+        const double reach = circle.reachFor(widthAt(cubic, baseWidth, t, &context, utilities));
         return squaredLength(cubic.pointAt(t) - circle.centre) <= reach * reach;
     });
 }
@@ -207,10 +208,10 @@ std::vector<ThickCubic> cutCubicByRegion(const ThickCubic& cubic, const QPainter
                                          double baseWidth, const StrokeWidthContext& context,
                                          const Utilities* utilities) {
     const double step =
-        std::max(0.35 * cubic.maxWidth(baseWidth, &context, context.figure, utilities), 2.0);
-    return cutByCoverage(cubic, cubic.sampleCount(step), [&](double t) {
+        std::max(0.35 * maxWidth(cubic, baseWidth, &context, context.figure, utilities), 2.0);
+    return cutByCoverage(cubic, sampleCount(cubic, step), [&](double t) {
         return regionCoversPoint(region, cubic.pointAt(t),
-                                 cubic.widthAt(baseWidth, t, &context, utilities));
+                                 widthAt(cubic, baseWidth, t, &context, utilities));
     });
 }
 
@@ -221,7 +222,7 @@ bool eraseStrokesByCircle(std::vector<DrawingStroke>& strokes, const EraserCircl
     return eraseStrokes(
         strokes, fallbackThickness, widthScale, context,
         [&](const ThickCubic& c, double w) {
-            return c.hitsCircle(circle, w, &context, context.figure, u);
+            return hitsCircle(c, circle, w, &context, context.figure, u);
         },
         [&](const ThickCubic& c, double w) { return cutCubicByCircle(c, circle, w, context, u); });
 }
@@ -235,7 +236,7 @@ bool eraseStrokesByRegion(std::vector<DrawingStroke>& strokes, const QPainterPat
     return eraseStrokes(
         strokes, fallbackThickness, widthScale, context,
         [&](const ThickCubic& c, double w) {
-            return c.hitsPath(region, w, &context, context.figure, u);
+            return hitsPath(c, region, w, &context, context.figure, u);
         },
         [&](const ThickCubic& c, double w) { return cutCubicByRegion(c, region, w, context, u); });
 }
@@ -256,20 +257,20 @@ bool eraseDrawingStrokes(std::vector<DrawingStroke>& strokes, const DrawingAncho
     return changed;
 }
 
-bool DrawingStroke::fillTouchesRegion(const QPainterPath& region, double fallbackThickness,
-                                      double widthScale, const Segment* segment) const {
-    if (!filled || region.isEmpty())
+bool fillTouchesRegion(const DrawingStroke& stroke, const QPainterPath& region,
+                       double fallbackThickness, double widthScale, const Segment* segment) {
+    if (!stroke.filled || region.isEmpty())
         return false;
     return contoursTouchRegion(
-        drawingStrokeContoursPlain(*this,
-                                   erasingWidth(*this, fallbackThickness, widthScale, segment)),
+        drawingStrokeContoursPlain(stroke,
+                                   erasingWidth(stroke, fallbackThickness, widthScale, segment)),
         region);
 }
 
 bool anyFillTouchesRegion(const std::vector<DrawingStroke>& strokes, const QPainterPath& region,
                           double fallbackThickness, double widthScale, const Segment* segment) {
     return std::any_of(strokes.begin(), strokes.end(), [&](const DrawingStroke& s) {
-        return s.fillTouchesRegion(region, fallbackThickness, widthScale, segment);
+        return fillTouchesRegion(s, region, fallbackThickness, widthScale, segment);
     });
 }
 
@@ -399,7 +400,7 @@ bool strokesHitByCircle(const std::vector<DrawingStroke>& strokes, const EraserC
     const Utilities* u = &Utilities::instance();
     return anyCubicHit(strokes, fallbackThickness, widthScale, context.segment, skipFilled,
                        [&](const ThickCubic& c, double w) {
-                           return c.hitsCircle(circle, w, &context, context.figure, u);
+                           return hitsCircle(c, circle, w, &context, context.figure, u);
                        });
 }
 
@@ -421,7 +422,7 @@ bool strokesHitByRegion(const std::vector<DrawingStroke>& strokes, const QPainte
     const Utilities* u = &Utilities::instance();
     return anyCubicHit(strokes, fallbackThickness, widthScale, context.segment, skipFilled,
                        [&](const ThickCubic& c, double w) {
-                           return c.hitsPath(region, w, &context, context.figure, u);
+                           return hitsPath(c, region, w, &context, context.figure, u);
                        });
 }
 

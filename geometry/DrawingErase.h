@@ -142,3 +142,8 @@ struct EdgeBoundsCollector {
     // the whole curve when nothing was found or a wrap meets itself.
     EraseCurveEdgeBounds bounds() const;
 };
+
+// Whether the stroke is filled and its fill meets the region (in the space
+// of its pieces); the fill's outline is taken at the erasing width.
+bool fillTouchesRegion(const DrawingStroke& stroke, const QPainterPath& region,
+                       double fallbackThickness, double widthScale, const Segment* segment);

@@ -55,14 +55,14 @@ bool isInsideUnitSquare(const QPointF& fractions) {
     return in(fractions.x()) && in(fractions.y());
 }
 
-void Figure::initDrawingAnchorFractions(Segment& segment, const Utilities* utilities) {
+void initDrawingAnchorFractions(Figure& figure, Segment& segment, const Utilities* utilities) {
     if (segment.drawingStrokes.empty() || segment.hasDrawingReferenceRect() || !utilities)
         return;
-    const QRectF b = drawingStrokesBounds(*this, segment.drawingStrokes, &segment);
+    const QRectF b = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
     if (b.isNull())
         return;
     if (b.width() > 1e-6 && b.height() > 1e-6) {
-        const QPointF s = segmentBasePoint(*this, segment, utilities);
+        const QPointF s = segmentBasePoint(figure, segment, utilities);
         segment.setImageStart(
             QPointF((s.x() - b.left()) / b.width(), (s.y() - b.top()) / b.height()));
         segment.setImageEnd(QPointF(0.5, 1.0));
@@ -72,8 +72,7 @@ void Figure::initDrawingAnchorFractions(Segment& segment, const Utilities* utili
     }
 }
 
-bool Figure::rebaseDrawingRestBounds(Segment& segment, const QRectF& newRect,
-                                     const QRectF& oldRect) {
+bool rebaseDrawingRestBounds(Segment& segment, const QRectF& newRect, const QRectF& oldRect) {
     if (strokeEditGuardActive())
         return false;
     if (!usable(newRect) || !usable(oldRect) || newRect.width() <= 0.001 ||
@@ -90,10 +89,10 @@ bool Figure::rebaseDrawingRestBounds(Segment& segment, const QRectF& newRect,
     return true;
 }
 
-bool Figure::resyncDrawingRestBounds(Segment& segment) {
+bool resyncDrawingRestBounds(Figure& figure, Segment& segment) {
     if (!segment.hasDrawingReferenceRect() || segment.drawingStrokes.empty())
         return false;
-    const QRectF b = drawingStrokesBounds(*this, segment.drawingStrokes, &segment);
+    const QRectF b = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
     const QRectF rest = segment.inkRestBounds();
     const double w = rest.width(), h = rest.height();
     const QPointF start(w * segment.imageStart().x(), h * segment.imageStart().y());
@@ -119,14 +118,14 @@ bool resyncInkRestBoundsIfNeeded(Figure& figure, Segment& segment, const Utiliti
     if (!rebase && shrink)
         rebase =
             b.left() > 0.001 || b.top() > 0.001 || b.width() < w - 0.001 || b.height() < h - 0.001;
-    return rebase && figure.rebaseDrawingRestBounds(segment, b, rest);
+    return rebase && rebaseDrawingRestBounds(segment, b, rest);
 }
 
 void fitDrawingReferenceRects(Figure& figure, const Utilities* utilities) {
     if (!utilities)
         return;
     for (Segment& segment : figure.segments)
-        figure.resyncDrawingRestBounds(segment);
+        resyncDrawingRestBounds(figure, segment);
 }
 
 void initInkLocalSpaceFromBounds(const Figure& figure, Segment& segment) {

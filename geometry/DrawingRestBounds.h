@@ -40,3 +40,14 @@ void initInkLocalSpaceFromBounds(const Figure& figure, Segment& segment);
 
 // Every point of every piece and hole piece moved by offset.
 void translateDrawingStrokes(std::vector<DrawingStroke>& strokes, const QPointF& offset);
+
+// Drawing space of a segment of the figure. Nothing happens without
+// utilities where one is taken.
+// Anchor fractions of a world-space drawing from the bounds of its strokes.
+void initDrawingAnchorFractions(Figure& figure, Segment& segment, const Utilities* utilities);
+// Moves the drawing space onto new rest bounds (both in drawing space),
+// keeping the anchors where they are; false while the stroke edit guard
+// is active or for unusable rectangles.
+bool rebaseDrawingRestBounds(Segment& segment, const QRectF& newRect, const QRectF& oldRect);
+// Grows the rest bounds when the drawing or its anchors leave them.
+bool resyncDrawingRestBounds(Figure& figure, Segment& segment);

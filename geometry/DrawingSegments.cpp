@@ -51,26 +51,26 @@ PolarVector vectorToPolar(const QPointF& v, const QPointF& fallback) {
     return polar;
 }
 
-bool Figure::refreshDrawingSegment(Segment& segment, const Utilities*) {
+bool refreshDrawingSegment(Figure& figure, Segment& segment, const Utilities*) {
     if (!isDrawingSegment(segment) || !segment.hasDrawingReferenceRect())
         return false;
-    return resyncDrawingRestBounds(segment);
+    return resyncDrawingRestBounds(figure, segment);
 }
 
-void Figure::refreshAllDrawingSegments(const Utilities* utilities) {
+void refreshAllDrawingSegments(Figure& figure, const Utilities* utilities) {
     if (!utilities)
         return;
-    for (Segment& segment : segments)
-        refreshDrawingSegment(segment, utilities);
+    for (Segment& segment : figure.segments)
+        refreshDrawingSegment(figure, segment, utilities);
 }
 
-void Figure::initInkLocalSpaceAlongAxis(Segment& segment, const Utilities*, const QPointF& start,
-                                        const QPointF& end,
-                                        const SegmentGeometrySnapshot& snapshot) {
+void initInkLocalSpaceAlongAxis(Figure& figure, Segment& segment, const Utilities*,
+                                const QPointF& start, const QPointF& end,
+                                const SegmentGeometrySnapshot& snapshot) {
     if (segment.hasDrawingReferenceRect() || segment.drawingStrokes.empty())
         return;
     auto fromBounds = [&] {
-        initInkLocalSpaceFromBounds(*this, segment);
+        initInkLocalSpaceFromBounds(figure, segment);
         segment.restoreGeometrySnapshot(snapshot);
     };
     const double c = lengthOf(end - start);
@@ -84,8 +84,8 @@ void Figure::initInkLocalSpaceAlongAxis(Segment& segment, const Utilities*, cons
     const double segmentThickness = segment.thickness > 1e-6 ? segment.thickness : 1.0;
     double margin = 8.0;
     for (const DrawingStroke& stroke : segment.drawingStrokes)
-        margin = std::max(margin, stroke.effectiveThickness(thickness) * segmentThickness *
-                                      std::max(scale, 1e-6) * 0.75);
+        margin = std::max(margin, stroke.effectiveThickness(figure.thickness) * segmentThickness *
+                                      std::max(figure.scale, 1e-6) * 0.75);
 
     double minAcross = std::numeric_limits<double>::infinity();
     double maxAcross = -std::numeric_limits<double>::infinity();
@@ -139,64 +139,64 @@ void Figure::initInkLocalSpaceAlongAxis(Segment& segment, const Utilities*, cons
     segment.restoreGeometrySnapshot(snapshot);
 }
 
-void Figure::initInkLocalSpaceOnLoad(const Utilities* utilities) {
+void initInkLocalSpaceOnLoad(Figure& figure, const Utilities* utilities) {
     if (!utilities)
         return;
-    for (Segment& segment : segments) {
+    for (Segment& segment : figure.segments) {
         if (segment.drawingStrokes.empty() || segment.hasDrawingReferenceRect())
             continue;
-        initDrawingAnchorFractions(segment, utilities);
-        alignSegmentToDrawing(segment, utilities);
-        initInkLocalSpaceFromBounds(*this, segment);
+        initDrawingAnchorFractions(figure, segment, utilities);
+        alignSegmentToDrawing(figure, segment, utilities);
+        initInkLocalSpaceFromBounds(figure, segment);
     }
 }
 
-void Figure::updateDrawingSegmentAnchors(Segment& segment, const Utilities* utilities) {
+void updateDrawingSegmentAnchors(Figure& figure, Segment& segment, const Utilities* utilities) {
     if (!utilities || segment.drawingStrokes.empty())
         return;
     if (segment.hasDrawingReferenceRect()) {
-        resyncDrawingRestBounds(segment);
+        resyncDrawingRestBounds(figure, segment);
         return;
     }
-    initDrawingAnchorFractions(segment, utilities);
-    alignSegmentToDrawing(segment, utilities);
-    initInkLocalSpaceFromBounds(*this, segment);
+    initDrawingAnchorFractions(figure, segment, utilities);
+    alignSegmentToDrawing(figure, segment, utilities);
+    initInkLocalSpaceFromBounds(figure, segment);
 }
 
-void Figure::alignSegmentToDrawing(Segment& segment, const Utilities* utilities) {
+void alignSegmentToDrawing(Figure& figure, Segment& segment, const Utilities* utilities) {
     if (segment.drawingStrokes.empty() || !utilities)
         return;
     if (segment.hasDrawingReferenceRect()) {
-        if (!computeDrawingAnchorMapping(*this, segment, utilities).valid)
+        if (!computeDrawingAnchorMapping(figure, segment, utilities).valid)
             return;
-        resyncDrawingRestBounds(segment);
+        resyncDrawingRestBounds(figure, segment);
     }
-    if (drawingSegmentWorldBounds(*this, segment).isNull())
+    if (drawingSegmentWorldBounds(figure, segment).isNull())
         return;
-    const QPointF v = (drawingAnchorWorldPoint(*this, segment, DrawingAnchor::End) -
-                       segmentBasePoint(*this, segment, utilities)) /
-                      std::max(scale, 1e-6);
+    const QPointF v = (drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End) -
+                       segmentBasePoint(figure, segment, utilities)) /
+                      std::max(figure.scale, 1e-6);
     if (segment.length >= 0.01 && lengthOf(v) < 0.01)
         return;
     setSegmentVector(segment, v);
 }
 
-void Figure::alignSegmentsToDrawings(const Utilities* utilities) {
-    for (Segment& segment : segments)
-        alignSegmentToDrawing(segment, utilities);
+void alignSegmentsToDrawings(Figure& figure, const Utilities* utilities) {
+    for (Segment& segment : figure.segments)
+        alignSegmentToDrawing(figure, segment, utilities);
 }
 
-void Figure::restoreDrawingPlacements(const Utilities* utilities,
-                                      const std::vector<DrawingPlacementSnapshot>& snapshots,
-                                      const std::map<int, int>& idMap) {
+void restoreDrawingPlacements(Figure& figure, const Utilities* utilities,
+                              const std::vector<DrawingPlacementSnapshot>& snapshots,
+                              const std::map<int, int>& idMap) {
     if (!utilities || snapshots.empty())
         return;
     auto segmentOf = [&](const DrawingPlacementSnapshot& snapshot) -> Segment* {
         const auto it = idMap.find(snapshot.segmentId);
-        const int index = segmentIndex(it != idMap.end() ? it->second : snapshot.segmentId);
-        if (index < 0 || segments[size_t(index)].drawingStrokes.empty())
+        const int index = figure.segmentIndex(it != idMap.end() ? it->second : snapshot.segmentId);
+        if (index < 0 || figure.segments[size_t(index)].drawingStrokes.empty())
             return nullptr;
-        return &segments[size_t(index)];
+        return &figure.segments[size_t(index)];
     };
     for (const DrawingPlacementSnapshot& snapshot : snapshots) {
         Segment* segment = segmentOf(snapshot);
@@ -215,59 +215,59 @@ void Figure::restoreDrawingPlacements(const Utilities* utilities,
         Segment* segment = segmentOf(snapshot);
         if (!segment)
             continue;
-        const QPointF base = segmentBasePoint(*this, *segment, utilities);
+        const QPointF base = segmentBasePoint(figure, *segment, utilities);
         QPointF v = snapshot.worldEnd - base;
         if (lengthOf(v) <= 1e-6)
             v = snapshot.worldStart - base;
         if (lengthOf(v) <= 1e-6)
             v = snapshot.worldEnd - snapshot.worldStart;
-        setSegmentVector(*segment, v / std::max(scale, 1e-6));
+        setSegmentVector(*segment, v / std::max(figure.scale, 1e-6));
     }
 }
 
-void Figure::rotateChildDrawings(int segmentId, double angle, Utilities* utilities) {
+void rotateChildDrawings(Figure& figure, int segmentId, double angle, Utilities* utilities) {
     // Most figures hold no drawing: skip the walk of the subtree.
-    if (!utilities || std::fabs(angle) <= 1e-9 || !figureHasDrawingStrokes(*this))
+    if (!utilities || std::fabs(angle) <= 1e-9 || !figureHasDrawingStrokes(figure))
         return;
-    const int rootIndex = segmentIndex(segmentId);
+    const int rootIndex = figure.segmentIndex(segmentId);
     if (rootIndex < 0)
         return;
-    const QPointF pivot = segmentBasePoint(*this, segments[size_t(rootIndex)], utilities);
+    const QPointF pivot = segmentBasePoint(figure, figure.segments[size_t(rootIndex)], utilities);
     // Parent ids from a file may form a cycle: every segment is visited once.
-    std::vector<bool> visited(segments.size(), false);
+    std::vector<bool> visited(figure.segments.size(), false);
     std::vector<int> stack{segmentId};
     while (!stack.empty()) {
         const int id = stack.back();
         stack.pop_back();
-        for (size_t i = 0; i < segments.size(); ++i) {
-            if (segments[i].parent != id || visited[i] || int(i) == rootIndex)
+        for (size_t i = 0; i < figure.segments.size(); ++i) {
+            if (figure.segments[i].parent != id || visited[i] || int(i) == rootIndex)
                 continue;
             visited[i] = true;
-            stack.push_back(segments[i].id);
-            Segment& child = segments[i];
+            stack.push_back(figure.segments[i].id);
+            Segment& child = figure.segments[i];
             if (child.drawingStrokes.empty() || child.hasDrawingReferenceRect() ||
-                utilities->hasInkPlacement(*this, child))
+                utilities->hasInkPlacement(figure, child))
                 continue;
             rotateDrawingStrokes(child.drawingStrokes, pivot, angle);
-            alignSegmentToDrawing(child, utilities);
+            alignSegmentToDrawing(figure, child, utilities);
         }
     }
 }
 
-void Figure::offsetUnanchoredDrawings(const QPointF& offset) {
+void offsetUnanchoredDrawings(Figure& figure, const QPointF& offset) {
     if (offset.x() == 0 && offset.y() == 0)
         return;
-    for (Segment& segment : segments)
+    for (Segment& segment : figure.segments)
         if (!segment.drawingStrokes.empty() && !segment.hasDrawingReferenceRect())
             translateDrawingStrokes(segment.drawingStrokes, offset);
 }
 
-void Figure::restoreDrawingSegmentLengths(const Utilities* utilities) {
+void restoreDrawingSegmentLengths(Figure& figure, const Utilities* utilities) {
     if (!utilities)
         return;
-    for (Segment& segment : segments) {
+    for (Segment& segment : figure.segments) {
         if (segment.drawingStrokes.empty() || !segment.hasDrawingReferenceRect() ||
-            computeDrawingAnchorMapping(*this, segment, utilities).valid)
+            computeDrawingAnchorMapping(figure, segment, utilities).valid)
             continue;
         const QRectF& rect = segment.inkRestBounds();
         const double longest = std::max(rect.height(), rect.width());

@@ -42,18 +42,18 @@ void ensureIds(std::vector<DrawingStroke>& strokes) {
 
 } // namespace
 
-void Figure::addDrawingStroke(DrawingStroke stroke, Utilities* utilities, int segmentId,
-                              bool insertAtFront, int insertIndex) {
+void addDrawingStroke(Figure& figure, DrawingStroke stroke, Utilities* utilities, int segmentId,
+                      bool insertAtFront, int insertIndex) {
     // A caller without utilities gets the shared instance: a drawn stroke is
     // never dropped for the lack of one.
     Utilities& u = utilities ? *utilities : Utilities::instance();
-    Segment* target = drawingTargetSegment(segmentId);
+    Segment* target = figure.drawingTargetSegment(segmentId);
     if (!target) {
         Segment segment;
-        segment.id = Utilities::nextSegmentId(*this);
+        segment.id = Utilities::nextSegmentId(figure);
         segment.parent = -1;
-        segments.push_back(std::move(segment));
-        target = &segments.back();
+        figure.segments.push_back(std::move(segment));
+        target = &figure.segments.back();
     }
     Segment& segment = *target;
     const bool heldNoStrokes = segment.drawingStrokes.empty();
@@ -69,12 +69,12 @@ void Figure::addDrawingStroke(DrawingStroke stroke, Utilities* utilities, int se
     QPointF worldStart, worldEnd;
     if (firstOnBareLimb) {
         snapshot = SegmentGeometrySnapshot::of(segment);
-        worldStart = segmentBasePoint(*this, segment, &u);
-        worldEnd = u.segmentPosition(*this, segment);
+        worldStart = segmentBasePoint(figure, segment, &u);
+        worldEnd = u.segmentPosition(figure, segment);
     }
 
     if (hadDrawingSpace) {
-        const DrawingAnchorMapping mapping = computeDrawingAnchorMapping(*this, segment, &u);
+        const DrawingAnchorMapping mapping = computeDrawingAnchorMapping(figure, segment, &u);
         if (mapping.valid)
             stroke = mapWorldStrokeToDrawing(mapping, stroke, &segment);
     }
@@ -90,30 +90,30 @@ void Figure::addDrawingStroke(DrawingStroke stroke, Utilities* utilities, int se
 
     if (hadDrawingSpace) {
         if (!segment.drawingStrokes.empty() && segment.hasDrawingReferenceRect())
-            resyncDrawingRestBounds(segment);
+            resyncDrawingRestBounds(figure, segment);
     } else if (firstOnBareLimb) {
-        initInkLocalSpaceAlongAxis(segment, &u, worldStart, worldEnd, snapshot);
+        initInkLocalSpaceAlongAxis(figure, segment, &u, worldStart, worldEnd, snapshot);
     } else {
-        if (attachedFigure == -1 && segment.parent == -1) {
-            const QRectF bounds = drawingSegmentWorldBounds(*this, segment);
+        if (figure.attachedFigure == -1 && segment.parent == -1) {
+            const QRectF bounds = drawingSegmentWorldBounds(figure, segment);
             if (!bounds.isNull())
-                location = bounds.center();
+                figure.location = bounds.center();
         }
-        initDrawingAnchorFractions(segment, &u);
-        alignSegmentToDrawing(segment, &u);
-        initInkLocalSpaceFromBounds(*this, segment);
-        alignSegmentToDrawing(segment, &u);
+        initDrawingAnchorFractions(figure, segment, &u);
+        alignSegmentToDrawing(figure, segment, &u);
+        initInkLocalSpaceFromBounds(figure, segment);
+        alignSegmentToDrawing(figure, segment, &u);
     }
 }
 
-void Segment::carryStrokeIds(Segment& newSegment) const {
+void carryStrokeIds(const Segment& segment, Segment& newSegment) {
     std::vector<DrawingStroke>& fresh = newSegment.drawingStrokes;
-    if (drawingStrokes.empty()) {
+    if (segment.drawingStrokes.empty()) {
         ensureIds(fresh);
         return;
     }
     // Old strokes without an id get one, so that matches have one to pass on.
-    std::vector<DrawingStroke> old = drawingStrokes;
+    std::vector<DrawingStroke> old = segment.drawingStrokes;
     ensureIds(old);
     std::vector<bool> oldMatched(old.size(), false), newMatched(fresh.size(), false);
     for (size_t n = 0; n < fresh.size(); ++n) {
@@ -155,17 +155,17 @@ void Segment::carryStrokeIds(Segment& newSegment) const {
     ensureIds(fresh);
 }
 
-void Figure::carryDrawingStrokeIds(const Figure& oldFigure) {
+void carryDrawingStrokeIds(Figure& figure, const Figure& oldFigure) {
     std::set<int> ids;
-    for (const Figure* f : {static_cast<const Figure*>(this), &oldFigure})
+    for (const Figure* f : {static_cast<const Figure*>(&figure), &oldFigure})
         for (const Segment& s : f->segments)
             if (isDrawingSegment(s))
                 ids.insert(s.id);
     for (int id : ids) {
-        const int newIndex = segmentIndex(id);
+        const int newIndex = figure.segmentIndex(id);
         if (newIndex < 0)
             continue;
-        Segment& fresh = segments[size_t(newIndex)];
+        Segment& fresh = figure.segments[size_t(newIndex)];
         const int oldIndex = oldFigure.segmentIndex(id);
         const Segment* old = oldIndex >= 0 ? &oldFigure.segments[size_t(oldIndex)] : nullptr;
         if (!old || old->drawingStrokes.empty() || fresh.drawingStrokes.empty() ||
@@ -174,6 +174,6 @@ void Figure::carryDrawingStrokeIds(const Figure& oldFigure) {
                 ensureIds(fresh.drawingStrokes);
             continue;
         }
-        old->carryStrokeIds(fresh);
+        carryStrokeIds(*old, fresh);
     }
 }

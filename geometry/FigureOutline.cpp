@@ -59,7 +59,7 @@ public:
     // The edge from one member to the next: along the chain spine between a
     // rubber limb part and its parent, else straight.
     void edge(int from, int to) {
-        if (!m_figure.appendRubberLinkPath(path, from, to))
+        if (!appendRubberLinkPath(m_figure, path, from, to))
             path.lineTo(position(to));
     }
 

@@ -6,6 +6,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeEditGuard.h"
@@ -116,20 +117,20 @@ std::vector<BlobContourSet> mergeFillRegionsWithStrokes(const std::vector<BlobCo
     return result;
 }
 
-void Figure::repairSelfIntersectingFills(Utilities* utilities) {
+void repairSelfIntersectingFills(Figure& figure, Utilities* utilities) {
     if (!utilities || strokeEditGuardActive())
         return;
     bool anyReplaced = false;
-    for (Segment& segment : segments) {
+    for (Segment& segment : figure.segments) {
         if (segment.drawingStrokes.empty())
             continue;
         const DrawingAnchorMapping mapping =
             segment.hasDrawingReferenceRect()
-                ? computeDrawingAnchorMapping(*this, segment, utilities)
+                ? computeDrawingAnchorMapping(figure, segment, utilities)
                 : DrawingAnchorMapping{};
         // A drawing laid along a spine has no inverse placement here: its fills
         // are repaired in drawing space, where they are stored.
-        const bool inkPlaced = utilities->hasInkPlacement(*this, segment);
+        const bool inkPlaced = utilities->hasInkPlacement(figure, segment);
         bool replaced = false;
         for (DrawingStroke& stroke : segment.drawingStrokes) {
             if (!stroke.filled || !stroke.closed || stroke.cubics.size() <= 2)
@@ -139,8 +140,8 @@ void Figure::repairSelfIntersectingFills(Utilities* utilities) {
             local.localSpace = true;
             const auto polylines =
                 inkPlaced
-                    ? drawingStrokePolylines(*this, stroke, &segment, nullptr, local, FlattenFine)
-                    : drawingStrokeWorldPolylines(*this, segment, stroke, nullptr, utilities);
+                    ? drawingStrokePolylines(figure, stroke, &segment, nullptr, local, FlattenFine)
+                    : drawingStrokeWorldPolylines(figure, segment, stroke, nullptr, utilities);
             if (polylines.empty() || polylines.front().size() < 3)
                 continue;
             const std::vector<QPointF>& outer = polylines.front();
@@ -167,23 +168,23 @@ void Figure::repairSelfIntersectingFills(Utilities* utilities) {
             replaced = true;
         }
         if (replaced && segment.hasDrawingReferenceRect() && !segment.drawingStrokes.empty())
-            resyncInkRestBoundsIfNeeded(*this, segment, utilities, true);
+            resyncInkRestBoundsIfNeeded(figure, segment, utilities, true);
         anyReplaced = anyReplaced || replaced;
     }
     if (anyReplaced)
-        invalidateRenderCache();
+        figure.invalidateRenderCache();
 }
 
-std::int64_t Figure::filledStrokeAt(const QPointF& point, double, const WobbleKey* wobble,
-                                    Utilities* utilities) const {
-    for (size_t si = segments.size(); si-- > 0;) {
-        const Segment& segment = segments[si];
+std::int64_t filledStrokeAt(const Figure& figure, const QPointF& point, double,
+                            const WobbleKey* wobble, Utilities* utilities) {
+    for (size_t si = figure.segments.size(); si-- > 0;) {
+        const Segment& segment = figure.segments[si];
         for (size_t k = segment.drawingStrokes.size(); k-- > 0;) {
             const DrawingStroke& stroke = segment.drawingStrokes[k];
             if (!stroke.filled)
                 continue;
             if (polylinesContainPoint(
-                    drawingStrokeWorldPolylines(*this, segment, stroke, wobble, utilities), point))
+                    drawingStrokeWorldPolylines(figure, segment, stroke, wobble, utilities), point))
                 return std::int64_t((std::uint64_t(k) << 32) | std::uint32_t(segment.id));
         }
     }
@@ -214,6 +215,6 @@ void assignLayerStrokeIds(Layer& layer) {
                 for (DrawingStroke& stroke : segment.drawingStrokes)
                     stroke.ensureStrokeId();
         for (size_t i = 1; i < keys.size(); ++i)
-            keys[i]->carryDrawingStrokeIds(*keys[i - 1]);
+            carryDrawingStrokeIds(*keys[i], *keys[i - 1]);
     }
 }

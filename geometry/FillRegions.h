@@ -5,10 +5,11 @@
 #include <vector>
 
 class Figure;
-class Layer;
-class Utilities;
 struct FillPaintData;
+class Layer;
 struct Segment;
+class Utilities;
+struct WobbleKey;
 
 // Fill regions of bucket and fill tools (world space) against the fill-only
 // strokes of a segment (filled, closed strokes without outline thickness).
@@ -30,3 +31,11 @@ std::vector<BlobContourSet> mergeFillRegionsWithStrokes(const std::vector<BlobCo
 // Gives the strokes of the layer's figures ids, and carries them from each key
 // of a figure to the next, so a stroke keeps its id across keys after loading.
 void assignLayerStrokeIds(Layer& layer);
+
+// Rebuilds filled strokes whose outline crosses itself from their largest
+// region, keeping their ids; nothing while the stroke edit guard is active.
+void repairSelfIntersectingFills(Figure& figure, Utilities* utilities);
+// The topmost filled stroke containing the world point: stroke index in
+// the high 32 bits, segment id in the low 32 bits; -1 for none.
+std::int64_t filledStrokeAt(const Figure& figure, const QPointF& point, double smoothingPercent,
+                            const WobbleKey* wobble, Utilities* utilities);

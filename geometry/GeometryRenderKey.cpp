@@ -33,18 +33,19 @@ bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Util
     return !u.isRubberFollower(figure, segment);
 }
 
-std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
+std::uint64_t geometryRenderHash(const Figure& figure, const Utilities* utilities) {
     const Utilities& u = utilities ? *utilities : Utilities::instance();
     std::uint64_t h = HashCombine::kSeed;
-    HashCombine::add(h, brush->brushIndex);
-    for (double v : {thickness, scale, drawingStrokeSmoothing, location.x(), location.y()})
+    HashCombine::add(h, figure.brush->brushIndex);
+    for (double v : {figure.thickness, figure.scale, figure.drawingStrokeSmoothing,
+                     figure.location.x(), figure.location.y()})
         HashCombine::add(h, v);
 
-    if (figureHasDrawingStrokes(*this)) {
-        const std::uint64_t brushHash = brush->cacheHash();
-        for (const Segment& segment : segments) {
+    if (figureHasDrawingStrokes(figure)) {
+        const std::uint64_t brushHash = figure.brush->cacheHash();
+        for (const Segment& segment : figure.segments) {
             if (segment.hasDrawingReferenceRect()) {
-                const DrawingAnchorMapping m = computeDrawingAnchorMapping(*this, segment, &u);
+                const DrawingAnchorMapping m = computeDrawingAnchorMapping(figure, segment, &u);
                 HashCombine::add(h, segment.id);
                 for (double v : {segment.thickness, m.worldStart.x(), m.worldStart.y(),
                                  m.worldEnd.x(), m.worldEnd.y(), m.scale})
@@ -56,8 +57,8 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
                 for (double v : {segment.thickness, segment.taperStart(), segment.taperMiddle(),
                                  segment.taperEnd()})
                     HashCombine::add(h, v);
-                HashCombine::add(h, stroke.effectiveBrushIndex(brush));
-                HashCombine::add(h, stroke.effectiveThickness(thickness));
+                HashCombine::add(h, stroke.effectiveBrushIndex(figure.brush));
+                HashCombine::add(h, stroke.effectiveThickness(figure.thickness));
                 addDrawnStrokeAttributes(h, stroke, brushHash);
                 HashCombine::Lanes lanes;
                 for (const ThickCubic& c : stroke.cubics)
@@ -68,8 +69,8 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
         return h;
     }
 
-    for (const Segment& segment : segments) {
-        if (!isPlainLimbSegment(*this, segment, &u))
+    for (const Segment& segment : figure.segments) {
+        if (!isPlainLimbSegment(figure, segment, &u))
             continue;
         HashCombine::add(h, segment.id);
         HashCombine::add(h, segment.type);
@@ -108,12 +109,12 @@ std::uint64_t drawnStrokeHash(const Figure& figure, std::uint64_t figureBrushHas
     return h;
 }
 
-std::uint64_t Figure::drawingRenderHash(const std::vector<DrawingStroke>& strokes) const {
+std::uint64_t drawingRenderHash(const Figure& figure, const std::vector<DrawingStroke>& strokes) {
     std::uint64_t h = HashCombine::kSeed;
-    HashCombine::add(h, thickness);
-    HashCombine::add(h, drawingStrokeSmoothing);
-    const std::uint64_t brushHash = brush->cacheHash();
+    HashCombine::add(h, figure.thickness);
+    HashCombine::add(h, figure.drawingStrokeSmoothing);
+    const std::uint64_t brushHash = figure.brush->cacheHash();
     for (const DrawingStroke& stroke : strokes)
-        HashCombine::add(h, drawnStrokeHash(*this, brushHash, stroke));
+        HashCombine::add(h, drawnStrokeHash(figure, brushHash, stroke));
     return h;
 }

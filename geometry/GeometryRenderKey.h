@@ -21,3 +21,8 @@ std::uint64_t drawnStrokeHash(const Figure& figure, std::uint64_t figureBrushHas
 // chain: the join style, the fill flag and the whole effective brush.
 void addDrawnStrokeAttributes(std::uint64_t& h, const DrawingStroke& stroke,
                               std::uint64_t figureBrushHash);
+
+// Content key of everything that shapes the figure's geometry (render caches).
+std::uint64_t geometryRenderHash(const Figure& figure, const Utilities* utilities = nullptr);
+// Render-cache key of one segment's list of drawing strokes.
+std::uint64_t drawingRenderHash(const Figure& figure, const std::vector<DrawingStroke>& strokes);

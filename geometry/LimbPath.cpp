@@ -77,18 +77,18 @@ QPainterPath segmentLimbPath(const Figure& figure, const Segment& segment, Utili
     return segmentLimbGeometryPath(figure, segment, &u);
 }
 
-void Figure::sampleSegmentPath(const Segment& segment, double smoothingPercent,
-                               Utilities* utilities, std::vector<StrokeSample>& out) const {
+void sampleSegmentPath(const Figure& figure, const Segment& segment, double smoothingPercent,
+                       Utilities* utilities, std::vector<StrokeSample>& out) {
     out.clear();
-    const double w = thickness * scale * segment.thickness;
+    const double w = figure.thickness * figure.scale * segment.thickness;
     if (!(w > 0))
         return;
     const bool tapered = segment.hasTaper();
-    auto widthAt = [&](double t) { return tapered ? w * segment.taperProfileAt(t) : w; };
+    auto widthAt = [&](double t) { return tapered ? w * taperProfileAt(segment, t) : w; };
     Utilities& u = utilities ? *utilities : Utilities::instance();
 
     if (segment.type == Segment::Ellipse) {
-        const SegmentShape shape = u.shapeSegmentPath(*this, segment);
+        const SegmentShape shape = u.shapeSegmentPath(figure, segment);
         const QPainterPath path = shape.placement().map(shape.path);
         if (path.isEmpty())
             return;
@@ -102,7 +102,7 @@ void Figure::sampleSegmentPath(const Segment& segment, double smoothingPercent,
         return;
     }
 
-    const QPainterPath path = segmentLimbPath(*this, segment, &u);
+    const QPainterPath path = segmentLimbPath(figure, segment, &u);
     if (path.isEmpty())
         return;
     const double s = std::clamp(smoothingPercent / 100, 0.0, 1.0);

@@ -4,8 +4,9 @@
 #include <QPointF>
 
 class Figure;
-class Utilities;
 struct Segment;
+struct StrokeSample;
+class Utilities;
 
 // Centre paths of limbs in scene coordinates. Without utilities the shared
 // instance is used.
@@ -32,3 +33,7 @@ QPainterPath limbCentreLine(const Figure& figure, const Segment& segment, const 
 // other side for a limb drawn right to left.
 QPointF limbBowControl(const Figure& figure, const Segment& segment, const QPointF& start,
                        const QPointF& end);
+
+// Samples with widths along a segment's limb path or ellipse.
+void sampleSegmentPath(const Figure& figure, const Segment& segment, double smoothingPercent,
+                       Utilities* utilities, std::vector<StrokeSample>& out);

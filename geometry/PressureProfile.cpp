@@ -81,9 +81,9 @@ std::pair<double, double> fitPressureControlsOnPolyline(double p0, double p3, do
     });
 }
 
-void DrawingStroke::refitPressuresFromPolyline(const std::vector<QPointF>& points,
-                                               const std::vector<double>& pressures) {
-    if (cubics.empty() || points.size() < 2 || pressures.size() != points.size())
+void refitPressuresFromPolyline(DrawingStroke& stroke, const std::vector<QPointF>& points,
+                                const std::vector<double>& pressures) {
+    if (stroke.cubics.empty() || points.size() < 2 || pressures.size() != points.size())
         return;
     std::vector<double> cumulative{0.0};
     for (size_t i = 1; i < points.size(); ++i) {
@@ -93,20 +93,20 @@ void DrawingStroke::refitPressuresFromPolyline(const std::vector<QPointF>& point
     const double total = cumulative.back();
     if (total <= 1e-9) {
         const double h = std::clamp(pressures.back(), 0.0, 1.0);
-        for (ThickCubic& c : cubics)
+        for (ThickCubic& c : stroke.cubics)
             c.pressure0 = c.pressureCp1 = c.pressureCp2 = c.pressure1 = h;
         return;
     }
     std::vector<double> chords{0.0};
-    for (const ThickCubic& c : cubics) {
+    for (const ThickCubic& c : stroke.cubics) {
         const QPointF d = c.p3 - c.p0;
         chords.push_back(chords.back() + std::hypot(d.x(), d.y()));
     }
     const double chordTotal = chords.back();
     if (chordTotal <= 1e-9)
         return;
-    for (size_t j = 0; j < cubics.size(); ++j) {
-        ThickCubic& c = cubics[j];
+    for (size_t j = 0; j < stroke.cubics.size(); ++j) {
+        ThickCubic& c = stroke.cubics[j];
         const double s0 = std::clamp(chords[j] / chordTotal * total, 0.0, total);
         const double s1 = std::clamp(chords[j + 1] / chordTotal * total, 0.0, total);
         c.pressure0 = polylinePressureAt(total, cumulative, pressures, s0);

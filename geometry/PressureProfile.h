@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+struct DrawingStroke;
+
 // Pressure profiles along drawn lines and the least-squares fit of a cubic's
 // two inner control pressures to them.
 
@@ -33,3 +35,8 @@ std::pair<double, double> fitPressureControlsOnPolyline(double p0, double p3, do
                                                         const std::vector<double>& cumulative,
                                                         const std::vector<double>& pressures,
                                                         double s0, double span);
+
+// Re-fits the pressures of the outline's pieces to a polyline with one
+// pressure per point; mismatched or too short input changes nothing.
+void refitPressuresFromPolyline(DrawingStroke& stroke, const std::vector<QPointF>& points,
+                                const std::vector<double>& pressures);

@@ -119,7 +119,7 @@ struct ChainCollector {
 
     void append(const ThickCubic& cubic, int index, double width, const CubicSampling& how) {
         ts.clear();
-        cubic.appendSamples(width, smoothing, chain, how, origins ? &ts : nullptr);
+        appendSamples(cubic, width, smoothing, chain, how, origins ? &ts : nullptr);
         if (origins)
             for (double t : ts)
                 chainOrigins.push_back({index, t});
@@ -184,19 +184,20 @@ template <typename Visit> void sampleFlat(const ThickCubic& cubic, Visit&& visit
 
 } // namespace
 
-void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<StrokeSample>& chain,
-                               const CubicSampling& how, std::vector<double>* ts) const {
+void appendSamples(const ThickCubic& cubic, double baseWidth, double smoothing,
+                   std::vector<StrokeSample>& chain, const CubicSampling& how,
+                   std::vector<double>* ts) {
     // A straight piece at an even pace is sampled by evaluation without
     // measuring along a path (drawn polylines are made of thousands of them).
-    const bool straight = uniformStraight(*this);
-    const QPointF chord = p3 - p0;
+    const bool straight = uniformStraight(cubic);
+    const QPointF chord = cubic.p3 - cubic.p0;
     double length = std::hypot(chord.x(), chord.y());
     if (!straight && how.detail < 1) {
         // The length only picks a count at a spacing of several pixels: the
         // mean of the chord and the control polygon, which bound it, will do.
-        length = 0.5 * (length + cubicControlPolygonLength(*this));
+        length = 0.5 * (length + cubicControlPolygonLength(cubic));
     } else if (!straight) {
-        const QPainterPath path = cubicPath(*this);
+        const QPainterPath path = cubicPath(cubic);
         if (path.isEmpty())
             return;
         length = path.length();
@@ -214,9 +215,9 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
     }
     for (int i = 0; i <= count; ++i) {
         const double u = double(i) / count;
-        double width = std::max(pressureAt(u) * baseWidth, 0.25);
+        double width = std::max(cubic.pressureAt(u) * baseWidth, 0.25);
         const QPointF position = placeOnSegment(
-            evaluate ? pointAt(u) : pointAtPercentOfCubic(*this, length, u), &width, how);
+            evaluate ? cubic.pointAt(u) : pointAtPercentOfCubic(cubic, length, u), &width, how);
         // The join with the previous piece, compared where the chain holds it.
         if (i == 0 && !chain.empty() && distanceOf(chain.back(), position) < 0.001)
             continue;

@@ -7,10 +7,11 @@
 
 #include <vector>
 
-class Figure;
-class Utilities;
 struct DrawingStroke;
+class Figure;
 struct Segment;
+struct ThickCubic;
+class Utilities;
 
 // Drawing strokes as ink: chains of samples with full widths, split where the
 // pieces leave a gap, with the widths smoothed and shaped by the brush. The
@@ -61,3 +62,9 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
 
 // Flat width samples over every drawing stroke of the figure, in world space.
 std::vector<StrokeSample> figureStrokeSamples(const Figure& figure, Utilities* utilities = nullptr);
+
+// Appends the piece's samples to a chain (see CubicSampling); ts receives
+// the fraction of each appended sample.
+void appendSamples(const ThickCubic& cubic, double baseWidth, double smoothing,
+                   std::vector<StrokeSample>& chain, const CubicSampling& sampling,
+                   std::vector<double>* ts = nullptr);

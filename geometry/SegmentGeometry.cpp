@@ -53,8 +53,8 @@ double taperQuartic(double start, double middle, double end, double t) {
     return ((a * t + b) * t + c) * t * t + start;
 }
 
-double Segment::taperProfileAt(double t) const {
-    const SegmentTaper& factors = taper();
+double taperProfileAt(const Segment& segment, double t) {
+    const SegmentTaper& factors = segment.taper();
     return taperQuartic(factors.start, factors.middle, factors.end, std::clamp(t, 0.0, 1.0));
 }
 
@@ -81,11 +81,11 @@ double taperFactorOnAxis(const Segment& segment, const SegmentAxis& axis, const 
                         projectOntoSegment(axis.start, axis.end, point));
 }
 
-double Segment::taperFactorAtPoint(const DrawingAnchorMapping* mapping, const Figure* figure,
-                                   const Utilities* utilities, const QPointF& point,
-                                   bool drawingSpace) const {
-    if (!hasTaper())
+double taperFactorAtPoint(const Segment& segment, const DrawingAnchorMapping* mapping,
+                          const Figure* figure, const Utilities* utilities, const QPointF& point,
+                          bool drawingSpace) {
+    if (!segment.hasTaper())
         return 1.0;
     return taperFactorOnAxis(
-        *this, segmentSampleAxis(*this, mapping, figure, utilities, drawingSpace), point);
+        segment, segmentSampleAxis(segment, mapping, figure, utilities, drawingSpace), point);
 }

@@ -47,3 +47,13 @@ double taperQuartic(double start, double middle, double end, double t);
 // Parameter of p's projection on the line a to b, clamped to 0..1; 0 for a
 // degenerate line.
 double projectOntoSegment(const QPointF& a, const QPointF& b, const QPointF& p);
+
+// Width factor at fraction t (clamped to 0..1): the quartic through the
+// start, middle and end tapers at 0, 0.5 and 1, flat at both ends.
+double taperProfileAt(const Segment& segment, double t);
+// Taper factor at a point projected onto the segment's axis: the
+// mapping's anchors when valid (local or world by drawingSpace), else the
+// segment's joints; 1 without a taper or without figure and utilities.
+double taperFactorAtPoint(const Segment& segment, const DrawingAnchorMapping* mapping,
+                          const Figure* figure, const Utilities* utilities, const QPointF& point,
+                          bool drawingSpace);

@@ -1,5 +1,6 @@
-#include "geometry/LivelyInk.h"
 #include "geometry/SegmentOutline.h"
+#include "geometry/LivelyInk.h"
+#include "geometry/SegmentGeometry.h"
 
 #include "geometry/ChainWidths.h"
 #include "geometry/LimbPath.h"
@@ -48,7 +49,7 @@ void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush
     const double n = double(chain.size());
     for (size_t i = 0; i < chain.size(); ++i) {
         const double q = closed ? double(i) / n : double(i) / (n - 1);
-        chain[i].width *= segment.taperProfileAt(q);
+        chain[i].width *= taperProfileAt(segment, q);
     }
 }
 

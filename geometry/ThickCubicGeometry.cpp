@@ -94,38 +94,38 @@ bool cubicShorterThan(const ThickCubic& cubic, double minLength) {
     return cubicControlPolygonLength(cubic) < minLength;
 }
 
-double ThickCubic::widthAt(double baseWidth, double t, const StrokeWidthContext* context,
-                           const Utilities* utilities) const {
-    return ContextTaper(context, utilities).widthAt(*this, baseWidth, t);
+double widthAt(const ThickCubic& cubic, double baseWidth, double t,
+               const StrokeWidthContext* context, const Utilities* utilities) {
+    return ContextTaper(context, utilities).widthAt(cubic, baseWidth, t);
 }
 
-double ThickCubic::maxWidth(double baseWidth, const StrokeWidthContext* context,
-                            const Figure* figure, const Utilities* utilities) const {
+double maxWidth(const ThickCubic& cubic, double baseWidth, const StrokeWidthContext* context,
+                const Figure* figure, const Utilities* utilities) {
     if (!hasTaperedSegment(context))
-        return std::max(maxPressure() * baseWidth, 0.5);
+        return std::max(cubic.maxPressure() * baseWidth, 0.5);
     StrokeWidthContext withFigure = *context;
     if (!withFigure.figure)
         withFigure.figure = figure;
     const ContextTaper taper(&withFigure, utilities);
     double best = 0.5;
     for (int k = 0; k <= 8; ++k)
-        best = std::max(best, taper.widthAt(*this, baseWidth, k / 8.0));
+        best = std::max(best, taper.widthAt(cubic, baseWidth, k / 8.0));
     return best;
 }
 
-int ThickCubic::sampleCount(double step) const {
-    const double length = cubicPath(*this).length();
+int sampleCount(const ThickCubic& cubic, double step) {
+    const double length = cubicPath(cubic).length();
     if (!(length > 0))
         return 8;
     return int(std::clamp(std::ceil(length / std::max(step, 1.0)), 8.0, 96.0));
 }
 
-bool ThickCubic::hitsCircle(const EraserCircle& circle, double baseWidth,
-                            const StrokeWidthContext* context, const Figure* figure,
-                            const Utilities* utilities) const {
-    const double widest = maxWidth(baseWidth, context, figure, utilities);
+bool hitsCircle(const ThickCubic& cubic, const EraserCircle& circle, double baseWidth,
+                const StrokeWidthContext* context, const Figure* figure,
+                const Utilities* utilities) {
+    const double widest = maxWidth(cubic, baseWidth, context, figure, utilities);
     const double reach = std::max(widest / 2, 0.5) + circle.radius;
-    if (within(circle.centre, p0, reach) || within(circle.centre, p3, reach))
+    if (within(circle.centre, cubic.p0, reach) || within(circle.centre, cubic.p3, reach))
         return true;
     StrokeWidthContext local;
     if (context) {
@@ -134,34 +134,33 @@ bool ThickCubic::hitsCircle(const EraserCircle& circle, double baseWidth,
             local.figure = figure;
     }
     const ContextTaper taper(context ? &local : nullptr, utilities);
-    const int n = sampleCount(std::max(0.35 * widest, 2.0));
+    const int n = sampleCount(cubic, std::max(0.35 * widest, 2.0));
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n;
         const double localReach =
-            std::max(taper.widthAt(*this, baseWidth, t) / 2, 0.5) + circle.radius;
-        if (within(circle.centre, pointAt(t), localReach))
+            std::max(taper.widthAt(cubic, baseWidth, t) / 2, 0.5) + circle.radius;
+        if (within(circle.centre, cubic.pointAt(t), localReach))
             return true;
     }
     // The chord, for pieces flatter than the sampling.
-    const QPointF chord = p3 - p0;
+    const QPointF chord = cubic.p3 - cubic.p0;
     const double len2 = chord.x() * chord.x() + chord.y() * chord.y();
-    QPointF nearest = p0;
+    QPointF nearest = cubic.p0;
     if (len2 > 1e-12) {
-        const QPointF v = circle.centre - p0;
+        const QPointF v = circle.centre - cubic.p0;
         const double t = std::clamp((v.x() * chord.x() + v.y() * chord.y()) / len2, 0.0, 1.0);
-        nearest = p0 + chord * t;
+        nearest = cubic.p0 + chord * t;
     }
     return within(circle.centre, nearest, reach);
 }
 
-bool ThickCubic::hitsPath(const QPainterPath& region, double baseWidth,
-                          const StrokeWidthContext* context, const Figure* figure,
-                          const Utilities* utilities) const {
+bool hitsPath(const ThickCubic& cubic, const QPainterPath& region, double baseWidth,
+              const StrokeWidthContext* context, const Figure* figure, const Utilities* utilities) {
     if (region.isEmpty())
         return false;
     QPainterPathStroker stroker;
-    stroker.setWidth(maxWidth(baseWidth, context, figure, utilities));
+    stroker.setWidth(maxWidth(cubic, baseWidth, context, figure, utilities));
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    return region.intersects(stroker.createStroke(cubicPath(*this)));
+    return region.intersects(stroker.createStroke(cubicPath(cubic)));
 }

@@ -364,3 +364,24 @@ SpineSamples buildChainSpine(const RubberChain& chain);
 
 // The paint running the other way: stops from last to first at 1 - position.
 GradientData reversedGradient(const GradientData& paint);
+
+// Rubber chains (see Utilities::segmentSpine).
+// The one plain child a rubber segment drives, -1 for none.
+int rubberTarget(const Figure& figure, const Segment& segment);
+// Following rubber targets from the segment reaches a non-static plain limb.
+bool rubberChainEndsInLimb(const Figure& figure, const Segment& segment);
+// The chain that the segment ends; false (and an empty chain) when it ends none.
+bool rubberChain(const Figure& figure, const Segment& segment, RubberChain& chain);
+// Validity hash of a shaped segment's own spine.
+std::uint64_t segmentSpineHash(const Figure& figure, const Segment& segment);
+// The first segment, from this one along its rubber targets, that ends a
+// chain; null when none does.
+const Segment* rubberChainEnd(const Figure& figure, const Segment& segment);
+// The segment itself when it carries strokes and ends a rubber chain, so
+// its drawing rides the chain's spine; null otherwise or without utilities.
+const Segment* rubberChainEndWithDrawing(const Figure& figure, const Segment& segment,
+                                         const Utilities* utilities);
+// Appends the stretch of the chain spine between a segment and its parent
+// (-1: the origin), walked from a to b, when the child is part of a
+// rubber limb; true when the path grew.
+bool appendRubberLinkPath(const Figure& figure, QPainterPath& path, int a, int b);

@@ -101,8 +101,8 @@ void Utilities::attachFigure(Figure& figure, int targetId, int targetSegmentId) 
     const QPointF point = attachPoint(*this, *target, targetSegmentId).value_or(target->location);
     figure.setLocation(point);
     if (figureHasDrawingStrokes(figure)) {
-        figure.offsetUnanchoredDrawings(point - before);
-        figure.alignSegmentsToDrawings(this);
+        offsetUnanchoredDrawings(figure, point - before);
+        alignSegmentsToDrawings(figure, this);
         clearRenderCaches(figure);
     }
 }
@@ -183,8 +183,8 @@ void Utilities::moveAttachedFigures(Frame& frame, int figureId) {
             }
             if (child.attachedSegment >= 0 && figureHasDrawingStrokes(child) &&
                 *point != child.location) {
-                child.offsetUnanchoredDrawings(*point - child.location);
-                child.alignSegmentsToDrawings(this);
+                offsetUnanchoredDrawings(child, *point - child.location);
+                alignSegmentsToDrawings(child, this);
                 clearRenderCaches(child);
             }
             child.setLocation(*point);

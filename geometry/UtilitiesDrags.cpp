@@ -278,7 +278,7 @@ void dragSelection(Utilities& shapes, SelectionDrag& drag, QPointF point, bool r
             if (!figure || !movedRoots.insert(root).second)
                 return;
             // Drawings not laid on a segment lie in the scene: they move too.
-            figure->offsetUnanchoredDrawings(by);
+            offsetUnanchoredDrawings(*figure, by);
             figure->setLocation(figure->location + by);
             shapes.moveAttachedFigures(*key, root);
         };

@@ -83,7 +83,7 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
     placement = InkPlacement{};
     if (segment.drawingStrokes.empty() || isRubberFollower(figure, segment))
         return false;
-    const bool chainEnd = figure.rubberChainEndWithDrawing(segment, this) != nullptr;
+    const bool chainEnd = rubberChainEndWithDrawing(figure, segment, this) != nullptr;
     if (!chainEnd && !segment.needsSpine())
         return false;
     const SpineCacheEntry* spine = segmentSpine(figure, segment);

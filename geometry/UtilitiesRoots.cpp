@@ -330,7 +330,7 @@ Figure Utilities::changeFigureRoot(Figure figure, int segmentId, bool carryFlags
     figure.setLocation(newOrigin);
     figure.scale = scale;
     if (!records.empty()) {
-        figure.restoreDrawingPlacements(this, records, owner);
+        restoreDrawingPlacements(figure, this, records, owner);
         clearRenderCaches(figure);
     }
     return figure;

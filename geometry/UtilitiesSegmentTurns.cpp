@@ -82,7 +82,7 @@ void Utilities::rotateChildSegments(Frame& frame, int figureId, int segmentId, d
     // drawn segment is then aligned to a drawing that already lies along it.
     if (segmentId != -1)
         if (Figure* top = frame.findFigure(figureId))
-            top->rotateChildDrawings(segmentId, angle, this);
+            rotateChildDrawings(*top, segmentId, angle, this);
     if (turned)
         turned->insert(touched.begin(), touched.end());
     else

@@ -223,7 +223,7 @@ QPainterPath taperedSpineOutline(const SpineSamples& samples, const Figure& figu
     std::vector<QPointF> points = samples.points;
     std::vector<double> w(n);
     for (size_t i = 0; i < n; ++i)
-        w[i] = h * segment.taperProfileAt(samples.parameters[i]);
+        w[i] = h * taperProfileAt(segment, samples.parameters[i]);
     if (segment.capStyle == Segment::SquareCap) {
         points.front() -= w.front() * samples.tangents.front();
         points.back() += w.back() * samples.tangents.back();
@@ -341,11 +341,11 @@ QPointF cubicDerivative(const std::array<QPointF, 4>& c, double t) {
 
 } // namespace
 
-int Figure::rubberTarget(const Segment& segment) const {
+int rubberTarget(const Figure& figure, const Segment& segment) {
     if (!segment.rubber || !isPlainStraightLimb(segment) || segment.imageGroupId != -1)
         return -1;
     const Segment* target = nullptr;
-    for (const Segment& child : segments) {
+    for (const Segment& child : figure.segments) {
         if (child.parent != segment.id || child.isStatic)
             continue;
         if (target)
@@ -359,41 +359,41 @@ int Figure::rubberTarget(const Segment& segment) const {
     return target->id;
 }
 
-bool Figure::rubberChainEndsInLimb(const Segment& segment) const {
+bool rubberChainEndsInLimb(const Figure& figure, const Segment& segment) {
     const Segment* current = &segment;
     for (size_t steps = 0; current->rubber; ++steps) {
-        if (steps > segments.size())
+        if (steps > figure.segments.size())
             return false; // a cycle of rubber targets
-        current = segmentWithId(*this, rubberTarget(*current));
+        current = segmentWithId(figure, rubberTarget(figure, *current));
         if (!current)
             return false;
     }
     return !current->isStatic && isPlainStraightLimb(*current);
 }
 
-bool Figure::rubberChain(const Segment& segment, RubberChain& chain) const {
+bool rubberChain(const Figure& figure, const Segment& segment, RubberChain& chain) {
     chain = {};
     if (segment.isStatic || segment.rubber || segment.parent == -1 || !isPlainStraightLimb(segment))
         return false;
     const Utilities& utilities = Utilities::instance();
-    chain.joints.push_back(utilities.segmentPosition(*this, segment));
+    chain.joints.push_back(utilities.segmentPosition(figure, segment));
     chain.weights.push_back(1.0);
     chain.segmentIds.push_back(segment.id);
     const Segment* current = &segment;
     const Segment* topmost = nullptr;
-    for (size_t steps = 0; steps < segments.size(); ++steps) {
-        const Segment* parent = segmentWithId(*this, current->parent);
+    for (size_t steps = 0; steps < figure.segments.size(); ++steps) {
+        const Segment* parent = segmentWithId(figure, current->parent);
         if (!parent || !parent->rubber) {
             if (parent && topmost)
                 break;
             chain = {};
             return false;
         }
-        if (rubberTarget(*parent) != current->id) {
+        if (rubberTarget(figure, *parent) != current->id) {
             chain = {};
             return false;
         }
-        chain.joints.push_back(utilities.segmentPosition(*this, *parent));
+        chain.joints.push_back(utilities.segmentPosition(figure, *parent));
         chain.weights.push_back(std::max(parent->rubberBend(), 0.0));
         chain.segmentIds.push_back(parent->id);
         topmost = current = parent;
@@ -404,8 +404,8 @@ bool Figure::rubberChain(const Segment& segment, RubberChain& chain) const {
         chain = {};
         return false;
     }
-    const Segment* base = segmentWithId(*this, topmost->parent);
-    chain.joints.push_back(base ? utilities.segmentPosition(*this, *base) : location);
+    const Segment* base = segmentWithId(figure, topmost->parent);
+    chain.joints.push_back(base ? utilities.segmentPosition(figure, *base) : figure.location);
     chain.weights.push_back(1.0);
     std::reverse(chain.joints.begin(), chain.joints.end());
     std::reverse(chain.weights.begin(), chain.weights.end());
@@ -417,49 +417,49 @@ bool Figure::rubberChain(const Segment& segment, RubberChain& chain) const {
     return true;
 }
 
-const Segment* Figure::rubberChainEnd(const Segment& segment) const {
+const Segment* rubberChainEnd(const Figure& figure, const Segment& segment) {
     RubberChain chain;
     const Segment* current = &segment;
     // Rubber targets read from a file may loop: each segment is passed once at most.
-    for (size_t steps = 0; current && steps <= segments.size(); ++steps) {
-        if (rubberChain(*current, chain))
+    for (size_t steps = 0; current && steps <= figure.segments.size(); ++steps) {
+        if (rubberChain(figure, *current, chain))
             return current;
         if (!current->rubber)
             return nullptr;
-        current = segmentWithId(*this, rubberTarget(*current));
+        current = segmentWithId(figure, rubberTarget(figure, *current));
     }
     return nullptr;
 }
 
-const Segment* Figure::rubberChainEndWithDrawing(const Segment& segment,
-                                                 const Utilities* utilities) const {
+const Segment* rubberChainEndWithDrawing(const Figure& figure, const Segment& segment,
+                                         const Utilities* utilities) {
     if (segment.drawingStrokes.empty() || !utilities || segment.isStatic || segment.rubber ||
         segment.parent == -1)
         return nullptr;
     RubberChain chain;
-    return rubberChain(segment, chain) && chain.joints.size() >= 3 ? &segment : nullptr;
+    return rubberChain(figure, segment, chain) && chain.joints.size() >= 3 ? &segment : nullptr;
 }
 
-bool Figure::appendRubberLinkPath(QPainterPath& path, int a, int b) const {
+bool appendRubberLinkPath(const Figure& figure, QPainterPath& path, int a, int b) {
     if (a == b)
         return false;
-    const Segment* first = segmentWithId(*this, a);
-    const Segment* second = segmentWithId(*this, b);
+    const Segment* first = segmentWithId(figure, a);
+    const Segment* second = segmentWithId(figure, b);
     if ((a != -1 && !first) || (b != -1 && !second))
         return false;
     // -1 stands for the origin, the parent of every root.
     const bool downwards = second && second->parent == a;
     const Segment* child = downwards ? second : (first && first->parent == b ? first : nullptr);
     Utilities& utilities = Utilities::instance();
-    if (!child || !utilities.isRubberLimbPart(*this, *child))
+    if (!child || !utilities.isRubberLimbPart(figure, *child))
         return false;
-    const Segment* end = rubberChainEnd(*child);
-    const SpineCacheEntry* spine = end ? utilities.segmentSpine(*this, *end) : nullptr;
+    const Segment* end = rubberChainEnd(figure, *child);
+    const SpineCacheEntry* spine = end ? utilities.segmentSpine(figure, *end) : nullptr;
     if (!spine)
         return false;
     const SpineSamples& samples = spine->samples;
     std::vector<SpineRange> ranges;
-    sampleNearestPointValues(*this, *end, samples.points, samples.parameters, ranges);
+    sampleNearestPointValues(figure, *end, samples.points, samples.parameters, ranges);
     const auto range = std::find_if(ranges.begin(), ranges.end(),
                                     [&](const SpineRange& r) { return r.segmentId == child->id; });
     if (range == ranges.end())
@@ -478,7 +478,7 @@ bool sampleNearestPointValues(const Figure& figure, const Segment& segment,
                               std::vector<SpineRange>& ranges) {
     ranges.clear();
     RubberChain chain;
-    if (!figure.rubberChain(segment, chain) || chain.segmentIds.size() < 2 || points.size() < 2 ||
+    if (!rubberChain(figure, segment, chain) || chain.segmentIds.size() < 2 || points.size() < 2 ||
         parameters.size() < 2)
         return false;
     const size_t n = std::min(points.size(), parameters.size());
@@ -505,10 +505,10 @@ bool sampleNearestPointValues(const Figure& figure, const Segment& segment,
     return ranges.size() > 1;
 }
 
-std::uint64_t Figure::segmentSpineHash(const Segment& segment) const {
+std::uint64_t segmentSpineHash(const Figure& figure, const Segment& segment) {
     const Utilities& utilities = Utilities::instance();
-    const QPointF start = segmentBasePoint(*this, segment, &utilities);
-    const QPointF end = utilities.segmentPosition(*this, segment);
+    const QPointF start = segmentBasePoint(figure, segment, &utilities);
+    const QPointF end = utilities.segmentPosition(figure, segment);
     std::uint64_t h = HashCombine::kSeed;
     for (double v : {start.x(), start.y(), end.x(), end.y(), segment.taperStart(),
                      segment.taperMiddle(), segment.taperEnd(), segment.curve,
@@ -517,7 +517,7 @@ std::uint64_t Figure::segmentSpineHash(const Segment& segment) const {
         HashCombine::add(h, v);
     HashCombine::add(h, segment.bendy);
     HashCombine::add(h, segment.curveGeometry);
-    HashCombine::add(h, scale);
+    HashCombine::add(h, figure.scale);
     return h;
 }
 
@@ -594,7 +594,7 @@ SpineSamples buildChainSpine(const RubberChain& chain) {
 const SpineCacheEntry* Utilities::segmentSpine(const Figure& figure, const Segment& segment) {
     const std::uint64_t key = spineKey(figure, segment);
     RubberChain chain;
-    if (figure.rubberChain(segment, chain)) {
+    if (rubberChain(figure, segment, chain)) {
         std::uint64_t h = HashCombine::kSeed;
         HashCombine::add(h, std::uint64_t(chain.joints.size()));
         for (const QPointF& p : chain.joints) {
@@ -613,7 +613,7 @@ const SpineCacheEntry* Utilities::segmentSpine(const Figure& figure, const Segme
     }
     if (!segment.needsSpine())
         return nullptr;
-    const std::uint64_t h = figure.segmentSpineHash(segment);
+    const std::uint64_t h = segmentSpineHash(figure, segment);
     if (auto it = m_spineCache.find(key); it != m_spineCache.end() && it->second.validityHash == h)
         return &it->second;
     SpineSamples samples;
@@ -706,16 +706,16 @@ void Utilities::dropSpines(int figureId) {
 
 bool Utilities::isRubberLimbPart(const Figure& figure, const Segment& segment) const {
     RubberChain chain;
-    return isRubberFollower(figure, segment) || figure.rubberChain(segment, chain);
+    return isRubberFollower(figure, segment) || rubberChain(figure, segment, chain);
 }
 
 bool Utilities::isRubberFollower(const Figure& figure, const Segment& segment) const {
     if (!segment.rubber)
         return false;
-    const Segment* target = segmentWithId(figure, figure.rubberTarget(segment));
+    const Segment* target = segmentWithId(figure, rubberTarget(figure, segment));
     if (!target)
         return false;
     if (!target->rubber)
         return !target->isStatic && isPlainStraightLimb(*target);
-    return figure.rubberChainEndsInLimb(*target);
+    return rubberChainEndsInLimb(figure, *target);
 }

@@ -65,22 +65,22 @@ WobbleKey WobbleKey::closedVariant() const {
     return key;
 }
 
-int Figure::wobbleSeed(int frame) const {
-    if (!wobble)
+int wobbleSeed(const Figure& figure, int frame) {
+    if (!figure.wobble)
         return 0;
-    std::uint32_t seed = std::uint32_t(id) * 1000u + 911u;
-    if (wobbleBoil)
-        seed ^= std::uint32_t(frame / holdFramesOf(*this)) * 31337u;
+    std::uint32_t seed = std::uint32_t(figure.id) * 1000u + 911u;
+    if (figure.wobbleBoil)
+        seed ^= std::uint32_t(frame / holdFramesOf(figure)) * 31337u;
     return std::int32_t(seed);
 }
 
-WobbleKey Figure::wobbleKey(int frame, int salt) const {
-    if (!wobble)
+WobbleKey wobbleKey(const Figure& figure, int frame, int salt) {
+    if (!figure.wobble)
         return {};
     WobbleKey key;
-    key.amplitude = wobbleAmplitude;
-    key.seed = std::int32_t(std::uint32_t(salt) + std::uint32_t(id) * 1000u);
-    key.phase = wobbleBoil ? frame / holdFramesOf(*this) : 0;
+    key.amplitude = figure.wobbleAmplitude;
+    key.seed = std::int32_t(std::uint32_t(salt) + std::uint32_t(figure.id) * 1000u);
+    key.phase = figure.wobbleBoil ? frame / holdFramesOf(figure) : 0;
     return key;
 }
 

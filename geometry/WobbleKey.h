@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class Figure;
+
 // Identifies a figure's wobble (line boil) for a frame: the same key always gives
 // the same displacement, so meshes cached under its hash stay valid.
 struct WobbleKey {
@@ -30,3 +32,9 @@ double wobbleDisplacement(double t, const WobbleKey& key, double length);
 // position in its stroke and salts the seed. A repeated closing point is removed.
 void applyClosedPolylineWobble(std::vector<QPointF>& polyline, const WobbleKey& key,
                                unsigned index);
+
+// Wobble (line boil) for a frame. The figure's wobble identity: 0 when wobble is off.
+int wobbleSeed(const Figure& figure, int frame);
+// The zero key when wobble is off; with boil on the phase steps every
+// wobbleBoilHoldFrames frames.
+WobbleKey wobbleKey(const Figure& figure, int frame, int salt);

@@ -16,11 +16,8 @@
 
 class Figure;
 struct FillPaintData;
-struct LiveDrawSettings;
-struct LiveStrokeStyle;
 struct MorphStrokeState;
 struct Segment;
-class QPainterPath;
 
 // The fill paint of a stroke that sets none: solid black.
 const GradientData& strokeFillDefault();
@@ -62,11 +59,6 @@ struct DrawingStroke {
     void setClosed(bool on);
     void setJoinStyle(int style);
 
-    // Whether the stroke is filled and its fill meets the region (in the space
-    // of its pieces); the fill's outline is taken at the erasing width.
-    bool fillTouchesRegion(const QPainterPath& region, double fallbackThickness, double widthScale,
-                           const Segment* segment) const;
-
     // Adds a morph's changes; a linked colour or fill stays.
     void applyMorphChange(const MorphStrokeState& change);
 
@@ -75,16 +67,6 @@ struct DrawingStroke {
 
     bool hasStrokeId() const { return !strokeId.isEmpty(); }
     void ensureStrokeId();
-
-    // Dresses a stroke built from the capture as the live preview of the stroke
-    // being drawn; defined with the stroke engine's live meshes.
-    void configureAsPreview(const LiveStrokeStyle& style, const LiveDrawSettings& settings,
-                            double thickness, bool filled, const QString& previewId);
-
-    // Re-fits the pressures of the outline's pieces to a polyline with one
-    // pressure per point; mismatched or too short input changes nothing.
-    void refitPressuresFromPolyline(const std::vector<QPointF>& points,
-                                    const std::vector<double>& pressures);
 
     // Fields by size, so no padding is left between them. The brush, the
     // fill's paint, link and texture and the colour link are set on few

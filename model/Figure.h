@@ -19,15 +19,8 @@
 #include <map>
 #include <vector>
 
-class Utilities;
-struct DrawingPlacementSnapshot;
-struct ParticleBatch;
 struct DrawingStroke;
 struct MorphFigureState;
-struct SegmentGeometrySnapshot;
-struct RubberChain;
-struct StrokeSample;
-struct WobbleKey;
 
 // The fill and the text stroke paint of a figure that sets none.
 const GradientData& figureFillDefault();
@@ -270,77 +263,9 @@ public:
     void removePolyfillPlaceholders(int polyfillId);
     void rebuildPolyfillPlaceholders();
 
-    // Figure geometry; defined with it.
-    // Content key of everything that shapes the figure's geometry (render caches).
-    std::uint64_t geometryRenderHash(const Utilities* utilities = nullptr) const;
-    // Samples with widths along a segment's limb path or ellipse.
-    void sampleSegmentPath(const Segment& segment, double smoothingPercent, Utilities* utilities,
-                           std::vector<StrokeSample>& out) const;
-    // Render-cache key of one segment's list of drawing strokes.
-    std::uint64_t drawingRenderHash(const std::vector<DrawingStroke>& strokes) const;
     // Some stroke has its own colour with an alpha below 255.
     bool hasTranslucentStrokeColor() const;
-    // Appends the particle batches of the enabled Energy effects of the stack
-    // for this figure at the frame.
-    void generateAuraParticles(int frame, const std::vector<FigureFx>& stack,
-                               std::vector<ParticleBatch>& batches) const;
 
-    // Adds a finished stroke (given in the world) to the segment with that id,
-    // else to the first drawing segment, else to a new root segment; the
-    // stroke moves into the segment's drawing space, and a segment's first
-    // strokes get one set up. Without utilities the shared instance is used.
-    void addDrawingStroke(DrawingStroke stroke, Utilities* utilities = nullptr, int segmentId = -1,
-                          bool insertAtFront = false, int insertIndex = -1);
-    // Gives the strokes of this (new) figure the ids of the matching strokes of
-    // the old version, segment by segment.
-    void carryDrawingStrokeIds(const Figure& oldFigure);
-
-    // Rebuilds filled strokes whose outline crosses itself from their largest
-    // region, keeping their ids; nothing while the stroke edit guard is active.
-    void repairSelfIntersectingFills(Utilities* utilities);
-    // The topmost filled stroke containing the world point: stroke index in
-    // the high 32 bits, segment id in the low 32 bits; -1 for none.
-    std::int64_t filledStrokeAt(const QPointF& point, double smoothingPercent,
-                                const WobbleKey* wobble, Utilities* utilities) const;
-
-    // Drawing space of a segment of this figure. Nothing happens without
-    // utilities where one is taken.
-    // Anchor fractions of a world-space drawing from the bounds of its strokes.
-    void initDrawingAnchorFractions(Segment& segment, const Utilities* utilities);
-    // Moves the drawing space onto new rest bounds (both in drawing space),
-    // keeping the anchors where they are; false while the stroke edit guard
-    // is active or for unusable rectangles.
-    bool rebaseDrawingRestBounds(Segment& segment, const QRectF& newRect, const QRectF& oldRect);
-    // Grows the rest bounds when the drawing or its anchors leave them.
-    bool resyncDrawingRestBounds(Segment& segment);
-    // The local anchors, after the rest bounds are brought up to date; true
-    // when they are more than 1e-6 apart.
-    bool drawingAnchorsLocal(Segment& segment, QPointF& start, QPointF& end);
-    bool drawingAnchorsWorld(Segment& segment, const Utilities* utilities, QPointF& start,
-                             QPointF& end);
-    bool refreshDrawingSegment(Segment& segment, const Utilities* utilities);
-    void refreshAllDrawingSegments(const Utilities* utilities);
-    // Puts a new world-space drawing into ink local space along the line from
-    // start to end (x across, y along), then restores the segment's geometry.
-    void initInkLocalSpaceAlongAxis(Segment& segment, const Utilities* utilities,
-                                    const QPointF& start, const QPointF& end,
-                                    const SegmentGeometrySnapshot& snapshot);
-    void initInkLocalSpaceOnLoad(const Utilities* utilities);
-    void updateDrawingSegmentAnchors(Segment& segment, const Utilities* utilities);
-    // Points the segment's vector at its drawing's end anchor.
-    void alignSegmentToDrawing(Segment& segment, const Utilities* utilities);
-    void alignSegmentsToDrawings(const Utilities* utilities);
-    // After the segment tree was rebuilt: anchors and rest bounds back, each
-    // drawing segment aimed at its old end. idMap maps old segment ids to new.
-    void restoreDrawingPlacements(const Utilities* utilities,
-                                  const std::vector<DrawingPlacementSnapshot>& snapshots,
-                                  const std::map<int, int>& idMap);
-    // Turns the free drawings of the segment's descendants about its start.
-    void rotateChildDrawings(int segmentId, double angle, Utilities* utilities);
-    void offsetUnanchoredDrawings(const QPointF& offset);
-    // Gives every collapsed drawing segment (no usable anchor mapping) a
-    // downward vector as long as its drawing is high, so it can be measured.
-    void restoreDrawingSegmentLengths(const Utilities* utilities);
     // Turns every segment hanging below the segment by the angle, down the chain.
     void rotateChildSegments(int segmentId, double angle);
     // The segment with that id unless it is a placeholder, else the first
@@ -357,32 +282,4 @@ public:
     const DrawingStroke* drawingStrokeAt(int segmentId, int index) const;
     bool hasBareSegment() const;
     bool hasOnlyBareSegments() const;
-
-    // Rubber chains (see Utilities::segmentSpine).
-    // The one plain child a rubber segment drives, -1 for none.
-    int rubberTarget(const Segment& segment) const;
-    // Following rubber targets from the segment reaches a non-static plain limb.
-    bool rubberChainEndsInLimb(const Segment& segment) const;
-    // The chain that the segment ends; false (and an empty chain) when it ends none.
-    bool rubberChain(const Segment& segment, RubberChain& chain) const;
-    // Validity hash of a shaped segment's own spine.
-    std::uint64_t segmentSpineHash(const Segment& segment) const;
-    // The first segment, from this one along its rubber targets, that ends a
-    // chain; null when none does.
-    const Segment* rubberChainEnd(const Segment& segment) const;
-    // The segment itself when it carries strokes and ends a rubber chain, so
-    // its drawing rides the chain's spine; null otherwise or without utilities.
-    const Segment* rubberChainEndWithDrawing(const Segment& segment,
-                                             const Utilities* utilities) const;
-    // Appends the stretch of the chain spine between a segment and its parent
-    // (-1: the origin), walked from a to b, when the child is part of a
-    // rubber limb; true when the path grew.
-    bool appendRubberLinkPath(QPainterPath& path, int a, int b) const;
-
-    // Wobble (line boil) for a frame; defined with the stroke engine's wobble.
-    // The figure's wobble identity: 0 when wobble is off.
-    int wobbleSeed(int frame) const;
-    // The zero key when wobble is off; with boil on the phase steps every
-    // wobbleBoilHoldFrames frames.
-    WobbleKey wobbleKey(int frame, int salt) const;
 };

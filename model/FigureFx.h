@@ -10,8 +10,6 @@
 
 #include <vector>
 
-struct FxClip;
-
 // One entry of a figure's or a layer's effect stack. A flat value carrying the
 // parameters of every kind at once; only the members of its own kind mean
 // anything, and only those take part in equality.
@@ -49,10 +47,6 @@ struct FigureFx {
     static int chargeSpriteIndex(const QString& spriteId);
 
     bool operator==(const FigureFx& other) const;
-
-    // Takes the clip's switch and id, and every track of a catalogued setting
-    // at the frame (this kind's settings only).
-    void applyFxClip(const FxClip& clip, double frame);
 
     int kind = Blur;
     bool enabled = true;

@@ -8,9 +8,6 @@
 
 #include <vector>
 
-struct FigureFx;
-struct SceneFx;
-
 // Whose effect a clip drives.
 enum FxClipScope {
     FigureScope = 0,
@@ -60,9 +57,6 @@ struct FxProperty {
     void setKey(int frame, const FxPropertyValue& value, int tween);
     // Removing the last key makes the track static again. False when no key was there.
     bool removeKeyAt(int frame);
-    // The static value, or the keys eased into one another; clamped to the
-    // first and last key outside them.
-    FxPropertyValue valueAt(double frame) const;
 
     QString id;
     FxPropertyValue staticValue;
@@ -82,13 +76,6 @@ struct FxClip {
     // Keys the value at the frame on an animated track (new keys take the
     // first key's easing); sets the static value otherwise.
     void setValueAt(const QString& propertyId, const FxPropertyValue& value, int frame);
-    // Static values of every catalogued setting of the effect's kind.
-    void syncStaticFromFigureFx(const FigureFx& fx);
-    void syncStaticFromSceneFx(const SceneFx& fx);
-    // The effect's switch and every catalogued setting, keyed at the frame
-    // where a track is animated.
-    void writeFigureFxAt(const FigureFx& fx, int frame);
-    void writeSceneFxAt(const SceneFx& fx, int frame);
 
     // Moves the range and the keys at or after `at` by `delta` frames, never
     // below frame 0; keys that land on one frame merge, the later one winning.

@@ -8,8 +8,6 @@
 
 #include <vector>
 
-struct GradientUniforms;
-
 // A paint: a solid colour (one stop) or a linear or radial gradient (two stops
 // or more). Setters that say so normalise; plain field writes do not.
 class GradientData {
@@ -52,9 +50,6 @@ public:
     void setUseGradient(bool use);
 
     QBrush toBrush(const QRectF& rect) const;
-    // The shader form of toBrush (defined with the stroke engine's shader
-    // uniforms); false, with the default record, without stops or for an empty rect.
-    bool toGradientUniforms(const QRectF& rect, GradientUniforms& out) const;
 
     // Compares type, angle and stops with a tolerance of 1e-6; the stored
     // direction code takes no part.

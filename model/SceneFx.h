@@ -10,8 +10,6 @@
 
 #include <vector>
 
-struct FxClip;
-
 // Keyed emitter position; for light effects the second point is the end point.
 struct EmitterMotionKey {
     int frame = 0;
@@ -80,10 +78,6 @@ struct SceneFx {
 
     // Kinds outside the table never compare equal, not even to themselves.
     bool operator==(const SceneFx& other) const;
-
-    // Takes the clip's switch and id, and every track of a catalogued setting
-    // at the frame (this kind's settings only).
-    void applyFxClip(const FxClip& clip, double frame);
 
     // Sets both particle colours and makes their paints solid paints of them;
     // the swatch links stay.

@@ -16,9 +16,6 @@
 #include <utility>
 #include <vector>
 
-class Figure;
-class Utilities;
-struct DrawingAnchorMapping;
 struct MorphSegmentState;
 struct SegmentGeometrySnapshot;
 
@@ -173,27 +170,11 @@ struct Segment {
     // Taper and drawing space; defined with the figure geometry.
     // Any of the three taper factors differs from 1.
     bool hasTaper() const;
-    // Width factor at fraction t (clamped to 0..1): the quartic through the
-    // start, middle and end tapers at 0, 0.5 and 1, flat at both ends.
-    double taperProfileAt(double t) const;
     // Ink local space with valid rest bounds.
     bool hasDrawingReferenceRect() const;
     // `thickness` for a segment holding strokes (above 1e-6), else 1.
     double drawingThicknessFactor() const;
-    // Taper factor at a point projected onto the segment's axis: the
-    // mapping's anchors when valid (local or world by drawingSpace), else the
-    // segment's joints; 1 without a taper or without figure and utilities.
-    double taperFactorAtPoint(const DrawingAnchorMapping* mapping, const Figure* figure,
-                              const Utilities* utilities, const QPointF& point,
-                              bool drawingSpace) const;
-    // The anchors as fractions of a rectangle in drawing space; the defaults
-    // (0.5, 0) and (0.5, 1) when either falls outside it, the stored
-    // fractions when the rectangle or the rest bounds are unusable.
-    void anchorFractionsInRect(const QRectF& rect, QPointF& start, QPointF& end) const;
     void restoreGeometrySnapshot(const SegmentGeometrySnapshot& snapshot);
-    // Called on the old version of a segment: the new version's strokes take
-    // the ids of equal or nearby old strokes; the rest get fresh ids.
-    void carryStrokeIds(Segment& newSegment) const;
     // Drawing predicates; a polyfill placeholder takes no strokes.
     bool acceptsDrawingStrokes() const;
     bool isEmptyDrawingTarget() const;

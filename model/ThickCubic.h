@@ -4,14 +4,6 @@
 
 #include <vector>
 
-class Figure;
-class QPainterPath;
-class Utilities;
-struct CubicSampling;
-struct EraserCircle;
-struct StrokeSample;
-struct StrokeWidthContext;
-
 // One cubic Bézier piece of a stroke's centre line, with a pen pressure at each
 // of its four points and sharp-corner flags at both ends.
 struct ThickCubic {
@@ -43,20 +35,6 @@ struct ThickCubic {
     // within pressureTolerance.
     bool nearlyEqual(const ThickCubic& other, double pointTolerance,
                      double pressureTolerance) const;
-    // Appends the piece's samples to a chain (see CubicSampling); ts receives
-    // the fraction of each appended sample.
-    void appendSamples(double baseWidth, double smoothing, std::vector<StrokeSample>& chain,
-                       const CubicSampling& sampling, std::vector<double>* ts = nullptr) const;
-    double widthAt(double baseWidth, double t, const StrokeWidthContext* context,
-                   const Utilities* utilities) const;
     // The largest of the pressures at t = 0, 1/8, ..., 1 (each at least 0).
     double maxPressure() const;
-    double maxWidth(double baseWidth, const StrokeWidthContext* context, const Figure* figure,
-                    const Utilities* utilities) const;
-    // Steps for sampling the piece: its length over the step, within 8..96.
-    int sampleCount(double step) const;
-    bool hitsCircle(const EraserCircle& circle, double baseWidth, const StrokeWidthContext* context,
-                    const Figure* figure, const Utilities* utilities) const;
-    bool hitsPath(const QPainterPath& region, double baseWidth, const StrokeWidthContext* context,
-                  const Figure* figure, const Utilities* utilities) const;
 };

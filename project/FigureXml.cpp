@@ -6,6 +6,7 @@
 #include "color/ColorXml.h"
 #include "color/GradientXml.h"
 #include "fx/FigureAura.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/FigureRepair.h"
 #include "geometry/Utilities.h"
 #include "io/XmlValues.h"
@@ -557,7 +558,7 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     cutParentCycles(figure);
     figure.rebuildPolyfillPlaceholders();
     if (hasDrawingStrokes(figure))
-        figure.initInkLocalSpaceOnLoad(utilities);
+        initInkLocalSpaceOnLoad(figure, utilities);
     figure.normalizeCoMoveGroups();
     releaseSpareRoom(figure);
     frame.figures.push_back(std::move(figure));

@@ -237,7 +237,7 @@ bool CanvasRenderer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const Q
                                 fillTexture->tintWithFillColor);
     GradientUniforms gradientUniforms;
     if (gradient && gradientRect && !gradientRect->isEmpty())
-        gradient->toGradientUniforms(*gradientRect, gradientUniforms);
+        toGradientUniforms(*gradient, *gradientRect, gradientUniforms);
     if (inkPlainProgram && !tile && !fill && !gradientUniforms.active) {
         const PlainInkBlend blend(gl, color.alphaF() >= 1.0f);
         drawPlainInkBuffers(painter, *buffers, indexCount, &color, modelToWorld,

@@ -9,6 +9,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "geometry/GeometryRenderKey.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 #include "strokes/FillMesh.h"
@@ -123,7 +124,7 @@ bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure, bo
         HashCombine::add(h, int(segment.type));
         HashCombine::add(h, hashPainterPath(segment.shape->path));
         if (!segment.drawingStrokes.empty())
-            HashCombine::add(h, figure.drawingRenderHash(segment.drawingStrokes));
+            HashCombine::add(h, drawingRenderHash(figure, segment.drawingStrokes));
     }
     for (const Polyfill& fill : figure.polyfills) {
         for (int id : fill.segmentIds)

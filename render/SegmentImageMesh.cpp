@@ -592,7 +592,7 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
         };
         std::vector<Range> ranges;
         RubberChain chain;
-        if (figure.rubberChain(segment, chain) && chain.segmentIds.size() >= 2 &&
+        if (rubberChain(figure, segment, chain) && chain.segmentIds.size() >= 2 &&
             chain.joints.size() == chain.segmentIds.size() + 1) {
             const double e = std::min(4.0 / std::max(1.0, L), 0.02);
             for (std::size_t i = 0; i < chain.segmentIds.size(); ++i) {

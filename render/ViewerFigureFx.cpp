@@ -6,6 +6,7 @@
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "color/LinkedColorScene.h"
 #include "core/Hub.h"
+#include "fx/AuraParticles.h"
 #include "model/Figure.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
@@ -180,7 +181,7 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
         !renderer.textureCompositeProgram->isLinked())
         return false;
     std::vector<ParticleBatch> batches;
-    figure.generateAuraParticles(drawnFrame + drawnFrameOffset, {effect}, batches);
+    generateAuraParticles(figure, drawnFrame + drawnFrameOffset, {effect}, batches);
     if (batches.empty())
         return false;
     QOpenGLFunctions* gl = glFunctions();

@@ -8,6 +8,7 @@
 #include "brushes/DrawingSegmentBounds.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/GeometryRenderKey.h"
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePolylines.h"
@@ -118,7 +119,7 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
         const StrokeBrushSettings settings = stroke.effectiveBrushSettings(figure.brush);
         const int brushIndex = settings.brushIndex;
         const QColor colour = stroke.effectiveColor(lineColour);
-        const std::uint64_t hash = figure.drawingRenderHash({stroke});
+        const std::uint64_t hash = drawingRenderHash(figure, {stroke});
         if (isStampBrushId(brushIndex)) {
             SampleChain chain;
             for (const SampleChain& piece :
@@ -134,7 +135,7 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             batch.vertices.clear();
             batch.dabs.clear();
             toDabStyle(settings, -9998, colour, batch.dabStyle);
-            batch.dabStyle.stampRngSeed = effectsShown ? figure.wobbleSeed(drawnFrame) : 0;
+            batch.dabStyle.stampRngSeed = effectsShown ? wobbleSeed(figure, drawnFrame) : 0;
             batch.built = true;
             placeDabsAlongChains(batch.dabs, {chain}, settings);
             batch.renderHash = hash;

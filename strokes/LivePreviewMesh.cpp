@@ -45,19 +45,19 @@ std::uint32_t blockLength(double spacing) {
 
 } // namespace
 
-void DrawingStroke::configureAsPreview(const LiveStrokeStyle& style,
-                                       const LiveDrawSettings& settings, double thicknessValue,
-                                       bool previewFilled, const QString& previewId) {
-    strokeId = previewId.isEmpty() ? QString::fromLatin1(livePreviewStrokeId) : previewId;
-    setColor(style.color);
-    setBrushSettings(settings.brush);
-    setThickness(thicknessValue);
+void configureAsPreview(DrawingStroke& stroke, const LiveStrokeStyle& style,
+                        const LiveDrawSettings& settings, double thicknessValue, bool previewFilled,
+                        const QString& previewId) {
+    stroke.strokeId = previewId.isEmpty() ? QString::fromLatin1(livePreviewStrokeId) : previewId;
+    stroke.setColor(style.color);
+    stroke.setBrushSettings(settings.brush);
+    stroke.setThickness(thicknessValue);
     if (!previewFilled)
         return;
-    setFilled(true);
-    setFillGradient(style.fillPaint.paint);
-    setFillTexture(style.fillPaint.texture);
-    setFillPaintMode(style.fillPaint.paintMode);
+    stroke.setFilled(true);
+    stroke.setFillGradient(style.fillPaint.paint);
+    stroke.setFillTexture(style.fillPaint.texture);
+    stroke.setFillPaintMode(style.fillPaint.paintMode);
 }
 
 SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
@@ -153,7 +153,7 @@ PreviewStroke previewStroke(const std::vector<QPointF>& points,
     const double thickness = std::max(0.5, std::max(scale, 0.0) * styleThickness);
     PreviewStroke preview{previewFigure(thickness, settings.smoothing, &settings.brush),
                           drawingStrokeFromPolyline(points, pressures)};
-    preview.stroke.configureAsPreview(style, settings, thickness, filled, strokeId);
+    configureAsPreview(preview.stroke, style, settings, thickness, filled, strokeId);
     return preview;
 }
 

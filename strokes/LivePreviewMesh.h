@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+struct DrawingStroke;
+
 // How the canvas draws the stroke being drawn: its base thickness, colour and
 // fill paint.
 struct LiveStrokeStyle {
@@ -118,3 +120,9 @@ std::vector<double> loopHalfWidths(const std::vector<QPointF>& loop,
 // a half-width count that does not match.
 std::vector<QPointF> insetClosedPolygon(const std::vector<QPointF>& polygon,
                                         const std::vector<double>& halfWidths);
+
+// Dresses a stroke built from the capture as the live preview of the stroke
+// being drawn.
+void configureAsPreview(DrawingStroke& stroke, const LiveStrokeStyle& style,
+                        const LiveDrawSettings& settings, double thickness, bool filled,
+                        const QString& previewId);

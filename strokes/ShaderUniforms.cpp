@@ -98,26 +98,26 @@ void setInkPlacementUniforms(QOpenGLShaderProgram* program, const InkPlacementUn
     program->setUniformValue("uInkTaperEnd", GLfloat(uniforms.taperEnd));
 }
 
-bool GradientData::toGradientUniforms(const QRectF& rect, GradientUniforms& out) const {
+bool toGradientUniforms(const GradientData& gradient, const QRectF& rect, GradientUniforms& out) {
     out = GradientUniforms();
-    if (stops.empty() || rect.isEmpty())
+    if (gradient.stops.empty() || rect.isEmpty())
         return false;
-    out.stopCount = std::min<int>(int(stops.size()), gradientStopCapacity);
+    out.stopCount = std::min<int>(int(gradient.stops.size()), gradientStopCapacity);
     for (int i = 0; i < out.stopCount; ++i) {
-        out.stopPositions[i] = float(stops[i].position);
-        out.stopColors[i] = colorVector(stops[i].color);
+        out.stopPositions[i] = float(gradient.stops[i].position);
+        out.stopColors[i] = colorVector(gradient.stops[i].color);
     }
-    out.type = type;
+    out.type = gradient.type;
     // The derived code is never 5; only a stored code set without normalising is.
-    out.radialFlipped = direction == RadialLegacy ? 1 : 0;
+    out.radialFlipped = gradient.direction == GradientData::RadialLegacy ? 1 : 0;
     const QPointF centre = rect.center();
-    if (type == 1) {
+    if (gradient.type == 1) {
         out.radialCenter = QVector2D(centre);
         out.radialRadius = float(0.65 * std::max(rect.width(), rect.height()));
         out.linearStart = {0.0f, 0.0f};
         out.linearEnd = {1.0f, 0.0f};
     } else {
-        const double radians = wrapAngle(angle) * M_PI / 180.0;
+        const double radians = gradient.wrapAngle(gradient.angle) * M_PI / 180.0;
         const double half = std::hypot(rect.width(), rect.height()) / 2.0;
         const QPointF reach(std::cos(radians) * half, std::sin(radians) * half);
         out.linearStart = QVector2D(centre - reach);
@@ -125,9 +125,9 @@ bool GradientData::toGradientUniforms(const QRectF& rect, GradientUniforms& out)
         out.radialCenter = {0.0f, 0.0f};
         out.radialRadius = 1.0f;
     }
-    if (stops.size() >= 2) {
-        const QColor& first = stops.front().color;
-        out.active = std::any_of(stops.begin(), stops.end(),
+    if (gradient.stops.size() >= 2) {
+        const QColor& first = gradient.stops.front().color;
+        out.active = std::any_of(gradient.stops.begin(), gradient.stops.end(),
                                  [&first](const GradientStop& stop) { return stop.color != first; })
                          ? 1
                          : 0;

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+class GradientData;
 class QOpenGLShaderProgram;
 class QOpenGLTexture;
 
@@ -63,7 +64,7 @@ static_assert(sizeof(WarpSpineTexel) == 32, "two RGBA32F texels per spine sample
 constexpr int gradientStopCapacity = 16;
 
 // A gradient fill of up to 16 stops, sampled per fragment; filled by
-// GradientData::toGradientUniforms.
+// toGradientUniforms.
 struct GradientUniforms {
     int active = 0;
     int stopCount = 0;
@@ -112,3 +113,7 @@ int packWarpSpineSamples(const std::vector<QPointF>& points, const std::vector<Q
 // Uploads n samples into a 2n x 1 RGBA32F texture, (re)creating it when its size
 // differs. Needs the canvas's GL context to be current.
 bool uploadWarpSpineTexture(QOpenGLTexture* texture, const WarpSpineTexel* samples, int n);
+
+// The shader form of the gradient's toBrush; false, with the default record,
+// without stops or for an empty rect.
+bool toGradientUniforms(const GradientData& gradient, const QRectF& rect, GradientUniforms& out);

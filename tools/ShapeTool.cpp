@@ -7,6 +7,7 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "model/Figure.h"
 
 #include <QLineF>
@@ -69,7 +70,7 @@ bool ShapeTool::release(const ToolPointerEvent& event) {
 
     Figure figure;
     settings.applyToolStyleToFigure(figure, SegmentSlot, stroke.effectiveThickness(slot.thickness));
-    figure.addDrawingStroke(std::move(stroke), hub->utilities);
+    addDrawingStroke(figure, std::move(stroke), hub->utilities);
     hub->clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
     hub->playback().setSelectionMode(2);
     return true;

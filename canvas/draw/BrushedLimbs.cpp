@@ -108,7 +108,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
     FrameService& frames = hub->frames();
     if (frames.stampLimbsUseSegmentColour(figure)) {
         // Some limbs take their own colour: each limb has its own dabs.
-        const std::uint64_t hash = figure.geometryRenderHash(&Utilities::instance());
+        const std::uint64_t hash = geometryRenderHash(figure, &Utilities::instance());
         for (const Segment& segment : figure.segments) {
             if (onlySegmentId != -1 && segment.id != onlySegmentId)
                 continue;

@@ -6,6 +6,7 @@
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/GeometryRenderKey.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -59,12 +60,12 @@ std::uint64_t contentHash(const Hub* hub, const std::vector<Figure>& figures, do
                 addPoint(h, segment.shape->start);
                 addPoint(h, segment.shape->end);
             } else {
-                HashCombine::add(h, figure.drawingRenderHash(segment.drawingStrokes));
+                HashCombine::add(h, drawingRenderHash(figure, segment.drawingStrokes));
                 // The reference rectangle decides whether and where the strokes land.
                 HashCombine::add(h, segment.hasDrawingReferenceRect());
                 addPoint(h, segment.inkRestBounds().topLeft());
                 addPoint(h, segment.inkRestBounds().bottomRight());
-                HashCombine::add(h, figure.segmentSpineHash(segment));
+                HashCombine::add(h, segmentSpineHash(figure, segment));
                 HashCombine::add(h, figure.brush->cacheHash());
             }
         }

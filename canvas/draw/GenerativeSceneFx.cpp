@@ -7,6 +7,7 @@
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/SceneState.h"
+#include "fx/AuraParticles.h"
 #include "model/EmitterKeys.h"
 #include "particles/ParticleBatch.h"
 #include "particles/SceneFxEvaluate.h"
@@ -181,8 +182,8 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
                                : !(viewer.previewFrameShown || viewer.fxPreviewShown))
         return;
     std::vector<ParticleBatch> batches;
-    figure.generateAuraParticles(viewer.drawnFrame + viewer.drawnFrameOffset, figure.fxStack,
-                                 batches);
+    generateAuraParticles(figure, viewer.drawnFrame + viewer.drawnFrameOffset, figure.fxStack,
+                          batches);
     if (batches.empty())
         return;
     painter.save();

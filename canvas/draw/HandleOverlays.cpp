@@ -353,7 +353,7 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
             figure.setLocation(figure.location + part.offset);
             figure.invalidateRenderCache();
             if (moved && figureHasDrawingStrokes(figure))
-                figure.offsetUnanchoredDrawings(part.offset);
+                offsetUnanchoredDrawings(figure, part.offset);
             for (Segment& segment : figure.segments)
                 if (!segment.polyfillPlaceholder)
                     segment.shape = utilities.segmentPath(figure, segment);

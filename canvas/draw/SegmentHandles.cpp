@@ -25,7 +25,7 @@ bool segmentShowsHandles(const Segment& segment, int tool) {
 
 bool offersBendHandle(const Figure& figure, const Segment& segment) {
     RubberChain chain;
-    if (segment.rubber || figure.rubberChain(segment, chain))
+    if (segment.rubber || rubberChain(figure, segment, chain))
         return false;
     return std::none_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& other) {
         return std::any_of(other.skinBones().begin(), other.skinBones().end(),

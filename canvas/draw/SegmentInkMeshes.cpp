@@ -279,7 +279,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         !placement.anchorPlacement && !placement.spinePlacement && !placement.groupWarp;
 
     // Content hash, in a fixed order.
-    std::uint64_t content = placement.worldSpace() ? figure.drawingRenderHash(strokes)
+    std::uint64_t content = placement.worldSpace() ? drawingRenderHash(figure, strokes)
                                                    : strokeGeometryHash(figure, segment, strokes,
                                                                         unplaced, 1.0, reference);
     // A tapered segment bends its plain strokes and fills along its joints:

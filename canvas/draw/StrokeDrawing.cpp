@@ -17,6 +17,7 @@
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
+#include "geometry/GeometryRenderKey.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/ShapeOutline.h"
 #include "geometry/StrokeOutlines.h"
@@ -174,7 +175,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             if (isStampBrushId(b)) {
                 const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
                     drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
-                    figure, colour, figure.drawingRenderHash(strokes));
+                    figure, colour, drawingRenderHash(figure, strokes));
                 if (mesh && mesh->hasDabs)
                     paintStampMesh(painter, *mesh, b);
                 continue;
@@ -315,7 +316,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         if (isStampBrushId(settings.brushIndex)) {
             const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
                 drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i), figure,
-                colour, figure.drawingRenderHash(strokes));
+                colour, drawingRenderHash(figure, strokes));
             if (!mesh || !mesh->hasDabs)
                 continue;
             if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)

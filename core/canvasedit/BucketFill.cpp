@@ -20,6 +20,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/FigureOutline.h"
 #include "geometry/FillRegions.h"
 #include "geometry/PointMath.h"
@@ -325,8 +326,8 @@ BucketFillHit CanvasInputService::bucketFillHitAt(QPointF point) const {
                 return {figure->id, -1, -1, polyfill->id};
         if (!figureHasDrawingStrokes(*figure))
             continue;
-        const std::int64_t found =
-            figure->filledStrokeAt(point, figure->drawingStrokeSmoothing, nullptr, m_hub.utilities);
+        const std::int64_t found = filledStrokeAt(*figure, point, figure->drawingStrokeSmoothing,
+                                                  nullptr, m_hub.utilities);
         if (found >= 0)
             return {figure->id, int(found & 0xffffffff), int(found >> 32), -1};
     }
@@ -603,8 +604,8 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
         if (slot.behind)
             m_hub.frames().invalidateMeshCache(layer, session->id);
         for (DrawingStroke& fill : fills) {
-            session->addDrawingStroke(std::move(fill), &utilities, target ? target->id : -1,
-                                      slot.behind, index);
+            addDrawingStroke(*session, std::move(fill), &utilities, target ? target->id : -1,
+                             slot.behind, index);
             if (index >= 0)
                 ++index;
         }
@@ -628,7 +629,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     Figure figure;
     settings.applyToolFillPaintToFigure(figure, BucketSlot);
     figure.drawingStrokeSmoothing = smoothing;
-    figure.addDrawingStroke(std::move(stroke), &utilities);
+    addDrawingStroke(figure, std::move(stroke), &utilities);
     // Directly below the linework that bounds it, or above the fill clicked.
     int index = -1;
     if (slot.behind) {

@@ -29,6 +29,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/FillRegions.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "geometry/UtilitiesJoin.h"
@@ -673,7 +674,7 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
                                  : nullptr;
             if (edited) {
                 // An outline dragged across itself keeps its larger lobe.
-                edited->repairSelfIntersectingFills(m_hub.utilities);
+                repairSelfIntersectingFills(*edited, m_hub.utilities);
                 realignDrawingSegments(*edited);
                 m_hub.buildFigure(*key, m_hub.currentLayer, edited->id);
             }
@@ -790,7 +791,7 @@ void CanvasInputService::canvasRightDrag(QPointF point, bool shiftOnly) {
         Undo::instance()->beginFrameEdit(*key, m_hub.playback().currentKey, m_hub.currentLayer);
         rightDragActive = true;
     }
-    figure->offsetUnanchoredDrawings(point - gestureLastPoint);
+    offsetUnanchoredDrawings(*figure, point - gestureLastPoint);
     figure->location += point - gestureLastPoint;
     gestureLastPoint = point;
     m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);

@@ -21,6 +21,8 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/FigureDrawingStrokes.h"
+#include "geometry/FillRegions.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokeBuilding.h"
@@ -172,9 +174,9 @@ void CanvasInputService::captureInkPlacementSources() {
             capture.strokes[figureId][segment.id] = segment.drawingStrokes;
             std::pair<QPointF, QPointF> anchors;
             if (segment.hasDrawingReferenceRect())
-                figure.drawingAnchorsLocal(segment, anchors.first, anchors.second);
+                drawingAnchorsLocal(figure, segment, anchors.first, anchors.second);
             else
-                figure.drawingAnchorsWorld(segment, &shapes, anchors.first, anchors.second);
+                drawingAnchorsWorld(figure, segment, &shapes, anchors.first, anchors.second);
             capture.anchors[figureId][segment.id] = anchors;
             capture.spineAnchors[figureId][segment.id] =
                 placement.spine && !placement.spine->points.empty()
@@ -198,7 +200,7 @@ void CanvasInputService::captureInkPlacementSources() {
 }
 
 void CanvasInputService::realignDrawingSegments(Figure& figure) {
-    figure.alignSegmentsToDrawings(m_hub.utilities ? m_hub.utilities : &Utilities::instance());
+    alignSegmentsToDrawings(figure, m_hub.utilities ? m_hub.utilities : &Utilities::instance());
 }
 
 bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
@@ -231,8 +233,8 @@ bool CanvasInputService::beginMultiStrokeBuildSession() {
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
     m_hub.playback().setSelectionMode(3);
-    figure->updateDrawingSegmentAnchors(
-        figure->segments[std::size_t(figure->segmentIndex(selection.selectedSegment))],
+    updateDrawingSegmentAnchors(
+        *figure, figure->segments[std::size_t(figure->segmentIndex(selection.selectedSegment))],
         m_hub.utilities);
     multiStrokeSession.figureId = figureId;
     multiStrokeSession.active = true;
@@ -541,7 +543,7 @@ int drawingStrokeFigureAt(const Hub& hub, const Frame& key, QPointF point, int* 
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
         std::int64_t hit = hitTestDrawingStroke(*it, point);
         if (hit < 0)
-            hit = it->filledStrokeAt(point, it->drawingStrokeSmoothing, nullptr, shapes);
+            hit = filledStrokeAt(*it, point, it->drawingStrokeSmoothing, nullptr, shapes);
         const Segment* segment =
             hit >= 0 ? it->drawingTargetSegment(int(hit & 0xffffffff)) : nullptr;
         const int index = int(hit >> 32);
@@ -612,7 +614,7 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     const auto at = list.erase(place);
     list.insert(at, std::make_move_iterator(strokes.begin()),
                 std::make_move_iterator(strokes.end()));
-    figure->refreshDrawingSegment(*segment, m_hub.utilities);
+    refreshDrawingSegment(*figure, *segment, m_hub.utilities);
     realignDrawingSegments(*figure);
     figure->invalidateRenderCache();
     tellInkMeshesChanged(figure->id);
@@ -672,7 +674,7 @@ void commitStroke(Hub& hub, DrawingStroke stroke, int figureId) {
     figure.drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
     // The drawing gets its own space and a segment laid on it, so that it
     // follows the figure's origin and segment when they move.
-    figure.addDrawingStroke(std::move(stroke), hub.utilities);
+    addDrawingStroke(figure, std::move(stroke), hub.utilities);
     adoptMultiStrokeFigure(hub, hub.clips().addFigure(std::move(figure), figureId >= 0, -1, true,
                                                       false, false, false, -1));
 }
@@ -698,7 +700,7 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
         return; // the session's figure is gone or refused the stroke
     Figure figure;
     settings.applyToolStyleToFigure(figure, PenSlot, stroke.effectiveThickness(slot.thickness));
-    figure.addDrawingStroke(std::move(stroke), m_hub.utilities);
+    addDrawingStroke(figure, std::move(stroke), m_hub.utilities);
     adoptMultiStrokeFigure(m_hub, m_hub.clips().addFigure(std::move(figure), false, -1, true,
                                                           slot.behind, false, false, -1));
 }
@@ -722,9 +724,9 @@ bool addStrokeToSessionFigure(Hub& hub, const DrawingStroke& stroke, const ToolC
     figure->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
     Segment* target = figure->drawingTargetSegment(hub.tools().multiStrokeTargetSegment());
     if (target)
-        figure->updateDrawingSegmentAnchors(*target, hub.utilities);
+        updateDrawingSegmentAnchors(*figure, *target, hub.utilities);
     // The stroke is in scene space; the segment's drawing may have its own.
-    figure->addDrawingStroke(stroke, hub.utilities, target ? target->id : -1, behind);
+    addDrawingStroke(*figure, stroke, hub.utilities, target ? target->id : -1, behind);
     figure->invalidateRenderCache();
     hub.buildFigure(*key, hub.currentLayer, sessionFigure);
     Undo::instance()->commitFrameEdit(*key);
@@ -848,8 +850,8 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
         if (slot.behind)
             m_hub.frames().invalidateMeshCache(m_hub.currentLayer, session->id);
         for (DrawingStroke& stroke : strokes)
-            session->addDrawingStroke(std::move(stroke), m_hub.utilities, target ? target->id : -1,
-                                      slot.behind);
+            addDrawingStroke(*session, std::move(stroke), m_hub.utilities, target ? target->id : -1,
+                             slot.behind);
         session->invalidateRenderCache();
         m_hub.buildFigure(*key, m_hub.currentLayer, session->id);
         adoptMultiStrokeFigure(m_hub, session->id);
@@ -876,7 +878,7 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
     settings.applyToolFillPaintToFigure(figure, BlobSlot);
     figure.brush = slot.brush;
     for (DrawingStroke& stroke : strokes)
-        figure.addDrawingStroke(std::move(stroke), m_hub.utilities);
+        addDrawingStroke(figure, std::move(stroke), m_hub.utilities);
     adoptMultiStrokeFigure(m_hub, m_hub.clips().addFigure(std::move(figure), false, -1, true,
                                                           slot.behind, false, false, -1));
 }

@@ -11,6 +11,7 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "strokes/StrokeEditTarget.h"
@@ -305,7 +306,7 @@ void CanvasInputService::finishStrokeBoxDrag() {
     Figure* figure = key ? boxFigure(m_hub, strokeBox) : nullptr;
     if (figure) {
         if (Segment* segment = figure->drawingTargetSegment(strokeBox.segmentId)) {
-            figure->refreshDrawingSegment(*segment, m_hub.utilities);
+            refreshDrawingSegment(*figure, *segment, m_hub.utilities);
             figure->invalidateRenderCache();
             tellInkMeshesChanged(figure->id);
         }

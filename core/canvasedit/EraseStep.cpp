@@ -56,7 +56,7 @@ bool eraseDrawingFigure(Utilities& utilities, Frame& frame, int figureId,
     }
     if (!changed)
         return false;
-    figure->alignSegmentsToDrawings(&utilities);
+    alignSegmentsToDrawings(*figure, &utilities);
     if (figureHasDrawingStrokes(*figure))
         figure->invalidateRenderCache();
     else
@@ -292,7 +292,7 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
             if (isDrawingSegmentOf(segment))
                 splitStrokesAtGaps(segment.drawingStrokes, *figure, &segment);
         figure->invalidateRenderCache();
-        figure->alignSegmentsToDrawings(&utilities);
+        alignSegmentsToDrawings(*figure, &utilities);
         tellInkMeshesChanged(id);
         if (figure->filled)
             m_hub.buildFigureUnionPath(*key, layer, id);

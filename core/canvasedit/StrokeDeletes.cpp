@@ -9,6 +9,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
 #include "strokes/AnchorEditing.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ int realSegmentCount(const Figure& figure) {
 }
 
 void finishStrokeEdit(Hub& hub, const StrokeOwner& owner, const Frame& before) {
-    owner.figure->alignSegmentsToDrawings(hub.utilities);
+    alignSegmentsToDrawings(*owner.figure, hub.utilities);
     owner.figure->invalidateRenderCache();
     hub.buildFigure(*owner.key, hub.currentLayer, owner.figure->id);
     Undo::instance()->beginFrameEdit(before, hub.playback().currentKey, hub.currentLayer);
@@ -79,7 +80,7 @@ bool deleteDrawingStrokeEditAnchor(Hub& hub) {
     if (!owner.segment || owner.segment->drawingStrokes.empty())
         return false;
     const Frame before = *owner.key;
-    owner.figure->refreshDrawingSegment(*owner.segment, hub.utilities);
+    refreshDrawingSegment(*owner.figure, *owner.segment, hub.utilities);
     const AnchorDeleteResult result = deleteEditTargetAnchor(*owner.figure, target);
     if (!result.changed) {
         *owner.key = before;
@@ -132,7 +133,7 @@ bool deleteActiveDrawingStroke(Hub& hub) {
         return true;
     }
     const Frame before = *owner.key;
-    owner.figure->refreshDrawingSegment(*owner.segment, hub.utilities);
+    refreshDrawingSegment(*owner.figure, *owner.segment, hub.utilities);
     auto& strokes = owner.segment->drawingStrokes;
     strokes.erase(strokes.begin() + index);
     hub.canvasInput().activeDrawingStrokeIndex = std::min(index, int(strokes.size()) - 1);

@@ -75,7 +75,7 @@ void ClipService::offsetFrameFigures(Frame& frame, QPointF delta, bool dropCache
     for (Figure& figure : frame.figures) {
         figure.setLocation(figure.location + delta);
         if (figureHasDrawingStrokes(figure)) {
-            figure.offsetUnanchoredDrawings(delta);
+            offsetUnanchoredDrawings(figure, delta);
             if (dropCaches) {
                 figure.invalidateRenderCache();
                 m_hub.frames().invalidateCachedShapes(0, figure.id);

@@ -15,6 +15,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -234,7 +235,7 @@ void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
     for (Layer& layer : clip.clipLayers) {
         for (auto& [key, frame] : layer.frames) {
             for (Figure& figure : frame.figures)
-                figure.restoreDrawingSegmentLengths(m_hub.utilities);
+                restoreDrawingSegmentLengths(figure, m_hub.utilities);
             offsetFrameFigures(frame, -c, false);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/clips/Character.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
@@ -110,7 +111,7 @@ QRectF clipContentBounds(const Group& clip, const Utilities* utilities) {
         for (const auto& [key, frame] : layer.frames) {
             for (const Figure& figure : frame.figures) {
                 Figure copy = figure;
-                copy.restoreDrawingSegmentLengths(utilities);
+                restoreDrawingSegmentLengths(copy, utilities);
                 copy.invalidateRenderCache();
                 const QRectF bounds = figureArtBounds(copy, utilities);
                 if (isUsableArtRect(bounds))

@@ -121,8 +121,8 @@ std::optional<ClipService::ClipOfKeys> ClipService::makeClipOfKeys(bool everyLay
         for (Figure& figure : frame.figures) {
             figure.setLocation(figure.location - centre);
             if (figureHasDrawingStrokes(figure)) {
-                figure.offsetUnanchoredDrawings(-centre);
-                figure.alignSegmentsToDrawings(&utilities);
+                offsetUnanchoredDrawings(figure, -centre);
+                alignSegmentsToDrawings(figure, &utilities);
             }
         }
         for (const int id : frame.figureIds())

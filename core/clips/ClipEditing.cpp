@@ -318,7 +318,7 @@ void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
             for (Figure& figure : frame.figures) {
                 figure.setLocation(figure.location - centre);
                 if (figureHasDrawingStrokes(figure))
-                    figure.offsetUnanchoredDrawings(-centre);
+                    offsetUnanchoredDrawings(figure, -centre);
             }
             for (const int id : frame.figureIds())
                 m_hub.buildFigure(frame, 0, id);

@@ -263,7 +263,7 @@ void ClipService::splitClip() {
             }
         }
         if (figureHasDrawingStrokes(figure))
-            figure.alignSegmentsToDrawings(&utilities);
+            alignSegmentsToDrawings(figure, &utilities);
         figures.figures.push_back(std::move(figure));
     }
     std::vector<Layer> layers{std::move(placed)};

@@ -317,7 +317,7 @@ void FigureEditService::makeRubberLimb(bool) {
         if (figureHasDrawingStrokes(*target)) {
             captureRubberInk(*target);
             fitDrawingReferenceRects(*target, &shapes);
-            target->alignSegmentsToDrawings(&shapes);
+            alignSegmentsToDrawings(*target, &shapes);
         }
         m_hub.buildFigure(key, m_hub.currentLayer, target->id, false);
         return true;

@@ -12,6 +12,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -246,8 +247,8 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         if (!restack(segment->drawingStrokes, std::size_t(index), step))
             continue;
         if (segment->hasDrawingReferenceRect())
-            figure->refreshDrawingSegment(*segment, &shapes);
-        figure->alignSegmentsToDrawings(&shapes);
+            refreshDrawingSegment(*figure, *segment, &shapes);
+        alignSegmentsToDrawings(*figure, &shapes);
         figure->invalidateRenderCache();
         m_hub.frames().invalidateCachedShapes(layerIndex, figureId);
         tellInkMeshesChanged(figureId);

@@ -13,6 +13,7 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 
 #include <cmath>
@@ -59,7 +60,7 @@ bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& en
         picture = render->renderDrawingSegmentToPixmap(*figure, segment, handlePictureSize);
         if (picture.isNull())
             return false;
-        segment.anchorFractionsInRect(bounds, start, end);
+        anchorFractionsInRect(segment, bounds, start, end);
         if (!finitePoint(start) || !finitePoint(end)) {
             start = QPointF(0.5, 0.0);
             end = QPointF(0.5, 1.0);
@@ -108,7 +109,7 @@ void StyleService::applyImageHandles(QPointF start, QPointF end) {
                          segment.setImageStart(
                              restFractionFromRectFraction(start, bounds, segment));
                          segment.setImageEnd(restFractionFromRectFraction(end, bounds, segment));
-                         figure.alignSegmentToDrawing(segment, &shapes);
+                         alignSegmentToDrawing(figure, segment, &shapes);
                      } else {
                          segment.setImageStart(start);
                          segment.setImageEnd(end);

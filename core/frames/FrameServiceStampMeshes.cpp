@@ -47,19 +47,19 @@ bool wobbleShown(const Figure& figure) {
 std::uint64_t wobbleCacheKey(const Figure& figure, int frame) {
     if (!wobbleShown(figure))
         return 0;
-    WobbleKey key = figure.wobbleKey(frame, 0);
+    WobbleKey key = wobbleKey(figure, frame, 0);
     key.seed = 0;
     return key.hash();
 }
 
 int activeWobbleSeed(const Figure& figure, int frame) {
-    return wobbleShown(figure) ? figure.wobbleSeed(frame) : 0;
+    return wobbleShown(figure) ? wobbleSeed(figure, frame) : 0;
 }
 
 void wobbleChains(std::vector<SampleChain>& chains, const Figure& figure, int frame, int salt) {
     if (!wobbleShown(figure))
         return;
-    const WobbleKey key = figure.wobbleKey(frame, salt);
+    const WobbleKey key = wobbleKey(figure, frame, salt);
     for (SampleChain& chain : chains)
         wobbleSampleChain(chain, key, 0);
 }
@@ -129,7 +129,7 @@ std::uint64_t placedStrokeHash(const Figure& figure, const Segment& segment, std
 
 // Everything the figure's dabs depend on: its geometry and its whole brush.
 std::uint64_t figureStampHash(const Figure& figure) {
-    std::uint64_t hash = figure.geometryRenderHash(&Utilities::instance());
+    std::uint64_t hash = geometryRenderHash(figure, &Utilities::instance());
     HashCombine::add(hash, figure.brush->cacheHash());
     return hash;
 }
@@ -364,7 +364,7 @@ void FrameService::seedCommittedStrokeMesh(const std::vector<QPointF>& points,
         frame = m_hub.playback().playhead;
     const QColor colour = stroke.effectiveColor(figure->effectiveColor());
     const std::optional<WobbleKey> wobble =
-        wobbleShown(*figure) ? std::optional(figure->wobbleKey(frame, segment->id)) : std::nullopt;
+        wobbleShown(*figure) ? std::optional(wobbleKey(*figure, frame, segment->id)) : std::nullopt;
     InkStrokeMesh mesh;
     if (!buildLiveStrokeDabMesh(mesh, points, pressures, thickness > 0 ? thickness : 2.0,
                                 widthScale, brush, colour, seedId < 0 ? figure->id : seedId,
@@ -372,7 +372,7 @@ void FrameService::seedCommittedStrokeMesh(const std::vector<QPointF>& points,
         return;
     // Stamped as the canvas will ask for it: the plain drawing hash of the segment.
     const StampStamps stamps{
-        placedStrokeHash(*figure, *segment, figure->drawingRenderHash(segment->drawingStrokes)),
+        placedStrokeHash(*figure, *segment, drawingRenderHash(*figure, segment->drawingStrokes)),
         wobbleCacheKey(*figure, frame), std::uint32_t(colour.rgba())};
     const StrokeStampMeshKey meshKey{frame, -1, layerIndex, figure->id, segment->id, strokeIndex};
     const StrokeStampContentKey content{layerIndex,   figure->id,        segment->id,
@@ -418,7 +418,7 @@ void FrameService::noteStampLayoutSources(int layerIndex, const std::vector<int>
             for (const Segment& segment : figure->segments)
                 if (!segment.drawingStrokes.empty())
                     source.strokeHashes[segment.id] = placedStrokeHash(
-                        *figure, segment, figure->drawingRenderHash(segment.drawingStrokes));
+                        *figure, segment, drawingRenderHash(*figure, segment.drawingStrokes));
     }
 }
 
@@ -490,7 +490,7 @@ bool FrameService::shiftStampLayouts(int layerIndex, int figureId, const QPointF
             const auto [now, fresh] = strokeHashes.try_emplace(segmentId);
             if (fresh)
                 now->second = placedStrokeHash(*figure, segment,
-                                               figure->drawingRenderHash(segment.drawingStrokes));
+                                               drawingRenderHash(*figure, segment.drawingStrokes));
             renderHash = now->second;
         }
         if (inScene)

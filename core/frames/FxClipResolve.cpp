@@ -1,6 +1,7 @@
 #include "core/frames/FxClipResolve.h"
 
 #include "core/FxPropertyCatalog.h"
+#include "core/frames/FxPropertyEval.h"
 #include "model/Figure.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::vector<const FxClip*> clipsInStackOrder(const std::vector<FxClip>& clips, T
 FigureFx figureFxFromClip(const FxClip& clip, double frame) {
     FigureFx fx;
     fx.kind = clip.type;
-    fx.applyFxClip(clip, frame);
+    applyFxClip(fx, clip, frame);
     if (fx.kind == FigureFx::Energy) {
         if (!clip.findProp(QStringLiteral("auraLightningColor"))) {
             fx.auraLightningColor = fx.auraColor;
@@ -42,9 +43,9 @@ FigureFx figureFxFromClip(const FxClip& clip, double frame) {
         }
         if (!clip.findProp(QStringLiteral("auraTarget"))) {
             if (const FxProperty* x = clip.findProp(QStringLiteral("auraTargetX")))
-                fx.auraTarget.setX(x->valueAt(frame).number);
+                fx.auraTarget.setX(valueAt(*x, frame).number);
             if (const FxProperty* y = clip.findProp(QStringLiteral("auraTargetY")))
-                fx.auraTarget.setY(y->valueAt(frame).number);
+                fx.auraTarget.setY(valueAt(*y, frame).number);
         }
     }
     fx.active = fxClipActiveAt(clip, frame);
@@ -269,7 +270,7 @@ void applyFxClipsInPlace(std::vector<FigureFx>& stack, const std::vector<FxClip>
         const auto clip = backingClip(stack[i], int(i), clips, owned);
         if (clip == clips.end())
             continue;
-        stack[i].applyFxClip(*clip, frame);
+        applyFxClip(stack[i], *clip, frame);
         stack[i].active = fxClipActiveAt(*clip, frame);
     }
 }
@@ -299,7 +300,7 @@ std::vector<SceneFx> mergeSceneFxClips(const std::vector<FxClip>& clips,
             SceneFx fx;
             fx.kind = held->second->type;
             fx.tweenType = fx.kind == SceneFx::Invert ? 0 : 1;
-            fx.applyFxClip(*held->second, frame);
+            applyFxClip(fx, *held->second, frame);
             fx.active = fxClipActiveAt(*held->second, frame);
             stack.push_back(std::move(fx));
         } else if (nextEmitter != emitters.end()) {
@@ -327,7 +328,7 @@ void applySceneFxClipsInPlace(std::vector<SceneFx>& stack, const std::vector<FxC
         if (!clip)
             continue;
         if (!isEmitterKind(fx.kind))
-            fx.applyFxClip(*clip, frame);
+            applyFxClip(fx, *clip, frame);
         fx.active = fxClipActiveAt(*clip, frame);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/frames/CheapestPairs.h"
 #include "core/frames/Interpolation.h"
 #include "geometry/CubicFitting.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/SinCosPair.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/ThickCubicGeometry.h"
@@ -230,7 +231,7 @@ void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool 
     if (intoDrawingSegment)
         figure.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
     else
-        figure.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
+        addDrawingStroke(figure, std::move(stroke), &Utilities::instance(), segmentId, false, -1);
 }
 
 void interpolateStrokeFill(DrawingStroke& result, const DrawingStroke* a, const DrawingStroke* b,

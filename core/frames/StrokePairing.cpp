@@ -4,6 +4,7 @@
 #include "core/frames/HandlePolarMemo.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/StrokeInterpolation.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -471,7 +472,8 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
                 else
                     blendPairedStrokes(stroke, *pa, *pb, t, fallbacks, spareCubics, segmentPolarsA,
                                        segmentPolarsB);
-                c.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
+                addDrawingStroke(c, std::move(stroke), &Utilities::instance(), segmentId, false,
+                                 -1);
             }
             continue;
         }

@@ -147,7 +147,7 @@ private:
         if (m_utilities && !child.drawingStrokes.empty() && !child.hasDrawingReferenceRect() &&
             !m_utilities->hasInkPlacement(m_figure, child)) {
             rotateDrawingStrokes(child.drawingStrokes, pivot, angle);
-            m_figure.alignSegmentToDrawing(child, m_utilities);
+            alignSegmentToDrawing(m_figure, child, m_utilities);
         }
     }
 

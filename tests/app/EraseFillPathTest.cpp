@@ -12,6 +12,7 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/FillRegions.h"
 #include "model/Figure.h"
 #include "panels/TopBar.h"
 
@@ -244,7 +245,7 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
         EXPECT_EQ(fills(), c.fills);
         const Figure& filled = currentKey().figures.front();
         const auto fillAt = [&](QPointF at) {
-            return filled.filledStrokeAt(at, 0, nullptr, hub->utilities);
+            return filledStrokeAt(filled, at, 0, nullptr, hub->utilities);
         };
         EXPECT_NE(fillAt({100, 0}), -1);
         EXPECT_EQ(fillAt({-100, 0}) == fillAt({100, 0}), c.fills == 1)

@@ -8,6 +8,7 @@
 #include "core/figures/SelectionService.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/FigureFixtures.h"
+#include "geometry/FillRegions.h"
 
 #include <QAction>
 #include <QDir>
@@ -86,8 +87,8 @@ TEST_F(OlderDrawingsPath, AFillDraggedIntoAFigureEightKeepsItsLargerLobe) {
     EXPECT_LT(bounds.right(), 150);
     EXPECT_NEAR(bounds.top(), -200, 2);
     EXPECT_NEAR(bounds.bottom(), 0, 2) << "the lobe below the bottom edge is gone";
-    EXPECT_EQ(figure.filledStrokeAt({150, 50}, 0, nullptr, hub->utilities), -1);
-    EXPECT_NE(figure.filledStrokeAt({30, -60}, 0, nullptr, hub->utilities), -1);
+    EXPECT_EQ(filledStrokeAt(figure, {150, 50}, 0, nullptr, hub->utilities), -1);
+    EXPECT_NE(filledStrokeAt(figure, {30, -60}, 0, nullptr, hub->utilities), -1);
     window->moveToolPressed();
 }
 

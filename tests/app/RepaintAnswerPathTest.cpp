@@ -9,6 +9,7 @@
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/Utilities.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
@@ -35,7 +36,7 @@ Figure drawingAt(int id, QPointF at) {
             stroke.cubics.push_back(
                 straightCubic(at + QPointF(6.25 * j, i * 6.0 + 2 * std::sin(j + i)),
                               at + QPointF(6.25 * (j + 1), i * 6.0 + 2 * std::sin(j + 1 + i))));
-        figure.addDrawingStroke(std::move(stroke), &Utilities::instance());
+        addDrawingStroke(figure, std::move(stroke), &Utilities::instance());
     }
     return figure;
 }

@@ -13,6 +13,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/Utilities.h"
 #include "particles/ParticleBatch.h"
 
@@ -62,7 +63,7 @@ Figure sketch(int id, QPointF at) {
             stroke.cubics.push_back(
                 straightCubic(at + QPointF(j * 30.0, i * 25.0 + (j % 2) * 12),
                               at + QPointF(j * 30.0 + 30, i * 25.0 + 12 - (j % 2) * 12)));
-        figure.addDrawingStroke(std::move(stroke), &Utilities::instance());
+        addDrawingStroke(figure, std::move(stroke), &Utilities::instance());
     }
     return figure;
 }

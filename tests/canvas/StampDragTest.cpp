@@ -9,6 +9,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/Utilities.h"
 
@@ -59,7 +60,7 @@ Figure stampedDrawing(QPointF origin, bool onSegment) {
             {origin + QPointF(0, y), origin + QPointF(60, y + 10), origin + QPointF(120, y)}, {});
         stroke.ensureStrokeId();
         if (onSegment)
-            figure.addDrawingStroke(stroke, &Utilities::instance());
+            addDrawingStroke(figure, stroke, &Utilities::instance());
         else
             inScene.drawingStrokes.push_back(stroke);
     }

@@ -43,7 +43,7 @@ void expectRoundTrips(int kindCount, Ids ids, Read read) {
             clip.id = 5;
             clip.setStaticValue(id, want);
             Fx written = fx;
-            written.applyFxClip(clip, 0);
+            applyFxClip(written, clip, 0);
             EXPECT_EQ(read(written, id), want);
             EXPECT_EQ(written.clipId, 5);
             for (const QString& other : ids(kind)) {
@@ -138,17 +138,17 @@ TEST(FxPropertyCatalogTest, ClipsCarryTheLinksOfTheirColours) {
     FxClip clip;
     clip.scope = FigureScope;
     clip.type = FigureFx::Glow;
-    clip.writeFigureFxAt(glow, 0);
+    writeFigureFxAt(clip, glow, 0);
     EXPECT_EQ(clip.colorLinks.value(0).swatchId, QStringLiteral("sky"));
     FigureFx resolved;
     resolved.kind = FigureFx::Glow;
-    resolved.applyFxClip(clip, 0);
+    applyFxClip(resolved, clip, 0);
     EXPECT_TRUE(resolved.glowLink.inForce());
     // An unlinked colour leaves no link behind in the clip.
     glow.glowLink.unlink();
-    clip.syncStaticFromFigureFx(glow);
+    syncStaticFromFigureFx(clip, glow);
     EXPECT_TRUE(clip.colorLinks.isEmpty());
-    resolved.applyFxClip(clip, 0);
+    applyFxClip(resolved, clip, 0);
     EXPECT_FALSE(resolved.glowLink.linked);
 
     SceneFx particles;
@@ -156,11 +156,11 @@ TEST(FxPropertyCatalogTest, ClipsCarryTheLinksOfTheirColours) {
     particles.particleColorEndLink.link(QStringLiteral("dusk"));
     FxClip scene;
     scene.type = SceneFx::Particles;
-    scene.writeSceneFxAt(particles, 0);
+    writeSceneFxAt(scene, particles, 0);
     EXPECT_EQ(scene.colorLinks.keys(), QList<int>{7});
     SceneFx back;
     back.kind = SceneFx::Particles;
-    back.applyFxClip(scene, 0);
+    applyFxClip(back, scene, 0);
     EXPECT_EQ(back.particleColorEndLink.swatchId, QStringLiteral("dusk"));
     EXPECT_FALSE(back.particleColorLink.linked);
 }

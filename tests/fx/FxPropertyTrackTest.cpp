@@ -1,4 +1,5 @@
 #include "core/frames/FxClipResolve.h"
+#include "core/frames/FxPropertyEval.h"
 #include "model/FxClip.h"
 
 #include <gtest/gtest.h>
@@ -108,21 +109,21 @@ TEST(FxPropertyTrackTest, InterpolatesEveryValueKind) {
 
 TEST(FxPropertyTrackTest, ValueAtFollowsTheKeys) {
     const FxProperty prop = track({{10, number(4), linear}, {20, number(8), hold}});
-    EXPECT_EQ(prop.valueAt(0), number(4));
-    EXPECT_EQ(prop.valueAt(10), number(4));
-    EXPECT_DOUBLE_EQ(prop.valueAt(12.5).number, 5.0);
-    EXPECT_EQ(prop.valueAt(20), number(8));
-    EXPECT_EQ(prop.valueAt(99), number(8));
+    EXPECT_EQ(valueAt(prop, 0), number(4));
+    EXPECT_EQ(valueAt(prop, 10), number(4));
+    EXPECT_DOUBLE_EQ(valueAt(prop, 12.5).number, 5.0);
+    EXPECT_EQ(valueAt(prop, 20), number(8));
+    EXPECT_EQ(valueAt(prop, 99), number(8));
 
     const FxProperty held = track({{0, number(1), hold}, {10, number(9), linear}});
-    EXPECT_EQ(held.valueAt(9.9), number(1));
-    EXPECT_EQ(held.valueAt(10), number(9));
+    EXPECT_EQ(valueAt(held, 9.9), number(1));
+    EXPECT_EQ(valueAt(held, 10), number(9));
 
     FxProperty still = track({});
-    EXPECT_EQ(still.valueAt(5), number(-1));
+    EXPECT_EQ(valueAt(still, 5), number(-1));
     FxProperty keyedButStatic = track({{3, number(7), linear}});
     keyedButStatic.animated = false;
-    EXPECT_EQ(keyedButStatic.valueAt(3), number(-1));
+    EXPECT_EQ(valueAt(keyedButStatic, 3), number(-1));
 }
 
 TEST(FxPropertyTrackTest, KeysStaySortedAndTheLastRemovalMakesTheTrackStatic) {
@@ -140,7 +141,7 @@ TEST(FxPropertyTrackTest, KeysStaySortedAndTheLastRemovalMakesTheTrackStatic) {
     EXPECT_TRUE(prop.animated);
     EXPECT_TRUE(prop.removeKeyAt(20));
     EXPECT_FALSE(prop.animated);
-    EXPECT_EQ(prop.valueAt(20), number(-1));
+    EXPECT_EQ(valueAt(prop, 20), number(-1));
 }
 
 TEST(FxPropertyTrackTest, ClipValuesGoToStaticOrKeys) {

@@ -30,13 +30,13 @@ TEST(ThickCubicWidth, PressureBlendAndFloor) {
     c.pressureCp1 = 0;
     c.pressureCp2 = 1;
     c.pressure1 = 1;
-    EXPECT_DOUBLE_EQ(c.widthAt(10, 0, nullptr, nullptr), 0.5);
-    EXPECT_DOUBLE_EQ(c.widthAt(10, 0.5, nullptr, nullptr), 5);
-    EXPECT_DOUBLE_EQ(c.widthAt(10, 3, nullptr, nullptr), 10); // t clamped
+    EXPECT_DOUBLE_EQ(widthAt(c, 10, 0, nullptr, nullptr), 0.5);
+    EXPECT_DOUBLE_EQ(widthAt(c, 10, 0.5, nullptr, nullptr), 5);
+    EXPECT_DOUBLE_EQ(widthAt(c, 10, 3, nullptr, nullptr), 10); // t clamped
     EXPECT_DOUBLE_EQ(c.maxPressure(), 1);
     c.pressure1 = -4;
     c.pressureCp2 = -4;
-    EXPECT_DOUBLE_EQ(c.widthAt(10, 1, nullptr, nullptr), 0.5); // pressure floored at 0
+    EXPECT_DOUBLE_EQ(widthAt(c, 10, 1, nullptr, nullptr), 0.5); // pressure floored at 0
 }
 
 // The largest of the nine samples along the piece, whatever shape its pressure takes.
@@ -69,21 +69,21 @@ TEST(ThickCubicWidth, TaperedSegmentShapesTheWidth) {
     const StrokeWidthContext context{&f.segments[0], nullptr, &f, false};
     const Utilities* u = &Utilities::instance();
     const ThickCubic c = fixtures::straightPiece({0, 0}, {100, 0});
-    EXPECT_NEAR(c.widthAt(10, 0.5, &context, u), 5, 1e-9);
-    EXPECT_NEAR(c.widthAt(10, 0, &context, u), 10, 1e-9);
-    EXPECT_NEAR(c.maxWidth(10, &context, &f, u), 10, 1e-9);
+    EXPECT_NEAR(widthAt(c, 10, 0.5, &context, u), 5, 1e-9);
+    EXPECT_NEAR(widthAt(c, 10, 0, &context, u), 10, 1e-9);
+    EXPECT_NEAR(maxWidth(c, 10, &context, &f, u), 10, 1e-9);
     // The figure may come separately from the context.
     const StrokeWidthContext noFigure{&f.segments[0], nullptr, nullptr, false};
-    EXPECT_NEAR(c.maxWidth(4, &noFigure, &f, u), 4, 1e-9);
-    EXPECT_DOUBLE_EQ(c.maxWidth(0, nullptr, nullptr, nullptr), 0.5);
+    EXPECT_NEAR(maxWidth(c, 4, &noFigure, &f, u), 4, 1e-9);
+    EXPECT_DOUBLE_EQ(maxWidth(c, 0, nullptr, nullptr, nullptr), 0.5);
 }
 
 TEST(ThickCubicSampling, StepCountWithinLimits) {
-    EXPECT_EQ(fixtures::straightPiece({0, 0}, {1000, 0}).sampleCount(2), 96);
-    EXPECT_EQ(fixtures::straightPiece({0, 0}, {10, 0}).sampleCount(2), 8);
-    EXPECT_EQ(fixtures::straightPiece({0, 0}, {300, 0}).sampleCount(5), 60);
-    EXPECT_EQ(fixtures::straightPiece({0, 0}, {300, 0}).sampleCount(0.1), 96); // step at least 1
-    EXPECT_EQ(ThickCubic().sampleCount(2), 8);
+    EXPECT_EQ(sampleCount(fixtures::straightPiece({0, 0}, {1000, 0}), 2), 96);
+    EXPECT_EQ(sampleCount(fixtures::straightPiece({0, 0}, {10, 0}), 2), 8);
+    EXPECT_EQ(sampleCount(fixtures::straightPiece({0, 0}, {300, 0}), 5), 60);
+    EXPECT_EQ(sampleCount(fixtures::straightPiece({0, 0}, {300, 0}), 0.1), 96); // step at least 1
+    EXPECT_EQ(sampleCount(ThickCubic(), 2), 8);
     const QPainterPath path = cubicPath(arch());
     EXPECT_EQ(path.elementCount(), 4);
     EXPECT_EQ(path.elementAt(0), QPointF(0, 0));
@@ -155,7 +155,7 @@ TEST_P(ThickCubicHitsCircle, ReachesTheInk) {
     const CircleCase& c = GetParam();
     const ThickCubic cubic = c.name[0] == 's' ? fixtures::straightPiece({0, 0}, {100, 0}) : arch();
     EXPECT_EQ(
-        cubic.hitsCircle(EraserCircle(c.centre, c.radius), c.width, nullptr, nullptr, nullptr),
+        hitsCircle(cubic, EraserCircle(c.centre, c.radius), c.width, nullptr, nullptr, nullptr),
         c.hits);
 }
 
@@ -177,12 +177,12 @@ TEST(ThickCubicHitsPath, RegionAgainstTheStrokedPiece) {
     touching.addRect(40, 4, 10, 10);
     QPainterPath apart;
     apart.addRect(40, 6, 10, 10);
-    EXPECT_TRUE(c.hitsPath(touching, 10, nullptr, nullptr, nullptr));
-    EXPECT_FALSE(c.hitsPath(apart, 10, nullptr, nullptr, nullptr));
-    EXPECT_FALSE(c.hitsPath(QPainterPath(), 10, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(hitsPath(c, touching, 10, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(hitsPath(c, apart, 10, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(hitsPath(c, QPainterPath(), 10, nullptr, nullptr, nullptr));
     QPainterPath beyondTheEnd;
     beyondTheEnd.addRect(103, -1, 2, 2);
-    EXPECT_TRUE(c.hitsPath(beyondTheEnd, 10, nullptr, nullptr, nullptr)); // round cap
+    EXPECT_TRUE(hitsPath(c, beyondTheEnd, 10, nullptr, nullptr, nullptr)); // round cap
 }
 
 } // namespace

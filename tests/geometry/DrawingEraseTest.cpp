@@ -5,6 +5,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
 #include "geometry/StrokePolylines.h"
+#include "geometry/ThickCubicGeometry.h"
 #include "geometry/Utilities.h"
 
 #include <QSet>
@@ -90,7 +91,7 @@ TEST(EraseStrokesByCircle, TouchingWithoutCoveringChangesNothing) {
     arch.closed = true;
     std::vector<DrawingStroke> strokes{arch};
     const EraserCircle circle({50, 0}, 5);
-    ASSERT_TRUE(c.hitsCircle(circle, 1, &worldContext, nullptr, nullptr));
+    ASSERT_TRUE(hitsCircle(c, circle, 1, &worldContext, nullptr, nullptr));
     EXPECT_FALSE(eraseStrokesByCircle(strokes, circle, 1, 1, worldContext));
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0], arch);
@@ -285,7 +286,7 @@ double fillArea(const DrawingStroke& s) {
 TEST(EraseFillsByRegion, FillOnlyStrokeSplitsAndTheFirstPieceKeepsTheId) {
     std::vector<DrawingStroke> strokes{filledSquare(0, "fill")};
     const QPainterPath band = rectRegion(40, -10, 20, 120);
-    ASSERT_TRUE(strokes[0].fillTouchesRegion(band, 10, 1, nullptr));
+    ASSERT_TRUE(fillTouchesRegion(strokes[0], band, 10, 1, nullptr));
     ASSERT_TRUE(eraseFillsByRegion(strokes, band, 10, 1, nullptr));
     ASSERT_EQ(strokes.size(), 2u);
     EXPECT_EQ(strokes[0].strokeId, "fill");

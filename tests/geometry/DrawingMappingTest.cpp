@@ -286,15 +286,15 @@ TEST(DrawingAnchorQueries, LocalAndWorldAnchors) {
     QPointF a, b;
     // The ink reaches beyond the rest bounds, which are first rebased onto it;
     // the anchors stay on the stroke's ends.
-    ASSERT_TRUE(f.drawingAnchorsLocal(f.segments[0], a, b));
+    ASSERT_TRUE(drawingAnchorsLocal(f, f.segments[0], a, b));
     const ThickCubic& c = f.segments[0].drawingStrokes[0].cubics[0];
     expectNear(a, c.p0);
     expectNear(b, c.p3);
     EXPECT_EQ(f.segments[0].inkRestBounds(), QRectF(0, 0, 8, 108));
-    ASSERT_TRUE(f.drawingAnchorsWorld(f.segments[0], &Utilities::instance(), a, b));
+    ASSERT_TRUE(drawingAnchorsWorld(f, f.segments[0], &Utilities::instance(), a, b));
     expectNear(a, QPointF(100, 100));
     expectNear(b, QPointF(100, 200));
-    EXPECT_FALSE(f.drawingAnchorsWorld(f.segments[0], nullptr, a, b));
+    EXPECT_FALSE(drawingAnchorsWorld(f, f.segments[0], nullptr, a, b));
 
     // A free drawing's anchors sit at their fractions of the strokes' bounds.
     Figure free = figureAt({0, 0}, {limb(1, -1, 0, 50)});
@@ -311,7 +311,7 @@ TEST(RectFractions, AnchorsInARectAndBack) {
     Figure f = postedDrawing(0, 100);
     Segment& s = f.segments[0];
     QPointF start, end;
-    s.anchorFractionsInRect(QRectF(10, -10, 20, 120), start, end);
+    anchorFractionsInRect(s, QRectF(10, -10, 20, 120), start, end);
     EXPECT_DOUBLE_EQ(start.x(), 0.5);
     EXPECT_DOUBLE_EQ(start.y(), 10.0 / 120);
     EXPECT_DOUBLE_EQ(end.y(), 110.0 / 120);
@@ -320,12 +320,12 @@ TEST(RectFractions, AnchorsInARectAndBack) {
     EXPECT_NEAR(back.y(), s.imageStart().y(), 1e-12);
     // A rectangle that misses the anchors gives the defaults.
     s.setImageStart({0.5, 0.2});
-    s.anchorFractionsInRect(QRectF(30, 0, 10, 100), start, end);
+    anchorFractionsInRect(s, QRectF(30, 0, 10, 100), start, end);
     EXPECT_EQ(start, QPointF(0.5, 0));
     EXPECT_EQ(end, QPointF(0.5, 1));
     // Without a drawing space the stored fractions come back.
     s.inkLocalSpace = false;
-    s.anchorFractionsInRect(QRectF(30, 0, 10, 100), start, end);
+    anchorFractionsInRect(s, QRectF(30, 0, 10, 100), start, end);
     EXPECT_EQ(start, QPointF(0.5, 0.2));
     EXPECT_EQ(restFractionFromRectFraction({0.3, 0.4}, QRectF(0, 0, 5, 5), s), QPointF(0.3, 0.4));
 }

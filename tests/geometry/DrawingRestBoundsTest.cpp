@@ -75,7 +75,7 @@ TEST(RebaseDrawingRestBounds, MovesStrokesAndKeepsAnchorPositions) {
     const QPointF startBefore(old.width() * s.imageStart().x(), old.height() * s.imageStart().y());
     const QPointF firstPoint = s.drawingStrokes[0].cubics[0].p0;
     const QRectF wider(-10, -5, old.width() + 20, old.height() + 10);
-    ASSERT_TRUE(d.figure.rebaseDrawingRestBounds(s, wider, old));
+    ASSERT_TRUE(rebaseDrawingRestBounds(s, wider, old));
     EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, wider.width(), wider.height()));
     EXPECT_EQ(s.drawingStrokes[0].cubics[0].p0, firstPoint + QPointF(10, 5));
     const QPointF startAfter(s.inkRestBounds().width() * s.imageStart().x(),
@@ -89,13 +89,13 @@ TEST(RebaseDrawingRestBounds, RefusesUnusableRectsAndWhileGuarded) {
     Segment& s = d.segment();
     const Segment before = s;
     const QRectF old = s.inkRestBounds();
-    EXPECT_FALSE(d.figure.rebaseDrawingRestBounds(s, QRectF(0, 0, 0.001, 50), old));
-    EXPECT_FALSE(d.figure.rebaseDrawingRestBounds(s, QRectF(0, 0, 50, 0.001), old));
-    EXPECT_FALSE(d.figure.rebaseDrawingRestBounds(s, QRectF(0, 0, 50, 50), QRectF()));
+    EXPECT_FALSE(rebaseDrawingRestBounds(s, QRectF(0, 0, 0.001, 50), old));
+    EXPECT_FALSE(rebaseDrawingRestBounds(s, QRectF(0, 0, 50, 0.001), old));
+    EXPECT_FALSE(rebaseDrawingRestBounds(s, QRectF(0, 0, 50, 50), QRectF()));
     {
         StrokeEditGuardScope guard;
         EXPECT_TRUE(strokeEditGuardActive());
-        EXPECT_FALSE(d.figure.rebaseDrawingRestBounds(s, QRectF(-5, -5, 100, 100), old));
+        EXPECT_FALSE(rebaseDrawingRestBounds(s, QRectF(-5, -5, 100, 100), old));
     }
     EXPECT_FALSE(strokeEditGuardActive());
     EXPECT_EQ(s, before);
@@ -112,7 +112,7 @@ TEST(ResyncDrawingRestBounds, OnlyWhenTheDrawingLeavesBeyondTolerance) {
         const QRectF old = s.inkRestBounds();
         const QPointF start = s.drawingStrokes[0].cubics[0].p0;
         translateDrawingStrokes(s.drawingStrokes, {c.shift, 0});
-        EXPECT_EQ(d.figure.resyncDrawingRestBounds(s), c.rebased) << c.shift;
+        EXPECT_EQ(resyncDrawingRestBounds(d.figure, s), c.rebased) << c.shift;
         EXPECT_EQ(s.inkRestBounds().topLeft(), QPointF(0, 0));
         // Rebased onto the moved ink: the same size, the strokes back in place.
         EXPECT_NEAR(s.inkRestBounds().width(), old.width(), 1e-9);
@@ -128,7 +128,7 @@ TEST(ResyncDrawingRestBounds, GrowsToTakeInAMovedAnchor) {
     Segment& s = d.segment();
     const double h = s.inkRestBounds().height();
     s.setImageStart({0.5, -1.0}); // h above the top
-    ASSERT_TRUE(d.figure.resyncDrawingRestBounds(s));
+    ASSERT_TRUE(resyncDrawingRestBounds(d.figure, s));
     // The anchor plus 1 sits inside: it lies 1 below the new top.
     EXPECT_NEAR(s.inkRestBounds().height() * s.imageStart().y(), 1.0, 1e-9);
     EXPECT_NEAR(s.inkRestBounds().height(), 2 * h + 1, 1e-9);
@@ -151,7 +151,7 @@ TEST(FitDrawingReferenceRects, RefitsEveryDrawnSegmentOnlyWithTheUtilities) {
 TEST(ResyncDrawingRestBounds, NothingOutsideInkLocalSpace) {
     Figure f = figureAt({0, 0}, {fixtures::limb(1, -1, 0, 50)});
     f.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {10, 0}})};
-    EXPECT_FALSE(f.resyncDrawingRestBounds(f.segments[0]));
+    EXPECT_FALSE(resyncDrawingRestBounds(f, f.segments[0]));
 }
 
 TEST(ResyncInkRestBounds, ShrinksOnlyWhenAsked) {
@@ -193,13 +193,13 @@ TEST(InitDrawingAnchorFractions, StartAtTheSegmentBaseAndEndAtTheBottomCentre) {
     Segment& s = f.segments[0];
     s.drawingStrokes = {strokeThrough({{0, 0}, {40, 0}, {40, 40}}, 0)};
     // Bounds (0..40 grown by 0.25, then 2): left and top -2.25, size 44.5.
-    f.initDrawingAnchorFractions(s, &Utilities::instance());
+    initDrawingAnchorFractions(f, s, &Utilities::instance());
     EXPECT_NEAR(s.imageStart().x(), 22.25 / 44.5, 1e-12);
     EXPECT_NEAR(s.imageStart().y(), 12.25 / 44.5, 1e-12);
     EXPECT_EQ(s.imageEnd(), QPointF(0.5, 1.0));
 
     s.setImageStart({0.1, 0.1});
-    f.initDrawingAnchorFractions(s, nullptr);
+    initDrawingAnchorFractions(f, s, nullptr);
     EXPECT_EQ(s.imageStart(), QPointF(0.1, 0.1));
 }
 

@@ -42,7 +42,7 @@ TEST(InitInkLocalSpaceAlongAxis, MarginAndRestBoundsAlongAVerticalAxis) {
     s.updateAngleAndLength();
     s.drawingStrokes = {strokeThrough({{0, 10}, {0, 90}}, 10)};
     const SegmentGeometrySnapshot snapshot = SegmentGeometrySnapshot::of(s);
-    f.initInkLocalSpaceAlongAxis(s, &Utilities::instance(), {0, 0}, {0, 100}, snapshot);
+    initInkLocalSpaceAlongAxis(f, s, &Utilities::instance(), {0, 0}, {0, 100}, snapshot);
     ASSERT_TRUE(s.hasDrawingReferenceRect());
     // Margin 8 (7.5 from the thickness is less): 100 + 2 x 8 high, 0 + 8 + 2 x 8 wide.
     EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, 24, 116));
@@ -59,8 +59,8 @@ TEST(InitInkLocalSpaceAlongAxis, DrawingMapsBackOntoWhereItWasDrawn) {
     const std::vector<QPointF> drawn = worldEnds(f, s);
     const QPointF start = f.location;
     const QPointF end = Utilities::instance().segmentPosition(f, s);
-    f.initInkLocalSpaceAlongAxis(s, &Utilities::instance(), start, end,
-                                 SegmentGeometrySnapshot::of(s));
+    initInkLocalSpaceAlongAxis(f, s, &Utilities::instance(), start, end,
+                               SegmentGeometrySnapshot::of(s));
     ASSERT_TRUE(s.hasDrawingReferenceRect());
     const std::vector<QPointF> mapped = worldEnds(f, s);
     ASSERT_EQ(mapped.size(), drawn.size());
@@ -74,7 +74,7 @@ TEST(InitInkLocalSpaceAlongAxis, ShortAxisFallsBackToBoundsAndRestoresGeometry) 
     s.drawingStrokes = {strokeThrough({{0, 10}, {0, 90}}, 0)};
     SegmentGeometrySnapshot snapshot = SegmentGeometrySnapshot::of(s);
     snapshot.dx = 7;
-    f.initInkLocalSpaceAlongAxis(s, &Utilities::instance(), {5, 5}, {5, 5}, snapshot);
+    initInkLocalSpaceAlongAxis(f, s, &Utilities::instance(), {5, 5}, {5, 5}, snapshot);
     ASSERT_TRUE(s.hasDrawingReferenceRect());
     EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, 4.5, 84.5));
     EXPECT_EQ(s.dx, 7);
@@ -102,7 +102,7 @@ TEST(InitInkLocalSpaceOnLoad, LoadedDrawingsKeepTheirWorldPositions) {
     f.segments[1].drawingStrokes = {strokeThrough({{40, 90}, {90, 120}}, 3),
                                     strokeThrough({{60, 70}, {65, 130}})};
     const std::vector<QPointF> drawn = worldEnds(f, f.segments[1]);
-    f.initInkLocalSpaceOnLoad(&Utilities::instance());
+    initInkLocalSpaceOnLoad(f, &Utilities::instance());
     const Segment& s = f.segments[1];
     ASSERT_TRUE(s.hasDrawingReferenceRect());
     EXPECT_EQ(s.type, Segment::Line);
@@ -114,7 +114,7 @@ TEST(InitInkLocalSpaceOnLoad, LoadedDrawingsKeepTheirWorldPositions) {
     EXPECT_FALSE(f.segments[0].inkLocalSpace);
     Figure other = figureAt({0, 0}, {limb(1, -1, 0, 40)});
     other.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {5, 5}})};
-    other.initInkLocalSpaceOnLoad(nullptr);
+    initInkLocalSpaceOnLoad(other, nullptr);
     EXPECT_FALSE(other.segments[0].inkLocalSpace);
 }
 
@@ -126,12 +126,12 @@ TEST(AlignSegmentToDrawing, AimsAtTheEndAnchorUnlessItCoincidesWithTheStart) {
     s.isStatic = true;
     // The bounds' bottom centre lies on the segment's start.
     s.drawingStrokes = {strokeThrough({{-10, -2.25}, {10, -2.25}}, 0)};
-    f.alignSegmentToDrawing(s, &Utilities::instance());
+    alignSegmentToDrawing(f, s, &Utilities::instance());
     EXPECT_EQ(s.dy, 5);
     EXPECT_EQ(s.type, 1);
 
     s.drawingStrokes = {strokeThrough({{0, 0}, {0, 100}}, 0)};
-    f.alignSegmentToDrawing(s, &Utilities::instance());
+    alignSegmentToDrawing(f, s, &Utilities::instance());
     EXPECT_DOUBLE_EQ(s.dx, 0);
     EXPECT_DOUBLE_EQ(s.dy, 102.25 / 2);
     EXPECT_DOUBLE_EQ(s.length, 102.25 / 2);
@@ -151,7 +151,7 @@ TEST(RestoreDrawingPlacements, WritesAnchorsAndAimsAtTheOldEnd) {
     snapshot.inkRestBounds = QRectF(0, 0, 20, 50);
     snapshot.inkLocalSpace = true;
     snapshot.thickness = 2.5;
-    f.restoreDrawingPlacements(&Utilities::instance(), {snapshot}, {{3, 5}});
+    restoreDrawingPlacements(f, &Utilities::instance(), {snapshot}, {{3, 5}});
     const Segment& s = f.segments[0];
     EXPECT_TRUE(s.hasDrawingReferenceRect());
     EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, 20, 50));
@@ -171,7 +171,7 @@ TEST(RotateChildDrawings, TurnsFreeDescendantsAboutTheSegmentStart) {
     f.segments[2].drawingStrokes = {strokeThrough({{30, 0}, {40, 0}})};
     f.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {10, 0}})};
     const Figure before = f;
-    f.rotateChildDrawings(1, pi / 2, &Utilities::instance());
+    rotateChildDrawings(f, 1, pi / 2, &Utilities::instance());
     // Pivot: segment 1's start (the figure's location).
     expectNear(f.segments[1].drawingStrokes[0].cubics[0].p3, QPointF(0, 30));
     expectNear(f.segments[2].drawingStrokes[0].cubics[0].p0, QPointF(0, 30));
@@ -182,8 +182,8 @@ TEST(RotateChildDrawings, TurnsFreeDescendantsAboutTheSegmentStart) {
 TEST(RotateChildDrawings, EndsOnCyclicParents) {
     Figure f = figureAt({0, 0}, {limb(1, 2, 10, 0), limb(2, 1, 10, 0)});
     f.segments[1].drawingStrokes = {strokeThrough({{20, 0}, {30, 0}})};
-    f.rotateChildDrawings(1, 0.5, &Utilities::instance());
-    f.rotateChildDrawings(1, 0.5, nullptr);
+    rotateChildDrawings(f, 1, 0.5, &Utilities::instance());
+    rotateChildDrawings(f, 1, 0.5, nullptr);
     SUCCEED();
 }
 
@@ -192,7 +192,7 @@ TEST(OffsetUnanchoredDrawings, MovesOnlyFreeDrawings) {
         figureAt({0, 0}, {limb(1, -1, 10, 0),
                           drawingLimb(2, 0, 10, {10, 10}, {strokeThrough({{0, 0}, {5, 0}})})});
     f.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {10, 0}})};
-    f.offsetUnanchoredDrawings({3, 4});
+    offsetUnanchoredDrawings(f, {3, 4});
     EXPECT_EQ(f.segments[0].drawingStrokes[0].cubics[0].p0, QPointF(3, 4));
     EXPECT_EQ(f.segments[1].drawingStrokes[0].cubics[0].p0, QPointF(0, 0));
 }
@@ -287,15 +287,15 @@ TEST(UpdateDrawingSegmentAnchors, SetsUpAFreeDrawingOrResyncsALocalOne) {
     Figure f = figureAt({0, 0}, {limb(1, -1, 0, 50)});
     Segment& s = f.segments[0];
     s.drawingStrokes = {strokeThrough({{0, 0}, {0, 60}}, 2)};
-    f.updateDrawingSegmentAnchors(s, nullptr);
+    updateDrawingSegmentAnchors(f, s, nullptr);
     EXPECT_FALSE(s.inkLocalSpace);
-    f.updateDrawingSegmentAnchors(s, &Utilities::instance());
+    updateDrawingSegmentAnchors(f, s, &Utilities::instance());
     ASSERT_TRUE(s.hasDrawingReferenceRect());
     const QRectF rest = s.inkRestBounds();
     s.drawingStrokes[0].cubics[0].p3 += QPointF(0, 30);
-    f.updateDrawingSegmentAnchors(s, &Utilities::instance());
+    updateDrawingSegmentAnchors(f, s, &Utilities::instance());
     EXPECT_GT(s.inkRestBounds().height(), rest.height());
-    EXPECT_TRUE(f.refreshDrawingSegment(s, &Utilities::instance()) == false);
+    EXPECT_TRUE(refreshDrawingSegment(f, s, &Utilities::instance()) == false);
 }
 
 TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) {
@@ -306,7 +306,7 @@ TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) 
     // Segment 1 in ink local space, drawn on since its rest bounds were taken.
     Segment& local = f.segments[0];
     local.drawingStrokes = {strokeThrough({{0, 0}, {0, 60}}, 2)};
-    f.updateDrawingSegmentAnchors(local, u);
+    updateDrawingSegmentAnchors(f, local, u);
     ASSERT_TRUE(local.hasDrawingReferenceRect());
     const QRectF rest = local.inkRestBounds();
     local.drawingStrokes[0].cubics[0].p3 += QPointF(0, 30);
@@ -322,14 +322,14 @@ TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) 
         EXPECT_FALSE(s.hasDrawingReferenceRect());
     };
 
-    f.refreshAllDrawingSegments(nullptr);
+    refreshAllDrawingSegments(f, nullptr);
     EXPECT_EQ(local.inkRestBounds(), rest);
-    f.refreshAllDrawingSegments(u);
+    refreshAllDrawingSegments(f, u);
     EXPECT_GT(local.inkRestBounds().height(), rest.height());
     EXPECT_FALSE(worldSpace.hasDrawingReferenceRect()) << "a world-space drawing is not refreshed";
     unchanged(f.segments[2]);
 
-    f.alignSegmentsToDrawings(u);
+    alignSegmentsToDrawings(f, u);
     // Aimed at the bottom centre of the drawing's bounds, just below its end.
     const QPointF end = Utilities::instance().segmentPosition(f, worldSpace);
     EXPECT_NEAR(end.x(), 0, 1e-9);

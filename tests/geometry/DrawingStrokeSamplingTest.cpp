@@ -41,22 +41,22 @@ TEST(AppendSamples, StraightShortcutGivesTwoSamples) {
     CubicSampling fast;
     fast.fastStraight = true;
     SampleChain chain;
-    line.appendSamples(4, 0.5, chain, fast);
+    appendSamples(line, 4, 0.5, chain, fast);
     ASSERT_EQ(chain.size(), 2u);
     EXPECT_EQ(chain[1].x, 90);
     EXPECT_EQ(chain[0].width, 4);
 
     chain.clear();
-    line.appendSamples(4, 0.5, chain, CubicSampling{});
+    appendSamples(line, 4, 0.5, chain, CubicSampling{});
     EXPECT_EQ(chain.size(), 42u); // 90 / 2.2 rounded up, plus one
     // Bent pieces never take the shortcut; tiny ones still get 8 steps.
     ThickCubic bent = line;
     bent.cp1.ry() += 1;
     chain.clear();
-    bent.appendSamples(4, 0.5, chain, fast);
+    appendSamples(bent, 4, 0.5, chain, fast);
     EXPECT_GT(chain.size(), 2u);
     chain.clear();
-    straightPiece({0, 0}, {1, 0}).appendSamples(4, 0.5, chain, CubicSampling{});
+    appendSamples(straightPiece({0, 0}, {1, 0}), 4, 0.5, chain, CubicSampling{});
     EXPECT_EQ(chain.size(), 9u);
 }
 
@@ -68,8 +68,8 @@ TEST(AppendSamples, StraightPiecesAreSampledAtEvenArcLengths) {
     measured.cp1 += QPointF(1e-3, 0);
     SampleChain direct;
     SampleChain alongPath;
-    line.appendSamples(4, 0.2, direct, CubicSampling{});
-    measured.appendSamples(4, 0.2, alongPath, CubicSampling{});
+    appendSamples(line, 4, 0.2, direct, CubicSampling{});
+    appendSamples(measured, 4, 0.2, alongPath, CubicSampling{});
     ASSERT_EQ(direct.size(), alongPath.size());
     for (std::size_t i = 0; i < direct.size(); ++i)
         EXPECT_LT(dist(direct[i], alongPath[i]), 0.01) << i;
@@ -88,7 +88,7 @@ TEST(AppendSamples, BentPiecesLandWhereTheirPathPutsThem) {
     for (const ThickCubic& piece : pieces) {
         SampleChain chain;
         std::vector<double> ts;
-        piece.appendSamples(4, 0.3, chain, CubicSampling{}, &ts);
+        appendSamples(piece, 4, 0.3, chain, CubicSampling{}, &ts);
         ASSERT_EQ(ts.size(), chain.size());
         ASSERT_GT(chain.size(), 8u);
         QPainterPath path(piece.p0);
@@ -108,7 +108,7 @@ TEST(AppendSamples, WidthsFollowPressureWithAFloor) {
     c.pressure1 = 0.5;
     SampleChain chain;
     std::vector<double> ts;
-    c.appendSamples(10, 0, chain, CubicSampling{}, &ts);
+    appendSamples(c, 10, 0, chain, CubicSampling{}, &ts);
     ASSERT_EQ(ts.size(), chain.size());
     EXPECT_EQ(ts.front(), 0);
     EXPECT_EQ(ts.back(), 1);

@@ -3,6 +3,7 @@
 #include "brushes/DrawingSegmentBounds.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ const DrawingStroke wave = strokeThrough({{130, 60}, {160, 90}, {140, 130}, {170
 
 TEST(AddDrawingStroke, WithoutSegmentsOrUtilitiesCreatesARootSegment) {
     Figure f = figureAt({0, 0}, {});
-    f.addDrawingStroke(wave);
+    addDrawingStroke(f, wave);
     ASSERT_EQ(f.segments.size(), 1u);
     const Segment& s = f.segments[0];
     EXPECT_EQ(s.id, 1);
@@ -69,7 +70,7 @@ TEST(AddDrawingStroke, FirstStrokeOnABareLimbGoesAlongItsAxis) {
         s.flippedV = c.flipV;
         s.thickness = 3;
         const Segment before = s;
-        f.addDrawingStroke(wave, nullptr, 1);
+        addDrawingStroke(f, wave, nullptr, 1);
         ASSERT_TRUE(s.hasDrawingReferenceRect());
         EXPECT_EQ(s.thickness, 1);
         EXPECT_EQ(s.dx, before.dx);
@@ -78,7 +79,7 @@ TEST(AddDrawingStroke, FirstStrokeOnABareLimbGoesAlongItsAxis) {
         expectInWorld(f, s, 0, wave);
         // A second stroke goes into the same drawing space and maps back too.
         const DrawingStroke more = strokeThrough({{90, 40}, {60, 20}}, 2);
-        f.addDrawingStroke(more, &Utilities::instance(), 1);
+        addDrawingStroke(f, more, &Utilities::instance(), 1);
         ASSERT_EQ(s.drawingStrokes.size(), 2u);
         expectInWorld(f, s, 0, wave);
         expectInWorld(f, s, 1, more);
@@ -91,7 +92,7 @@ TEST(AddDrawingStroke, MappedStrokesSurviveTaperAndThickness) {
     Segment& s = f.segments[0];
     s.setTaperMiddle(0.4);
     s.thickness = 2;
-    f.addDrawingStroke(strokeThrough({{-10, 30}, {12, 90}, {5, 160}}), nullptr, 1);
+    addDrawingStroke(f, strokeThrough({{-10, 30}, {12, 90}, {5, 160}}), nullptr, 1);
     ASSERT_EQ(s.drawingStrokes.size(), 2u);
     expectInWorld(f, s, 1, strokeThrough({{-10, 30}, {12, 90}, {5, 160}}));
 }
@@ -101,7 +102,7 @@ TEST(AddDrawingStroke, ImageSegmentsAndPlaceholders) {
     Figure image = figureAt({0, 0}, {limb(1, -1, 0, 100)});
     image.segments[0].imageGroupId = 4;
     image.segments[0].updateAngleAndLength();
-    image.addDrawingStroke(strokeThrough({{0, 10}, {0, 90}}, 2), nullptr, 1);
+    addDrawingStroke(image, strokeThrough({{0, 10}, {0, 90}}, 2), nullptr, 1);
     const Segment& s = image.segments[0];
     ASSERT_TRUE(s.hasDrawingReferenceRect());
     EXPECT_EQ(s.inkRestBounds().width(), 6);
@@ -111,7 +112,7 @@ TEST(AddDrawingStroke, ImageSegmentsAndPlaceholders) {
     Figure f = figureAt({0, 0}, {limb(1, -1, 0, 100), limb(2, -1, 0, 100)});
     f.segments[0].polyfillPlaceholder = true;
     f.segments[1].drawingStrokes = {strokeThrough({{0, 0}, {5, 5}}, 1, "old")};
-    f.addDrawingStroke(strokeThrough({{1, 1}, {2, 2}}, 1, "new"), nullptr, 1);
+    addDrawingStroke(f, strokeThrough({{1, 1}, {2, 2}}, 1, "new"), nullptr, 1);
     EXPECT_TRUE(f.segments[0].drawingStrokes.empty());
     ASSERT_EQ(f.segments[1].drawingStrokes.size(), 2u);
     EXPECT_EQ(f.segments[1].drawingStrokes[1].strokeId, "new");
@@ -120,9 +121,9 @@ TEST(AddDrawingStroke, ImageSegmentsAndPlaceholders) {
 TEST(AddDrawingStroke, InsertionPlaces) {
     Figure f = figureAt(
         {0, 0}, {drawingLimb(1, 0, 100, {40, 100}, {strokeThrough({{20, 0}, {20, 100}}, 1, "a")})});
-    f.addDrawingStroke(strokeThrough({{0, 10}, {0, 20}}, 1, "front"), nullptr, 1, true);
-    f.addDrawingStroke(strokeThrough({{0, 10}, {0, 20}}, 1, "at1"), nullptr, 1, true, 1);
-    f.addDrawingStroke(strokeThrough({{0, 10}, {0, 20}}, 1, "end"), nullptr, 1, false, 9);
+    addDrawingStroke(f, strokeThrough({{0, 10}, {0, 20}}, 1, "front"), nullptr, 1, true);
+    addDrawingStroke(f, strokeThrough({{0, 10}, {0, 20}}, 1, "at1"), nullptr, 1, true, 1);
+    addDrawingStroke(f, strokeThrough({{0, 10}, {0, 20}}, 1, "end"), nullptr, 1, false, 9);
     std::vector<QString> ids;
     for (const DrawingStroke& s : f.segments[0].drawingStrokes)
         ids.push_back(s.strokeId);
@@ -136,7 +137,7 @@ TEST(CarryStrokeIds, NearestWithinTwiceTheChordPlus80) {
         old.drawingStrokes = {strokeThrough({{0, 0}, {10, 0}}, 1, "old")};
         Segment fresh;
         fresh.drawingStrokes = {strokeThrough({{offset, 0}, {offset + 10, 0}})};
-        old.carryStrokeIds(fresh);
+        carryStrokeIds(old, fresh);
         EXPECT_EQ(fresh.drawingStrokes[0].strokeId == "old", keeps) << offset;
         EXPECT_FALSE(fresh.drawingStrokes[0].strokeId.isEmpty());
     }
@@ -149,7 +150,7 @@ TEST(CarryStrokeIds, ExactIdsFirstThenOnlyTheNearer) {
     Segment fresh;
     fresh.drawingStrokes = {strokeThrough({{40, 0}, {50, 0}}), strokeThrough({{2, 0}, {12, 0}}),
                             strokeThrough({{900, 0}, {910, 0}}, 1, "b")};
-    old.carryStrokeIds(fresh);
+    carryStrokeIds(old, fresh);
     EXPECT_NE(fresh.drawingStrokes[0].strokeId, "a");
     EXPECT_FALSE(fresh.drawingStrokes[0].strokeId.isEmpty());
     EXPECT_EQ(fresh.drawingStrokes[1].strokeId, "a");
@@ -160,7 +161,7 @@ TEST(CarryStrokeIds, ExactIdsFirstThenOnlyTheNearer) {
     idless.drawingStrokes = {strokeThrough({{0, 0}, {10, 0}})};
     Segment next;
     next.drawingStrokes = {strokeThrough({{1, 0}, {11, 0}}), strokeThrough({{3, 0}, {13, 0}})};
-    idless.carryStrokeIds(next);
+    carryStrokeIds(idless, next);
     EXPECT_FALSE(next.drawingStrokes[0].strokeId.isEmpty());
     EXPECT_NE(next.drawingStrokes[0].strokeId, next.drawingStrokes[1].strokeId);
 }
@@ -172,7 +173,7 @@ TEST(CarryDrawingStrokeIds, SegmentBySegment) {
     Figure fresh = figureAt({0, 0}, {limb(2, -1, 0, 10), limb(3, -1, 0, 10)});
     fresh.segments[0].drawingStrokes = {strokeThrough({{1, 0}, {11, 0}})};
     fresh.segments[1].drawingStrokes = {strokeThrough({{1, 0}, {11, 0}})};
-    fresh.carryDrawingStrokeIds(old);
+    carryDrawingStrokeIds(fresh, old);
     EXPECT_EQ(fresh.segments[0].drawingStrokes[0].strokeId, "two");
     EXPECT_FALSE(fresh.segments[1].drawingStrokes[0].strokeId.isEmpty());
     EXPECT_NE(fresh.segments[1].drawingStrokes[0].strokeId, "one");

@@ -96,7 +96,7 @@ TEST(RepairSelfIntersectingFills, CrossedFillIsRebuiltFromItsLargerLobe) {
             figureWith({fillStroke({{0, 0}, {-20, 20}, {-20, -20}, {0, 0}, {60, 20}, {60, -20}},
                                    red, "eight", thickness)});
         f.cachedOutlineValid = true;
-        f.repairSelfIntersectingFills(&Utilities::instance());
+        repairSelfIntersectingFills(f, &Utilities::instance());
         const DrawingStroke& s = f.segments[0].drawingStrokes[0];
         EXPECT_EQ(s.strokeId, "eight");
         EXPECT_TRUE(s.filled);
@@ -115,13 +115,13 @@ TEST(RepairSelfIntersectingFills, NothingWhileGuardedOrForCleanFills) {
         fillStroke({{0, 0}, {-20, 20}, {-20, -20}, {0, 0}, {60, 20}, {60, -20}}, red, "x");
     Figure f = figureWith({crossed, fillStroke(shapes::rect(100, 100, 20, 20), red, "clean")});
     setStrokeEditGuard([] { return true; });
-    f.repairSelfIntersectingFills(&Utilities::instance());
+    repairSelfIntersectingFills(f, &Utilities::instance());
     setStrokeEditGuard({});
     EXPECT_EQ(f.segments[0].drawingStrokes[0], crossed);
-    f.repairSelfIntersectingFills(nullptr);
+    repairSelfIntersectingFills(f, nullptr);
     EXPECT_EQ(f.segments[0].drawingStrokes[0], crossed);
     const DrawingStroke clean = f.segments[0].drawingStrokes[1];
-    f.repairSelfIntersectingFills(&Utilities::instance());
+    repairSelfIntersectingFills(f, &Utilities::instance());
     EXPECT_EQ(f.segments[0].drawingStrokes[1], clean);
     EXPECT_NE(f.segments[0].drawingStrokes[0], crossed);
 }
@@ -132,7 +132,7 @@ TEST(RepairSelfIntersectingFills, MappedDrawingsComeBackIntoTheirOwnSpace) {
     const DrawingStroke crossed =
         fillStroke({{50, 20}, {40, 30}, {40, 10}, {50, 20}, {80, 30}, {80, 10}}, red, "x");
     Figure f = figureAt({0, 0}, {drawingLimb(1, 0, 200, {100, 100}, {crossed})});
-    f.repairSelfIntersectingFills(&Utilities::instance());
+    repairSelfIntersectingFills(f, &Utilities::instance());
     const Segment& s = f.segments[0];
     EXPECT_EQ(s.drawingStrokes[0].strokeId, "x");
     // The rest bounds were tightened around the repaired drawing.
@@ -152,12 +152,12 @@ TEST(FilledStrokeAt, TopmostFilledStrokeContainingThePoint) {
                            fillStroke(shapes::rect(25, 25, 50, 50), blue, "b"),
                            strokeThrough({{0, 100}, {50, 100}, {50, 150}, {0, 150}, {0, 100}})});
     f.segments[0].id = 7;
-    const std::int64_t hit = f.filledStrokeAt({30, 30}, 35, nullptr, &Utilities::instance());
+    const std::int64_t hit = filledStrokeAt(f, {30, 30}, 35, nullptr, &Utilities::instance());
     EXPECT_EQ(hit >> 32, 1);
     EXPECT_EQ(hit & 0xffffffff, 7);
-    EXPECT_EQ(f.filledStrokeAt({10, 10}, 35, nullptr, &Utilities::instance()) >> 32, 0);
-    EXPECT_EQ(f.filledStrokeAt({25, 125}, 35, nullptr, &Utilities::instance()), -1);
-    EXPECT_EQ(f.filledStrokeAt({200, 200}, 35, nullptr, &Utilities::instance()), -1);
+    EXPECT_EQ(filledStrokeAt(f, {10, 10}, 35, nullptr, &Utilities::instance()) >> 32, 0);
+    EXPECT_EQ(filledStrokeAt(f, {25, 125}, 35, nullptr, &Utilities::instance()), -1);
+    EXPECT_EQ(filledStrokeAt(f, {200, 200}, 35, nullptr, &Utilities::instance()), -1);
 }
 
 TEST(AbsorbNestedRegions, IslandsInsideJoinTheMainRegion) {

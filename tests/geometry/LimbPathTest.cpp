@@ -102,7 +102,7 @@ TEST_P(EllipseSamples, CountFollowsCircumferenceAndWidth) {
     s.type = Segment::Ellipse;
     const Figure f = figureAt({0, 0}, {s}, 1.0, GetParam().thickness);
     std::vector<StrokeSample> samples;
-    f.sampleSegmentPath(f.segments[0], 35, nullptr, samples);
+    sampleSegmentPath(f, f.segments[0], 35, nullptr, samples);
     EXPECT_EQ(samples.size(), GetParam().expected);
 }
 
@@ -114,25 +114,25 @@ TEST(SampleSegmentPath, LimbSamplesAndWidths) {
     s.thickness = 2;
     Figure f = figureAt({0, 0}, {s}, 1.5, 10);
     std::vector<StrokeSample> samples;
-    f.sampleSegmentPath(f.segments[0], 100, nullptr, samples);
+    sampleSegmentPath(f, f.segments[0], 100, nullptr, samples);
     EXPECT_EQ(samples.size(), 67u);
     EXPECT_DOUBLE_EQ(samples[3].width, 30);
-    f.sampleSegmentPath(f.segments[0], 0, nullptr, samples);
+    sampleSegmentPath(f, f.segments[0], 0, nullptr, samples);
     EXPECT_EQ(samples.size(), 19u);
 
     f.segments[0].setTaperEnd(0.5);
-    f.sampleSegmentPath(f.segments[0], 0, nullptr, samples);
+    sampleSegmentPath(f, f.segments[0], 0, nullptr, samples);
     EXPECT_DOUBLE_EQ(samples.front().width, 30);
     EXPECT_LT(samples.back().width, 17);
 
     Segment tiny = limb(1, -1, 0.5, 0);
     tiny.type = Segment::Ellipse;
     const Figure t = figureAt({0, 0}, {tiny});
-    t.sampleSegmentPath(t.segments[0], 35, nullptr, samples);
+    sampleSegmentPath(t, t.segments[0], 35, nullptr, samples);
     EXPECT_EQ(samples.size(), 12u);
 
     f.thickness = 0;
-    f.sampleSegmentPath(f.segments[0], 35, nullptr, samples);
+    sampleSegmentPath(f, f.segments[0], 35, nullptr, samples);
     EXPECT_TRUE(samples.empty());
 }
 

@@ -84,7 +84,7 @@ namespace {
 TEST(RefitPressuresFromPolyline, FollowsThePolylineAlongThePieces) {
     DrawingStroke stroke;
     stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0}), fixtures::straightPiece({50, 0}, {100, 0})};
-    stroke.refitPressuresFromPolyline({{0, 0}, {100, 0}}, {0.0, 0.9});
+    refitPressuresFromPolyline(stroke, {{0, 0}, {100, 0}}, {0.0, 0.9});
     EXPECT_NEAR(stroke.cubics[0].pressure0, 0.0, 1e-12);
     EXPECT_NEAR(stroke.cubics[0].pressure1, 0.45, 1e-12);
     EXPECT_NEAR(stroke.cubics[0].pressureCp1, 0.15, 1e-9);
@@ -97,12 +97,12 @@ TEST(RefitPressuresFromPolyline, DegenerateInput) {
     DrawingStroke stroke;
     stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0})};
     const DrawingStroke before = stroke;
-    stroke.refitPressuresFromPolyline({{0, 0}, {10, 0}}, {0.5});
+    refitPressuresFromPolyline(stroke, {{0, 0}, {10, 0}}, {0.5});
     EXPECT_EQ(stroke, before); // one pressure short
-    stroke.refitPressuresFromPolyline({{0, 0}}, {0.5});
+    refitPressuresFromPolyline(stroke, {{0, 0}}, {0.5});
     EXPECT_EQ(stroke, before);
     // Two coincident points: every pressure becomes the last one, clamped.
-    stroke.refitPressuresFromPolyline({{3, 3}, {3, 3}}, {0.2, 1.7});
+    refitPressuresFromPolyline(stroke, {{3, 3}, {3, 3}}, {0.2, 1.7});
     for (double p : {stroke.cubics[0].pressure0, stroke.cubics[0].pressureCp1,
                      stroke.cubics[0].pressureCp2, stroke.cubics[0].pressure1})
         EXPECT_DOUBLE_EQ(p, 1.0);
@@ -110,7 +110,7 @@ TEST(RefitPressuresFromPolyline, DegenerateInput) {
     DrawingStroke point;
     point.cubics = {fixtures::straightPiece({5, 5}, {5, 5})};
     const DrawingStroke samePoint = point;
-    point.refitPressuresFromPolyline({{0, 0}, {10, 0}}, {0.2, 0.4});
+    refitPressuresFromPolyline(point, {{0, 0}, {10, 0}}, {0.2, 0.4});
     EXPECT_EQ(point, samePoint);
 }
 

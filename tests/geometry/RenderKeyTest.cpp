@@ -23,11 +23,11 @@ Figure drawnFigure() {
 
 TEST(GeometryRenderHash, FigureWithoutSegmentsFollowsLocationNotColour) {
     Figure f;
-    const std::uint64_t key = f.geometryRenderHash();
+    const std::uint64_t key = geometryRenderHash(f);
     f.setColor(QColor(200, 10, 10));
-    EXPECT_EQ(f.geometryRenderHash(), key);
+    EXPECT_EQ(geometryRenderHash(f), key);
     f.setLocation(QPointF(1, 0));
-    EXPECT_NE(f.geometryRenderHash(), key);
+    EXPECT_NE(geometryRenderHash(f), key);
 }
 
 // Each edit either changes the drawn figure's key or must leave it alone.
@@ -41,11 +41,11 @@ class DrawnFigureKey : public ::testing::TestWithParam<KeyEdit> {};
 
 TEST_P(DrawnFigureKey, ChangesWithGeometryNotWithColour) {
     Figure f = drawnFigure();
-    const std::uint64_t geometry = f.geometryRenderHash();
-    const std::uint64_t strokes = f.drawingRenderHash(f.segments[0].drawingStrokes);
+    const std::uint64_t geometry = geometryRenderHash(f);
+    const std::uint64_t strokes = drawingRenderHash(f, f.segments[0].drawingStrokes);
     GetParam().edit(f);
-    EXPECT_EQ(f.geometryRenderHash() != geometry, GetParam().changesKey);
-    EXPECT_EQ(f.drawingRenderHash(f.segments[0].drawingStrokes) != strokes, GetParam().changesKey);
+    EXPECT_EQ(geometryRenderHash(f) != geometry, GetParam().changesKey);
+    EXPECT_EQ(drawingRenderHash(f, f.segments[0].drawingStrokes) != strokes, GetParam().changesKey);
 }
 
 DrawingStroke& firstStroke(Figure& f) {
@@ -81,13 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GeometryRenderHash, PlainLimbsContributeInOrder) {
     Figure f = figureAt({0, 0}, {limb(1, -1, 10, 0), limb(2, 1, 0, 10)});
     const Figure alone = figureAt({0, 0}, {limb(1, -1, 10, 0)});
-    const std::uint64_t key = f.geometryRenderHash();
+    const std::uint64_t key = geometryRenderHash(f);
     f.segments[1].imageGroupId = 3;
-    EXPECT_EQ(f.geometryRenderHash(), alone.geometryRenderHash());
+    EXPECT_EQ(geometryRenderHash(f), geometryRenderHash(alone));
     f.segments[1].imageGroupId = -1;
-    EXPECT_EQ(f.geometryRenderHash(), key);
+    EXPECT_EQ(geometryRenderHash(f), key);
     std::swap(f.segments[0], f.segments[1]);
-    EXPECT_NE(f.geometryRenderHash(), key);
+    EXPECT_NE(geometryRenderHash(f), key);
 }
 
 TEST(GeometryRenderHash, DrawingSpaceFollowsThePosedAnchors) {
@@ -104,9 +104,9 @@ TEST(GeometryRenderHash, DrawingSpaceFollowsThePosedAnchors) {
     EXPECT_FALSE(computeDrawingAnchorMapping(f, s, nullptr).valid);
 
     // Posing the segment moves the drawing: the key follows the world anchors.
-    const std::uint64_t key = f.geometryRenderHash();
+    const std::uint64_t key = geometryRenderHash(f);
     s.dx = 80;
-    EXPECT_NE(f.geometryRenderHash(), key);
+    EXPECT_NE(geometryRenderHash(f), key);
 }
 
 TEST(IsPlainLimbSegment, ExcludesPlaceholdersGroupsShapesAndFollowers) {
@@ -131,16 +131,16 @@ TEST(IsPlainLimbSegment, ExcludesPlaceholdersGroupsShapesAndFollowers) {
 TEST(DrawingRenderHash, EmptyListDependsOnThicknessAndSmoothingOnly) {
     Figure a = drawnFigure();
     Figure b;
-    EXPECT_EQ(a.drawingRenderHash({}), b.drawingRenderHash({}));
+    EXPECT_EQ(drawingRenderHash(a, {}), drawingRenderHash(b, {}));
     b.location = QPointF(40, 40);
     b.setColor(Qt::blue);
-    EXPECT_EQ(a.drawingRenderHash({}), b.drawingRenderHash({}));
+    EXPECT_EQ(drawingRenderHash(a, {}), drawingRenderHash(b, {}));
     b.drawingStrokeSmoothing = 80;
-    EXPECT_NE(a.drawingRenderHash({}), b.drawingRenderHash({}));
+    EXPECT_NE(drawingRenderHash(a, {}), drawingRenderHash(b, {}));
     DrawingStroke withHole = a.segments[0].drawingStrokes[0];
-    const std::uint64_t key = a.drawingRenderHash({withHole});
+    const std::uint64_t key = drawingRenderHash(a, {withHole});
     withHole.holes.push_back({fixtures::straightPiece({1, 1}, {2, 2})});
-    EXPECT_NE(a.drawingRenderHash({withHole}), key);
+    EXPECT_NE(drawingRenderHash(a, {withHole}), key);
 }
 
 TEST(UsesStampBrushes, EffectiveBrushOfAnyStroke) {

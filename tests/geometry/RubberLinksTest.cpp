@@ -52,24 +52,24 @@ TEST(RubberChainEnds, FoundAlongTheRubberTargets) {
     Figure figure = hose(9101);
     Utilities& u = Utilities::instance();
     for (int id : {1, 2, 3})
-        EXPECT_EQ(figure.rubberChainEnd(segmentOf(figure, id)), &segmentOf(figure, 3)) << id;
+        EXPECT_EQ(rubberChainEnd(figure, segmentOf(figure, id)), &segmentOf(figure, 3)) << id;
     // Only the chain's end carries a drawing along it, and only with utilities.
-    EXPECT_EQ(figure.rubberChainEndWithDrawing(segmentOf(figure, 3), &u), nullptr);
+    EXPECT_EQ(rubberChainEndWithDrawing(figure, segmentOf(figure, 3), &u), nullptr);
     figure.segments[2].drawingStrokes = {strokeThrough({{0, 0}, {0, 50}})};
-    EXPECT_EQ(figure.rubberChainEndWithDrawing(segmentOf(figure, 3), &u), &segmentOf(figure, 3));
-    EXPECT_EQ(figure.rubberChainEndWithDrawing(segmentOf(figure, 3), nullptr), nullptr);
+    EXPECT_EQ(rubberChainEndWithDrawing(figure, segmentOf(figure, 3), &u), &segmentOf(figure, 3));
+    EXPECT_EQ(rubberChainEndWithDrawing(figure, segmentOf(figure, 3), nullptr), nullptr);
     figure.segments[0].drawingStrokes = figure.segments[2].drawingStrokes;
-    EXPECT_EQ(figure.rubberChainEndWithDrawing(segmentOf(figure, 1), &u), nullptr);
+    EXPECT_EQ(rubberChainEndWithDrawing(figure, segmentOf(figure, 1), &u), nullptr);
 
     // A bent end breaks the chain: nothing ends it from anywhere.
     figure.segments[2].curve = 15;
     for (int id : {1, 2, 3})
-        EXPECT_EQ(figure.rubberChainEnd(segmentOf(figure, id)), nullptr) << id;
+        EXPECT_EQ(rubberChainEnd(figure, segmentOf(figure, id)), nullptr) << id;
     // Rubber targets that loop (as a file may hold them) still end.
     Segment a = limb(1, 2, 0, 10), b = limb(2, 1, 0, 10);
     a.rubber = b.rubber = true;
     const Figure cyclic = figureAt({0, 0}, {a, b});
-    EXPECT_EQ(cyclic.rubberChainEnd(cyclic.segments[0]), nullptr);
+    EXPECT_EQ(rubberChainEnd(cyclic, cyclic.segments[0]), nullptr);
 }
 
 TEST(RubberChainRanges, EachPieceItsStretchOfTheSpine) {
@@ -141,9 +141,9 @@ TEST(RubberLinkPaths, FollowTheChainBetweenParentAndChild) {
     ASSERT_NE(spine, nullptr);
     // Down from 1's end to 2's end, and back up from 3's end to 2's end.
     QPainterPath down(QPointF(0, 100));
-    ASSERT_TRUE(figure.appendRubberLinkPath(down, 1, 2));
+    ASSERT_TRUE(appendRubberLinkPath(figure, down, 1, 2));
     QPainterPath up(QPointF(100, 200));
-    ASSERT_TRUE(figure.appendRubberLinkPath(up, 3, 2));
+    ASSERT_TRUE(appendRubberLinkPath(figure, up, 3, 2));
     for (const QPainterPath* path : {&down, &up}) {
         const std::vector<QPointF> points = pointsOf(*path);
         EXPECT_EQ(points.back(), QPointF(100, 100));
@@ -158,7 +158,7 @@ TEST(RubberLinkPaths, FollowTheChainBetweenParentAndChild) {
               101.0);
     // From the origin, the parent of a root, down the first piece.
     QPainterPath fromOrigin(QPointF(0, 0));
-    EXPECT_TRUE(figure.appendRubberLinkPath(fromOrigin, -1, 1));
+    EXPECT_TRUE(appendRubberLinkPath(figure, fromOrigin, -1, 1));
     EXPECT_EQ(fromOrigin.currentPosition(), QPointF(0, 100));
 
     struct Refused {
@@ -172,7 +172,7 @@ TEST(RubberLinkPaths, FollowTheChainBetweenParentAndChild) {
          {Refused{"same segment", figure, 2, 2}, Refused{"not parent and child", figure, 1, 3},
           Refused{"missing segment", figure, 2, 42}, Refused{"no rubber", plain, 1, 2}}) {
         QPainterPath path(QPointF(0, 0));
-        EXPECT_FALSE(c.figure.appendRubberLinkPath(path, c.a, c.b)) << c.what;
+        EXPECT_FALSE(appendRubberLinkPath(c.figure, path, c.a, c.b)) << c.what;
         EXPECT_EQ(path.elementCount(), 1) << c.what;
     }
 }

@@ -18,14 +18,14 @@ TEST(SegmentTaper, ProfilePassesThroughTheThreeFactors) {
     s.setTaperMiddle(1.4);
     s.setTaperEnd(0.6);
     EXPECT_TRUE(s.hasTaper());
-    EXPECT_NEAR(s.taperProfileAt(0), 0.2, 1e-12);
-    EXPECT_NEAR(s.taperProfileAt(0.5), 1.4, 1e-12);
-    EXPECT_NEAR(s.taperProfileAt(1), 0.6, 1e-12);
-    EXPECT_NEAR(s.taperProfileAt(-3), 0.2, 1e-12);
-    EXPECT_NEAR(s.taperProfileAt(7), 0.6, 1e-12);
+    EXPECT_NEAR(taperProfileAt(s, 0), 0.2, 1e-12);
+    EXPECT_NEAR(taperProfileAt(s, 0.5), 1.4, 1e-12);
+    EXPECT_NEAR(taperProfileAt(s, 1), 0.6, 1e-12);
+    EXPECT_NEAR(taperProfileAt(s, -3), 0.2, 1e-12);
+    EXPECT_NEAR(taperProfileAt(s, 7), 0.6, 1e-12);
     // Flat at both ends.
-    EXPECT_NEAR(s.taperProfileAt(1e-4), 0.2, 1e-6);
-    EXPECT_NEAR(s.taperProfileAt(1 - 1e-4), 0.6, 1e-6);
+    EXPECT_NEAR(taperProfileAt(s, 1e-4), 0.2, 1e-6);
+    EXPECT_NEAR(taperProfileAt(s, 1 - 1e-4), 0.6, 1e-6);
     s.setTaperStart(1 + 1e-10);
     s.setTaperMiddle(1);
     s.setTaperEnd(1);
@@ -39,9 +39,9 @@ TEST(SegmentTaper, FactorAtAPointProjectsOntoTheAxis) {
     s.setTaperEnd(1);
     const Figure f = figureAt({0, 0}, {s});
     const Utilities* u = &Utilities::instance();
-    EXPECT_NEAR(s.taperFactorAtPoint(nullptr, &f, u, {50, 30}, false), 0.5, 1e-12);
-    EXPECT_NEAR(s.taperFactorAtPoint(nullptr, &f, u, {-20, 0}, false), 1.0, 1e-12);
-    EXPECT_DOUBLE_EQ(s.taperFactorAtPoint(nullptr, nullptr, u, {50, 0}, false), 1.0);
+    EXPECT_NEAR(taperFactorAtPoint(s, nullptr, &f, u, {50, 30}, false), 0.5, 1e-12);
+    EXPECT_NEAR(taperFactorAtPoint(s, nullptr, &f, u, {-20, 0}, false), 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(taperFactorAtPoint(s, nullptr, nullptr, u, {50, 0}, false), 1.0);
 
     // A valid mapping gives the axis: local anchors in drawing space, world ones otherwise.
     DrawingAnchorMapping m;
@@ -50,8 +50,8 @@ TEST(SegmentTaper, FactorAtAPointProjectsOntoTheAxis) {
     m.localEnd = {0, 10};
     m.worldStart = {200, 0};
     m.worldEnd = {300, 0};
-    EXPECT_NEAR(s.taperFactorAtPoint(&m, nullptr, nullptr, {3, 5}, true), 0.5, 1e-12);
-    EXPECT_NEAR(s.taperFactorAtPoint(&m, nullptr, nullptr, {250, 9}, false), 0.5, 1e-12);
+    EXPECT_NEAR(taperFactorAtPoint(s, &m, nullptr, nullptr, {3, 5}, true), 0.5, 1e-12);
+    EXPECT_NEAR(taperFactorAtPoint(s, &m, nullptr, nullptr, {250, 9}, false), 0.5, 1e-12);
 }
 
 TEST(SegmentDrawingSpace, ThicknessFactorAndReferenceRect) {

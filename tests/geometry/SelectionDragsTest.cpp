@@ -1,4 +1,5 @@
 #include "FakeUtilitiesHost.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/UtilitiesDrags.h"
 
@@ -216,7 +217,7 @@ TEST(SelectionDrags, TurningAWholeFigureTurnsEachDrawingOnce) {
     host.frame.figures = {figureWithId(1, {0, 0}, chain)};
     Figure& drawn = host.frame.figures.front();
     for (Segment& segment : drawn.segments)
-        drawn.alignSegmentToDrawing(segment, &shapes);
+        alignSegmentToDrawing(drawn, segment, &shapes);
     host.selectedFigures = {1};
     host.selectedSegment = 3;
     const Figure before = drawn;

@@ -8,6 +8,8 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRestBounds.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
@@ -227,7 +229,7 @@ TEST(SegmentStrokeDrawing, KeptMeshesDrawWhatFreshMeshesDraw) {
     const auto alone = [by](Figure& f) { f.location += by; };
     const auto withStrokes = [by](Figure& f) {
         f.location += by;
-        f.offsetUnanchoredDrawings(by);
+        offsetUnanchoredDrawings(f, by);
     };
     struct Case {
         const char* name;
@@ -482,8 +484,8 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
     DrawingStroke square = fixtures::squareStroke(0, 0, 60, 6);
     square.setFilled(true);
     square.setColor(QColor(200, 40, 40, 128));
-    drawing.addDrawingStroke(square, hub->utilities);
-    drawing.addDrawingStroke(wave("w", 20), hub->utilities);
+    addDrawingStroke(drawing, square, hub->utilities);
+    addDrawingStroke(drawing, wave("w", 20), hub->utilities);
     key.figures = {drawing};
     for (Segment& segment : key.figures.front().segments)
         if (!segment.drawingStrokes.empty())

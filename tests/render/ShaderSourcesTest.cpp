@@ -220,7 +220,7 @@ vec4 evaluate(int i)
 
     GradientUniforms uniforms;
     const std::vector<GradientStop> stops{{0.2, QColor(255, 0, 0)}, {0.8, QColor(0, 0, 255, 0)}};
-    ASSERT_TRUE(paint(stops, 0, 0.0, 2).toGradientUniforms(QRectF(0, 0, 200, 100), uniforms));
+    ASSERT_TRUE(toGradientUniforms(paint(stops, 0, 0.0, 2), QRectF(0, 0, 200, 100), uniforms));
     setGradientUniforms(evaluator.program(), uniforms);
     std::vector<QVector4D> out = evaluator.run(context.functions(), 5);
     expectNear(out[0], {1, 0, 0, 1}, "before the first stop");
@@ -232,7 +232,7 @@ vec4 evaluate(int i)
 
     // Both stops at one position: the first colour up to it, the second after it.
     const std::vector<GradientStop> same{{0.5, QColor(255, 0, 0)}, {0.5, QColor(0, 255, 0)}};
-    ASSERT_TRUE(paint(same, 0, 0.0, 2).toGradientUniforms(QRectF(0, 0, 200, 100), uniforms));
+    ASSERT_TRUE(toGradientUniforms(paint(same, 0, 0.0, 2), QRectF(0, 0, 200, 100), uniforms));
     setGradientUniforms(evaluator.program(), uniforms);
     out = evaluator.run(context.functions(), 5);
     expectNear(out[2], {1, 0, 0, 1}, "at the shared position");

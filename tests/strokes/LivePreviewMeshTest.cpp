@@ -230,7 +230,7 @@ TEST(ConfigureAsPreview, TakesTheLiveStyle) {
 
     DrawingStroke stroke;
     stroke.colorLink.edit().link("swatch");
-    stroke.configureAsPreview(style, settings, -2.0, false, QString());
+    configureAsPreview(stroke, style, settings, -2.0, false, QString());
     EXPECT_EQ(stroke.strokeId, "live-draw-preview");
     EXPECT_EQ(stroke.color, style.color);
     EXPECT_TRUE(stroke.hasColor);
@@ -243,7 +243,7 @@ TEST(ConfigureAsPreview, TakesTheLiveStyle) {
     EXPECT_FALSE(stroke.hasFill);
 
     DrawingStroke filled;
-    filled.configureAsPreview(style, settings, 4.5, true, "lasso");
+    configureAsPreview(filled, style, settings, 4.5, true, "lasso");
     EXPECT_EQ(filled.strokeId, "lasso");
     EXPECT_EQ(filled.thickness, 4.5);
     EXPECT_TRUE(filled.filled);
@@ -286,7 +286,7 @@ TEST(LivePreviewStrokeMesh, LooksLikeTheFinishedStroke) {
 
     // The same as meshing the polyline's stroke on a bare figure of that thickness.
     DrawingStroke stroke = drawingStrokeFromPolyline(points, {});
-    stroke.configureAsPreview(style, settings, 6, false, QString());
+    configureAsPreview(stroke, style, settings, 6, false, QString());
     Figure figure;
     figure.thickness = 6;
     figure.drawingStrokeSmoothing = 100;

@@ -49,7 +49,7 @@ TEST(DrawingStrokePolylines, FreeDrawingsStayUnlessTheSegmentIsTapered) {
     ASSERT_EQ(bent[0].size(), plain[0].size());
     for (size_t i = 0; i < plain[0].size(); ++i) {
         const QPointF& p = plain[0][i];
-        EXPECT_NEAR(bent[0][i].x(), p.x() * s.taperProfileAt(p.y() / 100), 1e-9);
+        EXPECT_NEAR(bent[0][i].x(), p.x() * taperProfileAt(s, p.y() / 100), 1e-9);
         EXPECT_NEAR(bent[0][i].y(), p.y(), 1e-9);
     }
     // An inactive key changes nothing; an active one moves the outline.

@@ -44,7 +44,7 @@ TEST(GradientUniforms, KeepsAtMostSixteenStops) {
     for (int i = 0; i < 20; ++i)
         stops.push_back({i / 19.0, QColor::fromHsv(i * 15, 255, 255)});
     GradientUniforms out;
-    ASSERT_TRUE(paint(stops, 0, 0, 2).toGradientUniforms(QRectF(0, 0, 10, 10), out));
+    ASSERT_TRUE(toGradientUniforms(paint(stops, 0, 0, 2), QRectF(0, 0, 10, 10), out));
     EXPECT_EQ(out.stopCount, 16);
     EXPECT_FLOAT_EQ(out.stopPositions[15], float(15 / 19.0));
     const QColor last = stops[15].color;
@@ -55,13 +55,13 @@ TEST(GradientUniforms, KeepsAtMostSixteenStops) {
 TEST(GradientUniforms, ActiveOnlyForRealGradients) {
     GradientUniforms out;
     const QRectF rect(0, 0, 10, 10);
-    ASSERT_TRUE(paint(twoStops(Qt::red, Qt::red), 0, 0, 2).toGradientUniforms(rect, out));
+    ASSERT_TRUE(toGradientUniforms(paint(twoStops(Qt::red, Qt::red), 0, 0, 2), rect, out));
     EXPECT_EQ(out.active, 0);
-    ASSERT_TRUE(paint({{0.0, Qt::red}}, 0, 0, 2).toGradientUniforms(rect, out));
+    ASSERT_TRUE(toGradientUniforms(paint({{0.0, Qt::red}}, 0, 0, 2), rect, out));
     EXPECT_EQ(out.active, 0);
     EXPECT_EQ(out.stopCount, 1);
     ASSERT_TRUE(
-        paint(twoStops(Qt::red, QColor(255, 0, 0, 254)), 0, 0, 2).toGradientUniforms(rect, out));
+        toGradientUniforms(paint(twoStops(Qt::red, QColor(255, 0, 0, 254)), 0, 0, 2), rect, out));
     EXPECT_EQ(out.active, 1);
     EXPECT_FLOAT_EQ(out.stopColors[1].w(), 254 / 255.0f);
 }
@@ -70,26 +70,26 @@ TEST(GradientUniforms, NoStopsOrEmptyRectGiveTheDefaultRecord) {
     GradientUniforms out;
     out.active = 1;
     out.stopCount = 3;
-    EXPECT_FALSE(paint({}, 0, 0, 2).toGradientUniforms(QRectF(0, 0, 10, 10), out));
+    EXPECT_FALSE(toGradientUniforms(paint({}, 0, 0, 2), QRectF(0, 0, 10, 10), out));
     EXPECT_TRUE(sameRecord(out, GradientUniforms()));
     out.stopCount = 3;
     EXPECT_FALSE(
-        paint(twoStops(Qt::red, Qt::blue), 0, 0, 2).toGradientUniforms(QRectF(0, 0, 0, 10), out));
+        toGradientUniforms(paint(twoStops(Qt::red, Qt::blue), 0, 0, 2), QRectF(0, 0, 0, 10), out));
     EXPECT_TRUE(sameRecord(out, GradientUniforms()));
 }
 
 TEST(GradientUniforms, RadialIsCentredWithRadiusFromTheLongerSide) {
     GradientUniforms out;
-    ASSERT_TRUE(paint(twoStops(Qt::red, Qt::blue), 1, 30, 4)
-                    .toGradientUniforms(QRectF(0, 0, 200, 100), out));
+    ASSERT_TRUE(toGradientUniforms(paint(twoStops(Qt::red, Qt::blue), 1, 30, 4),
+                                   QRectF(0, 0, 200, 100), out));
     EXPECT_EQ(out.type, 1);
     EXPECT_EQ(out.radialCenter, QVector2D(100, 50));
     EXPECT_FLOAT_EQ(out.radialRadius, 130.0f);
     EXPECT_EQ(out.linearStart, QVector2D(0, 0));
     EXPECT_EQ(out.linearEnd, QVector2D(1, 0));
     EXPECT_EQ(out.radialFlipped, 0);
-    ASSERT_TRUE(paint(twoStops(Qt::red, Qt::blue), 1, 30, 5)
-                    .toGradientUniforms(QRectF(0, 0, 200, 100), out));
+    ASSERT_TRUE(toGradientUniforms(paint(twoStops(Qt::red, Qt::blue), 1, 30, 5),
+                                   QRectF(0, 0, 200, 100), out));
     EXPECT_EQ(out.radialFlipped, 1);
 }
 
@@ -103,8 +103,8 @@ class LinearGradientAngles : public ::testing::TestWithParam<AngleCase> {};
 TEST_P(LinearGradientAngles, RunThroughTheCentreAlongTheAngle) {
     const AngleCase c = GetParam();
     GradientUniforms out;
-    ASSERT_TRUE(paint(twoStops(Qt::red, Qt::blue), 0, c.angle, 0)
-                    .toGradientUniforms(QRectF(0, 0, 200, 100), out));
+    ASSERT_TRUE(toGradientUniforms(paint(twoStops(Qt::red, Qt::blue), 0, c.angle, 0),
+                                   QRectF(0, 0, 200, 100), out));
     const double h = std::hypot(200.0, 100.0) / 2; // about 111.8
     const double a = c.effective * M_PI / 180;
     EXPECT_NEAR(out.linearStart.x(), 100 - std::cos(a) * h, 1e-3);
@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Angles, LinearGradientAngles,
 
 TEST(LinearGradientAngles, NinetyDegreesRunsDownTheMiddle) {
     GradientUniforms out;
-    ASSERT_TRUE(paint(twoStops(Qt::red, Qt::blue), 0, 90, 0)
-                    .toGradientUniforms(QRectF(0, 0, 200, 100), out));
+    ASSERT_TRUE(toGradientUniforms(paint(twoStops(Qt::red, Qt::blue), 0, 90, 0),
+                                   QRectF(0, 0, 200, 100), out));
     EXPECT_NEAR(out.linearStart.x(), 100, 1e-4);
     EXPECT_NEAR(out.linearStart.y(), 50 - 111.8034, 1e-3);
     EXPECT_NEAR(out.linearEnd.y(), 50 + 111.8034, 1e-3);

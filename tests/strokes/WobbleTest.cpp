@@ -55,12 +55,12 @@ TEST_P(FigureWobbleTable, PhaseStepsEveryHoldFrames) {
     const PhaseCase c = GetParam();
     Figure figure;
     setWobble(figure, true, 3.0, c.boil, c.holdFrames, 7);
-    const WobbleKey key = figure.wobbleKey(c.frame, 911);
+    const WobbleKey key = wobbleKey(figure, c.frame, 911);
     EXPECT_EQ(key.phase, c.phase);
     EXPECT_EQ(key.seed, 7911);
     EXPECT_EQ(key.amplitude, 3.0);
     const int base = 7911;
-    EXPECT_EQ(figure.wobbleSeed(c.frame), c.boil ? base ^ (c.phase * 31337) : base);
+    EXPECT_EQ(wobbleSeed(figure, c.frame), c.boil ? base ^ (c.phase * 31337) : base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FigureWobbleTable,
@@ -74,16 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Frames, FigureWobbleTable,
 TEST(FigureWobbleKey, OffGivesTheZeroKey) {
     Figure figure;
     setWobble(figure, false, 3.0, true, 2, 9);
-    EXPECT_EQ(figure.wobbleKey(10, 911), WobbleKey{});
-    EXPECT_EQ(figure.wobbleSeed(10), 0);
+    EXPECT_EQ(wobbleKey(figure, 10, 911), WobbleKey{});
+    EXPECT_EQ(wobbleSeed(figure, 10), 0);
 }
 
 TEST(FigureWobbleKey, LargeIdsWrapWithoutOverflow) {
     Figure figure;
     setWobble(figure, true, 1.0, true, 1, std::numeric_limits<int>::max());
     const std::uint32_t base = std::uint32_t(std::numeric_limits<int>::max()) * 1000u + 911u;
-    EXPECT_EQ(figure.wobbleSeed(70000), std::int32_t(base ^ (std::uint32_t(70000) * 31337u)));
-    EXPECT_EQ(figure.wobbleKey(0, 911).seed, std::int32_t(base));
+    EXPECT_EQ(wobbleSeed(figure, 70000), std::int32_t(base ^ (std::uint32_t(70000) * 31337u)));
+    EXPECT_EQ(wobbleKey(figure, 0, 911).seed, std::int32_t(base));
 }
 
 TEST(WobbleDisplacement, FadesAtBothEnds) {

@@ -176,7 +176,7 @@ TEST(RubberChains, ChainJointsAndFollowers) {
     rubber.setRubberBend(3);
     Figure f = figureAt({0, 0}, {rubber, limb(2, 1, 0, 100)});
     RubberChain chain;
-    ASSERT_TRUE(f.rubberChain(f.segments[1], chain));
+    ASSERT_TRUE(rubberChain(f, f.segments[1], chain));
     EXPECT_EQ(chain.joints, (std::vector<QPointF>{{0, 0}, {0, 100}, {0, 200}}));
     EXPECT_EQ(chain.weights, (std::vector<double>{1, 3, 1}));
     EXPECT_EQ(chain.segmentIds, (std::vector<int>{1, 2}));
@@ -193,7 +193,7 @@ TEST(RubberChains, ChainJointsAndFollowers) {
 
     // A bent end segment ends no chain, so the rubber segment draws itself.
     f.segments[1].curve = 10;
-    EXPECT_FALSE(f.rubberChain(f.segments[1], chain));
+    EXPECT_FALSE(rubberChain(f, f.segments[1], chain));
     EXPECT_FALSE(u.isRubberFollower(f, f.segments[0]));
 }
 
@@ -201,14 +201,14 @@ TEST(RubberChains, TwoNonStaticChildrenMeanNoTarget) {
     Segment rubber = limb(1, -1, 0, 100);
     rubber.rubber = true;
     Figure f = figureAt({0, 0}, {rubber, limb(2, 1, 0, 100), limb(3, 1, 50, 0)});
-    EXPECT_EQ(f.rubberTarget(f.segments[0]), -1);
+    EXPECT_EQ(rubberTarget(f, f.segments[0]), -1);
     f.segments[2].isStatic = true;
-    EXPECT_EQ(f.rubberTarget(f.segments[0]), 2);
+    EXPECT_EQ(rubberTarget(f, f.segments[0]), 2);
     // A cycle of rubber targets from a file ends.
     Segment a = limb(1, 2, 0, 10), b = limb(2, 1, 0, 10);
     a.rubber = b.rubber = true;
     Figure cyclic = figureAt({0, 0}, {a, b});
-    EXPECT_FALSE(cyclic.rubberChainEndsInLimb(cyclic.segments[0]));
+    EXPECT_FALSE(rubberChainEndsInLimb(cyclic, cyclic.segments[0]));
 }
 
 TEST(Spines, CachedUntilTheSegmentChanges) {

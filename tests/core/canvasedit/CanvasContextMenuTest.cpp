@@ -3,6 +3,7 @@
 
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "geometry/FigureDrawingStrokes.h"
 #include "model/Figure.h"
 
 #include <QAction>
@@ -168,7 +169,7 @@ TEST_F(CanvasContextMenuTest, ARightClickKeepsAMultiSelectionAndATextFigureHasNo
 TEST_F(CanvasContextMenuTest, ADrawingIsPickedByItsInk) {
     Figure drawing;
     drawing.id = 4;
-    drawing.addDrawingStroke(fixtures::squareStroke(-50, -50, 100, 4), hub->utilities);
+    addDrawingStroke(drawing, fixtures::squareStroke(-50, -50, 100, 4), hub->utilities);
     ASSERT_TRUE(drawing.segments.front().hasDrawingReferenceRect());
     key().figures = {drawing};
     hub->buildFigure(key(), 0, 4);

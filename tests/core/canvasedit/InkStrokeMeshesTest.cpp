@@ -5,6 +5,9 @@
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/InkStrokeMeshes.h"
 #include "core/frames/FrameService.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/FigureDrawingStrokes.h"
+#include "geometry/GeometryRenderKey.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -42,8 +45,8 @@ protected:
         figure.id = 2;
         figure.thickness = 6;
         figure.brush = StrokeBrushSettings(stampBrush);
-        figure.addDrawingStroke(drawingStrokeFromPolyline({{0, 50}, {30, 50}, {60, 50}}, {}),
-                                hub->utilities);
+        addDrawingStroke(figure, drawingStrokeFromPolyline({{0, 50}, {30, 50}, {60, 50}}, {}),
+                         hub->utilities);
         key().figures.push_back(figure);
         hub->buildFigure(key(), 0, 2);
         return key().figures.back();
@@ -53,7 +56,7 @@ protected:
         const Segment* segment = figure.drawingTargetSegment(-1);
         return frames().strokeStampMesh(
             frame, 0, figure.id, segmentId == -2 ? segment->id : segmentId, strokeIndex, figure,
-            Qt::black, figure.drawingRenderHash(segment->drawingStrokes));
+            Qt::black, drawingRenderHash(figure, segment->drawingStrokes));
     }
 };
 
@@ -148,7 +151,7 @@ TEST_F(InkStrokeMeshesTest, LimbsOfTheirOwnColourKeepOneMeshEach) {
     limbs().segments[1].useSegmentColor = true;
     limbs().segments[1].setColor(Qt::green);
     ASSERT_TRUE(frames().stampLimbsUseSegmentColour(limbs()));
-    const std::uint64_t hash = limbs().geometryRenderHash(&Utilities::instance());
+    const std::uint64_t hash = geometryRenderHash(limbs(), &Utilities::instance());
     const auto limbMesh = [&](int frame, int index, const QColor& colour) {
         const Segment& segment = limbs().segments[std::size_t(index)];
         return frames().limbStampMesh(frame, 0, 1, segment.id, limbs(), segment, colour, hash);
@@ -223,7 +226,7 @@ TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
     // The next repaint draws it instead of building the fitted stroke's.
     const InkStrokeMesh* drawn =
         frames().strokeStampMesh(0, 0, figure.id, segment->id, 0, figure, figure.effectiveColor(),
-                                 figure.drawingRenderHash(segment->drawingStrokes));
+                                 drawingRenderHash(figure, segment->drawingStrokes));
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->serial, serial);
     InkStrokeMesh live;
@@ -325,7 +328,7 @@ TEST_F(InkStrokeMeshesTest, StaleMeshesAndOtherFiguresStayWhereTheyWere) {
     Segment* segment = drawn.drawingTargetSegment(-1);
     segment->drawingStrokes.front().cubics.front().p0 += QPointF(0, 4);
     frames().noteStampLayoutSources(0, {1, 2});
-    drawn.offsetUnanchoredDrawings({10, 0});
+    offsetUnanchoredDrawings(drawn, {10, 0});
     drawn.location += QPointF(10, 0);
     EXPECT_FALSE(frames().shiftStampLayouts(0, 2, {10, 0}));
     EXPECT_EQ(stroke->dabs.front().x, strokeX);
@@ -352,7 +355,7 @@ TEST_F(InkStrokeMeshesTest, StampDabsOfADrawingPlacedByItsAnchorsGrowWithTheLimb
         const Figure& figure = key().figures.front();
         const InkStrokeMesh* mesh = frames().strokeStampMesh(
             0, 0, 3, 1, 0, figure, Qt::black,
-            figure.drawingRenderHash(figure.segments.front().drawingStrokes));
+            drawingRenderHash(figure, figure.segments.front().drawingStrokes));
         return mesh && mesh->hasDabs ? double(mesh->dabs[mesh->dabs.size() / 2].tipDiameter)
                                      : 0.0;
     };
