@@ -128,8 +128,6 @@ public:
     // caches (when rendered frames changed), modified mark, thumbnail, onion
     // skins, canvas and panels, in that order.
     void refreshAfterEdit(int changedKey, bool renderedFramesChanged = true);
-    // While a value is dragged: only the modified mark and a fast canvas update.
-    void refreshWhileDragging();
     // Tells the properties panel and the frame picker to show the selection
     // again (owed while the ruler holds the playhead); the tween state and the
     // status text follow the current key.

@@ -133,12 +133,6 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     updateProperties();
 }
 
-void Hub::refreshWhileDragging() {
-    markModified();
-    updateViewer(true);
-    tellTimelinePictureChanged();
-}
-
 void Hub::updateProperties() {
     const bool stopMotion = mainWindow && mainWindow->workspaceMode() == 1;
     tellSceneChange({SceneChange::FramePicker, -1});

@@ -111,17 +111,6 @@ TEST_F(RefreshTest, IdleStepFreesDroppedFramesAndSkipsABuildADragMadeStale) {
     EXPECT_EQ(hub->frames().inBetweenCache.size(), 6u) << "half a second at 12 fps";
 }
 
-TEST_F(RefreshTest, DraggingOnlyMarksAndRedrawsFast) {
-    setKeys(hub->layers.front(), {0, 10});
-    hub->refreshWhileDragging();
-    hub->refreshWhileDragging();
-    EXPECT_EQ(log.calls, (QStringList{"canvas.clearPathCache", "title", "canvas.floatingButtons",
-                                      "strip.scrollTo 0", "canvas.clearPathCache",
-                                      "canvas.floatingButtons", "strip.scrollTo 0"}))
-        << log.calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(hub->frames().inBetweenCache.empty());
-}
-
 TEST_F(RefreshTest, TitleChangesOncePerModificationStreak) {
     QSignalSpy title(hub, &Director::updateTitle);
     hub->markModified();
