@@ -365,6 +365,21 @@ bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, i
     return true;
 }
 
+const QPointF* MotionService::liveDriveLook(int figureId, int segmentId) const {
+    if (!liveMotionDriveActive || !isMotionDrivenFigure(figureId))
+        return nullptr;
+    const auto look = liveDriveLooks.find({figureId, segmentId});
+    return look == liveDriveLooks.end() ? nullptr : &look->second;
+}
+
+const QMap<QString, double>* MotionService::liveDriveMorphWeights(int figureId,
+                                                                  int segmentId) const {
+    if (!liveMotionDriveActive || !isMotionDrivenFigure(figureId))
+        return nullptr;
+    const auto weights = liveDriveMorphs.find({figureId, segmentId});
+    return weights == liveDriveMorphs.end() ? nullptr : &weights->second;
+}
+
 bool MotionService::homeSetRecently() const {
     return homeSetClock.isValid() && homeSetClock.elapsed() < homeSetShownMs;
 }
