@@ -26,7 +26,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-#include "core/motion/FaceBuildServices.h"
 
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
@@ -119,10 +118,9 @@ Director::~Director() {
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
-    // The composition registered this hub's rig, lip sync, motion, sound, stop motion and project
-    // files; they go with it.
+    // The composition registered this hub's rig, motion, sound, stop motion and project files;
+    // they go with it.
     setBoneServices(nullptr);
-    setFaceBuildServices(nullptr);
     setMotionServices(nullptr);
     setSoundServices(nullptr);
     setStopMotionServices(nullptr);

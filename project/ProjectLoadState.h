@@ -5,7 +5,7 @@
 #include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/clips/Character.h"
-#include "core/motion/MotionBindingXml.h"
+#include "io/ThumbnailDecoder.h"
 #include "model/ColorPalette.h"
 #include "model/Group.h"
 #include "model/Image.h"
@@ -13,10 +13,10 @@
 #include "model/Layer.h"
 #include "model/PropKeyframes.h"
 #include "model/SoundClips.h"
+#include "motion/MotionBindingXml.h"
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/SceneInfoXml.h"
-#include "io/ThumbnailDecoder.h"
 #include "stopmotion/StopMotionSections.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "core/motion/MotionBindingXml.h"
+#include "motion/MotionBindingXml.h"
 
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/DefaultMouthLook.h"

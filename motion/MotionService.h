@@ -3,12 +3,12 @@
 #include "audio/AudioInput.h"
 #include "core/HubService.h"
 #include "core/MotionServices.h"
-#include "core/motion/LibraryMotionState.h"
-#include "core/motion/MotionBinding.h"
-#include "core/motion/RecordClock.h"
 #include "model/SoundClips.h"
+#include "motion/LibraryMotionState.h"
 #include "motion/LiveMotionState.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionPose.h"
+#include "motion/RecordClock.h"
 
 #include <QImage>
 #include <QStringList>
