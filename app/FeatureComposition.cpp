@@ -5,16 +5,18 @@
 #include "core/Director.h"
 #include "core/EffectServices.h"
 #include "core/MorphServices.h"
+#include "core/MotionServices.h"
 #include "core/PhysicsServices.h"
 #include "core/ProgramComposition.h"
 #include "core/SceneProjectFiles.h"
 #include "core/SoundServices.h"
 #include "core/StopMotionServices.h"
-#include "core/motion/FaceBuildServices.h"
 #include "fx/FxService.h"
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
+#include "motion/FaceBuildServices.h"
+#include "motion/MotionService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "rig/RigService.h"
@@ -74,6 +76,7 @@ void composeFeatures(Director& hub) {
     composeFeature<PhysicsService>(hub, setPhysicsServices);
     composeFeature<RigService>(hub, setBoneServices);
     composeFeature<LipSyncService>(hub, setFaceBuildServices);
+    composeFeature<MotionService>(hub, setMotionServices);
     hub.registerFeature(makeFeature<LibraryService>(hub));
     fillToolRegistry(hub);
 }

@@ -5,8 +5,8 @@
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
-#include "core/motion/MotionService.h"
 #include "library/LibraryService.h"
+#include "motion/MotionService.h"
 #include "panels/Properties.h"
 #include "sound/SoundService.h"
 

@@ -4,10 +4,10 @@
 
 #include "core/Commands.h"
 #include "core/Hub.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
+#include "motion/MotionService.h"
 #include "panels/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"

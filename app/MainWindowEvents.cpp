@@ -7,9 +7,9 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
-#include "core/motion/MotionKeys.h"
-#include "core/motion/MotionService.h"
 #include "devices/DslrCamera.h"
+#include "motion/MotionKeys.h"
+#include "motion/MotionService.h"
 #include "panels/Toolbar.h"
 #include "stopmotion/StopMotionSession.h"
 

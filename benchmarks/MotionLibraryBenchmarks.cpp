@@ -7,12 +7,12 @@
 //   motion_seconds (seconds of motion per second of work) reads 20 or more.
 // - BM_LibraryGalleryRepaint/45 costs at most 2x BM_LibraryGalleryRepaint/10:
 //   a repaint draws only the cards the scroll area shows.
-#include "core/motion/MotionBinding.h"
-#include "core/motion/MotionPoseApply.h"
 #include "model/Figure.h"
 #include "motion/LibraryGallery.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionLibrary.h"
 #include "motion/MotionPose.h"
+#include "motion/MotionPoseApply.h"
 
 #include "../tests/TestSegments.h"
 

@@ -2,15 +2,15 @@
 // of motion recording.
 #include "canvas/Viewer.h"
 
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/SceneState.h"
-#include "core/motion/MotionService.h"
 #include "model/Image.h"
+#include "motion/MotionService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
 #include <QPainter>

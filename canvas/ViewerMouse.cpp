@@ -16,7 +16,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include "core/Hub.h"
 #include "core/Tool.h"

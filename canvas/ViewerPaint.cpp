@@ -17,7 +17,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 #include "physics/PhysicsService.h"
 
 #include "core/Hub.h"

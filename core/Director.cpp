@@ -6,6 +6,7 @@
 #include "core/EffectServices.h"
 #include "core/ImportExportService.h"
 #include "core/MorphServices.h"
+#include "core/MotionServices.h"
 #include "core/PhysicsServices.h"
 #include "core/StopMotionServices.h"
 #include "core/ToolService.h"
@@ -25,8 +26,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-#include "core/motion/FaceBuildServices.h"
-#include "core/motion/MotionService.h"
 
 #include "assets/BrushAssetSources.h"
 #include "core/CacheFolder.h"
@@ -94,7 +93,6 @@ Director::Director()
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
-    m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
     m_palette = std::make_unique<ProjectPaletteService>(*this);
@@ -120,10 +118,10 @@ Director::~Director() {
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
-    // The composition registered this hub's rig, lip sync, sound, stop motion and project
-    // files; they go with it.
+    // The composition registered this hub's rig, motion, sound, stop motion and project files;
+    // they go with it.
     setBoneServices(nullptr);
-    setFaceBuildServices(nullptr);
+    setMotionServices(nullptr);
     setSoundServices(nullptr);
     setStopMotionServices(nullptr);
     setSceneProjectFiles(nullptr);

@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/MorphServices.h"
+#include "core/MotionServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/SceneProjectFiles.h"
@@ -18,7 +19,6 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "settings/SceneDefaults.h"
 #include "widgets/ChangeResPopup.h"
@@ -59,7 +59,7 @@ void Director::resetScene(int width, int height) {
 }
 
 bool Director::clearSceneState(int width, int height) {
-    motion().resetMotionState();
+    motionServices().resetMotionState();
     physicsServices().stopLiveDynamics();
     // The old scene's simulation must not show over the new one.
     physicsServices().endLivePhysics();
@@ -163,7 +163,7 @@ bool Director::clearSceneState(int width, int height) {
     clips().pendingBlankClipPlacement = {};
     clips().pendingSegmentAssignment = {};
     morphServices().resetMorphState();
-    motion().motionBindings.clear();
+    motionServices().clearMotionBindings();
     strokeBrushPresets.clear();
     clearEmbeddedStamps(embeddedStamps);
     clearEmbeddedTextures(embeddedTextures);

@@ -23,7 +23,6 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/LayerKeysSnapshot.h"
 #include "core/frames/SceneState.h"
-#include "core/motion/MotionBinding.h"
 #include "geometry/InkPlacementCapture.h"
 #include "model/Frame.h"
 #include "model/Group.h"

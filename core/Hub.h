@@ -102,6 +102,8 @@ public:
             m_stopMotion = std::move(service);
         else if constexpr (std::is_same_v<S, LibraryService>)
             m_libraries = std::move(service);
+        else if constexpr (std::is_same_v<S, MotionService>)
+            m_motion = std::move(service);
         else if constexpr (std::is_same_v<S, FxService>)
             m_effects = std::move(service);
         else
@@ -207,7 +209,7 @@ protected:
     FeatureOwner<LipSyncService> m_lipSync;
     FeatureOwner<StopMotionService> m_stopMotion;
     FeatureOwner<LibraryService> m_libraries;
-    std::unique_ptr<MotionService> m_motion;
+    FeatureOwner<MotionService> m_motion;
     std::unique_ptr<ImportExportService> m_exports;
     std::unique_ptr<MarkerService> m_markerCommands;
     FeatureOwner<FxService> m_effects;

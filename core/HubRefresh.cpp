@@ -17,7 +17,6 @@
 #include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "core/motion/MotionService.h"
 
 #include <QAction>
 #include <QTimer>

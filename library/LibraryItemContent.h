@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/motion/MotionBinding.h"
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "motion/MotionBinding.h"
 
 #include <QPixmap>
 #include <QString>

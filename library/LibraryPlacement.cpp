@@ -8,10 +8,10 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineGrowth.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "library/LibraryItemContent.h"
 #include "library/LibraryService.h"
+#include "motion/MotionService.h"
 
 #include <QFileInfo>
 

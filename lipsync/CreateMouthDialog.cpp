@@ -2,17 +2,17 @@
 
 #include "core/DefaultMouthLook.h"
 #include "core/Hub.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/MouthClip.h"
 #include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
+#include "motion/MotionService.h"
 #include "widgets/SliderEdit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>

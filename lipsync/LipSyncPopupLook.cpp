@@ -2,9 +2,9 @@
 
 #include "core/DefaultMouthLook.h"
 #include "core/Hub.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
+#include "motion/MotionService.h"
 #include "motion/MotionTracker.h"
 #include "motion/MouthMapping.h"
 #include "widgets/SliderEdit.h"

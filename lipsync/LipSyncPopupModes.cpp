@@ -3,9 +3,9 @@
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/RecognizerRun.h"
+#include "motion/MotionService.h"
 #include "sound/SoundClipPreview.h"
 #include "sound/SoundService.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/Hub.h"
 #include "core/clips/ClipService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthShapes.h"
 #include "model/MouthSetupLookup.h"
 #include "motion/ControllerInputCombo.h"
+#include "motion/MotionService.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,12 +2,12 @@
 
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthShapes.h"
 #include "lipsync/RecognizerRun.h"
 #include "model/MouthSetupLookup.h"
+#include "motion/MotionService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 #include "core/DefaultMouthLook.h"
 #include "core/Hub.h"
 #include "core/clips/ClipService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
 #include "lipsync/MouthShapes.h"
+#include "motion/MotionService.h"
 #include "widgets/SliderEdit.h"
 
 #include <QApplication>

@@ -8,7 +8,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/CreateEyesDialog.h"
 #include "lipsync/CreateMouthDialog.h"
 #include "lipsync/EyeBuilder.h"
@@ -18,6 +17,7 @@
 #include "lipsync/MouthCues.h"
 #include "lipsync/RecognizerRun.h"
 #include "model/MouthSetup.h"
+#include "motion/MotionService.h"
 #include "sound/SoundService.h"
 
 #include <QApplication>
@@ -44,7 +44,10 @@ LipSyncService::LipSyncService(Hub& hub)
     : HubService(hub)
     , m_messageRunner(showPlainMessageBox) {}
 
-LipSyncService::~LipSyncService() = default;
+LipSyncService::~LipSyncService() {
+    // The motion service reaches lip sync through this registration; it goes with the service.
+    setFaceBuildServices(nullptr);
+}
 
 void LipSyncService::setMessageRunner(MessageRunner runner) {
     m_messageRunner = runner ? std::move(runner) : MessageRunner(showPlainMessageBox);

@@ -2,7 +2,7 @@
 
 #include "core/HubService.h"
 #include "core/MessageRunner.h"
-#include "core/motion/FaceBuildServices.h"
+#include "motion/FaceBuildServices.h"
 
 #include <QHash>
 #include <QList>

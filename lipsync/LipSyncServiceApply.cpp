@@ -7,7 +7,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncKeys.h"
@@ -15,6 +14,7 @@
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthTiming.h"
 #include "model/MouthSetupLookup.h"
+#include "motion/MotionService.h"
 #include "sound/SoundService.h"
 
 #include <QCoreApplication>

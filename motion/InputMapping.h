@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/motion/MotionBinding.h"
 #include "motion/LiveMotionState.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionPose.h"
 
 class Figure;

@@ -1,8 +1,8 @@
 #include "motion/MotionPanel.h"
 
-#include "core/motion/MotionService.h"
 #include "motion/ControllerInputCombo.h"
 #include "motion/MotionPanelWidgets.h"
+#include "motion/MotionService.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "motion/MotionPanel.h"
 
-#include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
 #include "motion/ControllerInputCombo.h"
 #include "motion/MotionPanelWidgets.h"
+#include "motion/MotionService.h"
 #include "widgets/SliderEdit.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "motion/MotionCaptureWindow.h"
 
 #include "core/Hub.h"
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

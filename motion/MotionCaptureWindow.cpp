@@ -1,9 +1,9 @@
 #include "motion/MotionCaptureWindow.h"
 
 #include "core/Hub.h"
-#include "core/motion/MotionService.h"
 #include "devices/Webcam.h"
 #include "motion/BodyPoseMapping.h"
+#include "motion/MotionService.h"
 #include "motion/MotionTracker.h"
 #include "stopmotion/StopMotion.h"
 

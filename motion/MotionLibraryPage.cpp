@@ -2,10 +2,10 @@
 
 #include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "motion/LibraryGallery.h"
 #include "motion/MotionLibrary.h"
 #include "motion/MotionPanelWidgets.h"
+#include "motion/MotionService.h"
 #include "motion/PoseSketch.h"
 #include "widgets/SliderEdit.h"
 

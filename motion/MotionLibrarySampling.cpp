@@ -1,6 +1,6 @@
-#include "core/motion/MotionBinding.h"
 #include "model/Figure.h"
 #include "motion/BodyPoseMapping.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionLibrary.h"
 #include "motion/MotionPose.h"
 

@@ -2,11 +2,11 @@
 
 #include "audio/AudioInput.h"
 #include "core/Hub.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "motion/MotionCaptureWindow.h"
 #include "motion/MotionLibraryPage.h"
 #include "motion/MotionPanelWidgets.h"
+#include "motion/MotionService.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "motion/MotionPanelWidgets.h"
 
 #include "core/Hub.h"
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/motion/MotionBinding.h"
 #include "model/MouthSetupLookup.h"
 #include "motion/LiveMotionState.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionPose.h"
 #include "motion/MotionSample.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include <optional>
 

@@ -39,10 +39,8 @@ layers=(
 # does an entry whose include is gone or closes no cycle any more, so the
 # list stays true. Break a cycle with an interface the lower folder declares
 # (as FigureBuildServices does) or by moving a type to the folder it
-# belongs to. The hub in core/ builds every feature service and each feature
-# reaches the others through it, so its includes of the features close most.
+# belongs to.
 known_cycles=(
-    "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
     "render canvas     the canvas widget's targets, effect passes, clip masks and exports are still defined in render/"
 )
 

@@ -7,8 +7,8 @@
 #include "app/MainWindowFixture.h"
 
 #include "core/Commands.h"
-#include "core/motion/MotionService.h"
 #include "motion/MotionPanel.h"
+#include "motion/MotionService.h"
 
 #include <QAction>
 #include <QLabel>

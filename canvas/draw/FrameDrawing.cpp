@@ -12,8 +12,8 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
-#include "core/motion/MotionService.h"
 #include "model/Frame.h"
+#include "motion/MotionService.h"
 #include "rig/RigService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 

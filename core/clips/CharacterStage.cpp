@@ -1,12 +1,12 @@
 // Putting the active character on the stage, and the humanoid clip set.
 #include "core/Hub.h"
 
+#include "core/MotionServices.h"
 #include "core/Undo.h"
 #include "core/clips/CharacterAssembly.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -205,7 +205,7 @@ void ClipService::addActiveCharacterToStage() {
     Undo::instance()->commitFrameEdit(target);
     for (const Figure& figure : target.figures)
         if (std::find(ids.begin(), ids.end(), figure.id) != ids.end())
-            m_hub.motion().autoBindMotionFromClipNames(figure);
+            motionServices().autoBindMotionFromClipNames(figure);
     m_hub.selection().selectedFigureIds = ids;
     m_hub.selection().primaryFigureId = ids.back();
     m_hub.playback().setSelectionMode(2);

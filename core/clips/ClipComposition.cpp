@@ -1,11 +1,11 @@
 // Which frame of a clip shows at a scene frame, and the range of its looks.
 #include "core/Hub.h"
+#include "core/MotionServices.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -103,7 +103,7 @@ bool ClipService::resolveGroupFrame(int layerIndex, int key, int offset, int fig
         key < 0 ? 0.0 : getGroupFrameBlend(m_hub, key, offset, layerIndex, figureId, segmentId);
     int live = 0;
     if (liveFrame >= 0 &&
-        m_hub.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
+        motionServices().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
         shown = live;
     shown = std::clamp(shown, 0.0, double(count - 1));
     const int low = std::clamp(int(std::floor(shown + 1e-9)), 0, count - 1);

@@ -1,12 +1,12 @@
 #include "core/clips/ClipFrameResolution.h"
 
 #include "core/Hub.h"
+#include "core/MotionServices.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 
 #include <algorithm>
 #include <iterator>
@@ -131,7 +131,7 @@ int getGroupFrameIndex(const Hub& hub, int key, int offset, int layerIndex, int 
                        int segmentId, int liveFrame) {
     int live = 0;
     if (liveFrame >= 0 &&
-        hub.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
+        motionServices().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
         return live;
     return resolveShown(hub, key, offset, layerIndex, figureId, segmentId, Shown{false},
                         [&hub](int clipId) { return clipFrameCount(hub, clipId); });
@@ -141,9 +141,9 @@ int resolveImageIndexAt(const Hub& hub, int key, int offset, int layerIndex, int
                         int segmentId, int liveFrame) {
     int live = 0;
     if (liveFrame >= 0 &&
-        hub.motion().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
+        motionServices().liveImageIndexFor(layerIndex, liveFrame, figureId, segmentId, live))
         return live;
-    if (hub.motion().liveImageIndexFor(layerIndex, key + offset, figureId, segmentId, live))
+    if (motionServices().liveImageIndexFor(layerIndex, key + offset, figureId, segmentId, live))
         return live;
     return resolveShown(hub, key, offset, layerIndex, figureId, segmentId, Shown{true},
                         [&hub](int groupId) {
@@ -156,7 +156,7 @@ double getGroupFrameBlend(const Hub& hub, int key, int offset, int layerIndex, i
                           int segmentId) {
     const int at = key + offset;
     int live = 0;
-    if (hub.motion().liveImageIndexFor(layerIndex, at, figureId, segmentId, live))
+    if (motionServices().liveImageIndexFor(layerIndex, at, figureId, segmentId, live))
         return live;
     const int fixed = getGroupFrameIndex(hub, key, offset, layerIndex, figureId, segmentId);
     if (!hub.isValidLayer(layerIndex))

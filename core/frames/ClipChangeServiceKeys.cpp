@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/MorphServices.h"
+#include "core/MotionServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -10,7 +11,6 @@
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 
 #include <algorithm>
 #include <utility>
@@ -535,21 +535,17 @@ void ClipChangeService::setBlendFrames(bool on) {
 
 const QPointF* ClipChangeService::liveLookOffsetFor(int layerIndex, int frame, int figureId,
                                                     int segmentId) const {
-    if (!m_hub.motion().liveMotionDriveActive || layerIndex != m_hub.currentLayer ||
-        frame != m_hub.playback().playhead || !m_hub.motion().isMotionDrivenFigure(figureId))
+    if (layerIndex != m_hub.currentLayer || frame != m_hub.playback().playhead)
         return nullptr;
-    const auto look = m_hub.motion().liveDriveLooks.find({figureId, segmentId});
-    return look == m_hub.motion().liveDriveLooks.end() ? nullptr : &look->second;
+    return motionServices().liveDriveLook(figureId, segmentId);
 }
 
 const QMap<QString, double>* ClipChangeService::liveMorphWeightsFor(int layerIndex, int frame,
                                                                     int figureId,
                                                                     int segmentId) const {
-    if (!m_hub.motion().liveMotionDriveActive || layerIndex != m_hub.currentLayer ||
-        frame != m_hub.playback().playhead || !m_hub.motion().isMotionDrivenFigure(figureId))
+    if (layerIndex != m_hub.currentLayer || frame != m_hub.playback().playhead)
         return nullptr;
-    const auto weights = m_hub.motion().liveDriveMorphs.find({figureId, segmentId});
-    return weights == m_hub.motion().liveDriveMorphs.end() ? nullptr : &weights->second;
+    return motionServices().liveDriveMorphWeights(figureId, segmentId);
 }
 
 int ClipChangeService::seekClipChangeFrame(int frame, int layerIndex, int figureId, int segmentId,

@@ -1,11 +1,11 @@
 #include "core/frames/FrameService.h"
 
 #include "core/Hub.h"
+#include "core/MotionServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 
 #include <QTimer>
 
@@ -34,7 +34,7 @@ FrameService::~FrameService() = default;
 bool FrameService::prebuildAllowed() const {
     const PlaybackService& playback = m_hub.playback();
     const CanvasInputService& input = m_hub.canvasInput();
-    return !playback.playing && !m_hub.motion().motionRecording && !playback.liveViewHeld &&
+    return !playback.playing && !motionServices().isMotionRecording() && !playback.liveViewHeld &&
            !input.canvasDragActive && !input.canvasGestureActive && !m_hub.layers.empty() &&
            !physicsServices().isLiveDynamicsOn();
 }

@@ -1,11 +1,11 @@
 #include "core/Hub.h"
 
+#include "core/MotionServices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipResolve.h"
 #include "core/frames/IKChain.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -38,7 +38,8 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
         Figure blended =
             interpolateFigure(from, to, progress, baking, polarsA ? &(*polarsA)[index] : nullptr,
                               polarsB ? &(*polarsB)[std::size_t(twin)] : nullptr);
-        applyAnchorIK(blended, from, to, progress, m_hub.motion().isMotionDrivenFigure(blended.id));
+        applyAnchorIK(blended, from, to, progress,
+                      motionServices().isMotionDrivenFigure(blended.id));
         if (blended.attachedFigure != -1 && to.attachedFigure == -1)
             blended.attachedFigure = -1;
         scratch.figures.push_back(std::move(blended));

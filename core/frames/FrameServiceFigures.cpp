@@ -1,10 +1,10 @@
 #include "core/Hub.h"
 
+#include "core/MotionServices.h"
 #include "core/PhysicsServices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipResolve.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 std::vector<Figure> FrameService::keyFiguresWithClips(int layerIndex, int key,
@@ -41,7 +41,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         return {};
     const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
 
-    if (m_hub.motion().isRecordingPastLayerEnd(layerIndex, totalFrame)) {
+    if (motionServices().isRecordingPastLayerEnd(layerIndex, totalFrame)) {
         // The last key stands in for the frames the recording adds.
         const int last = layer.length() - 1;
         const KeyPosition position = findKeyInLayer(layer, last, true);
@@ -54,7 +54,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
             shown.figures = getFrameAt(last, layerIndex, false).figures;
         else
             shown.figures = keyFiguresWithClips(layerIndex, position.key, last);
-        m_hub.motion().applyLivePerformance(shown, totalFrame, layerIndex);
+        motionServices().applyLivePerformance(shown, totalFrame, layerIndex);
         return shown.figures;
     }
 
@@ -74,17 +74,17 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
             if (changed)
                 refreshDynamicFigures(shown, layerIndex);
         }
-        m_hub.motion().applyLivePerformance(shown, totalFrame, layerIndex);
+        motionServices().applyLivePerformance(shown, totalFrame, layerIndex);
         return shown.figures;
     }
     if (position.offset != 0 || physicsServices().isLivePhysicsActiveAtFrame(totalFrame))
         return getFrameAt(totalFrame, layerIndex, false).figures;
     std::vector<Figure> figures = keyFiguresWithClips(layerIndex, position.key, totalFrame);
-    if (!m_hub.motion().isLivePerformanceActive())
+    if (!motionServices().isLivePerformanceActive())
         return figures;
     Frame shown;
     shown.figures = std::move(figures);
-    m_hub.motion().applyLivePerformance(shown, totalFrame, layerIndex);
+    motionServices().applyLivePerformance(shown, totalFrame, layerIndex);
     return shown.figures;
 }
 
@@ -93,7 +93,7 @@ int FrameService::getFigureCountAt(int totalFrame, int layerIndex) const {
         return 0;
     const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     int key = 0;
-    if (m_hub.motion().isRecordingPastLayerEnd(layerIndex, totalFrame)) {
+    if (motionServices().isRecordingPastLayerEnd(layerIndex, totalFrame)) {
         if (layer.frames.empty())
             return 0;
         key = findKeyInLayer(layer, layer.frames.rbegin()->first, true).key;

@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/MotionServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -13,7 +14,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TrackKeys.h"
 #include "core/frames/Wiggle.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "model/GlobalConstants.h"
 #include "settings/SceneDefaults.h"
@@ -379,7 +379,7 @@ Frame FrameService::finishFrame(Frame frame, int totalFrame, int layerIndex, boo
         if (changed)
             refreshDynamicFigures(frame, layerIndex);
     }
-    m_hub.motion().applyLivePerformance(frame, totalFrame, layerIndex);
+    motionServices().applyLivePerformance(frame, totalFrame, layerIndex);
     return frame;
 }
 
@@ -751,7 +751,7 @@ bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int&
         return false;
     const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
     KeyPosition position = findKeyInLayer(layer, frame, false);
-    if (position.key < 0 && m_hub.motion().isRecordingPastLayerEnd(layerIndex, frame) &&
+    if (position.key < 0 && motionServices().isRecordingPastLayerEnd(layerIndex, frame) &&
         !layer.frames.empty()) {
         // The frame being recorded shows the last key as it stands there,
         // as the key the recording writes will.

@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/MotionServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -7,7 +8,6 @@
 #include "core/frames/IKChain.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
                     existing->setLocation(from->location + (to->location - from->location) * x);
             } else {
                 Figure result = m_hub.frames().interpolateFigure(*from, *to, x, true);
-                applyAnchorIK(result, *from, *to, x, m_hub.motion().isMotionDrivenFigure(id));
+                applyAnchorIK(result, *from, *to, x, motionServices().isMotionDrivenFigure(id));
                 if (existing) {
                     // Image and clip choices stay the key's own.
                     for (Segment& segment : result.segments) {

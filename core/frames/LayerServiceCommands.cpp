@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/DisplayService.h"
+#include "core/MotionServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -11,7 +12,6 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <QAction>
@@ -50,9 +50,9 @@ void refreshLayerList(Hub& hub, bool layersMoved = true) {
 
 // A take holds its layer by place in the list: it ends, and is recorded on
 // that layer, before the list changes under it.
-void endTakeBeforeLayerEdit(Hub& hub) {
-    if (hub.motion().isMotionRecording())
-        hub.motion().setMotionRecording(false);
+void endTakeBeforeLayerEdit() {
+    if (motionServices().isMotionRecording())
+        motionServices().setMotionRecording(false);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ void LayerService::addContentLayer() {
 void LayerService::deleteContentLayer(int layerIndex) {
     if (!m_hub.isValidLayer(layerIndex) || m_hub.layers.size() < 2)
         return;
-    endTakeBeforeLayerEdit(m_hub);
+    endTakeBeforeLayerEdit();
     Undo::instance()->addLayerDelete(m_hub.layers[std::size_t(layerIndex)], layerIndex,
                                      m_hub.currentLayer);
     m_hub.layers.erase(m_hub.layers.begin() + layerIndex);
@@ -100,7 +100,7 @@ void LayerService::deleteContentLayer(int layerIndex) {
 void LayerService::duplicateContentLayer(int layerIndex) {
     if (!m_hub.isValidLayer(layerIndex))
         return;
-    endTakeBeforeLayerEdit(m_hub);
+    endTakeBeforeLayerEdit();
     Layer copy = m_hub.layers[std::size_t(layerIndex)];
     copy.name += tr(" copy");
     copy.uid = newLayerUid();
@@ -196,7 +196,7 @@ void LayerService::showFx(bool on) {
 void LayerService::moveLayer(int fromIndex, int toIndex) {
     if (!m_hub.isValidLayer(fromIndex) || !m_hub.isValidLayer(toIndex) || fromIndex == toIndex)
         return;
-    endTakeBeforeLayerEdit(m_hub);
+    endTakeBeforeLayerEdit();
     Undo::instance()->addLayerMove(fromIndex, toIndex, m_hub.currentLayer);
     Undo::instance()->moveLayer(fromIndex, toIndex);
     if (m_hub.currentLayer == fromIndex)

@@ -4,6 +4,7 @@
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/MorphServices.h"
+#include "core/MotionServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/SceneProjectFiles.h"
@@ -13,7 +14,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -56,7 +56,7 @@ void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool
     }
 
     const int stepAmount = owning->tweenStepAmount;
-    if (key == currentKey || !settled || m_hub.motion().liveMotionDriveActive) {
+    if (key == currentKey || !settled || motionServices().isLiveMotionDriveActive()) {
         setLiveViewHold(!settled);
         onTweenFrame = settled && offset > 0;
     } else {

@@ -7,9 +7,9 @@
 #include "core/DefaultMouthLook.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/CreateMouthDialog.h"
 #include "lipsync/LookColorButton.h"
+#include "motion/MotionService.h"
 
 #include <QAction>
 #include <QComboBox>

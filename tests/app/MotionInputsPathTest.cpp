@@ -6,6 +6,8 @@
 
 #include "canvas/Viewer.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/PlaybackService.h"
 #include "devices/GamepadState.h"
 #include "geometry/Utilities.h"
 #include "lipsync/LipSyncPopup.h"
@@ -208,8 +210,31 @@ TEST_F(MotionInputsPath, AnExpressionTakesACapturedKeyAndEasesWhileItIsHeld) {
     Viewer* viewer = window->viewer();
     QTest::keyPress(viewer, Qt::Key_K);
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveMorph(torso, "smile") > 0.9; }, 3000));
+    // The scene draws the drive's smile on the driven figure at the playhead
+    // only, and not once the drive stops.
+    Director* hub = Director::instance();
+    const int figureId = service().motionTargetFigureId();
+    const auto sceneSmile = [&](int frame) {
+        return hub->clipChanges()
+            .getMorphWeightsAt(frame, hub->currentLayer, figureId, torso)
+            .value(QStringLiteral("smile"), 0.0);
+    };
+    const int playhead = hub->playback().playhead;
+    EXPECT_GT(sceneSmile(playhead), 0.9);
+    EXPECT_LT(sceneSmile(playhead + 1), 0.1);
     QTest::keyRelease(viewer, Qt::Key_K);
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveMorph(torso, "smile") < 0.1; }, 3000));
+    QTest::keyPress(viewer, Qt::Key_K);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sceneSmile(playhead) > 0.9; }, 3000));
+    // Follow turned the camera on for the mapped limbs; turning it off ends
+    // the whole drive.
+    QToolButton* camera = button(panel, "Camera on");
+    ASSERT_TRUE(camera);
+    QTest::mouseClick(camera, Qt::LeftButton);
+    ASSERT_FALSE(service().isMotionCameraOn());
+    ASSERT_FALSE(service().isMotionFollowOn());
+    EXPECT_LT(sceneSmile(playhead), 0.1);
+    QTest::keyRelease(viewer, Qt::Key_K);
 }
 
 TEST_F(MotionInputsPath, ALimbAndABlinkArePickedOnTheStageAndEscapeKeepsTheBlinkKey) {

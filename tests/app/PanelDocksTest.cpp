@@ -1,9 +1,9 @@
 #include "ShellTest.h"
 
 #include "core/Commands.h"
-#include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
+#include "motion/MotionService.h"
 #include "panels/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"

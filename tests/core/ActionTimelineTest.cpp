@@ -4,11 +4,11 @@
 
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/ActionPlacement.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "motion/ActionPlacement.h"
 #include "motion/ActionStore.h"
 #include "motion/MotionLibrary.h"
+#include "motion/MotionService.h"
 
 #include <QCoreApplication>
 #include <QFile>

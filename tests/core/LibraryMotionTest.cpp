@@ -5,9 +5,9 @@
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "motion/MotionLibrary.h"
 #include "motion/MotionLibraryPage.h"
+#include "motion/MotionService.h"
 
 #include <cmath>
 

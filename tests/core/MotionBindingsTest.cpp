@@ -2,10 +2,10 @@
 
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
-#include "core/motion/LimbMapping.h"
-#include "core/motion/MotionKeys.h"
-#include "core/motion/MotionService.h"
 #include "model/MouthSetupLookup.h"
+#include "motion/LimbMapping.h"
+#include "motion/MotionKeys.h"
+#include "motion/MotionService.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // offsets while recording, and the drawing order by depth.
 #include "TestSegments.h"
 
-#include "core/motion/MotionPoseApply.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Frame.h"
 #include "motion/MotionPose.h"
+#include "motion/MotionPoseApply.h"
 
 #include <gtest/gtest.h>
 

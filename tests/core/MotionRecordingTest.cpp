@@ -10,8 +10,8 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
+#include "motion/MotionService.h"
 
 #include <QSignalSpy>
 

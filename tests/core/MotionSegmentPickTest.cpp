@@ -1,4 +1,4 @@
-#include "core/motion/MotionSegmentPick.h"
+#include "motion/MotionSegmentPick.h"
 
 #include "geometry/Utilities.h"
 #include "model/Figure.h"

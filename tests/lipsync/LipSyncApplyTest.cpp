@@ -6,11 +6,11 @@
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncKeys.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthTiming.h"
+#include "motion/MotionService.h"
 #include "sound/SoundService.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,6 @@
 #include "color/ColorPickerPopup.h"
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
@@ -13,6 +12,7 @@
 #include "lipsync/MouthPreviews.h"
 #include "lipsync/RecognizerRun.h"
 #include "model/MouthSetupLookup.h"
+#include "motion/MotionService.h"
 #include "sound/SoundService.h"
 #include "widgets/SliderEdit.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
-#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
+#include "motion/MotionService.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "FuzzCorpus.h"
 #include "TestEnvironment.h"
 #include "TestSegments.h"
-#include "core/motion/MotionBinding.h"
 #include "model/Figure.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionPose.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "TestSegments.h"
-#include "core/motion/MotionPoseApply.h"
 #include "model/Figure.h"
 #include "motion/BodyPoseMapping.h"
 #include "motion/FaceMapping.h"
 #include "motion/InputMapping.h"
 #include "motion/MotionMappingServices.h"
+#include "motion/MotionPoseApply.h"
 #include "motion/MouthMapping.h"
 
 #include <gtest/gtest.h>

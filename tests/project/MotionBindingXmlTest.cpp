@@ -1,7 +1,7 @@
 #include "XmlTestSupport.h"
 
 #include "core/DefaultMouthLook.h"
-#include "core/motion/MotionBindingXml.h"
+#include "motion/MotionBindingXml.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "ProjectFixture.h"
 #include "assets/EmbeddedBrushAssets.h"
-#include "core/motion/MotionBindingXml.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphXml.h"
+#include "motion/MotionBindingXml.h"
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/ProjectContainer.h"

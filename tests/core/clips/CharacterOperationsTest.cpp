@@ -2,7 +2,7 @@
 
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include <QSignalSpy>
 

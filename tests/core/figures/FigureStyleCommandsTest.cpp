@@ -7,9 +7,9 @@
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameDialogRunners.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "lipsync/EyeBuilder.h"
+#include "motion/MotionService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 

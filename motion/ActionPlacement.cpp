@@ -1,6 +1,6 @@
 // A captured action drawn on the timeline as a coloured stick figure, one
 // key a frame.
-#include "core/motion/ActionPlacement.h"
+#include "motion/ActionPlacement.h"
 
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
@@ -8,11 +8,11 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionPoseApply.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "motion/MotionLibrary.h"
 #include "motion/MotionPose.h"
+#include "motion/MotionPoseApply.h"
+#include "motion/MotionService.h"
 #include "motion/PoseSketch.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/motion/FaceBuildServices.h"
+#include "motion/FaceBuildServices.h"
 
 #include "core/FeatureInterface.h"
 

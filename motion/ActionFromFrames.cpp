@@ -4,8 +4,8 @@
 #include "core/DirectorWindow.h"
 
 #include "core/figures/SelectionService.h"
-#include "core/motion/MotionService.h"
 #include "motion/MotionLibrary.h"
+#include "motion/MotionService.h"
 #include "motion/SaveActionDialog.h"
 
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/motion/MotionBinding.h"
+#include "motion/MotionBinding.h"
 
 #include <set>
 

@@ -1,8 +1,5 @@
-#include "core/motion/MotionPoseApply.h"
+#include "motion/MotionPoseApply.h"
 
-#include "core/motion/FaceBuildServices.h"
-#include "core/motion/LimbMapping.h"
-#include "core/motion/MotionBinding.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
 #include "geometry/SegmentGeometry.h"
@@ -10,6 +7,9 @@
 #include "model/Figure.h"
 #include "model/Frame.h"
 #include "motion/BodyPoseMapping.h"
+#include "motion/FaceBuildServices.h"
+#include "motion/LimbMapping.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionMappingServices.h"
 #include "motion/MotionPose.h"
 

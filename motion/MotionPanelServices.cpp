@@ -2,7 +2,7 @@
 // stop frame, blink, turn and nod speeds, expressions and mirroring.
 #include "core/Hub.h"
 
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include <algorithm>
 #include <utility>

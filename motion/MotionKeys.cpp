@@ -1,6 +1,6 @@
-#include "core/motion/MotionKeys.h"
+#include "motion/MotionKeys.h"
 
-#include "core/motion/MotionBinding.h"
+#include "motion/MotionBinding.h"
 
 MotionKeys& MotionKeys::instance() {
     static MotionKeys keys;

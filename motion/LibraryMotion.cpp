@@ -5,9 +5,9 @@
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionPoseApply.h"
-#include "core/motion/MotionService.h"
 #include "motion/MotionLibrary.h"
+#include "motion/MotionPoseApply.h"
+#include "motion/MotionService.h"
 
 #include <QTimer>
 

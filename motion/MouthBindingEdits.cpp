@@ -2,7 +2,7 @@
 // clip, open and closed looks, and the buttons and keys that stop a morph.
 #include "core/Hub.h"
 
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include <algorithm>
 #include <cmath>

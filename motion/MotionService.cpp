@@ -1,9 +1,9 @@
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include "audio/AudioInput.h"
 #include "audio/AudioWriterWAV.h"
 #include "core/Hub.h"
-#include "core/motion/MotionMappingHost.h"
+#include "motion/MotionMappingHost.h"
 
 #include <QTemporaryFile>
 

@@ -1,9 +1,9 @@
-#include "core/motion/MotionMappingHost.h"
+#include "motion/MotionMappingHost.h"
 
 #include "core/Hub.h"
-#include "core/motion/MotionKeys.h"
 #include "geometry/Utilities.h"
 #include "model/MorphChannel.h"
+#include "motion/MotionKeys.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
-#include "core/motion/FaceBuildServices.h"
-#include "core/motion/MotionService.h"
+#include "motion/FaceBuildServices.h"
+#include "motion/MotionService.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionMappingHost.h"
-#include "core/motion/MotionPoseApply.h"
-#include "core/motion/MotionService.h"
+#include "motion/MotionMappingHost.h"
+#include "motion/MotionPoseApply.h"
+#include "motion/MotionService.h"
 
 #include <algorithm>
 

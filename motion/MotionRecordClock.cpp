@@ -7,7 +7,7 @@
 #include "audio/TSoundTrack.h"
 #include "core/DirectorWindow.h"
 #include "core/SoundServices.h"
-#include "core/motion/MotionService.h"
+#include "motion/MotionService.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "core/motion/MotionBindingXml.h"
+#include "motion/MotionBindingXml.h"
 
 #include "assets/StrokeBrushSettingsXml.h"
 #include "core/DefaultMouthLook.h"

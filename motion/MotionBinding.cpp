@@ -1,4 +1,4 @@
-#include "core/motion/MotionBinding.h"
+#include "motion/MotionBinding.h"
 
 #include "core/DefaultMouthLook.h"
 

@@ -1,4 +1,4 @@
-#include "core/motion/VoiceTake.h"
+#include "motion/VoiceTake.h"
 
 #include <QtEndian>
 

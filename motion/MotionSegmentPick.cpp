@@ -1,12 +1,12 @@
 // Picking, by a click on the canvas, the segment a motion part binds to.
-#include "core/motion/MotionSegmentPick.h"
+#include "motion/MotionSegmentPick.h"
 
 #include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionPoseApply.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "motion/MotionPoseApply.h"
+#include "motion/MotionService.h"
 
 #include <QLineF>
 

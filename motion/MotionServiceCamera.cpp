@@ -3,9 +3,9 @@
 #include "core/Hub.h"
 
 #include "core/StopMotionServices.h"
-#include "core/motion/MotionMappingHost.h"
-#include "core/motion/MotionService.h"
 #include "devices/Webcam.h"
+#include "motion/MotionMappingHost.h"
+#include "motion/MotionService.h"
 #include "motion/MotionTracker.h"
 
 bool MotionService::openMotionCamera() {

@@ -7,13 +7,13 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/MotionKeys.h"
-#include "core/motion/MotionMappingHost.h"
-#include "core/motion/MotionPoseApply.h"
-#include "core/motion/MotionService.h"
 #include "devices/Webcam.h"
 #include "motion/BodyPoseMapping.h"
 #include "motion/InputMapping.h"
+#include "motion/MotionKeys.h"
+#include "motion/MotionMappingHost.h"
+#include "motion/MotionPoseApply.h"
+#include "motion/MotionService.h"
 #include "motion/MotionTracker.h"
 
 #include <QTimer>
@@ -35,6 +35,13 @@ const Figure* cachedDrivenFigure(Hub& hub, int layer, int frame, int figureId) {
 }
 
 constexpr std::int64_t homeSetShownMs = 1500;
+
+template <class Value>
+const Value* heldBySegment(const std::map<std::pair<int, int>, Value>& held, int figureId,
+                           int segmentId) {
+    const auto found = held.find({figureId, segmentId});
+    return found == held.end() ? nullptr : &found->second;
+}
 
 } // namespace
 
@@ -363,6 +370,19 @@ bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, i
         return false;
     out = m_livePose.imageIndex;
     return true;
+}
+
+const QPointF* MotionService::liveDriveLook(int figureId, int segmentId) const {
+    return liveMotionDriveActive && isMotionDrivenFigure(figureId)
+               ? heldBySegment(liveDriveLooks, figureId, segmentId)
+               : nullptr;
+}
+
+const QMap<QString, double>* MotionService::liveDriveMorphWeights(int figureId,
+                                                                  int segmentId) const {
+    return liveMotionDriveActive && isMotionDrivenFigure(figureId)
+               ? heldBySegment(liveDriveMorphs, figureId, segmentId)
+               : nullptr;
 }
 
 bool MotionService::homeSetRecently() const {

@@ -1,8 +1,8 @@
 // Older bindings' mouth frames turned into the mouth setup of their clip.
 #include "core/Hub.h"
 
-#include "core/motion/MotionService.h"
 #include "model/MouthSetupLookup.h"
+#include "motion/MotionService.h"
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include "audio/AudioInput.h"
 #include "core/HubService.h"
-#include "core/motion/LibraryMotionState.h"
-#include "core/motion/MotionBinding.h"
-#include "core/motion/RecordClock.h"
+#include "core/MotionServices.h"
 #include "model/SoundClips.h"
+#include "motion/LibraryMotionState.h"
 #include "motion/LiveMotionState.h"
+#include "motion/MotionBinding.h"
 #include "motion/MotionPose.h"
+#include "motion/RecordClock.h"
 
 #include <QImage>
 #include <QStringList>
@@ -20,7 +21,6 @@
 
 class AudioWriterWAV;
 class Figure;
-class Group;
 class MotionMappingHost;
 class QTemporaryFile;
 class QTimer;
@@ -30,26 +30,27 @@ struct MotionClip;
 struct MouthSetup;
 
 // Motion performance: recording, the live drive and motion bindings.
-class MotionService : public HubService {
+class MotionService : public HubService, public MotionServices {
     Q_OBJECT
 
 public:
     explicit MotionService(Hub& hub);
     ~MotionService() override;
 
-    // A new or opened scene: everything live stops, without an undo step; the options stay.
-    void resetMotionState();
+    // ---- What the scene services ask (MotionServices) ------------------------------------------
+    void resetMotionState() override;
+    void clearMotionBindings() override { motionBindings.clear(); }
+    bool isRecordingPastLayerEnd(int layerIndex, int frame) const override;
+    void applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) override;
+    bool isLivePerformanceActive() const override;
+    bool isLiveMotionDriveActive() const override { return liveMotionDriveActive; }
+    bool isMotionDrivenFigure(int figureId) const override;
+    bool liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,
+                           int& out) const override;
+    const QPointF* liveDriveLook(int figureId, int segmentId) const override;
+    const QMap<QString, double>* liveDriveMorphWeights(int figureId, int segmentId) const override;
+    bool isMotionRecording() const override { return motionRecording; }
     void stopLiveMotionDrive();
-    bool isRecordingPastLayerEnd(int layerIndex, int frame) const;
-    // Shows the live pose on the driven figure at the playhead of the
-    // current layer; nothing is written to the keys.
-    void applyLivePerformance(Frame& frame, int frameNumber, int layerIndex);
-    bool isLivePerformanceActive() const;
-    bool isMotionDrivenFigure(int figureId) const;
-    // The image index or clip frame that the live drive gives a face part of
-    // the figure at the frame; false when the segment is not driven live.
-    bool liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId, int& out) const;
-    bool isMotionRecording() const { return motionRecording; }
     // ---- Figure, segment and style commands --------------------------------------------------
     // Mouth and eye clips on the selected segment.
     void createMouth(bool ignore = false);
@@ -62,9 +63,7 @@ public:
     // segment as applyMouthClip does; one undo step.
     bool applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
                       const EyeOptions& options);
-    // Maps the figure's unmapped body parts by the names of the clips its
-    // segments show, storing the binding when a part was found.
-    void autoBindMotionFromClipNames(const Figure& figure);
+    void autoBindMotionFromClipNames(const Figure& figure) override;
     // Maps the first selected figure's limbs by names and shape, as it
     // stands at the playhead.
     void autoMapSelectedFigure();
@@ -254,7 +253,7 @@ public:
     // ---- Recording the live drive onto the timeline --------------------------------------------
     // On starts a take at the playhead (after a three-second countdown when
     // that option is on); off cancels the countdown or finishes the take.
-    void setMotionRecording(bool on);
+    void setMotionRecording(bool on) override;
     bool isMotionCountdownRunning() const { return motionCountdownActive; }
     int motionCountdownSeconds() const { return motionCountdownValue; }
     QString motionRecordMessage() const { return m_recordMessage; }

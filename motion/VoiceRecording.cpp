@@ -8,8 +8,8 @@
 #include "audio/TSoundTrack.h"
 #include "core/SceneNotices.h"
 #include "core/SoundServices.h"
-#include "core/motion/MotionService.h"
-#include "core/motion/VoiceTake.h"
+#include "motion/MotionService.h"
+#include "motion/VoiceTake.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/FaceBuildServices.h"
-#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "model/MouthLook.h"
+#include "motion/FaceBuildServices.h"
+#include "motion/MotionService.h"
 
 #include <algorithm>
 #include <functional>

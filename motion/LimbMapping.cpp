@@ -1,4 +1,4 @@
-#include "core/motion/LimbMapping.h"
+#include "motion/LimbMapping.h"
 
 #include "model/Figure.h"
 

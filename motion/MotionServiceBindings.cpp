@@ -4,8 +4,8 @@
 
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/motion/LimbMapping.h"
-#include "core/motion/MotionService.h"
+#include "motion/LimbMapping.h"
+#include "motion/MotionService.h"
 
 #include <QTemporaryFile>
 
