@@ -1,7 +1,5 @@
 #include "core/FxPropertyCatalog.h"
 
-#include "color/LinkedColorScene.h"
-
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 
@@ -398,73 +396,4 @@ QString fxPropertyDisplayName(const QString& propertyId) {
             return QCoreApplication::translate("FxPropertyCatalog", name.title);
     }
     return propertyId;
-}
-
-void FigureFx::applyFxClip(const FxClip& clip, double frame) {
-    enabled = clip.enabled;
-    clipId = clip.id;
-    for (const FxProperty& prop : clip.props)
-        writeFigureFxProperty(*this, prop.id, prop.valueAt(frame));
-    const int slot = LinkedColorScene::figureFxKindSlot(kind);
-    if (SwatchLink* link = LinkedColorScene::figureFxSlotLink(*this, slot))
-        *link = clip.colorLinks.value(slot);
-}
-
-void SceneFx::applyFxClip(const FxClip& clip, double frame) {
-    enabled = clip.enabled;
-    clipId = clip.id;
-    for (const FxProperty& prop : clip.props)
-        writeSceneFxProperty(*this, prop.id, prop.valueAt(frame));
-    for (int slot = LinkedColorScene::ParticleColorSlot; slot <= LinkedColorScene::LightGlowSlot;
-         ++slot)
-        if (SwatchLink* link = LinkedColorScene::sceneFxSlotLink(*this, slot))
-            *link = clip.colorLinks.value(slot);
-}
-
-namespace {
-
-void takeColorLinks(FxClip& clip, const FigureFx& fx) {
-    clip.colorLinks.clear();
-    const int slot = LinkedColorScene::figureFxKindSlot(fx.kind);
-    const SwatchLink* link = LinkedColorScene::figureFxSlotLink(fx, slot);
-    if (link && link->inForce())
-        clip.colorLinks.insert(slot, *link);
-}
-
-void takeColorLinks(FxClip& clip, const SceneFx& fx) {
-    clip.colorLinks.clear();
-    for (int slot = LinkedColorScene::ParticleColorSlot; slot <= LinkedColorScene::LightGlowSlot;
-         ++slot) {
-        const SwatchLink* link = LinkedColorScene::sceneFxSlotLink(fx, slot);
-        if (link && link->inForce())
-            clip.colorLinks.insert(slot, *link);
-    }
-}
-
-} // namespace
-
-void FxClip::syncStaticFromFigureFx(const FigureFx& fx) {
-    for (const QString& id : figureFxPropertyIds(fx.kind))
-        setStaticValue(id, readFigureFxProperty(fx, id));
-    takeColorLinks(*this, fx);
-}
-
-void FxClip::syncStaticFromSceneFx(const SceneFx& fx) {
-    for (const QString& id : sceneFxPropertyIds(fx.kind))
-        setStaticValue(id, readSceneFxProperty(fx, id));
-    takeColorLinks(*this, fx);
-}
-
-void FxClip::writeFigureFxAt(const FigureFx& fx, int frame) {
-    enabled = fx.enabled;
-    for (const QString& id : figureFxPropertyIds(fx.kind))
-        setValueAt(id, readFigureFxProperty(fx, id), frame);
-    takeColorLinks(*this, fx);
-}
-
-void FxClip::writeSceneFxAt(const SceneFx& fx, int frame) {
-    enabled = fx.enabled;
-    for (const QString& id : sceneFxPropertyIds(fx.kind))
-        setValueAt(id, readSceneFxProperty(fx, id), frame);
-    takeColorLinks(*this, fx);
 }

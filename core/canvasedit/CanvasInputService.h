@@ -187,8 +187,6 @@ public:
     // The brush size of the current tool in scene units.
     double activeToolSize() const;
     std::pair<double, double> strokeTargetScale() const;
-    // Image files as image figures at the point, one undo step.
-    void addImageFiles(QList<QString> paths, QPointF location, bool separate);
     // The part of the nearest drawing stroke within the radius of the point
     // that a width edit there would change, and the stroke point nearest to
     // it; false when no stroke is that close.

@@ -11,6 +11,7 @@
 #include "core/Commands.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/ImageCommandService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
@@ -594,7 +595,7 @@ protected:
                 pictures << folder.filePath(colour.name().mid(1) + QStringLiteral(".png"));
                 picture.save(pictures.back(), "PNG");
             }
-            hub->canvasInput().addImageFiles(pictures, {300, 400}, false);
+            hub->imageCommands().addImageFiles(pictures, {300, 400}, false);
             const Figure& dropped = hub->layers.front().frames.at(0).figures.back();
             hub->selection().selectedFigureIds = {dropped.id};
             hub->selection().selectedSegment = dropped.segments.front().id;
