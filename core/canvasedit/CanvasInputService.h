@@ -3,6 +3,7 @@
 #include "core/HubService.h"
 #include "core/canvasedit/BucketFill.h"
 #include "core/canvasedit/EraseStep.h"
+#include "core/canvasedit/PolyfillEditor.h"
 #include "core/canvasedit/SculptStroke.h"
 #include "core/canvasedit/StrokeReplaceTarget.h"
 #include "core/canvasedit/TemporaryRootDrag.h"
@@ -14,7 +15,7 @@
 struct DrawnStroke;
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
-// sculpting and the overlays they show.
+// sculpting and the overlays they show; polyfills through its editor.
 class CanvasInputService : public HubService {
     Q_OBJECT
 
@@ -22,21 +23,10 @@ public:
     explicit CanvasInputService(Hub& hub);
     ~CanvasInputService() override;
 
-    void deleteLastFillPoint(bool fromUndo);
-    void addPolyfill();
-    GradientData selectedPolyfillColor() const;
-    // The swatch link of the selected polyfill's fill, else of the fill tool.
-    SwatchLink selectedPolyfillLink() const;
-    // With the fill tool and a polyfill being collected, makes it.
-    void finalizePolyfill();
-    // The properties panel's polyfill controls: the selected polyfill in
-    // every selected key, one undo step each (one per drag for the width).
-    void polyfillColorChanged(QColor color);
-    void polyfillOrderChanged(int value);
-    void polyfillStrokeChanged(bool stroke);
-    void polyfillStrokeColorChanged(QColor color);
-    void polyfillStrokeGradientChanged(GradientData gradient);
-    void polyfillStrokeWidthChanged(int value, bool dragging);
+    // The fill tool's polyfill corners and the selected polyfill's properties.
+    PolyfillEditor& polyfills() { return m_polyfills; }
+    const PolyfillEditor& polyfills() const { return m_polyfills; }
+
     void clearDrawingStrokeEditAnchor();
     // Fits the box to the active stroke of the one selected figure with the
     // edit tool, else clears it; without force a box already on that stroke
@@ -109,9 +99,6 @@ public:
     // that already shows it, nothing is added and the hit's figure id returned.
     int createBucketFill(const std::vector<std::vector<QPointF>>& contours,
                          const BucketFillHit& hit, const std::vector<int>& barrierIds);
-    // Adds the selected segment to the selected polyfill, one undo step;
-    // nothing when it is already the polyfill's first or last point.
-    void appendPolyfillPoint();
     // A finished pen path: a new figure, or a stroke of the add-strokes
     // session's figure; one undo step either way.
     void addPenStroke(DrawingStroke stroke);
@@ -203,9 +190,6 @@ public:
     void topBarShapeRelativeThicknessChanged(bool value);
 
     StrokeTransformBox strokeBox;
-    // A polyfill being collected with the fill tool, and its corners.
-    bool buildingPolyfill = false;
-    std::vector<int> fillPoints;
     MultiStrokeBuildSession multiStrokeSession;
     StrokeReplaceTarget replaceTarget;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
@@ -269,6 +253,7 @@ public:
     std::map<int, TemporaryRootDrag> tempRootedFigures;
 
 private:
+    PolyfillEditor m_polyfills;
     void commitDrawnStroke(DrawnStroke stroke);
     void openStrokeGesture();
     // The width tool's step on the key: the figure it changed, or none.

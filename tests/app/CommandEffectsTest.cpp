@@ -624,8 +624,8 @@ protected:
         if (stage == Stage::Polygon) {
             // Two corners of a polyfill, on the ends of figure 1's segments.
             trigger("fill_tool");
-            hub->canvasInput().buildingPolyfill = true;
-            hub->canvasInput().fillPoints = {1, 2};
+            hub->canvasInput().polyfills().buildingPolyfill = true;
+            hub->canvasInput().polyfills().fillPoints = {1, 2};
             hub->updateViewer(false);
         }
         if (stage == Stage::LivePhysics) {
@@ -676,8 +676,8 @@ protected:
         Director* hub = Director::instance();
         if (hub->physics().livePhysicsOn)
             trigger("toggle_live_physics");
-        hub->canvasInput().buildingPolyfill = false;
-        hub->canvasInput().fillPoints.clear();
+        hub->canvasInput().polyfills().buildingPolyfill = false;
+        hub->canvasInput().polyfills().fillPoints.clear();
         if (stage == Stage::LiveCamera || stage == Stage::CameraAway) {
             Canon::instance().pickFocusCheck = false;
             if (StopMotion::instance()->isLiveViewOn())
