@@ -365,7 +365,8 @@ void pushClipFigure(Hub& hub, Properties& panel, const Figure& figure, bool& sho
             frameCount);
     panel.updateBlendFrames(frameCount > 1, s.blendGroupFrames);
     const bool looks = !clip.lookTargets.empty();
-    const QSizeF range = looks ? hub.clips().getGroupLookRange(clip.id) : QSizeF(120, 120);
+    const QSizeF range =
+        looks ? hub.clips().composition().getGroupLookRange(clip.id) : QSizeF(120, 120);
     panel.updateLookPad(looks,
                         hub.clipChanges().getLookOffsetAt(hub.playback().playhead, hub.currentLayer,
                                                           figure.id, s.id),
