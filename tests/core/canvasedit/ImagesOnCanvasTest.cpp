@@ -95,9 +95,9 @@ TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
     writeGif(folder.filePath("a%s%n.gif"), {1});
     const QString still = writePng(folder.filePath("still.png"), {4, 4}, Qt::green);
     hub->imageCommands().addImageFiles({folder.filePath("one/walk.gif"),
-                                      folder.filePath("two/walk.GIF"), folder.filePath("a%s%n.gif"),
-                                      still},
-                                     {0, 0}, false);
+                                        folder.filePath("two/walk.GIF"),
+                                        folder.filePath("a%s%n.gif"), still},
+                                       {0, 0}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     // The still first, then the frames: red, blue (red again is shared).
     EXPECT_EQ(groupOf(key().figures[0]).imageIds, (std::vector<int>{1, 2, 3}));
@@ -109,7 +109,7 @@ TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
 TEST_F(ImagesOnCanvasTest, PicturesTooLargeAreRefusedWithAMessage) {
     QSignalSpy messages(hub, &Director::transientStatusMessage);
     hub->imageCommands().addImageFiles({writePng(folder.filePath("wide.png"), {16385, 1}, Qt::red)},
-                                     {0, 0}, false);
+                                       {0, 0}, false);
     EXPECT_TRUE(key().figures.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_EQ(messages.count(), 1);
@@ -117,7 +117,7 @@ TEST_F(ImagesOnCanvasTest, PicturesTooLargeAreRefusedWithAMessage) {
 
 TEST_F(ImagesOnCanvasTest, ATallPictureHangsFromTheTopAtTheSceneHeight) {
     hub->imageCommands().addImageFiles({writePng(folder.filePath("tall.png"), {10, 2000}, Qt::red)},
-                                     {300, 300}, false);
+                                       {300, 300}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(key().figures[0].location, QPointF(0, -540));
     EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-9);
@@ -166,7 +166,7 @@ TEST_F(ImagesOnCanvasTest, RemovingAnImageRenumbersEverySegmentInOneStep) {
 
 TEST_F(ImagesOnCanvasTest, RotatingTurnsACopyAndNextCycles) {
     hub->imageCommands().addImageFiles({writePng(folder.filePath("w.png"), {40, 10}, Qt::red)},
-                                     {0, 0}, false);
+                                       {0, 0}, false);
     hub->selection().selectedFigureIds = {key().figures[0].id};
     hub->selection().selectedSegment = key().figures[0].segments[0].id;
     hub->imageCommands().setQuestionRunner([](const QString&) { return true; });
@@ -241,8 +241,8 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
 }
 
 TEST_F(ImagesOnCanvasTest, ScaleToBackgroundCoversTheScene) {
-    hub->imageCommands().addImageFiles({writePng(folder.filePath("wide.png"), {1000, 500}, Qt::red)},
-                                     {0, 0}, false);
+    hub->imageCommands().addImageFiles(
+        {writePng(folder.filePath("wide.png"), {1000, 500}, Qt::red)}, {0, 0}, false);
     hub->selection().selectedFigureIds = {key().figures[0].id};
     hub->imageCommands().scaleImageToCanvas();
     EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-6);
