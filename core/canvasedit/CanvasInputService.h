@@ -2,6 +2,7 @@
 
 #include "core/HubService.h"
 #include "core/canvasedit/BucketFill.h"
+#include "core/canvasedit/CanvasMenus.h"
 #include "core/canvasedit/EraseStep.h"
 #include "core/canvasedit/PolyfillEditor.h"
 #include "core/canvasedit/SculptStroke.h"
@@ -15,7 +16,8 @@
 struct DrawnStroke;
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
-// sculpting and the overlays they show; polyfills through its editor.
+// sculpting and the overlays they show; polyfills and context menus through
+// helpers of their own.
 class CanvasInputService : public HubService {
     Q_OBJECT
 
@@ -26,6 +28,8 @@ public:
     // The fill tool's polyfill corners and the selected polyfill's properties.
     PolyfillEditor& polyfills() { return m_polyfills; }
     const PolyfillEditor& polyfills() const { return m_polyfills; }
+    // The canvas's context menu and the runner of every context menu.
+    CanvasMenus& menus() { return m_menus; }
 
     void clearDrawingStrokeEditAnchor();
     // Fits the box to the active stroke of the one selected figure with the
@@ -106,22 +110,12 @@ public:
     void canvasRightPress(QPointF point);
     void canvasRightDrag(QPointF point, bool shiftOnly);
     void canvasRightRelease(QPointF point);
-    // The right click's menu: the click selects what it hits, then the
-    // actions fitting the figure, segment or image, or the canvas's own.
-    void canvasContextMenu(QPointF scenePoint, QPointF screenPoint);
-    void buildFigureMenu(QMenu& menu, const Figure& figure);
     // The join and attach modes' clicks of the move and IK tools: the first
     // picks a figure by its origin, the second joins or attaches it.
     bool pressTwoClickMode(QPointF point);
     // Asks whether to merge two figures for good; tests answer instead.
     using JoinQuestionRunner = std::function<bool()>;
     void setJoinQuestionRunner(JoinQuestionRunner runner);
-    // Runs the canvas context menu at a screen point; tests replace it.
-    using CanvasMenuRunner = std::function<void(QMenu&, QPoint)>;
-    void setCanvasMenuRunner(CanvasMenuRunner runner);
-    // Every context menu of the canvas and the timelines runs through the
-    // runner when one is set, so tests can pick an entry without a modal loop.
-    void runMenu(QMenu& menu, QPoint screenPoint);
     // Ctrl lasso: the enclosed figures become the selection; Shift lasso adds them.
     void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
     // The figures whose origin lies inside the rubber band become the selection.
@@ -240,7 +234,6 @@ public:
     QPointF gestureLastPoint;
     bool gestureHasPoint = false;
     bool strokeGestureChanged = false;
-    CanvasMenuRunner canvasMenuRunner;
     JoinQuestionRunner joinQuestionRunner;
     // The figure each two-click mode's first click picked; -1 before it.
     int joinFirstFigureId = -1;
@@ -254,6 +247,7 @@ public:
 
 private:
     PolyfillEditor m_polyfills;
+    CanvasMenus m_menus;
     void commitDrawnStroke(DrawnStroke stroke);
     void openStrokeGesture();
     // The width tool's step on the key: the figure it changed, or none.
