@@ -56,7 +56,7 @@ void BM_ClipFrameComposed(benchmark::State& state) {
     buildClip(hub);
     for (auto _ : state) {
         hub->clearGroupCache();
-        benchmark::DoNotOptimize(&hub->clips().getGroupFrameAt(5, 7, weights));
+        benchmark::DoNotOptimize(&hub->clips().composition().getGroupFrameAt(5, 7, weights));
     }
 }
 BENCHMARK(BM_ClipFrameComposed)->Unit(benchmark::kMicrosecond);
@@ -64,9 +64,9 @@ BENCHMARK(BM_ClipFrameComposed)->Unit(benchmark::kMicrosecond);
 void BM_ClipFrameCached(benchmark::State& state) {
     Director* hub = Director::instance();
     buildClip(hub);
-    hub->clips().getGroupFrameAt(5, 7, weights);
+    hub->clips().composition().getGroupFrameAt(5, 7, weights);
     for (auto _ : state)
-        benchmark::DoNotOptimize(&hub->clips().getGroupFrameAt(5, 7, weights));
+        benchmark::DoNotOptimize(&hub->clips().composition().getGroupFrameAt(5, 7, weights));
 }
 BENCHMARK(BM_ClipFrameCached)->Unit(benchmark::kMicrosecond);
 

@@ -90,9 +90,9 @@ void BM_MorphBlendedClipCached(benchmark::State& state) {
     clip.clipLayers[0].frames[0] = morphedDrawing();
     hub->groups = {clip};
     hub->clearGroupCache();
-    hub->clips().getGroupFrameAt(5, 0, weights);
+    hub->clips().composition().getGroupFrameAt(5, 0, weights);
     for (auto _ : state)
-        benchmark::DoNotOptimize(&hub->clips().getGroupFrameAt(5, 0, weights));
+        benchmark::DoNotOptimize(&hub->clips().composition().getGroupFrameAt(5, 0, weights));
 }
 BENCHMARK(BM_MorphBlendedClipCached)->Unit(benchmark::kMicrosecond);
 

@@ -51,16 +51,6 @@ QPushButton* makeFloatingButton(QWidget* parent, const QString& caption, const Q
 
 } // namespace
 
-ViewerHitListStash::ViewerHitListStash(CanvasHandleLists& lists)
-    : m_lists(lists)
-    , m_saved(std::move(lists)) {
-    m_lists.clear();
-}
-
-ViewerHitListStash::~ViewerHitListStash() {
-    m_lists = std::move(m_saved);
-}
-
 Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     : QOpenGLWidget(parent, flags)
     , hub(Director::instance()) {

@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 
 #include "core/Hub.h"
-#include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/ImageCommandService.h"
 #include "core/frames/KeyEditService.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
@@ -127,7 +127,7 @@ void Viewer::dropEvent(QDropEvent* event) {
         const Qt::KeyboardModifiers m =
             event->modifiers() &
             (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        hub->canvasInput().addImageFiles(images, point, m == Qt::ControlModifier);
+        hub->imageCommands().addImageFiles(images, point, m == Qt::ControlModifier);
     }
     event->acceptProposedAction();
 }

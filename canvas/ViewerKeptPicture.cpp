@@ -81,7 +81,7 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     if (pointerDown || penStrokeActive || drawingActive || !drawing.points().empty() ||
         lookTargetDragging || cameraZoomDragging || cameraRotationDragging ||
         cameraOffsetDragging || input.canvasDragActive ||
-        gesturePointSet(input.gestureStartPoint) || !input.fillPoints.empty() ||
+        gesturePointSet(input.gestureStartPoint) || !input.polyfills().fillPoints.empty() ||
         input.multiStrokeSession.figureId != -1 || input.tweenDrag.tweenGuideShown)
         return false;
     // The line, circle, shape and pen tools preview into the layer; the bone

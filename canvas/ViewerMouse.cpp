@@ -589,7 +589,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
                 pointerDown = false;
                 rightDragged = false;
                 hub->canvasInput().rightDragActive = false;
-                hub->canvasInput().canvasContextMenu(pressCanvasPos, pressGlobalPos);
+                hub->canvasInput().menus().canvasContextMenu(pressCanvasPos, pressGlobalPos);
             }
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
         } else if (event->button() == Qt::LeftButton && tool == ToolId::Camera) {

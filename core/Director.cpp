@@ -65,12 +65,6 @@ Director* Director::instance() {
     return &hub;
 }
 
-// The hub owns every service, so it is made and unmade where they are all known.
-Hub::Hub()
-    : m_warningRunner(showOptionalWarningBox) {}
-
-Hub::~Hub() = default;
-
 Director::Director()
     : QObject(nullptr) {
     m_playback = std::make_unique<PlaybackService>(*this);

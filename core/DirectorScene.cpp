@@ -117,8 +117,8 @@ bool Director::clearSceneState(int width, int height) {
     selection().selectedFigureIds.clear();
     selection().selectedSegmentPairs.clear();
     selection().primaryFigureId = -1;
-    canvasInput().buildingPolyfill = false;
-    canvasInput().fillPoints.clear();
+    canvasInput().polyfills().buildingPolyfill = false;
+    canvasInput().polyfills().fillPoints.clear();
     canvasInput().multiStrokeSession = MultiStrokeBuildSession();
     canvasInput().clearDrawingStrokeEditTarget();
     canvasInput().clearDrawingStrokeEditAnchor();

@@ -1,8 +1,35 @@
 #include "core/Director.h"
 
 #include "core/DirectorWindow.h"
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
 #include "core/OptionalWarning.h"
+#include "core/ProjectPaletteService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
+#include "core/motion/MotionService.h"
 #include "settings/SettingsStore.h"
+
+// The hub owns every service, so it is made and unmade where they are all known.
+Hub::Hub()
+    : m_warningRunner(showOptionalWarningBox) {}
+
+Hub::~Hub() = default;
 
 Hub* Hub::instance() {
     return Director::instance();

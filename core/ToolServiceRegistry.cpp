@@ -69,9 +69,9 @@ void ToolService::setActiveTool(int tool) {
     if (m_hub.canvasInput().canvasGestureActive)
         m_hub.canvasInput().endPointerGesture();
     const int previous = activeTool;
-    if (previous == ToolId::Fill && m_hub.canvasInput().buildingPolyfill &&
-        !m_hub.canvasInput().fillPoints.empty())
-        m_hub.canvasInput().addPolyfill();
+    if (previous == ToolId::Fill && m_hub.canvasInput().polyfills().buildingPolyfill &&
+        !m_hub.canvasInput().polyfills().fillPoints.empty())
+        m_hub.canvasInput().polyfills().addPolyfill();
     if (tool != previous)
         stopMotionServices().leavePathTools();
 
@@ -86,8 +86,8 @@ void ToolService::setActiveTool(int tool) {
     m_hub.canvasInput().clearDrawingStrokeEditTarget();
     m_hub.canvasInput().clearDrawingStrokeEditAnchor();
     if (tool != ToolId::Fill) {
-        m_hub.canvasInput().buildingPolyfill = false;
-        m_hub.canvasInput().fillPoints.clear();
+        m_hub.canvasInput().polyfills().buildingPolyfill = false;
+        m_hub.canvasInput().polyfills().fillPoints.clear();
         m_hub.selection().selectedPolyfill = -1;
     }
     switchToolObject(tool);
@@ -112,9 +112,9 @@ void ToolService::cancel(bool) {
     if (joinFiguresModeActive)
         m_hub.selection().topBarJoinFiguresModeChanged(false);
 
-    if (activeTool == ToolId::Fill && m_hub.canvasInput().buildingPolyfill) {
-        m_hub.canvasInput().buildingPolyfill = false;
-        m_hub.canvasInput().fillPoints.clear();
+    if (activeTool == ToolId::Fill && m_hub.canvasInput().polyfills().buildingPolyfill) {
+        m_hub.canvasInput().polyfills().buildingPolyfill = false;
+        m_hub.canvasInput().polyfills().fillPoints.clear();
         tellPictureChanged();
     }
 
@@ -238,9 +238,9 @@ void ToolService::enterCommand() {
         field->clearFocus();
         return;
     }
-    if (activeTool == ToolId::Fill && m_hub.canvasInput().buildingPolyfill &&
-        m_hub.canvasInput().fillPoints.size() >= 2)
-        m_hub.canvasInput().addPolyfill();
+    if (activeTool == ToolId::Fill && m_hub.canvasInput().polyfills().buildingPolyfill &&
+        m_hub.canvasInput().polyfills().fillPoints.size() >= 2)
+        m_hub.canvasInput().polyfills().addPolyfill();
     else if (activeTool == ToolId::Pen && toolObject(ToolId::Pen))
         toolObject(ToolId::Pen)->commit();
 }

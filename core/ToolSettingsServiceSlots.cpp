@@ -326,7 +326,7 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
                 bar->setColorButtonSwatch(slot.fill.paint, false);
             return;
         }
-        GradientData paint = m_hub.canvasInput().selectedPolyfillColor();
+        GradientData paint = m_hub.canvasInput().polyfills().selectedPolyfillColor();
         QColor picked = color;
         if (paint.firstColor().isValid())
             picked.setAlpha(paint.firstColor().alpha());

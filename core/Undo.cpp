@@ -633,8 +633,8 @@ void Undo::undoIt() {
         morphServices().commitMorphSessionAtUndoDepth(int(m_undoStack.size()));
         // While the fill tool collects a new polyfill, undo takes back points.
         if (hub.tools().activeTool == ToolId::Fill && hub.selection().selectedPolyfill == -1 &&
-            !hub.canvasInput().fillPoints.empty()) {
-            hub.canvasInput().deleteLastFillPoint(true);
+            !hub.canvasInput().polyfills().fillPoints.empty()) {
+            hub.canvasInput().polyfills().deleteLastFillPoint(true);
             m_redoStack.clear();
             return;
         }

@@ -137,7 +137,7 @@ void CharacterDesignColumn::syncColorPicker() {
         const SelectionService& selection = hub->selection();
         if (tool == ToolId::Fill && selection.selectedPolyfill >= 0 &&
             !selection.selectedFigureIds.empty()) {
-            paint.paint = hub->canvasInput().selectedPolyfillColor();
+            paint.paint = hub->canvasInput().polyfills().selectedPolyfillColor();
             paint.paintMode =
                 paint.paint.isGradient() ? FillPaintData::Gradient : FillPaintData::FirstColor;
         } else {

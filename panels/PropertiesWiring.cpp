@@ -365,7 +365,8 @@ void pushClipFigure(Hub& hub, Properties& panel, const Figure& figure, bool& sho
             frameCount);
     panel.updateBlendFrames(frameCount > 1, s.blendGroupFrames);
     const bool looks = !clip.lookTargets.empty();
-    const QSizeF range = looks ? hub.clips().getGroupLookRange(clip.id) : QSizeF(120, 120);
+    const QSizeF range =
+        looks ? hub.clips().composition().getGroupLookRange(clip.id) : QSizeF(120, 120);
     panel.updateLookPad(looks,
                         hub.clipChanges().getLookOffsetAt(hub.playback().playhead, hub.currentLayer,
                                                           figure.id, s.id),
@@ -466,7 +467,7 @@ void refreshPanel(Hub& hub, Properties& panel) {
                 showEmpty(panel);
             else
                 pushScene(hub, panel, owner.key, true);
-        } else if (hub.canvasInput().buildingPolyfill) {
+        } else if (hub.canvasInput().polyfills().buildingPolyfill) {
             panel.hideAllSections();
         } else if (selection.selectedPolyfill >= 0 && found) {
             const int index = figure.polyfillIndex(selection.selectedPolyfill);
@@ -512,7 +513,7 @@ void refreshPanel(Hub& hub, Properties& panel) {
     panel.updateWindControls();
     const int row = selection.timelineSelection.sceneRow;
     panel.setFrameSoundContext(
-        !hub.clips().clipEditActive && !hub.canvasInput().buildingPolyfill &&
+        !hub.clips().clipEditActive && !hub.canvasInput().polyfills().buildingPolyfill &&
         selection.selectedPolyfill < 0 && selection.selectedFigureIds.empty() &&
         selection.selectedSegmentPairs.empty() && hub.canvasInput().activeDrawingStrokeIndex < 0 &&
         row != TimelineRowSelection::CameraRow && row != TimelineRowSelection::FxRow);
@@ -684,20 +685,21 @@ void setProperties(Hub& hub, Properties* panel) {
                      [styles](FillPaintData paint, bool dragging) {
                          styles->setFigureFillPaint(paint, dragging);
                      });
-    CanvasInputService* polyfills = &hub.canvasInput();
+    CanvasInputService* canvasInput = &hub.canvasInput();
+    PolyfillEditor* polyfills = &canvasInput->polyfills();
     QObject::connect(panel, &Properties::polyfillGradientChangedSignal, styles,
                      colorEdit([styles](GradientData g) { styles->setPolyfillGradient(g); }));
     QObject::connect(
-        panel, &Properties::polyfillStrokeColorChangedSignal, polyfills,
+        panel, &Properties::polyfillStrokeColorChangedSignal, canvasInput,
         colorEdit([polyfills](QColor c) { polyfills->polyfillStrokeColorChanged(c); }));
     QObject::connect(
-        panel, &Properties::polyfillStrokeGradientChangedSignal, polyfills,
+        panel, &Properties::polyfillStrokeGradientChangedSignal, canvasInput,
         colorEdit([polyfills](GradientData g) { polyfills->polyfillStrokeGradientChanged(g); }));
-    QObject::connect(panel, &Properties::polyfillStrokeChangedSignal, polyfills,
-                     &CanvasInputService::polyfillStrokeChanged);
-    QObject::connect(panel, &Properties::polyfillOrderChangedSignal, polyfills,
-                     &CanvasInputService::polyfillOrderChanged);
-    QObject::connect(panel, &Properties::polyfillStrokeWidthChangedSignal, polyfills,
+    QObject::connect(panel, &Properties::polyfillStrokeChangedSignal, canvasInput,
+                     [polyfills](bool stroke) { polyfills->polyfillStrokeChanged(stroke); });
+    QObject::connect(panel, &Properties::polyfillOrderChangedSignal, canvasInput,
+                     [polyfills](int value) { polyfills->polyfillOrderChanged(value); });
+    QObject::connect(panel, &Properties::polyfillStrokeWidthChangedSignal, canvasInput,
                      [polyfills](double value, bool dragging) {
                          polyfills->polyfillStrokeWidthChanged(int(std::lround(value)), dragging);
                      });

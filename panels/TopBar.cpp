@@ -759,9 +759,9 @@ void TopBar::connectRow(int number) {
         return onClick(
             canvas, [canvas, command = number - 5] { canvas->topBarEditAnchorCommand(command); });
     case 70:
-        return onClick(canvas, [canvas] { canvas->deleteLastFillPoint(false); });
+        return onClick(canvas, [canvas] { canvas->polyfills().deleteLastFillPoint(false); });
     case 71:
-        return onClick(canvas, [canvas] { canvas->finalizePolyfill(); });
+        return onClick(canvas, [canvas] { canvas->polyfills().finalizePolyfill(); });
     case 72:
         return onClick(hub, [hub] { hub->tools().cancel(); });
     case 77:

@@ -107,8 +107,8 @@ void TopBar::refreshColorSwatches() {
     CanvasInputService& canvas = hub().canvasInput();
     if (tool == ToolId::Fill) {
         if (polyfillSelected())
-            setColorButtonSwatch(canvas.selectedPolyfillColor(),
-                                 canvas.selectedPolyfillLink().inForce());
+            setColorButtonSwatch(canvas.polyfills().selectedPolyfillColor(),
+                                 canvas.polyfills().selectedPolyfillLink().inForce());
         else
             setColorButtonSwatch(options.toolFillPaint(PolyfillSlot).paint,
                                  options.currentToolFillLink().inForce());
@@ -145,7 +145,7 @@ void TopBar::setColor() {
         m_strokePopup->setModeOptions({true, true, false, true, 0});
         if (polyfillSelected()) {
             m_strokePopup->setLinkedColorTarget(PolyfillTarget);
-            m_strokePopup->setGradient(hub().canvasInput().selectedPolyfillColor());
+            m_strokePopup->setGradient(hub().canvasInput().polyfills().selectedPolyfillColor());
         } else {
             m_strokePopup->setLinkedColorTarget(FillTarget);
             m_strokePopup->setGradient(options.toolFillPaint(PolyfillSlot).paint);
@@ -184,9 +184,9 @@ void TopBar::topBarColorEdited(GradientData gradient) {
     ToolSettingsService& options = hub().toolSettings();
     if (activeTool() == ToolId::Fill) {
         const bool selected = polyfillSelected();
-        const bool linked =
-            (selected ? hub().canvasInput().selectedPolyfillLink() : options.currentToolFillLink())
-                .inForce();
+        const bool linked = (selected ? hub().canvasInput().polyfills().selectedPolyfillLink()
+                                      : options.currentToolFillLink())
+                                .inForce();
         if (!selected && linked)
             setColorButtonSwatch(options.toolFillPaint(PolyfillSlot).paint, true);
         else

@@ -204,7 +204,7 @@ std::vector<QPolygonF> clipColliderPolygons(Hub& hub, const Figure& figure,
                                   64.0);
     const QMap<QString, double> weights =
         hub.clipChanges().getSegmentMorphWeights(hub.playback().playhead, figure, segment);
-    const Frame content = hub.clips().getGroupFrameAt(clip.id, clipFrame, weights);
+    const Frame content = hub.clips().composition().getGroupFrameAt(clip.id, clipFrame, weights);
     std::vector<QPolygonF> result;
     for (const Figure& inner : content.figures) {
         for (const ColliderPolygon& polygon : figureColliderPolygons(hub, inner)) {

@@ -148,8 +148,8 @@ void addEditState(std::uint64_t& h, Viewer& v, int layerIndex) {
     HashCombine::add(h, int(d.selection().selectedFigureIds.size()));
     for (int id : d.selection().selectedFigureIds)
         HashCombine::add(h, id);
-    HashCombine::add(h, int(d.canvasInput().fillPoints.size()));
-    for (int id : d.canvasInput().fillPoints)
+    HashCombine::add(h, int(d.canvasInput().polyfills().fillPoints.size()));
+    for (int id : d.canvasInput().polyfills().fillPoints)
         HashCombine::add(h, id);
 }
 

@@ -104,7 +104,7 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     const int index = hub ? hub->clips().getGroupIndex(clip.id) : -1;
     const bool ownClip = index >= 0 && &hub->groups[std::size_t(index)] == &clip;
     Frame frame = !morphWeights.isEmpty() && ownClip
-                      ? hub->clips().getGroupFrameAt(clip.id, clipFrame, morphWeights)
+                      ? hub->clips().composition().getGroupFrameAt(clip.id, clipFrame, morphWeights)
                       : clip.composedFrameAt(clipFrame);
     const auto drawStep = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);

@@ -32,6 +32,8 @@ run_start=$(date +%s)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/check-layers.sh"
 bash "$root/tests/scripts/check-layers-test.sh"
+python3 "$root/scripts/check-class-files.py"
+bash "$root/tests/scripts/check-class-files-test.sh"
 bash "$root/tests/scripts/check-layer-symbols-test.sh"
 
 start=$(date +%s)

@@ -484,7 +484,7 @@ void ATLayerPanel::contextMenuEvent(QContextMenuEvent* event) {
     remove->setEnabled(hub.layers.size() > 1);
     connect(remove, &QAction::triggered, this,
             [&hub, layer] { hub.layerCommands().deleteContentLayer(layer); });
-    hub.canvasInput().runMenu(menu, event->globalPos());
+    hub.canvasInput().menus().runMenu(menu, event->globalPos());
     event->accept();
 }
 

@@ -82,7 +82,7 @@ void ATTrackContent::contextMenuEvent(QContextMenuEvent* event) {
         }
         addMarkerActions(&menu, &hub);
     }
-    hub.canvasInput().runMenu(menu, event->globalPos());
+    hub.canvasInput().menus().runMenu(menu, event->globalPos());
     // The shared action keeps its own state outside this menu.
     if (split)
         split->setEnabled(splitWasEnabled);

@@ -759,5 +759,5 @@ void FrameViewer::contextMenuEvent(QContextMenuEvent* event) {
     session->addCameraActions(&menu);
     if (menu.isEmpty())
         return;
-    hub.canvasInput().runMenu(menu, event->globalPos());
+    hub.canvasInput().menus().runMenu(menu, event->globalPos());
 }

@@ -44,11 +44,11 @@ bool FillTool::press(const ToolPointerEvent& event) {
     } else {
         selectOnly(selection, pick.figureId, pick.segmentId);
         hub->playback().setSelectionMode(2);
-        std::vector<int>& points = input.fillPoints;
+        std::vector<int>& points = input.polyfills().fillPoints;
         const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
         const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
         int existing = -1;
-        if (!input.buildingPolyfill && figure) {
+        if (!input.polyfills().buildingPolyfill && figure) {
             for (const Polyfill& polyfill : figure->polyfills) {
                 if (!polyfill.segmentIds.empty() && polyfill.segmentIds.front() == pick.segmentId) {
                     existing = polyfill.id;
@@ -56,10 +56,10 @@ bool FillTool::press(const ToolPointerEvent& event) {
                 }
             }
         }
-        if (input.buildingPolyfill) {
+        if (input.polyfills().buildingPolyfill) {
             if (points.empty() || points.back() != pick.segmentId) {
                 if (!points.empty() && points.front() == pick.segmentId)
-                    input.addPolyfill();
+                    input.polyfills().addPolyfill();
                 else
                     points.push_back(pick.segmentId);
             }
@@ -67,10 +67,10 @@ bool FillTool::press(const ToolPointerEvent& event) {
             // A click on a polyfill's first corner selects it.
             selection.selectedPolyfill = existing;
         } else if (selection.selectedPolyfill < 0) {
-            input.buildingPolyfill = true;
+            input.polyfills().buildingPolyfill = true;
             points = {pick.segmentId};
         } else {
-            input.appendPolyfillPoint();
+            input.polyfills().appendPolyfillPoint();
         }
     }
     hub->updateProperties();

@@ -283,7 +283,7 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
     // The pad has the shape of the room the clip's look targets have, and
     // its rim stands for the largest offset there.
     const QSizeF range =
-        hub ? hub->clips().getGroupLookRange(segment.segGroupId) : QSizeF(120, 120);
+        hub ? hub->clips().composition().getGroupLookRange(segment.segGroupId) : QSizeF(120, 120);
     const double w = range.width();
     const double h = range.height();
     const double z =
@@ -353,7 +353,8 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         content.frame = clipContentFrame(*clip, clipFrame, segment.morphWeights);
     } else if (insideClip) {
         content.weights = segment.morphWeights;
-        content.frame = hub->clips().getGroupFrameAt(clip->id, clipFrame, content.weights);
+        content.frame =
+            hub->clips().composition().getGroupFrameAt(clip->id, clipFrame, content.weights);
     } else {
         // On the scene the key decides blends between clip frames and the
         // look offset as well.
@@ -366,8 +367,8 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
                                                offset, extra))
             key = -1;
         int shownFrame = clipFrame;
-        hub->clips().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id, clip->id,
-                                       content.frame, shownFrame, -1);
+        hub->clips().composition().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id,
+                                                     clip->id, content.frame, shownFrame, -1);
         content.clipFrame = shownFrame;
     }
     if (content.frame.figures.empty())

@@ -387,12 +387,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         drawFigureFill(painter, figure);
 
     // 11. The polygon the fill tool is building, on the first selected figure.
-    if (draws && !outlinePass && !hub->canvasInput().fillPoints.empty() &&
+    if (draws && !outlinePass && !hub->canvasInput().polyfills().fillPoints.empty() &&
         !hub->selection().selectedFigureIds.empty() &&
         hub->selection().selectedFigureIds.front() == figure.id) {
         drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
-        if (tool == ToolId::Fill && hub->canvasInput().fillPoints.front() == -1)
+        if (tool == ToolId::Fill && hub->canvasInput().polyfills().fillPoints.front() == -1)
             handleLists.polyfillStartPoint = figure.location;
     }
 

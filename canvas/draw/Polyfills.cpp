@@ -23,7 +23,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
             return;
         if (!tintPass && fillTool) {
             bool first = true;
-            for (int id : hub->canvasInput().fillPoints) {
+            for (int id : hub->canvasInput().polyfills().fillPoints) {
                 QPointF corner = figure.location;
                 if (id != -1) {
                     const int at = figure.segmentIndex(id);
@@ -36,9 +36,10 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                 first = false;
             }
         }
-        if (hub->canvasInput().fillPoints.size() >= 2)
-            painter.fillPath(figureOutlinePath(figure, hub->canvasInput().fillPoints, utilities),
-                             QBrush(Qt::cyan));
+        if (hub->canvasInput().polyfills().fillPoints.size() >= 2)
+            painter.fillPath(
+                figureOutlinePath(figure, hub->canvasInput().polyfills().fillPoints, utilities),
+                QBrush(Qt::cyan));
         return;
     }
     if (index < 0 || index >= int(figure.polyfills.size()))

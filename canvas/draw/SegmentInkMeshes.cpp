@@ -155,27 +155,6 @@ void placeStrokeMeshes(const StrokeBuild& build, StrokeMeshes& meshes) {
 
 } // namespace
 
-int SegmentStrokePlacement::modeBits() const {
-    int bits = 0;
-    if (anchorPlacement)
-        bits |= 1;
-    if (groupWarp)
-        bits |= 2;
-    if (spinePlacement)
-        bits |= 4;
-    if (worldSpace())
-        bits |= 8;
-    if (groupWarp && mapping.valid)
-        bits |= 16;
-    if (referenceRect)
-        bits |= 32;
-    return bits;
-}
-
-bool SegmentStrokePlacement::worldSpace() const {
-    return anchorPlacement || spinePlacement || (groupWarp && referenceRect);
-}
-
 std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes, const QPointF& origin) {
     std::uint64_t v = strokes.size();
     for (const DrawingStroke& stroke : strokes) {

@@ -165,8 +165,8 @@ const CachedMesh* skinnedClipMesh(Hub& hub, int layer, int frame, const Figure& 
     // The same content the clip is drawn with, so the draw finds this mesh.
     Frame shown;
     int clipFrame = -1;
-    if (!hub.clips().resolveGroupFrame(layer, key, offset, figure.id, segment.id, clip.id, shown,
-                                       clipFrame, -1) ||
+    if (!hub.clips().composition().resolveGroupFrame(layer, key, offset, figure.id, segment.id,
+                                                     clip.id, shown, clipFrame, -1) ||
         shown.figures.empty())
         return nullptr;
     size = std::max(clip.length, clip.width);

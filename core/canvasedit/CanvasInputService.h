@@ -2,7 +2,9 @@
 
 #include "core/HubService.h"
 #include "core/canvasedit/BucketFill.h"
+#include "core/canvasedit/CanvasMenus.h"
 #include "core/canvasedit/EraseStep.h"
+#include "core/canvasedit/PolyfillEditor.h"
 #include "core/canvasedit/SculptStroke.h"
 #include "core/canvasedit/StrokeReplaceTarget.h"
 #include "core/canvasedit/TemporaryRootDrag.h"
@@ -14,7 +16,8 @@
 struct DrawnStroke;
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
-// sculpting and the overlays they show.
+// sculpting and the overlays they show; polyfills and context menus through
+// helpers of their own.
 class CanvasInputService : public HubService {
     Q_OBJECT
 
@@ -22,21 +25,12 @@ public:
     explicit CanvasInputService(Hub& hub);
     ~CanvasInputService() override;
 
-    void deleteLastFillPoint(bool fromUndo);
-    void addPolyfill();
-    GradientData selectedPolyfillColor() const;
-    // The swatch link of the selected polyfill's fill, else of the fill tool.
-    SwatchLink selectedPolyfillLink() const;
-    // With the fill tool and a polyfill being collected, makes it.
-    void finalizePolyfill();
-    // The properties panel's polyfill controls: the selected polyfill in
-    // every selected key, one undo step each (one per drag for the width).
-    void polyfillColorChanged(QColor color);
-    void polyfillOrderChanged(int value);
-    void polyfillStrokeChanged(bool stroke);
-    void polyfillStrokeColorChanged(QColor color);
-    void polyfillStrokeGradientChanged(GradientData gradient);
-    void polyfillStrokeWidthChanged(int value, bool dragging);
+    // The fill tool's polyfill corners and the selected polyfill's properties.
+    PolyfillEditor& polyfills() { return m_polyfills; }
+    const PolyfillEditor& polyfills() const { return m_polyfills; }
+    // The canvas's context menu and the runner of every context menu.
+    CanvasMenus& menus() { return m_menus; }
+
     void clearDrawingStrokeEditAnchor();
     // Fits the box to the active stroke of the one selected figure with the
     // edit tool, else clears it; without force a box already on that stroke
@@ -109,9 +103,6 @@ public:
     // that already shows it, nothing is added and the hit's figure id returned.
     int createBucketFill(const std::vector<std::vector<QPointF>>& contours,
                          const BucketFillHit& hit, const std::vector<int>& barrierIds);
-    // Adds the selected segment to the selected polyfill, one undo step;
-    // nothing when it is already the polyfill's first or last point.
-    void appendPolyfillPoint();
     // A finished pen path: a new figure, or a stroke of the add-strokes
     // session's figure; one undo step either way.
     void addPenStroke(DrawingStroke stroke);
@@ -119,22 +110,12 @@ public:
     void canvasRightPress(QPointF point);
     void canvasRightDrag(QPointF point, bool shiftOnly);
     void canvasRightRelease(QPointF point);
-    // The right click's menu: the click selects what it hits, then the
-    // actions fitting the figure, segment or image, or the canvas's own.
-    void canvasContextMenu(QPointF scenePoint, QPointF screenPoint);
-    void buildFigureMenu(QMenu& menu, const Figure& figure);
     // The join and attach modes' clicks of the move and IK tools: the first
     // picks a figure by its origin, the second joins or attaches it.
     bool pressTwoClickMode(QPointF point);
     // Asks whether to merge two figures for good; tests answer instead.
     using JoinQuestionRunner = std::function<bool()>;
     void setJoinQuestionRunner(JoinQuestionRunner runner);
-    // Runs the canvas context menu at a screen point; tests replace it.
-    using CanvasMenuRunner = std::function<void(QMenu&, QPoint)>;
-    void setCanvasMenuRunner(CanvasMenuRunner runner);
-    // Every context menu of the canvas and the timelines runs through the
-    // runner when one is set, so tests can pick an entry without a modal loop.
-    void runMenu(QMenu& menu, QPoint screenPoint);
     // Ctrl lasso: the enclosed figures become the selection; Shift lasso adds them.
     void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
     // The figures whose origin lies inside the rubber band become the selection.
@@ -187,8 +168,6 @@ public:
     // The brush size of the current tool in scene units.
     double activeToolSize() const;
     std::pair<double, double> strokeTargetScale() const;
-    // Image files as image figures at the point, one undo step.
-    void addImageFiles(QList<QString> paths, QPointF location, bool separate);
     // The part of the nearest drawing stroke within the radius of the point
     // that a width edit there would change, and the stroke point nearest to
     // it; false when no stroke is that close.
@@ -205,9 +184,6 @@ public:
     void topBarShapeRelativeThicknessChanged(bool value);
 
     StrokeTransformBox strokeBox;
-    // A polyfill being collected with the fill tool, and its corners.
-    bool buildingPolyfill = false;
-    std::vector<int> fillPoints;
     MultiStrokeBuildSession multiStrokeSession;
     StrokeReplaceTarget replaceTarget;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
@@ -258,7 +234,6 @@ public:
     QPointF gestureLastPoint;
     bool gestureHasPoint = false;
     bool strokeGestureChanged = false;
-    CanvasMenuRunner canvasMenuRunner;
     JoinQuestionRunner joinQuestionRunner;
     // The figure each two-click mode's first click picked; -1 before it.
     int joinFirstFigureId = -1;
@@ -271,6 +246,8 @@ public:
     std::map<int, TemporaryRootDrag> tempRootedFigures;
 
 private:
+    PolyfillEditor m_polyfills;
+    CanvasMenus m_menus;
     void commitDrawnStroke(DrawnStroke stroke);
     void openStrokeGesture();
     // The width tool's step on the key: the figure it changed, or none.

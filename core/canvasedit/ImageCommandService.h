@@ -2,6 +2,7 @@
 
 #include "core/HubService.h"
 
+#include <QPointF>
 #include <QStringList>
 
 #include <functional>
@@ -19,6 +20,8 @@ public:
     // Takes the selected segment's image out of its group, on every key of
     // every layer, as one undo step, after asking.
     void removeImage(bool ignore = false);
+    // Image files as image figures at the point, one undo step.
+    void addImageFiles(QList<QString> paths, QPointF location, bool separate);
     // Image files chosen in a dialog as one new image figure.
     void importImages(bool ignore = false);
     // Image files chosen in a dialog join the selected segment's group.

@@ -1,4 +1,6 @@
 // Which frame of a clip shows at a scene frame, and the range of its looks.
+#include "core/clips/ClipComposition.h"
+
 #include "core/Hub.h"
 #include "core/MotionServices.h"
 #include "core/clips/ClipFrameResolution.h"
@@ -57,9 +59,12 @@ void rebuildFigures(Hub& hub, Frame& frame) {
 
 } // namespace
 
-const Frame& ClipService::getGroupFrameAt(int clipId, int clipFrame,
-                                          const QMap<QString, double>& weights) const {
-    const int index = getGroupIndex(clipId);
+ClipComposition::ClipComposition(Hub& hub)
+    : m_hub(hub) {}
+
+const Frame& ClipComposition::getGroupFrameAt(int clipId, int clipFrame,
+                                              const QMap<QString, double>& weights) const {
+    const int index = m_hub.clips().getGroupIndex(clipId);
     if (index < 0 || !m_hub.groups[std::size_t(index)].hasFrames())
         return emptyFrame();
     const Group& clip = m_hub.groups[std::size_t(index)];
@@ -91,10 +96,10 @@ const Frame& ClipService::getGroupFrameAt(int clipId, int clipFrame,
     return m_hub.groupFrameCache.insert(key, std::move(built));
 }
 
-bool ClipService::resolveGroupFrame(int layerIndex, int key, int offset, int figureId,
-                                    int segmentId, int clipId, Frame& out, int& clipFrame,
-                                    int liveFrame) const {
-    const int index = getGroupIndex(clipId);
+bool ClipComposition::resolveGroupFrame(int layerIndex, int key, int offset, int figureId,
+                                        int segmentId, int clipId, Frame& out, int& clipFrame,
+                                        int liveFrame) const {
+    const int index = m_hub.clips().getGroupIndex(clipId);
     if (index < 0 || !m_hub.groups[std::size_t(index)].hasFrames())
         return false;
     const Group& clip = m_hub.groups[std::size_t(index)];
@@ -145,9 +150,9 @@ bool ClipService::resolveGroupFrame(int layerIndex, int key, int offset, int fig
     return true;
 }
 
-Frame ClipService::resolveGroupLayerFrame(int clipId, int clipLayerIndex, int clipFrame,
-                                          const QMap<QString, double>& weights) const {
-    const int index = getGroupIndex(clipId);
+Frame ClipComposition::resolveGroupLayerFrame(int clipId, int clipLayerIndex, int clipFrame,
+                                              const QMap<QString, double>& weights) const {
+    const int index = m_hub.clips().getGroupIndex(clipId);
     if (index < 0)
         return Frame();
     const Group& clip = m_hub.groups[std::size_t(index)];
@@ -164,9 +169,9 @@ Frame ClipService::resolveGroupLayerFrame(int clipId, int clipLayerIndex, int cl
     return shown;
 }
 
-QSizeF ClipService::getGroupLookRange(int clipId) const {
+QSizeF ClipComposition::getGroupLookRange(int clipId) const {
     const QSizeF unmeasured(120, 120);
-    const int index = getGroupIndex(clipId);
+    const int index = m_hub.clips().getGroupIndex(clipId);
     if (index < 0 || m_hub.groups[std::size_t(index)].lookTargets.empty())
         return unmeasured;
     const Group& clip = m_hub.groups[std::size_t(index)];

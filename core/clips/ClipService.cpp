@@ -5,6 +5,7 @@
 
 ClipService::ClipService(Hub& hub)
     : HubService(hub)
+    , m_composition(hub)
     , m_messageRunner(showPlainMessageBox) {}
 
 ClipService::~ClipService() = default;

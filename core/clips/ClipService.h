@@ -2,19 +2,24 @@
 
 #include "core/HubService.h"
 #include "core/MessageRunner.h"
+#include "core/clips/ClipComposition.h"
 
 #include <QSizeF>
 #include <QStringList>
 
 #include <optional>
 
-// Clips and characters: editing clips in place and the Character workspace.
+// Clips and characters: editing clips in place and the Character workspace;
+// what a clip shows at a frame through its composition.
 class ClipService : public HubService {
     Q_OBJECT
 
 public:
     explicit ClipService(Hub& hub);
     ~ClipService() override;
+
+    // What a clip segment shows at a frame.
+    const ClipComposition& composition() const { return m_composition; }
 
     // ---- Project files ---------------------------------------------------------------------
     // The in-use subsets of the image groups, images and clips: what the
@@ -172,27 +177,6 @@ public:
 public:
     int getGroupIndex(int clipId) const;
 
-    // ---- Clip frame composition --------------------------------------------------------------
-    // The figures of a clip's frame (clamped into the clip) with the weights
-    // and morph links applied and the shapes built; the shared empty frame
-    // when the clip is missing or has no frames. Valid until the next call.
-    const Frame& getGroupFrameAt(int clipId, int clipFrame,
-                                 const QMap<QString, double>& weights) const;
-    // What the clip segment shows at key + offset of the layer (key -1: no
-    // key), blended between two clip frames when the clip frame is
-    // fractional; clipFrame gets the integer clip frame. False without the
-    // clip or its frames.
-    bool resolveGroupFrame(int layerIndex, int key, int offset, int figureId, int segmentId,
-                           int clipId, Frame& out, int& clipFrame, int liveFrame) const;
-    // One visible clip layer at the clip frame; empty for a missing, hidden
-    // or keyless layer. Never cached.
-    Frame resolveGroupLayerFrame(int clipId, int clipLayerIndex, int clipFrame,
-                                 const QMap<QString, double>& weights) const;
-    // How far the clip's look targets may move on each axis: half the part
-    // that holds each (an eye's socket), the smallest over the targets;
-    // (120, 120) when nothing can be measured.
-    QSizeF getGroupLookRange(int clipId) const;
-
     // ---- Clip ids -----------------------------------------------------------------------------
     // An id no clip, clip segment or character part refers to, and never one
     // handed out before in this session.
@@ -205,6 +189,7 @@ public:
     void writeBackEditedGroup(bool refit);
 
 private:
+    ClipComposition m_composition;
     MessageRunner m_messageRunner;
     // The canvas's layers and, while a clip or character is edited, the
     // top-level ones a save writes.

@@ -104,7 +104,7 @@ bool runDeleteStep(Hub& d, DeleteStep step) {
         d.keys().deleteSelectedFrames(false);
         return true;
     case DeleteStep::LastFillPoint:
-        d.canvasInput().deleteLastFillPoint(false);
+        d.canvasInput().polyfills().deleteLastFillPoint(false);
         return true;
     case DeleteStep::LastPenPoint: {
         Tool* pen = d.tools().toolObject(ToolId::Pen);

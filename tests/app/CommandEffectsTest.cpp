@@ -11,6 +11,7 @@
 #include "core/Commands.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/ImageCommandService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
@@ -594,7 +595,7 @@ protected:
                 pictures << folder.filePath(colour.name().mid(1) + QStringLiteral(".png"));
                 picture.save(pictures.back(), "PNG");
             }
-            hub->canvasInput().addImageFiles(pictures, {300, 400}, false);
+            hub->imageCommands().addImageFiles(pictures, {300, 400}, false);
             const Figure& dropped = hub->layers.front().frames.at(0).figures.back();
             hub->selection().selectedFigureIds = {dropped.id};
             hub->selection().selectedSegment = dropped.segments.front().id;
@@ -623,8 +624,8 @@ protected:
         if (stage == Stage::Polygon) {
             // Two corners of a polyfill, on the ends of figure 1's segments.
             trigger("fill_tool");
-            hub->canvasInput().buildingPolyfill = true;
-            hub->canvasInput().fillPoints = {1, 2};
+            hub->canvasInput().polyfills().buildingPolyfill = true;
+            hub->canvasInput().polyfills().fillPoints = {1, 2};
             hub->updateViewer(false);
         }
         if (stage == Stage::LivePhysics) {
@@ -675,8 +676,8 @@ protected:
         Director* hub = Director::instance();
         if (hub->physics().livePhysicsOn)
             trigger("toggle_live_physics");
-        hub->canvasInput().buildingPolyfill = false;
-        hub->canvasInput().fillPoints.clear();
+        hub->canvasInput().polyfills().buildingPolyfill = false;
+        hub->canvasInput().polyfills().fillPoints.clear();
         if (stage == Stage::LiveCamera || stage == Stage::CameraAway) {
             Canon::instance().pickFocusCheck = false;
             if (StopMotion::instance()->isLiveViewOn())

@@ -57,7 +57,7 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
 
     // The menu the right click on the head would show, and its entry.
     QStringList offered;
-    hub->canvasInput().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
+    hub->canvasInput().menus().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
         for (QAction* action : menu.actions()) {
             offered << action->objectName();
             if (action->objectName() == QStringLiteral("create_eyes"))
@@ -65,8 +65,8 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
         }
     });
     const QPointF at = Utilities::instance().segmentPosition(*stickFigure(0), head(0));
-    hub->canvasInput().canvasContextMenu(at, {});
-    hub->canvasInput().setCanvasMenuRunner({});
+    hub->canvasInput().menus().canvasContextMenu(at, {});
+    hub->canvasInput().menus().setCanvasMenuRunner({});
     ASSERT_TRUE(offered.contains(QStringLiteral("create_eyes")));
     ASSERT_EQ(hub->selection().selectedSegment, HeadId);
 

@@ -130,7 +130,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     // A right click on the ring selects it and lists the figure's actions.
     key(Qt::Key_V);
     QStringList entries;
-    hub->canvasInput().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
+    hub->canvasInput().menus().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
         for (const QAction* action : menu.actions())
             if (!action->isSeparator())
                 entries << action->objectName();
@@ -143,7 +143,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     QMouseEvent release(QEvent::MouseButtonRelease, onRing, viewer->mapToGlobal(onRing),
                         Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewer, &release);
-    hub->canvasInput().setCanvasMenuRunner({});
+    hub->canvasInput().menus().setCanvasMenuRunner({});
     EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{ringId});
     EXPECT_TRUE(entries.contains(QStringLiteral("cut")));
     EXPECT_TRUE(entries.contains(QStringLiteral("delete")));

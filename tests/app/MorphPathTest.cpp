@@ -141,7 +141,7 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     const double weight = weights.value(QStringLiteral("Smile"));
     EXPECT_NEAR(weight, 0.5, 0.02);
     // A copy: the clip cache that holds the frame goes with the scene.
-    const Frame shown = hub->clips().getGroupFrameAt(clipId, 0, weights);
+    const Frame shown = hub->clips().composition().getGroupFrameAt(clipId, 0, weights);
     EXPECT_NEAR(handAngle(shown), restAngle + (bentAngle - restAngle) * weight, 1e-6);
 
     for (int i = 0; i < 3; ++i) {
@@ -166,8 +166,9 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     const MorphWeights reloaded =
         hub->clipChanges().getMorphWeightsAt(hub->playback().playhead, hub->currentLayer, host, 1);
     EXPECT_NEAR(reloaded.value(QStringLiteral("Smile")), weight, 1e-9);
-    EXPECT_NEAR(handAngle(hub->clips().getGroupFrameAt(hub->groups.front().id, 0, reloaded)),
-                handAngle(shown), 1e-4)
+    EXPECT_NEAR(
+        handAngle(hub->clips().composition().getGroupFrameAt(hub->groups.front().id, 0, reloaded)),
+        handAngle(shown), 1e-4)
         << "as closely as the file keeps the stop's shape";
 
     // Undo takes the weight key back on the reopened scene's own steps.

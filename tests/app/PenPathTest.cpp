@@ -78,13 +78,13 @@ TEST_F(PenPathTest, ThePenDrawsWithItsPressureClicksButtonsAndOpensMenus) {
     auto* cells = window->findChild<ATTrackContent*>();
     ASSERT_NE(cells, nullptr);
     QStringList offered;
-    hub->canvasInput().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
+    hub->canvasInput().menus().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
         for (QAction* action : menu.actions())
             if (!action->isSeparator())
                 offered << action->text();
     });
     tap(cells->mapToGlobal(QPoint(8, 10)), Qt::RightButton);
-    hub->canvasInput().setCanvasMenuRunner({});
+    hub->canvasInput().menus().setCanvasMenuRunner({});
     EXPECT_FALSE(offered.isEmpty()) << "no menu for the side button";
 }
 

@@ -203,7 +203,7 @@ TEST_F(StopMotionLivePath, DeleteAfterTheLiveCellsMenuLeavesTheSelectedMotionPat
     ASSERT_EQ(host->deleteTarget, StopMotionHost::DeleteSelectedPath);
 
     Director* hub = Director::instance();
-    hub->canvasInput().setCanvasMenuRunner([](QMenu&, QPoint) {});
+    hub->canvasInput().menus().setCanvasMenuRunner([](QMenu&, QPoint) {});
     FrameViewer* strip = window->timeline()->frameViewer();
     const int live = strip->liveCellIndex();
     ASSERT_GE(live, 0);
@@ -211,7 +211,7 @@ TEST_F(StopMotionLivePath, DeleteAfterTheLiveCellsMenuLeavesTheSelectedMotionPat
                       FrameViewer::headerHeight + 30);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, cell, strip->mapToGlobal(cell));
     QApplication::sendEvent(strip, &menu);
-    hub->canvasInput().setCanvasMenuRunner({});
+    hub->canvasInput().menus().setCanvasMenuRunner({});
 
     action("delete")->trigger();
     EXPECT_EQ(host->paths().size(), 1u) << "the menu was about frames";

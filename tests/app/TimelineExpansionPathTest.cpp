@@ -59,7 +59,7 @@ protected:
         ATLayerPanel* panel = timeline->layerPanel();
         const QPoint point = layerRowPoint(name);
         bool chosen = false;
-        Director::instance()->canvasInput().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
+        Director::instance()->canvasInput().menus().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
             for (QAction* action : menu.actions())
                 if (action->text() == entry) {
                     chosen = true;
@@ -68,7 +68,7 @@ protected:
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, panel->mapToGlobal(point));
         QApplication::sendEvent(panel, &event);
-        Director::instance()->canvasInput().setCanvasMenuRunner({});
+        Director::instance()->canvasInput().menus().setCanvasMenuRunner({});
         QCoreApplication::processEvents();
         EXPECT_TRUE(chosen) << entry.toStdString();
     }

@@ -45,7 +45,7 @@ protected:
         hub->toolSettings().stringStabilization = false;
         hub->toolSettings().toolColorSlot(DrawSlot).stabilization = 0;
         hub->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
-        hub->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint at) {
+        hub->canvasInput().menus().setCanvasMenuRunner([this](QMenu& menu, QPoint at) {
             ++menusShown;
             menuAt = at;
             menuEntries = menu.actions().size();
@@ -55,7 +55,7 @@ protected:
         viewer.fitToViewport();
     }
     void TearDown() override {
-        hub->canvasInput().setCanvasMenuRunner({});
+        hub->canvasInput().menus().setCanvasMenuRunner({});
         hub->tools().setActiveTool(ToolId::Move);
         hub->selection().selectedFigureIds.clear();
     }

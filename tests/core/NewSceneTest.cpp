@@ -80,8 +80,8 @@ TEST_F(NewSceneTest, ResetDropsEveryRecordOfTheProject) {
     d.canvasInput().multiStrokeSession.segmentId = 4;
     d.canvasInput().activeDrawingStrokeSegment = 2;
     d.canvasInput().activeDrawingStrokeIndex = 0;
-    d.canvasInput().buildingPolyfill = true;
-    d.canvasInput().fillPoints = {1, 2};
+    d.canvasInput().polyfills().buildingPolyfill = true;
+    d.canvasInput().polyfills().fillPoints = {1, 2};
     d.selection().selectedPolyfill = 1;
     d.selection().timelineSelection.sceneRow = 3;
     d.clips().clipEditActive = true;
@@ -128,8 +128,8 @@ TEST_F(NewSceneTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_FALSE(d.canvasInput().strokeBox.active);
     EXPECT_FALSE(d.canvasInput().multiStrokeSession.isActive());
     EXPECT_EQ(d.canvasInput().activeDrawingStrokeSegment, -1);
-    EXPECT_FALSE(d.canvasInput().buildingPolyfill);
-    EXPECT_TRUE(d.canvasInput().fillPoints.empty());
+    EXPECT_FALSE(d.canvasInput().polyfills().buildingPolyfill);
+    EXPECT_TRUE(d.canvasInput().polyfills().fillPoints.empty());
     EXPECT_EQ(d.selection().selectedPolyfill, -1);
     EXPECT_EQ(d.selection().timelineSelection.sceneRow, -1);
     EXPECT_FALSE(d.clips().clipEditActive);

@@ -85,8 +85,8 @@ TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
         figure().polyfills.clear();
         undo->clear();
         hub->tools().activeTool = ToolId::Fill;
-        hub->canvasInput().buildingPolyfill = true;
-        hub->canvasInput().fillPoints = corners;
+        hub->canvasInput().polyfills().buildingPolyfill = true;
+        hub->canvasInput().polyfills().fillPoints = corners;
         hub->tools().setActiveTool(ToolId::Draw);
         const bool made = corners.size() >= 2;
         ASSERT_EQ(figure().polyfills.size(), made ? 1u : 0u);
@@ -94,8 +94,8 @@ TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
             EXPECT_EQ(figure().polyfills.front().segmentIds, corners);
         }
         EXPECT_EQ(undo->undoEntries().size(), made ? 1u : 0u);
-        EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
-        EXPECT_TRUE(hub->canvasInput().fillPoints.empty());
+        EXPECT_FALSE(hub->canvasInput().polyfills().buildingPolyfill);
+        EXPECT_TRUE(hub->canvasInput().polyfills().fillPoints.empty());
         EXPECT_EQ(hub->selection().selectedPolyfill, -1);
     }
 }
@@ -179,11 +179,11 @@ TEST_F(ToolTest, EscapeWithThePenToolDropsThePathFirst) {
 
 TEST_F(ToolTest, EscapeWithTheFillToolDropsTheCorners) {
     hub->tools().setActiveTool(ToolId::Fill);
-    hub->canvasInput().buildingPolyfill = true;
-    hub->canvasInput().fillPoints = {1, 2};
+    hub->canvasInput().polyfills().buildingPolyfill = true;
+    hub->canvasInput().polyfills().fillPoints = {1, 2};
     hub->tools().cancel();
-    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
-    EXPECT_TRUE(hub->canvasInput().fillPoints.empty());
+    EXPECT_FALSE(hub->canvasInput().polyfills().buildingPolyfill);
+    EXPECT_TRUE(hub->canvasInput().polyfills().fillPoints.empty());
     EXPECT_TRUE(figure().polyfills.empty());
 }
 

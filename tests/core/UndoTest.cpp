@@ -371,11 +371,11 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     recordMarker(undo, 2);
     undo->undoIt();
     hub->tools().activeTool = ToolId::Fill;
-    hub->canvasInput().buildingPolyfill = true;
-    hub->canvasInput().fillPoints = {3, 4};
+    hub->canvasInput().polyfills().buildingPolyfill = true;
+    hub->canvasInput().polyfills().fillPoints = {3, 4};
 
     undo->undoIt();
-    EXPECT_EQ(hub->canvasInput().fillPoints, std::vector<int>{3});
+    EXPECT_EQ(hub->canvasInput().polyfills().fillPoints, std::vector<int>{3});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(undo->redoEntries().empty());
 
@@ -384,8 +384,8 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     undo->undoIt();
     EXPECT_TRUE(undo->undoEntries().empty());
     hub->selection().selectedPolyfill = -1;
-    hub->canvasInput().buildingPolyfill = false;
-    hub->canvasInput().fillPoints.clear();
+    hub->canvasInput().polyfills().buildingPolyfill = false;
+    hub->canvasInput().polyfills().fillPoints.clear();
 }
 
 TEST_F(DirectorTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {

@@ -114,7 +114,7 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
     press({0, 150}); // bone 2's end joint
     ASSERT_EQ(tool->gesture, 1);
     drag({30, 150});
-    hub->canvasInput().canvasContextMenu({30, 150}, {});
+    hub->canvasInput().menus().canvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 0);
     hub->tools().setActiveTool(ToolId::Move);
     EXPECT_FALSE(rig().pending.open);
@@ -124,7 +124,7 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
     expectNear(worldEnd(2), {0, 150});
 
     hub->tools().setActiveTool(ToolId::Bone);
-    hub->canvasInput().canvasContextMenu({30, 150}, {});
+    hub->canvasInput().menus().canvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 1);
 }
 

@@ -30,12 +30,12 @@ TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
     click({10, 0});
     click({20, 0});
     click({20, 0}); // the last point again: nothing
-    EXPECT_EQ(hub->canvasInput().fillPoints, (std::vector<int>{1, 2}));
+    EXPECT_EQ(hub->canvasInput().polyfills().fillPoints, (std::vector<int>{1, 2}));
     click({30, 0});
     click({10, 0}); // the first point: closes
     ASSERT_EQ(figure().polyfills.size(), 1u);
     EXPECT_EQ(figure().polyfills[0].segmentIds, (std::vector<int>{1, 2, 3}));
-    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
+    EXPECT_FALSE(hub->canvasInput().polyfills().buildingPolyfill);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
     // The selected polyfill (by its id) grows by further clicks, but not by its ends.
@@ -50,7 +50,7 @@ TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
     hub->selection().selectedPolyfill = -1;
     click({10, 0});
     EXPECT_EQ(hub->selection().selectedPolyfill, figure().polyfills[0].id);
-    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
+    EXPECT_FALSE(hub->canvasInput().polyfills().buildingPolyfill);
 }
 
 TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {

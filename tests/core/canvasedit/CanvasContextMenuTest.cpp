@@ -42,7 +42,7 @@ protected:
             actions.push_back(std::make_unique<QAction>());
             Commands::instance()->registerAction(actions.back().get(), id, 0);
         }
-        hub->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
+        hub->canvasInput().menus().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
             shown = QStringList();
             for (const QAction* action : menu.actions())
                 if (!action->isSeparator())
@@ -54,7 +54,7 @@ protected:
         Clipboard::instance()->figures.clear();
     }
     void TearDown() override {
-        hub->canvasInput().setCanvasMenuRunner({});
+        hub->canvasInput().menus().setCanvasMenuRunner({});
         hub->images.clear();
         hub->imageGroups.clear();
         hub->layers.front().role = 0;
@@ -62,7 +62,7 @@ protected:
     }
     QStringList rightClick(QPointF at) {
         shown = QStringList{QStringLiteral("<no menu>")};
-        hub->canvasInput().canvasContextMenu(at, {});
+        hub->canvasInput().menus().canvasContextMenu(at, {});
         return shown;
     }
     // Figure 1: a limb from the origin to (0, 100) showing images 1 and 2.

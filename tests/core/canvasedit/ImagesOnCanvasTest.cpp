@@ -70,14 +70,14 @@ protected:
 };
 
 TEST_F(ImagesOnCanvasTest, DroppedPicturesMakeOneFigureOrOneEachWithCtrl) {
-    hub->canvasInput().addImageFiles(threePngs(), {50, 60}, false);
+    hub->imageCommands().addImageFiles(threePngs(), {50, 60}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(key().figures[0].location, QPointF(50, 60));
     EXPECT_EQ(groupOf(key().figures[0]).imageIds, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
     // The same files again with Ctrl: three figures sharing the three images.
-    hub->canvasInput().addImageFiles(threePngs(), {50, 60}, true);
+    hub->imageCommands().addImageFiles(threePngs(), {50, 60}, true);
     ASSERT_EQ(key().figures.size(), 4u);
     EXPECT_EQ(hub->images.size(), 3u);
     EXPECT_EQ(groupOf(key().figures[3]).imageIds, std::vector<int>{3});
@@ -94,10 +94,10 @@ TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
     writeGif(folder.filePath("two/walk.GIF"), {1, 0});
     writeGif(folder.filePath("a%s%n.gif"), {1});
     const QString still = writePng(folder.filePath("still.png"), {4, 4}, Qt::green);
-    hub->canvasInput().addImageFiles({folder.filePath("one/walk.gif"),
-                                      folder.filePath("two/walk.GIF"), folder.filePath("a%s%n.gif"),
-                                      still},
-                                     {0, 0}, false);
+    hub->imageCommands().addImageFiles({folder.filePath("one/walk.gif"),
+                                        folder.filePath("two/walk.GIF"),
+                                        folder.filePath("a%s%n.gif"), still},
+                                       {0, 0}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     // The still first, then the frames: red, blue (red again is shared).
     EXPECT_EQ(groupOf(key().figures[0]).imageIds, (std::vector<int>{1, 2, 3}));
@@ -108,16 +108,16 @@ TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
 
 TEST_F(ImagesOnCanvasTest, PicturesTooLargeAreRefusedWithAMessage) {
     QSignalSpy messages(hub, &Director::transientStatusMessage);
-    hub->canvasInput().addImageFiles({writePng(folder.filePath("wide.png"), {16385, 1}, Qt::red)},
-                                     {0, 0}, false);
+    hub->imageCommands().addImageFiles({writePng(folder.filePath("wide.png"), {16385, 1}, Qt::red)},
+                                       {0, 0}, false);
     EXPECT_TRUE(key().figures.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(ImagesOnCanvasTest, ATallPictureHangsFromTheTopAtTheSceneHeight) {
-    hub->canvasInput().addImageFiles({writePng(folder.filePath("tall.png"), {10, 2000}, Qt::red)},
-                                     {300, 300}, false);
+    hub->imageCommands().addImageFiles({writePng(folder.filePath("tall.png"), {10, 2000}, Qt::red)},
+                                       {300, 300}, false);
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(key().figures[0].location, QPointF(0, -540));
     EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-9);
@@ -125,7 +125,7 @@ TEST_F(ImagesOnCanvasTest, ATallPictureHangsFromTheTopAtTheSceneHeight) {
 
 // Segments on two layers show images 0, 1 and 2 of one group.
 TEST_F(ImagesOnCanvasTest, RemovingAnImageRenumbersEverySegmentInOneStep) {
-    hub->canvasInput().addImageFiles(threePngs(), {0, 0}, false);
+    hub->imageCommands().addImageFiles(threePngs(), {0, 0}, false);
     const int groupId = key().figures[0].segments[0].imageGroupId;
     Figure shown = key().figures[0];
     hub->layers.push_back(hub->layers.front());
@@ -165,8 +165,8 @@ TEST_F(ImagesOnCanvasTest, RemovingAnImageRenumbersEverySegmentInOneStep) {
 }
 
 TEST_F(ImagesOnCanvasTest, RotatingTurnsACopyAndNextCycles) {
-    hub->canvasInput().addImageFiles({writePng(folder.filePath("w.png"), {40, 10}, Qt::red)},
-                                     {0, 0}, false);
+    hub->imageCommands().addImageFiles({writePng(folder.filePath("w.png"), {40, 10}, Qt::red)},
+                                       {0, 0}, false);
     hub->selection().selectedFigureIds = {key().figures[0].id};
     hub->selection().selectedSegment = key().figures[0].segments[0].id;
     hub->imageCommands().setQuestionRunner([](const QString&) { return true; });
@@ -211,7 +211,7 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
     };
 
     // Dropped on the canvas.
-    hub->canvasInput().addImageFiles({jpeg}, {0, 0}, false);
+    hub->imageCommands().addImageFiles({jpeg}, {0, 0}, false);
     ASSERT_EQ(hub->images.size(), 1u);
     EXPECT_EQ(hub->images[0].pixmap.size(), upright);
     EXPECT_TRUE(topLeftIsBlue(hub->images[0].pixmap)) << "turned clockwise, not mirrored";
@@ -241,8 +241,8 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
 }
 
 TEST_F(ImagesOnCanvasTest, ScaleToBackgroundCoversTheScene) {
-    hub->canvasInput().addImageFiles({writePng(folder.filePath("wide.png"), {1000, 500}, Qt::red)},
-                                     {0, 0}, false);
+    hub->imageCommands().addImageFiles(
+        {writePng(folder.filePath("wide.png"), {1000, 500}, Qt::red)}, {0, 0}, false);
     hub->selection().selectedFigureIds = {key().figures[0].id};
     hub->imageCommands().scaleImageToCanvas();
     EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-6);

@@ -28,7 +28,7 @@ TEST_F(PolyfillsTest, EnterClosesThePolygonFromTwoCornersAndIdsFollowTheLargest)
     click({10, 0});
     hub->tools().enterCommand();
     EXPECT_TRUE(figure().polyfills.empty()) << "one corner makes no polyfill";
-    EXPECT_TRUE(hub->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(hub->canvasInput().polyfills().buildingPolyfill);
 
     Polyfill one;
     one.id = 1;
@@ -43,7 +43,7 @@ TEST_F(PolyfillsTest, EnterClosesThePolygonFromTwoCornersAndIdsFollowTheLargest)
     EXPECT_EQ(figure().polyfills.back().id, 5);
     EXPECT_EQ(figure().polyfills.back().segmentIds, (std::vector<int>{1, 2}));
     EXPECT_EQ(hub->selection().selectedPolyfill, 5);
-    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
+    EXPECT_FALSE(hub->canvasInput().polyfills().buildingPolyfill);
     EXPECT_TRUE(hub->modified);
     // Drawn above every segment.
     EXPECT_TRUE(figure().segments.back().polyfillPlaceholder);
@@ -57,11 +57,11 @@ TEST_F(PolyfillsTest, DeleteTakesCornersBackThenTheSelectedPolyfill) {
     ASSERT_EQ(figure().polyfills.size(), 1u);
     const std::size_t steps = undo->undoEntries().size();
     for (const std::size_t corners : {2u, 1u}) {
-        hub->canvasInput().deleteLastFillPoint(false);
+        hub->canvasInput().polyfills().deleteLastFillPoint(false);
         ASSERT_EQ(figure().polyfills.size(), 1u);
         EXPECT_EQ(figure().polyfills.front().segmentIds.size(), corners);
     }
-    hub->canvasInput().deleteLastFillPoint(false);
+    hub->canvasInput().polyfills().deleteLastFillPoint(false);
     EXPECT_TRUE(figure().polyfills.empty());
     EXPECT_EQ(hub->selection().selectedPolyfill, -1);
     EXPECT_EQ(undo->undoEntries().size(), steps + 3);
@@ -71,9 +71,9 @@ TEST_F(PolyfillsTest, AVanishedFigureEndsTheBuilding) {
     click({10, 0});
     click({20, 0});
     key().figures.clear();
-    hub->canvasInput().finalizePolyfill();
-    EXPECT_FALSE(hub->canvasInput().buildingPolyfill);
-    EXPECT_TRUE(hub->canvasInput().fillPoints.empty());
+    hub->canvasInput().polyfills().finalizePolyfill();
+    EXPECT_FALSE(hub->canvasInput().polyfills().buildingPolyfill);
+    EXPECT_TRUE(hub->canvasInput().polyfills().fillPoints.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(PolyfillsTest, PropertyChangesOverSelectedKeysAreOneUndoStepEach) {
     hub->selection().selectedPolyfill = 2;
     hub->selection().selectedFrames = {0, 5, 9};
 
-    hub->canvasInput().polyfillColorChanged(Qt::red);
+    hub->canvasInput().polyfills().polyfillColorChanged(Qt::red);
     EXPECT_EQ(figure(0).polyfills.front().color, QColor(Qt::red));
     EXPECT_EQ(figure(5).polyfills.front().color, QColor(Qt::red));
     ASSERT_EQ(undo->undoEntries().size(), 1u);
@@ -105,16 +105,16 @@ TEST_F(PolyfillsTest, PropertyChangesOverSelectedKeysAreOneUndoStepEach) {
     // A width drag of many steps is one step back to where it began; no
     // value goes below zero.
     for (const int width : {5, 8, 12})
-        hub->canvasInput().polyfillStrokeWidthChanged(width, true);
-    hub->canvasInput().polyfillStrokeWidthChanged(-4, false);
+        hub->canvasInput().polyfills().polyfillStrokeWidthChanged(width, true);
+    hub->canvasInput().polyfills().polyfillStrokeWidthChanged(-4, false);
     EXPECT_EQ(figure(5).polyfills.front().strokeWidth, 0);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(figure(5).polyfills.front().strokeWidth, shape.strokeWidth);
 
-    hub->canvasInput().polyfillOrderChanged(-3);
+    hub->canvasInput().polyfills().polyfillOrderChanged(-3);
     EXPECT_EQ(figure(0).polyfills.front().drawOrder, 0);
-    hub->canvasInput().polyfillStrokeChanged(true);
+    hub->canvasInput().polyfills().polyfillStrokeChanged(true);
     EXPECT_TRUE(figure(5).polyfills.front().strokePath);
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 }
@@ -130,13 +130,14 @@ TEST_F(PolyfillsTest, PropertyChangesWithoutSelectedKeysEditTheCurrentKey) {
         Change change;
         Check changed;
     } controls[] = {
-        {"color", [](CanvasInputService& c) { c.polyfillColorChanged(Qt::red); },
+        {"color", [](CanvasInputService& c) { c.polyfills().polyfillColorChanged(Qt::red); },
          [](const Polyfill& p) { return p.color == QColor(Qt::red); }},
-        {"stroke", [](CanvasInputService& c) { c.polyfillStrokeChanged(true); },
+        {"stroke", [](CanvasInputService& c) { c.polyfills().polyfillStrokeChanged(true); },
          [](const Polyfill& p) { return p.strokePath; }},
-        {"order", [](CanvasInputService& c) { c.polyfillOrderChanged(3); },
+        {"order", [](CanvasInputService& c) { c.polyfills().polyfillOrderChanged(3); },
          [](const Polyfill& p) { return p.drawOrder == 3; }},
-        {"stroke width", [](CanvasInputService& c) { c.polyfillStrokeWidthChanged(7, false); },
+        {"stroke width",
+         [](CanvasInputService& c) { c.polyfills().polyfillStrokeWidthChanged(7, false); },
          [](const Polyfill& p) { return p.strokeWidth == 7; }},
     };
     Polyfill shape;

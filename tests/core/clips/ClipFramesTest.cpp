@@ -252,27 +252,30 @@ class ClipCompositionTest : public DirectorTest {};
 
 TEST_F(ClipCompositionTest, ClampsAndHandsOutStoredFrames) {
     hub->groups.push_back(makeClip(5, 4));
-    const Frame& last = hub->clips().getGroupFrameAt(5, 7, {});
+    const Frame& last = hub->clips().composition().getGroupFrameAt(5, 7, {});
     EXPECT_EQ(&last, &hub->groups.front().clipLayers.front().frames.at(3))
         << "the fast path hands out the stored frame";
-    EXPECT_EQ(hub->clips().getGroupFrameAt(5, -2, {}).figures.front().location, QPointF(0, 0));
-    EXPECT_TRUE(hub->clips().getGroupFrameAt(9, 0, {}).figures.empty()) << "no clip 9";
+    EXPECT_EQ(hub->clips().composition().getGroupFrameAt(5, -2, {}).figures.front().location,
+              QPointF(0, 0));
+    EXPECT_TRUE(hub->clips().composition().getGroupFrameAt(9, 0, {}).figures.empty())
+        << "no clip 9";
     EXPECT_EQ(hub->groupFrameCache.size(), 0u);
 }
 
 TEST_F(ClipCompositionTest, ComposesVisibleLayersAndCaches) {
     hub->groups.push_back(makeClip(5, 4, 3));
     hub->groups.front().clipLayers[1].visible = false;
-    const Frame& composed = hub->clips().getGroupFrameAt(5, 2, {});
+    const Frame& composed = hub->clips().composition().getGroupFrameAt(5, 2, {});
     ASSERT_EQ(composed.figureIds(), (std::vector<int>{100, 102}));
     EXPECT_EQ(composed.figures.front().location, QPointF(20, 0));
-    EXPECT_EQ(&hub->clips().getGroupFrameAt(5, 2, {}), &composed) << "served from the cache";
+    EXPECT_EQ(&hub->clips().composition().getGroupFrameAt(5, 2, {}), &composed)
+        << "served from the cache";
     EXPECT_EQ(hub->groupFrameCache.size(), 1u);
 
     for (Layer& layer : hub->groups.front().clipLayers)
         layer.visible = false;
     hub->clearGroupCache();
-    EXPECT_TRUE(hub->clips().getGroupFrameAt(5, 2, {}).figures.empty());
+    EXPECT_TRUE(hub->clips().composition().getGroupFrameAt(5, 2, {}).figures.empty());
 }
 
 TEST_F(ClipCompositionTest, WeightsThatLookAlikeShareAnEntry) {
@@ -281,9 +284,9 @@ TEST_F(ClipCompositionTest, WeightsThatLookAlikeShareAnEntry) {
     smile.name = QStringLiteral("smile");
     clip.clipLayers.front().frames.at(1).morphChannels.push_back(smile);
     hub->groups.push_back(clip);
-    const Frame* first = &hub->clips().getGroupFrameAt(5, 1, {{"smile", 0.5001}});
-    EXPECT_EQ(&hub->clips().getGroupFrameAt(5, 1, {{"smile", 0.4999}}), first);
-    EXPECT_NE(&hub->clips().getGroupFrameAt(5, 1, {{"smile", 0.6}}), first);
+    const Frame* first = &hub->clips().composition().getGroupFrameAt(5, 1, {{"smile", 0.5001}});
+    EXPECT_EQ(&hub->clips().composition().getGroupFrameAt(5, 1, {{"smile", 0.4999}}), first);
+    EXPECT_NE(&hub->clips().composition().getGroupFrameAt(5, 1, {{"smile", 0.6}}), first);
     EXPECT_EQ(hub->groupFrameCache.size(), 2u);
 }
 
@@ -314,7 +317,8 @@ TEST_F(ClipCompositionTest, ContentOutsideTheSceneBlendsLikeTheCanvas) {
         const MorphWeights weights{{"grow", weight}};
         const double offscreen = lengthWith(clipContentFrame(clip, 0, weights));
         EXPECT_NE(offscreen, rest) << weight;
-        EXPECT_NEAR(offscreen, lengthWith(hub->clips().getGroupFrameAt(5, 0, weights)), 1e-9)
+        EXPECT_NEAR(offscreen,
+                    lengthWith(hub->clips().composition().getGroupFrameAt(5, 0, weights)), 1e-9)
             << weight;
     }
 }
@@ -322,7 +326,7 @@ TEST_F(ClipCompositionTest, ContentOutsideTheSceneBlendsLikeTheCanvas) {
 TEST_F(ClipCompositionTest, TheSeventeenthRequestDropsTheOldest) {
     hub->groups.push_back(makeClip(5, 17, 2));
     for (int frame = 0; frame < 17; ++frame)
-        hub->clips().getGroupFrameAt(5, frame, {});
+        hub->clips().composition().getGroupFrameAt(5, frame, {});
     EXPECT_EQ(hub->groupFrameCache.size(), GroupFrameCache::capacity);
 
     GroupFrameCache cache;
@@ -349,7 +353,7 @@ TEST_F(ClipCompositionTest, FractionalClipFramesBlend) {
 
     Frame out;
     int clipFrame = -1;
-    ASSERT_TRUE(hub->clips().resolveGroupFrame(0, 3, 0, 1, 1, 5, out, clipFrame, -1));
+    ASSERT_TRUE(hub->clips().composition().resolveGroupFrame(0, 3, 0, 1, 1, 5, out, clipFrame, -1));
     EXPECT_EQ(clipFrame, 2);
     EXPECT_EQ(out.figures.front().location, QPointF(20, 0));
 
@@ -358,10 +362,11 @@ TEST_F(ClipCompositionTest, FractionalClipFramesBlend) {
     host.segments.front().segGroupFrame = 3;
     layer.frames[2].figures.push_back(host);
     layer.frames.erase(3);
-    ASSERT_TRUE(hub->clips().resolveGroupFrame(0, 0, 1, 1, 1, 5, out, clipFrame, -1));
+    ASSERT_TRUE(hub->clips().composition().resolveGroupFrame(0, 0, 1, 1, 1, 5, out, clipFrame, -1));
     EXPECT_EQ(clipFrame, 2);
     EXPECT_NEAR(out.figures.front().location.x(), 20 + 10.0 / 3.0, 1e-6);
-    EXPECT_FALSE(hub->clips().resolveGroupFrame(0, 0, 1, 1, 1, 8, out, clipFrame, -1));
+    EXPECT_FALSE(
+        hub->clips().composition().resolveGroupFrame(0, 0, 1, 1, 1, 8, out, clipFrame, -1));
 }
 
 class ClipIdTest : public DirectorTest {};
@@ -428,18 +433,18 @@ TEST_F(ClipCompositionTest, LookRangeIsHalfTheHoldingPart) {
     face.segments.push_back(pupil);
     clip.lookTargets = {2};
     hub->groups = {clip};
-    EXPECT_EQ(hub->clips().getGroupLookRange(9), QSizeF(120, 120)) << "no clip 9";
+    EXPECT_EQ(hub->clips().composition().getGroupLookRange(9), QSizeF(120, 120)) << "no clip 9";
 
     Frame shaped = clip.firstFrame();
     shapeClipFrame(shaped);
     const QRectF socket = hub->utilities->segmentBoundingRect(shaped.figures.front(),
                                                               shaped.figures.front().segments[0]);
-    const QSizeF range = hub->clips().getGroupLookRange(5);
+    const QSizeF range = hub->clips().composition().getGroupLookRange(5);
     EXPECT_NEAR(range.width(), socket.width() / 2, 1e-9);
     EXPECT_NEAR(range.height(), socket.height() / 2, 1e-9);
 
     hub->groups.front().lookTargets = {3};
-    EXPECT_EQ(hub->clips().getGroupLookRange(5), QSizeF(120, 120))
+    EXPECT_EQ(hub->clips().composition().getGroupLookRange(5), QSizeF(120, 120))
         << "nothing hangs below the only target";
 }
 

@@ -33,7 +33,7 @@ protected:
             actions.push_back(std::make_unique<QAction>(QString::fromLatin1(id)));
             Commands::instance()->registerAction(actions.back().get(), id, 0);
         }
-        hub->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
+        hub->canvasInput().menus().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
             ++shown;
             entries.clear();
             for (QAction* action : menu.actions()) {
@@ -53,7 +53,7 @@ protected:
         view->refresh();
     }
     void TearDown() override {
-        hub->canvasInput().setCanvasMenuRunner(nullptr);
+        hub->canvasInput().menus().setCanvasMenuRunner(nullptr);
         actions.clear();
         TimelinePaneTest::TearDown();
     }

@@ -7,13 +7,16 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
-#include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PolyfillEditor.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 
 #include <utility>
 
-void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
+PolyfillEditor::PolyfillEditor(Hub& hub)
+    : m_hub(hub) {}
+
+void PolyfillEditor::deleteLastFillPoint(bool fromUndo) {
     Q_UNUSED(fromUndo);
     if (m_hub.tools().activeTool != ToolId::Fill)
         return;
@@ -47,7 +50,7 @@ void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     m_hub.refreshAfterEdit(m_hub.playback().currentKey);
 }
 
-void CanvasInputService::addPolyfill() {
+void PolyfillEditor::addPolyfill() {
     SelectionService& selection = m_hub.selection();
     if (fillPoints.size() < 2 || selection.selectedFigureIds.empty())
         return;
@@ -77,7 +80,7 @@ void CanvasInputService::addPolyfill() {
     m_hub.refreshAfterEdit(m_hub.playback().currentKey);
 }
 
-GradientData CanvasInputService::selectedPolyfillColor() const {
+GradientData PolyfillEditor::selectedPolyfillColor() const {
     if (m_hub.selection().selectedPolyfill < 0 || m_hub.selection().selectedFigureIds.empty())
         return GradientData();
     const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
@@ -89,7 +92,7 @@ GradientData CanvasInputService::selectedPolyfillColor() const {
     return figure->polyfills[std::size_t(index)].effectiveGradient();
 }
 
-void CanvasInputService::appendPolyfillPoint() {
+void PolyfillEditor::appendPolyfillPoint() {
     SelectionService& selection = m_hub.selection();
     const int segmentId = selection.selectedSegment;
     if (selection.selectedPolyfill < 0 || selection.selectedFigureIds.empty())
@@ -110,7 +113,7 @@ void CanvasInputService::appendPolyfillPoint() {
     m_hub.refreshAfterEdit(m_hub.playback().currentKey);
 }
 
-SwatchLink CanvasInputService::selectedPolyfillLink() const {
+SwatchLink PolyfillEditor::selectedPolyfillLink() const {
     const ToolSettingsService& settings = m_hub.toolSettings();
     const SwatchLink fallback = settings.currentToolFillLink();
     if (m_hub.selection().selectedPolyfill < 0 || m_hub.selection().selectedFigureIds.empty())
@@ -124,7 +127,7 @@ SwatchLink CanvasInputService::selectedPolyfillLink() const {
     return figure->polyfills[std::size_t(index)].fillLink;
 }
 
-void CanvasInputService::finalizePolyfill() {
+void PolyfillEditor::finalizePolyfill() {
     if (m_hub.tools().activeTool == ToolId::Fill && buildingPolyfill)
         addPolyfill();
 }

@@ -8,7 +8,7 @@
 #include "core/MorphServices.h"
 #include "core/Tool.h"
 #include "core/ToolService.h"
-#include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/CanvasMenus.h"
 #include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -63,7 +63,10 @@ bool steppable(const Hub& hub, const Segment& segment) {
 
 } // namespace
 
-void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
+CanvasMenus::CanvasMenus(Hub& hub)
+    : m_hub(hub) {}
+
+void CanvasMenus::buildFigureMenu(QMenu& menu, const Figure& figure) {
     const SelectionService& selection = m_hub.selection();
     const int segmentIndex =
         selection.selectedSegment == -1 ? -1 : figure.segmentIndex(selection.selectedSegment);
@@ -144,7 +147,7 @@ void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
     addActions(menu, {"delete"});
 }
 
-void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
+void CanvasMenus::canvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
     ToolPointerEvent request;
     request.position = scenePoint;
     request.contextRequest = true;
@@ -211,11 +214,11 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
         canvas->resetGestureState();
 }
 
-void CanvasInputService::setCanvasMenuRunner(CanvasMenuRunner runner) {
+void CanvasMenus::setCanvasMenuRunner(CanvasMenuRunner runner) {
     canvasMenuRunner = std::move(runner);
 }
 
-void CanvasInputService::runMenu(QMenu& menu, QPoint screenPoint) {
+void CanvasMenus::runMenu(QMenu& menu, QPoint screenPoint) {
     if (canvasMenuRunner)
         canvasMenuRunner(menu, screenPoint);
     else

@@ -6,7 +6,6 @@
 #include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
-#include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -58,7 +57,7 @@ void commitKeyAndImages(Hub& hub, Frame& key, const std::vector<Image>& imagesBe
 
 } // namespace
 
-void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
+void ImageCommandService::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
     Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
@@ -218,7 +217,7 @@ void ImageCommandService::setQuestionRunner(QuestionRunner runner) {
 void ImageCommandService::importImages(bool) {
     const QStringList files = chooseFiles(m_hub, m_fileChooser);
     if (!files.isEmpty())
-        m_hub.canvasInput().addImageFiles(files, QPointF(-1, -1), false);
+        addImageFiles(files, QPointF(-1, -1), false);
 }
 
 void ImageCommandService::addImages(bool) {

@@ -3,7 +3,7 @@
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
-#include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PolyfillEditor.h"
 #include "core/figures/KeysToEdit.h"
 #include "core/figures/PolyfillEdits.h"
 #include "core/figures/SelectionService.h"
@@ -31,11 +31,11 @@ void editPolyfills(Hub& hub, const std::function<void(Polyfill&)>& write) {
 
 } // namespace
 
-void CanvasInputService::polyfillColorChanged(QColor color) {
+void PolyfillEditor::polyfillColorChanged(QColor color) {
     editPolyfills(m_hub, [color](Polyfill& polyfill) { polyfill.setColor(color); });
 }
 
-void CanvasInputService::polyfillOrderChanged(int value) {
+void PolyfillEditor::polyfillOrderChanged(int value) {
     const int order = std::max(value, 0);
     const int figureId = m_hub.selection().selectedFigureIds.empty()
                              ? -1
@@ -54,11 +54,11 @@ void CanvasInputService::polyfillOrderChanged(int value) {
     refreshSelectedKeys(m_hub);
 }
 
-void CanvasInputService::polyfillStrokeChanged(bool stroke) {
+void PolyfillEditor::polyfillStrokeChanged(bool stroke) {
     editPolyfills(m_hub, [stroke](Polyfill& polyfill) { polyfill.strokePath = stroke; });
 }
 
-void CanvasInputService::polyfillStrokeColorChanged(QColor color) {
+void PolyfillEditor::polyfillStrokeColorChanged(QColor color) {
     editPolyfills(m_hub, [color](Polyfill& polyfill) {
         polyfill.strokeColor = color;
         if (polyfill.strokePaint.stops.empty())
@@ -68,11 +68,11 @@ void CanvasInputService::polyfillStrokeColorChanged(QColor color) {
     });
 }
 
-void CanvasInputService::polyfillStrokeGradientChanged(GradientData gradient) {
+void PolyfillEditor::polyfillStrokeGradientChanged(GradientData gradient) {
     editPolyfills(m_hub, [&gradient](Polyfill& polyfill) { polyfill.setStrokeGradient(gradient); });
 }
 
-void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
+void PolyfillEditor::polyfillStrokeWidthChanged(int value, bool dragging) {
     SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty())
         return;
