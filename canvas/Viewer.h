@@ -447,10 +447,7 @@ public:
                              bool previewFlag, bool ignoreFillOnly);
     bool buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host);
     bool intersectClipMask();
-    bool accumulateCoverage(GLuint source, int width, int height, bool first);
-    bool stencilFromCoverage(const QRect& rect);
     bool applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative);
-    QPointF scenePointToNdc(QPainter& painter, const QPointF& point);
     // The project image's texture (the pixmap texture cache's, made again when
     // the pixmap changes); null when the image has no pixmap.
     QOpenGLTexture* imageTexture(int imageIndex);
@@ -513,7 +510,6 @@ public:
     // Runs make while target is missing, inside the painter's native section.
     void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
     void releaseCanvasTargets();
-    void releaseCoverageTargets();
     void releaseFxFbos();
     // offscreenFbo afterwards has the size (at least 1 x 1), or is null.
     void ensureOffscreenFbo(int width, int height);
@@ -926,18 +922,6 @@ public:
     QSize offscreenFboSize;
     int offscreenFboSamples = -1;
     bool offscreenRendering = false;
-    // Per-sample coverage of the clip mask: accumulations 0 and 1, then the gate,
-    // each a multisample texture with its framebuffer.
-    std::array<GLuint, 3> coverageTextures{};
-    std::array<GLuint, 3> coverageFbos{};
-    int coverageWidth = 0;
-    int coverageHeight = 0;
-    int coverageSamples = 0;
-    int coverageIndex = 0;
-    // No further coverage attempts (entry points or program missing).
-    bool coverageUnsupported = false;
-    // Size and samples of the last allocation that failed.
-    std::array<int, 3> coverageFailedTriple{};
 
     // Targets that other passes set while they draw; the bridge reads them.
     QOpenGLFramebufferObject* layerFxTargetFbo = nullptr;
@@ -986,9 +970,6 @@ public:
     int maskSerial = 0;
     // Why the last clip scope did not open (null when it did); for diagnosis only.
     const char* lastClipFailure = nullptr;
-    // The coverage textures hold the samples of the mask with coverageSerial.
-    bool coverageValid = false;
-    int coverageSerial = 0;
     std::vector<ClipMaskState> clipStack;
     bool stencilClipActive = false;
     GLuint stencilClipFbo = 0;

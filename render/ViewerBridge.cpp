@@ -217,7 +217,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
         !(stencilClipActive && stencilClipFbo == framebuffer)) {
         scissorWasOn = gl->glIsEnabled(GL_SCISSOR_TEST);
         gl->glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-        sampleMask = stencilFromCoverage(QRect());
+        sampleMask = renderer.stencilFromCoverage(QRect(), maskSerial);
         if (sampleMask && scissorWasOn) {
             gl->glEnable(GL_SCISSOR_TEST);
             gl->glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
@@ -228,9 +228,10 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     if (sampleMask) {
         program.setUniformValue("uUseMask", 2);
         ++compositeMaskCounts().samples;
-        program.setUniformValue("uSampleCount", coverageSamples);
+        program.setUniformValue("uSampleCount", renderer.coverageSamples);
         gl->glActiveTexture(GL_TEXTURE2);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE,
+                          renderer.coverageTextures[std::size_t(renderer.coverageIndex)]);
         gl->glActiveTexture(GL_TEXTURE0);
     } else if (softMask) {
         // The texture mask; the multisample coverage mask joins with the coverage pass.

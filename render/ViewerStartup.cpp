@@ -109,29 +109,6 @@ void Viewer::showOpenGLMissing() {
     openGLMissingMessage->show();
 }
 
-void Viewer::releaseCoverageTargets() {
-    coverageValid = false;
-    coverageSerial = 0;
-    coverageWidth = 0;
-    coverageHeight = 0;
-    coverageSamples = 0;
-    coverageIndex = 0;
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current || !current->functions())
-        return;
-    QOpenGLFunctions* gl = current->functions();
-    for (GLuint& framebuffer : coverageFbos) {
-        if (framebuffer)
-            gl->glDeleteFramebuffers(1, &framebuffer);
-        framebuffer = 0;
-    }
-    for (GLuint& texture : coverageTextures) {
-        if (texture)
-            gl->glDeleteTextures(1, &texture);
-        texture = 0;
-    }
-}
-
 void Viewer::releaseFxFbos() {
     for (FramebufferPtr& target : fxFbos)
         target.reset();
