@@ -1,5 +1,5 @@
-// Pictures drawn away from the canvas: the layers of a frame for export, the
-// bucket-fill mask, and the offscreen target they render through.
+// Pictures drawn away from the canvas: the layers of a frame for export and
+// the bucket-fill mask.
 #include "canvas/Viewer.h"
 
 #include "core/Hub.h"
@@ -74,49 +74,6 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
         }
         renderer.endNativePaintingIfActive(painter);
     }
-}
-
-bool Viewer::renderOffscreen(int width, int height, const QColor& background,
-                             const std::function<void(QPainter&)>& draw, QImage& out) {
-    out = QImage();
-    if (!draw || width <= 0 || height <= 0 || !ensureGLInitialized())
-        return false;
-    makeCurrent();
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current) {
-        doneCurrent();
-        return false;
-    }
-    ensureOffscreenFbo(width, height);
-    if (!offscreenFbo || !offscreenFbo->isValid()) {
-        doneCurrent();
-        return false;
-    }
-    QOpenGLFunctions* gl = current->functions();
-    offscreenFbo->bind();
-    gl->glViewport(0, 0, width, height);
-    gl->glDisable(GL_DEPTH_TEST);
-    gl->glClearColor(float(background.redF()), float(background.greenF()),
-                     float(background.blueF()), float(background.alphaF()));
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    {
-        QOpenGLPaintDevice device(QSize(width, height));
-        device.setDevicePixelRatio(1.0);
-        QPainter painter(&device);
-        painter.setRenderHint(QPainter::Antialiasing);
-        offscreenRendering = true;
-        draw(painter);
-        renderer.endNativePaintingIfActive(painter);
-        offscreenRendering = false;
-        painter.end();
-    }
-    offscreenFbo->release();
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    out = offscreenFbo->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
-    doneCurrent();
-    return !out.isNull();
 }
 
 QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
