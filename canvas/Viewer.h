@@ -480,9 +480,6 @@ public:
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
-    // False, with the reason in errorOut when given, without desktop OpenGL 3.2
-    // and framebuffer blit.
-    static bool checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut = nullptr);
     // Makes the GL resources exist; true when a context, blit, the composite
     // program and a stamp program are there.
     bool ensureGLInitialized();

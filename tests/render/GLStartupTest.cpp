@@ -92,7 +92,7 @@ TEST(OpenGLStartup, RealContextPassesAndDeviceKindsAreNamed) {
     ASSERT_TRUE(canvas.ready());
     Viewer& viewer = canvas.viewer();
     QString reason;
-    EXPECT_TRUE(Viewer::checkOpenGLSupport(&viewer, &reason)) << reason.toStdString();
+    EXPECT_TRUE(checkOpenGLSupport(&viewer, &reason)) << reason.toStdString();
     EXPECT_TRUE(viewer.ensureGLInitialized());
 
     QPainter none;
