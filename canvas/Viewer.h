@@ -508,14 +508,11 @@ public:
     void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
     void releaseCanvasTargets();
     void releaseFxFbos();
-    // offscreenFbo afterwards has the size (at least 1 x 1), or is null.
-    void ensureOffscreenFbo(int width, int height);
     // Export, thumbnail and preview targets serve one render at a time: they
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
     void releaseOffscreenTargets();
     void releaseExportTargets();
-    void releasePreviewTarget();
     // The export targets beyond the scene's own, made at the export size when
     // a render first draws with them; context current.
     void ensureExportFigureTargets();
@@ -915,9 +912,6 @@ public:
     // The on-screen effect set: six full-size, four half and four quarter targets.
     std::array<FramebufferPtr, EffectTargetCount> fxFbos;
     QSize fxFboSize;
-    FramebufferPtr offscreenFbo;
-    QSize offscreenFboSize;
-    int offscreenFboSamples = -1;
     bool offscreenRendering = false;
 
     // Targets that other passes set while they draw; the bridge reads them.

@@ -1,5 +1,6 @@
-// Pictures drawn away from the canvas: the layers of a frame for export and
-// the bucket-fill mask.
+// Pictures drawn away from the canvas: the layers of a frame for export, the
+// bucket-fill mask, and the canvas's part of a render through the renderer's
+// offscreen target.
 #include "canvas/Viewer.h"
 
 #include "core/Hub.h"
@@ -74,6 +75,23 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
         }
         renderer.endNativePaintingIfActive(painter);
     }
+}
+
+bool Viewer::renderOffscreen(int width, int height, const QColor& background,
+                             const std::function<void(QPainter&)>& draw, QImage& out) {
+    out = QImage();
+    if (!draw || width <= 0 || height <= 0 || !ensureGLInitialized())
+        return false;
+    offscreenTargetIdleTimer.start();
+    return renderer.renderOffscreen(
+        width, height, highQualityEnabled(), background,
+        [&](QPainter& painter) {
+            offscreenRendering = true;
+            draw(painter);
+            renderer.endNativePaintingIfActive(painter);
+            offscreenRendering = false;
+        },
+        out);
 }
 
 QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {

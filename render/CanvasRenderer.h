@@ -10,18 +10,21 @@
 
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 class QColor;
+class QImage;
 class QPainter;
 class QPainterPath;
 class QPoint;
@@ -207,6 +210,21 @@ public:
     // The coverage textures hold the samples of the mask with coverageSerial.
     bool coverageValid = false;
     int coverageSerial = 0;
+
+    // ---- Offscreen target (render/CanvasRendererOffscreen.cpp) -------------------------------
+
+    // offscreenFbo afterwards has the size (at least 1 x 1), multisampled at
+    // high quality, or is null; context current.
+    void ensureOffscreenFbo(int width, int height, bool highQuality);
+    // Draws into the offscreen target, cleared to the background, and reads
+    // it into out; false when the GL side cannot render.
+    bool renderOffscreen(int width, int height, bool highQuality, const QColor& background,
+                         const std::function<void(QPainter&)>& draw, QImage& out);
+    void releasePreviewTarget();
+
+    std::unique_ptr<QOpenGLFramebufferObject> offscreenFbo;
+    QSize offscreenFboSize;
+    int offscreenFboSamples = -1;
 
     // ---- Colour pick (render/CanvasRendererColorPick.cpp) -------------------------------------
 

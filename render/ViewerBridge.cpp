@@ -95,8 +95,8 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
         target = targetOf(layerFxTargetFbo);
     else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
         target = onionTargetFbo ? targetOf(onionTargetFbo) : widgetTarget;
-    else if (offscreenRendering && offscreenFbo && offscreenFbo->isValid())
-        target = targetOf(offscreenFbo.get());
+    else if (offscreenRendering && renderer.offscreenFbo && renderer.offscreenFbo->isValid())
+        target = targetOf(renderer.offscreenFbo.get());
 
     if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(device);
         glDevice && !layerFxTargetFbo && !mainOrGroup && !exporting) {
@@ -175,8 +175,9 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
         target = layerFxTargetFbo;
     else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
         target = onionTargetFbo; // null: the widget's own
-    else if (!target && offscreenRendering && offscreenFbo && offscreenFbo->isValid())
-        target = offscreenFbo.get();
+    else if (!target && offscreenRendering && renderer.offscreenFbo &&
+             renderer.offscreenFbo->isValid())
+        target = renderer.offscreenFbo.get();
     if (target) {
         size = target->size();
     } else {

@@ -47,7 +47,7 @@ void Viewer::rebuildRenderTargets() {
     makeCurrent();
     releaseClipTargets();
     releaseExportTargets();
-    releasePreviewTarget();
+    renderer.releasePreviewTarget();
     clearRenderCaches();
     initGL();
     doneCurrent();
@@ -87,7 +87,7 @@ void Viewer::releaseGLResources() {
     lowQualityCanvasFbo.reset();
     lowQualityCanvasDevice = nullptr;
     releaseExportTargets();
-    releasePreviewTarget();
+    renderer.releasePreviewTarget();
     figureRenderCache.clear();
     figureFxResults.clear();
     for (auto& entry : renderer.stampTipTextureCache)
@@ -117,12 +117,6 @@ void Viewer::releaseExportTargets() {
     exportFigureSamples = 0;
 }
 
-void Viewer::releasePreviewTarget() {
-    offscreenFbo.reset();
-    offscreenFboSize = QSize();
-    offscreenFboSamples = -1;
-}
-
 void Viewer::releaseOffscreenTargets() {
     // A render in progress keeps what it draws into; the timer comes back.
     if (exporting || exportRendering || offscreenRendering) {
@@ -131,7 +125,7 @@ void Viewer::releaseOffscreenTargets() {
     }
     withContextCurrent([this] {
         releaseExportTargets();
-        releasePreviewTarget();
+        renderer.releasePreviewTarget();
     });
     // A software renderer keeps targets in the program's own heap.
     releaseFreedHeap();

@@ -1,6 +1,5 @@
 // The canvas's render targets: made when a scene first draws with them, at
-// the size the last initGL set; and the offscreen target pictures drawn away
-// from the canvas render through.
+// the size the last initGL set.
 #include "canvas/Viewer.h"
 
 #include "core/HeapRelease.h"
@@ -324,71 +323,4 @@ void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,
     painter.beginNativePainting();
     (this->*make)();
     painter.endNativePainting();
-}
-
-void Viewer::ensureOffscreenFbo(int width, int height) {
-    const QSize wanted(std::max(width, 1), std::max(height, 1));
-    const int samples = highQualityEnabled() ? 8 : 0;
-    offscreenTargetIdleTimer.start();
-    if (offscreenFbo && offscreenFboSize == wanted && offscreenFboSamples == samples &&
-        offscreenFbo->isValid())
-        return;
-    offscreenFbo.reset();
-    offscreenFboSize = QSize();
-    offscreenFboSamples = -1;
-    int made = samples;
-    offscreenFbo = makeRenderTarget(wanted, samples);
-    if (!offscreenFbo->isValid() && samples > 0) {
-        made = 0;
-        offscreenFbo = makeRenderTarget(wanted, 0);
-    }
-    if (!offscreenFbo->isValid()) {
-        offscreenFbo.reset();
-        return;
-    }
-    offscreenFboSize = wanted;
-    offscreenFboSamples = made;
-}
-
-bool Viewer::renderOffscreen(int width, int height, const QColor& background,
-                             const std::function<void(QPainter&)>& draw, QImage& out) {
-    out = QImage();
-    if (!draw || width <= 0 || height <= 0 || !ensureGLInitialized())
-        return false;
-    makeCurrent();
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current) {
-        doneCurrent();
-        return false;
-    }
-    ensureOffscreenFbo(width, height);
-    if (!offscreenFbo || !offscreenFbo->isValid()) {
-        doneCurrent();
-        return false;
-    }
-    QOpenGLFunctions* gl = current->functions();
-    offscreenFbo->bind();
-    gl->glViewport(0, 0, width, height);
-    gl->glDisable(GL_DEPTH_TEST);
-    gl->glClearColor(float(background.redF()), float(background.greenF()),
-                     float(background.blueF()), float(background.alphaF()));
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    {
-        QOpenGLPaintDevice device(QSize(width, height));
-        device.setDevicePixelRatio(1.0);
-        QPainter painter(&device);
-        painter.setRenderHint(QPainter::Antialiasing);
-        offscreenRendering = true;
-        draw(painter);
-        renderer.endNativePaintingIfActive(painter);
-        offscreenRendering = false;
-        painter.end();
-    }
-    offscreenFbo->release();
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    out = offscreenFbo->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
-    doneCurrent();
-    return !out.isNull();
 }
