@@ -3,11 +3,11 @@
 // offscreen target.
 #include "canvas/Viewer.h"
 
+#include "canvas/OffscreenRenderContext.h"
 #include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "model/Frame.h"
-#include "render/OffscreenRenderContext.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
