@@ -289,7 +289,7 @@ void MainWindow::checkOpenGLRequirement() {
     if (!m_viewer)
         return;
     QString reason;
-    if (!Viewer::checkOpenGLSupport(m_viewer, &reason))
+    if (!checkOpenGLSupport(m_viewer, &reason))
         reportOpenGLRequired(this, reason);
 }
 

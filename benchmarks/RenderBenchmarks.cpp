@@ -139,8 +139,8 @@ void finishGL(Viewer& viewer) {
 // for the GPU to finish.
 template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
     viewer.makeCurrent();
-    viewer.ensureOffscreenFbo(64, 64);
-    viewer.offscreenFbo->bind();
+    viewer.renderer.ensureOffscreenFbo(64, 64, viewer.highQualityEnabled());
+    viewer.renderer.offscreenFbo->bind();
     viewer.offscreenRendering = true;
     {
         QOpenGLPaintDevice device(64, 64);

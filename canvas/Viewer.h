@@ -447,10 +447,7 @@ public:
                              bool previewFlag, bool ignoreFillOnly);
     bool buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host);
     bool intersectClipMask();
-    bool accumulateCoverage(GLuint source, int width, int height, bool first);
-    bool stencilFromCoverage(const QRect& rect);
     bool applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative);
-    QPointF scenePointToNdc(QPainter& painter, const QPointF& point);
     // The project image's texture (the pixmap texture cache's, made again when
     // the pixmap changes); null when the image has no pixmap.
     QOpenGLTexture* imageTexture(int imageIndex);
@@ -483,9 +480,6 @@ public:
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
-    // False, with the reason in errorOut when given, without desktop OpenGL 3.2
-    // and framebuffer blit.
-    static bool checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut = nullptr);
     // Makes the GL resources exist; true when a context, blit, the composite
     // program and a stamp program are there.
     bool ensureGLInitialized();
@@ -513,16 +507,12 @@ public:
     // Runs make while target is missing, inside the painter's native section.
     void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
     void releaseCanvasTargets();
-    void releaseCoverageTargets();
     void releaseFxFbos();
-    // offscreenFbo afterwards has the size (at least 1 x 1), or is null.
-    void ensureOffscreenFbo(int width, int height);
     // Export, thumbnail and preview targets serve one render at a time: they
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
     void releaseOffscreenTargets();
     void releaseExportTargets();
-    void releasePreviewTarget();
     // The export targets beyond the scene's own, made at the export size when
     // a render first draws with them; context current.
     void ensureExportFigureTargets();
@@ -922,22 +912,7 @@ public:
     // The on-screen effect set: six full-size, four half and four quarter targets.
     std::array<FramebufferPtr, EffectTargetCount> fxFbos;
     QSize fxFboSize;
-    FramebufferPtr offscreenFbo;
-    QSize offscreenFboSize;
-    int offscreenFboSamples = -1;
     bool offscreenRendering = false;
-    // Per-sample coverage of the clip mask: accumulations 0 and 1, then the gate,
-    // each a multisample texture with its framebuffer.
-    std::array<GLuint, 3> coverageTextures{};
-    std::array<GLuint, 3> coverageFbos{};
-    int coverageWidth = 0;
-    int coverageHeight = 0;
-    int coverageSamples = 0;
-    int coverageIndex = 0;
-    // No further coverage attempts (entry points or program missing).
-    bool coverageUnsupported = false;
-    // Size and samples of the last allocation that failed.
-    std::array<int, 3> coverageFailedTriple{};
 
     // Targets that other passes set while they draw; the bridge reads them.
     QOpenGLFramebufferObject* layerFxTargetFbo = nullptr;
@@ -986,9 +961,6 @@ public:
     int maskSerial = 0;
     // Why the last clip scope did not open (null when it did); for diagnosis only.
     const char* lastClipFailure = nullptr;
-    // The coverage textures hold the samples of the mask with coverageSerial.
-    bool coverageValid = false;
-    int coverageSerial = 0;
     std::vector<ClipMaskState> clipStack;
     bool stencilClipActive = false;
     GLuint stencilClipFbo = 0;

@@ -10,20 +10,26 @@
 
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 class QColor;
+class QImage;
 class QPainter;
 class QPainterPath;
 class QPoint;
+class QPointF;
+class QRect;
 class GradientData;
 struct DrawingAnchorMapping;
 struct FillPaintData;
@@ -64,6 +70,9 @@ public:
     // Scene coordinates through the painter's device transform into the
     // normalised device coordinates of the current viewport.
     static QMatrix4x4 sceneToNdcMatrix(QPainter& painter);
+    // A scene point through the painter's device transform into the
+    // normalised device coordinates of the current viewport.
+    static QPointF scenePointToNdc(QPainter& painter, const QPointF& point);
     // Every QPainter drawing path calls this before it paints.
     void endNativePaintingIfActive(QPainter& painter);
     // A GPU renderer began native painting and left it open for the next draws.
@@ -172,6 +181,50 @@ public:
                              const QColor* colour, const QMatrix4x4* modelToWorld,
                              const DrawingAnchorMapping* placement, const Segment* segment,
                              bool gpuWarp);
+
+    // ---- Clip coverage (render/CanvasRendererCoverage.cpp); context current ----------------
+
+    // Adds the samples of a multisampled mask pass (source, bound afterwards)
+    // to the coverage: the first pass starts it, each next one is intersected
+    // with it. False when the coverage cannot take it (the texture mask then serves).
+    bool accumulateCoverage(GLuint source, int width, int height, bool first);
+    // Writes the stencil from the coverage of the mask with that serial,
+    // within rect (all of the viewport when empty); false when the coverage
+    // does not match the bound target.
+    bool stencilFromCoverage(const QRect& rect, int maskSerial);
+    // Deletes the coverage textures and forgets the coverage.
+    void releaseCoverageTargets();
+
+    // Per-sample coverage of the clip mask: accumulations 0 and 1, then the gate,
+    // each a multisample texture with its framebuffer.
+    std::array<GLuint, 3> coverageTextures{};
+    std::array<GLuint, 3> coverageFbos{};
+    int coverageWidth = 0;
+    int coverageHeight = 0;
+    int coverageSamples = 0;
+    int coverageIndex = 0;
+    // No further coverage attempts (entry points or program missing).
+    bool coverageUnsupported = false;
+    // Size and samples of the last allocation that failed.
+    std::array<int, 3> coverageFailedTriple{};
+    // The coverage textures hold the samples of the mask with coverageSerial.
+    bool coverageValid = false;
+    int coverageSerial = 0;
+
+    // ---- Offscreen target (render/CanvasRendererOffscreen.cpp) -------------------------------
+
+    // offscreenFbo afterwards has the size (at least 1 x 1), multisampled at
+    // high quality, or is null; context current.
+    void ensureOffscreenFbo(int width, int height, bool highQuality);
+    // Draws into the offscreen target, cleared to the background, and reads
+    // it into out; false when the GL side cannot render.
+    bool renderOffscreen(int width, int height, bool highQuality, const QColor& background,
+                         const std::function<void(QPainter&)>& draw, QImage& out);
+    void releasePreviewTarget();
+
+    std::unique_ptr<QOpenGLFramebufferObject> offscreenFbo;
+    QSize offscreenFboSize;
+    int offscreenFboSamples = -1;
 
     // ---- Colour pick (render/CanvasRendererColorPick.cpp) -------------------------------------
 

@@ -41,3 +41,12 @@ void CanvasRenderer::endNativePaintingIfActive(QPainter& painter) {
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     nativePaintingActive = false;
 }
+
+QPointF CanvasRenderer::scenePointToNdc(QPainter& painter, const QPointF& point) {
+    const QPointF p = painter.deviceTransform().map(point);
+    GLint viewport[4] = {0, 0, 1, 1};
+    QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_VIEWPORT, viewport);
+    const double vw = viewport[2] < 2 ? 1.0 : viewport[2];
+    const double vh = viewport[3] < 2 ? 1.0 : viewport[3];
+    return {(p.x() - viewport[0]) * 2.0 / vw - 1.0, 1.0 - (p.y() - viewport[1]) * 2.0 / vh};
+}

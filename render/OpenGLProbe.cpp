@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QSurfaceFormat>
 
 bool isHeadlessPlatform() {
@@ -62,6 +63,24 @@ bool probeContext(QString* errorOut) {
 
 bool probeOpenGLSupport(QString* errorOut) {
     return !headlessProblem(errorOut) && probeContext(errorOut);
+}
+
+bool checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
+    QOpenGLContext* context = widget ? widget->context() : nullptr;
+    if (!context || !context->isValid()) {
+        if (errorOut)
+            *errorOut = noOpenGLContextText();
+        return false;
+    }
+    widget->makeCurrent();
+    QOpenGLFunctions* gl = context->functions();
+    gl->initializeOpenGLFunctions();
+    const auto* version = reinterpret_cast<const char*>(gl->glGetString(GL_VERSION));
+    const QSurfaceFormat format = context->format();
+    const bool blit = QOpenGLFramebufferObject::hasOpenGLFramebufferBlit();
+    widget->doneCurrent();
+    return checkOpenGLCapabilities(version, format.majorVersion(), format.minorVersion(), blit,
+                                   errorOut);
 }
 
 OpenGLProbeTask::OpenGLProbeTask() {

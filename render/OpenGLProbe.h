@@ -4,11 +4,17 @@
 
 #include <thread>
 
+class QOpenGLWidget;
+
 // Whether the program can draw with OpenGL at all, asked before any GL widget
 // exists: the platform must show GL widgets, and a context made on it must
 // offer desktop OpenGL 3.2 and framebuffer blit. False with the reason in
 // errorOut when given.
 bool probeOpenGLSupport(QString* errorOut = nullptr);
+
+// The same question of a GL widget's own context, once it has one; false,
+// with the reason in errorOut when given, without a valid context.
+bool checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut = nullptr);
 
 // The same question asked while the window is built. A first context loads the
 // GL driver, a wait as long as building the window; on X11, where contexts and

@@ -95,8 +95,8 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
         target = targetOf(layerFxTargetFbo);
     else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
         target = onionTargetFbo ? targetOf(onionTargetFbo) : widgetTarget;
-    else if (offscreenRendering && offscreenFbo && offscreenFbo->isValid())
-        target = targetOf(offscreenFbo.get());
+    else if (offscreenRendering && renderer.offscreenFbo && renderer.offscreenFbo->isValid())
+        target = targetOf(renderer.offscreenFbo.get());
 
     if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(device);
         glDevice && !layerFxTargetFbo && !mainOrGroup && !exporting) {
@@ -175,8 +175,9 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
         target = layerFxTargetFbo;
     else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
         target = onionTargetFbo; // null: the widget's own
-    else if (!target && offscreenRendering && offscreenFbo && offscreenFbo->isValid())
-        target = offscreenFbo.get();
+    else if (!target && offscreenRendering && renderer.offscreenFbo &&
+             renderer.offscreenFbo->isValid())
+        target = renderer.offscreenFbo.get();
     if (target) {
         size = target->size();
     } else {
@@ -217,7 +218,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
         !(stencilClipActive && stencilClipFbo == framebuffer)) {
         scissorWasOn = gl->glIsEnabled(GL_SCISSOR_TEST);
         gl->glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-        sampleMask = stencilFromCoverage(QRect());
+        sampleMask = renderer.stencilFromCoverage(QRect(), maskSerial);
         if (sampleMask && scissorWasOn) {
             gl->glEnable(GL_SCISSOR_TEST);
             gl->glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
@@ -228,9 +229,10 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     if (sampleMask) {
         program.setUniformValue("uUseMask", 2);
         ++compositeMaskCounts().samples;
-        program.setUniformValue("uSampleCount", coverageSamples);
+        program.setUniformValue("uSampleCount", renderer.coverageSamples);
         gl->glActiveTexture(GL_TEXTURE2);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE,
+                          renderer.coverageTextures[std::size_t(renderer.coverageIndex)]);
         gl->glActiveTexture(GL_TEXTURE0);
     } else if (softMask) {
         // The texture mask; the multisample coverage mask joins with the coverage pass.

@@ -1,11 +1,13 @@
 // Mask passes: a clip host's chain drawn into a mask texture (with its
-// per-sample coverage when the target is multisampled), an image host's alpha
-// as a mask, and the mask written as a stencil clip.
+// per-sample coverage, kept by the renderer, when the target is
+// multisampled), an image host's alpha as a mask, and the mask written as a
+// stencil clip.
 #include "canvas/Viewer.h"
 #include "canvas/draw/ImageSegments.h"
 
 #include "core/Hub.h"
 #include "model/Image.h"
+#include "render/GLPassSteps.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QOpenGLContext>
@@ -16,21 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-#ifndef GL_TEXTURE_2D_MULTISAMPLE
-#define GL_TEXTURE_2D_MULTISAMPLE 0x9100
-#endif
-#ifndef GL_SAMPLE_SHADING
-#define GL_SAMPLE_SHADING 0x8C36
-#endif
-#ifndef GL_MULTISAMPLE
-#define GL_MULTISAMPLE 0x809D
-#endif
-
 namespace {
-
-using TexImage2DMultisample = void(QOPENGLF_APIENTRYP)(GLenum, GLsizei, GLenum, GLsizei, GLsizei,
-                                                       GLboolean);
-using MinSampleShading = void(QOPENGLF_APIENTRYP)(GLfloat);
 
 QOpenGLFunctions* glFunctions() {
     return QOpenGLContext::currentContext()->functions();
@@ -60,26 +48,6 @@ bool fitClipTarget(Viewer::FramebufferPtr& target, QSize size, int samples, bool
         }
     }
     return target->isValid();
-}
-
-void drainGLErrors(QOpenGLFunctions* gl) {
-    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
-void restoreBlend(QOpenGLFunctions* gl) {
-    gl->glEnable(GL_BLEND);
-    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-// Passes that write only the stencil: no colour, depth, blending or scissor.
-void beginStencilOnlyPass(QOpenGLFunctions* gl) {
-    gl->glDisable(GL_SCISSOR_TEST);
-    gl->glDisable(GL_BLEND);
-    gl->glDisable(GL_DEPTH_TEST);
-    gl->glDepthMask(GL_FALSE);
-    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    gl->glEnable(GL_STENCIL_TEST);
 }
 
 // The host's chain drawn shape by shape and multiplied into one mask; the
@@ -168,8 +136,8 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
                 break;
             }
             if (coverageUsable) {
-                if (v.accumulateCoverage(stencilTarget->handle(), size.width(), size.height(),
-                                         !coverageStarted))
+                if (v.renderer.accumulateCoverage(stencilTarget->handle(), size.width(),
+                                                  size.height(), !coverageStarted))
                     coverageStarted = true;
                 else
                     coverageUsable = false;
@@ -239,172 +207,6 @@ bool Viewer::intersectClipMask() {
     return true;
 }
 
-bool Viewer::accumulateCoverage(GLuint source, int width, int height, bool first) {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (coverageUnsupported || source == 0 || !context || !context->functions() ||
-        !context->extraFunctions())
-        return false;
-    QOpenGLFunctions* gl = context->functions();
-    QOpenGLExtraFunctions* extra = context->extraFunctions();
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
-    GLint samples = 0;
-    gl->glGetIntegerv(GL_SAMPLES, &samples);
-    if (samples <= 1 || width <= 0 || height < 1 ||
-        coverageFailedTriple == std::array<int, 3>{width, height, samples})
-        return false;
-
-    const int needed = first ? 1 : 3;
-    const auto texturesPresent = [&] {
-        for (int i = 0; i < needed; ++i)
-            if (!coverageTextures[std::size_t(i)] || !coverageFbos[std::size_t(i)])
-                return false;
-        return true;
-    };
-    const bool sameSize =
-        coverageWidth == width && coverageHeight == height && coverageSamples == samples;
-    if (!sameSize || !texturesPresent()) {
-        const auto texImage = reinterpret_cast<TexImage2DMultisample>(
-            context->getProcAddress("glTexImage2DMultisample"));
-        if (!texImage || !context->getProcAddress("glMinSampleShading")) {
-            coverageUnsupported = true;
-            return false;
-        }
-        if (!sameSize)
-            releaseCoverageTargets();
-        drainGLErrors(gl);
-        bool allocated = true;
-        for (int i = 0; i < needed && allocated; ++i) {
-            GLuint& texture = coverageTextures[std::size_t(i)];
-            GLuint& framebuffer = coverageFbos[std::size_t(i)];
-            if (texture && framebuffer)
-                continue;
-            gl->glGenTextures(1, &texture);
-            gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
-            texImage(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
-            gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-            gl->glGenFramebuffers(1, &framebuffer);
-            gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                       GL_TEXTURE_2D_MULTISAMPLE, texture, 0);
-            allocated = gl->glGetError() == GL_NO_ERROR &&
-                        gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        }
-        if (!allocated) {
-            releaseCoverageTargets();
-            coverageFailedTriple = {width, height, samples};
-            gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
-            return false;
-        }
-        coverageWidth = width;
-        coverageHeight = height;
-        coverageSamples = samples;
-    }
-    if (coverageUnsupported)
-        return false;
-    if (!renderer.ensureCoverageProgram()) {
-        coverageUnsupported = true;
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
-        return false;
-    }
-    drainGLErrors(gl);
-    gl->glDisable(GL_SCISSOR_TEST);
-    const auto blitFrom = [&](GLuint framebuffer) {
-        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-        extra->glReadBuffer(GL_COLOR_ATTACHMENT0);
-        extra->glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                                 GL_NEAREST);
-    };
-    if (first) {
-        blitFrom(coverageFbos[0]);
-        coverageIndex = 0;
-    } else {
-        blitFrom(coverageFbos[2]);
-        const int next = 1 - coverageIndex;
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, coverageFbos[std::size_t(next)]);
-        gl->glViewport(0, 0, width, height);
-        gl->glDisable(GL_BLEND);
-        gl->glDisable(GL_DEPTH_TEST);
-        gl->glDisable(GL_STENCIL_TEST);
-        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        // Samples outside the written mask must not keep an older result.
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        gl->glEnable(GL_MULTISAMPLE);
-        gl->glEnable(GL_SAMPLE_SHADING);
-        reinterpret_cast<MinSampleShading>(context->getProcAddress("glMinSampleShading"))(1.0f);
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
-        gl->glActiveTexture(GL_TEXTURE1);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[2]);
-        renderer.coverageResolveProgram->bind();
-        renderer.coverageResolveProgram->setUniformValue("uAccum", 0);
-        renderer.coverageResolveProgram->setUniformValue("uGate", 1);
-        renderer.coverageResolveProgram->setUniformValue("uMode", 0);
-        renderer.coverageResolveProgram->setUniformValue("uSampleCount", samples);
-        renderer.coverageVao->bind();
-        gl->glDrawArrays(GL_TRIANGLES, 0, 6);
-        renderer.coverageVao->release();
-        renderer.coverageResolveProgram->release();
-        gl->glDisable(GL_SAMPLE_SHADING);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-        restoreBlend(gl);
-        coverageIndex = next;
-    }
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
-    return gl->glGetError() == GL_NO_ERROR;
-}
-
-bool Viewer::stencilFromCoverage(const QRect& rect) {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!coverageValid || coverageSerial != maskSerial || coverageSamples <= 1 ||
-        !coverageTextures[std::size_t(coverageIndex)] || !context || !context->functions())
-        return false;
-    QOpenGLFunctions* gl = context->functions();
-    GLint samples = 0;
-    gl->glGetIntegerv(GL_SAMPLES, &samples);
-    GLint viewport[4] = {0, 0, 0, 0};
-    gl->glGetIntegerv(GL_VIEWPORT, viewport);
-    if (samples != coverageSamples || viewport[0] != 0 || viewport[1] != 0 ||
-        viewport[2] != coverageWidth || viewport[3] != coverageHeight ||
-        !renderer.ensureCoverageProgram())
-        return false;
-    beginStencilOnlyPass(gl);
-    gl->glEnable(GL_MULTISAMPLE);
-    gl->glClearStencil(0);
-    gl->glStencilMask(0xFF);
-    gl->glClear(GL_STENCIL_BUFFER_BIT);
-    gl->glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    gl->glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    if (!rect.isEmpty()) {
-        gl->glEnable(GL_SCISSOR_TEST);
-        gl->glScissor(rect.x(), coverageHeight - rect.y() - rect.height(), rect.width(),
-                      rect.height());
-    }
-    gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
-    renderer.coverageResolveProgram->bind();
-    renderer.coverageResolveProgram->setUniformValue("uAccum", 0);
-    renderer.coverageResolveProgram->setUniformValue("uGate", 1);
-    renderer.coverageResolveProgram->setUniformValue("uMode", 1);
-    renderer.coverageResolveProgram->setUniformValue("uSampleCount", coverageSamples);
-    renderer.coverageVao->bind();
-    gl->glDrawArrays(GL_TRIANGLES, 0, 6);
-    renderer.coverageVao->release();
-    renderer.coverageResolveProgram->release();
-    gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-    gl->glDisable(GL_SCISSOR_TEST);
-    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl->glDepthMask(GL_TRUE);
-    restoreBlend(gl);
-    gl->glStencilMask(0);
-    gl->glStencilFunc(GL_EQUAL, 1, 0xFF);
-    gl->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    return true;
-}
-
 bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative) {
     if (maskTexture == 0)
         return false;
@@ -428,7 +230,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
         if (!mapped.isEmpty())
             rect = mapped;
     }
-    if (!stencilFromCoverage(rect)) {
+    if (!renderer.stencilFromCoverage(rect, maskSerial)) {
         if (!renderer.ensureMaskThresholdProgram() || !renderer.quadVbo) {
             painter.endNativePainting();
             return false;
@@ -465,15 +267,6 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
     else
         painter.endNativePainting();
     return true;
-}
-
-QPointF Viewer::scenePointToNdc(QPainter& painter, const QPointF& point) {
-    const QPointF p = painter.deviceTransform().map(point);
-    GLint viewport[4] = {0, 0, 1, 1};
-    glFunctions()->glGetIntegerv(GL_VIEWPORT, viewport);
-    const double vw = viewport[2] < 2 ? 1.0 : viewport[2];
-    const double vh = viewport[3] < 2 ? 1.0 : viewport[3];
-    return {(p.x() - viewport[0]) * 2.0 / vw - 1.0, 1.0 - (p.y() - viewport[1]) * 2.0 / vh};
 }
 
 QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
@@ -534,7 +327,7 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
 
     QPointF ndc[4];
     for (int i = 0; i < 4; ++i)
-        ndc[i] = scenePointToNdc(painter, corners[i]);
+        ndc[i] = CanvasRenderer::scenePointToNdc(painter, corners[i]);
     const float vertices[] = {
         float(ndc[0].x()), float(ndc[0].y()), 0, 0, float(ndc[1].x()), float(ndc[1].y()), 1, 0,
         float(ndc[2].x()), float(ndc[2].y()), 1, 1, float(ndc[0].x()), float(ndc[0].y()), 0, 0,
@@ -597,5 +390,5 @@ void Viewer::releaseClipTargets() {
     stencilClipActive = false;
     stencilClipFbo = 0;
     softIsolateActive = false;
-    releaseCoverageTargets();
+    renderer.releaseCoverageTargets();
 }

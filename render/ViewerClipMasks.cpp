@@ -25,8 +25,8 @@ void Viewer::setClipMask(GLuint texture, bool coverageBelongs) {
         maskActive = false;
         maskTexture = 0;
         maskSerial = 0;
-        coverageValid = false;
-        coverageSerial = 0;
+        renderer.coverageValid = false;
+        renderer.coverageSerial = 0;
         return;
     }
     maskActive = true;
@@ -34,8 +34,8 @@ void Viewer::setClipMask(GLuint texture, bool coverageBelongs) {
     // A serial that would wrap to 0 (or below) starts again at 1.
     maskSerial = maskSerial >= std::numeric_limits<int>::max() || maskSerial < 0 ? 1
                                                                                 : maskSerial + 1;
-    coverageValid = coverageBelongs;
-    coverageSerial = coverageBelongs ? maskSerial : 0;
+    renderer.coverageValid = coverageBelongs;
+    renderer.coverageSerial = coverageBelongs ? maskSerial : 0;
 }
 
 std::vector<int> Viewer::clipChainIds(const Figure& figure, int hostId) const {

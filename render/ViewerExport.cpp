@@ -2,6 +2,7 @@
 // through the full GPU pipeline, into the export image.
 #include "canvas/Viewer.h"
 
+#include "canvas/OffscreenRenderContext.h"
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -12,7 +13,6 @@
 #include "render/ExportFrameReader.h"
 #include "render/ExportFrameState.h"
 #include "render/GLDiagnostics.h"
-#include "render/OffscreenRenderContext.h"
 #include "render/OpenGLProbe.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"

@@ -614,8 +614,8 @@ QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& s
         target = groupFbo.get();
     else if (&painter == mainPainter.get())
         target = mainFbo.get();
-    else if (offscreenRendering && usable(offscreenFbo.get()))
-        target = offscreenFbo.get();
+    else if (offscreenRendering && usable(renderer.offscreenFbo.get()))
+        target = renderer.offscreenFbo.get();
     if (layerFxTargetFbo)
         target = layerFxTargetFbo;
     else if (onionTargetSet() && !((&painter == groupPainter.get() && groupFbo) ||

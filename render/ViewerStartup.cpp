@@ -1,70 +1,12 @@
-// OpenGL start-up of the canvas: the capability check, the widget's GL
-// initialisation, readiness on demand, the message shown without a context
-// and the release routines.
+// The canvas's GL readiness on demand and the release routines of its targets.
 #include "canvas/Viewer.h"
-#include "render/RenderTargets.h"
 
 #include "core/DisplayService.h"
 #include "core/HeapRelease.h"
 #include "core/Hub.h"
-#include "core/ImportExportService.h"
-#include "core/frames/PlaybackService.h"
-#include "render/GLDiagnostics.h"
-#include "render/OpenGLProbe.h"
-#include "widgets/FontSizing.h"
 
-#include <QLabel>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPainter>
-
-bool Viewer::checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
-    QOpenGLContext* context = widget ? widget->context() : nullptr;
-    if (!context || !context->isValid()) {
-        if (errorOut)
-            *errorOut = noOpenGLContextText();
-        return false;
-    }
-    widget->makeCurrent();
-    QOpenGLFunctions* gl = context->functions();
-    gl->initializeOpenGLFunctions();
-    const auto* version = reinterpret_cast<const char*>(gl->glGetString(GL_VERSION));
-    const QSurfaceFormat format = context->format();
-    const bool blit = QOpenGLFramebufferObject::hasOpenGLFramebufferBlit();
-    widget->doneCurrent();
-    return checkOpenGLCapabilities(version, format.majorVersion(), format.minorVersion(), blit,
-                                   errorOut);
-}
-
-void Viewer::initializeGL() {
-    // A context made after all takes the canvas back from the message.
-    if (openGLMissingMessage)
-        openGLMissingMessage->hide();
-    // Qt makes a new context when the widget moves to another window; what was
-    // built in the old one goes with it, and initializeGL builds it again.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        releaseGLResources();
-        doneCurrent();
-    });
-    context()->functions()->initializeOpenGLFunctions();
-    inkGlLog(inkGlStartLine());
-    // Qt initialises the canvas before its window first shows; its targets
-    // and programs wait for the first paint that shows, so the window comes
-    // sooner.
-    if (windowOnScreen(this))
-        initGL();
-    // Thumbnails asked for before the context existed came back empty.
-    if (hub)
-        hub->exports().requestThumbnail(hub->playback().currentKey);
-}
-
-void Viewer::resizeGL(int, int) {
-    // Qt calls this with the context current, after its own resize handling.
-    // Only the first initialisation waits for the window to show.
-    if (renderer.textureCompositeProgram || windowOnScreen(this))
-        initGL();
-}
 
 bool Viewer::ensureGLInitialized() {
     if (!isValid())
@@ -83,53 +25,6 @@ bool Viewer::ensureGLInitialized() {
     const bool result = ready();
     doneCurrent();
     return result;
-}
-
-void Viewer::showOpenGLMissing() {
-    if (!openGLMissingMessage) {
-        qWarning().noquote() << "[Canvas] no usable OpenGL context: the canvas shows a message "
-                                "instead of drawing";
-        openGLMissingMessage = new QLabel(
-            tr("OpenGL is not available on this display, so the canvas cannot draw.") +
-                QStringLiteral("\n\n") +
-                tr("Vexlora needs OpenGL 3.2 or newer. Save your work, then start Vexlora on a "
-                   "display that offers OpenGL (a remote desktop may need its OpenGL or GLX "
-                   "support turned on), or update the graphics drivers."),
-            this);
-        openGLMissingMessage->setObjectName(QStringLiteral("openGLMissingMessage"));
-        openGLMissingMessage->setAlignment(Qt::AlignCenter);
-        openGLMissingMessage->setWordWrap(true);
-        openGLMissingMessage->setFont(resizedFont(font(), 2));
-        openGLMissingMessage->setStyleSheet(QStringLiteral(
-            "QLabel { background-color: rgb(35, 35, 35); color: #e6e6e6; padding: 48px; }"));
-        // The canvas keeps its own input.
-        openGLMissingMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    openGLMissingMessage->setGeometry(rect());
-    openGLMissingMessage->show();
-}
-
-void Viewer::releaseCoverageTargets() {
-    coverageValid = false;
-    coverageSerial = 0;
-    coverageWidth = 0;
-    coverageHeight = 0;
-    coverageSamples = 0;
-    coverageIndex = 0;
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current || !current->functions())
-        return;
-    QOpenGLFunctions* gl = current->functions();
-    for (GLuint& framebuffer : coverageFbos) {
-        if (framebuffer)
-            gl->glDeleteFramebuffers(1, &framebuffer);
-        framebuffer = 0;
-    }
-    for (GLuint& texture : coverageTextures) {
-        if (texture)
-            gl->glDeleteTextures(1, &texture);
-        texture = 0;
-    }
 }
 
 void Viewer::releaseFxFbos() {
@@ -152,7 +47,7 @@ void Viewer::rebuildRenderTargets() {
     makeCurrent();
     releaseClipTargets();
     releaseExportTargets();
-    releasePreviewTarget();
+    renderer.releasePreviewTarget();
     clearRenderCaches();
     initGL();
     doneCurrent();
@@ -192,7 +87,7 @@ void Viewer::releaseGLResources() {
     lowQualityCanvasFbo.reset();
     lowQualityCanvasDevice = nullptr;
     releaseExportTargets();
-    releasePreviewTarget();
+    renderer.releasePreviewTarget();
     figureRenderCache.clear();
     figureFxResults.clear();
     for (auto& entry : renderer.stampTipTextureCache)
@@ -222,12 +117,6 @@ void Viewer::releaseExportTargets() {
     exportFigureSamples = 0;
 }
 
-void Viewer::releasePreviewTarget() {
-    offscreenFbo.reset();
-    offscreenFboSize = QSize();
-    offscreenFboSamples = -1;
-}
-
 void Viewer::releaseOffscreenTargets() {
     // A render in progress keeps what it draws into; the timer comes back.
     if (exporting || exportRendering || offscreenRendering) {
@@ -236,7 +125,7 @@ void Viewer::releaseOffscreenTargets() {
     }
     withContextCurrent([this] {
         releaseExportTargets();
-        releasePreviewTarget();
+        renderer.releasePreviewTarget();
     });
     // A software renderer keeps targets in the program's own heap.
     releaseFreedHeap();

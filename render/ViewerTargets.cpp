@@ -1,5 +1,5 @@
 // The canvas's render targets: made when a scene first draws with them, at
-// the size the last initGL set; and the offscreen preview target.
+// the size the last initGL set.
 #include "canvas/Viewer.h"
 
 #include "core/HeapRelease.h"
@@ -323,28 +323,4 @@ void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,
     painter.beginNativePainting();
     (this->*make)();
     painter.endNativePainting();
-}
-
-void Viewer::ensureOffscreenFbo(int width, int height) {
-    const QSize wanted(std::max(width, 1), std::max(height, 1));
-    const int samples = highQualityEnabled() ? 8 : 0;
-    offscreenTargetIdleTimer.start();
-    if (offscreenFbo && offscreenFboSize == wanted && offscreenFboSamples == samples &&
-        offscreenFbo->isValid())
-        return;
-    offscreenFbo.reset();
-    offscreenFboSize = QSize();
-    offscreenFboSamples = -1;
-    int made = samples;
-    offscreenFbo = makeRenderTarget(wanted, samples);
-    if (!offscreenFbo->isValid() && samples > 0) {
-        made = 0;
-        offscreenFbo = makeRenderTarget(wanted, 0);
-    }
-    if (!offscreenFbo->isValid()) {
-        offscreenFbo.reset();
-        return;
-    }
-    offscreenFboSize = wanted;
-    offscreenFboSamples = made;
 }

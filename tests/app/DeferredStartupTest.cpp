@@ -16,6 +16,7 @@
 #include "model/Frame.h"
 #include "panels/TopBar.h"
 #include "render/EffectTargets.h"
+#include "render/OpenGLProbe.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -35,7 +36,7 @@ TEST(DeferredStartup, CanvasHasOpenGL32UnderMesa) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QString reason;
-    EXPECT_TRUE(Viewer::checkOpenGLSupport(window.viewer(), &reason)) << reason.toStdString();
+    EXPECT_TRUE(checkOpenGLSupport(window.viewer(), &reason)) << reason.toStdString();
 }
 
 TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting) {
@@ -254,7 +255,7 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows) {
 TEST(DeferredStartup, ViewerWithoutContextReportsWhy) {
     Viewer viewer; // never shown: no context yet
     QString reason;
-    EXPECT_FALSE(Viewer::checkOpenGLSupport(&viewer, &reason));
+    EXPECT_FALSE(checkOpenGLSupport(&viewer, &reason));
     EXPECT_EQ(reason, QStringLiteral("No OpenGL context is available."));
 }
 

@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "canvas/OffscreenRenderContext.h"
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
@@ -22,7 +23,6 @@
 #include "reference/StrokeGrid.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
-#include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 
 #include <QPainter>

@@ -370,12 +370,12 @@ TEST(ClipMaskSerial, EachMaskGetsANewSerialAndOwnsItsCoverage) {
     v.setClipMask(11, true);
     EXPECT_TRUE(v.maskActive);
     EXPECT_EQ(v.maskSerial, 1);
-    EXPECT_TRUE(v.coverageValid);
-    EXPECT_EQ(v.coverageSerial, 1);
+    EXPECT_TRUE(v.renderer.coverageValid);
+    EXPECT_EQ(v.renderer.coverageSerial, 1);
     v.setClipMask(12, false);
     EXPECT_EQ(v.maskSerial, 2);
-    EXPECT_FALSE(v.coverageValid);
-    EXPECT_EQ(v.coverageSerial, 0);
+    EXPECT_FALSE(v.renderer.coverageValid);
+    EXPECT_EQ(v.renderer.coverageSerial, 0);
     v.maskSerial = std::numeric_limits<int>::max();
     v.setClipMask(13, false);
     EXPECT_EQ(v.maskSerial, 1);
@@ -383,7 +383,7 @@ TEST(ClipMaskSerial, EachMaskGetsANewSerialAndOwnsItsCoverage) {
     EXPECT_FALSE(v.maskActive);
     EXPECT_EQ(v.maskTexture, 0u);
     EXPECT_EQ(v.maskSerial, 0);
-    EXPECT_FALSE(v.coverageValid);
+    EXPECT_FALSE(v.renderer.coverageValid);
 }
 
 } // namespace

@@ -36,9 +36,9 @@ QOpenGLShaderProgram* GLCanvas::effectProgram(RenderShaders::EffectShader shader
 QImage GLCanvas::render(const QSize& size, const std::function<void(QPainter&)>& draw) {
     Viewer& v = *m_viewer;
     v.makeCurrent();
-    v.ensureOffscreenFbo(size.width(), size.height());
+    v.renderer.ensureOffscreenFbo(size.width(), size.height(), v.highQualityEnabled());
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    v.offscreenFbo->bind();
+    v.renderer.offscreenFbo->bind();
     gl->glViewport(0, 0, size.width(), size.height());
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -50,7 +50,8 @@ QImage GLCanvas::render(const QSize& size, const std::function<void(QPainter&)>&
         v.renderer.endNativePaintingIfActive(painter);
     }
     v.offscreenRendering = false;
-    QImage image = v.offscreenFbo->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image =
+        v.renderer.offscreenFbo->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     v.doneCurrent();
     return image;
 }

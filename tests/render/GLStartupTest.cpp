@@ -92,7 +92,7 @@ TEST(OpenGLStartup, RealContextPassesAndDeviceKindsAreNamed) {
     ASSERT_TRUE(canvas.ready());
     Viewer& viewer = canvas.viewer();
     QString reason;
-    EXPECT_TRUE(Viewer::checkOpenGLSupport(&viewer, &reason)) << reason.toStdString();
+    EXPECT_TRUE(checkOpenGLSupport(&viewer, &reason)) << reason.toStdString();
     EXPECT_TRUE(viewer.ensureGLInitialized());
 
     QPainter none;
@@ -130,25 +130,25 @@ TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     if (QOpenGLContext* current = QOpenGLContext::currentContext())
         current->doneCurrent();
     Viewer viewer; // never shown: no context
-    viewer.coverageTextures = {11, 12, 13};
-    viewer.coverageFbos = {21, 22, 23};
-    viewer.coverageValid = true;
-    viewer.coverageSerial = 99;
-    viewer.coverageWidth = 640;
-    viewer.coverageHeight = 480;
-    viewer.coverageSamples = 4;
-    viewer.coverageIndex = 2;
-    viewer.releaseCoverageTargets();
-    EXPECT_EQ(viewer.coverageTextures, (std::array<GLuint, 3>{11, 12, 13}));
-    EXPECT_EQ(viewer.coverageFbos, (std::array<GLuint, 3>{21, 22, 23}));
-    EXPECT_FALSE(viewer.coverageValid);
-    EXPECT_EQ(viewer.coverageSerial, 0);
-    EXPECT_EQ(viewer.coverageWidth + viewer.coverageHeight + viewer.coverageSamples +
-                  viewer.coverageIndex,
+    viewer.renderer.coverageTextures = {11, 12, 13};
+    viewer.renderer.coverageFbos = {21, 22, 23};
+    viewer.renderer.coverageValid = true;
+    viewer.renderer.coverageSerial = 99;
+    viewer.renderer.coverageWidth = 640;
+    viewer.renderer.coverageHeight = 480;
+    viewer.renderer.coverageSamples = 4;
+    viewer.renderer.coverageIndex = 2;
+    viewer.renderer.releaseCoverageTargets();
+    EXPECT_EQ(viewer.renderer.coverageTextures, (std::array<GLuint, 3>{11, 12, 13}));
+    EXPECT_EQ(viewer.renderer.coverageFbos, (std::array<GLuint, 3>{21, 22, 23}));
+    EXPECT_FALSE(viewer.renderer.coverageValid);
+    EXPECT_EQ(viewer.renderer.coverageSerial, 0);
+    EXPECT_EQ(viewer.renderer.coverageWidth + viewer.renderer.coverageHeight +
+                  viewer.renderer.coverageSamples + viewer.renderer.coverageIndex,
               0);
     EXPECT_FALSE(viewer.ensureGLInitialized());
-    viewer.coverageTextures = {};
-    viewer.coverageFbos = {};
+    viewer.renderer.coverageTextures = {};
+    viewer.renderer.coverageFbos = {};
 }
 
 // On X11 the probe runs on a worker while the window is built and gives the

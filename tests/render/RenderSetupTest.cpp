@@ -110,15 +110,15 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
             EXPECT_EQ(viewer.lowQualityCanvasFbo->size(), core);
         }
 
-        viewer.ensureOffscreenFbo(0, -3);
-        ASSERT_TRUE(viewer.offscreenFbo);
-        EXPECT_EQ(viewer.offscreenFbo->size(), QSize(1, 1));
-        QOpenGLFramebufferObject* kept = viewer.offscreenFbo.get();
-        viewer.ensureOffscreenFbo(1, 1);
-        EXPECT_EQ(viewer.offscreenFbo.get(), kept); // same request: reused
-        viewer.ensureOffscreenFbo(20, 10);
-        EXPECT_EQ(viewer.offscreenFbo->size(), QSize(20, 10));
-        EXPECT_EQ(renderTargetSamples(viewer.offscreenFbo.get()) > 0, hq);
+        viewer.renderer.ensureOffscreenFbo(0, -3, hq);
+        ASSERT_TRUE(viewer.renderer.offscreenFbo);
+        EXPECT_EQ(viewer.renderer.offscreenFbo->size(), QSize(1, 1));
+        QOpenGLFramebufferObject* kept = viewer.renderer.offscreenFbo.get();
+        viewer.renderer.ensureOffscreenFbo(1, 1, hq);
+        EXPECT_EQ(viewer.renderer.offscreenFbo.get(), kept); // same request: reused
+        viewer.renderer.ensureOffscreenFbo(20, 10, hq);
+        EXPECT_EQ(viewer.renderer.offscreenFbo->size(), QSize(20, 10));
+        EXPECT_EQ(renderTargetSamples(viewer.renderer.offscreenFbo.get()) > 0, hq);
         viewer.doneCurrent();
     }
     hub->display().highQuality = before;

@@ -3,6 +3,7 @@
 // clip fitted into a square.
 #include "canvas/Viewer.h"
 
+#include "canvas/OffscreenRenderContext.h"
 #include "core/DisplayService.h"
 #include "core/FigureImageBadges.h"
 #include "core/Hub.h"
@@ -11,7 +12,6 @@
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
-#include "render/OffscreenRenderContext.h"
 
 #include <QOpenGLContext>
 #include <QPainter>

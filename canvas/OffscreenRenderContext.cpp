@@ -1,8 +1,8 @@
-#include "render/OffscreenRenderContext.h"
+#include "canvas/OffscreenRenderContext.h"
 
 #include "canvas/Viewer.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 
 OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     : m_viewer(v)

@@ -1,12 +1,13 @@
 // Pictures drawn away from the canvas: the layers of a frame for export, the
-// bucket-fill mask, and the offscreen target they render through.
+// bucket-fill mask, and the canvas's part of a render through the renderer's
+// offscreen target.
 #include "canvas/Viewer.h"
 
+#include "canvas/OffscreenRenderContext.h"
 #include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "model/Frame.h"
-#include "render/OffscreenRenderContext.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -81,42 +82,16 @@ bool Viewer::renderOffscreen(int width, int height, const QColor& background,
     out = QImage();
     if (!draw || width <= 0 || height <= 0 || !ensureGLInitialized())
         return false;
-    makeCurrent();
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current) {
-        doneCurrent();
-        return false;
-    }
-    ensureOffscreenFbo(width, height);
-    if (!offscreenFbo || !offscreenFbo->isValid()) {
-        doneCurrent();
-        return false;
-    }
-    QOpenGLFunctions* gl = current->functions();
-    offscreenFbo->bind();
-    gl->glViewport(0, 0, width, height);
-    gl->glDisable(GL_DEPTH_TEST);
-    gl->glClearColor(float(background.redF()), float(background.greenF()),
-                     float(background.blueF()), float(background.alphaF()));
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    {
-        QOpenGLPaintDevice device(QSize(width, height));
-        device.setDevicePixelRatio(1.0);
-        QPainter painter(&device);
-        painter.setRenderHint(QPainter::Antialiasing);
-        offscreenRendering = true;
-        draw(painter);
-        renderer.endNativePaintingIfActive(painter);
-        offscreenRendering = false;
-        painter.end();
-    }
-    offscreenFbo->release();
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    out = offscreenFbo->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
-    doneCurrent();
-    return !out.isNull();
+    offscreenTargetIdleTimer.start();
+    return renderer.renderOffscreen(
+        width, height, highQualityEnabled(), background,
+        [&](QPainter& painter) {
+            offscreenRendering = true;
+            draw(painter);
+            renderer.endNativePaintingIfActive(painter);
+            offscreenRendering = false;
+        },
+        out);
 }
 
 QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
