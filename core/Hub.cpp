@@ -22,7 +22,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-#include "core/motion/MotionService.h"
 #include "settings/SettingsStore.h"
 
 // The hub owns every service, so it is made and unmade where they are all known.

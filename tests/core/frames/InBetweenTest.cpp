@@ -201,7 +201,7 @@ TEST_F(InBetweenTest, AStrokeEditedInOneFrameShowsInNoOther) {
             segment.drawingStrokes.push_back(wave(1, 3, {}, bend, "bent"));
             layer.frames[key] = makeFrame({figure}, Linear);
         }
-        hub->frames().invalidateCaches();
+        tellSceneFramesChanged();
 
         const auto strokesOf = [](const Frame& frame) {
             return frame.figures.front().segments.front().drawingStrokes;
