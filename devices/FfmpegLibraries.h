@@ -109,9 +109,9 @@ struct Packet {
     AVPacket* packet = ff().av_packet_alloc();
     ~Packet() { ff().av_packet_free(&packet); }
 };
-struct Frame {
+struct FfmpegFrame {
     AVFrame* frame = ff().av_frame_alloc();
-    ~Frame() { ff().av_frame_free(&frame); }
+    ~FfmpegFrame() { ff().av_frame_free(&frame); }
 };
 
 // Reads the best audio stream of a file packet by packet, converted to one
@@ -142,7 +142,7 @@ private:
     CodecContext m_codec;
     Resampler m_resampler;
     Packet m_packet;
-    Frame m_frame;
+    FfmpegFrame m_frame;
     std::vector<QByteArray> m_buffers;
     std::vector<uint8_t*> m_pointers;
     AVSampleFormat m_sampleFormat = AV_SAMPLE_FMT_NONE;

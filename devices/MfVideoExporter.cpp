@@ -149,7 +149,7 @@ struct MfVideoExporter::Encoder {
     CodecContext video;
     AVStream* videoStream = nullptr;
     SwsContext* scaler = nullptr;
-    Frame picture;
+    FfmpegFrame picture;
     Packet packet;
     int rateNumerator = 0;
 
@@ -158,7 +158,7 @@ struct MfVideoExporter::Encoder {
     CodecContext audio;
     AVStream* audioStream = nullptr;
     AVAudioFifo* fifo = nullptr;
-    Frame audioFrame;
+    FfmpegFrame audioFrame;
     qint64 audioSamples = 0;
     bool audioEnded = false;
 
@@ -368,7 +368,7 @@ bool MfVideoExporter::addFrame(Handle& handle, const QImage& image, QString* err
                                "export again."));
     // Rows top-down, as the image holds them; the frame lends its pixels
     // for the conversion without a copy.
-    Frame source;
+    FfmpegFrame source;
     AVBufferRef* pixels =
         source.frame
             ? ff().av_buffer_create(
