@@ -1,6 +1,6 @@
 // Library actions and the timeline: a take placed as a coloured stick figure,
 // and keyed frames of a mapped figure saved as an action.
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -36,10 +36,10 @@ MotionClip takeOf(float seconds, int frames = 2) {
     return take;
 }
 
-class ActionTimelineTest : public DirectorTest {
+class ActionTimelineTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         QFile::remove(capturedActionsPath());
         MotionLibrary::instance().reset();
         ASSERT_TRUE(MotionLibrary::instance().isAvailable());
@@ -61,7 +61,7 @@ protected:
         motion().setActionFromFramesMessages(nullptr);
         QFile::remove(capturedActionsPath());
         MotionLibrary::instance().reset();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     MotionService& motion() { return hub->motion(); }
     const std::map<int, Frame>& keys() const { return hub->layers[0].frames; }

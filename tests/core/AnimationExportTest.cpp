@@ -2,7 +2,7 @@
 // soundtrack, cancel and failures, read back by the programs users open
 // them with.
 #include "ColourViewer.h"
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 #include "ExternalTools.h"
 #include "FileSizeLimit.h"
 #include "ModalAnswer.h"
@@ -30,10 +30,10 @@
 
 namespace {
 
-class AnimationExportTest : public DirectorTest {
+class AnimationExportTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->viewer = &viewer;
         setKeys(hub->layers.front(), {0, 9});
         hub->fps = 12;
@@ -45,7 +45,7 @@ protected:
         hub->viewer = nullptr;
         // The switch is the program's setting: later tests expect it as they found it.
         hub->display().highQuality = highQualityBefore;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     // One second of sound from frame 0.

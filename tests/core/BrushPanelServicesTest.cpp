@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "app/MainWindow.h"
 #include "assets/FillTextureLibrary.h"
@@ -15,10 +15,10 @@
 
 namespace {
 
-class BrushPanelServicesTest : public DirectorTest {
+class BrushPanelServicesTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         clearPanelSettings();
         hub->strokeBrushPresets.clear();
         hub->modified = false;
@@ -37,7 +37,7 @@ protected:
         QFile::remove(userTileTexturesFilePath());
         QFile::remove(fillTextureLibraryFilePath());
         hub->fillTextureLibrary.presets.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     std::unique_ptr<StrokeBrushPanelWidget> makePanel() {

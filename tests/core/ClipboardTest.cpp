@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/Clipboard.h"
 

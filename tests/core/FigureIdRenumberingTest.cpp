@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/FigureIdRenumbering.h"
 

@@ -1,7 +1,7 @@
 // The single-frame exports: the current frame as a file, the current frame
 // as a background, and the stop-motion captures as a numbered sequence.
 #include "ColourViewer.h"
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 #include "ExternalTools.h"
 #include "ModalAnswer.h"
 
@@ -34,10 +34,10 @@ void typePath(QWidget* modal, const QString& path) {
         ModalAnswer::press(modal);
 }
 
-class FrameExportTest : public DirectorTest {
+class FrameExportTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->viewer = &viewer;
         setKeys(hub->layers.front(), {0, 4});
         viewer.setExportScale(1.0);
@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         hub->viewer = nullptr;
         hub->projectFiles().projectPath = QStringLiteral("Untitled");
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     QTemporaryDir folder;

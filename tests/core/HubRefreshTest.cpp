@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "app/MainWindow.h"
 #include "core/DisplayService.h"
@@ -40,10 +40,10 @@ namespace {
 
 // A Director wired to recording fakes of the canvas, the frame strip and the
 // advanced timeline; the panels' signals go into the same log.
-class RefreshTest : public DirectorTest {
+class RefreshTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         viewer = std::make_unique<FakeViewer>(log);
         strip = std::make_unique<FakeFrameViewer>(log);
         timeline = std::make_unique<FakeTimeline>(log);
@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         for (const QMetaObject::Connection& connection : connections)
             QObject::disconnect(connection);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     CallLog log;
@@ -320,7 +320,7 @@ TEST_F(RefreshTest, PlaybackFrameRepaintsWithoutRefreshingPanels) {
     EXPECT_EQ(hub->playback().currentKey, 4);
 }
 
-using HubRefreshTest = DirectorTest;
+using HubRefreshTest = HubTest;
 
 TEST_F(HubRefreshTest, ValidateSelectionNeverCreatesAFrame) {
     setKeys(hub->layers.front(), {0, 10});
@@ -345,7 +345,7 @@ struct SelectionCase {
     bool kept;
 };
 
-class ValidateSelection : public DirectorTest,
+class ValidateSelection : public HubTest,
                           public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(ValidateSelection, KeepsOnlyWhatTheKeyHolds) {
@@ -393,7 +393,7 @@ struct FrameTextCase {
     const char* text;
 };
 
-class FrameText : public DirectorTest, public ::testing::WithParamInterface<FrameTextCase> {};
+class FrameText : public HubTest, public ::testing::WithParamInterface<FrameTextCase> {};
 
 TEST_P(FrameText, ShowsSelectionLayerFrameAndTimeCode) {
     const FrameTextCase c = GetParam();
@@ -478,10 +478,10 @@ TEST_F(HubRefreshTest, OptionalWarningsRespectDontShowAgain) {
 
 namespace {
 
-class TopBarTest : public DirectorTest {
+class TopBarTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         // No link from the hub: the bar and the panel follow the notices.
         setProperties(*hub, &panel);
         Frame& frame = hub->layers.front().frames[0];

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "app/MainWindow.h"
 #include "audio/MediaPlayerBackend.h"
@@ -222,7 +222,7 @@ TEST(HubStartUp, ExitWaitsForARunningSave) {
     QFile::remove(marker);
 }
 
-using HubStartUpTest = DirectorTest;
+using HubStartUpTest = HubTest;
 
 TEST_F(HubStartUpTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
     hub->layers.push_back(Layer());

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/Commands.h"
 #include "core/SceneNotices.h"
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{{0, 5, 8}, {5}, 5, true, {0, 5}}, LookupCase{{0, 5, 8}, {5}, 9, true, {}},
         LookupCase{{0, 3}, {0}, 1, true, {0, 1}}, LookupCase{{}, {}, 0, true, {}}));
 
-TEST_F(DirectorTest, KeyIndexesAndLengths) {
+TEST_F(HubTest, KeyIndexesAndLengths) {
     setKeys(hub->layers.front(), {0, 1, 5});
     EXPECT_EQ(hub->frames().keyAtIndex(0, -1), 0);
     EXPECT_EQ(hub->frames().keyAtIndex(0, 2), 5);
@@ -71,7 +71,7 @@ TEST_F(DirectorTest, KeyIndexesAndLengths) {
     EXPECT_EQ(hub->frames().findKeyForFrame(0, 0, true), KeyPosition());
 }
 
-TEST_F(DirectorTest, ForgivingLookupsAndFullKeys) {
+TEST_F(HubTest, ForgivingLookupsAndFullKeys) {
     Layer& layer = hub->layers.front();
     setKeys(layer, {0, 5, 8});
     layer.frames[5].clipOnlyChange = true;
@@ -106,7 +106,7 @@ TEST_F(DirectorTest, ForgivingLookupsAndFullKeys) {
     EXPECT_EQ(hub->frames().windKeyAtOrBefore(30), 2);
 }
 
-TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
+TEST_F(HubTest, InBetweenCacheStaysWithinItsBudget) {
     setKeys(hub->layers.front(), {0, 10});
     hub->frames().prebuildInbetweens(-5, 1000);
     EXPECT_EQ(hub->frames().inBetweenCache.size(), 11u);
@@ -128,7 +128,7 @@ TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
 
 // What was built from one layer goes with a notice for that layer; the
 // other layers' frames stay, and a notice for no layer in particular takes all.
-TEST_F(DirectorTest, LayerFramesNoticeDropsOnlyItsLayer) {
+TEST_F(HubTest, LayerFramesNoticeDropsOnlyItsLayer) {
     setKeys(hub->layers.front(), {0, 10});
     hub->layers.push_back(Layer());
     setKeys(hub->layers.back(), {0, 6});
@@ -156,7 +156,7 @@ TEST_F(DirectorTest, LayerFramesNoticeDropsOnlyItsLayer) {
 
 // The edit that changed the layer's effects tells it; keeping the step for
 // undo changes nothing the frames show.
-TEST_F(DirectorTest, RecordingAnEffectUndoStepKeepsTheFrames) {
+TEST_F(HubTest, RecordingAnEffectUndoStepKeepsTheFrames) {
     setKeys(hub->layers.front(), {0, 10});
     hub->frames().prebuildInbetweens(0, 10);
     ASSERT_EQ(hub->frames().inBetweenCache.size(), 11u);
@@ -174,7 +174,7 @@ struct CacheDropCase {
     std::vector<int> dropped;
 };
 
-class FrameCacheDrop : public DirectorTest, public ::testing::WithParamInterface<CacheDropCase> {};
+class FrameCacheDrop : public HubTest, public ::testing::WithParamInterface<CacheDropCase> {};
 
 } // namespace
 
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CacheDropCase{{0, 5, 8}, {5}, 6, {0, 1, 2, 3, 4, 5, 6, 7}},
                       CacheDropCase{{0, 5, 8}, {5}, 8, {0, 1, 2, 3, 4, 5, 6, 7, 8}}));
 
-TEST_F(DirectorTest, LayerButtonsFollowTheLayerList) {
+TEST_F(HubTest, LayerButtonsFollowTheLayerList) {
     QObject owner;
     for (const char* id : {"layer0", "layer1", "layer2"})
         Commands::instance()->registerAction(new QAction(&owner), id, ViewCategory);

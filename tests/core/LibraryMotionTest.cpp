@@ -1,5 +1,5 @@
 // Writing library poses and actions onto a figure through the motion service.
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 #include "TestSegments.h"
 
 #include "core/Undo.h"
@@ -15,10 +15,10 @@ namespace {
 
 // Figure 2: a torso (1) up from the hips and two legs of thigh and shin
 // (2, 3 and 4, 5), all bound.
-class LibraryMotionTest : public DirectorTest {
+class LibraryMotionTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Figure figure;
         figure.id = 2;
         figure.location = QPointF(200, 200);
@@ -41,7 +41,7 @@ protected:
         motion().setMotionMoveFigure(false);
         motion().setMotionForeshorten(false);
         motion().setMotionTurn(M_PI / 2);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     MotionService& motion() { return hub->motion(); }

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
@@ -11,10 +11,10 @@ namespace {
 
 // A figure whose mouth segment 5 shows image group 7 and, in a later key, a
 // copy whose segment shows clip 9 instead.
-class MotionBindingsTest : public DirectorTest {
+class MotionBindingsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Segment mouth;
         mouth.id = 5;
         mouth.imageGroupId = 7;

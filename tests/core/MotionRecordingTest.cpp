@@ -1,6 +1,6 @@
 // Recording the live drive through the Director, a fake controller holding
 // the left stick and a clock the test steps.
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 #include "FakeAudioInput.h"
 #include "TestSegments.h"
 
@@ -35,10 +35,10 @@ public:
 
 // Figure 2: a torso (segment 1) with an upper arm (2) and a forearm (3);
 // the upper arm is bound to the left stick.
-class MotionRecordingTest : public DirectorTest {
+class MotionRecordingTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         setGamepadSource(std::make_unique<StickRight>());
         buttonA = false;
         Figure figure;
@@ -65,7 +65,7 @@ protected:
         motion().setVoiceInputFactory(nullptr);
         motion().motionOptions = MotionOptions();
         setGamepadSource(nullptr);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     MotionService& motion() { return hub->motion(); }

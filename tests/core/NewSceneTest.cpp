@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "SoundTracks.h"
 #include "app/MainWindow.h"
@@ -27,17 +27,17 @@
 namespace {
 
 // A window over a settings file that holds only its first-start defaults.
-class SceneWindowTest : public DirectorTest {
+class SceneWindowTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         clearSettings();
         window = std::make_unique<MainWindow>();
     }
     void TearDown() override {
         window.reset();
         clearSettings();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     static void clearSettings() {
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-using NewSceneTest = DirectorTest;
+using NewSceneTest = HubTest;
 
 TEST_F(NewSceneTest, ResetDropsEveryRecordOfTheProject) {
     Director& d = *hub;

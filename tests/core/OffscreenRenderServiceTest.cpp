@@ -1,7 +1,7 @@
 // The offscreen renders the export service hands out: through the canvas the
 // window shows, and nothing without one.
 #include "ColourViewer.h"
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/CanvasView.h"
 #include "core/ImportExportService.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using OffscreenRenderService = DirectorTest;
+using OffscreenRenderService = HubTest;
 
 TEST_F(OffscreenRenderService, RendersThroughTheShownCanvasOnly) {
     auto canvas = std::make_unique<ColourViewer>();

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "FakeSoundOutput.h"
 #include "SoundTracks.h"
@@ -39,10 +39,10 @@ public:
 
 // Timer-mode playback at 100 frames per second on a layer with one key per
 // frame; without a main window the sound is off.
-class PlaybackTest : public DirectorTest {
+class PlaybackTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->fps = 100;
     }
 

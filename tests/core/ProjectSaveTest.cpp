@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "FuzzCorpus.h"
 #include "TestPaths.h"
@@ -89,10 +89,10 @@ struct SceneState {
     bool operator==(const SceneState&) const = default;
 };
 
-class ProjectSaveTest : public DirectorTest {
+class ProjectSaveTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         hub->projectFiles().setProjectPromptRunner(prompts.runner());
         hub->projectFiles().recentFiles.clear();
@@ -100,7 +100,7 @@ protected:
     void TearDown() override {
         hub->markers.clear();
         hub->thumbnails.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     QString pathOf(const QString& name) const { return folder.filePath(name); }

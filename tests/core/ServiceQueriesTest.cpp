@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
@@ -24,10 +24,10 @@ namespace {
 
 // Key 0 holds figure 1 (segments 1 <- 2 <- 3) and key 6 a copy; frames 1-5
 // are in-betweens of key 0.
-class QueryTest : public DirectorTest {
+class QueryTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         setKeys(layer, {0, 6});
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
@@ -121,7 +121,7 @@ TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
     EXPECT_FALSE(figure.isSoleRoot(9));
 }
 
-using ServiceQueryTest = DirectorTest;
+using ServiceQueryTest = HubTest;
 
 TEST_F(ServiceQueryTest, ClipChangeKeyOfAClipState) {
     Layer& layer = hub->layers.front();
@@ -165,7 +165,7 @@ struct SimWindowCase {
     bool valid;
 };
 
-class SimWindow : public DirectorTest, public ::testing::WithParamInterface<SimWindowCase> {};
+class SimWindow : public HubTest, public ::testing::WithParamInterface<SimWindowCase> {};
 
 TEST_P(SimWindow, ResolvesTheMarkedRange) {
     const SimWindowCase c = GetParam();
@@ -215,7 +215,7 @@ struct PixmapCase {
     double ratio;
 };
 
-class FiguresPixmap : public DirectorTest, public ::testing::WithParamInterface<PixmapCase> {};
+class FiguresPixmap : public HubTest, public ::testing::WithParamInterface<PixmapCase> {};
 
 TEST_P(FiguresPixmap, SizeFollowsTheScale) {
     const PixmapCase c = GetParam();

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 #include "FakeSoundOutput.h"
 #include "MemoryCap.h"
 #include "SoundTracks.h"
@@ -32,10 +32,10 @@
 namespace {
 
 // A scene of 48 frames at 24 fps with no clip yet.
-class SoundClipsTest : public DirectorTest {
+class SoundClipsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->fps = 24;
         setKeys(hub->layers.front(), {0, 47});
         hub->playback().playhead = 0;
@@ -49,7 +49,7 @@ protected:
         hub->soundAssets.clear();
         hub->sound().reloadSoundTracks();
         hub->selection().timelineSelection.reset();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     SoundService& sound() { return hub->sound(); }

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "app/MainWindow.h"
 #include "core/Commands.h"
@@ -55,10 +55,10 @@ void restoreStartValues(Director& d) {
 
 // A settings file holding the given keys (and the window's first-start
 // defaults for the others), read by the Director when the window binds.
-class SettingsTest : public DirectorTest {
+class SettingsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         clearFile();
         restoreStartValues(*hub);
     }
@@ -67,7 +67,7 @@ protected:
         window.reset();
         clearFile();
         restoreStartValues(*hub);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     static void clearFile() {

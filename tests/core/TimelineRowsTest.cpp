@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -87,10 +87,10 @@ std::string describe(const TimelineRow& row) {
 }
 
 // The scene on three layers, the middle one with a keyed effect stack.
-class TimelineRows : public DirectorTest {
+class TimelineRows : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.resize(3);
         for (Layer& layer : hub->layers)
             setKeys(layer, {0, 10});
@@ -98,7 +98,7 @@ protected:
     }
     void TearDown() override {
         hub->clips().clipEditActive = false;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     std::vector<std::string> rows() const {

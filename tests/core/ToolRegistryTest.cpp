@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/ToolService.h"
 #include "core/canvasedit/IKTool.h"
@@ -6,7 +6,7 @@
 #include "tools/LineCircleTool.h"
 #include "tools/PenTool.h"
 
-TEST_F(DirectorTest, RegistryHoldsOneObjectPerToolWithState) {
+TEST_F(HubTest, RegistryHoldsOneObjectPerToolWithState) {
     const std::vector<int> withObject{2, 3, 5, 6, 10, 11, 15, 17, 18, 20};
     for (int id = 0; id <= 20; ++id) {
         const bool expected =
@@ -19,7 +19,7 @@ TEST_F(DirectorTest, RegistryHoldsOneObjectPerToolWithState) {
     EXPECT_NE(dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen)), nullptr);
 }
 
-TEST_F(DirectorTest, LineAndCircleAreSeparateObjects) {
+TEST_F(HubTest, LineAndCircleAreSeparateObjects) {
     auto* line = dynamic_cast<LineCircleTool*>(hub->tools().toolObject(ToolId::Line));
     auto* circle = dynamic_cast<LineCircleTool*>(hub->tools().toolObject(ToolId::Circle));
     ASSERT_NE(line, nullptr);
@@ -27,7 +27,7 @@ TEST_F(DirectorTest, LineAndCircleAreSeparateObjects) {
     EXPECT_NE(line, circle);
 }
 
-TEST_F(DirectorTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
+TEST_F(HubTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     CallLog log;
     FakeViewer viewer(log);
     hub->viewer = &viewer;

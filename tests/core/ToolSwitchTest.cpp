@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -28,7 +28,7 @@ struct SwitchCase {
     bool sessionKept;
 };
 
-class ToolSwitch : public DirectorTest, public ::testing::WithParamInterface<SwitchCase> {};
+class ToolSwitch : public HubTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     const SwitchCase c = GetParam();
@@ -58,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolSwitch,
                                            SwitchCase{4, 17, true}));
 
 // The selected figure at key 0 has segments 1 to 3, segment 2 with strokes.
-class ToolTest : public DirectorTest {
+class ToolTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
         for (const char* id : {"a", "b", "c"}) {
             DrawingStroke stroke;

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "color/ColorPickerPopup.h"
 #include "core/ToolColorSlot.h"
@@ -32,11 +32,11 @@
 
 namespace {
 
-class TopBarPages : public DirectorTest {
+class TopBarPages : public HubTest {
 protected:
     void TearDown() override {
         hub->tools().activeTool = ToolId::Move;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     // The shown rows in order, gaps as their negative gap number.
@@ -450,7 +450,7 @@ void collectFlyoutWarning(QtMsgType type, const QMessageLogContext&, const QStri
 
 // The program's font is sized in pixels: the flyout's larger title is too,
 // without a warning about a point size.
-TEST_F(DirectorTest, OnionFlyoutTitleGrowsThePixelSizedFont) {
+TEST_F(HubTest, OnionFlyoutTitleGrowsThePixelSizedFont) {
     const QFont previous = QApplication::font();
     QFont font = previous;
     font.setPixelSize(12);
@@ -475,7 +475,7 @@ TEST_F(DirectorTest, OnionFlyoutTitleGrowsThePixelSizedFont) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(DirectorTest, OnionFlyoutLoadsQuietlyAndLinksItsSides) {
+TEST_F(HubTest, OnionFlyoutLoadsQuietlyAndLinksItsSides) {
     DisplayService& display = hub->display();
     display.prevOnionCount = 2;
     display.nextOnionCount = 0;
@@ -516,7 +516,7 @@ TEST_F(DirectorTest, OnionFlyoutLoadsQuietlyAndLinksItsSides) {
 
 // ---- Playback bar ----------------------------------------------------------------------------
 
-TEST_F(DirectorTest, PlaybackBarShowsTweenControlsInAdvancedModeOnly) {
+TEST_F(HubTest, PlaybackBarShowsTweenControlsInAdvancedModeOnly) {
     Controls controls(hub);
     controls.setAdvancedTimelineMode(false);
     EXPECT_FALSE(controls.muteButton()->isHidden());
@@ -545,7 +545,7 @@ TEST_F(DirectorTest, PlaybackBarShowsTweenControlsInAdvancedModeOnly) {
 
 // ---- Status bar ------------------------------------------------------------------------------
 
-TEST_F(DirectorTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
+TEST_F(HubTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
     StatusBar bar;
     hub->tools().activeTool = ToolId::Bucket;
     bar.updateInfoText();

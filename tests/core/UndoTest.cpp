@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -288,7 +288,7 @@ std::vector<KindCase> kindCases() {
     };
 }
 
-class UndoRoundTrip : public DirectorTest, public ::testing::WithParamInterface<KindCase> {};
+class UndoRoundTrip : public HubTest, public ::testing::WithParamInterface<KindCase> {};
 
 } // namespace
 
@@ -316,7 +316,7 @@ TEST_P(UndoRoundTrip, UndoRestoresBeforeAndRedoRestoresAfter) {
 INSTANTIATE_TEST_SUITE_P(Kinds, UndoRoundTrip, ::testing::ValuesIn(kindCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DirectorTest, UndoStackKeepsTheNewestHundred) {
+TEST_F(HubTest, UndoStackKeepsTheNewestHundred) {
     for (int frame = 1; frame <= 101; ++frame)
         recordMarker(undo, frame);
     ASSERT_EQ(undo->undoEntries().size(), Undo::maxUndoEntries);
@@ -330,7 +330,7 @@ TEST_F(DirectorTest, UndoStackKeepsTheNewestHundred) {
     EXPECT_EQ(undo->redoEntries().size(), 100u);
 }
 
-TEST_F(DirectorTest, RecordingEmptiesRedoButRedoKeepsTheRestOfIt) {
+TEST_F(HubTest, RecordingEmptiesRedoButRedoKeepsTheRestOfIt) {
     for (int frame = 1; frame <= 4; ++frame)
         recordMarker(undo, frame);
     undo->undoIt();
@@ -348,7 +348,7 @@ TEST_F(DirectorTest, RecordingEmptiesRedoButRedoKeepsTheRestOfIt) {
     EXPECT_EQ(markerFramesOf(undo->undoEntries()), (std::vector<int>{1, 2, 9}));
 }
 
-TEST_F(DirectorTest, LinkedEntriesUndoAndRedoAsOneGroup) {
+TEST_F(HubTest, LinkedEntriesUndoAndRedoAsOneGroup) {
     recordMarker(undo, 1);
     for (const auto& [frame, mode] : {std::pair{2, LinkFirst}, {3, LinkInside}, {4, LinkLast}}) {
         hub->markers[frame] = Qt::red;
@@ -366,7 +366,7 @@ TEST_F(DirectorTest, LinkedEntriesUndoAndRedoAsOneGroup) {
     EXPECT_TRUE(undo->redoEntries().empty());
 }
 
-TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
+TEST_F(HubTest, UndoTakesBackFillPointsFirst) {
     recordMarker(undo, 1);
     recordMarker(undo, 2);
     undo->undoIt();
@@ -388,7 +388,7 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     hub->canvasInput().polyfills().fillPoints.clear();
 }
 
-TEST_F(DirectorTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {
+TEST_F(HubTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {
     recordMarker(undo, 1);
     hub->morphs().morphSessionOpen = true;
     hub->morphs().morphSessionUndoDepth = 1;
@@ -397,7 +397,7 @@ TEST_F(DirectorTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
-TEST_F(DirectorTest, NestedBeginsKeepTheFirstBeforeState) {
+TEST_F(HubTest, NestedBeginsKeepTheFirstBeforeState) {
     Frame& frame = hub->layers.front().frames[0];
     frame.figures.push_back(makeFigure(1));
     undo->beginFrameEdit(frame, 0, 0);
@@ -414,7 +414,7 @@ TEST_F(DirectorTest, NestedBeginsKeepTheFirstBeforeState) {
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 }
 
-TEST_F(DirectorTest, CommitsOfAnotherKindLeaveTheOpenEntryAlone) {
+TEST_F(HubTest, CommitsOfAnotherKindLeaveTheOpenEntryAlone) {
     const Frame frame = hub->layers.front().frames[0];
     recordMarker(undo, 1);
     undo->undoIt();
@@ -437,7 +437,7 @@ TEST_F(DirectorTest, CommitsOfAnotherKindLeaveTheOpenEntryAlone) {
     EXPECT_EQ(undo->pendingKind(), SoundClipsUndo);
 }
 
-TEST_F(DirectorTest, UnchangedSoundClipsAndHandlesRecordNothing) {
+TEST_F(HubTest, UnchangedSoundClipsAndHandlesRecordNothing) {
     recordMarker(undo, 1);
     undo->undoIt();
     undo->addSoundClips(hub->soundClips, hub->soundClips);
@@ -451,7 +451,7 @@ TEST_F(DirectorTest, UnchangedSoundClipsAndHandlesRecordNothing) {
     EXPECT_EQ(undo->redoEntries().size(), 1u);
 }
 
-TEST_F(DirectorTest, AmendmentsChangeOnlyTheNewestEntryOfTheirKind) {
+TEST_F(HubTest, AmendmentsChangeOnlyTheNewestEntryOfTheirKind) {
     const Frame empty;
     undo->attachImages({Image()}, {}, {}, {});
     undo->setTopEntryMode(LinkFirst);
@@ -476,7 +476,7 @@ TEST_F(DirectorTest, AmendmentsChangeOnlyTheNewestEntryOfTheirKind) {
     EXPECT_EQ(undo->undoEntries().back().posB, 5);
 }
 
-TEST_F(DirectorTest, UndoOfAFrameInsertPicksTheKeyBefore) {
+TEST_F(HubTest, UndoOfAFrameInsertPicksTheKeyBefore) {
     setKeys(hub->layers.front(), {0, 4});
     hub->layers.front().frames[8] = Frame();
     hub->playback().playhead = 8;
@@ -494,7 +494,7 @@ TEST_F(DirectorTest, UndoOfAFrameInsertPicksTheKeyBefore) {
     EXPECT_EQ(hub->playback().currentKey, 0);
 }
 
-TEST_F(DirectorTest, FrameEditUndoDropsASelectionTheFrameNoLongerHolds) {
+TEST_F(HubTest, FrameEditUndoDropsASelectionTheFrameNoLongerHolds) {
     Frame& frame = hub->layers.front().frames[0];
     undo->beginFrameEdit(frame, 0, 0);
     frame.figures.push_back(makeFigure(5, {{1, -1}}));
@@ -506,7 +506,7 @@ TEST_F(DirectorTest, FrameEditUndoDropsASelectionTheFrameNoLongerHolds) {
     EXPECT_EQ(hub->selection().selectedSegment, -1);
 }
 
-TEST_F(DirectorTest, StopMotionCaptureEntriesMoveTheCamera) {
+TEST_F(HubTest, StopMotionCaptureEntriesMoveTheCamera) {
     setKeys(hub->layers.front(), {0, 1, 2});
     const Frame captured = hub->layers.front().frames[2];
     undo->addFrameInsert(captured, 2, 0);
@@ -520,7 +520,7 @@ TEST_F(DirectorTest, StopMotionCaptureEntriesMoveTheCamera) {
     StopMotionSession::instance()->resetForNewScene();
 }
 
-TEST_F(DirectorTest, KeyMoveUndoFromAHigherSourceIndex) {
+TEST_F(HubTest, KeyMoveUndoFromAHigherSourceIndex) {
     Layer& layer = hub->layers.front();
     setKeys(layer, {0, 1, 2, 3});
     for (int key = 0; key < 4; ++key)
@@ -538,7 +538,7 @@ TEST_F(DirectorTest, KeyMoveUndoFromAHigherSourceIndex) {
     EXPECT_EQ(describeScene(*hub), before);
 }
 
-TEST_F(DirectorTest, InvalidLayerIndexesNeverTouchTheLayers) {
+TEST_F(HubTest, InvalidLayerIndexesNeverTouchTheLayers) {
     const std::string scene = describeScene(*hub);
     undo->addFrames({0}, {makeFrame({makeFigure(1)})}, {Frame()});
     undo->addFrameInsert(Frame(), 3, 7);
@@ -558,7 +558,7 @@ TEST_F(DirectorTest, InvalidLayerIndexesNeverTouchTheLayers) {
     EXPECT_EQ(describeScene(*hub), scene);
 }
 
-TEST_F(DirectorTest, LayerDeleteAndInsertWithAStaleIndex) {
+TEST_F(HubTest, LayerDeleteAndInsertWithAStaleIndex) {
     Layer removed = namedLayer(QStringLiteral("Gone"), {0});
     undo->addLayerDelete(removed, 5, 5);
     undo->addLayerInsert(removed, 7);
@@ -574,7 +574,7 @@ TEST_F(DirectorTest, LayerDeleteAndInsertWithAStaleIndex) {
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 }
 
-TEST_F(DirectorTest, ImagesAndClipsComeBackOnlyWhenTheEntryHoldsThem) {
+TEST_F(HubTest, ImagesAndClipsComeBackOnlyWhenTheEntryHoldsThem) {
     Image image;
     image.id = 3;
     hub->images = {image};
@@ -597,7 +597,7 @@ TEST_F(DirectorTest, ImagesAndClipsComeBackOnlyWhenTheEntryHoldsThem) {
     EXPECT_EQ(hub->images.size(), 1u);
 }
 
-TEST_F(DirectorTest, MarkerUndoErasesFramesWithoutAColour) {
+TEST_F(HubTest, MarkerUndoErasesFramesWithoutAColour) {
     hub->markers = {{1, Qt::red}, {2, Qt::red}, {3, Qt::red}};
     hub->hasMarkers = true;
     undo->addMarkers({1, 2, 3}, {QColor(Qt::blue)}, {QColor(Qt::red), QColor(Qt::red)});
@@ -609,7 +609,7 @@ TEST_F(DirectorTest, MarkerUndoErasesFramesWithoutAColour) {
     EXPECT_FALSE(hub->markers.contains(3));
 }
 
-TEST_F(DirectorTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
+TEST_F(HubTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
     Layer& layer = hub->layers.front();
     undo->addFrames({0}, {layer.frames[0]}, {layer.frames[0]});
     undo->attachRecordedFrames(4, {1, 2, 3}, {makeFrame({makeFigure(1)})});
@@ -625,7 +625,7 @@ TEST_F(DirectorTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
 // A picture pasted again is shared, not copied: each paste has a group of
 // its own naming the one image. Undo takes a paste's group, and its image
 // when the paste brought it.
-TEST_F(DirectorTest, PastedPicturesAreSharedAndUndoTakesTheirGroups) {
+TEST_F(HubTest, PastedPicturesAreSharedAndUndoTakesTheirGroups) {
     setKeys(hub->layers.front(), {0});
     hub->currentLayer = 0;
     hub->playback().currentKey = 0;

@@ -1,6 +1,6 @@
 // The Energy card's shot target and the canvas edits of its handles: a drag
 // is one undo step, a pick one ordinary edit.
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
@@ -24,7 +24,7 @@ FigureFx energy(int style, int segmentId) {
     return fx;
 }
 
-class EnergyCanvasEdit : public DirectorTest {
+class EnergyCanvasEdit : public HubTest {
 protected:
     Layer& layer() { return hub->layers.front(); }
     FxService& fx() { return hub->effects(); }

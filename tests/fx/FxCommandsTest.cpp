@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/LayerFxState.h"
 #include "core/SceneNotices.h"
@@ -27,7 +27,7 @@ SceneFx sceneFx(int kind, int emitterId = 0) {
     return fx;
 }
 
-class FxCommands : public DirectorTest {
+class FxCommands : public HubTest {
 protected:
     Layer& layer() { return hub->layers.front(); }
     FxService& fx() { return hub->effects(); }

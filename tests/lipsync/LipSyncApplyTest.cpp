@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "SoundTracks.h"
 #include "audio/TSoundTrackReaderWav.h"
@@ -23,10 +23,10 @@ constexpr int groupId = 7;
 
 // A figure whose segment 2 shows one of five images, keys at 0 and 30, and
 // a sound clip of 12 frames from frame 10.
-class LipSyncApplyTest : public DirectorTest {
+class LipSyncApplyTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Figure figure = makeFigure(figureId, {{1, -1}, {segmentId, 1}});
         figure.segments[1].imageGroupId = groupId;
         figure.segments[1].imageIndex = 4;

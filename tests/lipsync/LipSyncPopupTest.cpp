@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "SoundTracks.h"
 #include "color/ColorPickerPopup.h"
@@ -57,10 +57,10 @@ printf 'MohoSwitch1\n1 rest\n4 AI\n8 O\n12 MBP\n16 rest\n' > "$out"
 )sh";
 
 // A figure whose segment 2 is the mouth, showing an image group or a clip.
-class LipSyncPopupTest : public DirectorTest {
+class LipSyncPopupTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         ASSERT_TRUE(tools.isValid());
         Figure figure = makeFigure(figureId, {{1, -1}, {mouthId, 1}});
         figure.segments[1].imageGroupId = groupId;
@@ -77,7 +77,7 @@ protected:
         hub->lipSync().setMessageRunner(nullptr);
         hub->lipSync().setRecognizerFolder(QString());
         hub->motion().motionBindings.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     void setDrawings(const QStringList& names) {

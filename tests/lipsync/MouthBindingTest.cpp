@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
@@ -9,10 +9,10 @@ namespace {
 
 // The mouth fields of the selected figure's binding and the set-up of its
 // mouth segment, as the mouth dialog changes them.
-class MouthBindingTest : public DirectorTest {
+class MouthBindingTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 1}});
         figure.segments[1].imageGroupId = 7;
         hub->layers[0].frames.clear();
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         motion().motionBindings.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     MotionService& motion() { return hub->motion(); }
     MotionBinding binding() { return *motion().selectedMotionBinding(); }

@@ -1,5 +1,5 @@
 #include "panels/CharacterPanel.h"
-#include "../core/DirectorTestSupport.h"
+#include "../core/HubTestSupport.h"
 #include "color/ColorPickerPopup.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-class CharacterPanelTest : public DirectorTest {
+class CharacterPanelTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         for (int id : {10, 11, 12}) {
             Group clip;
             clip.id = id;
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         column.reset();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     CharacterPanel* panel() { return column->panel(); }
     CharacterPartListWidget* list() { return panel()->partList(); }

@@ -1,6 +1,6 @@
 #include "panels/FxStacksPage.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "../core/HubTestSupport.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -70,10 +70,10 @@ SceneFx emitter(int kind, int id, int startFrame = 0) {
 }
 
 // The page alone: what it emits, and what its refresh does to its cards.
-class FxStacksPageUnit : public DirectorTest {
+class FxStacksPageUnit : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         page.resize(246, 1200);
     }
     FxStacksPage page;
@@ -81,10 +81,10 @@ protected:
 
 // A figure with a Blur, Glow and Bloom, selected, in the real panel with
 // its edits wired to the Director.
-class FxStacksPageTest : public DirectorTest {
+class FxStacksPageTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Figure figure = makeFigure(1, {{1, -1}});
         figure.fxStack = figureStack({FigureFx::Blur, FigureFx::Glow, FigureFx::Bloom});
         hub->layers.front().frames[0].figures = {figure};

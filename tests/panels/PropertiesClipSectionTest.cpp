@@ -1,6 +1,6 @@
 #include "panels/PropertiesWiring.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "../core/HubTestSupport.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
@@ -34,10 +34,10 @@ MorphChannel channel(const QString& name, std::vector<double> stops, double max 
 
 // A figure whose segment 1 shows clip 0 (three frames), with segments 3, 5
 // and 8 beside it; figure 6 holds a single-frame clip.
-class PropertiesClipSectionTest : public DirectorTest {
+class PropertiesClipSectionTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Group clip;
         clip.id = 0;
         Layer layer;
@@ -66,7 +66,7 @@ protected:
     void TearDown() override {
         hub->viewer = nullptr;
         hub->groups.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     void select(int figure, int segment) {
         hub->selection().selectedFigureIds = {figure};

@@ -1,6 +1,6 @@
 #include "panels/PropertiesWiring.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "../core/HubTestSupport.h"
 #include "SoundTracks.h"
 #include "audio/ProjectSoundAssets.h"
 #include "audio/TSoundTrackWriterWav.h"
@@ -30,10 +30,10 @@
 
 namespace {
 
-class PropertiesTabsTest : public DirectorTest {
+class PropertiesTabsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->soundClips = {};
         hub->explosions.clear();
         hub->propKeyframes.windKeys.clear();
@@ -46,7 +46,7 @@ protected:
     void TearDown() override {
         hub->explosions.clear();
         hub->propKeyframes.windKeys.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     QString writeWav(const QString& name) {
         const QString path = folder.filePath(name);

@@ -1,6 +1,6 @@
 #include "panels/PropertiesWiring.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "../core/HubTestSupport.h"
 #include "color/ColorEditWidgets.h"
 #include "color/ColorPickerPopup.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -23,10 +23,10 @@
 
 namespace {
 
-class PropertiesRefreshTest : public DirectorTest {
+class PropertiesRefreshTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Frame& key = hub->layers.front().frames[0];
         Figure limbs = makeFigure(1, {{1, -1}, {2, 1}});
         limbs.location = QPointF(40, 25);

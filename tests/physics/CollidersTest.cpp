@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "physics/Colliders.h"
 #include "physics/PhysicsBodySpec.h"
@@ -38,7 +38,7 @@ Figure figureOf(QPointF location, std::initializer_list<Limb> limbs) {
     return figure;
 }
 
-class Colliders : public DirectorTest {
+class Colliders : public HubTest {
 protected:
     // The shapes the figure's body gets as a body of that type.
     std::vector<PhysicsShapeInfo> shapesOf(Figure figure, int bodyType, double padding = 0.0) {

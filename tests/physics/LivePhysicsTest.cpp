@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -9,10 +9,10 @@
 
 namespace {
 
-class LivePhysics : public DirectorTest {
+class LivePhysics : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->fps = 24;
         physics().gravityAngle = 90.0;
         physics().gravityStrength = 1.0;
@@ -28,7 +28,7 @@ protected:
     void TearDown() override {
         physics().setLivePhysics(false);
         physics().setPhysicsMessageRunner(nullptr);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     PhysicsService& physics() { return hub->physics(); }
     double shownY(int frame) {

@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/figures/SelectionService.h"
 #include "core/frames/Interpolation.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-class PhysicsBake : public DirectorTest {
+class PhysicsBake : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->fps = 24;
         physics().gravityAngle = 90.0;
         physics().gravityStrength = 1.0;
@@ -39,7 +39,7 @@ protected:
         physics().setPhysicsMessageRunner(nullptr);
         physics().setPhysicsPreviewRunner(nullptr);
         hub->soundClips.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     PhysicsService& physics() { return hub->physics(); }
     std::vector<int> keysOf(int layer) const {

@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "physics/PhysicsExplosionWidget.h"
 #include "widgets/SliderEdit.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-class ExplosionWidget : public DirectorTest {};
+class ExplosionWidget : public HubTest {};
 
 TEST_F(ExplosionWidget, showsAndReturnsTheRecord) {
     // A window starting at 0-based frame 10.

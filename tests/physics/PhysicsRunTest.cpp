@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
@@ -14,10 +14,10 @@ Figure ball(int id, QPointF location) {
     return physicsBall(id, location);
 }
 
-class PhysicsRun : public DirectorTest {
+class PhysicsRun : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->fps = 24;
         physics().gravityAngle = 90.0;
         physics().gravityStrength = 1.0;
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         hub->explosions.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     PhysicsService& physics() { return hub->physics(); }
 

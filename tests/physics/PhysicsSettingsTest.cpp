@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -10,10 +10,10 @@
 
 namespace {
 
-class PhysicsSettings : public DirectorTest {
+class PhysicsSettings : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         physics().gravityAngle = 90.0;
         physics().gravityStrength = 1.0;
         hub->staticWindAngle = 0.0;

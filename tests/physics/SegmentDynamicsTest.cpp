@@ -1,4 +1,4 @@
-#include "core/DirectorTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
@@ -82,10 +82,10 @@ TEST(SegmentDynamicsTest, WeightTenPinsTheTipAndChildrenFollowUnlessTold) {
     EXPECT_EQ(tailFigure().segmentDepth(9), 0);
 }
 
-class SegmentDynamicsTimeline : public DirectorTest {
+class SegmentDynamicsTimeline : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->fps = 24;
         hub->propKeyframes.windKeys.clear();
         hub->staticWindStrength = 1.0;
@@ -99,7 +99,7 @@ protected:
     void TearDown() override {
         hub->staticWindStrength = 0.0;
         hub->physics().segmentDynamics.clearCache();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     double shownAt(int frame) {
         return tailAngle(hub->frames().getFrameAt(frame, 0, false).figures.front());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/DirectorTestSupport.h"
+#include "../core/HubTestSupport.h"
 #include "RigScene.h"
 
 #include "core/figures/SelectionService.h"
@@ -13,10 +13,10 @@
 #include <cmath>
 
 // The rig scene (RigScene.h) on the keys given; key 0 is current.
-class RigSceneTest : public DirectorTest {
+class RigSceneTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         RigScene::setUp(*hub, keys());
         hub->playback().playhead = 0;
         hub->selection().selectedFrames = {0};
@@ -35,7 +35,7 @@ protected:
         rig().setRigidityPaintMode(false);
         hub->images.clear();
         hub->imageGroups.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     virtual std::vector<int> keys() const { return {0}; }
 

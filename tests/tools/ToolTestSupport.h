@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/DirectorTestSupport.h"
+#include "../core/HubTestSupport.h"
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -16,10 +16,10 @@ struct ToolKeys {
 
 // One layer with an empty key at frame 0, the current key; the tool tests
 // drive the canvas's press, drag and release as the canvas does.
-class ToolTest : public DirectorTest {
+class ToolTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.frames[0] = Frame();
@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         hub->tools().moveDragMode = {false, false, false};
         hub->tools().setActiveTool(ToolId::Move);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     Frame& key(int frame = 0) { return hub->layers.front().frames.at(frame); }

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/canvasedit/FigureUnionPath.h"
 #include "geometry/SegmentOutline.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // Builds a figure's limbs on key 0 and hands it back.
-class FigureUnionPathTest : public DirectorTest {
+class FigureUnionPathTest : public HubTest {
 protected:
     const Figure& built(Figure figure) {
         Frame& key = hub->layers.front().frames[0];

@@ -8,7 +8,7 @@
 
 namespace {
 
-class CharacterOperationsTest : public DirectorTest {
+class CharacterOperationsTest : public HubTest {
 protected:
     ClipService& clips() { return hub->clips(); }
     // A character of the given id and name whose parts show the clip ids.

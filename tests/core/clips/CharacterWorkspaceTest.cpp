@@ -23,7 +23,7 @@ Figure drawingFigure(int id, QPointF from, QPointF to) {
     return figure;
 }
 
-class CharacterWorkspaceTest : public DirectorTest {
+class CharacterWorkspaceTest : public HubTest {
 protected:
     ClipService& clips() { return hub->clips(); }
     Group& clipAt(int index) { return hub->groups[std::size_t(index)]; }

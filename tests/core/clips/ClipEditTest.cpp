@@ -40,10 +40,10 @@ Figure hostFigure(int id, int clipId, QPointF from, QPointF vector) {
 }
 
 // Layer 0 with an empty key at 0; refusals are collected, not shown.
-class ClipEditTest : public DirectorTest {
+class ClipEditTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.resize(1);
         setKeys(hub->layers.front(), {0});
         hub->currentLayer = 0;
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         hub->clips().setMessageRunner(nullptr);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     Frame& key(int frame) { return hub->layers.front().frames.at(frame); }
     void add(int frame, Figure figure) {

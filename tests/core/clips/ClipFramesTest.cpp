@@ -12,10 +12,10 @@
 
 namespace {
 
-class AddFigureTest : public DirectorTest {
+class AddFigureTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.resize(2);
         setKeys(hub->layers[0], {0, 5});
         setKeys(hub->layers[1], {0, 5});
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Figure 1's segment 1 shows clip 5 from key 0 of layer 0.
-class ClipTimingTest : public DirectorTest {
+class ClipTimingTest : public HubTest {
 protected:
     void place(int frames, std::initializer_list<std::pair<int, int>> keys) {
         hub->groups.push_back(makeClip(5, frames));
@@ -248,7 +248,7 @@ TEST_F(ClipTimingTest, ImageIndexFollowsTheSameRule) {
     EXPECT_EQ(layer.frames.at(5).figures.front().segments.front().imageIndex, 7);
 }
 
-class ClipCompositionTest : public DirectorTest {};
+class ClipCompositionTest : public HubTest {};
 
 TEST_F(ClipCompositionTest, ClampsAndHandsOutStoredFrames) {
     hub->groups.push_back(makeClip(5, 4));
@@ -369,7 +369,7 @@ TEST_F(ClipCompositionTest, FractionalClipFramesBlend) {
         hub->clips().composition().resolveGroupFrame(0, 0, 1, 1, 1, 8, out, clipFrame, -1));
 }
 
-class ClipIdTest : public DirectorTest {};
+class ClipIdTest : public HubTest {};
 
 TEST_F(ClipIdTest, NextIdPassesEveryReference) {
     EXPECT_EQ(hub->clips().nextClipId(), 0);

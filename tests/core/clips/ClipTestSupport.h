@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include <QDir>
 

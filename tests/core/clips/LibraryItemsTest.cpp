@@ -12,10 +12,10 @@
 
 namespace {
 
-class LibraryItemsTest : public DirectorTest {
+class LibraryItemsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         hub->clips().setMessageRunner(
             [this](const QString& text, const QString&) { messages << text; });
@@ -27,7 +27,7 @@ protected:
         hub->clips().setMessageRunner(nullptr);
         hub->libraries().setNameRunner(nullptr);
         hub->libraries().setLibraryFolder(QString());
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     // Writes an item of the frames and lists under the name.
     QString writeItem(const QString& name, const std::vector<Frame>& frames,

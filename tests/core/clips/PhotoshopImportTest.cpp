@@ -11,10 +11,10 @@
 
 namespace {
 
-class PhotoshopImportTest : public DirectorTest {
+class PhotoshopImportTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         clips().setMessageRunner([this](const QString& text, const QString& title) {
             messages.append(text);
             titles.append(title);
@@ -31,7 +31,7 @@ protected:
     void TearDown() override {
         clips().setMessageRunner(nullptr);
         setPsdFrameGroupRunner(nullptr);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     ClipService& clips() { return hub->clips(); }
     bool import(const PsdTestFile& file) {

@@ -15,10 +15,10 @@ namespace {
 // A two-layer scene saved to a file: figure 1 on layer 0 shows clip 4 (in
 // the file) and figure 2 on layer 1 shows clip 9 (not in the file); keys 0
 // and 1 on both layers.
-class SceneImportTest : public DirectorTest {
+class SceneImportTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         hub->layers.resize(2);
         for (Layer& layer : hub->layers)
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override {
         hub->clips().setMessageRunner(nullptr);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     const std::vector<Figure>& figuresAt(int layer, int key) {
         return hub->layers[std::size_t(layer)].frames.at(key).figures;

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -13,10 +13,10 @@ namespace {
 
 // Keys at 0 and 4 with figure 1 (segments 1 and 2) and figure 2 (one
 // segment); figure 1 is selected on both keys.
-class BrushTextWobbleTest : public DirectorTest {
+class BrushTextWobbleTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 4})
@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         hub->groups.clear();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     Figure& figureAt(int key, int id = 1) {

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -10,10 +10,10 @@ namespace {
 // Keys at 0 and 4 with figure 1 (segments 1 and 2; 2 is a filled circle
 // whose fill is the figure colour, 3 a filled circle with its own fill) and
 // figure 2; figure 1 is selected on both keys.
-class ColorsAndOpacityTest : public DirectorTest {
+class ColorsAndOpacityTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 4}) {

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/ToolService.h"
 #include "core/figures/FigureEditService.h"
@@ -7,10 +7,10 @@
 
 namespace {
 
-class DeleteSelectionTest : public DirectorTest {
+class DeleteSelectionTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.front().frames.clear();
         hub->currentLayer = 0;
         hub->playback().currentKey = 0;

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/ImportExportService.h"
 #include "core/canvasedit/ImageCommandService.h"
@@ -25,10 +25,10 @@ namespace {
 
 // One layer with keys 0 and 5; each holds figure 1 (segment 1, a child
 // segment 2 hanging from its end) and a free figure 3.
-class FigureCommandsTest : public DirectorTest {
+class FigureCommandsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5}) {

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -18,10 +18,10 @@ namespace {
 // One layer with keys 0 and 5, each holding figure 1: segment 1 of vector
 // (30, 0) at the origin (100, 50) with a child 2, and figure 3 hanging from
 // segment 1's end.
-class FigureStructureTest : public DirectorTest {
+class FigureStructureTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5}) {

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "SoundTracks.h"
 
 #include "core/clips/ClipService.h"
@@ -22,10 +22,10 @@ namespace {
 // One layer with keys at 0 and 4, each holding figure 1 (segments 1 to 4:
 // 2 and 4 hang from 1, 3 from 2) and figure 2 (one segment); figure 1 is
 // selected on both keys.
-class FigureStyleCommandsTest : public DirectorTest {
+class FigureStyleCommandsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         for (const int key : {0, 4}) {
             Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 1}});

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -12,10 +12,10 @@ namespace {
 // One layer with keys 0 and 5; each holds figure 1 at (0, 100) with a
 // segment 1 of length 100 pointing right and a child 2 hanging from its
 // end, and figure 3 hanging from segment 1's end.
-class FigureTransformsTest : public DirectorTest {
+class FigureTransformsTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5}) {

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -20,10 +20,10 @@ DrawingStroke strokeWithId(const QString& id) {
 // Keys at 0, 4 and 8. Figure 1 is a text figure (solid red letters),
 // figure 2 has a polyfill (id 5) and a drawn segment 1 holding the strokes
 // "a" and "b", in a different order in each key.
-class GradientsAndStrokeStylesTest : public DirectorTest {
+class GradientsAndStrokeStylesTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 4, 8}) {
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         hub->canvasInput().activeDrawingStrokeIndex = -1;
         hub->canvasInput().activeDrawingStrokeSegment = -1;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     Figure& figureAt(int key, int id = 1) {

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-class AdjustHandlesTest : public DirectorTest {};
+class AdjustHandlesTest : public HubTest {};
 
 TEST_F(AdjustHandlesTest, SavedHandlesReachTheImageSegmentInOneStep) {
     Image image;

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
@@ -14,10 +14,10 @@ namespace {
 
 // One layer with keys 0, 5 and 10; figure 1 (segment 1, a child segment 2)
 // is in keys 0 and 5 only, figure 3 (one segment) in all three.
-class SegmentEditTest : public DirectorTest {
+class SegmentEditTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 5, 10}) {

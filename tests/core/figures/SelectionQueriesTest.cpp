@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
@@ -18,10 +18,10 @@ namespace {
 
 // One layer with a key at 0: figure 1 is a root (1) with children 2 and 3,
 // 3 having a child 4; figure 2 is a lone plain limb.
-class SelectionQueriesTest : public DirectorTest {
+class SelectionQueriesTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         layer.frames[0] =

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/frames/FigureInterpolation.h"
 #include "core/frames/FrameService.h"
@@ -86,7 +86,7 @@ TEST(SegmentInterpolation, MorphWeightsOfOneSideAreNotFaded) {
                      0.25);
 }
 
-TEST_F(DirectorTest, FigurePlacementPaintsAndClamp) {
+TEST_F(HubTest, FigurePlacementPaintsAndClamp) {
     Figure a = makeFigure(1, {{1, -1}});
     Figure b = a;
     a.rotation = 350.0;
@@ -153,7 +153,7 @@ TEST(FigureEffects, PairedByKindAndOccurrence) {
                      -175.0);
 }
 
-TEST_F(DirectorTest, SkinBonesReconcileOnceAndBezierSidesMeet) {
+TEST_F(HubTest, SkinBonesReconcileOnceAndBezierSidesMeet) {
     // Bone lists that disagree are reconciled into the in-between.
     Figure a = makeFigure(1, {{1, -1}, {2, 1}});
     a.segments[0].imageGroupId = 0;

@@ -1,6 +1,6 @@
 #include "panels/Controls.h"
 
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameDialogRunners.h"
 #include "core/frames/KeyEditService.h"
@@ -82,7 +82,7 @@ TEST(FrameDialogs, WithoutInstalledDialogsEveryQuestionIsCancelled) {
     EXPECT_FALSE(chooseClipToSplit(nullptr, nullptr, {1, 2}));
 }
 
-TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
+TEST_F(HubTest, TweenControlsDriveTheCurrentKey) {
     setKeys(hub->layers.front(), {0, 10});
     hub->selection().selectedFrames = {0};
     hub->playback().currentKey = 0;

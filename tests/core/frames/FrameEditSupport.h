@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
@@ -20,10 +20,10 @@ inline std::vector<int> keysOf(const Layer& layer) {
 
 // One layer; every test chooses its keys. Dialogs fail the test unless the
 // test answers them, and messages are collected.
-class FrameEditTest : public DirectorTest {
+class FrameEditTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         FrameDialogRunners runners;
         runners.insertTweenedFrames = []() -> std::optional<InsertTweenedFramesChoice> {
             ADD_FAILURE() << "unexpected Insert Tweened Frames dialog";
@@ -48,7 +48,7 @@ protected:
 
     void TearDown() override {
         hub->keys().setFrameDialogRunners({});
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     void useAdvancedTimeline() {

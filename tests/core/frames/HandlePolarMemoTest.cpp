@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "WaveStroke.h"
 
 #include "core/SceneNotices.h"
@@ -91,10 +91,10 @@ Figure drawnFigure(int id, int key) {
     return figure;
 }
 
-class HandlePolarMemoTest : public DirectorTest {
+class HandlePolarMemoTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         Layer& layer = hub->layers.front();
         layer.frames.clear();
         for (const int key : {0, 8, 16}) {

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "WaveStroke.h"
 
 #include "core/SceneNotices.h"
@@ -15,7 +15,7 @@ namespace {
 
 // One layer; figure 1 (one root segment) at x = 0 on key 0 and x = 100 on
 // the other keys given.
-class InBetweenTest : public DirectorTest {
+class InBetweenTest : public HubTest {
 protected:
     Frame keyWithFigureAt(double x, int tweenType = Linear) {
         Figure figure = makeFigure(1, {{1, -1}});

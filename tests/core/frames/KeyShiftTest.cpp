@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
@@ -22,7 +22,7 @@ struct ShiftCase {
     int figureAtZero; // id of the figure the key at 0 holds afterwards
 };
 
-class KeyShift : public DirectorTest, public ::testing::WithParamInterface<ShiftCase> {};
+class KeyShift : public HubTest, public ::testing::WithParamInterface<ShiftCase> {};
 
 } // namespace
 
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{5, std::numeric_limits<int>::max(), {0}, 1},
                       ShiftCase{1, maxTotalFrame - 9, {0, maxTotalFrame - 4, maxTotalFrame}, 1}));
 
-TEST_F(DirectorTest, SceneShiftsMoveMarkersSoundAndSceneKeys) {
+TEST_F(HubTest, SceneShiftsMoveMarkersSoundAndSceneKeys) {
     hub->markers[2] = Qt::red;
     hub->markers[8] = Qt::blue;
     SoundKey sound;
@@ -68,7 +68,7 @@ TEST_F(DirectorTest, SceneShiftsMoveMarkersSoundAndSceneKeys) {
     EXPECT_EQ(hub->soundClips.clips.front().startFrame, maxTotalFrame);
 }
 
-TEST_F(DirectorTest, FigureCacheInvalidations) {
+TEST_F(HubTest, FigureCacheInvalidations) {
     FrameService& frames = hub->frames();
     frames.outlinePathCache[{3, 0, 7}] = QPainterPath();
     frames.outlinePathCache[{3, 0, 8}] = QPainterPath();

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/figures/SelectionService.h"
 #include "core/frames/Interpolation.h"
@@ -9,10 +9,10 @@
 namespace {
 
 // A classic strip of keys 0, 2, 5 and 9 on the only layer.
-class PlayheadTest : public DirectorTest {
+class PlayheadTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         setKeys(hub->layers.front(), {0, 2, 5, 9});
     }
 

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "SoundTracks.h"
 
 #include "core/frames/Interpolation.h"
@@ -16,10 +16,10 @@ SceneFx sceneEffect(int kind, double strength = 0.5) {
     return fx;
 }
 
-class SceneStateTest : public DirectorTest {
+class SceneStateTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->propKeyframes.clear();
     }
 

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "WaveStroke.h"
 
 #include "core/frames/FrameService.h"
@@ -269,7 +269,7 @@ TEST(StrokePairing, UnequalCubicCountsAreResampledAndRefitted) {
     EXPECT_NEAR(strokesOf(c).front().cubics.back().p3.x(), 90.0, 3.0);
 }
 
-using KeptStrokes = DirectorTest;
+using KeptStrokes = HubTest;
 
 // A stroke both keys hold unchanged shows in every in-between exactly as
 // drawn, while its neighbours still blend; one with its own colour in one key
@@ -373,7 +373,7 @@ struct InBetweenFixture {
     Figure b;
 };
 
-using StrokePairingDigests = DirectorTest;
+using StrokePairingDigests = HubTest;
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "ExifJpeg.h"
 #include "ModalAnswer.h"
 #include "OtherPrograms.h"
@@ -23,16 +23,16 @@
 
 namespace {
 
-class ImageSequenceImportTest : public DirectorTest {
+class ImageSequenceImportTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->exports().setImportMessageRunner(
             [this](const QString& text, const QString&) { messages.append(text); });
     }
     void TearDown() override {
         hub->exports().setImportMessageRunner(nullptr);
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     // Numbered PNGs, each of one grey level so its frame can be told apart.
     QStringList makeFrames(const QString& base, int count, QSize size = QSize(8, 6)) {

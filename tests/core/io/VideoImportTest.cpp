@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "ExternalTools.h"
 #include "FuzzCorpus.h"
 
@@ -19,10 +19,10 @@
 
 namespace {
 
-class VideoImportTest : public DirectorTest {
+class VideoImportTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->projectFiles().projectPath = folder.filePath(QStringLiteral("film.vxproj"));
         hub->exports().setImportMessageRunner(
             [this](const QString& text, const QString&) { messages.append(text); });
@@ -39,7 +39,7 @@ protected:
         hub->exports().setImportMessageRunner(nullptr);
         hub->exports().setVideoRangeRunner(nullptr);
         hub->projectFiles().projectPath = QStringLiteral("Untitled");
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     // A test pattern with a tone, small so that ffmpeg is quick.
     QString makeVideo(const QString& name, double seconds, bool sound = true) {

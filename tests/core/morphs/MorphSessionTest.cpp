@@ -10,10 +10,10 @@ namespace {
 
 // A clip being edited: layer 0 holds key 0 with figure 1, whose segment 1
 // is 40 long.
-class MorphSessionTest : public DirectorTest {
+class MorphSessionTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.resize(1);
         setKeys(hub->layers.front(), {0});
         drawing().figures.push_back(makeFigure(1, {{1, -1}}));
@@ -29,7 +29,7 @@ protected:
         hub->morphs().cancelMorphSession();
         hub->morphs().morphSliderValues.clear();
         hub->clips().clipEditActive = false;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     Frame& drawing() { return hub->layers.front().frames.at(0); }
     Segment& segment() { return drawing().figures.front().segments.front(); }

@@ -41,10 +41,10 @@ void collectMorphLines(QtMsgType, const QMessageLogContext&, const QString& text
 
 // A clip being edited whose figure 1 draws stroke "s" of two spans on its
 // segment 1, with the morph "Bend" recorded: at 1 the second span bows.
-class MorphSpanSyncTest : public DirectorTest {
+class MorphSpanSyncTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.resize(1);
         setKeys(hub->layers.front(), {0});
         drawing().figures.push_back(makeFigure(1, {{1, -1}}));
@@ -72,7 +72,7 @@ protected:
         morphs().morphSliderValues.clear();
         morphs().clearStrokeHooks();
         hub->clips().clipEditActive = false;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     Frame& drawing() { return hub->layers.front().frames.at(0); }
     Segment& segment() { return drawing().figures.front().segments.front(); }

@@ -19,10 +19,10 @@ namespace {
 
 // A clip being edited with keys 0 and 5; the panel's dialogs are answered
 // by the test and its messages collected.
-class MorphsPanelTest : public DirectorTest {
+class MorphsPanelTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.resize(1);
         setKeys(hub->layers.front(), {0, 5});
         for (const int key : {0, 5})
@@ -46,7 +46,7 @@ protected:
         hub->morphs().cancelMorphSession();
         hub->morphs().morphSliderValues.clear();
         hub->clips().clipEditActive = false;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
     void add(const char* name) {
         nextAdd = {QString::fromLatin1(name), false};

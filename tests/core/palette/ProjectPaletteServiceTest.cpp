@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "color/LinkedColorScene.h"
 #include "core/ProjectPaletteService.h"
@@ -18,10 +18,10 @@ const QColor red(200, 0, 0);
 // Keys 0, 2 and 4 each hold figures 1 and 2 (segments 1 and 2, a drawing
 // stroke on segment 1, polyfill 1, a glow effect, text); figure 1 is selected
 // on all three keys.
-class ProjectPaletteTest : public DirectorTest {
+class ProjectPaletteTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         savedSlots = hub->toolSettings().toolColorSlots;
         savedPolyfillColor = hub->toolSettings().polyfillColor;
         palette().resetProjectPalette();
@@ -60,7 +60,7 @@ protected:
         palette().resetProjectPalette();
         hub->toolSettings().toolColorSlots = savedSlots;
         hub->toolSettings().polyfillColor = savedPolyfillColor;
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     ProjectPaletteService& palette() { return Hub::instance()->palette(); }

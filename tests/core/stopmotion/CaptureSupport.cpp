@@ -11,7 +11,7 @@ QImage testFrame(QSize size, QRgb tint) {
 }
 
 void CaptureTest::SetUp() {
-    DirectorTest::SetUp();
+    HubTest::SetUp();
     engine = StopMotion::instance();
     session = StopMotionSession::instance();
     keptRunner = engine->warningRunner;
@@ -39,7 +39,7 @@ void CaptureTest::TearDown() {
     engine->capturedImage = QImage();
     engine->warningRunner = keptRunner;
     StopMotionHost::instance()->setCaptureNumberOfFrames(1);
-    DirectorTest::TearDown();
+    HubTest::TearDown();
 }
 
 void CaptureTest::goLive(const QImage& frame) {

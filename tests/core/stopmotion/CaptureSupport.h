@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "core/frames/PlaybackService.h"
 #include "stopmotion/CaptureStore.h"
@@ -19,7 +19,7 @@ QImage testFrame(QSize size, QRgb tint);
 
 // A saved project whose webcam delivers live frames: every capture goes
 // through the engine, the session and the Director as in the program.
-class CaptureTest : public DirectorTest {
+class CaptureTest : public HubTest {
 protected:
     void SetUp() override;
     void TearDown() override;

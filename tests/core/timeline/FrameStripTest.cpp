@@ -1,4 +1,4 @@
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 #include "core/Commands.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -22,10 +22,10 @@ namespace {
 
 // One layer with keys 0, 5, 10, 15, 20 and 25, each with a 128 x 72
 // thumbnail, in a timeline wide enough that the strip never scrolls.
-class FrameStrip : public DirectorTest {
+class FrameStrip : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         hub->layers.resize(1);
         setKeys(hub->layers[0], {0, 5, 10, 15, 20, 25});
         for (const int key : {0, 5, 10, 15, 20, 25}) {
@@ -49,7 +49,7 @@ protected:
         session->setWorkspaceActive(false);
         session->setCameraAt(0);
         timeline.reset();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     // As a camera's live view starting or stopping tells it.

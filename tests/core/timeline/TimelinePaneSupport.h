@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DirectorTestSupport.h"
+#include "../HubTestSupport.h"
 
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATTrackContent.h"
@@ -13,10 +13,10 @@
 
 // An advanced timeline over a clean scene, cells 16 px wide, with no scene
 // keys; the panes are painted into images and probed.
-class TimelinePaneTest : public DirectorTest {
+class TimelinePaneTest : public HubTest {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
+        HubTest::SetUp();
         timelineCellWidth = 16;
         hub->propKeyframes.clear();
         view = std::make_unique<AdvancedTimeline>();
@@ -25,7 +25,7 @@ protected:
 
     void TearDown() override {
         view.reset();
-        DirectorTest::TearDown();
+        HubTest::TearDown();
     }
 
     ATTrackContent* track() const { return view->trackContent(); }

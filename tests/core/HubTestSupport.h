@@ -99,7 +99,7 @@ std::string describeScene(const Director& hub);
 
 // Every Director test starts from a clean scene with no panels, the move
 // tool, an empty undo history and a warning runner that fails the test.
-class DirectorTest : public ::testing::Test {
+class HubTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

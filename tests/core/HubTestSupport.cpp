@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "HubTestSupport.h"
 
 #include "app/MainWindow.h"
 #include "audio/TSoundOutputDevice.h"
@@ -89,7 +89,7 @@ std::string describeScene(const Director& hub) {
     return out.str();
 }
 
-void DirectorTest::SetUp() {
+void HubTest::SetUp() {
     hub = Director::instance();
     undo = Undo::instance();
     hub->viewer = nullptr;
@@ -129,7 +129,7 @@ void DirectorTest::SetUp() {
     hub->resetScene(1920, 1080);
 }
 
-void DirectorTest::TearDown() {
+void HubTest::TearDown() {
     hub->setWarningRunner(nullptr);
     hub->sound().setSoundOutput(nullptr);
     hub->projectFiles().setProjectPromptRunner(nullptr);
