@@ -178,11 +178,3 @@ void DrawingStroke::ensureStrokeId() {
     if (strokeId.isEmpty())
         strokeId = newStrokeId();
 }
-
-bool Figure::hasTranslucentStrokeColor() const {
-    for (const Segment& segment : segments)
-        for (const DrawingStroke& stroke : segment.drawingStrokes)
-            if (stroke.hasColor && stroke.color.alpha() < 255)
-                return true;
-    return false;
-}

@@ -447,3 +447,11 @@ void Figure::rotateChildSegments(int segmentId, double angle) {
         }
     }
 }
+
+bool Figure::hasTranslucentStrokeColor() const {
+    for (const Segment& segment : segments)
+        for (const DrawingStroke& stroke : segment.drawingStrokes)
+            if (stroke.hasColor && stroke.color.alpha() < 255)
+                return true;
+    return false;
+}

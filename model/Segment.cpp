@@ -1,6 +1,7 @@
 #include "model/Segment.h"
 
 #include "model/ColorPalette.h"
+#include "model/SegmentGeometrySnapshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,4 +211,17 @@ bool Segment::hasDrawingReferenceRect() const {
 bool Segment::needsSpine() const {
     const bool content = !drawingStrokes.empty() || imageGroupId != -1 || segGroupId != -1;
     return content && (bendy || std::fabs(curve) > 1e-9 || hasTaper());
+}
+
+void Segment::restoreGeometrySnapshot(const SegmentGeometrySnapshot& snapshot) {
+    dx = snapshot.dx;
+    dy = snapshot.dy;
+    length = snapshot.length;
+    angle = snapshot.angle;
+    curve = snapshot.curve;
+    type = snapshot.type;
+    isStatic = snapshot.isStatic;
+    if (std::isfinite(snapshot.thickness))
+        thickness = snapshot.thickness;
+    curveGeometry = std::clamp(snapshot.curveGeometry, 0, 2);
 }

@@ -2,9 +2,6 @@
 
 #include "model/Segment.h"
 
-#include <algorithm>
-#include <cmath>
-
 SegmentGeometrySnapshot SegmentGeometrySnapshot::of(const Segment& segment) {
     SegmentGeometrySnapshot s;
     s.dx = segment.dx;
@@ -17,17 +14,4 @@ SegmentGeometrySnapshot SegmentGeometrySnapshot::of(const Segment& segment) {
     s.thickness = segment.thickness;
     s.curveGeometry = segment.curveGeometry;
     return s;
-}
-
-void Segment::restoreGeometrySnapshot(const SegmentGeometrySnapshot& snapshot) {
-    dx = snapshot.dx;
-    dy = snapshot.dy;
-    length = snapshot.length;
-    angle = snapshot.angle;
-    curve = snapshot.curve;
-    type = snapshot.type;
-    isStatic = snapshot.isStatic;
-    if (std::isfinite(snapshot.thickness))
-        thickness = snapshot.thickness;
-    curveGeometry = std::clamp(snapshot.curveGeometry, 0, 2);
 }

@@ -30,10 +30,8 @@ KNOWN = {
     "audio/TSoundTrackResample.cpp": "the track's resample call beside the resampler it runs",
     "geometry/DrawingAnchors.cpp": "figure and segment anchor members beside the mapping they use",
     "geometry/UtilitiesInkPlacement.cpp": "the ink placement's members beside the lookup that makes it",
-    "model/DrawingStrokeAttributes.cpp": "the figure's translucency test beside the stroke colours",
     "model/MorphApply.cpp": "each model record's morph step beside the others",
     "model/MorphChannel.cpp": "the key's morph lookups beside the channels",
-    "model/SegmentGeometrySnapshot.cpp": "the segment's restore beside the snapshot",
 }
 
 IDENT = r"[A-Za-z_]\w*"
