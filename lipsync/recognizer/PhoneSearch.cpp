@@ -91,6 +91,21 @@ bool isClosure(const QString& phone) {
            phone == QLatin1String("P");
 }
 
+// The model hears a b's or a p's burst, the lips parting, as the start of
+// the phone after it: the burst's frame goes back to the closure, so that
+// the lips stay closed while it sounds.
+void holdBursts(std::vector<HeardPhone>& heard) {
+    for (size_t i = 0; i + 1 < heard.size(); ++i) {
+        HeardPhone& closure = heard[i];
+        HeardPhone& after = heard[i + 1];
+        if ((closure.phone == QLatin1String("B") || closure.phone == QLatin1String("P")) &&
+            !isClosure(after.phone) && after.endFrame > after.startFrame) {
+            ++closure.endFrame;
+            ++after.startFrame;
+        }
+    }
+}
+
 // The closure takes its frames from the phones heard there, unless one of
 // them closes the lips already (within two frames).
 void placeClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
@@ -263,8 +278,11 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
     // squeezes the phones beside it. A floor 30 dB below the speech, as a
     // quiet recording has, keeps the closures within their words.
     const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 30.0);
-    return followGrammar(scriptPhoneGrammar(spelling), phones, {floored.data(), speech.count},
-                         scriptInsertion, heardShare, heard);
+    if (!followGrammar(scriptPhoneGrammar(spelling), phones, {floored.data(), speech.count},
+                       scriptInsertion, heardShare, heard))
+        return false;
+    holdBursts(heard);
+    return true;
 }
 
 bool PhoneSearch::followGrammar(const QString& grammar, const QSet<QString>& phones,

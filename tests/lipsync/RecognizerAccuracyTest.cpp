@@ -111,7 +111,7 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-us+f3", 150}, 0.931, 0.698},
       {{espeakNg, "en-us+f3", 210}, 0.928, 0.670}},
      0.0,
-     {0.90, 0.99, 1.2},
+     {0.90, 1.0, 1.2},
      {0.69, 0.78, 1.2}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
@@ -120,7 +120,7 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.657},
       {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.649}},
      0.0,
-     {0.90, 0.99, 1.2},
+     {0.90, 1.0, 1.2},
      {0.65, 0.84, 1.2}},
     {"PinkNoise",
      {{{festival, "kal_diphone", 100}, 0.979, 0.766},
