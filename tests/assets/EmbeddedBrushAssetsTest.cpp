@@ -5,6 +5,7 @@
 #include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueState.h"
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Layer.h"
@@ -39,9 +40,20 @@ EmbeddedAsset asset(const QString& id, int index, QByteArray data, int variants 
     return item;
 }
 
+// These tests register pack, user and project stamps and tiles, and numbers
+// from a file grow the catalogue's slots; later tests of the binary expect the
+// catalogue as it was, so each test gets it back whole.
+class EmbeddedBrushAssetsTest : public ::testing::Test {
+protected:
+    void TearDown() override { brushCatalogueState() = saved; }
+
+private:
+    BrushCatalogueState saved = brushCatalogueState();
+};
+
 } // namespace
 
-TEST(EmbeddedBrushAssets, ReadsRecordCustomReferencesAsPlaceholders) {
+TEST_F(EmbeddedBrushAssetsTest, ReadsRecordCustomReferencesAsPlaceholders) {
     EmbeddedReferences ledger;
     // Outside a read nothing changes.
     EXPECT_EQ(embeddedLoadIndex(300), 300);
@@ -66,7 +78,7 @@ TEST(EmbeddedBrushAssets, ReadsRecordCustomReferencesAsPlaceholders) {
     EXPECT_EQ(embeddedLoadIndex(5007), 5007);
 }
 
-TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) {
+TEST_F(EmbeddedBrushAssetsTest, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) {
     EmbeddedReferences ledger;
     int strip = -1, broken = -1, tile = -1, bareTile = -1, missing = -1, bareOther = -1;
     {
@@ -106,8 +118,6 @@ TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) 
     // What the body does not carry resolves as before: nothing, or the number.
     EXPECT_EQ(remap.at(missing), 0);
     EXPECT_EQ(remap.at(bareOther), 7000);
-    unregisterProjectStampBrushes();
-    unregisterProjectTextures();
 }
 
 namespace {
@@ -155,7 +165,7 @@ TEST(StampBundle, RoundTripsAndRefusesEveryDamagedForm) {
     EXPECT_TRUE(packStampVariants(64, QList<QByteArray>(33, a)).isEmpty());
 }
 
-TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
+TEST_F(EmbeddedBrushAssetsTest, BundlesAndEarlierStripsBothInstallTheirVariants) {
     EmbeddedReferences ledger;
     int bundled = -1, strip = -1, damaged = -1;
     {
@@ -182,10 +192,9 @@ TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
     // One variant that does not decode refuses the whole stamp.
     EXPECT_EQ(stampVariantCount(remap.at(damaged)), 1);
     EXPECT_EQ(stamps.assets[2].index, remap.at(damaged));
-    unregisterProjectStampBrushes();
 }
 
-TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
+TEST_F(EmbeddedBrushAssetsTest, ClashingStampsMoveAndTheSceneFollows) {
     // Two records of the file claim the built-in stamp 105 and one free slot.
     EmbeddedReferences ledger;
     int first = -1, second = -1, third = -1;
@@ -235,7 +244,6 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     EXPECT_EQ(moved.segments.front().drawingStrokes.front().brush->brushIndex, a);
     ASSERT_TRUE(presets.contains(a));
     EXPECT_EQ(presets.value(a).brushIndex, a);
-    unregisterProjectStampBrushes();
 }
 
 namespace {
@@ -253,7 +261,7 @@ std::vector<int> placeholders(EmbeddedReferences& ledger, const char* kind, cons
 
 } // namespace
 
-TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIsUsedAt) {
+TEST_F(EmbeddedBrushAssetsTest, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIsUsedAt) {
     // 64 MiB of pixels in a few kilobytes, named by eight stamps and eight
     // tiles: kept at full size for each record it would take over a GiB.
     // The cap leaves room for the image pool's threads.
@@ -290,16 +298,13 @@ TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIs
         }
         return held;
     }));
-    // The sanitized pass runs the work in this process.
-    unregisterProjectStampBrushes();
-    unregisterProjectTextures();
 }
 
 // Twenty distinct 8192 × 8192 pictures in a few megabytes, as a project's
 // stamps: each once decoded whole and then shrunk, 20 s in all. Read at the
 // size in use, within one budget for pictures far larger than that, the
 // project opens in a few seconds and names the stamps it left out.
-TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
+TEST_F(EmbeddedBrushAssetsTest, StampsFarLargerThanTheirUseAreReadWithinTime) {
     constexpr int huge = 20;
     EmbeddedAssets stamps;
     EmbeddedAssets textures;
@@ -335,12 +340,11 @@ TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
         EXPECT_TRUE(said.startsWith(QStringLiteral("h%1: ").arg(k))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("8192 × 8192"))) << said.toStdString();
     }
-    unregisterProjectStampBrushes();
 }
 
 // A project of 5,000 stamp records takes its share of the stamp slots and
 // says how many it left out; the user's own stamp import still finds a slot.
-TEST(EmbeddedBrushAssets, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
+TEST_F(EmbeddedBrushAssetsTest, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
     constexpr int records = 5000;
     const QByteArray tip = png(Qt::blue, 8, 8);
     EmbeddedReferences ledger;
@@ -361,11 +365,9 @@ TEST(EmbeddedBrushAssets, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
     const QPixmap mine = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
     const int own = registerUserStamp({mine}, -1, "Mine");
     EXPECT_TRUE(isUserStampBrush(own)) << own;
-    removeUserStamp(own);
-    unregisterProjectStampBrushes();
 }
 
-TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
+TEST_F(EmbeddedBrushAssetsTest, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
     // Distinct tiles, each held at the largest tile side: a few more than
     // the budget holds.
     const qint64 tileBytes = 1024 * 1024 * 4;
@@ -388,10 +390,9 @@ TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstall
         EXPECT_TRUE(said.startsWith(QStringLiteral("t%1: ").arg(k))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("256 MB"))) << said.toStdString();
     }
-    unregisterProjectTextures();
 }
 
-TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser) {
+TEST_F(EmbeddedBrushAssetsTest, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser) {
     const QPixmap tip = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
     const int mine = registerUserStamp({tip}, -1, "Mine");
     ASSERT_GE(mine, 0);
@@ -436,7 +437,4 @@ TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser
     EXPECT_TRUE(isProjectStampBrush(landed));
     EXPECT_NE(landed, mine);
     EXPECT_EQ(stampTipPixmap(landed).toImage().pixelColor(4, 4), QColor(Qt::blue));
-    unregisterProjectStampBrushes();
-    for (int id : {mine, during, after})
-        removeUserStamp(id);
 }
