@@ -2,10 +2,10 @@
 // answers it: embedded items land in the catalogue, the rest resolve as usual.
 #include "assets/EmbeddedBrushAssets.h"
 #include "MemoryCap.h"
+#include "brushes/BrushCatalogueGuard.h"
 #include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/BrushCatalogueState.h"
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Layer.h"
@@ -40,15 +40,8 @@ EmbeddedAsset asset(const QString& id, int index, QByteArray data, int variants 
     return item;
 }
 
-// These tests register pack, user and project stamps and tiles, and numbers
-// from a file grow the catalogue's slots; later tests of the binary expect the
-// catalogue as it was, so each test gets it back whole.
 class EmbeddedBrushAssetsTest : public ::testing::Test {
-protected:
-    void TearDown() override { brushCatalogueState() = saved; }
-
-private:
-    BrushCatalogueState saved = brushCatalogueState();
+    BrushCatalogueGuard catalogue;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueGuard.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "model/FillTextureSettings.h"
 #include "model/StrokeBrushSettings.h"
@@ -63,6 +64,7 @@ protected:
         ASSERT_TRUE(writePackFile(path, packManifest, data, assets, &error)) << error.toStdString();
     }
 
+    BrushCatalogueGuard catalogue;
     QTemporaryDir dir;
 };
 
@@ -180,6 +182,7 @@ TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
 // A stamp of a dot and a bar: its tip is the two masks side by side, each in
 // a cell of the stamp's size, and each variant is its own mask.
 TEST(ShippedPackIntake, AStampsTipIsItsVariantsSideBySide) {
+    const BrushCatalogueGuard catalogue;
     const auto shape = [](QRect opaque) {
         QImage image(40, 40, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -222,6 +225,7 @@ TEST(ShippedPackIntake, AStampsTipIsItsVariantsSideBySide) {
 // Small packs are made on the calling thread, big ones side by side: both
 // register the same pictures, in the order of the stamps' ids.
 TEST(ShippedPackIntake, APacksStampsAreTheSameMadeAloneOrTogether) {
+    const BrushCatalogueGuard catalogue;
     const auto bar = [](int k) {
         QImage image(40, 40, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -261,6 +265,7 @@ TEST(ShippedPackIntake, APacksStampsAreTheSameMadeAloneOrTogether) {
 }
 
 TEST(ShippedPackIntake, PresetsResolveThroughTheirSourceKeys) {
+    const BrushCatalogueGuard catalogue;
     ShippedPackAssets assets;
     assets.remember(shippedAssetSourceKey(QStringLiteral(" Cat "), QStringLiteral("Pack"),
                                           QStringLiteral(" leaf ")),
@@ -314,6 +319,7 @@ TEST(ShippedPackFolders, TheInstalledDataFolderIsReadBesideTheProgramsOwn) {
 // A file taken in at start-up as both kinds of pack: only the kind its
 // manifest names registers anything, and damaged packs pass over quietly.
 TEST(ShippedPackFolders, FuzzCorpusRegistersOneKindAtMost) {
+    const BrushCatalogueGuard catalogue;
     const auto inputs = fuzzCorpus("shipped_pack");
     ASSERT_FALSE(inputs.isEmpty());
     for (const auto& [name, bytes] : inputs) {
