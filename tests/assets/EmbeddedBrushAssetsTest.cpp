@@ -3,6 +3,7 @@
 #include "assets/EmbeddedBrushAssets.h"
 #include "MemoryCap.h"
 #include "brushes/BrushCatalogueGuard.h"
+#include "brushes/BrushTestSupport.h"
 #include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
@@ -19,16 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray png(const QColor& colour, int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 EmbeddedAsset asset(const QString& id, int index, QByteArray data, int variants = 1) {
     EmbeddedAsset item;
@@ -84,10 +75,10 @@ TEST_F(EmbeddedBrushAssetsTest, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadB
         bareOther = embeddedLoadIndex(7000);
     }
     EmbeddedAssets stamps;
-    stamps.assets = {asset("strip", 900, png(Qt::red, 24, 8), 3),
+    stamps.assets = {asset("strip", 900, solidPng(24, 8, Qt::red), 3),
                      asset("broken", 901, QByteArray("not a picture"))};
     EmbeddedAssets textures;
-    textures.assets = {asset("tile", 6000, png(Qt::green, 16, 16))};
+    textures.assets = {asset("tile", 6000, solidPng(16, 16, Qt::green))};
     const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
     const std::map<int, int>& remap = resolution.remap;
 
@@ -124,8 +115,8 @@ QByteArray le32(qint32 value) {
 } // namespace
 
 TEST(StampBundle, RoundTripsAndRefusesEveryDamagedForm) {
-    const QByteArray a = png(Qt::red, 8, 8);
-    const QByteArray b = png(Qt::blue, 16, 8);
+    const QByteArray a = solidPng(8, 8, Qt::red);
+    const QByteArray b = solidPng(16, 8, Qt::blue);
     const QByteArray blob = packStampVariants(128, {a, b});
     int cell = 0;
     QList<QByteArray> images;
@@ -169,11 +160,11 @@ TEST_F(EmbeddedBrushAssetsTest, BundlesAndEarlierStripsBothInstallTheirVariants)
     }
     EmbeddedAsset bundle = asset("bundle", 910, QByteArray());
     bundle.data = packStampVariants(
-        64, {png(Qt::red, 64, 64), png(Qt::green, 64, 64), png(Qt::blue, 64, 64)});
+        64, {solidPng(64, 64, Qt::red), solidPng(64, 64, Qt::green), solidPng(64, 64, Qt::blue)});
     EmbeddedAsset broken = asset("damaged", 912, QByteArray());
-    broken.data = packStampVariants(64, {png(Qt::red, 64, 64), QByteArray("not a picture")});
+    broken.data = packStampVariants(64, {solidPng(64, 64, Qt::red), QByteArray("not a picture")});
     EmbeddedAssets stamps;
-    stamps.assets = {bundle, asset("strip", 911, png(Qt::red, 32, 16), 2), broken};
+    stamps.assets = {bundle, asset("strip", 911, solidPng(32, 16, Qt::red), 2), broken};
     EmbeddedAssets textures;
     const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
 
@@ -201,9 +192,9 @@ TEST_F(EmbeddedBrushAssetsTest, ClashingStampsMoveAndTheSceneFollows) {
     // The third asks for the slot the second is handed: no two may share one.
     ensureBuiltinStampTips();
     const int fresh = nextStampBrushIndex();
-    stamps.assets = {asset("first", 105, png(Qt::red, 8, 8)),
-                     asset("second", 105, png(Qt::green, 8, 8)),
-                     asset("third", fresh + 1, png(Qt::blue, 8, 8))};
+    stamps.assets = {asset("first", 105, solidPng(8, 8, Qt::red)),
+                     asset("second", 105, solidPng(8, 8, Qt::green)),
+                     asset("third", fresh + 1, solidPng(8, 8, Qt::blue))};
     EmbeddedAssets textures;
     const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
     const int a = remap.at(first);
@@ -311,7 +302,7 @@ TEST_F(EmbeddedBrushAssetsTest, StampsFarLargerThanTheirUseAreReadWithinTime) {
         ASSERT_TRUE(picture.save(&buffer, "PNG"));
         stamps.assets.append(asset(QStringLiteral("h%1").arg(k), 3000 + k, bytes));
     }
-    stamps.assets.append(asset(QStringLiteral("small"), 3000 + huge, png(Qt::red, 64, 64)));
+    stamps.assets.append(asset(QStringLiteral("small"), 3000 + huge, solidPng(64, 64, Qt::red)));
     EmbeddedReferences ledger;
     const std::vector<int> refs =
         placeholders(ledger, "user-stamp", QStringLiteral("h"), huge, 3000);
@@ -339,7 +330,7 @@ TEST_F(EmbeddedBrushAssetsTest, StampsFarLargerThanTheirUseAreReadWithinTime) {
 // says how many it left out; the user's own stamp import still finds a slot.
 TEST_F(EmbeddedBrushAssetsTest, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
     constexpr int records = 5000;
-    const QByteArray tip = png(Qt::blue, 8, 8);
+    const QByteArray tip = solidPng(8, 8, Qt::blue);
     EmbeddedReferences ledger;
     const std::vector<int> refs =
         placeholders(ledger, "user-stamp", QStringLiteral("p"), records, 200);
@@ -372,7 +363,7 @@ TEST_F(EmbeddedBrushAssetsTest, PicturesPastTheProjectsBudgetAreNamedAndTheRestI
     EmbeddedAssets textures;
     for (int k = 0; k < count; ++k)
         textures.assets.append(
-            asset(QStringLiteral("t%1").arg(k), 9000 + k, png(QColor(k, 255 - k, 7), 1024, 1024)));
+            asset(QStringLiteral("t%1").arg(k), 9000 + k, solidPng(1024, 1024, QColor(k, 255 - k, 7))));
     const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
     const int held = int(kEmbeddedPictureBudget / tileBytes);
     for (int k = 0; k < held; ++k)
@@ -398,10 +389,10 @@ TEST_F(EmbeddedBrushAssetsTest, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfT
         lastTile = embeddedLoadIndex(kFirstTextureId + kMaxTextureSlots - 1);
     }
     EmbeddedAssets stamps;
-    stamps.assets = {asset("last", kLastStampId, png(Qt::red, 8, 8))};
+    stamps.assets = {asset("last", kLastStampId, solidPng(8, 8, Qt::red))};
     EmbeddedAssets textures;
     textures.assets = {
-        asset("lastTile", kFirstTextureId + kMaxTextureSlots - 1, png(Qt::green, 8, 8))};
+        asset("lastTile", kFirstTextureId + kMaxTextureSlots - 1, solidPng(8, 8, Qt::green))};
     const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
     EXPECT_TRUE(isProjectStampBrush(remap.at(last)));
     EXPECT_TRUE(isProjectTexture(remap.at(lastTile)));
@@ -424,7 +415,7 @@ TEST_F(EmbeddedBrushAssetsTest, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfT
         const ScopedEmbeddedLoad load(later);
         clash = embeddedLoadIndex(mine);
     }
-    stamps.assets = {asset("clash", mine, png(Qt::blue, 8, 8))};
+    stamps.assets = {asset("clash", mine, solidPng(8, 8, Qt::blue))};
     textures.assets.clear();
     const int landed = resolveEmbeddedReferences(later, stamps, textures).remap.at(clash);
     EXPECT_TRUE(isProjectStampBrush(landed));
