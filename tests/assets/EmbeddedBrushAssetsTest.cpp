@@ -259,7 +259,7 @@ TEST_F(EmbeddedBrushAssetsTest, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSi
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(huge.save(&buffer, "PNG"));
     huge = QImage();
-    EXPECT_TRUE(runsWithinMemory(512 << 20, [&bytes] {
+    EXPECT_TRUE(runsAloneWithinMemory(512 << 20, [&bytes] {
         EmbeddedReferences ledger;
         const std::vector<int> stampRefs =
             placeholders(ledger, "user-stamp", QStringLiteral("s"), 8, 3000);
