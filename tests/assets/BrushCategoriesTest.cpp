@@ -1,10 +1,13 @@
 #include "assets/BrushCategories.h"
 #include "assets/BrushCategoryIds.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueGuard.h"
 
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,19 +19,38 @@ QPixmap tip() {
 
 } // namespace
 
+// Shipped category folders have no removal call, so other tests of the binary
+// may have registered some before: the tabs are checked whatever else is there.
 TEST(BrushCategoryIds, TabOrderFoldsBuiltinWordsAndDuplicateFolders) {
     for (const char* folder : {"zeta", "Ink", "INK ", "standard", "nature_brushes",
                                " Nature_Brushes ", "Alpha", "", "texture"})
         registerShippedBrushCategory(QString::fromUtf8(folder));
-    EXPECT_EQ(brushPanelCategoryIds(),
-              (QStringList{"favorites", "builtin:0", "builtin:1", "builtin:2", "builtin:4",
-                           "bundled:Alpha", "bundled:nature_brushes", "bundled:zeta", "custom"}));
+    const QStringList ids = brushPanelCategoryIds();
+    ASSERT_GE(ids.size(), 9);
+    EXPECT_EQ(ids.mid(0, 5),
+              (QStringList{"favorites", "builtin:0", "builtin:1", "builtin:2", "builtin:4"}));
+    EXPECT_EQ(ids.back(), QStringLiteral("custom"));
+    const QStringList shipped = ids.mid(5, ids.size() - 6);
+    const auto tabsOf = [&shipped](const char* folder) {
+        const QString id = bundledCategoryId(QString::fromUtf8(folder));
+        return std::count_if(shipped.begin(), shipped.end(), [&id](const QString& tab) {
+            return tab.compare(id, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const char* folded : {"Ink", "standard", "texture", ""})
+        EXPECT_EQ(tabsOf(folded), 0) << folded;
+    for (const char* own : {"Alpha", "nature_brushes", "zeta"})
+        EXPECT_EQ(tabsOf(own), 1) << own;
+    EXPECT_TRUE(std::is_sorted(shipped.begin(), shipped.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    })) << shipped.join(", ").toStdString();
     EXPECT_EQ(categoryIdForFolder(QStringLiteral(" Nature ")), QStringLiteral("builtin:2"));
     EXPECT_EQ(categoryIdForFolder(QStringLiteral(" Nature Pack ")),
               QStringLiteral("bundled:Nature Pack"));
 }
 
 TEST(BrushCategoryIds, FillTabsListShippedFoldersAndNameTheirTextures) {
+    const BrushCatalogueGuard catalogue;
     for (const char* folder : {"paper_b", "Cloth", " cloth ", ""})
         registerShippedFillCategory(QString::fromUtf8(folder));
     const QStringList ids = textureCategoryIds();
@@ -51,7 +73,6 @@ TEST(BrushCategoryIds, FillTabsListShippedFoldersAndNameTheirTextures) {
     EXPECT_EQ(textureCategoryIdForTexture(fill), QStringLiteral("bundled:Cloth"));
     EXPECT_EQ(textureCategoryIdForTexture(own), QStringLiteral("custom"));
     EXPECT_EQ(textureCategoryIdForTexture(3), QStringLiteral("builtin"));
-    unregisterUserTileTextureBrush(own);
 }
 
 class CategoryCaption : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
@@ -90,6 +111,7 @@ TEST(BrushCategories, BuiltinBrushesByKind) {
 }
 
 TEST(BrushCategories, PackUserAndProjectAssetsFindTheirTabs) {
+    const BrushCatalogueGuard catalogue;
     const int natureStamp = registerBundledStampBrush({tip()}, QStringLiteral("Fern"),
                                                       QStringLiteral("nature"), "k/fern");
     const int packStamp = registerBundledStampBrush({tip()}, QStringLiteral("Moss"),
@@ -116,8 +138,4 @@ TEST(BrushCategories, PackUserAndProjectAssetsFindTheirTabs) {
     for (const QString& key : brushPanelCategoryIds())
         EXPECT_FALSE(brushesInCategory(key).contains(userTile)) << key.toStdString();
     EXPECT_EQ(brushDisplayName(userStamp), QStringLiteral("Mine"));
-
-    removeUserStamp(userStamp);
-    unregisterUserTileTextureBrush(userTile);
-    unregisterProjectStampBrushes();
 }

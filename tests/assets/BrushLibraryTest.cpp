@@ -3,6 +3,7 @@
 #include "FuzzCorpus.h"
 #include "assets/BrushLibrary.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueGuard.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "brushes/StrokeBrushSettingsJson.h"
@@ -201,6 +202,7 @@ TEST_F(BrushLibraryStore, MissingFileIsAnEmptyLibrary) {
 }
 
 TEST_F(BrushLibraryStore, SaveAndLoadKeepEffectiveValues) {
+    const BrushCatalogueGuard catalogue;
     const int stamp = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
     setBundledBrushDefaults(withOverride(stamp, B::Spacing, 0.9));
     BrushLibrary library;

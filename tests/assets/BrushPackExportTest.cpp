@@ -4,6 +4,7 @@
 #include "assets/BrushPackFormat.h"
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueGuard.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QDir>
@@ -111,6 +112,7 @@ TEST_F(BrushPackExportTest, UserStampCarriesItsFilesEvenWhenTheyAreGone) {
 }
 
 TEST_F(BrushPackExportTest, PackAssetsComeFromTheCatalogue) {
+    const BrushCatalogueGuard catalogue;
     const int stamp =
         registerBundledStampBrush({tip(Qt::white)}, "Pebble", "nature", "Brushes/nature/p/peb");
     const int texture = registerBundledBrushTexture(tip(Qt::gray), "Canvas", "tile", 24, 24, true,

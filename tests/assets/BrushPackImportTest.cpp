@@ -8,6 +8,7 @@
 #include "assets/UserStampPacks.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushTestSupport.h"
 
 #include "FuzzCorpus.h"
 #include "MemoryCap.h"
@@ -36,12 +37,6 @@ QByteArray pngOf(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QByteArray png(int width, int height, const QColor& colour = Qt::black) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    return pngOf(image);
 }
 
 QByteArray compact(const QJsonObject& object) {
@@ -89,7 +84,7 @@ protected:
 } // namespace
 
 TEST_F(PackImportTest, PresetsLandOnTheStampsTheyCameWithAndUnknownOnesAreSkipped) {
-    const PackAssetMap assets{{"assets/stamps/leaf/0.png", png(40, 40)},
+    const PackAssetMap assets{{"assets/stamps/leaf/0.png", solidPng(40, 40)},
                               {"assets/stamps/leaf/meta.json", compact({{"displayName", "Leaf"}})}};
     const QJsonArray entries{
         QJsonObject{
@@ -160,7 +155,7 @@ TEST_F(PackImportTest, PackLevelProblemsAreReported) {
         {"kind in another case",
          brushPackManifest("Preset"),
          leafPreset,
-         PackAssetMap{{"assets/stamps/leaf/0.png", png(8, 8)}},
+         PackAssetMap{{"assets/stamps/leaf/0.png", solidPng(8, 8)}},
          "Unsupported stroke brush pack kind.",
          {},
          0},
@@ -219,14 +214,14 @@ TEST_F(PackImportTest, StampGroupsKeepTheirVariantOrderAndHostileIdsTouchNothing
     file.write("keep me");
     file.close();
 
-    PackAssetMap assets{{"assets/stamps/gaps/0.png", png(10, 10, Qt::black)},
-                        {"assets/stamps/gaps/2.png", png(200, 90, Qt::darkGray)},
-                        {"assets/stamps/gaps/5.png", png(20, 20, Qt::gray)},
-                        {"assets/stamps/../0.png", png(8, 8)},
-                        {"assets/stamps/a\\b/0.png", png(8, 8)},
-                        {QStringLiteral("assets/stamps/nul") + QChar(0) + "/0.png", png(8, 8)}};
+    PackAssetMap assets{{"assets/stamps/gaps/0.png", solidPng(10, 10, Qt::black)},
+                        {"assets/stamps/gaps/2.png", solidPng(200, 90, Qt::darkGray)},
+                        {"assets/stamps/gaps/5.png", solidPng(20, 20, Qt::gray)},
+                        {"assets/stamps/../0.png", solidPng(8, 8)},
+                        {"assets/stamps/a\\b/0.png", solidPng(8, 8)},
+                        {QStringLiteral("assets/stamps/nul") + QChar(0) + "/0.png", solidPng(8, 8)}};
     for (int v = 0; v < 33; ++v)
-        assets.insert(QStringLiteral("assets/stamps/many/%1.png").arg(v), png(8, 8));
+        assets.insert(QStringLiteral("assets/stamps/many/%1.png").arg(v), solidPng(8, 8));
 
     const UserStampImportResult result = importStampsFromPack(stamps, assets, "Pack");
     EXPECT_EQ(result.error, QString());
@@ -251,7 +246,7 @@ TEST_F(PackImportTest, StampGroupsKeepTheirVariantOrderAndHostileIdsTouchNothing
     // The group of 33 alone: nothing could be imported.
     PackAssetMap tooMany;
     for (int v = 0; v < 33; ++v)
-        tooMany.insert(QStringLiteral("assets/stamps/many/%1.png").arg(v), png(8, 8));
+        tooMany.insert(QStringLiteral("assets/stamps/many/%1.png").arg(v), solidPng(8, 8));
     EXPECT_EQ(importStampsFromPack(stamps, tooMany, "Pack").error,
               QStringLiteral("No stamp assets could be imported from the pack."));
     EXPECT_EQ(importStampsFromPack(stamps, {{"data.txt", "x"}}, "Pack").error,
@@ -325,11 +320,11 @@ TEST_F(PackImportTest, TextureImportsNameUniquelyAndDeleteRemovesTheFolder) {
 }
 
 TEST_F(PackImportTest, PackTexturesTakeThePackNameAndHostileIdsAreSkipped) {
-    const PackAssetMap assets{{"assets/textures/one/tile.png", png(16, 16, Qt::darkGreen)},
-                              {"assets/Textures/two/TILE.PNG", png(16, 16, Qt::darkBlue)},
-                              {"assets/textures/a/b/tile.png", png(16, 16)},
-                              {"assets/textures//tile.png", png(16, 16)},
-                              {"assets/textures/../tile.png", png(16, 16)}};
+    const PackAssetMap assets{{"assets/textures/one/tile.png", solidPng(16, 16, Qt::darkGreen)},
+                              {"assets/Textures/two/TILE.PNG", solidPng(16, 16, Qt::darkBlue)},
+                              {"assets/textures/a/b/tile.png", solidPng(16, 16)},
+                              {"assets/textures//tile.png", solidPng(16, 16)},
+                              {"assets/textures/../tile.png", solidPng(16, 16)}};
     EXPECT_EQ(importTexturesFromPack(tiles, assets, "Walls"), 2);
     QStringList names;
     for (const UserTileTexture& texture : tiles.textures)
@@ -503,7 +498,7 @@ TEST_F(PackImportTest, StoresThatCannotBeSavedAreNamedInTheImportsWarnings) {
         ASSERT_TRUE(QDir().mkpath(store + QStringLiteral("/blocked")));
     const QString path = brushPack(
         "blocked.vxbrush", QJsonArray{},
-        {{"assets/stamps/dot/0.png", png(16, 16)}, {"assets/textures/felt/tile.png", png(16, 16)}});
+        {{"assets/stamps/dot/0.png", solidPng(16, 16)}, {"assets/textures/felt/tile.png", solidPng(16, 16)}});
     const PackImportResult result = importBrushPack(path, library);
     EXPECT_EQ(stamps.stamps.size(), 1);
     EXPECT_EQ(tiles.textures.size(), 1);

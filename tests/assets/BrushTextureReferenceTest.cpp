@@ -1,3 +1,4 @@
+#include "brushes/BrushCatalogueGuard.h"
 #include "brushes/BrushTestSupport.h"
 
 #include "FuzzCorpus.h"
@@ -49,6 +50,7 @@ protected:
     }
     void TearDown() override { brushAssetSources() = BrushAssetSources(); }
 
+    BrushCatalogueGuard catalogue;
     UserStampStore userStamps;
     UserTileTextureStore userTiles;
     EmbeddedAssets projectStamps;

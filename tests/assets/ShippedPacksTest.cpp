@@ -4,6 +4,8 @@
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueGuard.h"
+#include "brushes/BrushTestSupport.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "model/FillTextureSettings.h"
 #include "model/StrokeBrushSettings.h"
@@ -22,16 +24,6 @@
 #include "FuzzCorpus.h"
 
 namespace {
-
-QByteArray png(QSize size, QColor colour = Qt::black) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QByteArray json(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -63,6 +55,7 @@ protected:
         ASSERT_TRUE(writePackFile(path, packManifest, data, assets, &error)) << error.toStdString();
     }
 
+    BrushCatalogueGuard catalogue;
     QTemporaryDir dir;
 };
 
@@ -77,35 +70,35 @@ TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
                      QJsonArray{presetEntry(QStringLiteral("Oak"), QStringLiteral("oak"), 0.3),
                                 presetEntry(QStringLiteral("Lost"), QStringLiteral("gone"), 9),
                                 QStringLiteral("not an object")}}},
-        {{QStringLiteral("assets/stamps/oak/0.png"), png({50, 50})},
-         {QStringLiteral("assets/stamps/oak/10.png"), png({100, 40})},
+        {{QStringLiteral("assets/stamps/oak/0.png"), solidPng(50, 50)},
+         {QStringLiteral("assets/stamps/oak/10.png"), solidPng(100, 40)},
          {QStringLiteral("assets/stamps/oak/meta.json"),
           json({{QStringLiteral("displayName"), QStringLiteral(" Oak leaf ")}})},
-         {QStringLiteral("assets/stamps/pine/0.png"), png({20, 20})}});
+         {QStringLiteral("assets/stamps/pine/0.png"), solidPng(20, 20)}});
     // One stamp: the pack's name, and a preset pack's settings whatever its reference.
     writePack(QStringLiteral("Brushes/Ink /Blot.vxbrush"),
               manifest(brushFormat, QStringLiteral("preset")),
               presetEntry(QStringLiteral("Blot"), QStringLiteral("elsewhere"), 0.7),
-              {{QStringLiteral("assets/stamps/x/0.png"), png({30, 30})},
+              {{QStringLiteral("assets/stamps/x/0.png"), solidPng(30, 30)},
                {QStringLiteral("assets/stamps/x/meta.json"),
                 json({{QStringLiteral("displayName"), QStringLiteral("Ignored")}})}});
     // Not read: a broken image drops the stamp, a wrong format, hidden and loose files.
     writePack(QStringLiteral("Brushes/leafy_things/Broken.vxbrush"),
               manifest(brushFormat, QStringLiteral("library")), {},
-              {{QStringLiteral("assets/stamps/bad/0.png"), png({8, 8})},
+              {{QStringLiteral("assets/stamps/bad/0.png"), solidPng(8, 8)},
                {QStringLiteral("assets/stamps/bad/1.png"), QByteArray("not a png")}});
     writePack(QStringLiteral("Brushes/leafy_things/Fill.vxbrush"),
               manifest(QStringLiteral("vx-fill-pack"), QStringLiteral("library")), {},
-              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+              {{QStringLiteral("assets/stamps/a/0.png"), solidPng(8, 8)}});
     writePack(QStringLiteral("Brushes/leafy_things/.Hidden.vxbrush"),
               manifest(brushFormat, QStringLiteral("library")), {},
-              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+              {{QStringLiteral("assets/stamps/a/0.png"), solidPng(8, 8)}});
     writePack(QStringLiteral("Brushes/.secret/Pack.vxbrush"),
               manifest(brushFormat, QStringLiteral("library")), {},
-              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+              {{QStringLiteral("assets/stamps/a/0.png"), solidPng(8, 8)}});
     writePack(QStringLiteral("Brushes/Loose.vxbrush"),
               manifest(brushFormat, QStringLiteral("library")), {},
-              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+              {{QStringLiteral("assets/stamps/a/0.png"), solidPng(8, 8)}});
     QDir().mkpath(dir.filePath(QStringLiteral("Brushes/Empty Shelf")));
 
     const int first = nextStampBrushIndex();
@@ -149,11 +142,11 @@ TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
               QJsonObject{{QStringLiteral("entries"),
                            QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Weave")},
                                                   {QStringLiteral("settings"), settings}}}}},
-              {{QStringLiteral("assets/textures/weave/TILE.PNG"), png({16, 8}, Qt::gray)},
+              {{QStringLiteral("assets/textures/weave/TILE.PNG"), solidPng(16, 8, Qt::gray)},
                {QStringLiteral("assets/textures/weave/tile.json"),
                 json({{QStringLiteral("displayName"), QStringLiteral("Weave")},
                       {QStringLiteral("preserveColor"), true}})},
-               {QStringLiteral("assets/textures/dots/tile.png"), png({4, 4}, Qt::gray)}});
+               {QStringLiteral("assets/textures/dots/tile.png"), solidPng(4, 4, Qt::gray)}});
 
     const QList<int> before = packFillTextureIds();
     scanShippedPackFolder(dir.filePath(QStringLiteral("Textures")), {QStringLiteral("*.vxfill")},
@@ -180,6 +173,7 @@ TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
 // A stamp of a dot and a bar: its tip is the two masks side by side, each in
 // a cell of the stamp's size, and each variant is its own mask.
 TEST(ShippedPackIntake, AStampsTipIsItsVariantsSideBySide) {
+    const BrushCatalogueGuard catalogue;
     const auto shape = [](QRect opaque) {
         QImage image(40, 40, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -222,6 +216,7 @@ TEST(ShippedPackIntake, AStampsTipIsItsVariantsSideBySide) {
 // Small packs are made on the calling thread, big ones side by side: both
 // register the same pictures, in the order of the stamps' ids.
 TEST(ShippedPackIntake, APacksStampsAreTheSameMadeAloneOrTogether) {
+    const BrushCatalogueGuard catalogue;
     const auto bar = [](int k) {
         QImage image(40, 40, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -261,6 +256,7 @@ TEST(ShippedPackIntake, APacksStampsAreTheSameMadeAloneOrTogether) {
 }
 
 TEST(ShippedPackIntake, PresetsResolveThroughTheirSourceKeys) {
+    const BrushCatalogueGuard catalogue;
     ShippedPackAssets assets;
     assets.remember(shippedAssetSourceKey(QStringLiteral(" Cat "), QStringLiteral("Pack"),
                                           QStringLiteral(" leaf ")),
@@ -314,6 +310,7 @@ TEST(ShippedPackFolders, TheInstalledDataFolderIsReadBesideTheProgramsOwn) {
 // A file taken in at start-up as both kinds of pack: only the kind its
 // manifest names registers anything, and damaged packs pass over quietly.
 TEST(ShippedPackFolders, FuzzCorpusRegistersOneKindAtMost) {
+    const BrushCatalogueGuard catalogue;
     const auto inputs = fuzzCorpus("shipped_pack");
     ASSERT_FALSE(inputs.isEmpty());
     for (const auto& [name, bytes] : inputs) {

@@ -3,6 +3,7 @@
 
 #include "assets/StrokeBrushSettingsXml.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueGuard.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "io/XmlWriter.h"
@@ -136,6 +137,7 @@ TEST(BrushXml, WriterLeavesOutOverridesThatChangeNothing) {
 // preset, a texture's own tile size) must be written, or a reload would change
 // the effective value.
 TEST(BrushXml, RoundTripsKeepEveryEffectiveValue) {
+    const BrushCatalogueGuard catalogue;
     const int stamp = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
     StrokeBrushSettings preset(stamp);
     preset.setOverride(B::Spacing, 0.9);

@@ -1,3 +1,4 @@
+#include "BrushCatalogueGuard.h"
 #include "BrushTestSupport.h"
 
 #include "brushes/BrushCatalogue.h"
@@ -76,6 +77,7 @@ TEST(BrushCatalogue, PanelBrushIds) {
 }
 
 TEST(BrushCatalogue, PackStampRegistrationAndKeys) {
+    const BrushCatalogueGuard catalogue;
     const int expected = nextStampBrushIndex();
     const int id = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "  Pebble  ",
                                              " nature ", " nature/Rocks/pebble ");
@@ -223,6 +225,7 @@ TEST(BrushCatalogue, TextureIdsStayInTheirRange) {
 }
 
 TEST(BrushCatalogue, PackTextureKindsAndColourFlags) {
+    const BrushCatalogueGuard catalogue;
     const QPixmap tile = solidPixmap(64, 32, Qt::gray);
     const int brush = registerBundledBrushTexture(tile, " ", "ink", 64, 32, true, "ink/p/tile");
     const int fill = registerBundledFillTexture(tile, "Bricks", "walls", 64, 32, true, "walls/p/b");

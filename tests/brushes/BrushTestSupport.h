@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPixmap>
 
@@ -28,4 +30,15 @@ inline QPixmap solidPixmap(int width, int height, const QColor& colour) {
     QPixmap pixmap(width, height);
     pixmap.fill(colour);
     return pixmap;
+}
+
+// A solid picture of one colour as the PNG bytes a pack or a project stores.
+inline QByteArray solidPng(int width, int height, const QColor& colour = Qt::black) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

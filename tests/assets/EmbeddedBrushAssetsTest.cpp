@@ -2,6 +2,8 @@
 // answers it: embedded items land in the catalogue, the rest resolve as usual.
 #include "assets/EmbeddedBrushAssets.h"
 #include "MemoryCap.h"
+#include "brushes/BrushCatalogueGuard.h"
+#include "brushes/BrushTestSupport.h"
 #include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
@@ -19,16 +21,6 @@
 
 namespace {
 
-QByteArray png(const QColor& colour, int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 EmbeddedAsset asset(const QString& id, int index, QByteArray data, int variants = 1) {
     EmbeddedAsset item;
     item.id = id;
@@ -39,9 +31,13 @@ EmbeddedAsset asset(const QString& id, int index, QByteArray data, int variants 
     return item;
 }
 
+class EmbeddedBrushAssetsTest : public ::testing::Test {
+    BrushCatalogueGuard catalogue;
+};
+
 } // namespace
 
-TEST(EmbeddedBrushAssets, ReadsRecordCustomReferencesAsPlaceholders) {
+TEST_F(EmbeddedBrushAssetsTest, ReadsRecordCustomReferencesAsPlaceholders) {
     EmbeddedReferences ledger;
     // Outside a read nothing changes.
     EXPECT_EQ(embeddedLoadIndex(300), 300);
@@ -66,7 +62,7 @@ TEST(EmbeddedBrushAssets, ReadsRecordCustomReferencesAsPlaceholders) {
     EXPECT_EQ(embeddedLoadIndex(5007), 5007);
 }
 
-TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) {
+TEST_F(EmbeddedBrushAssetsTest, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) {
     EmbeddedReferences ledger;
     int strip = -1, broken = -1, tile = -1, bareTile = -1, missing = -1, bareOther = -1;
     {
@@ -79,10 +75,10 @@ TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) 
         bareOther = embeddedLoadIndex(7000);
     }
     EmbeddedAssets stamps;
-    stamps.assets = {asset("strip", 900, png(Qt::red, 24, 8), 3),
+    stamps.assets = {asset("strip", 900, solidPng(24, 8, Qt::red), 3),
                      asset("broken", 901, QByteArray("not a picture"))};
     EmbeddedAssets textures;
-    textures.assets = {asset("tile", 6000, png(Qt::green, 16, 16))};
+    textures.assets = {asset("tile", 6000, solidPng(16, 16, Qt::green))};
     const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
     const std::map<int, int>& remap = resolution.remap;
 
@@ -106,8 +102,6 @@ TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) 
     // What the body does not carry resolves as before: nothing, or the number.
     EXPECT_EQ(remap.at(missing), 0);
     EXPECT_EQ(remap.at(bareOther), 7000);
-    unregisterProjectStampBrushes();
-    unregisterProjectTextures();
 }
 
 namespace {
@@ -121,8 +115,8 @@ QByteArray le32(qint32 value) {
 } // namespace
 
 TEST(StampBundle, RoundTripsAndRefusesEveryDamagedForm) {
-    const QByteArray a = png(Qt::red, 8, 8);
-    const QByteArray b = png(Qt::blue, 16, 8);
+    const QByteArray a = solidPng(8, 8, Qt::red);
+    const QByteArray b = solidPng(16, 8, Qt::blue);
     const QByteArray blob = packStampVariants(128, {a, b});
     int cell = 0;
     QList<QByteArray> images;
@@ -155,7 +149,7 @@ TEST(StampBundle, RoundTripsAndRefusesEveryDamagedForm) {
     EXPECT_TRUE(packStampVariants(64, QList<QByteArray>(33, a)).isEmpty());
 }
 
-TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
+TEST_F(EmbeddedBrushAssetsTest, BundlesAndEarlierStripsBothInstallTheirVariants) {
     EmbeddedReferences ledger;
     int bundled = -1, strip = -1, damaged = -1;
     {
@@ -166,11 +160,11 @@ TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
     }
     EmbeddedAsset bundle = asset("bundle", 910, QByteArray());
     bundle.data = packStampVariants(
-        64, {png(Qt::red, 64, 64), png(Qt::green, 64, 64), png(Qt::blue, 64, 64)});
+        64, {solidPng(64, 64, Qt::red), solidPng(64, 64, Qt::green), solidPng(64, 64, Qt::blue)});
     EmbeddedAsset broken = asset("damaged", 912, QByteArray());
-    broken.data = packStampVariants(64, {png(Qt::red, 64, 64), QByteArray("not a picture")});
+    broken.data = packStampVariants(64, {solidPng(64, 64, Qt::red), QByteArray("not a picture")});
     EmbeddedAssets stamps;
-    stamps.assets = {bundle, asset("strip", 911, png(Qt::red, 32, 16), 2), broken};
+    stamps.assets = {bundle, asset("strip", 911, solidPng(32, 16, Qt::red), 2), broken};
     EmbeddedAssets textures;
     const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
 
@@ -182,10 +176,9 @@ TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
     // One variant that does not decode refuses the whole stamp.
     EXPECT_EQ(stampVariantCount(remap.at(damaged)), 1);
     EXPECT_EQ(stamps.assets[2].index, remap.at(damaged));
-    unregisterProjectStampBrushes();
 }
 
-TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
+TEST_F(EmbeddedBrushAssetsTest, ClashingStampsMoveAndTheSceneFollows) {
     // Two records of the file claim the built-in stamp 105 and one free slot.
     EmbeddedReferences ledger;
     int first = -1, second = -1, third = -1;
@@ -199,9 +192,9 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     // The third asks for the slot the second is handed: no two may share one.
     ensureBuiltinStampTips();
     const int fresh = nextStampBrushIndex();
-    stamps.assets = {asset("first", 105, png(Qt::red, 8, 8)),
-                     asset("second", 105, png(Qt::green, 8, 8)),
-                     asset("third", fresh + 1, png(Qt::blue, 8, 8))};
+    stamps.assets = {asset("first", 105, solidPng(8, 8, Qt::red)),
+                     asset("second", 105, solidPng(8, 8, Qt::green)),
+                     asset("third", fresh + 1, solidPng(8, 8, Qt::blue))};
     EmbeddedAssets textures;
     const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
     const int a = remap.at(first);
@@ -235,7 +228,6 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     EXPECT_EQ(moved.segments.front().drawingStrokes.front().brush->brushIndex, a);
     ASSERT_TRUE(presets.contains(a));
     EXPECT_EQ(presets.value(a).brushIndex, a);
-    unregisterProjectStampBrushes();
 }
 
 namespace {
@@ -253,7 +245,7 @@ std::vector<int> placeholders(EmbeddedReferences& ledger, const char* kind, cons
 
 } // namespace
 
-TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIsUsedAt) {
+TEST_F(EmbeddedBrushAssetsTest, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIsUsedAt) {
     // 64 MiB of pixels in a few kilobytes, named by eight stamps and eight
     // tiles: kept at full size for each record it would take over a GiB.
     // The cap leaves room for the image pool's threads.
@@ -267,7 +259,7 @@ TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIs
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(huge.save(&buffer, "PNG"));
     huge = QImage();
-    EXPECT_TRUE(runsWithinMemory(512 << 20, [&bytes] {
+    EXPECT_TRUE(runsAloneWithinMemory(512 << 20, [&bytes] {
         EmbeddedReferences ledger;
         const std::vector<int> stampRefs =
             placeholders(ledger, "user-stamp", QStringLiteral("s"), 8, 3000);
@@ -290,16 +282,13 @@ TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIs
         }
         return held;
     }));
-    // The sanitized pass runs the work in this process.
-    unregisterProjectStampBrushes();
-    unregisterProjectTextures();
 }
 
 // Twenty distinct 8192 × 8192 pictures in a few megabytes, as a project's
 // stamps: each once decoded whole and then shrunk, 20 s in all. Read at the
 // size in use, within one budget for pictures far larger than that, the
 // project opens in a few seconds and names the stamps it left out.
-TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
+TEST_F(EmbeddedBrushAssetsTest, StampsFarLargerThanTheirUseAreReadWithinTime) {
     constexpr int huge = 20;
     EmbeddedAssets stamps;
     EmbeddedAssets textures;
@@ -313,7 +302,7 @@ TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
         ASSERT_TRUE(picture.save(&buffer, "PNG"));
         stamps.assets.append(asset(QStringLiteral("h%1").arg(k), 3000 + k, bytes));
     }
-    stamps.assets.append(asset(QStringLiteral("small"), 3000 + huge, png(Qt::red, 64, 64)));
+    stamps.assets.append(asset(QStringLiteral("small"), 3000 + huge, solidPng(64, 64, Qt::red)));
     EmbeddedReferences ledger;
     const std::vector<int> refs =
         placeholders(ledger, "user-stamp", QStringLiteral("h"), huge, 3000);
@@ -335,14 +324,13 @@ TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
         EXPECT_TRUE(said.startsWith(QStringLiteral("h%1: ").arg(k))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("8192 × 8192"))) << said.toStdString();
     }
-    unregisterProjectStampBrushes();
 }
 
 // A project of 5,000 stamp records takes its share of the stamp slots and
 // says how many it left out; the user's own stamp import still finds a slot.
-TEST(EmbeddedBrushAssets, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
+TEST_F(EmbeddedBrushAssetsTest, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
     constexpr int records = 5000;
-    const QByteArray tip = png(Qt::blue, 8, 8);
+    const QByteArray tip = solidPng(8, 8, Qt::blue);
     EmbeddedReferences ledger;
     const std::vector<int> refs =
         placeholders(ledger, "user-stamp", QStringLiteral("p"), records, 200);
@@ -361,11 +349,9 @@ TEST(EmbeddedBrushAssets, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
     const QPixmap mine = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
     const int own = registerUserStamp({mine}, -1, "Mine");
     EXPECT_TRUE(isUserStampBrush(own)) << own;
-    removeUserStamp(own);
-    unregisterProjectStampBrushes();
 }
 
-TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
+TEST_F(EmbeddedBrushAssetsTest, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
     // Distinct tiles, each held at the largest tile side: a few more than
     // the budget holds.
     const qint64 tileBytes = 1024 * 1024 * 4;
@@ -377,7 +363,7 @@ TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstall
     EmbeddedAssets textures;
     for (int k = 0; k < count; ++k)
         textures.assets.append(
-            asset(QStringLiteral("t%1").arg(k), 9000 + k, png(QColor(k, 255 - k, 7), 1024, 1024)));
+            asset(QStringLiteral("t%1").arg(k), 9000 + k, solidPng(1024, 1024, QColor(k, 255 - k, 7))));
     const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
     const int held = int(kEmbeddedPictureBudget / tileBytes);
     for (int k = 0; k < held; ++k)
@@ -388,10 +374,9 @@ TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstall
         EXPECT_TRUE(said.startsWith(QStringLiteral("t%1: ").arg(k))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("256 MB"))) << said.toStdString();
     }
-    unregisterProjectTextures();
 }
 
-TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser) {
+TEST_F(EmbeddedBrushAssetsTest, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser) {
     const QPixmap tip = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
     const int mine = registerUserStamp({tip}, -1, "Mine");
     ASSERT_GE(mine, 0);
@@ -404,10 +389,10 @@ TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser
         lastTile = embeddedLoadIndex(kFirstTextureId + kMaxTextureSlots - 1);
     }
     EmbeddedAssets stamps;
-    stamps.assets = {asset("last", kLastStampId, png(Qt::red, 8, 8))};
+    stamps.assets = {asset("last", kLastStampId, solidPng(8, 8, Qt::red))};
     EmbeddedAssets textures;
     textures.assets = {
-        asset("lastTile", kFirstTextureId + kMaxTextureSlots - 1, png(Qt::green, 8, 8))};
+        asset("lastTile", kFirstTextureId + kMaxTextureSlots - 1, solidPng(8, 8, Qt::green))};
     const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
     EXPECT_TRUE(isProjectStampBrush(remap.at(last)));
     EXPECT_TRUE(isProjectTexture(remap.at(lastTile)));
@@ -430,13 +415,10 @@ TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser
         const ScopedEmbeddedLoad load(later);
         clash = embeddedLoadIndex(mine);
     }
-    stamps.assets = {asset("clash", mine, png(Qt::blue, 8, 8))};
+    stamps.assets = {asset("clash", mine, solidPng(8, 8, Qt::blue))};
     textures.assets.clear();
     const int landed = resolveEmbeddedReferences(later, stamps, textures).remap.at(clash);
     EXPECT_TRUE(isProjectStampBrush(landed));
     EXPECT_NE(landed, mine);
     EXPECT_EQ(stampTipPixmap(landed).toImage().pixelColor(4, 4), QColor(Qt::blue));
-    unregisterProjectStampBrushes();
-    for (int id : {mine, during, after})
-        removeUserStamp(id);
 }
