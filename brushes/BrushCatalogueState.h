@@ -13,7 +13,7 @@
 #include <vector>
 
 // Process-wide state of the brush catalogue; only the catalogue's own sources
-// include this header.
+// include this header, and the tests' guard that puts it back.
 
 struct CatalogueEntry {
     int id = -1;
