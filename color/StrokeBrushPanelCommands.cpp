@@ -39,6 +39,14 @@ bool accepted(const std::optional<QString>& text) {
     return text && !text->trimmed().isEmpty();
 }
 
+// The preset a strip row shows, if the library still holds it.
+std::optional<BrushLibraryEntry> presetEntryOf(const BrushStripRowWidget* row) {
+    const BrushLibrary* library = brushPanelServices().brushLibrary();
+    if (!row || !library)
+        return std::nullopt;
+    return library->findById(row->entryId());
+}
+
 } // namespace
 
 BrushPanelDialogs& StrokeBrushPanelWidget::dialogs() const {
@@ -186,10 +194,7 @@ void StrokeBrushPanelWidget::exportCurrentBrush() {
 }
 
 void StrokeBrushPanelWidget::exportPresetRow(BrushStripRowWidget* row) {
-    const BrushLibrary* library = brushPanelServices().brushLibrary();
-    if (!row || !library)
-        return;
-    const std::optional<BrushLibraryEntry> entry = library->findById(row->entryId());
+    const std::optional<BrushLibraryEntry> entry = presetEntryOf(row);
     if (!entry)
         return;
     const PopupCloseHold hold(dialogParentWidget());
@@ -211,11 +216,9 @@ void StrokeBrushPanelWidget::exportEntry(const QString& name, const BrushLibrary
 
 void StrokeBrushPanelWidget::showPresetContextMenu(BrushStripRowWidget* row,
                                                    const QPoint& globalPosition) {
+    const std::optional<BrushLibraryEntry> entry = presetEntryOf(row);
     BrushLibrary* library = brushPanelServices().brushLibrary();
-    if (!row || !library)
-        return;
-    const std::optional<BrushLibraryEntry> entry = library->findById(row->entryId());
-    if (!entry)
+    if (!entry || !library)
         return;
     const bool isCurrent = brush.brushIndex > 0 && currentPresetId == entry->id;
     const bool multi = selectedPresetIds.size() > 1 && selectedPresetIds.contains(entry->id);
@@ -263,11 +266,9 @@ void StrokeBrushPanelWidget::showPresetContextMenu(BrushStripRowWidget* row,
 }
 
 void StrokeBrushPanelWidget::renamePresetRow(BrushStripRowWidget* row) {
+    const std::optional<BrushLibraryEntry> entry = presetEntryOf(row);
     BrushLibrary* library = brushPanelServices().brushLibrary();
-    if (!row || !library)
-        return;
-    const std::optional<BrushLibraryEntry> entry = library->findById(row->entryId());
-    if (!entry)
+    if (!entry || !library)
         return;
     const std::optional<QString> name =
         dialogs().textInput(dialogParentWidget(), tr("Rename Preset"), tr("Name:"), entry->name);
@@ -285,11 +286,9 @@ void StrokeBrushPanelWidget::duplicatePresetRow(BrushStripRowWidget* row) {
 }
 
 void StrokeBrushPanelWidget::deletePresetRow(BrushStripRowWidget* row) {
+    const std::optional<BrushLibraryEntry> entry = presetEntryOf(row);
     BrushLibrary* library = brushPanelServices().brushLibrary();
-    if (!row || !library)
-        return;
-    const std::optional<BrushLibraryEntry> entry = library->findById(row->entryId());
-    if (!entry)
+    if (!entry || !library)
         return;
     if (!dialogs().question(dialogParentWidget(), tr("Delete Preset"),
                             tr("Delete preset \"%1\"?").arg(entry->name)) ||
