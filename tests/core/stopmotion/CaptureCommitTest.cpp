@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -154,11 +155,16 @@ TEST_F(CaptureCommit, TheLineUpImageIsTheShotBeforeTheCamera) {
     shoot();
     goLive(testFrame({320, 180}, qRgb(0, 0, 250)));
     shoot();
+    // A shot the writer has finished is read back from its file, after a moment.
+    const auto showsShot = [&](int (*channel)(QRgb)) {
+        return QTest::qWaitFor([&] {
+            return engine->lastCaptureValid && channel(engine->lastCaptureImage.pixel(5, 5)) > 200;
+        });
+    };
     session->setCameraAt(1);
-    ASSERT_TRUE(engine->lastCaptureValid);
-    EXPECT_GT(qRed(engine->lastCaptureImage.pixel(5, 5)), 200) << "frame 0's shot";
+    EXPECT_TRUE(showsShot(qRed)) << "frame 0's shot";
     session->setCameraAt(2);
-    EXPECT_GT(qBlue(engine->lastCaptureImage.pixel(5, 5)), 200);
+    EXPECT_TRUE(showsShot(qBlue));
     session->setCameraAt(0);
     EXPECT_FALSE(engine->lastCaptureValid);
     EXPECT_TRUE(engine->lastCaptureImage.isNull());
