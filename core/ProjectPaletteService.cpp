@@ -788,7 +788,7 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
         if (fx.stackIndex < 0 || std::size_t(fx.stackIndex) >= resolved.fxStack.size())
             continue;
         const SceneFx effect = resolved.fxStack[std::size_t(fx.stackIndex)];
-        const bool emitter = effect.kind == SceneFx::Particles || effect.kind == SceneFx::Light;
+        const bool emitter = isEmitterFx(effect);
         if (emitter) {
             const int owner = findFxKeyframeOwningParticle(m_hub, effect.particleEmitterId, frame);
             if (owner >= 0)
@@ -801,8 +801,7 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
         std::size_t target = stack.size();
         if (emitter) {
             const auto sameEmitter = [&effect](const SceneFx& entry) {
-                return (entry.kind == SceneFx::Particles || entry.kind == SceneFx::Light) &&
-                       entry.particleEmitterId == effect.particleEmitterId;
+                return isEmitterFx(entry) && entry.particleEmitterId == effect.particleEmitterId;
             };
             auto found = std::find_if(stack.begin(), stack.end(), sameEmitter);
             if (found == stack.end()) {

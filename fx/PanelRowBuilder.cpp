@@ -302,7 +302,7 @@ int nextEmitterId(const SceneFxWidget* card) {
             if (!other || other == card)
                 continue;
             const SceneFx fx = other->toSceneFx();
-            if (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light)
+            if (isEmitterFx(fx))
                 highest = std::max(highest, fx.particleEmitterId);
         }
     }

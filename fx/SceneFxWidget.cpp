@@ -30,7 +30,7 @@ void SceneFxWidget::refreshKeyBars() {
     for (FxPropertyKeyBar* bar : findChildren<FxPropertyKeyBar*>())
         bar->setFromProperty(effects.sceneFxPropertyAt(m_stackIndex, bar->propertyId), frame);
     const int kind = toSceneFx().kind;
-    if (kind != SceneFx::Invert && kind != SceneFx::Particles && kind != SceneFx::Light)
+    if (kind != SceneFx::Invert && !SceneFx::isEmitterKind(kind))
         setTweenControlsVisible(!effects.sceneFxEntryUsesPropertyKeys(m_stackIndex));
 }
 

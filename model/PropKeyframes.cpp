@@ -191,7 +191,7 @@ void shiftSceneFxTiming(std::vector<SceneFx>& stack, int delta) {
     if (delta == 0)
         return;
     for (SceneFx& fx : stack) {
-        if (fx.kind != SceneFx::Particles && fx.kind != SceneFx::Light)
+        if (!isEmitterFx(fx))
             continue;
         const int start = fx.particleStartFrame;
         const int end = fx.particleEndFrame;

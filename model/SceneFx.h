@@ -64,6 +64,9 @@ struct SceneFx {
     // The interpolation an entry gets whenever its kind is assigned by the
     // project reader or by clip resolution: Linear for filters, Hold otherwise.
     static int defaultTweenType(int kind);
+    // Particles and light: drawn layers with an emitter, not camera filters;
+    // they stay in the scene-effect keys and never get clips.
+    static bool isEmitterKind(int kind) { return kind == Particles || kind == Light; }
 
     // A particle or light effect emits at the frame: from its start frame to
     // its end frame (open when the end lies before the start), a perpetual
@@ -250,5 +253,9 @@ struct SceneFx {
     std::vector<EmitterSizeKey> emitterSize;
     std::vector<EmitterAreaKey> emitterArea;
 };
+
+inline bool isEmitterFx(const SceneFx& fx) {
+    return SceneFx::isEmitterKind(fx.kind);
+}
 
 Q_DECLARE_METATYPE(SceneFx)

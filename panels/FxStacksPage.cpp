@@ -113,10 +113,6 @@ SceneFx valueOf(const SceneFxWidget* card) {
     return fx;
 }
 
-bool isEmitterKind(int kind) {
-    return kind == SceneFx::Particles || kind == SceneFx::Light;
-}
-
 void ensureVisible(QWidget* card) {
     for (QWidget* up = card->parentWidget(); up; up = up->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(up)) {
@@ -357,7 +353,7 @@ int FxStacksPage::nextEmitterId() const {
     for (int i = 0; i < cardCount(layout); ++i) {
         if (const auto* card = cardAt<SceneFxWidget>(layout, i)) {
             const SceneFx fx = card->toSceneFx();
-            if (isEmitterKind(fx.kind))
+            if (SceneFx::isEmitterKind(fx.kind))
                 next = std::max(next, fx.particleEmitterId + 1);
         }
     }
@@ -370,7 +366,7 @@ void FxStacksPage::onAddSceneFxClicked(int typeId) {
     SceneFx fx;
     fx.kind = typeId;
     fx.tweenType = SceneFx::defaultTweenType(typeId);
-    if (isEmitterKind(typeId)) {
+    if (SceneFx::isEmitterKind(typeId)) {
         fx.particleEmitterId = nextEmitterId();
         fx.particleStartFrame = hub().playback().playhead;
     }
@@ -381,7 +377,7 @@ void FxStacksPage::onAddSceneFxClicked(int typeId) {
     layout->insertWidget(cardCount(layout), card);
     connectSceneFxWidget(card);
     emit sceneFxEntryAdded(fx);
-    if (isEmitterKind(typeId))
+    if (SceneFx::isEmitterKind(typeId))
         hub().timelineCells().setSelectedEmitter(fx.particleEmitterId);
 }
 
@@ -403,7 +399,7 @@ void FxStacksPage::connectSceneFxWidget(SceneFxWidget* widget) {
             &FxStacksPage::onSceneFxDropRequested);
     connect(widget, &SceneFxWidget::selectRequested, this, [widget] {
         const SceneFx fx = widget->toSceneFx();
-        if (isEmitterKind(fx.kind))
+        if (SceneFx::isEmitterKind(fx.kind))
             hub().timelineCells().setSelectedEmitter(fx.particleEmitterId);
     });
 }
@@ -440,7 +436,7 @@ bool FxStacksPage::confirmSceneFxRemoval(SceneFxWidget* widget) {
     if (!widget)
         return true;
     const SceneFx fx = widget->toSceneFx();
-    if (!isEmitterKind(fx.kind))
+    if (!SceneFx::isEmitterKind(fx.kind))
         return true;
     const int playhead = hub().playback().playhead;
     const int created = findFxKeyframeOwningParticle(hub(), fx.particleEmitterId, playhead);
@@ -553,7 +549,7 @@ void FxStacksPage::onSceneFxWidgetChanged() {
         return;
     const int position = m_sceneStack->layout()->indexOf(card);
     const SceneFx fx = valueOf(card);
-    if (isEmitterKind(fx.kind)) {
+    if (SceneFx::isEmitterKind(fx.kind)) {
         hub().timelineCells().setSelectedEmitter(fx.particleEmitterId);
         emit sceneFxParticleEdit(fx);
     } else if (fx.kind == SceneFx::Invert) {
@@ -728,7 +724,7 @@ void FxStacksPage::markCanvasEditedSceneFx(bool scrollTo) {
             continue;
         const SceneFx fx = card->toSceneFx();
         const bool mark =
-            emitter >= 0 && isEmitterKind(fx.kind) && fx.particleEmitterId == emitter;
+            emitter >= 0 && SceneFx::isEmitterKind(fx.kind) && fx.particleEmitterId == emitter;
         card->setSelected(mark);
         if (mark)
             marked = card;

@@ -299,7 +299,7 @@ bool readParticlePresetJson(const QJsonObject& document, SceneFx& fx, QString* n
     if (document.value(QStringLiteral("format")).toString() != kFormat)
         return false;
     const int kind = sceneFxKindFromName(document.value(QStringLiteral("type")).toString());
-    if (kind != SceneFx::Particles && kind != SceneFx::Light)
+    if (!SceneFx::isEmitterKind(kind))
         return false;
     SceneFx read = makeSceneFx(kind);
     const QJsonObject fields = document.value(QStringLiteral("fields")).toObject();

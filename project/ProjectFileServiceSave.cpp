@@ -46,7 +46,7 @@ ParticleSpriteBlobs particleSpritesOf(const PropKeyframes& keys) {
     for (const auto& [frame, stack] : keys.sceneFxKeys) {
         for (const SceneFx& fx : stack) {
             const QString& ref = fx.particleSpriteRef;
-            if ((fx.kind != SceneFx::Particles && fx.kind != SceneFx::Light) ||
+            if (!isEmitterFx(fx) ||
                 !(ref.startsWith(QLatin1String("user:")) ||
                   ref.startsWith(QLatin1String("project:"))) ||
                 blobs.count(ref))

@@ -558,7 +558,7 @@ void writeSceneFxXml(XmlWriter& writer, const SceneFx& fx, int index, AssetMap* 
         writer.writeTextElement(QStringLiteral("Enabled"), QStringLiteral("false"));
     if (fx.tweenType != SceneFx::defaultTweenType(fx.kind))
         writer.writeTextElement(QStringLiteral("TweenType"), XmlNumber(fx.tweenType));
-    if (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light) {
+    if (isEmitterFx(fx)) {
         writeEmitterBase(writer, fx);
         writeSceneFxExtrasXml(writer, fx, assets, sprites);
     } else {

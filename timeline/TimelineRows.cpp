@@ -240,8 +240,7 @@ FxClip* FxRow::clip() const {
 }
 
 bool FxRow::emitterFx(SceneFx& fx) const {
-    if (owner != FxRowOwner::Scene || !isScene ||
-        (fxKind != SceneFx::Particles && fxKind != SceneFx::Light))
+    if (owner != FxRowOwner::Scene || !isScene || !SceneFx::isEmitterKind(fxKind))
         return false;
     Hub* d = hub();
     const std::vector<SceneFx> resolved =
@@ -497,7 +496,7 @@ std::vector<FxRow> sceneStackFxRows() {
     base.isScene = true;
     return keyedStackRows(keys, current, stackOf, base, [](FxRow& row, const SceneFx& entry) {
         row.clipId = entry.clipId;
-        if (entry.kind == SceneFx::Particles || entry.kind == SceneFx::Light) {
+        if (isEmitterFx(entry)) {
             // An emitter runs over its own frames, not over a slot of the keys.
             row.emitterId = entry.particleEmitterId;
             row.firstFrame = std::max(0, entry.particleStartFrame);

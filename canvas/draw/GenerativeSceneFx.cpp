@@ -38,7 +38,7 @@ void collectGenerativeSceneFx(const ResolvedSceneState& state,
     if (!anyShown)
         return;
     for (const SceneFx& fx : state.fxStack)
-        if (fx.enabled && (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light))
+        if (fx.enabled && isEmitterFx(fx))
             effects.push_back(&fx);
 }
 

@@ -30,10 +30,6 @@
 
 namespace {
 
-bool isEmitterKind(const SceneFx& fx) {
-    return fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light;
-}
-
 bool anyEnabledAndLive(const ResolvedSceneState& state) {
     return std::any_of(state.fxStack.begin(), state.fxStack.end(),
                        [](const SceneFx& fx) { return fx.enabled && fx.active; });
@@ -83,7 +79,7 @@ std::optional<SceneFx> findEmitter(Hub* hub, int emitterId, int frame) {
     if (!anyEnabledAndLive(state))
         return std::nullopt;
     for (const SceneFx& fx : state.fxStack)
-        if (isEmitterKind(fx) && fx.enabled && fx.particleEmitterId == emitterId)
+        if (isEmitterFx(fx) && fx.enabled && fx.particleEmitterId == emitterId)
             return fx;
     return std::nullopt;
 }
@@ -208,7 +204,7 @@ int EffectHandles::emitterAt(QPointF w) const {
     double best = 196.0;
     int result = -1;
     for (const SceneFx& fx : state.fxStack) {
-        if (!isEmitterKind(fx) || !fx.enabled)
+        if (!isEmitterFx(fx) || !fx.enabled)
             continue;
         const int e = fx.particleEmitterId;
         const auto test = [&](double d) {

@@ -8,8 +8,7 @@
 namespace {
 
 bool isEmitterEntry(const SceneFx& fx, int emitterId) {
-    return (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light) &&
-           fx.particleEmitterId == emitterId;
+    return isEmitterFx(fx) && fx.particleEmitterId == emitterId;
 }
 
 } // namespace

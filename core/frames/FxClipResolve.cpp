@@ -12,10 +12,6 @@
 
 namespace {
 
-bool isEmitterKind(int kind) {
-    return kind == SceneFx::Particles || kind == SceneFx::Light;
-}
-
 // The clips that pass the test, ordered by stack index and then by id.
 template <typename Test>
 std::vector<const FxClip*> clipsInStackOrder(const std::vector<FxClip>& clips, Test test) {
@@ -100,7 +96,7 @@ void syncOwnerClips(std::vector<Fx>& stack, std::vector<FxClip>& clips, int& nex
     for (std::size_t i = 0; i < stack.size(); ++i) {
         Fx& fx = stack[i];
         if constexpr (std::is_same_v<Fx, SceneFx>) {
-            if (isEmitterKind(fx.kind))
+            if (SceneFx::isEmitterKind(fx.kind))
                 continue;
         }
         FxClip* clip = nullptr;
@@ -152,10 +148,6 @@ void syncOwnerClips(std::vector<Fx>& stack, std::vector<FxClip>& clips, int& nex
 
 } // namespace
 
-bool isEmitterFx(const SceneFx& fx) {
-    return isEmitterKind(fx.kind);
-}
-
 const FxClip* findFxClip(const std::vector<FxClip>& clips, int id) {
     if (id < 0)
         return nullptr;
@@ -182,7 +174,7 @@ bool hasLayerFxClips(const std::vector<FxClip>& clips, int layerIndex) {
 
 bool hasSceneFxClips(const std::vector<FxClip>& clips) {
     return std::any_of(clips.begin(), clips.end(), [](const FxClip& c) {
-        return c.scope == SceneScope && !isEmitterKind(c.type);
+        return c.scope == SceneScope && !SceneFx::isEmitterKind(c.type);
     });
 }
 
@@ -231,7 +223,7 @@ void syncFigureFxClipEnabled(std::vector<FxClip>& clips, const std::vector<Figur
 
 void syncSceneFxClipEnabled(std::vector<FxClip>& clips, const std::vector<SceneFx>& stack) {
     for (const SceneFx& fx : stack) {
-        if (isEmitterKind(fx.kind))
+        if (SceneFx::isEmitterKind(fx.kind))
             continue;
         if (FxClip* clip = findFxClip(clips, fx.clipId))
             clip->enabled = fx.enabled;
@@ -277,8 +269,9 @@ void applyFxClipsInPlace(std::vector<FigureFx>& stack, const std::vector<FxClip>
 
 std::vector<SceneFx> mergeSceneFxClips(const std::vector<FxClip>& clips,
                                        const std::vector<SceneFx>& emitters, double frame) {
-    const std::vector<const FxClip*> ordered = clipsInStackOrder(
-        clips, [](const FxClip& c) { return c.scope == SceneScope && !isEmitterKind(c.type); });
+    const std::vector<const FxClip*> ordered = clipsInStackOrder(clips, [](const FxClip& c) {
+        return c.scope == SceneScope && !SceneFx::isEmitterKind(c.type);
+    });
     std::map<int, const FxClip*> bySlot;
     int lastSlot = -1;
     for (const FxClip* clip : ordered) {
@@ -327,7 +320,7 @@ void applySceneFxClipsInPlace(std::vector<SceneFx>& stack, const std::vector<FxC
         }
         if (!clip)
             continue;
-        if (!isEmitterKind(fx.kind))
+        if (!SceneFx::isEmitterKind(fx.kind))
             applyFxClip(fx, *clip, frame);
         fx.active = fxClipActiveAt(*clip, frame);
     }
@@ -357,7 +350,8 @@ void syncSceneFxClips(std::vector<SceneFx>& stack, std::vector<FxClip>& clips, i
                       bool create) {
     syncOwnerClips(stack, clips, nextClipId, create,
                    ClipOwner{SceneScope, -1, -1, [](const FxClip&) { return true; },
-                             [](const FxClip& c) { return !isEmitterKind(c.type); }, false},
+                             [](const FxClip& c) { return !SceneFx::isEmitterKind(c.type); },
+                             false},
                    sceneFxPropertyIds, readSceneFxProperty);
 }
 

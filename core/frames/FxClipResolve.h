@@ -9,9 +9,6 @@
 
 class Figure;
 
-// Particles and Light: they stay in the scene-effect keys and never get clips.
-bool isEmitterFx(const SceneFx& fx);
-
 // ---- Clip lists ----------------------------------------------------------------------------
 // The clip with that id; null when absent or for a negative id.
 const FxClip* findFxClip(const std::vector<FxClip>& clips, int id);

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool isEmitter(const SceneFx& fx) {
-    return fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light;
-}
-
 // A strength that counts as 0 on a side whose effect is off.
 double strengthOf(const SceneFx& fx, double SceneFx::*field) {
     return fx.enabled ? fx.*field : 0.0;
@@ -87,7 +83,7 @@ std::vector<SceneFx> interpolateSceneFxStack(const std::vector<SceneFx>& from,
                                              int stepAmount) {
     std::vector<SceneFx> result = from;
     mixPairedByKind(result, to, [&](SceneFx& fx, const SceneFx& partner) {
-        if (fx.kind == SceneFx::Invert || isEmitter(fx))
+        if (fx.kind == SceneFx::Invert || isEmitterFx(fx))
             return;
         interpolateSceneFx(fx, partner, tweenProgress(span, offset, fx.tweenType, stepAmount));
     });
@@ -99,7 +95,7 @@ std::vector<SceneFx> collectEmitterEffects(const std::map<int, std::vector<Scene
     std::set<int> ids;
     for (const auto& [frame, stack] : keys) {
         for (const SceneFx& fx : stack) {
-            if (isEmitter(fx) && ids.insert(fx.particleEmitterId).second)
+            if (isEmitterFx(fx) && ids.insert(fx.particleEmitterId).second)
                 emitters.push_back(fx);
         }
     }

@@ -140,7 +140,7 @@ std::vector<int> TimelineCellService::emittersOwnedByFxKeyframe(int frame) const
     if (key == m_hub.propKeyframes.sceneFxKeys.end())
         return ids;
     for (const SceneFx& fx : key->second) {
-        if (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light)
+        if (isEmitterFx(fx))
             ids.push_back(fx.particleEmitterId);
     }
     return ids;
