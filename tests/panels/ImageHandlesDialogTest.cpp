@@ -65,6 +65,8 @@ TEST(ImageHandlesDialog, DragsTheNearestHandleAndStopsAtThePictureEdge) {
     QTest::mousePress(&editor, Qt::LeftButton, {}, at(editor, {0.5, 0.5}) + QPoint(0, 17));
     QTest::mouseMove(&editor, QPoint(15, 15));
     EXPECT_EQ(editor.endPoint(), QPointF(0.5, 0.5));
+    // The button held down would outlive the test: later edits would read as drags.
+    QTest::mouseRelease(&editor, Qt::LeftButton, {}, QPoint(15, 15));
 }
 
 } // namespace
