@@ -11,6 +11,7 @@
 #include "project/ProjectFileService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "widgets/ProjectPrompt.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QDialog>
 #include <QSettings>
@@ -56,6 +57,9 @@ protected:
         Director* hub = Director::instance();
         hub->modified = false;
         setApplicationQuitting(false);
+        // The hub outlives the window: a workspace left open would shape the next one.
+        if (window && window->workspaceSwitch())
+            window->workspaceSwitch()->setCurrentIndex(0);
         window.reset();
         setModalDialogAnswerer(nullptr);
         hub->projectFiles().setProjectPromptRunner(nullptr);
