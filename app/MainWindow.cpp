@@ -10,6 +10,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -255,10 +256,11 @@ void MainWindow::updateWindowTitle() {
 
 bool MainWindow::projectHasStopMotionLayer() const {
     const Director* hub = Director::instance();
-    const std::vector<Layer>& layers =
-        hub->clips().characterWorkspaceActive ? hub->clips().savedAnimationLayers
-        : hub->clips().clipEditActive         ? hub->clips().clipEditSceneLayers
-                                              : hub->layers;
+    const std::vector<Layer>& layers = hub->characterCommands().characterWorkspaceActive
+                                           ? hub->characterCommands().savedAnimationLayers
+                                       : hub->clips().clipEditActive
+                                           ? hub->clips().clipEditSceneLayers
+                                           : hub->layers;
     return std::any_of(layers.begin(), layers.end(),
                        [](const Layer& layer) { return layer.role == Layer::StopMotion; });
 }

@@ -3,6 +3,7 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/ImportExportService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/StyleService.h"
@@ -64,12 +65,12 @@ void MainWindow::bindCanvasCommandActions() {
     onTrigger("character_add_figure_clips", this, [this, hub] {
         if (m_workspaceMode != 2)
             setWorkspaceMode(2);
-        hub->clips().addCharacterClipsFromSelectedFigure();
+        hub->characterCommands().addCharacterClipsFromSelectedFigure();
     });
     onTrigger("character_add_to_stage", this, [this, hub] {
         if (m_workspaceMode != 0)
             setWorkspaceMode(0);
-        hub->clips().addActiveCharacterToStage();
+        hub->characterCommands().addActiveCharacterToStage();
     });
     onTrigger("split_clip", this, [hub] { hub->clips().splitClip(); });
     onTrigger("make_unique_clip", this, [hub] { hub->clips().makeUniqueClip(); });

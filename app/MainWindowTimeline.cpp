@@ -3,6 +3,7 @@
 #include "app/ClipEditActions.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -256,7 +257,7 @@ void MainWindow::timelineLimitsChanged() {
         applyClipEditTimelineHeight();
         return;
     }
-    const bool character = Hub::instance()->clips().characterWorkspaceActive;
+    const bool character = Hub::instance()->characterCommands().characterWorkspaceActive;
     if (m_switchHeightPending && character == m_switchHeightForCharacter) {
         applyWorkspaceTimelineHeight();
         return;
@@ -294,8 +295,8 @@ void MainWindow::handOffTimelineHeight(int oldMode, int newMode) {
 void MainWindow::setClipEditMode(bool editing) {
     // The camera shoots the scene, not a clip's inside.
     if (m_toolsBar)
-        m_toolsBar->setCameraToolVisible(!editing &&
-                                         !Hub::instance()->clips().characterWorkspaceActive);
+        m_toolsBar->setCameraToolVisible(
+            !editing && !Hub::instance()->characterCommands().characterWorkspaceActive);
     setClipEditActions(editing);
     if (editing && m_clipEditTimelineHeight < 1 && !Hub::instance()->clips().clipEditActive &&
         m_mainSplitter && m_timeline && m_timeline->isAdvanced()) {

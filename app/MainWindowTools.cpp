@@ -5,6 +5,7 @@
 #include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "panels/StatusBar.h"
@@ -134,7 +135,8 @@ void MainWindow::toggleDrawEraserShortcut(bool) {
 
 void MainWindow::syncDrawingToolAvailability() {
     const Hub* hub = Hub::instance();
-    const bool enabled = !(hub->clips().characterWorkspaceActive && hub->activeCharacterPart < 0);
+    const bool enabled =
+        !(hub->characterCommands().characterWorkspaceActive && hub->activeCharacterPart < 0);
     bool drawingToolChecked = false;
     for (int toolId = 0; toolId < int(toolActionIds.size()); ++toolId) {
         QAction* action =

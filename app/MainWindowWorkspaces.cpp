@@ -7,6 +7,7 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -207,7 +208,7 @@ void MainWindow::setWorkspaceMode(int mode) {
         ensureStopMotionPage();
     handOffTimelineHeight(m_workspaceMode, mode);
     if (m_workspaceMode == 2 && mode != 2) {
-        hub->clips().leaveCharacterWorkspace();
+        hub->characterCommands().leaveCharacterWorkspace();
         setCharacterWorkspaceActions(false);
     }
     m_workspaceMode = mode;
@@ -289,7 +290,7 @@ void MainWindow::setWorkspaceMode(int mode) {
                 setMotionPathPanelVisible(false);
             // Entering again would clear the undo history: only on a change.
             if (changed) {
-                hub->clips().enterCharacterWorkspace();
+                hub->characterCommands().enterCharacterWorkspace();
                 setCharacterWorkspaceActions(true);
             }
         } else {
@@ -329,7 +330,7 @@ void MainWindow::setCharacterWorkspaceActions(bool on) {
 void setClipEditActions(bool editing) {
     // Grouping still works inside a clip; the layer commands stay off in
     // the Character workspace, whose parts are clips too.
-    const bool scene = !editing && !Hub::instance()->clips().characterWorkspaceActive;
+    const bool scene = !editing && !Hub::instance()->characterCommands().characterWorkspaceActive;
     setAvailable("camera_tool", scene);
     for (const char* id : sceneOnlyActions)
         if (std::strcmp(id, "create_group") != 0)

@@ -110,7 +110,7 @@ void BM_BucketFill(benchmark::State& state) {
         key = base;
         Undo::instance()->clear();
         state.ResumeTiming();
-        if (!input.bucketFill({0, 0})) {
+        if (!input.bucket().bucketFill({0, 0})) {
             state.SkipWithError("the click made no fill");
             break;
         }

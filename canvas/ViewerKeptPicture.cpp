@@ -9,6 +9,7 @@
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -68,7 +69,7 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
         !viewSettled || previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
         return false;
     if (d.playback().liveViewHeld || d.playback().onTweenFrame || d.motion().isMotionRecording() ||
-        d.clips().clipEditActive || d.clips().characterWorkspaceActive ||
+        d.clips().clipEditActive || d.characterCommands().characterWorkspaceActive ||
         d.physics().livePhysicsOn || d.physics().liveDynamicsOn)
         return false;
     if (stopMotionOverlay && stopMotionOverlay->showsTestShot())

@@ -7,6 +7,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -153,7 +154,7 @@ bool Viewer::editingGuardStops(int tool, bool middle) const {
         return true;
     if (hub->isValidLayer(hub->currentLayer) && hub->layers[std::size_t(hub->currentLayer)].locked)
         return true;
-    return hub->clips().isActiveCharacterPartLocked();
+    return hub->characterCommands().isActiveCharacterPartLocked();
 }
 
 void Viewer::panView(const QPointF& delta) {
@@ -277,14 +278,14 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         if (hub->isValidLayer(hub->currentLayer) &&
             hub->layers[std::size_t(hub->currentLayer)].locked)
             return;
-        if (hub->clips().isActiveCharacterPartLocked()) {
+        if (hub->characterCommands().isActiveCharacterPartLocked()) {
             // A press on another part switches to it; the locked part stays as it is.
             const int part = event->button() == Qt::LeftButton &&
                                      (tool == ToolId::Move || tool == ToolId::ClipHandles)
-                                 ? hub->clips().characterPartAt(p)
+                                 ? hub->characterCommands().characterPartAt(p)
                                  : -1;
             if (part >= 0) {
-                hub->clips().setActiveCharacterPart(part);
+                hub->characterCommands().setActiveCharacterPart(part);
                 update();
                 updateBrushCursor();
             } else {

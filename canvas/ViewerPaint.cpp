@@ -10,6 +10,7 @@
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -229,9 +230,10 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 2. The widget and its background, cleared rather than painted: on a
     // software renderer filling the multisampled target costs more than the
     // rest of an empty frame.
-    const QColor background = hub->clips().characterWorkspaceActive ? QColor(236, 236, 236)
-                              : hub->clips().clipEditActive         ? QColor(200, 200, 200)
-                                                                    : QColor(35, 35, 35);
+    const QColor background = hub->characterCommands().characterWorkspaceActive
+                                  ? QColor(236, 236, 236)
+                              : hub->clips().clipEditActive ? QColor(200, 200, 200)
+                                                            : QColor(35, 35, 35);
     const auto clearToBackground = [this, &background](GLbitfield extra) {
         QOpenGLFunctions* gl = context()->functions();
         gl->glDisable(GL_SCISSOR_TEST);
@@ -310,8 +312,8 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 8. Camera framing of the shown frame.
     readCameraFraming(frame);
-    const bool fxPreview = !hub->clips().characterWorkspaceActive && hub->display().showSceneFx &&
-                           (fxPreviewShown || previewFrameShown);
+    const bool fxPreview = !hub->characterCommands().characterWorkspaceActive &&
+                           hub->display().showSceneFx && (fxPreviewShown || previewFrameShown);
     std::vector<const SceneFx*> generative;
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
@@ -354,8 +356,9 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 16. Scene-effect post pass over the scene under the user view; on the
     // framebuffer path it waits until the frame is on the widget.
-    const bool sceneFxDue = !hub->clips().characterWorkspaceActive && hub->display().showSceneFx &&
-                            (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene) &&
+    const bool sceneFxDue = !hub->characterCommands().characterWorkspaceActive &&
+                            hub->display().showSceneFx && (fxPreviewShown || previewFrameShown) &&
+                            hasVisibleSceneFx(scene) &&
                             renderer.effectPrograms.program(RenderShaders::EffectShader::SceneFx);
     const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
                              viewCenter.y() - sceneHeight * effectiveZoom / 2,
@@ -486,7 +489,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
         paintClipBackdrop(*target);
 
     // 11. The scene's background.
-    if (!hub->clips().clipEditActive && !hub->clips().characterWorkspaceActive) {
+    if (!hub->clips().clipEditActive && !hub->characterCommands().characterWorkspaceActive) {
         applyViewTransform(*target, false);
         target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
         if (scene.backgroundId >= 0) {
@@ -585,7 +588,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawTexture(target, onionFbo->texture(), 1.0f);
     }
     drawnLayer = current;
-    const bool character = hub->clips().characterWorkspaceActive;
+    const bool character = hub->characterCommands().characterWorkspaceActive;
     if (character)
         drawCharacterParts(target, false);
     if (hub->layerCommands().getLayerVisible(current)) {
@@ -617,7 +620,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
 }
 
 void Viewer::paintOutsideCamera(QPainter& target) {
-    if (hub->clips().characterWorkspaceActive || hub->clips().clipEditActive)
+    if (hub->characterCommands().characterWorkspaceActive || hub->clips().clipEditActive)
         return;
     if (!hub->display().showOverlays && !playingSnapshot && !previewFrameShown)
         return;
@@ -643,7 +646,7 @@ void Viewer::paintOutsideCamera(QPainter& target) {
 void Viewer::paintOverlays(QPainter& target, int frame) {
     const int tool = hub->tools().activeTool;
     // 22. Camera frames.
-    if (!hub->clips().characterWorkspaceActive && !hub->clips().clipEditActive &&
+    if (!hub->characterCommands().characterWorkspaceActive && !hub->clips().clipEditActive &&
         !cameraPreviewShown && !previewFrameShown) {
         applyViewTransform(target, false);
         target.setBrush(Qt::NoBrush);

@@ -13,6 +13,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -84,6 +85,7 @@ Director::Director()
     m_figures = std::make_unique<FigureEditService>(*this);
     m_styles = std::make_unique<StyleService>(*this);
     m_clips = std::make_unique<ClipService>(*this);
+    m_characterCommands = std::make_unique<CharacterService>(*this);
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
@@ -95,7 +97,6 @@ Director::Director()
     utilities = &Utilities::instance();
     layers.push_back(defaultSceneLayer(defaultNewSceneTweenType()));
     new DirectorUtilitiesHost(*this, *utilities);
-
 
     playback().currentKey = 0;
     selection().selectedFrames = {0};

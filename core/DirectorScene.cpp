@@ -13,6 +13,7 @@
 #include "core/StopMotionServices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -153,8 +154,8 @@ bool Director::clearSceneState(int width, int height) {
     characters.clear();
     activeCharacterId = -1;
     activeCharacterPart = -1;
-    clips().characterWorkspaceActive = false;
-    clips().savedAnimationLayers.clear();
+    characterCommands().characterWorkspaceActive = false;
+    characterCommands().savedAnimationLayers.clear();
     clips().clipEditActive = false;
     clips().editedClipId = -1;
     clips().clipIdFloor = 0;
@@ -175,7 +176,7 @@ void Director::refreshAfterSceneChange() {
     if (mainWindow) {
         mainWindow->leaveStopMotionWorkspaceIfUnused();
         if (mainWindow->workspaceMode() == 2)
-            clips().enterCharacterWorkspace();
+            characterCommands().enterCharacterWorkspace();
     }
 
     soundServices().dropSceneSoundtrack();
@@ -186,7 +187,7 @@ void Director::refreshAfterSceneChange() {
 }
 
 void Director::newZelk(bool) {
-    if (clips().activeCharacterPartLocked())
+    if (characterCommands().activeCharacterPartLocked())
         return;
     if (playback().onTweenFrame) {
         warnTweenActionBlocked();

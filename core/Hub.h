@@ -7,6 +7,7 @@
 #include <type_traits>
 
 class CanvasInputService;
+class CharacterService;
 class ClipChangeService;
 class ClipService;
 class Director;
@@ -70,6 +71,7 @@ public:
     FigureEditService& figures() const { return *m_figures; }
     StyleService& styles() const { return *m_styles; }
     ClipService& clips() const { return *m_clips; }
+    CharacterService& characterCommands() const { return *m_characterCommands; }
     ProjectFileService& projectFiles() const { return *m_projectFiles; }
     SoundService& sound() const { return *m_sound; }
     PhysicsService& physics() const { return *m_physics; }
@@ -201,6 +203,7 @@ protected:
     std::unique_ptr<FigureEditService> m_figures;
     std::unique_ptr<StyleService> m_styles;
     std::unique_ptr<ClipService> m_clips;
+    std::unique_ptr<CharacterService> m_characterCommands;
     FeatureOwner<ProjectFileService> m_projectFiles;
     FeatureOwner<SoundService> m_sound;
     FeatureOwner<PhysicsService> m_physics;

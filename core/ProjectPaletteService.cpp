@@ -11,6 +11,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleEdits.h"
@@ -58,7 +59,7 @@ template <typename Visit> void forEveryLayerList(Hub& hub, const Visit& visit) {
         visit(group.clipLayers);
     ClipService& clips = hub.clips();
     visit(clips.clipEditSceneLayers);
-    visit(clips.savedAnimationLayers);
+    visit(hub.characterCommands().savedAnimationLayers);
     for (GroupEditContext& context : clips.clipEditStack)
         visit(context.layers);
     visit(clips.clipEditSceneState.layers);

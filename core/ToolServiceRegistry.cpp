@@ -9,6 +9,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -59,7 +60,7 @@ const Frame* strokeSelectionFrame(const Hub& hub) {
 void ToolService::setActiveTool(int tool) {
     if (m_hub.mainWindow && tool != ToolId::Pan)
         m_hub.mainWindow->cancelTemporaryPan();
-    if (m_hub.clips().characterWorkspaceActive && m_hub.activeCharacterPart < 0 &&
+    if (m_hub.characterCommands().characterWorkspaceActive && m_hub.activeCharacterPart < 0 &&
         isDrawingToolId(tool)) {
         m_hub.showTransientStatus(tr("Add a clip before drawing or creating segments."), 4000);
         tool = ToolId::Move;
@@ -95,7 +96,7 @@ void ToolService::setActiveTool(int tool) {
     // A tool changes no frame: the timeline and the prepared in-betweens stay.
     m_hub.updateViewer(true);
     m_hub.updateProperties();
-    if (m_hub.clips().characterWorkspaceActive)
+    if (m_hub.characterCommands().characterWorkspaceActive)
         m_hub.notifyCharacterWorkspaceChanged();
 }
 

@@ -6,6 +6,7 @@
 #include "core/StopMotionServices.h"
 #include "core/Undo.h"
 #include "core/UndoItem.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -207,8 +208,8 @@ void restoreFramesEdit(Hub& hub, const UndoItem& item, bool undo) {
     if (!strokeId.isEmpty())
         hub.tools().restoreActiveDrawingStroke(strokeSegment, strokeId);
     if (item.partIndex >= 0)
-        hub.clips().setCharacterPartOffset(item.partIndex,
-                                           undo ? item.partOffsetBefore : item.partOffsetAfter);
+        hub.characterCommands().setCharacterPartOffset(item.partIndex, undo ? item.partOffsetBefore
+                                                                            : item.partOffsetAfter);
     if (undo) {
         for (const int key : item.extraKeys) {
             dropKey(hub, item.layerIndex, key);

@@ -4,6 +4,7 @@
 #include "FuzzEnvironment.h"
 
 #include "core/Director.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "io/PsdDocument.h"
 #include "io/PsdFrameGroupDialog.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     });
     writeFuzzFile(path, fuzzInput(data, size));
-    hub->clips().importPhotoshopAsClips(path);
+    hub->characterCommands().importPhotoshopAsClips(path);
     hub->resetScene(1920, 1080);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -45,7 +46,7 @@ Layer* FxService::currentLayerOrNull() const {
 }
 
 bool FxService::sceneEditsBlocked() const {
-    return m_hub.clips().clipEditActive || m_hub.clips().characterWorkspaceActive;
+    return m_hub.clips().clipEditActive || m_hub.characterCommands().characterWorkspaceActive;
 }
 
 std::vector<FigureFx> FxService::figureFxStackAtPlayhead(int figureId) const {

@@ -3,6 +3,7 @@
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -88,7 +89,7 @@ int MorphService::clampedLayerIndex() const {
 
 bool MorphService::editingMorphs() const {
     return m_hub.clips().clipEditActive ||
-           (m_hub.clips().characterWorkspaceActive && m_hub.activeCharacterPart >= 0);
+           (m_hub.characterCommands().characterWorkspaceActive && m_hub.activeCharacterPart >= 0);
 }
 
 Frame* MorphService::editedMorphDrawing() {

@@ -3,6 +3,7 @@
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/Character.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -33,7 +34,7 @@ bool clipStillShown(const Hub& hub, int clipId) {
         return true;
     if (clipShownInLayers(hub.layers, clipId) ||
         clipShownInLayers(clips.clipEditSceneLayers, clipId) ||
-        clipShownInLayers(clips.savedAnimationLayers, clipId))
+        clipShownInLayers(hub.characterCommands().savedAnimationLayers, clipId))
         return true;
     for (const Character& character : hub.characters)
         for (const CharacterPart& part : character.parts)
@@ -115,9 +116,8 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
         Frame& frame = layer.frames[number];
         Figure* figure = frame.findFigure(figureId);
         Segment& segment = figure->segments[std::size_t(figure->segmentIndex(segmentId))];
-        if (segment.segGroupId >= 0 &&
-            std::find(previousClips.begin(), previousClips.end(), segment.segGroupId) ==
-                previousClips.end())
+        if (segment.segGroupId >= 0 && std::find(previousClips.begin(), previousClips.end(),
+                                                 segment.segGroupId) == previousClips.end())
             previousClips.push_back(segment.segGroupId);
         segment.segGroupId = clipId;
         segment.segGroupFrame = clipFrame;
@@ -125,7 +125,8 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
         segment.drawingStrokes.clear();
         segment.setImageStart(QPointF(0.5, 0.0));
         segment.setImageEnd(QPointF(0.5, 1.0));
-        segment.thickness = segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
+        segment.thickness =
+            segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
         hub.buildFigure(frame, layerIndex, figureId);
     }
     removeOrphanedClips(hub, previousClips, clipId);
@@ -157,8 +158,7 @@ void MotionService::createMouth(bool) {
                                               m_hub.playback().currentKey);
 }
 
-bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
-                                   const MouthLook& look) {
+bool MotionService::applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look) {
     if (style <= 0)
         return false;
     return finishFaceClip(placeFaceClip(m_hub, figureId, segmentId, kMouthClipRestFrame,

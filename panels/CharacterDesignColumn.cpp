@@ -6,6 +6,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "panels/CharacterPanel.h"
@@ -64,7 +65,7 @@ CharacterDesignColumn::CharacterDesignColumn(QWidget* parent)
     connect(m_picker, &ColorPickerPopup::fillPaintChanged, this,
             [this](const FillPaintData& paint, bool) {
                 if (!m_syncing)
-                    Director::instance()->clips().setCharacterColumnPaint(paint);
+                    Director::instance()->characterCommands().setCharacterColumnPaint(paint);
             });
     connect(Director::instance(), &Director::characterWorkspaceChanged, this, [this] {
         QTimer::singleShot(0, this, [this] {

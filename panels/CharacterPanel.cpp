@@ -3,6 +3,7 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "panels/CharacterPartItemDelegate.h"
 #include "panels/CharacterPartListWidget.h"
@@ -53,6 +54,10 @@ QToolButton* toolButton(QWidget* parent, const QString& icon, const QString& tip
 
 ClipService& clips() {
     return Hub::instance()->clips();
+}
+
+CharacterService& characters() {
+    return Hub::instance()->characterCommands();
 }
 
 } // namespace
@@ -140,21 +145,22 @@ CharacterPanel::CharacterPanel(QWidget* parent)
         if (QAction* action = Commands::instance()->find(QStringLiteral("character_add_to_stage")))
             action->trigger();
     });
-    connect(blank, &QToolButton::clicked, this, [] { clips().addBlankCharacterClip(); });
-    connect(m_humanoid, &QToolButton::clicked, this, [] { clips().addHumanoidClipSet(); });
+    connect(blank, &QToolButton::clicked, this, [] { characters().addBlankCharacterClip(); });
+    connect(m_humanoid, &QToolButton::clicked, this, [] { characters().addHumanoidClipSet(); });
     connect(fromFigure, &QToolButton::clicked, this,
-            [] { clips().addCharacterClipsFromSelectedFigure(); });
+            [] { characters().addCharacterClipsFromSelectedFigure(); });
     connect(psd, &QToolButton::clicked, this, &CharacterPanel::importPhotoshop);
     connect(remove, &QToolButton::clicked, this, [this] {
         if (QListWidgetItem* item = m_list->currentItem())
-            clips().removeCharacterPart(item->data(CharacterPartListWidget::PartIndexRole).toInt());
+            characters().removeCharacterPart(
+                item->data(CharacterPartListWidget::PartIndexRole).toInt());
     });
     connect(m_list, &QListWidget::currentRowChanged, this, &CharacterPanel::currentRowChanged);
     connect(m_list, &QListWidget::itemChanged, this, &CharacterPanel::itemChanged);
     connect(m_list, &CharacterPartListWidget::dragReorderFinished, this,
             &CharacterPanel::reorderFinished);
     connect(m_list, &CharacterPartListWidget::lockToggled, this,
-            [](int part, bool locked) { clips().setCharacterPartLocked(part, locked); });
+            [](int part, bool locked) { characters().setCharacterPartLocked(part, locked); });
     if (!isBusy())
         refresh();
 }
@@ -166,7 +172,7 @@ bool CharacterPanel::isBusy() const {
 void CharacterPanel::refresh() {
     m_updating = true;
     Hub* hub = Hub::instance();
-    const Character* active = clips().activeCharacter();
+    const Character* active = characters().activeCharacter();
     QLineEdit* name = m_combo->lineEdit();
     if (!(name->hasFocus() && name->isModified())) {
         const QSignalBlocker blocker(m_combo);
@@ -210,7 +216,7 @@ void CharacterPanel::refresh() {
 }
 
 void CharacterPanel::updateHumanoidButton() {
-    const bool can = clips().canAddHumanoidClipSet();
+    const bool can = characters().canAddHumanoidClipSet();
     m_humanoid->setEnabled(can);
     m_humanoid->setToolTip(can ? tr("Add a humanoid clip set (head, torso, arms, and legs)")
                                : tr("This character already has a humanoid clip set"));
@@ -228,21 +234,21 @@ void CharacterPanel::characterChosen(int index) {
         return;
     const int data = m_combo->itemData(index).toInt();
     if (data == newCharacterItem) {
-        if (const Character* active = clips().activeCharacter()) {
+        if (const Character* active = characters().activeCharacter()) {
             const QSignalBlocker blocker(m_combo);
             m_combo->setCurrentIndex(m_combo->findData(active->id));
         }
-        clips().newCharacter();
+        characters().newCharacter();
         focusName();
     } else if (data >= 0) {
         m_combo->lineEdit()->setModified(false);
-        clips().setActiveCharacter(data);
+        characters().setActiveCharacter(data);
         m_renameCharacterId = data;
     }
 }
 
 void CharacterPanel::restoreName() {
-    const Character* active = clips().activeCharacter();
+    const Character* active = characters().activeCharacter();
     const QSignalBlocker blocker(m_combo);
     m_combo->lineEdit()->setText(active ? active->name : QString());
 }
@@ -266,7 +272,7 @@ void CharacterPanel::nameEdited() {
     if (text.isEmpty())
         restoreName();
     else
-        clips().renameCharacter(id, text);
+        characters().renameCharacter(id, text);
 }
 
 bool CharacterPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -298,7 +304,7 @@ void CharacterPanel::showOptions() {
     const QPoint at = button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos();
     QAction* chosen = menu.exec(at);
     if (chosen == duplicate) {
-        clips().duplicateActiveCharacter();
+        characters().duplicateActiveCharacter();
         focusName();
     } else if (chosen == remove) {
         deleteCharacter();
@@ -306,7 +312,7 @@ void CharacterPanel::showOptions() {
 }
 
 void CharacterPanel::deleteCharacter() {
-    const Character* active = clips().activeCharacter();
+    const Character* active = characters().activeCharacter();
     if (!active)
         return;
     const QString name =
@@ -318,7 +324,7 @@ void CharacterPanel::deleteCharacter() {
                                                               QMessageBox::Yes | QMessageBox::No,
                                                               QMessageBox::No) == QMessageBox::Yes;
     if (yes)
-        clips().deleteActiveCharacter();
+        characters().deleteActiveCharacter();
 }
 
 void CharacterPanel::importPhotoshop() {
@@ -331,18 +337,18 @@ void CharacterPanel::importPhotoshop() {
     if (path.isEmpty())
         return;
     hub->toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
-    clips().importPhotoshopAsClips(path);
+    characters().importPhotoshopAsClips(path);
 }
 
 void CharacterPanel::currentRowChanged(int row) {
     if (m_updating || m_list->isDragging() || row < 0)
         return;
-    clips().setActiveCharacterPart(
+    characters().setActiveCharacterPart(
         m_list->item(row)->data(CharacterPartListWidget::PartIndexRole).toInt());
 }
 
 void CharacterPanel::itemChanged(QListWidgetItem* item) {
-    const Character* active = clips().activeCharacter();
+    const Character* active = characters().activeCharacter();
     const int index = item->data(CharacterPartListWidget::PartIndexRole).toInt();
     if (m_updating || m_list->isDragging() || !active || index < 0 ||
         index >= int(active->parts.size()))
@@ -354,7 +360,7 @@ void CharacterPanel::itemChanged(QListWidgetItem* item) {
             item->setCheckState(Qt::Checked);
     } else if ((item->flags() & Qt::ItemIsUserCheckable) &&
                (item->checkState() == Qt::Checked) != part.visible) {
-        clips().setCharacterPartVisible(index, item->checkState() == Qt::Checked);
+        characters().setCharacterPartVisible(index, item->checkState() == Qt::Checked);
     }
     const int clipId = item->data(CharacterPartListWidget::ClipIdRole).toInt();
     const QString display = clips().clipDisplayName(clipId);
@@ -362,7 +368,7 @@ void CharacterPanel::itemChanged(QListWidgetItem* item) {
     if (text.isEmpty())
         item->setText(display);
     else if (text != display)
-        clips().renameClip(clipId, text);
+        characters().renameClip(clipId, text);
     m_updating = false;
 }
 
@@ -372,6 +378,6 @@ void CharacterPanel::reorderFinished() {
     std::vector<int> rows;
     for (int row = 0; row < m_list->count(); ++row)
         rows.push_back(m_list->item(row)->data(CharacterPartListWidget::PartIndexRole).toInt());
-    clips().reorderActiveCharacterParts(rows);
+    characters().reorderActiveCharacterParts(rows);
     refresh();
 }

@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "library/Library.h"
 #include "panels/FxStacksPage.h"
@@ -442,7 +443,8 @@ void Properties::setSoundTabAvailable(bool available) {
 }
 
 void Properties::setSceneLevel(bool sceneLevel) {
-    setSoundTabAvailable(sceneLevel && !Hub::instance()->clips().characterWorkspaceActive);
+    setSoundTabAvailable(sceneLevel &&
+                         !Hub::instance()->characterCommands().characterWorkspaceActive);
     setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow},
                   !sceneLevel);
     if (!sceneLevel) {

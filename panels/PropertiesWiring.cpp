@@ -8,6 +8,7 @@
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -148,7 +149,8 @@ void pushSegment(Hub& hub, Properties& panel, const Segment& s, const Figure& f)
 // may follow its look point.
 void pushLookTarget(Hub& hub, Properties& panel, const Segment& s) {
     ClipService& clips = hub.clips();
-    if (!clips.clipEditActive && !(clips.characterWorkspaceActive && hub.activeCharacterPart >= 0))
+    if (!clips.clipEditActive &&
+        !(hub.characterCommands().characterWorkspaceActive && hub.activeCharacterPart >= 0))
         return;
     const int index = clips.getGroupIndex(clips.editedClipId);
     if (index < 0)
@@ -423,7 +425,8 @@ void pushEffects(Hub& hub, Properties& panel, const Figure* figure, bool clipSco
 
 void refreshPanel(Hub& hub, Properties& panel) {
     SelectionService& selection = hub.selection();
-    const bool clipScope = hub.clips().clipEditActive || hub.clips().characterWorkspaceActive;
+    const bool clipScope =
+        hub.clips().clipEditActive || hub.characterCommands().characterWorkspaceActive;
     panel.setEditingClip(hub.clips().clipEditActive);
     panel.hideMorphs();
     panel.hideClipControls();

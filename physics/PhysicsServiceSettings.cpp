@@ -2,6 +2,7 @@
 
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -204,7 +205,7 @@ void PhysicsService::windTurbulenceChanged(double value, bool) {
 }
 
 void PhysicsService::toggleWindAnimated() {
-    if (m_hub.clips().clipEditActive || m_hub.clips().isActiveCharacterPartLocked())
+    if (m_hub.clips().clipEditActive || m_hub.characterCommands().isActiveCharacterPartLocked())
         return;
     PropKeyframes& tracks = m_hub.propKeyframes;
     if (tracks.windKeys.empty()) {
@@ -238,7 +239,7 @@ void PhysicsService::toggleWindAnimated() {
 }
 
 void PhysicsService::toggleWindKey() {
-    if (m_hub.clips().clipEditActive || m_hub.clips().isActiveCharacterPartLocked())
+    if (m_hub.clips().clipEditActive || m_hub.characterCommands().isActiveCharacterPartLocked())
         return;
     const PropKeyframes& tracks = m_hub.propKeyframes;
     if (tracks.windKeys.empty()) {

@@ -6,6 +6,7 @@
 #include "core/ImportExportService.h"
 #include "core/ProjectPalette.h"
 #include "core/ToolSettingsService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -72,8 +73,8 @@ void takeEditedLayers(std::vector<Group>& clips, int clipId, const std::vector<L
 } // namespace
 
 const std::vector<Layer>& ProjectFileService::topLevelLayers() const {
-    if (m_hub.clips().characterWorkspaceActive)
-        return m_hub.clips().savedAnimationLayers;
+    if (m_hub.characterCommands().characterWorkspaceActive)
+        return m_hub.characterCommands().savedAnimationLayers;
     if (m_hub.clips().clipEditActive)
         return m_hub.clips().clipEditSceneLayers;
     return m_hub.layers;
@@ -183,7 +184,7 @@ bool ProjectFileService::runUserSave(const QString& path) {
 }
 
 bool ProjectFileService::editingInside() const {
-    return m_hub.clips().characterWorkspaceActive || m_hub.clips().clipEditActive;
+    return m_hub.characterCommands().characterWorkspaceActive || m_hub.clips().clipEditActive;
 }
 
 void ProjectFileService::startSave(const QString& path, bool preview, bool userSave) {
@@ -274,8 +275,8 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     StopMotionSession::instance()->flushCaptureWrites();
     // The part view shows its clip moved by the part's offset: only the
     // commit takes it back into clip units.
-    if (m_hub.clips().characterWorkspaceActive)
-        m_hub.clips().commitActiveCharacterPart(true);
+    if (m_hub.characterCommands().characterWorkspaceActive)
+        m_hub.characterCommands().commitActiveCharacterPart(true);
     // Clips with what edits in progress hold, without closing the edits.
     std::vector<Group> clips = m_hub.groups;
     for (const GroupEditContext& context : m_hub.clips().clipEditStack)

@@ -6,6 +6,7 @@
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -243,7 +244,7 @@ void FrameViewer::scrubToX(int x) {
 
 bool FrameViewer::marksHidden() const {
     const Hub& hub = *Hub::instance();
-    return hub.clips().clipEditActive || hub.clips().characterWorkspaceActive;
+    return hub.clips().clipEditActive || hub.characterCommands().characterWorkspaceActive;
 }
 
 void FrameViewer::paintEvent(QPaintEvent* event) {

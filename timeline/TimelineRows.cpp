@@ -1,6 +1,7 @@
 #include "timeline/TimelineRows.h"
 
 #include "core/Hub.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FxClipResolve.h"
@@ -331,7 +332,7 @@ int timelineLayerCount() {
 
 bool sceneRowsHidden() {
     const Hub* d = hub();
-    return d->clips().clipEditActive || d->clips().characterWorkspaceActive;
+    return d->clips().clipEditActive || d->characterCommands().characterWorkspaceActive;
 }
 
 std::vector<FxRow> layerFxRows(int layer) {

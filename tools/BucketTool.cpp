@@ -10,7 +10,7 @@ bool BucketTool::press(const ToolPointerEvent& event) {
     if (input.toolAltClickDrawTarget(event.position, event.alt, event.control, event.shift))
         return true;
     // Nothing filled: the click selects as any other.
-    if (!input.bucketFill(event.position))
+    if (!input.bucket().bucketFill(event.position))
         return false;
     hub->updateViewer(false);
     hub->updateProperties();

@@ -3,6 +3,7 @@
 #include "core/CanvasView.h"
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -40,9 +41,9 @@ const Group* clipOf(const Hub& hub, int clipId) {
 
 // The active part of the active character; null outside the workspace.
 const CharacterPart* activePart(const Hub& hub) {
-    if (!hub.clips().characterWorkspaceActive)
+    if (!hub.characterCommands().characterWorkspaceActive)
         return nullptr;
-    const Character* character = hub.clips().activeCharacter();
+    const Character* character = hub.characterCommands().activeCharacter();
     const int index = hub.activeCharacterPart;
     if (!character || index < 0 || index >= int(character->parts.size()))
         return nullptr;
@@ -106,7 +107,7 @@ double ClipHandlesTool::hitRadius() const {
 }
 
 bool ClipHandlesTool::press(const ToolPointerEvent& event) {
-    if (!hub || !hub->clips().characterWorkspaceActive)
+    if (!hub || !hub->characterCommands().characterWorkspaceActive)
         return false;
     const std::optional<PartHandles> handles = activePartHandles();
     if (!handles)
@@ -115,9 +116,9 @@ bool ClipHandlesTool::press(const ToolPointerEvent& event) {
     const double toStart = distance(event.position, handles->start);
     const double toEnd = distance(event.position, handles->end);
     if (toStart > r && toEnd > r) {
-        const int part = hub->clips().characterPartAt(event.position);
+        const int part = hub->characterCommands().characterPartAt(event.position);
         if (part >= 0)
-            hub->clips().setActiveCharacterPart(part);
+            hub->characterCommands().setActiveCharacterPart(part);
         return true;
     }
     const Group* clip = clipOf(*hub, handles->clipId);
@@ -155,10 +156,11 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
     if (dragMode == 1) {
         restoreSnapshot();
         const QPointF delta = event.position - pressPoint;
-        hub->clips().setCharacterPartOffset(hub->activeCharacterPart, partPositionAtPress + delta);
+        hub->characterCommands().setCharacterPartOffset(hub->activeCharacterPart,
+                                                        partPositionAtPress + delta);
         if (std::abs(delta.x()) + std::abs(delta.y()) > 1e-9 && !hub->layers.empty())
             for (auto& [key, frame] : hub->layers.front().frames)
-                hub->clips().offsetFrameFigures(frame, delta, true);
+                hub->characterCommands().offsetFrameFigures(frame, delta, true);
         hub->markModified();
         hub->updateViewer(false);
         return true;
@@ -175,7 +177,7 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
                 turn -= 2 * M_PI;
             if (std::abs(turn) > 1e-12 && !hub->layers.empty()) {
                 for (auto& [key, frame] : hub->layers.front().frames)
-                    hub->clips().rotateFrameFigures(frame, startAtPress, turn);
+                    hub->characterCommands().rotateFrameFigures(frame, startAtPress, turn);
                 const QPointF arm = endAtPress - startAtPress;
                 const QPointF end =
                     startAtPress + QPointF(arm.x() * std::cos(turn) - arm.y() * std::sin(turn),
@@ -210,7 +212,7 @@ void ClipHandlesTool::finishDrag() {
                                                  clip->handleEnd);
         } else if (dragMode == 1) {
             // The content keeps its place in the clip; only the part moved.
-            hub->clips().commitActiveCharacterPart(false);
+            hub->characterCommands().commitActiveCharacterPart(false);
             std::vector<int> keys;
             std::vector<Frame> before;
             std::vector<Frame> after;
@@ -245,7 +247,7 @@ void ClipHandlesTool::reset() {
 }
 
 bool ClipHandlesTool::contextMenu(const ToolPointerEvent&) {
-    if (!hub || !hub->clips().characterWorkspaceActive)
+    if (!hub || !hub->characterCommands().characterWorkspaceActive)
         return false;
     const std::optional<PartHandles> handles = activePartHandles();
     if (!handles)
@@ -271,12 +273,12 @@ bool ClipHandlesTool::contextMenu(const ToolPointerEvent&) {
 
 void ClipHandlesTool::activate() {
     finishDrag();
-    if (hub && hub->clips().characterWorkspaceActive) {
+    if (hub && hub->characterCommands().characterWorkspaceActive) {
         PlaybackService& playback = hub->playback();
         const int key = playback.currentKey;
         const int playhead = playback.playhead;
-        hub->clips().normalizeCharacterParts();
-        hub->clips().rebuildCharacterPartView();
+        hub->characterCommands().normalizeCharacterParts();
+        hub->characterCommands().rebuildCharacterPartView();
         if (!hub->layers.empty() && hub->layers.front().frames.contains(key)) {
             playback.currentKey = key;
             playback.playhead = playhead;

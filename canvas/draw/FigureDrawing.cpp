@@ -177,7 +177,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     // pixel per unit, and a line thinner than a pixel leaves gaps a flood
     // runs through.
     constexpr double maskHairlineWidth = 1.0;
-    const bool hairline = segment.thickness == 0.0 && hub->canvasInput().renderingBucketMask &&
+    const bool hairline = segment.thickness == 0.0 &&
+                          hub->canvasInput().bucket().renderingBucketMask &&
                           hub->toolSettings().bucketHairlines;
     const bool noOutline = segment.thickness == 0.0 && !hairline;
     if (noOutline && !segment.filled && !figure.filled)

@@ -4,6 +4,7 @@
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
@@ -225,24 +226,24 @@ void Viewer::drawHandles(QPainter& painter) {
 }
 
 void Viewer::drawCharacterPartHandles(QPainter& painter) {
-    if (!hub || !hub->clips().characterWorkspaceActive ||
+    if (!hub || !hub->characterCommands().characterWorkspaceActive ||
         hub->tools().activeTool != ToolId::ClipHandles || exportRendering ||
         centredOffscreenRender || playingSnapshot || previewFrameShown || nestedFrameDraw)
         return;
-    const Character* character = hub->clips().activeCharacter();
+    const Character* character = hub->characterCommands().activeCharacter();
     if (!character)
         return;
     const double v = std::max(overlayViewScale(*this), 0.001);
-    const std::vector<CharacterHandleLink> links = hub->clips().characterHandleLinks();
-    const std::vector<int> parents = hub->clips().characterAssemblyGroups();
+    const std::vector<CharacterHandleLink> links = hub->characterCommands().characterHandleLinks();
+    const std::vector<int> parents = hub->characterCommands().characterAssemblyGroups();
     const int partCount = int(character->parts.size());
     const int active = hub->activeCharacterPart;
     std::vector<QPointF> starts(static_cast<std::size_t>(partCount));
     std::vector<QPointF> ends(starts.size());
     std::vector<bool> placed(std::size_t(partCount), false);
     for (int i = 0; i < partCount; ++i)
-        placed[std::size_t(i)] =
-            hub->clips().characterPartHandlePoints(i, starts[std::size_t(i)], ends[std::size_t(i)]);
+        placed[std::size_t(i)] = hub->characterCommands().characterPartHandlePoints(
+            i, starts[std::size_t(i)], ends[std::size_t(i)]);
     const auto shown = [&](int i) {
         return placed[std::size_t(i)] && (character->parts[std::size_t(i)].visible || i == active);
     };
@@ -321,9 +322,9 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
 }
 
 void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
-    if (!hub || !hub->clips().characterWorkspaceActive)
+    if (!hub || !hub->characterCommands().characterWorkspaceActive)
         return;
-    const Character* character = hub->clips().activeCharacter();
+    const Character* character = hub->characterCommands().activeCharacter();
     if (!character)
         return;
     painter.save();

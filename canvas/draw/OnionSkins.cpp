@@ -6,6 +6,7 @@
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/SceneNotices.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
@@ -398,7 +399,7 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
     const bool keepColours = hub->display().onionColorMode == 1;
     const int layerLength = hub->frames().getTotalFramesInLayer(layer);
     double layerOpacity = 1.0;
-    if (!hub->clips().clipEditActive && !hub->clips().characterWorkspaceActive &&
+    if (!hub->clips().clipEditActive && !hub->characterCommands().characterWorkspaceActive &&
         hub->isValidLayer(layer))
         layerOpacity =
             std::clamp(hub->layerCommands()

@@ -5,6 +5,7 @@
 #include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -48,7 +49,8 @@ const AuraTarget* chainWithId(const std::vector<AuraTarget>& chains, int id) {
 
 bool EffectHandles::auraHandlesEnabled() const {
     return viewer.hub && !viewer.playingSnapshot && !viewer.locationPickActive &&
-           !viewer.hub->clips().clipEditActive && !viewer.hub->clips().characterWorkspaceActive &&
+           !viewer.hub->clips().clipEditActive &&
+           !viewer.hub->characterCommands().characterWorkspaceActive &&
            viewer.hub->display().showSceneFx;
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -119,7 +120,8 @@ EffectHandles& EffectHandles::of(Viewer& viewer) {
 
 bool EffectHandles::emitterHandlesEnabled() const {
     return viewer.hub && !viewer.playingSnapshot && !viewer.locationPickActive &&
-           !viewer.hub->clips().clipEditActive && !viewer.hub->clips().characterWorkspaceActive &&
+           !viewer.hub->clips().clipEditActive &&
+           !viewer.hub->characterCommands().characterWorkspaceActive &&
            viewer.hub->display().showSceneFx && (viewer.fxPreviewShown || viewer.previewFrameShown);
 }
 

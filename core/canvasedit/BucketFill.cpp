@@ -314,7 +314,10 @@ std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
     return best;
 }
 
-BucketFillHit CanvasInputService::bucketFillHitAt(QPointF point) const {
+BucketFill::BucketFill(Hub& hub)
+    : m_hub(hub) {}
+
+BucketFillHit BucketFill::bucketFillHitAt(QPointF point) const {
     BucketFillHit hit;
     const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key || !m_hub.utilities)
@@ -334,7 +337,7 @@ BucketFillHit CanvasInputService::bucketFillHitAt(QPointF point) const {
     return hit;
 }
 
-double CanvasInputService::bucketFillHitArea(const BucketFillHit& hit) const {
+double BucketFill::bucketFillHitArea(const BucketFillHit& hit) const {
     const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
     if (!figure || !m_hub.utilities)
@@ -356,7 +359,7 @@ double CanvasInputService::bucketFillHitArea(const BucketFillHit& hit) const {
     return contours ? regionArea(*contours) : 0.0;
 }
 
-bool CanvasInputService::recolorBucketFillHit(const BucketFillHit& hit) {
+bool BucketFill::recolorBucketFillHit(const BucketFillHit& hit) {
     const int layer = m_hub.currentLayer;
     const int keyFrame = m_hub.playback().currentKey;
     Frame* key = keyAt(m_hub.layers, layer, keyFrame);
@@ -400,7 +403,7 @@ bool CanvasInputService::recolorBucketFillHit(const BucketFillHit& hit) {
     return true;
 }
 
-bool CanvasInputService::bucketFill(QPointF point) {
+bool BucketFill::bucketFill(QPointF point) {
     const double w = m_hub.sceneWidth;
     const double h = m_hub.sceneHeight;
     if (w <= 0 || h <= 0 || !m_hub.utilities)
@@ -459,7 +462,7 @@ bool CanvasInputService::bucketFill(QPointF point) {
     return createBucketFill(contours, hit, barrierIds) != -1;
 }
 
-bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hit) {
+bool BucketFill::rasterBucketFill(QPointF point, const BucketFillHit& hit) {
     const auto noRegion = [&] { return hit.isHit() && recolorBucketFillHit(hit); };
     const int w = m_hub.sceneWidth;
     const int h = m_hub.sceneHeight;
@@ -501,7 +504,7 @@ bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hi
     return createBucketFill(contours, hit, {}) != -1;
 }
 
-QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
+QRectF BucketFill::bucketFillHitBounds(const BucketFillHit& hit) const {
     const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     const Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
     if (!figure || !m_hub.utilities)
@@ -528,9 +531,8 @@ QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
     return bounds;
 }
 
-int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>& contours,
-                                         const BucketFillHit& hit,
-                                         const std::vector<int>& barrierIds) {
+int BucketFill::createBucketFill(const std::vector<std::vector<QPointF>>& contours,
+                                 const BucketFillHit& hit, const std::vector<int>& barrierIds) {
     if (contours.empty() || contours.front().size() < 3 || !m_hub.utilities)
         return -1;
     Utilities& utilities = *m_hub.utilities;
@@ -568,12 +570,14 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     if (stroke.cubics.empty())
         return -1;
 
-    Figure* session =
-        multiStrokeSession.figureId != -1 ? key->findFigure(multiStrokeSession.figureId) : nullptr;
+    Figure* session = m_hub.canvasInput().multiStrokeSession.figureId != -1
+                          ? key->findFigure(m_hub.canvasInput().multiStrokeSession.figureId)
+                          : nullptr;
     const double smoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
     if (session) {
         // The fill goes under the line strokes of the session's drawing.
-        Segment* target = session->drawingTargetSegment(multiStrokeSession.segmentId);
+        Segment* target =
+            session->drawingTargetSegment(m_hub.canvasInput().multiStrokeSession.segmentId);
         int index = target && !slot.behind ? firstLineStroke(*target) : -1;
         // Directly on the fill hit, which already shows it.
         if (hit.polyfillId == -1 && hit.figureId == session->id && target &&

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Figure;
+class Hub;
 class Utilities;
 struct ContourStrokeOptions;
 struct DrawingStroke;
@@ -25,6 +26,40 @@ struct BucketFillHit {
     int polyfillId = -1;
 
     bool isHit() const { return polyfillId != -1 || (segmentId != -1 && strokeIndex != -1); }
+};
+
+// The bucket tool: the area the linework under a click encloses becomes a
+// filled stroke below that linework, or the fill clicked takes the bucket's
+// paint; the rendered frame decides where linework has no vector outline.
+class BucketFill {
+public:
+    explicit BucketFill(Hub& hub);
+
+    // Fills the region under the point, or recolours the fill clicked; false
+    // when nothing was filled. A click whose fill the drawing already shows
+    // is taken (true) and changes nothing.
+    bool bucketFill(QPointF point);
+    BucketFillHit bucketFillHitAt(QPointF point) const;
+    // 0 when the hit names nothing that exists.
+    double bucketFillHitArea(const BucketFillHit& hit) const;
+    // Empty when the hit names nothing that exists.
+    QRectF bucketFillHitBounds(const BucketFillHit& hit) const;
+    // The bucket's paint on the fill hit, one undo step; none when the fill
+    // already shows it.
+    bool recolorBucketFillHit(const BucketFillHit& hit);
+    // The bucket on the rendered frame, for linework without vector outlines.
+    bool rasterBucketFill(QPointF point, const BucketFillHit& hit);
+    // True while the bucket renders its mask: hairlines then bound it too.
+    bool renderingBucketMask = false;
+    // A filled stroke of the contours (outer first, then holes) in a new
+    // figure below the barrier figures or above the fill hit, or in the open
+    // session's figure; its figure's id, -1 when nothing was made. Over a fill
+    // that already shows it, nothing is added and the hit's figure id returned.
+    int createBucketFill(const std::vector<std::vector<QPointF>>& contours,
+                         const BucketFillHit& hit, const std::vector<int>& barrierIds);
+
+private:
+    Hub& m_hub;
 };
 
 // Even-odd test; false for fewer than 3 points.

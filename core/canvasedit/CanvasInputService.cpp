@@ -1,4 +1,4 @@
-// The canvas-input service and the polyfill editor and menus it owns.
+// The canvas-input service and the polyfill editor, menus and bucket it owns.
 #include "core/canvasedit/CanvasInputService.h"
 
 #include "core/Hub.h"
@@ -6,6 +6,7 @@
 CanvasInputService::CanvasInputService(Hub& hub)
     : HubService(hub)
     , m_polyfills(hub)
-    , m_menus(hub) {}
+    , m_menus(hub)
+    , m_bucket(hub) {}
 
 CanvasInputService::~CanvasInputService() = default;

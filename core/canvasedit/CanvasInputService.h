@@ -16,8 +16,8 @@
 struct DrawnStroke;
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
-// sculpting and the overlays they show; polyfills and context menus through
-// helpers of their own.
+// sculpting and the overlays they show; polyfills, bucket fills and context
+// menus through helpers of their own.
 class CanvasInputService : public HubService {
     Q_OBJECT
 
@@ -30,6 +30,8 @@ public:
     const PolyfillEditor& polyfills() const { return m_polyfills; }
     // The canvas's context menu and the runner of every context menu.
     CanvasMenus& menus() { return m_menus; }
+    // The bucket tool's fills.
+    BucketFill& bucket() { return m_bucket; }
 
     void clearDrawingStrokeEditAnchor();
     // Fits the box to the active stroke of the one selected figure with the
@@ -81,28 +83,6 @@ public:
     // An Alt click of the drawing, bucket, blob or pen tool choosing the
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
-    // Fills the region under the point, or recolours the fill clicked; false
-    // when nothing was filled. A click whose fill the drawing already shows
-    // is taken (true) and changes nothing.
-    bool bucketFill(QPointF point);
-    BucketFillHit bucketFillHitAt(QPointF point) const;
-    // 0 when the hit names nothing that exists.
-    double bucketFillHitArea(const BucketFillHit& hit) const;
-    // Empty when the hit names nothing that exists.
-    QRectF bucketFillHitBounds(const BucketFillHit& hit) const;
-    // The bucket's paint on the fill hit, one undo step; none when the fill
-    // already shows it.
-    bool recolorBucketFillHit(const BucketFillHit& hit);
-    // The bucket on the rendered frame, for linework without vector outlines.
-    bool rasterBucketFill(QPointF point, const BucketFillHit& hit);
-    // True while the bucket renders its mask: hairlines then bound it too.
-    bool renderingBucketMask = false;
-    // A filled stroke of the contours (outer first, then holes) in a new
-    // figure below the barrier figures or above the fill hit, or in the open
-    // session's figure; its figure's id, -1 when nothing was made. Over a fill
-    // that already shows it, nothing is added and the hit's figure id returned.
-    int createBucketFill(const std::vector<std::vector<QPointF>>& contours,
-                         const BucketFillHit& hit, const std::vector<int>& barrierIds);
     // A finished pen path: a new figure, or a stroke of the add-strokes
     // session's figure; one undo step either way.
     void addPenStroke(DrawingStroke stroke);
@@ -248,6 +228,7 @@ public:
 private:
     PolyfillEditor m_polyfills;
     CanvasMenus m_menus;
+    BucketFill m_bucket;
     void commitDrawnStroke(DrawnStroke stroke);
     void openStrokeGesture();
     // The width tool's step on the key: the figure it changed, or none.

@@ -20,6 +20,7 @@
 #include "core/canvasedit/IKTool.h"
 #include "core/canvasedit/PressEdits.h"
 #include "core/canvasedit/PressPick.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -492,9 +493,9 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         if (ctrlOnly || shiftOnly)
             return false;
         // Beside the part view the edit tool picks another part of the character.
-        if (tool == ToolId::Edit && m_hub.clips().characterWorkspaceActive) {
-            if (const int part = m_hub.clips().characterPartAt(point); part >= 0) {
-                m_hub.clips().setActiveCharacterPart(part);
+        if (tool == ToolId::Edit && m_hub.characterCommands().characterWorkspaceActive) {
+            if (const int part = m_hub.characterCommands().characterPartAt(point); part >= 0) {
+                m_hub.characterCommands().setActiveCharacterPart(part);
                 return true;
             }
         }

@@ -12,6 +12,7 @@
 #include "core/canvasedit/BucketFill.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PressEdits.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -76,7 +77,7 @@ ThickCubic straightPiece(QPointF a, QPointF b, double pa, double pb) {
 } // namespace
 
 bool CanvasInputService::canBeginStroke(int tool, bool ctrlOnly) {
-    if (m_hub.clips().activeCharacterPartLocked())
+    if (m_hub.characterCommands().activeCharacterPartLocked())
         return false;
     if (morphServices().isMorphSessionOpen() && toolAddsOrErasesStrokes(tool)) {
         m_hub.warnMorphTopologyBlocked();

@@ -10,6 +10,7 @@
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasMenus.h"
 #include "core/canvasedit/PressEdits.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
@@ -120,7 +121,7 @@ void CanvasMenus::buildFigureMenu(QMenu& menu, const Figure& figure) {
                                 : steppable(m_hub, *s);
         const bool editingParts =
             m_hub.clips().clipEditActive ||
-            (m_hub.clips().characterWorkspaceActive && m_hub.activeCharacterPart >= 0);
+            (m_hub.characterCommands().characterWorkspaceActive && m_hub.activeCharacterPart >= 0);
         if (editingParts && framesToMorph)
             menu.addAction(tr("Morph from Frames"), this,
                            [] { morphServices().morphFromFrames(); });

@@ -1,3 +1,5 @@
+// How a character's parts hang together, worked out from their clips'
+// handles alone, and the segment order that draws them as the parts stand.
 #include "core/clips/CharacterAssembly.h"
 
 #include "model/Figure.h"

@@ -6,12 +6,11 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <map>
@@ -28,34 +27,20 @@ int nextCharacterId(const std::vector<Character>& characters) {
 
 } // namespace
 
-QString ClipService::groupDisplayName(const Group& clip) const {
-    const QString name = clip.name.trimmed();
-    if (!name.isEmpty())
-        return name;
-    if (!clip.path.isEmpty())
-        return QFileInfo(clip.path).completeBaseName();
-    return tr("Clip %1").arg(clip.id);
-}
-
-QString ClipService::clipDisplayName(int clipId) const {
-    const int index = getGroupIndex(clipId);
-    return index < 0 ? tr("Clip") : groupDisplayName(m_hub.groups[std::size_t(index)]);
-}
-
-Character* ClipService::activeCharacter() {
+Character* CharacterService::activeCharacter() {
     const auto it =
         std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
                      [this](const Character& c) { return c.id == m_hub.activeCharacterId; });
     return it == m_hub.characters.end() ? nullptr : &*it;
 }
 
-Group& ClipService::addCharacterClip(const QString& name) {
-    Group& clip = addBlankGroup(QPointF());
-    clip.name = name.isEmpty() ? groupDisplayName(clip) : name;
+Group& CharacterService::addCharacterClip(const QString& name) {
+    Group& clip = m_hub.clips().addBlankGroup(QPointF());
+    clip.name = name.isEmpty() ? m_hub.clips().groupDisplayName(clip) : name;
     return clip;
 }
 
-void ClipService::appendPart(Character& character, const Group& clip, QPointF offset) {
+void CharacterService::appendPart(Character& character, const Group& clip, QPointF offset) {
     CharacterPart part;
     part.clipId = clip.id;
     part.name = clip.name;
@@ -63,7 +48,7 @@ void ClipService::appendPart(Character& character, const Group& clip, QPointF of
     character.parts.push_back(part);
 }
 
-void ClipService::ensureActiveCharacter() {
+void CharacterService::ensureActiveCharacter() {
     if (m_hub.characters.empty()) {
         newCharacter();
         return;
@@ -74,7 +59,7 @@ void ClipService::ensureActiveCharacter() {
     }
 }
 
-void ClipService::newCharacter() {
+void CharacterService::newCharacter() {
     commitActiveCharacterPart(true);
     Character character;
     character.id = nextCharacterId(m_hub.characters);
@@ -85,7 +70,7 @@ void ClipService::newCharacter() {
     addBlankCharacterClip();
 }
 
-void ClipService::addBlankCharacterClip() {
+void CharacterService::addBlankCharacterClip() {
     // A character made here already comes with its blank part.
     const bool created = m_hub.characters.empty();
     ensureActiveCharacter();
@@ -102,7 +87,7 @@ void ClipService::addBlankCharacterClip() {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::addCharacterClipsFromSelectedFigure() {
+void CharacterService::addCharacterClipsFromSelectedFigure() {
     const SelectionService& selection = m_hub.selection();
     if (selection.selectedFigureIds.empty() && savedSelectedFigureId < 0)
         return;
@@ -129,7 +114,7 @@ void ClipService::addCharacterClipsFromSelectedFigure() {
     Character* character = activeCharacter();
     bool added = false;
     for (const Segment& segment : figure.segments) {
-        const int clipIndex = getGroupIndex(segment.segGroupId);
+        const int clipIndex = m_hub.clips().getGroupIndex(segment.segGroupId);
         const bool shown = std::any_of(
             character->parts.begin(), character->parts.end(),
             [&segment](const CharacterPart& part) { return part.clipId == segment.segGroupId; });
@@ -137,7 +122,7 @@ void ClipService::addCharacterClipsFromSelectedFigure() {
             continue;
         Group& clip = m_hub.groups[std::size_t(clipIndex)];
         if (clip.name.trimmed().isEmpty())
-            clip.name = groupDisplayName(clip);
+            clip.name = m_hub.clips().groupDisplayName(clip);
         appendPart(*character, clip, clip.origin);
         added = true;
     }
@@ -150,7 +135,7 @@ void ClipService::addCharacterClipsFromSelectedFigure() {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::duplicateActiveCharacter() {
+void CharacterService::duplicateActiveCharacter() {
     if (!activeCharacter())
         return;
     commitActiveCharacterPart(true);
@@ -169,12 +154,12 @@ void ClipService::duplicateActiveCharacter() {
             part.clipId = it->second;
             continue;
         }
-        const int index = getGroupIndex(part.clipId);
+        const int index = m_hub.clips().getGroupIndex(part.clipId);
         if (index < 0 || !m_hub.utilities) {
             part.clipId = -1;
             continue;
         }
-        Group clip = copiedClip(m_hub.groups[std::size_t(index)]);
+        Group clip = m_hub.clips().copiedClip(m_hub.groups[std::size_t(index)]);
         clipMap[part.clipId] = clip.id;
         part.clipId = clip.id;
         copiedIds.push_back(clip.id);
@@ -205,7 +190,7 @@ void ClipService::duplicateActiveCharacter() {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::deleteActiveCharacter() {
+void CharacterService::deleteActiveCharacter() {
     if (!activeCharacter())
         return;
     commitActiveCharacterPart(true);
@@ -231,7 +216,7 @@ void ClipService::deleteActiveCharacter() {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::setActiveCharacter(int id) {
+void CharacterService::setActiveCharacter(int id) {
     if (id == m_hub.activeCharacterId)
         return;
     commitActiveCharacterPart(true);
@@ -242,7 +227,7 @@ void ClipService::setActiveCharacter(int id) {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::renameCharacter(int id, const QString& name) {
+void CharacterService::renameCharacter(int id, const QString& name) {
     const QString trimmed = name.trimmed();
     const auto it = std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
                                  [id](const Character& c) { return c.id == id; });
@@ -253,7 +238,7 @@ void ClipService::renameCharacter(int id, const QString& name) {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::removeCharacterPart(int partIndex) {
+void CharacterService::removeCharacterPart(int partIndex) {
     Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
         return;
@@ -275,7 +260,7 @@ void ClipService::removeCharacterPart(int partIndex) {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {
+void CharacterService::reorderActiveCharacterParts(const std::vector<int>& rows) {
     Character* character = activeCharacter();
     const int n = character ? int(character->parts.size()) : 0;
     if (n < 1 || int(rows.size()) != n)
@@ -304,7 +289,7 @@ void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {
     tellPictureChanged();
 }
 
-void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
+void CharacterService::setCharacterPartVisible(int partIndex, bool visible) {
     Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
         character->parts[std::size_t(partIndex)].visible == visible)
@@ -314,7 +299,7 @@ void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
     tellPictureChanged();
 }
 
-void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
+void CharacterService::setCharacterPartLocked(int partIndex, bool locked) {
     Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
         character->parts[std::size_t(partIndex)].locked == locked)
@@ -334,9 +319,9 @@ void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
     tellPictureChanged();
 }
 
-void ClipService::renameClip(int clipId, const QString& name) {
+void CharacterService::renameClip(int clipId, const QString& name) {
     const QString trimmed = name.trimmed();
-    const int index = getGroupIndex(clipId);
+    const int index = m_hub.clips().getGroupIndex(clipId);
     if (trimmed.isEmpty() || index < 0)
         return;
     Group& clip = m_hub.groups[std::size_t(index)];

@@ -5,6 +5,7 @@
 #include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/CharacterAssembly.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipArtBounds.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
@@ -17,12 +18,25 @@
 #include <algorithm>
 #include <cmath>
 
-int ClipService::characterPlaceholderReach() const {
+int CharacterService::characterPlaceholderReach() const {
     const int reach = m_hub.toolSettings().placeholderReach;
     return reach < 50 || reach > 500 ? 100 : reach;
 }
 
-bool ClipService::characterPartHandlePoints(int partIndex, QPointF& start, QPointF& end) const {
+void CharacterService::setCharacterPartOffset(int partIndex, QPointF offset) {
+    Character* character = activeCharacter();
+    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
+        return;
+    CharacterPart& part = character->parts[std::size_t(partIndex)];
+    if (part.offset == offset)
+        return;
+    part.offset = offset;
+    m_hub.markModified();
+    tellPictureChanged();
+}
+
+bool CharacterService::characterPartHandlePoints(int partIndex, QPointF& start,
+                                                 QPointF& end) const {
     const Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
         return false;
@@ -53,7 +67,7 @@ void inferActiveAssembly(const Character* character, int activePart,
 
 } // namespace
 
-std::vector<CharacterHandleLink> ClipService::characterHandleLinks() const {
+std::vector<CharacterHandleLink> CharacterService::characterHandleLinks() const {
     std::vector<CharacterHandleLink> links;
     std::vector<int> groups;
     inferActiveAssembly(activeCharacter(), m_hub.activeCharacterPart, m_hub.groups,
@@ -61,7 +75,7 @@ std::vector<CharacterHandleLink> ClipService::characterHandleLinks() const {
     return links;
 }
 
-std::vector<int> ClipService::characterAssemblyGroups() const {
+std::vector<int> CharacterService::characterAssemblyGroups() const {
     std::vector<CharacterHandleLink> links;
     std::vector<int> groups;
     inferActiveAssembly(activeCharacter(), m_hub.activeCharacterPart, m_hub.groups,
@@ -69,7 +83,7 @@ std::vector<int> ClipService::characterAssemblyGroups() const {
     return groups;
 }
 
-void ClipService::offsetFrameFigures(Frame& frame, QPointF delta, bool dropCaches) {
+void CharacterService::offsetFrameFigures(Frame& frame, QPointF delta, bool dropCaches) {
     if (qFuzzyIsNull(delta.x()) && qFuzzyIsNull(delta.y()))
         return;
     for (Figure& figure : frame.figures) {
@@ -89,7 +103,7 @@ void ClipService::offsetFrameFigures(Frame& frame, QPointF delta, bool dropCache
         m_hub.buildFigure(frame, 0, id);
 }
 
-void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) {
+void CharacterService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) {
     if (std::abs(angle) <= 1e-12)
         return;
     for (Figure& figure : frame.figures) {
@@ -131,7 +145,7 @@ void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) 
         m_hub.buildFigure(frame, 0, id);
 }
 
-void ClipService::normalizeCharacterParts() {
+void CharacterService::normalizeCharacterParts() {
     Character* character = activeCharacter();
     if (!character || !m_hub.utilities || !characterWorkspaceActive)
         return;
@@ -149,7 +163,7 @@ void ClipService::normalizeCharacterParts() {
     int centres = 0;
     for (std::size_t j = 0; j < character->parts.size(); ++j) {
         CharacterPart& part = character->parts[j];
-        const int clipIndex = getGroupIndex(part.clipId);
+        const int clipIndex = m_hub.clips().getGroupIndex(part.clipId);
         if (clipIndex < 0)
             continue;
         const Group& clip = m_hub.groups[std::size_t(clipIndex)];
@@ -169,7 +183,7 @@ void ClipService::normalizeCharacterParts() {
     bool changed = false;
     for (std::size_t j = 0; j < character->parts.size(); ++j) {
         CharacterPart& part = character->parts[j];
-        const int clipIndex = getGroupIndex(part.clipId);
+        const int clipIndex = m_hub.clips().getGroupIndex(part.clipId);
         if (clipIndex < 0 || !isUsableArtRect(measured[j].art))
             continue;
         Group& clip = m_hub.groups[std::size_t(clipIndex)];

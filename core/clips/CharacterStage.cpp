@@ -4,6 +4,7 @@
 #include "core/MotionServices.h"
 #include "core/Undo.h"
 #include "core/clips/CharacterAssembly.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -114,7 +115,7 @@ std::set<QString> takenPartNames(const ClipService& clips, const Character& char
 
 } // namespace
 
-void ClipService::addActiveCharacterToStage() {
+void CharacterService::addActiveCharacterToStage() {
     commitActiveCharacterPart(true);
     const Character* character = activeCharacter();
     if (!character || !m_hub.utilities)
@@ -141,7 +142,7 @@ void ClipService::addActiveCharacterToStage() {
         if (!character->parts[i].visible && int(i) != character->activePart)
             continue;
         CharacterBone bone = characterBoneForPart(character->parts[i], int(i), m_hub.groups);
-        const int clipIndex = getGroupIndex(bone.clipId);
+        const int clipIndex = m_hub.clips().getGroupIndex(bone.clipId);
         // An empty clip has nothing to show on the stage.
         bone.valid =
             bone.valid && clipIndex >= 0 && m_hub.groups[std::size_t(clipIndex)].hasFigureContent();
@@ -216,7 +217,7 @@ void ClipService::addActiveCharacterToStage() {
     m_hub.updateProperties();
 }
 
-QStringList ClipService::humanoidClipNames() {
+QStringList CharacterService::humanoidClipNames() {
     return {tr("Left Foot"),       tr("Left Lower Leg"),
             tr("Left Upper Leg"),  tr("Right Foot"),
             tr("Right Lower Leg"), tr("Right Upper Leg"),
@@ -226,17 +227,17 @@ QStringList ClipService::humanoidClipNames() {
             tr("Torso"),           tr("Head")};
 }
 
-bool ClipService::canAddHumanoidClipSet() const {
+bool CharacterService::canAddHumanoidClipSet() const {
     const Character* character = activeCharacter();
     if (!character)
         return true;
-    const std::set<QString> taken = takenPartNames(*this, *character);
+    const std::set<QString> taken = takenPartNames(m_hub.clips(), *character);
     const QStringList names = humanoidClipNames();
     return std::any_of(names.begin(), names.end(),
                        [&taken](const QString& name) { return !taken.contains(name.toLower()); });
 }
 
-void ClipService::addHumanoidClipSet() {
+void CharacterService::addHumanoidClipSet() {
     ensureActiveCharacter();
     if (!activeCharacter())
         return;
@@ -247,15 +248,16 @@ void ClipService::addHumanoidClipSet() {
     // A lone empty, unnamed part becomes the head instead of staying blank.
     int reusable = -1;
     if (character->parts.size() == 1) {
-        const int clipIndex = getGroupIndex(character->parts.front().clipId);
-        const QString name = clipDisplayName(character->parts.front().clipId).trimmed();
+        const int clipIndex = m_hub.clips().getGroupIndex(character->parts.front().clipId);
+        const QString name =
+            m_hub.clips().clipDisplayName(character->parts.front().clipId).trimmed();
         const bool humanoid = std::any_of(names.begin(), names.end(), [&name](const QString& n) {
             return n.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (clipIndex >= 0 && !m_hub.groups[std::size_t(clipIndex)].hasFigureContent() && !humanoid)
             reusable = 0;
     }
-    std::set<QString> taken = takenPartNames(*this, *character);
+    std::set<QString> taken = takenPartNames(m_hub.clips(), *character);
     bool added = false;
     for (const QString& name : names) {
         if (taken.contains(name.toLower()))

@@ -8,6 +8,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipArtBounds.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipImagePoints.h"
@@ -45,20 +46,20 @@ void refreshAfterPartViewChange(Hub& hub) {
 
 } // namespace
 
-const Character* ClipService::activeCharacter() const {
+const Character* CharacterService::activeCharacter() const {
     const auto it =
         std::find_if(m_hub.characters.begin(), m_hub.characters.end(),
                      [this](const Character& c) { return c.id == m_hub.activeCharacterId; });
     return it == m_hub.characters.end() ? nullptr : &*it;
 }
 
-void ClipService::enterCharacterWorkspace() {
+void CharacterService::enterCharacterWorkspace() {
     if (characterWorkspaceActive) {
         m_hub.notifyCharacterWorkspaceChanged();
         return;
     }
-    if (clipEditActive)
-        endClipEdit(false);
+    if (m_hub.clips().clipEditActive)
+        m_hub.clips().endClipEdit(false);
     savedAnimationLayers = m_hub.layers;
     savedPlayheadFrame = m_hub.playback().playhead;
     savedKeyFrame = m_hub.playback().currentKey;
@@ -83,7 +84,7 @@ void ClipService::enterCharacterWorkspace() {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::leaveCharacterWorkspace() {
+void CharacterService::leaveCharacterWorkspace() {
     if (!characterWorkspaceActive)
         return;
     if (morphServices().isMorphSessionOpen())
@@ -92,7 +93,7 @@ void ClipService::leaveCharacterWorkspace() {
     m_hub.layers = savedAnimationLayers;
     characterWorkspaceActive = false;
     m_hub.activeCharacterPart = -1;
-    editedClipId = -1;
+    m_hub.clips().editedClipId = -1;
     m_hub.currentLayer = std::clamp(savedLayerIndex, 0, std::max(int(m_hub.layers.size()) - 1, 0));
     const int last = std::max(m_hub.frames().getTotalFrames() - 1, 0);
     m_hub.setPlayheadFrame(std::clamp(savedPlayheadFrame, 0, last), true, false);
@@ -102,7 +103,7 @@ void ClipService::leaveCharacterWorkspace() {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-void ClipService::rebuildCharacterPartView() {
+void CharacterService::rebuildCharacterPartView() {
     const Character* character = activeCharacter();
     const int active = m_hub.activeCharacterPart;
     SelectionService& selection = m_hub.selection();
@@ -125,9 +126,9 @@ void ClipService::rebuildCharacterPartView() {
         return;
     }
     const CharacterPart& part = character->parts[std::size_t(active)];
-    editedClipId = part.clipId;
+    m_hub.clips().editedClipId = part.clipId;
     const QString layerName = part.name.isEmpty() ? tr("Clip") : part.name;
-    const int clipIndex = getGroupIndex(part.clipId);
+    const int clipIndex = m_hub.clips().getGroupIndex(part.clipId);
     if (clipIndex >= 0)
         m_hub.layers = m_hub.groups[std::size_t(clipIndex)].clipLayers;
     if (m_hub.layers.empty())
@@ -149,7 +150,7 @@ void ClipService::rebuildCharacterPartView() {
         m_hub.updateThumbnail(frame);
 }
 
-void ClipService::setActiveCharacterPart(int partIndex) {
+void CharacterService::setActiveCharacterPart(int partIndex) {
     Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
         partIndex == m_hub.activeCharacterPart)
@@ -163,7 +164,7 @@ void ClipService::setActiveCharacterPart(int partIndex) {
     m_hub.notifyCharacterWorkspaceChanged();
 }
 
-QRectF ClipService::partViewArtBounds() const {
+QRectF CharacterService::partViewArtBounds() const {
     if (m_hub.layers.empty() || !m_hub.utilities)
         return {};
     QRectF united;
@@ -176,7 +177,7 @@ QRectF ClipService::partViewArtBounds() const {
     return united;
 }
 
-void ClipService::commitActiveCharacterPart(bool allowRecentre) {
+void CharacterService::commitActiveCharacterPart(bool allowRecentre) {
     if (!characterWorkspaceActive || m_hub.activeCharacterPart < 0)
         return;
     if (morphServices().isMorphSessionOpen())
@@ -186,7 +187,7 @@ void ClipService::commitActiveCharacterPart(bool allowRecentre) {
     if (!character || active >= int(character->parts.size()))
         return;
     CharacterPart& part = character->parts[std::size_t(active)];
-    const int clipIndex = getGroupIndex(part.clipId);
+    const int clipIndex = m_hub.clips().getGroupIndex(part.clipId);
     if (clipIndex < 0 || m_hub.layers.empty())
         return;
     const QRectF art = partViewArtBounds();
@@ -223,7 +224,7 @@ void ClipService::commitActiveCharacterPart(bool allowRecentre) {
     m_hub.markModified();
 }
 
-void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
+void CharacterService::recentreClipOnArt(Group& clip, const QRectF& art) {
     if (!isUsableArtRect(art))
         return;
     const double oldSize = std::max(clip.length, clip.width);
@@ -270,28 +271,28 @@ void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
     clip.handleEnd = refit(clip.handleEnd);
 }
 
-bool ClipService::isActiveCharacterPartLocked() const {
+bool CharacterService::isActiveCharacterPartLocked() const {
     const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
     const int active = m_hub.activeCharacterPart;
     return character && active >= 0 && active < int(character->parts.size()) &&
            character->parts[std::size_t(active)].locked;
 }
 
-bool ClipService::activeCharacterPartLocked() {
+bool CharacterService::activeCharacterPartLocked() {
     if (!isActiveCharacterPartLocked())
         return false;
     m_hub.showTransientStatus(tr("This clip is locked."), 4000);
     return true;
 }
 
-int ClipService::characterPartAt(QPointF point) const {
+int CharacterService::characterPartAt(QPointF point) const {
     const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
     if (!character || !m_hub.utilities)
         return -1;
     // Later parts draw on top, so they are hit first.
     for (int i = int(character->parts.size()) - 1; i >= 0; --i) {
         const CharacterPart& part = character->parts[std::size_t(i)];
-        const int clipIndex = getGroupIndex(part.clipId);
+        const int clipIndex = m_hub.clips().getGroupIndex(part.clipId);
         if (!part.visible || part.locked || i == m_hub.activeCharacterPart || clipIndex < 0 ||
             !m_hub.groups[std::size_t(clipIndex)].hasFrames())
             continue;
@@ -322,7 +323,7 @@ int ClipService::characterPartAt(QPointF point) const {
     return -1;
 }
 
-void ClipService::setCharacterColumnPaint(const FillPaintData& paint) {
+void CharacterService::setCharacterColumnPaint(const FillPaintData& paint) {
     ToolSettingsService& settings = m_hub.toolSettings();
     switch (m_hub.tools().activeTool) {
     case ToolId::Fill:
@@ -354,7 +355,7 @@ void ClipService::setCharacterColumnPaint(const FillPaintData& paint) {
     }
 }
 
-void ClipService::refreshCharacterWorkspace() {
+void CharacterService::refreshCharacterWorkspace() {
     if (!characterWorkspaceActive)
         return;
     rebuildCharacterPartView();

@@ -1,3 +1,5 @@
+// Where a clip's art lies: the bounds of a figure's drawings and of every
+// frame of a clip, and whether a part's handles still need placing.
 #include "core/clips/ClipArtBounds.h"
 
 #include "core/clips/Character.h"

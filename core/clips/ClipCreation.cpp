@@ -4,6 +4,7 @@
 
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -179,8 +180,8 @@ void ClipService::createGroup() {
 
 void ClipService::createBlankGroup() {
     // In the Character workspace a new clip is a new part of the character.
-    if (characterWorkspaceActive) {
-        addBlankCharacterClip();
+    if (m_hub.characterCommands().characterWorkspaceActive) {
+        m_hub.characterCommands().addBlankCharacterClip();
         return;
     }
     const int layerIndex = m_hub.currentLayer;

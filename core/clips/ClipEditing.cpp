@@ -13,6 +13,7 @@
 #include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipImagePoints.h"
 #include "core/clips/ClipService.h"
@@ -113,7 +114,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     morphServices().forgetMorphRenames();
     morphServices().resetMorphSliders();
     morphServices().installStrokeHooks();
-    if (!clipEditActive && !characterWorkspaceActive)
+    if (!clipEditActive && !m_hub.characterCommands().characterWorkspaceActive)
         clipEditSceneLayers = m_hub.layers;
     if (!clipEditActive)
         clipEditSceneState = context;
@@ -338,8 +339,9 @@ void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
     for (GroupEditContext& context : clipEditStack)
         refitClipImagePoints(context.layers, noClips, clip.id, size, centre, newSize);
     refitClipImagePoints(clipEditSceneLayers, noClips, clip.id, size, centre, newSize);
-    if (characterWorkspaceActive)
-        refitClipImagePoints(savedAnimationLayers, noClips, clip.id, size, centre, newSize);
+    if (m_hub.characterCommands().characterWorkspaceActive)
+        refitClipImagePoints(m_hub.characterCommands().savedAnimationLayers, noClips, clip.id, size,
+                             centre, newSize);
     std::vector<Layer> noLayers;
     refitClipImagePoints(noLayers, m_hub.groups, clip.id, size, centre, newSize);
 }
@@ -364,7 +366,7 @@ void ClipService::writeBackEditedGroup(bool refit) {
 }
 
 bool ClipService::canBeginToolEdit(int toolId, bool flag) {
-    if (activeCharacterPartLocked())
+    if (m_hub.characterCommands().activeCharacterPartLocked())
         return false;
     if (!morphServices().isMorphSessionOpen())
         return true;

@@ -1,3 +1,5 @@
+// Which clip frame a clip segment, or which image an image segment, shows
+// at a layer's frame.
 #include "core/clips/ClipFrameResolution.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,5 @@
+// Clip frames and what they hold: image groups and images by id, a clip
+// frame's outline, figures and host figure.
 #include "core/clips/ClipFrames.h"
 
 #include "core/Hub.h"

@@ -1,6 +1,10 @@
-// Clip ids: the next free one, where one stands, and cycles a clip would make.
+// Clip ids and names: the next free id, where a clip stands, what it is
+// called, and cycles a clip would make.
 #include "core/Hub.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <set>
@@ -28,10 +32,12 @@ int ClipService::nextClipId() {
     }
     id = pastClipIdsIn(m_hub.layers, id);
     if (clipEditActive)
-        id = pastClipIdsIn(characterWorkspaceActive ? savedAnimationLayers : clipEditSceneLayers,
+        id = pastClipIdsIn(m_hub.characterCommands().characterWorkspaceActive
+                               ? m_hub.characterCommands().savedAnimationLayers
+                               : clipEditSceneLayers,
                            id);
-    else if (characterWorkspaceActive)
-        id = pastClipIdsIn(savedAnimationLayers, id);
+    else if (m_hub.characterCommands().characterWorkspaceActive)
+        id = pastClipIdsIn(m_hub.characterCommands().savedAnimationLayers, id);
     for (const Character& character : m_hub.characters)
         for (const CharacterPart& part : character.parts)
             id = std::max(id, part.clipId + 1);
@@ -57,4 +63,18 @@ int ClipService::getGroupIndex(int clipId) const {
             return int(i);
     }
     return -1;
+}
+
+QString ClipService::groupDisplayName(const Group& clip) const {
+    const QString name = clip.name.trimmed();
+    if (!name.isEmpty())
+        return name;
+    if (!clip.path.isEmpty())
+        return QFileInfo(clip.path).completeBaseName();
+    return tr("Clip %1").arg(clip.id);
+}
+
+QString ClipService::clipDisplayName(int clipId) const {
+    const int index = getGroupIndex(clipId);
+    return index < 0 ? tr("Clip") : groupDisplayName(m_hub.groups[std::size_t(index)]);
 }

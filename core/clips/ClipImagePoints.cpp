@@ -1,3 +1,5 @@
+// Segments that show a clip keep its content in place after the content
+// moved or the clip's box changed size.
 #include "core/clips/ClipImagePoints.h"
 
 #include "model/Group.h"

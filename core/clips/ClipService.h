@@ -9,8 +9,9 @@
 
 #include <optional>
 
-// Clips and characters: editing clips in place and the Character workspace;
-// what a clip shows at a frame through its composition.
+// Clips: making them, editing them in place, copying, splitting, their ids,
+// names and handles, and which of them the scene uses; what a clip shows at
+// a frame through its composition.
 class ClipService : public HubService {
     Q_OBJECT
 
@@ -35,10 +36,6 @@ public:
 
     void setGroupHandles(int clipId, QPointF handleStart, QPointF handleEnd);
     void setGroupBox(int clipId, double length, double width, QPointF origin);
-    void setCharacterPartOffset(int partIndex, QPointF offset);
-    void enterCharacterWorkspace();
-    // True, after telling the user, when the active character part is locked.
-    bool activeCharacterPartLocked();
 
     // ---- Key edits, tween commands and the frame clipboard ----------------------------------
     // Adds a figure to a key of the current layer (the current key for -1)
@@ -48,75 +45,7 @@ public:
     int addFigure(Figure figure, bool keepId, int frame, bool undo, bool atFront, bool replace,
                   bool noViewerUpdate, int index);
 
-    // ---- Canvas input: the least forms the canvas drives -------------------------------------
-    // The silent form of activeCharacterPartLocked.
-    bool isActiveCharacterPartLocked() const;
-    // The topmost part of the active character (visible, unlocked, not the
-    // active one) whose content covers the scene point; -1 for none.
-    int characterPartAt(QPointF point) const;
-    // Makes the part of the active character the active part, refreshes and
-    // tells the window; nothing for a missing or already active part.
-    void setActiveCharacterPart(int partIndex);
-
-    // ---- What the canvas overlays show -----------------------------------------------------
-    // The active character; null when none.
-    const Character* activeCharacter() const;
-    Character* activeCharacter();
-    // A part's handle start and end on the board; false, outputs untouched,
-    // when the part or its clip is missing.
-    bool characterPartHandlePoints(int partIndex, QPointF& start, QPointF& end) const;
-    // The joints inferred from the handles of the visible parts and the
-    // active one; empty without an active character.
-    std::vector<CharacterHandleLink> characterHandleLinks() const;
-    std::vector<int> characterAssemblyGroups() const;
-
-    // ---- Characters and their parts ---------------------------------------------------------
-    void ensureActiveCharacter();
-    void newCharacter();
-    void duplicateActiveCharacter();
-    void deleteActiveCharacter();
-    void setActiveCharacter(int id);
-    void renameCharacter(int id, const QString& name);
-    void addBlankCharacterClip();
-    void removeCharacterPart(int partIndex);
-    // rows: part indices in the panel's order, the top part first.
-    void reorderActiveCharacterParts(const std::vector<int>& rows);
-    void setCharacterPartVisible(int partIndex, bool visible);
-    void setCharacterPartLocked(int partIndex, bool locked);
-    // Renames a clip and every part showing it.
-    void renameClip(int clipId, const QString& name);
-    static QStringList humanoidClipNames();
-    void addHumanoidClipSet();
-    bool canAddHumanoidClipSet() const;
-
-    // ---- Character workspace ----------------------------------------------------------------
-    // Replaces the live layers by the active part's clip moved by its offset.
-    void rebuildCharacterPartView();
-    // Writes the part view back into the active part's clip; allowRecentre
-    // refits the clip box to the art when it no longer matches.
-    void commitActiveCharacterPart(bool allowRecentre);
-    // Where the art of the part view lies on the board; null when nothing.
-    QRectF partViewArtBounds() const;
-    // Moves the clip's content so that the art is centred on its origin and
-    // sizes the box to it, keeping every placement where it was.
-    void recentreClipOnArt(Group& clip, const QRectF& art);
-    // Commits the active part, fits every part's clip to its art and places
-    // handles that still look unplaced.
-    void normalizeCharacterParts();
-    void offsetFrameFigures(Frame& frame, QPointF delta, bool dropCaches);
-    void rotateFrameFigures(Frame& frame, QPointF pivot, double angle);
-    int characterPlaceholderReach() const;
-    // Hands the character column's colour to the active tool's colour slot.
-    void setCharacterColumnPaint(const FillPaintData& paint);
-    // Adds the document's layers (frame groups as one clip each) to the
-    // active character as parts; false, after telling, when it cannot be read.
-    bool importPhotoshopAsClips(const QString& path);
-
-    // ---- Figure, segment and style commands --------------------------------------------------
-    // Leaves the Character workspace; nothing when it is off.
-    void leaveCharacterWorkspace();
-
-    // ---- Clip and character commands ---------------------------------------------------------
+    // ---- Clip commands -----------------------------------------------------------------------
     // Edits the clip of the selected clip segment in place.
     void editGroup();
     // Writes the edited layers back into the clip (unless cancelled) and
@@ -137,8 +66,6 @@ public:
     void createGroup();
     // New Clip: an empty clip edited in place and placed when its edit ends.
     void createBlankGroup();
-    void addCharacterClipsFromSelectedFigure();
-    void addActiveCharacterToStage();
     // Dissolves a single-frame clip into figures where its segment shows them.
     void splitClip();
     // Gives the selected clip segment its own copy of a shared clip.
@@ -165,14 +92,6 @@ public:
     std::vector<int> clipEditLookTargetsBackup;
     PendingSegmentAssignment pendingSegmentAssignment;
     PendingBlankClipPlacement pendingBlankClipPlacement;
-    // Character workspace.
-    bool characterWorkspaceActive = false;
-    // The animation as the workspace was entered; it comes back on leaving.
-    std::vector<Layer> savedAnimationLayers;
-    int savedPlayheadFrame = 0;
-    int savedKeyFrame = 0;
-    int savedLayerIndex = 0;
-    int savedSelectedFigureId = -1;
 
 public:
     int getGroupIndex(int clipId) const;
@@ -187,6 +106,11 @@ public:
     // The least id nextClipId may hand out; a new scene starts it again.
     int clipIdFloor = 0;
     void writeBackEditedGroup(bool refit);
+    // A copy of the clip under a new id, its figures renumbered and rebuilt,
+    // cut loose from its library file.
+    Group copiedClip(const Group& clip);
+    // An empty clip with one empty key; origin at the point.
+    Group& addBlankGroup(QPointF origin);
 
 private:
     ClipComposition m_composition;
@@ -194,23 +118,11 @@ private:
     // The canvas's layers and, while a clip or character is edited, the
     // top-level ones a save writes.
     std::vector<const std::vector<Layer>*> sceneLayerLists() const;
-    // After a character change: the part view again, a fresh undo history
-    // and a repaint, when the workspace is on.
-    void refreshCharacterWorkspace();
-    // A new empty 10 x 10 clip with one key, named by its display name
-    // unless a name is given.
-    Group& addCharacterClip(const QString& name = QString());
-    void appendPart(Character& character, const Group& clip, QPointF offset);
-    // A copy of the clip under a new id, its figures renumbered and rebuilt,
-    // cut loose from its library file.
-    Group copiedClip(const Group& clip);
     // False when the clip is missing or would contain itself (after telling).
     bool beginEditMovieClipGroup(int clipId, int hostFigureId);
     void placeEditedGroup(int clipIndex, bool newClipEmpty);
     // Centres the clip's content on its origin when it is new or its content
     // left its box; refit re-expresses every placement of the clip.
     void recentreGroup(Group& clip, bool isNew, bool refit);
-    // An empty clip with one empty key; origin at the point.
-    Group& addBlankGroup(QPointF origin);
     void removeGroup(int clipId);
 };

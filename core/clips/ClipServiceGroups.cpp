@@ -1,4 +1,4 @@
-// A clip's handles, box and part offsets, and figures added to it.
+// A clip's handles and box, and figures added to a key of the current layer.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
@@ -30,18 +30,6 @@ void ClipService::setGroupHandles(int clipId, QPointF handleStart, QPointF handl
         m_hub.updateViewer(false);
         return;
     }
-}
-
-void ClipService::setCharacterPartOffset(int partIndex, QPointF offset) {
-    Character* character = activeCharacter();
-    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
-        return;
-    CharacterPart& part = character->parts[std::size_t(partIndex)];
-    if (part.offset == offset)
-        return;
-    part.offset = offset;
-    m_hub.markModified();
-    tellPictureChanged();
 }
 
 void ClipService::setGroupBox(int clipId, double length, double width, QPointF origin) {

@@ -1,3 +1,5 @@
+// The composed clip frames kept for the canvas, and the clip frames
+// playback resolved.
 #include "core/clips/GroupFrameCache.h"
 
 const Frame* GroupFrameCache::find(const Key& key) const {

@@ -4,6 +4,7 @@
 
 #include "core/ImageIds.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "geometry/Utilities.h"
 #include "io/PsdDocument.h"
@@ -108,18 +109,18 @@ std::vector<PsdImportItem> importItems(const PsdImportResult& document, std::set
 
 } // namespace
 
-bool ClipService::importPhotoshopAsClips(const QString& path) {
+bool CharacterService::importPhotoshopAsClips(const QString& path) {
     if (path.isEmpty())
         return false;
     const PsdImportResult document = readPsdDocument(path);
     const QString nothing = tr("This Photoshop file has no visible image layers to import.");
     const QString title = tr("Import Photoshop File");
     if (!document.error.isEmpty()) {
-        showMessage(document.error, title);
+        m_hub.clips().showMessage(document.error, title);
         return false;
     }
     if (document.width <= 0 || document.height <= 0) {
-        showMessage(nothing, title);
+        m_hub.clips().showMessage(nothing, title);
         return false;
     }
     std::set<int> chosen;
@@ -135,7 +136,7 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
     }
     const std::vector<PsdImportItem> items = importItems(document, chosen, orders);
     if (items.empty()) {
-        showMessage(nothing, title);
+        m_hub.clips().showMessage(nothing, title);
         return false;
     }
     ensureActiveCharacter();
@@ -145,7 +146,7 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
     Character* character = activeCharacter();
     // A lone empty part gives way to the imported ones; its clip stays.
     if (character->parts.size() == 1) {
-        const int clipIndex = getGroupIndex(character->parts.front().clipId);
+        const int clipIndex = m_hub.clips().getGroupIndex(character->parts.front().clipId);
         if (clipIndex >= 0 && !m_hub.groups[std::size_t(clipIndex)].hasFigureContent()) {
             character->parts.clear();
             character->activePart = -1;
@@ -194,7 +195,7 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
         if (frameCount == 0)
             continue;
         Group clip;
-        clip.id = nextClipId();
+        clip.id = m_hub.clips().nextClipId();
         clip.name = item.name;
         clip.clipLayers.push_back(layer);
         m_hub.groups.push_back(clip);

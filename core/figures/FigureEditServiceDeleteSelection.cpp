@@ -12,6 +12,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/StrokeDeletes.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -63,7 +64,7 @@ bool runDeleteStep(Hub& d, DeleteStep step) {
     case DeleteStep::MotionPathSelection:
         return stopMotionServices().deleteMotionPathSelection();
     case DeleteStep::LockedPart:
-        return d.clips().activeCharacterPartLocked();
+        return d.characterCommands().activeCharacterPartLocked();
     case DeleteStep::SoundClip:
         soundServices().deleteSoundClip(d.selection().timelineSelection.soundClipId);
         return true;

@@ -4,13 +4,14 @@
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/KeysToEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
-#include "core/frames/KeySpans.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
@@ -263,7 +264,7 @@ bool editSelectedKeys(Hub& hub, const std::function<bool(Frame& key)>& edit,
 
 bool editSelectedFigures(Hub& hub, const std::function<bool(Frame& key, Figure& figure)>& edit) {
     if (!hub.isValidLayer(hub.currentLayer) || hub.selection().selectedFigureIds.empty() ||
-        hub.clips().activeCharacterPartLocked())
+        hub.characterCommands().activeCharacterPartLocked())
         return false;
     auto& frames = hub.layers[std::size_t(hub.currentLayer)].frames;
     const std::vector<int> keys = keysToEdit(hub);
@@ -304,7 +305,7 @@ bool editSelectedFigures(Hub& hub, const std::function<bool(Frame& key, Figure& 
 bool editSelectedSegment(Hub& hub,
                          const std::function<bool(Figure& figure, Segment& segment)>& edit) {
     if (hub.selection().selectedFigureIds.empty() || hub.selection().selectedSegment < 0 ||
-        hub.clips().activeCharacterPartLocked())
+        hub.characterCommands().activeCharacterPartLocked())
         return false;
     const int currentKey = hub.playback().currentKey;
     Frame* key = keyAt(hub.layers, hub.currentLayer, currentKey);

@@ -3,6 +3,7 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/ClipSelectionContext.h"
@@ -169,7 +170,7 @@ bool SelectionService::arrowKeysTargetFrames() const {
 }
 
 void SelectionService::selectAll(bool) {
-    if (m_hub.clips().activeCharacterPartLocked())
+    if (m_hub.characterCommands().activeCharacterPartLocked())
         return;
     const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     selectedFigureIds = key ? key->figureIds() : std::vector<int>{};

@@ -4,6 +4,7 @@
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -78,7 +79,7 @@ void KeyEditService::copyLayer(bool) {
 }
 
 void KeyEditService::cut(bool) {
-    if (m_hub.clips().activeCharacterPartLocked())
+    if (m_hub.characterCommands().activeCharacterPartLocked())
         return;
     copy(false);
     // Selected keys go exactly as Delete removes them, wherever the playhead is.
@@ -135,7 +136,7 @@ void KeyEditService::cut(bool) {
 }
 
 void KeyEditService::paste(bool) {
-    if (m_hub.clips().activeCharacterPartLocked())
+    if (m_hub.characterCommands().activeCharacterPartLocked())
         return;
     const QClipboard* system = QGuiApplication::clipboard();
     const QMimeData* data = system ? system->mimeData(QClipboard::Clipboard) : nullptr;
@@ -152,16 +153,16 @@ void KeyEditService::paste(bool) {
 
 void KeyEditService::pasteAfter(bool) {
     const Clipboard* clipboard = Clipboard::instance();
-    if (m_hub.clips().activeCharacterPartLocked() || clipboard->contentKind != Clipboard::Frames ||
-        clipboard->frames.empty())
+    if (m_hub.characterCommands().activeCharacterPartLocked() ||
+        clipboard->contentKind != Clipboard::Frames || clipboard->frames.empty())
         return;
     pasteFramesAtTotalFrame(clipboard->frames, clipboard->frameKeys, pasteTargetFrame(true));
 }
 
 void KeyEditService::pasteInsert(bool) {
     const Clipboard* clipboard = Clipboard::instance();
-    if (m_hub.clips().activeCharacterPartLocked() || clipboard->contentKind != Clipboard::Frames ||
-        clipboard->frames.empty())
+    if (m_hub.characterCommands().activeCharacterPartLocked() ||
+        clipboard->contentKind != Clipboard::Frames || clipboard->frames.empty())
         return;
     const int t = pasteTargetFrame(false);
     const int length = m_hub.frames().getTotalFramesInLayer(m_hub.currentLayer);

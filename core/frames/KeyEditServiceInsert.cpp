@@ -6,6 +6,7 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -109,8 +110,9 @@ bool KeyEditService::pruneClipOnlyChangeKeys(int layerIndex) {
 }
 
 void KeyEditService::newFrame(bool duplicateKey, bool blank) {
-    if (m_hub.clips().activeCharacterPartLocked() || !m_hub.playback().advancedTimelineActive() ||
-        m_hub.playback().playing || !m_hub.isValidLayer(m_hub.currentLayer))
+    if (m_hub.characterCommands().activeCharacterPartLocked() ||
+        !m_hub.playback().advancedTimelineActive() || m_hub.playback().playing ||
+        !m_hub.isValidLayer(m_hub.currentLayer))
         return;
     const int L = m_hub.currentLayer;
     if (m_hub.layers[std::size_t(L)].frames.empty()) {
@@ -197,7 +199,8 @@ void KeyEditService::newFrame(bool duplicateKey, bool blank) {
 }
 
 void KeyEditService::appendFrame(bool noUndoStep) {
-    if (m_hub.clips().activeCharacterPartLocked() || !m_hub.isValidLayer(m_hub.currentLayer))
+    if (m_hub.characterCommands().activeCharacterPartLocked() ||
+        !m_hub.isValidLayer(m_hub.currentLayer))
         return;
     if ((m_hub.tools().activeTool == ToolId::Line || m_hub.tools().activeTool == ToolId::Circle) &&
         m_hub.canvasInput().canvasGestureActive)
@@ -231,7 +234,7 @@ namespace {
 // The classic strip's Blank and Duplicate: a key after the current key's
 // tween, every layer making room.
 void insertAfterCurrentKey(Hub& hub, bool blank) {
-    if (hub.clips().activeCharacterPartLocked())
+    if (hub.characterCommands().activeCharacterPartLocked())
         return;
     if (hub.playback().advancedTimelineActive()) {
         hub.keys().newFrame(!blank, blank);

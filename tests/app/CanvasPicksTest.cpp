@@ -10,6 +10,7 @@
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/Character.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "panels/StatusBar.h"
@@ -63,7 +64,7 @@ protected:
     void TearDown() override {
         hub->groups.clear();
         hub->characters.clear();
-        hub->clips().characterWorkspaceActive = false;
+        hub->characterCommands().characterWorkspaceActive = false;
         hub->activeCharacterPart = -1;
         // The next test in this process starts with the move tool.
         window->moveToolPressed();
@@ -198,7 +199,7 @@ TEST_F(CanvasPicks, APressOnALockedPartSwitchesToThePartUnderIt) {
     hub->characters = {character};
     hub->activeCharacterId = 1;
     hub->activeCharacterPart = 0;
-    hub->clips().characterWorkspaceActive = true;
+    hub->characterCommands().characterWorkspaceActive = true;
 
     // Beside every part: the locked part stays and says so.
     click(*viewer, QPointF(-300, 200));

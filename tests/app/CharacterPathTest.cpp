@@ -7,6 +7,7 @@
 #include "core/Commands.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "panels/CharacterDesignColumn.h"
@@ -41,7 +42,7 @@ using CharacterPathTest = ShellTest;
 TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
     Director* hub = Director::instance();
     window->workspaceSwitch()->setCurrentIndex(1);
-    ASSERT_TRUE(hub->clips().characterWorkspaceActive);
+    ASSERT_TRUE(hub->characterCommands().characterWorkspaceActive);
     CharacterPanel* panel = window->characterColumn()->panel();
     QCoreApplication::processEvents();
     ASSERT_EQ(hub->characters.size(), 1u);
@@ -81,7 +82,7 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
     addToFrame->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->workspaceMode(), 0) << "back in Animation";
-    EXPECT_FALSE(hub->clips().characterWorkspaceActive);
+    EXPECT_FALSE(hub->characterCommands().characterWorkspaceActive);
     const Frame& key = hub->layers.front().frames.at(0);
     ASSERT_EQ(key.figures.size(), 1u) << "one figure for the one drawn part";
     ASSERT_EQ(key.figures[0].segments.size(), 1u);
@@ -123,7 +124,7 @@ TEST_F(CharacterPathTest, APhotoshopLayerComesInWithItsOpacityAndMask) {
     CharacterPanel::setFileChooser(nullptr);
     QCoreApplication::processEvents();
 
-    const Character* character = hub->clips().activeCharacter();
+    const Character* character = hub->characterCommands().activeCharacter();
     ASSERT_NE(character, nullptr);
     ASSERT_EQ(character->parts.size(), 1u);
     EXPECT_EQ(character->parts[0].name, QStringLiteral("Lid"));

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "project/ProjectFileService.h"
 #include "widgets/ProjectPrompt.h"
@@ -49,7 +50,7 @@ protected:
     void TearDown() override {
         Director* hub = Director::instance();
         hub->modified = false;
-        hub->clips().characterWorkspaceActive = false;
+        hub->characterCommands().characterWorkspaceActive = false;
         hub->activeCharacterPart = -1;
         window.reset();
         hub->projectFiles().setProjectPromptRunner(nullptr);

@@ -10,6 +10,7 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
@@ -415,7 +416,7 @@ TEST_F(MainWindowTest, HandlesAndCameraFollowTheWorkspace) {
 TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMove) {
     Director* hub = Director::instance();
     action("draw_tool")->trigger();
-    hub->clips().characterWorkspaceActive = true;
+    hub->characterCommands().characterWorkspaceActive = true;
     hub->activeCharacterPart = -1;
     window->syncDrawingToolAvailability();
     int disabled = 0;

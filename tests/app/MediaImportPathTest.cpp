@@ -8,6 +8,7 @@
 
 #include "core/Commands.h"
 #include "core/ImportExportService.h"
+#include "core/clips/CharacterService.h"
 #include "core/frames/PlaybackService.h"
 #include "io/PsdFrameGroupDialog.h"
 #include "panels/CharacterDesignColumn.h"
@@ -144,7 +145,7 @@ TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {
     ASSERT_NE(import, nullptr);
     import->click();
     QCoreApplication::processEvents();
-    const Character* character = hub->clips().activeCharacter();
+    const Character* character = hub->characterCommands().activeCharacter();
     ASSERT_NE(character, nullptr);
     ASSERT_EQ(character->parts.size(), 2u) << "each drawing its own clip";
     EXPECT_EQ(character->parts[0].artBounds.size(), QSizeF(20, 10));

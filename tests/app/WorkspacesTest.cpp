@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/ToolService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "panels/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -65,7 +66,7 @@ TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
     window->workspaceSwitch()->setCurrentIndex(1);
     EXPECT_EQ(window->workspaceMode(), 2);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 2);
-    EXPECT_TRUE(hub->clips().characterWorkspaceActive);
+    EXPECT_TRUE(hub->characterCommands().characterWorkspaceActive);
     EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), 1);
     EXPECT_FALSE(action("camera_tool")->isVisible());
     EXPECT_TRUE(action("handles_tool")->isVisible());
@@ -80,7 +81,7 @@ TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
     window->workspaceSwitch()->setCurrentIndex(0);
     EXPECT_TRUE(properties->tabBar->isTabVisible(Properties::SoundPage));
     EXPECT_EQ(window->workspaceMode(), 0);
-    EXPECT_FALSE(hub->clips().characterWorkspaceActive);
+    EXPECT_FALSE(hub->characterCommands().characterWorkspaceActive);
     EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), -1);
     EXPECT_TRUE(action("camera_tool")->isVisible());
     EXPECT_TRUE(action("layer1")->isEnabled());

@@ -7,6 +7,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
@@ -70,7 +71,7 @@ protected:
         hub->playback().playing = false;
         hub->clips().clipEditActive = false;
         hub->clips().clipEditStack.clear();
-        hub->clips().characterWorkspaceActive = false;
+        hub->characterCommands().characterWorkspaceActive = false;
     }
 
     // Paints until the onion composite is complete, then reads the picture.

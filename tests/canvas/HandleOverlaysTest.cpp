@@ -5,6 +5,7 @@
 #include "canvas/draw/HandleOverlays.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
@@ -56,7 +57,7 @@ protected:
         hub->tools().handlesShown = true;
         hub->tools().handleSize = 0;
         hub->canvasInput().strokeBox = StrokeTransformBox();
-        hub->clips().characterWorkspaceActive = false;
+        hub->characterCommands().characterWorkspaceActive = false;
         hub->characters.clear();
         hub->activeCharacterId = -1;
         hub->activeCharacterPart = -1;
@@ -295,7 +296,7 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     }
     hub->characters = {character};
     hub->activeCharacterId = 1;
-    hub->clips().characterWorkspaceActive = true;
+    hub->characterCommands().characterWorkspaceActive = true;
     // The view maps scene units onto image pixels.
     viewer.viewCenter = QPointF(0, 0);
     viewer.targetOrigin = QPointF(0, 0);

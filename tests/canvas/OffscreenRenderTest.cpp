@@ -477,13 +477,13 @@ TEST_F(OffscreenRender, TheBucketFillsFromTheRenderedFrameWhenLineworkHasNoOutli
     Frame& key = hub->layers.front().frames.at(0);
 
     settings.bucketHairlines = false;
-    EXPECT_FALSE(canvasInput.bucketFill({0, 300})) << "the ring has no width";
+    EXPECT_FALSE(canvasInput.bucket().bucketFill({0, 300})) << "the ring has no width";
     settings.bucketHairlines = true;
-    const bool filled = canvasInput.bucketFill({0, 300});
-    const bool leaked = canvasInput.bucketFill({0, -200});
+    const bool filled = canvasInput.bucket().bucketFill({0, 300});
+    const bool leaked = canvasInput.bucket().bucketFill({0, -200});
     settings.bucketHairlines = false;
     hub->viewer = previous;
-    EXPECT_FALSE(canvasInput.renderingBucketMask);
+    EXPECT_FALSE(canvasInput.bucket().renderingBucketMask);
     ASSERT_TRUE(filled);
     EXPECT_FALSE(leaked);
     ASSERT_EQ(key.figures.size(), 3u);

@@ -6,6 +6,7 @@
 #include "core/Commands.h"
 #include "core/DefaultMouthLook.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -178,8 +179,8 @@ TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
     hub->resetScene(1920, 1080);
 
     // The animation waits aside while the workspace shows the character's part.
-    EXPECT_EQ(hub->clips().savedAnimationLayers.front().frames.at(0).tweenType, 4);
-    EXPECT_TRUE(hub->clips().characterWorkspaceActive);
+    EXPECT_EQ(hub->characterCommands().savedAnimationLayers.front().frames.at(0).tweenType, 4);
+    EXPECT_TRUE(hub->characterCommands().characterWorkspaceActive);
     ASSERT_EQ(hub->characters.size(), 1u);
     EXPECT_EQ(hub->characters.front().name, QStringLiteral("Character 1"));
     EXPECT_EQ(hub->activeCharacterId, hub->characters.front().id);
@@ -195,7 +196,7 @@ TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
     hub->resetScene(1920, 1080);
     EXPECT_EQ(window->workspaceMode(), 0) << "no stop-motion layer in a new scene";
     EXPECT_FALSE(StopMotionSession::instance()->isWorkspaceActive());
-    hub->clips().characterWorkspaceActive = false;
+    hub->characterCommands().characterWorkspaceActive = false;
 }
 
 TEST_F(SceneWindowTest, NewStickFigureIsOneUndoableStepOnAKey) {
@@ -233,10 +234,10 @@ TEST_F(NewSceneTest, NewStickFigureOnALockedPartIsRefused) {
         Character{1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
     hub->activeCharacterId = 1;
     hub->activeCharacterPart = 0;
-    hub->clips().characterWorkspaceActive = true;
+    hub->characterCommands().characterWorkspaceActive = true;
     QSignalSpy status(hub, &Director::transientStatusMessage);
     hub->newZelk();
-    hub->clips().characterWorkspaceActive = false;
+    hub->characterCommands().characterWorkspaceActive = false;
     EXPECT_TRUE(hub->layers.front().frames.at(0).figures.empty());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This clip is locked."));

@@ -2,6 +2,7 @@
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "physics/PhysicsService.h"
@@ -101,7 +102,7 @@ TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
 }
 
 TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
-    hub->clips().characterWorkspaceActive = true;
+    hub->characterCommands().characterWorkspaceActive = true;
     hub->activeCharacterPart = -1;
     QSignalSpy status(hub, &Director::transientStatusMessage);
     QSignalSpy workspace(hub, &Director::characterWorkspaceChanged);
@@ -115,7 +116,7 @@ TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
 
     hub->tools().setActiveTool(ToolId::Pan);
     EXPECT_EQ(hub->tools().activeTool, ToolId::Pan) << "panning needs no part";
-    hub->clips().characterWorkspaceActive = false;
+    hub->characterCommands().characterWorkspaceActive = false;
 }
 
 TEST_F(ToolTest, SwitchingToolsDropsADrawnCameraPathTool) {

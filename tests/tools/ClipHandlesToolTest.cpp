@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "tools/ClipHandlesTool.h"
 
@@ -32,13 +33,13 @@ protected:
         hub->characters = {character};
         hub->activeCharacterId = 1;
         hub->activeCharacterPart = 0;
-        hub->clips().enterCharacterWorkspace();
+        hub->characterCommands().enterCharacterWorkspace();
         hub->tools().setActiveTool(ToolId::ClipHandles);
         tool = dynamic_cast<ClipHandlesTool*>(hub->tools().activeToolObject);
     }
     void TearDown() override {
         ClipHandlesTool::setMenuRunner(nullptr);
-        hub->clips().leaveCharacterWorkspace();
+        hub->characterCommands().leaveCharacterWorkspace();
         hub->characters.clear();
         hub->groups.clear();
         ToolTest::TearDown();
@@ -120,7 +121,7 @@ TEST_F(ClipHandlesToolTest, PresetsFromTheContextMenu) {
         expectPoint(clip().handleEnd, c.end);
     }
     EXPECT_EQ(undo->undoEntries().size(), 3u) << "a dismissed menu changes nothing";
-    hub->clips().leaveCharacterWorkspace();
+    hub->characterCommands().leaveCharacterWorkspace();
     EXPECT_FALSE(tool->contextMenu(request)) << "outside the workspace: the canvas menu";
 }
 

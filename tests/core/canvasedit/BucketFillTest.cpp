@@ -40,7 +40,7 @@ protected:
             hub->buildFigure(key(), 0, figure.id);
         undo->clear();
     }
-    bool fill(QPointF at) { return hub->canvasInput().bucketFill(at); }
+    bool fill(QPointF at) { return hub->canvasInput().bucket().bucketFill(at); }
     const DrawingStroke& fillStrokeOf(const Figure& figure) {
         return figure.segments.front().drawingStrokes.front();
     }

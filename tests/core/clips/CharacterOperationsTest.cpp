@@ -1,5 +1,6 @@
 #include "ClipTestSupport.h"
 
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "motion/MotionService.h"
@@ -11,6 +12,7 @@ namespace {
 class CharacterOperationsTest : public HubTest {
 protected:
     ClipService& clips() { return hub->clips(); }
+    CharacterService& characters() { return hub->characterCommands(); }
     // A character of the given id and name whose parts show the clip ids.
     Character& addCharacter(int id, const QString& name, std::initializer_list<int> clipIds) {
         Character character;
@@ -32,14 +34,14 @@ protected:
     }
     std::vector<int> partClips() {
         std::vector<int> ids;
-        for (const CharacterPart& part : clips().activeCharacter()->parts)
+        for (const CharacterPart& part : characters().activeCharacter()->parts)
             ids.push_back(part.clipId);
         return ids;
     }
 };
 
 TEST_F(CharacterOperationsTest, NewCharactersTakeTheNextIdAndABlankPart) {
-    clips().addBlankCharacterClip();
+    characters().addBlankCharacterClip();
     ASSERT_EQ(hub->characters.size(), 1u);
     const Character& first = hub->characters.front();
     EXPECT_EQ(first.id, 1);
@@ -53,10 +55,10 @@ TEST_F(CharacterOperationsTest, NewCharactersTakeTheNextIdAndABlankPart) {
     addCharacter(1, "A", {});
     addCharacter(5, "B", {});
     QSignalSpy changed(hub, &Director::characterWorkspaceChanged);
-    clips().newCharacter();
+    characters().newCharacter();
     EXPECT_EQ(hub->activeCharacterId, 6);
-    EXPECT_EQ(clips().activeCharacter()->name, QStringLiteral("Character 6"));
-    EXPECT_EQ(clips().activeCharacter()->parts.size(), 1u);
+    EXPECT_EQ(characters().activeCharacter()->name, QStringLiteral("Character 6"));
+    EXPECT_EQ(characters().activeCharacter()->parts.size(), 1u);
     EXPECT_GE(changed.count(), 1);
 }
 
@@ -71,7 +73,7 @@ TEST_F(CharacterOperationsTest, DuplicateCopiesSharedClipsOnceAndRedirectsNested
     addCharacter(4, "Other", {});
     hub->activeCharacterId = 3;
 
-    clips().duplicateActiveCharacter();
+    characters().duplicateActiveCharacter();
     ASSERT_EQ(hub->characters.size(), 3u);
     const Character& copy = hub->characters[1];
     EXPECT_EQ(copy.name, QStringLiteral("Hero copy"));
@@ -95,8 +97,8 @@ TEST_F(CharacterOperationsTest, DuplicateCopiesSharedClipsOnceAndRedirectsNested
 
     addCharacter(9, "   ", {});
     hub->activeCharacterId = 9;
-    clips().duplicateActiveCharacter();
-    EXPECT_EQ(clips().activeCharacter()->name, QStringLiteral("Character 10"));
+    characters().duplicateActiveCharacter();
+    EXPECT_EQ(characters().activeCharacter()->name, QStringLiteral("Character 10"));
 }
 
 TEST_F(CharacterOperationsTest, DeletingTheOnlyCharacterLeavesAFreshOne) {
@@ -104,7 +106,7 @@ TEST_F(CharacterOperationsTest, DeletingTheOnlyCharacterLeavesAFreshOne) {
     addCharacter(2, "Hero", {10});
     hub->activeCharacterId = 2;
     undo->addClipHandles(10, {}, {}, {1, 1}, {1, 1});
-    clips().deleteActiveCharacter();
+    characters().deleteActiveCharacter();
     ASSERT_EQ(hub->characters.size(), 1u);
     EXPECT_EQ(hub->characters[0].id, 1);
     EXPECT_EQ(hub->characters[0].name, QStringLiteral("Character 1"));
@@ -114,7 +116,7 @@ TEST_F(CharacterOperationsTest, DeletingTheOnlyCharacterLeavesAFreshOne) {
     addCharacter(7, "B", {});
     addCharacter(8, "C", {});
     hub->activeCharacterId = 8;
-    clips().deleteActiveCharacter();
+    characters().deleteActiveCharacter();
     EXPECT_EQ(hub->activeCharacterId, 7) << "the one now at the last place";
 }
 
@@ -129,13 +131,13 @@ TEST_F(CharacterOperationsTest, RemovingAPartKeepsAnActivePartInRange) {
         addCharacter(1, "A", {1, 2, 3, 4}).activePart = c.active;
         hub->activeCharacterId = 1;
         hub->activeCharacterPart = c.active;
-        clips().removeCharacterPart(c.removed);
-        EXPECT_EQ(clips().activeCharacter()->parts.size(), 3u);
+        characters().removeCharacterPart(c.removed);
+        EXPECT_EQ(characters().activeCharacter()->parts.size(), 3u);
         EXPECT_EQ(hub->activeCharacterPart, c.expected) << c.removed;
-        EXPECT_EQ(clips().activeCharacter()->activePart, c.expected);
+        EXPECT_EQ(characters().activeCharacter()->activePart, c.expected);
     }
-    clips().removeCharacterPart(7);
-    EXPECT_EQ(clips().activeCharacter()->parts.size(), 3u);
+    characters().removeCharacterPart(7);
+    EXPECT_EQ(characters().activeCharacter()->parts.size(), 3u);
 }
 
 TEST_F(CharacterOperationsTest, ReorderTakesOnlyAPermutationOfTheRows) {
@@ -150,11 +152,11 @@ TEST_F(CharacterOperationsTest, ReorderTakesOnlyAPermutationOfTheRows) {
         addCharacter(1, "A", {1, 2, 3});
         hub->activeCharacterId = 1;
         hub->activeCharacterPart = 0;
-        clips().reorderActiveCharacterParts(c.rows);
+        characters().reorderActiveCharacterParts(c.rows);
         EXPECT_EQ(partClips(), c.clips);
     }
     EXPECT_EQ(hub->activeCharacterPart, 0);
-    clips().reorderActiveCharacterParts({0, 1, 2});
+    characters().reorderActiveCharacterParts({0, 1, 2});
     EXPECT_EQ(hub->activeCharacterPart, 2) << "the active part follows its part";
 }
 
@@ -165,15 +167,15 @@ TEST_F(CharacterOperationsTest, RenamingAClipNamesItsParts) {
     addCharacter(1, "A", {10});
     hub->activeCharacterId = 1;
     // The clip already has the name: only the part with an older one changes.
-    clips().renameClip(10, QStringLiteral(" Arm "));
-    EXPECT_EQ(clips().activeCharacter()->parts[0].name, QStringLiteral("Arm"));
+    characters().renameClip(10, QStringLiteral(" Arm "));
+    EXPECT_EQ(characters().activeCharacter()->parts[0].name, QStringLiteral("Arm"));
     hub->modified = false;
-    clips().renameClip(10, QStringLiteral("Arm"));
+    characters().renameClip(10, QStringLiteral("Arm"));
     EXPECT_FALSE(hub->modified);
-    clips().renameClip(10, QStringLiteral("Leg"));
+    characters().renameClip(10, QStringLiteral("Leg"));
     EXPECT_EQ(clip(10)->name, QStringLiteral("Leg"));
-    EXPECT_EQ(clips().activeCharacter()->parts[0].name, QStringLiteral("Leg"));
-    clips().renameClip(10, QStringLiteral("  "));
+    EXPECT_EQ(characters().activeCharacter()->parts[0].name, QStringLiteral("Leg"));
+    characters().renameClip(10, QStringLiteral("  "));
     EXPECT_EQ(clip(10)->name, QStringLiteral("Leg"));
 }
 
@@ -200,25 +202,25 @@ TEST_F(CharacterOperationsTest, FigureClipsAreAddedOnce) {
     hub->selection().selectedFigureIds = {50};
     addCharacter(1, "A", {});
     hub->activeCharacterId = 1;
-    clips().addCharacterClipsFromSelectedFigure();
+    characters().addCharacterClipsFromSelectedFigure();
     EXPECT_EQ(partClips(), (std::vector<int>{10, 20}));
     EXPECT_EQ(hub->activeCharacterPart, 1);
-    EXPECT_EQ(clips().activeCharacter()->parts[0].name, QStringLiteral("Clip 10"));
-    clips().addCharacterClipsFromSelectedFigure();
+    EXPECT_EQ(characters().activeCharacter()->parts[0].name, QStringLiteral("Clip 10"));
+    characters().addCharacterClipsFromSelectedFigure();
     EXPECT_EQ(partClips(), (std::vector<int>{10, 20}));
 }
 
 TEST_F(CharacterOperationsTest, HumanoidSetAddsOnlyMissingNames) {
-    clips().addBlankCharacterClip();
-    EXPECT_TRUE(clips().canAddHumanoidClipSet());
-    clips().addHumanoidClipSet();
-    const Character& character = *clips().activeCharacter();
+    characters().addBlankCharacterClip();
+    EXPECT_TRUE(characters().canAddHumanoidClipSet());
+    characters().addHumanoidClipSet();
+    const Character& character = *characters().activeCharacter();
     ASSERT_EQ(character.parts.size(), 14u);
     EXPECT_EQ(character.parts.front().name, QStringLiteral("Left Foot"));
     EXPECT_EQ(character.parts.back().name, QStringLiteral("Head"));
     EXPECT_EQ(clip(character.parts.back().clipId)->name, QStringLiteral("Head"));
     EXPECT_EQ(hub->activeCharacterPart, 13);
-    EXPECT_FALSE(clips().canAddHumanoidClipSet());
+    EXPECT_FALSE(characters().canAddHumanoidClipSet());
 
     hub->characters.clear();
     Group torso = makeClip(10, 1);
@@ -230,8 +232,8 @@ TEST_F(CharacterOperationsTest, HumanoidSetAddsOnlyMissingNames) {
     hub->characters[0].parts[0].name = QStringLiteral("torso");
     hub->characters[0].parts[1].name = QStringLiteral("HEAD");
     hub->activeCharacterId = 1;
-    clips().addHumanoidClipSet();
-    EXPECT_EQ(clips().activeCharacter()->parts.size(), 14u);
+    characters().addHumanoidClipSet();
+    EXPECT_EQ(characters().activeCharacter()->parts.size(), 14u);
 }
 
 TEST_F(CharacterOperationsTest, AddingToTheStageBridgesAGapWithAPlaceholderBone) {
@@ -242,7 +244,7 @@ TEST_F(CharacterOperationsTest, AddingToTheStageBridgesAGapWithAPlaceholderBone)
     character.parts[1].offset = QPointF(0, 40);
     hub->activeCharacterId = 1;
     const std::size_t before = hub->layers[0].frames.at(0).figures.size();
-    clips().addActiveCharacterToStage();
+    characters().addActiveCharacterToStage();
     const Frame& key = hub->layers[0].frames.at(0);
     ASSERT_EQ(key.figures.size(), before + 1) << "one figure for the one assembly";
     const Figure& figure = key.figures.back();
@@ -274,7 +276,7 @@ TEST_F(CharacterOperationsTest, AddingToTheStageBindsLimbsByTheirClipNames) {
     character.parts[2].offset = QPointF(0, 20);
     hub->activeCharacterId = 1;
     hub->modified = false;
-    clips().addActiveCharacterToStage();
+    characters().addActiveCharacterToStage();
     const Figure& figure = hub->layers[0].frames.at(0).figures.back();
     const auto segmentShowing = [&figure](int clipId) {
         for (const Segment& segment : figure.segments)
@@ -305,9 +307,9 @@ TEST_F(CharacterOperationsTest, AddingToTheStageBindsLimbsByTheirClipNames) {
 }
 
 TEST_F(CharacterOperationsTest, ACharacterWithOnlyEmptyClipsPlacesNothing) {
-    clips().addBlankCharacterClip();
+    characters().addBlankCharacterClip();
     hub->modified = false;
-    clips().addActiveCharacterToStage();
+    characters().addActiveCharacterToStage();
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_FALSE(hub->modified);
 }
@@ -318,12 +320,12 @@ TEST_F(CharacterOperationsTest, LockingTheActivePartDropsItsSelection) {
     hub->activeCharacterPart = 0;
     hub->selection().selectedFigureIds = {3};
     hub->selection().selectedSegment = 2;
-    clips().setCharacterPartLocked(1, true);
+    characters().setCharacterPartLocked(1, true);
     EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{3});
-    clips().setCharacterPartLocked(0, true);
+    characters().setCharacterPartLocked(0, true);
     EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
     EXPECT_EQ(hub->selection().selectedSegment, -1);
-    EXPECT_TRUE(clips().activeCharacter()->parts[0].locked);
+    EXPECT_TRUE(characters().activeCharacter()->parts[0].locked);
 }
 
 } // namespace

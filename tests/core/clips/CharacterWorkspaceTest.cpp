@@ -2,6 +2,7 @@
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipArtBounds.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -26,6 +27,7 @@ Figure drawingFigure(int id, QPointF from, QPointF to) {
 class CharacterWorkspaceTest : public HubTest {
 protected:
     ClipService& clips() { return hub->clips(); }
+    CharacterService& characters() { return hub->characterCommands(); }
     Group& clipAt(int index) { return hub->groups[std::size_t(index)]; }
     // One character (id 1) whose parts show the clips at the offsets.
     void setCharacter(std::vector<std::pair<int, QPointF>> parts, int active) {
@@ -44,7 +46,7 @@ protected:
         hub->activeCharacterPart = active;
     }
     const CharacterPart& part(int index) {
-        return clips().activeCharacter()->parts[std::size_t(index)];
+        return characters().activeCharacter()->parts[std::size_t(index)];
     }
 };
 
@@ -64,7 +66,7 @@ TEST_F(CharacterWorkspaceTest, RecentringMovesContentOriginAndPart) {
     hub->groups = {clip};
     setCharacter({{10, QPointF(5, 5)}}, 0);
     const QPointF before = clipAt(0).clipLayers[0].frames.at(0).figures[0].location;
-    clips().recentreClipOnArt(clipAt(0), QRectF(20, 30, 40, 60));
+    characters().recentreClipOnArt(clipAt(0), QRectF(20, 30, 40, 60));
     EXPECT_EQ(clipAt(0).clipLayers[0].frames.at(0).figures[0].location, before - QPointF(40, 60));
     EXPECT_EQ(clipAt(0).origin, QPointF(40, 60));
     EXPECT_EQ(part(0).offset, QPointF(45, 65));
@@ -83,14 +85,14 @@ TEST_F(CharacterWorkspaceTest, RecentringKeepsHandlesAndPlacementsOnTheArt) {
     Figure shows = makeHost(300, 10);
     host.clipLayers[0].frames[0].figures = {shows};
     hub->groups = {clip, host};
-    clips().recentreClipOnArt(clipAt(0), QRectF(-40, -50, 100, 100));
+    characters().recentreClipOnArt(clipAt(0), QRectF(-40, -50, 100, 100));
     EXPECT_EQ(clipAt(0).handleStart, QPointF(0.4, 0.2));
     EXPECT_EQ(clipAt(0).handleEnd, QPointF(0.4, 0.8));
     const Segment& placed = clipAt(1).clipLayers[0].frames.at(0).figures[0].segments[0];
     EXPECT_EQ(placed.imageStart(), QPointF(0.4, 0));
     EXPECT_EQ(placed.imageEnd(), QPointF(0.4, 1));
     // A shift under 0.001 at the same size changes nothing.
-    clips().recentreClipOnArt(clipAt(0), QRectF(-50.0005, -50, 100, 100));
+    characters().recentreClipOnArt(clipAt(0), QRectF(-50.0005, -50, 100, 100));
     EXPECT_EQ(clipAt(0).handleStart, QPointF(0.4, 0.2));
 }
 
@@ -116,15 +118,15 @@ TEST_F(CharacterWorkspaceTest, EnteringAndLeavingKeepTheAnimation) {
     setKeys(hub->layers[0], {0, 29});
     hub->layers[0].frames[29].figures.push_back(makeFigure(7, {{1, -1}}));
     const std::vector<Layer> animation = hub->layers;
-    clips().enterCharacterWorkspace();
+    characters().enterCharacterWorkspace();
     ASSERT_EQ(hub->characters.size(), 1u) << "a first character with a blank part";
     EXPECT_EQ(hub->characters[0].parts.size(), 1u);
     EXPECT_EQ(hub->activeCharacterPart, 0);
     EXPECT_EQ(hub->layers.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
-    clips().savedPlayheadFrame = 50;
-    clips().leaveCharacterWorkspace();
-    EXPECT_FALSE(clips().characterWorkspaceActive);
+    characters().savedPlayheadFrame = 50;
+    characters().leaveCharacterWorkspace();
+    EXPECT_FALSE(characters().characterWorkspaceActive);
     ASSERT_EQ(hub->layers.size(), animation.size());
     EXPECT_EQ(hub->layers[0].frames.size(), 2u);
     EXPECT_EQ(hub->layers[0].frames.at(29).figureIds(), std::vector<int>{7});
@@ -135,10 +137,10 @@ TEST_F(CharacterWorkspaceTest, EnteringAndLeavingKeepTheAnimation) {
 TEST_F(CharacterWorkspaceTest, EnteringClampsTheActivePart) {
     hub->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
     setCharacter({{1, {}}, {2, {}}, {3, {}}}, 7);
-    clips().enterCharacterWorkspace();
+    characters().enterCharacterWorkspace();
     EXPECT_EQ(hub->activeCharacterPart, 2);
     EXPECT_EQ(clips().editedClipId, 3);
-    clips().leaveCharacterWorkspace();
+    characters().leaveCharacterWorkspace();
 }
 
 TEST_F(CharacterWorkspaceTest, ThePartViewShowsTheClipAtTheOffset) {
@@ -146,28 +148,28 @@ TEST_F(CharacterWorkspaceTest, ThePartViewShowsTheClipAtTheOffset) {
     clip.clipLayers[0].frames[0].figures[0].location = QPointF();
     hub->groups = {clip};
     setCharacter({{10, QPointF(100, 50)}}, 0);
-    clips().enterCharacterWorkspace();
+    characters().enterCharacterWorkspace();
     Figure& shown = hub->layers[0].frames.at(0).figures[0];
     EXPECT_EQ(shown.location, QPointF(100, 50));
     EXPECT_EQ(hub->layers[0].name, QStringLiteral("p10"));
     shown.location = QPointF(110, 50);
-    clips().commitActiveCharacterPart(false);
+    characters().commitActiveCharacterPart(false);
     EXPECT_EQ(clipAt(0).clipLayers[0].frames.at(0).figures[0].location, QPointF(10, 0));
     EXPECT_EQ(clipAt(0).width, 10) << "no re-centring asked";
-    clips().leaveCharacterWorkspace();
+    characters().leaveCharacterWorkspace();
 }
 
 TEST_F(CharacterWorkspaceTest, RemovingAnotherPartKeepsTheEditsOfTheActiveOne) {
     hub->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
     setCharacter({{1, {}}, {2, {}}, {3, {}}}, 0);
-    clips().enterCharacterWorkspace();
+    characters().enterCharacterWorkspace();
     hub->layers[0].frames.at(0).figures[0].location = QPointF(77, 0);
-    clips().removeCharacterPart(2);
+    characters().removeCharacterPart(2);
     // Where the board shows it: the clip's content at the part's offset.
     const QPointF shown = clipAt(0).clipLayers[0].frames.at(0).figures[0].location + part(0).offset;
     EXPECT_NEAR(shown.x(), 77, 1e-9);
     EXPECT_NEAR(shown.y(), 0, 1e-9);
-    clips().leaveCharacterWorkspace();
+    characters().leaveCharacterWorkspace();
 }
 
 TEST_F(CharacterWorkspaceTest, CommitRecentresAClipWhoseArtOutgrewItsBox) {
@@ -177,46 +179,46 @@ TEST_F(CharacterWorkspaceTest, CommitRecentresAClipWhoseArtOutgrewItsBox) {
     clip.clipLayers[0].frames[0].figures.push_back(drawingFigure(5, {-40, -20}, {40, 20}));
     hub->groups = {clip};
     setCharacter({{10, {}}}, 0);
-    clips().enterCharacterWorkspace();
-    clips().commitActiveCharacterPart(true);
+    characters().enterCharacterWorkspace();
+    characters().commitActiveCharacterPart(true);
     EXPECT_NEAR(clipAt(0).width, 80, 1e-9);
     EXPECT_NEAR(clipAt(0).length, 40, 1e-9);
     EXPECT_EQ(part(0).artBounds, QRectF(-40, -20, 80, 40));
     const Group fitted = clipAt(0);
-    clips().rebuildCharacterPartView();
-    clips().commitActiveCharacterPart(true);
+    characters().rebuildCharacterPartView();
+    characters().commitActiveCharacterPart(true);
     EXPECT_EQ(clipAt(0).origin, fitted.origin);
     EXPECT_EQ(clipAt(0).width, fitted.width);
-    clips().leaveCharacterWorkspace();
+    characters().leaveCharacterWorkspace();
 }
 
 TEST_F(CharacterWorkspaceTest, PickingTriesLaterPartsFirstAndSkipsHiddenAndLocked) {
     // Clips 1 and 2 hold a one-segment figure spanning (0,0)..(10,0).
     hub->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
     setCharacter({{1, {}}, {2, {}}, {3, QPointF(500, 500)}}, 2);
-    clips().enterCharacterWorkspace();
+    characters().enterCharacterWorkspace();
     // Measured as the picking measures: on the shaped first frame.
     Frame shown = clipAt(0).firstFrame();
     shapeClipFrame(shown);
     const QRectF bounds = hub->utilities->figureBoundingRect(shown.figures[0], true).rectangle;
-    EXPECT_EQ(clips().characterPartAt(bounds.center()), 1);
+    EXPECT_EQ(characters().characterPartAt(bounds.center()), 1);
     hub->characters[0].parts[1].locked = true;
-    EXPECT_EQ(clips().characterPartAt(bounds.center()), 0);
+    EXPECT_EQ(characters().characterPartAt(bounds.center()), 0);
     hub->characters[0].parts[1].locked = false;
     hub->characters[0].parts[1].visible = false;
-    EXPECT_EQ(clips().characterPartAt(bounds.center()), 0);
+    EXPECT_EQ(characters().characterPartAt(bounds.center()), 0);
     const QPointF right(bounds.right(), bounds.center().y());
-    EXPECT_EQ(clips().characterPartAt(right + QPointF(7, 0)), 0);
-    EXPECT_EQ(clips().characterPartAt(right + QPointF(9, 0)), -1);
+    EXPECT_EQ(characters().characterPartAt(right + QPointF(7, 0)), 0);
+    EXPECT_EQ(characters().characterPartAt(right + QPointF(9, 0)), -1);
     clipAt(0).clipLayers.clear();
-    EXPECT_EQ(clips().characterPartAt(bounds.center()), -1) << "a clip without frames";
-    clips().leaveCharacterWorkspace();
+    EXPECT_EQ(characters().characterPartAt(bounds.center()), -1) << "a clip without frames";
+    characters().leaveCharacterWorkspace();
 }
 
 TEST_F(CharacterWorkspaceTest, TheEditToolPicksAnotherPartBesideThePartView) {
     hub->groups = {makeClip(1, 1), makeClip(2, 1)};
     setCharacter({{1, {}}, {2, QPointF(500, 500)}}, 0);
-    clips().enterCharacterWorkspace();
+    characters().enterCharacterWorkspace();
     hub->tools().setActiveTool(ToolId::Edit);
     const QRectF bounds =
         hub->utilities->figureBoundingRect(clipAt(1).firstFrame().figures[0], true).rectangle;
@@ -226,7 +228,7 @@ TEST_F(CharacterWorkspaceTest, TheEditToolPicksAnotherPartBesideThePartView) {
                                           false);
     EXPECT_EQ(hub->activeCharacterPart, 1);
     hub->tools().setActiveTool(ToolId::Move);
-    clips().leaveCharacterWorkspace();
+    characters().leaveCharacterWorkspace();
 }
 
 TEST_F(CharacterWorkspaceTest, NormalisingFitsANewClipAndPlacesItsHandles) {
@@ -250,8 +252,8 @@ TEST_F(CharacterWorkspaceTest, NormalisingFitsANewClipAndPlacesItsHandles) {
         anchor.clipLayers[0].frames[0].figures.push_back(drawingFigure(6, {-50, -100}, {-30, -80}));
         hub->groups = {clip, anchor};
         setCharacter({{10, {}}, {11, {}}}, 1);
-        clips().enterCharacterWorkspace();
-        clips().normalizeCharacterParts();
+        characters().enterCharacterWorkspace();
+        characters().normalizeCharacterParts();
         const Group& fitted = clipAt(0);
         EXPECT_NEAR(fitted.width, std::abs(c.to.x() - c.from.x()), 1e-9);
         EXPECT_NEAR(fitted.length, std::abs(c.to.y() - c.from.y()), 1e-9);
@@ -260,7 +262,7 @@ TEST_F(CharacterWorkspaceTest, NormalisingFitsANewClipAndPlacesItsHandles) {
         EXPECT_NEAR(fitted.handleEnd.x(), c.end.x(), 1e-3);
         EXPECT_NEAR(fitted.handleEnd.y(), c.end.y(), 1e-3);
         EXPECT_EQ(hub->activeCharacterPart, 1);
-        clips().leaveCharacterWorkspace();
+        characters().leaveCharacterWorkspace();
     }
 }
 
@@ -277,7 +279,7 @@ TEST_F(CharacterWorkspaceTest, RotatingFrameFiguresTurnsLocationSegmentsAndText)
     text.id = 2;
     text.setText(QStringLiteral("hi"));
     frame.figures = {figure, text};
-    clips().rotateFrameFigures(frame, QPointF(), M_PI / 2);
+    characters().rotateFrameFigures(frame, QPointF(), M_PI / 2);
     const Figure& turned = frame.figures[0];
     EXPECT_NEAR(turned.location.x(), 0, 1e-9);
     EXPECT_NEAR(turned.location.y(), 10, 1e-9);
@@ -292,9 +294,9 @@ TEST_F(CharacterWorkspaceTest, OffsettingByNothingLeavesTheFrame) {
     Frame frame = makeFrame({makeFigure(1, {{1, -1}})});
     frame.figures[0].location = QPointF(3, 4);
     const Frame before = frame;
-    clips().offsetFrameFigures(frame, QPointF(), true);
+    characters().offsetFrameFigures(frame, QPointF(), true);
     EXPECT_EQ(frame.figures[0].location, before.figures[0].location);
-    clips().offsetFrameFigures(frame, QPointF(2, 1), true);
+    characters().offsetFrameFigures(frame, QPointF(2, 1), true);
     EXPECT_EQ(frame.figures[0].location, QPointF(5, 5));
 }
 

@@ -3,6 +3,7 @@
 #include "MemoryCap.h"
 #include "PsdTestFile.h"
 
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "io/PsdDocument.h"
 #include "io/PsdFrameGroupDialog.h"
@@ -34,17 +35,18 @@ protected:
         HubTest::TearDown();
     }
     ClipService& clips() { return hub->clips(); }
+    CharacterService& characters() { return hub->characterCommands(); }
     bool import(const PsdTestFile& file) {
         const QString path = folder.filePath(QStringLiteral("doc.psd"));
         QFile out(path);
         out.open(QIODevice::WriteOnly);
         out.write(file.bytes());
         out.close();
-        return clips().importPhotoshopAsClips(path);
+        return characters().importPhotoshopAsClips(path);
     }
     std::vector<QString> partNames() {
         std::vector<QString> names;
-        for (const CharacterPart& part : clips().activeCharacter()->parts)
+        for (const CharacterPart& part : characters().activeCharacter()->parts)
             names.push_back(part.name);
         return names;
     }
@@ -65,13 +67,13 @@ protected:
 };
 
 TEST_F(PhotoshopImportTest, ALayerLandsWhereItSatInTheDocument) {
-    clips().addBlankCharacterClip();
-    const int blankClip = clips().activeCharacter()->parts[0].clipId;
+    characters().addBlankCharacterClip();
+    const int blankClip = characters().activeCharacter()->parts[0].clipId;
     PsdTestFile file(1000, 800);
     file.addLayer(QStringLiteral("Arm"), QRect(100, 50, 200, 100), Qt::red);
     ASSERT_TRUE(import(file));
     EXPECT_TRUE(messages.isEmpty());
-    const Character& character = *clips().activeCharacter();
+    const Character& character = *characters().activeCharacter();
     ASSERT_EQ(character.parts.size(), 1u) << "the lone blank part gives way";
     EXPECT_GE(clips().getGroupIndex(blankClip), 0) << "its clip stays";
     const CharacterPart& part = character.parts[0];
@@ -103,7 +105,7 @@ TEST_F(PhotoshopImportTest, UnnamedItemsShareOneRunningNumber) {
     ASSERT_TRUE(import(file));
     EXPECT_EQ(offeredFile, QStringLiteral("doc.psd"));
     EXPECT_EQ(partNames(), (std::vector<QString>{"Layer 1", "Named", "Layer 2", "Layer 3"}));
-    const Group& walk = clipOf(clips().activeCharacter()->parts[3]);
+    const Group& walk = clipOf(characters().activeCharacter()->parts[3]);
     ASSERT_EQ(walk.clipLayers[0].frames.size(), 3u) << "one clip, a frame per layer";
     EXPECT_EQ(walk.clipLayers[0].frames.at(2).tweenType, 0);
     EXPECT_EQ(walk.width, 30);
@@ -138,7 +140,7 @@ TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
     ASSERT_TRUE(import(file));
     EXPECT_EQ(partNames(), (std::vector<QString>{"a", "b"}));
 
-    EXPECT_FALSE(clips().importPhotoshopAsClips(folder.filePath(QStringLiteral("none.psd"))));
+    EXPECT_FALSE(characters().importPhotoshopAsClips(folder.filePath(QStringLiteral("none.psd"))));
     EXPECT_EQ(messages.last(), QStringLiteral("The Photoshop file could not be opened."));
 }
 
@@ -151,7 +153,7 @@ TEST_F(PhotoshopImportTest, EachFrameKeepsItsOwnPictureAndPlace) {
     frameGroups.groups = {0};
     frameGroups.orders = {{0, {0, 1}}};
     ASSERT_TRUE(import(file));
-    const CharacterPart& part = clips().activeCharacter()->parts.at(0);
+    const CharacterPart& part = characters().activeCharacter()->parts.at(0);
     EXPECT_EQ(part.artBounds, QRectF(-50, -50, 90, 80)) << "the part spans both frames";
     const Group& clip = clipOf(part);
     ASSERT_EQ(clip.clipLayers[0].frames.size(), 2u);
@@ -196,9 +198,9 @@ TEST_F(PhotoshopImportTest, FrameGroupsCostTheirLayersPixelsNotTheirSpan) {
             48 << 20,
             [&] {
                 hub->resetScene(1920, 1080);
-                if (!clips().importPhotoshopAsClips(path) || !messages.isEmpty())
+                if (!characters().importPhotoshopAsClips(path) || !messages.isEmpty())
                     return false;
-                const auto& parts = clips().activeCharacter()->parts;
+                const auto& parts = characters().activeCharacter()->parts;
                 if (overflows)
                     return parts.size() >= 2;
                 return parts.size() == 1 && clipOf(parts[0]).clipLayers[0].frames.size() >= 7;
@@ -218,7 +220,7 @@ TEST_F(PhotoshopImportTest, FrameGroupsCostTheirLayersPixelsNotTheirSpan) {
     frameGroups.groups = {0};
     ASSERT_TRUE(import(file));
     EXPECT_EQ(partNames(), (std::vector<QString>{"Blink"}));
-    EXPECT_EQ(clipOf(clips().activeCharacter()->parts[0]).width, 30000);
+    EXPECT_EQ(clipOf(characters().activeCharacter()->parts[0]).width, 30000);
 }
 
 TEST_F(PhotoshopImportTest, FuzzCorpusImportsCleanly) {
@@ -235,7 +237,7 @@ TEST_F(PhotoshopImportTest, FuzzCorpusImportsCleanly) {
             if (folder.offersFrames)
                 frameGroups.groups.push_back(folder.index);
         EXPECT_TRUE(runsWithinMemory(512 << 20, [&] {
-            clips().importPhotoshopAsClips(path);
+            characters().importPhotoshopAsClips(path);
             return true;
         }));
     }

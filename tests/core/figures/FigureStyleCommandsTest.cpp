@@ -1,6 +1,7 @@
 #include "../HubTestSupport.h"
 #include "SoundTracks.h"
 
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -271,7 +272,7 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
     EXPECT_EQ(hub->selection().selectedFigureIds, (std::vector<int>{1, 2}));
     EXPECT_EQ(hub->selection().selectedSegment, -1);
 
-    hub->clips().characterWorkspaceActive = true;
+    hub->characterCommands().characterWorkspaceActive = true;
     CharacterPart lockedPart;
     lockedPart.locked = true;
     Character character;
@@ -282,7 +283,7 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
     hub->activeCharacterPart = 0;
     hub->selection().selectedFigureIds = {2};
     hub->selection().selectAll();
-    hub->clips().characterWorkspaceActive = false;
+    hub->characterCommands().characterWorkspaceActive = false;
     hub->activeCharacterPart = -1;
     EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{2});
     EXPECT_EQ(messages, QStringList{QStringLiteral("This clip is locked.")});
@@ -443,11 +444,11 @@ TEST_F(FigureStyleCommandsTest, WorkspaceServicesOfTheDirector) {
     int changes = 0;
     QObject::connect(hub, &Director::characterWorkspaceChanged, &receiver,
                      [&changes] { ++changes; });
-    hub->clips().leaveCharacterWorkspace();
+    hub->characterCommands().leaveCharacterWorkspace();
     EXPECT_EQ(changes, 0);
-    hub->clips().characterWorkspaceActive = true;
-    hub->clips().leaveCharacterWorkspace();
-    EXPECT_FALSE(hub->clips().characterWorkspaceActive);
+    hub->characterCommands().characterWorkspaceActive = true;
+    hub->characterCommands().leaveCharacterWorkspace();
+    EXPECT_FALSE(hub->characterCommands().characterWorkspaceActive);
     EXPECT_EQ(changes, 1);
 
     hub->motion().motionCountdownActive = true;
