@@ -2,6 +2,7 @@
 // and the blits in and out of it.
 #include "canvas/Viewer.h"
 
+#include "canvas/FxResultKeyParts.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "core/DisplayService.h"
@@ -19,7 +20,6 @@
 #include "motion/MotionService.h"
 #include "physics/PhysicsService.h"
 #include "render/FigureEffectBounds.h"
-#include "render/FxResultKeyParts.h"
 #include "rig/SkinBones.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/PenTool.h"

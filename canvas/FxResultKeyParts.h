@@ -47,9 +47,3 @@ inline constexpr int keptLayerResultId = -2147483647 - 1;
 std::optional<FigureFxResultKey> layerFxResultKey(Viewer& viewer, QPainter& painter, int frame,
                                                   int layerIndex, const LayerFxResolved& state,
                                                   std::vector<Figure>& figures);
-
-// The part of a picture of that size that effects run within the reach read
-// and compute, as a scissor box (bottom row first): all a kept result needs.
-// Null for all of it.
-QRect keptPictureBox(Viewer& viewer, QPainter& painter, const std::vector<FigureFx>& stack,
-                     float effectScale, const QRect& reach, QSize picture);

@@ -1,4 +1,4 @@
-#include "render/FxResultKeyParts.h"
+#include "canvas/FxResultKeyParts.h"
 
 #include "canvas/Viewer.h"
 #include "color/LinkedColorScene.h"
