@@ -311,7 +311,7 @@ public:
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
 
-    // ---- Renderer's figure, layer and scene effect passes --------------------------------
+    // ---- Figure passes and layer composites, through render's effect passes -------------
 
     // Draws one figure: directly, from the playback cache, through a figure
     // framebuffer with its effects, or as one translucent picture.
