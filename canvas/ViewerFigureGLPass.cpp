@@ -2,7 +2,8 @@
 // so that it fades as one picture and its effects have a picture to work on.
 #include "canvas/Viewer.h"
 
-#include "canvas/FxResultKeyParts.h"
+#include "canvas/FxResultKeys.h"
+#include "core/Hub.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 #include "render/EffectTargets.h"
@@ -44,10 +45,11 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
     FigureFxResultKey key;
     key.stack = figure.fxStack;
     std::uint64_t h = HashCombine::kSeed;
-    addView(h, *this, painter);
-    addEditState(h, *this, drawnLayer);
-    if (addFigure(h, key.content, *this, figure))
-        addTime(h, *this);
+    addView(h, fxResultView(*this, painter));
+    if (const std::optional<EditState> edit = fxResultEditState(*this, drawnLayer))
+        addEditState(h, *edit);
+    if (addFigure(h, key.content, figureCacheKey(figure, QRect(), false, false, 1.0), figure))
+        addTime(h, drawnFrame + drawnFrameOffset, hub->fps);
     key.render = h;
     return key;
 }

@@ -2,7 +2,6 @@
 // and the blits in and out of it.
 #include "canvas/Viewer.h"
 
-#include "canvas/FxResultKeyParts.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "core/DisplayService.h"
@@ -20,6 +19,7 @@
 #include "motion/MotionService.h"
 #include "physics/PhysicsService.h"
 #include "render/FigureEffectBounds.h"
+#include "render/FxResultKeyParts.h"
 #include "rig/SkinBones.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/PenTool.h"
@@ -152,7 +152,8 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
         const QRect box = toDevice.mapRect(figureBounds(figure, false)).toAlignedRect();
         std::uint64_t drawn = HashCombine::kSeed;
         QString content;
-        FxResultKeyParts::addFigure(drawn, content, *this, figure, false);
+        FxResultKeyParts::addFigure(
+            drawn, content, figureCacheKey(figure, QRect(), false, false, 1.0, false), figure);
         HashCombine::add(drawn, std::uint64_t(qHash(content)));
         boxes.push_back(
             {figure.id, box.adjusted(-boxMargin, -boxMargin, boxMargin, boxMargin), drawn});

@@ -2,7 +2,7 @@
 // alone into the layer framebuffer and composited as one picture.
 #include "canvas/Viewer.h"
 
-#include "canvas/FxResultKeyParts.h"
+#include "canvas/FxResultKeys.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
