@@ -113,9 +113,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 if (change.parts & SceneChange::InkMeshes) {
                     invalidateInkMeshes(change.figureId);
                     if (change.figureId < 0)
-                        figureFxResults.clear();
+                        figureFx.figureFxResults.clear();
                     else
-                        figureFxResults.dropFigure(change.figureId);
+                        figureFx.figureFxResults.dropFigure(change.figureId);
                 }
                 if (change.parts & SceneChange::Stamps) {
                     if (change.figureId < 0)
@@ -262,7 +262,7 @@ void Viewer::clearRenderCaches() {
     keptPicture.drop();
     renderer.clearStampCache();
     figureRenderCache.clear();
-    figureFxResults.clear();
+    figureFx.figureFxResults.clear();
 }
 
 void Viewer::invalidateOnionSkins() {

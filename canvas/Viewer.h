@@ -3,11 +3,13 @@
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/draw/ClipOutlines.h"
+#include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
+#include "render/FigureFxPasses.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
 #include "render/GroupWarp.h"
@@ -17,6 +19,7 @@
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
+#include "render/SceneFxPasses.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
 
@@ -89,7 +92,7 @@ class GradientData;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget, public PainterTargets {
+class Viewer : public QOpenGLWidget, public PainterTargets, public CanvasDrawing {
     Q_OBJECT
 
 public:
@@ -308,7 +311,7 @@ public:
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
 
-    // ---- Renderer's figure, layer and scene effect passes --------------------------------
+    // ---- Figure passes and layer composites, through render's effect passes -------------
 
     // Draws one figure: directly, from the playback cache, through a figure
     // framebuffer with its effects, or as one translucent picture.
@@ -333,68 +336,21 @@ public:
     // What the figure's effect result depends on in this pass; none where
     // results are not kept (exports, clips, offscreen and group passes).
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
-    // The part of a figure picture of that size its effects read for a
-    // composite within the reach, as a scissor box; null for all of it.
-    QRect figurePictureBox(QPainter& painter, const Figure& figure, const QRect& reach,
-                           QSize picture);
-    // Composites a kept effect result with the figure's opacity, within the
-    // figure's reach (as applyFigureFx).
-    void drawKeptFigureFx(QPainter& painter, QOpenGLFramebufferObject& kept, float opacity,
-                          const QRect& reach);
     // The scale of the clip being rendered (1 outside a clip).
     double clipContextScale() const;
-    // Every program the enabled effects of a stack need is linked (each is
-    // built on its first ask).
-    bool effectProgramsReady(const std::vector<FigureFx>& stack);
-    bool layerEffectProgramsReady(const std::vector<FigureFx>& stack) {
-        return effectProgramsReady(stack);
-    }
-    // The scale a figure's effect parameters are drawn at, in device pixels.
-    float figureEffectScale(const Figure& figure) const;
-    // Within the reach (the painter's logical pixels) when one is given.
-    void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
-                       const QRect& reach = QRect());
-    void runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
-                          float opacity, const std::vector<FigureFx>& stack, int contentWidth,
-                          int contentHeight, float effectScale, bool cameraFraming, Figure* figure,
-                          QPainter* painter, const QRect& compositeBox = QRect());
-    // The blurred texture, or the input when no blur was made.
-    GLuint blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
-                       QOpenGLFramebufferObject* half, QOpenGLFramebufferObject* quarter,
-                       bool alphaOnly, bool directional, float angleDegrees);
-    void gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, QVector2D direction,
-                          float radius, bool alphaOnly);
-    bool renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target, GLuint texture,
-                        Figure& figure, const FigureFx& effect, int width, int height);
-    void ensureEffectFramebuffers();
-    // Where an effect composite lands for this painter, with its size in device pixels;
-    // null for the widget's own framebuffer.
-    QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size);
-    void runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target, const QSize& size,
-                            GLuint texture, float opacity, const std::vector<FigureFx>& stack,
-                            float effectScale, bool cameraFraming, Figure* figure,
-                            const QRect& reach = QRect());
-    // The effect set the chain uses now (the export set while exporting).
-    QOpenGLFramebufferObject* effectTarget(int role) const;
+    // What the effect passes ask of the canvas (canvas/ViewerEffectDrawing.cpp).
+    EffectView effectView() const override;
+    QSize effectTargetSize() override;
+    QOpenGLFramebufferObject* exportEffectTarget(int role) const override;
+    QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size) override;
+    void drawEffectParticles(QOpenGLFramebufferObject& target,
+                             const std::vector<ParticleBatch>& batches) override;
+    void drawSourceTexture(QPainter& painter, GLuint texture, float alpha, QSize source) override;
     // Draws a layer through its layer effects or opacity; false when the
     // caller must draw the layer's figures itself.
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                           const std::function<void(QPainter&)>& content,
                           const LayerFxResolved* override = nullptr);
-    // Within the reach (widget pixels) when one is given.
-    void applyLayerFx(QPainter& painter, GLuint texture, float opacity,
-                      const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
-                      float effectScale, const QRect& reach = QRect());
-    // The scene effects over a picture; returns the framebuffer holding the result.
-    QOpenGLFramebufferObject*
-    runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,
-                     QOpenGLFramebufferObject* destination, int width, int height,
-                     const ResolvedSceneState& state, int frame, double scale,
-                     const QTransform& uvToCanvas, const QTransform& canvasToUv,
-                     QVector2D canvasPixels);
-    // Processes the widget's framebuffer inside the camera rectangle.
-    void drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
-                         QRectF sceneRectDevice);
     // Records an export failure for the export's message (the last one wins).
     void reportExportError(const QString& message);
 
@@ -507,7 +463,6 @@ public:
     // Runs make while target is missing, inside the painter's native section.
     void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
     void releaseCanvasTargets();
-    void releaseFxFbos();
     // Export, thumbnail and preview targets serve one render at a time: they
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
@@ -859,29 +814,10 @@ public:
     QPaintDevice* figureFxDevice = nullptr;
     // Playback renders of simple figures, by content key.
     FigureRenderCache figureRenderCache;
-    // Effect results of the figures drawn with effects, by what they depend on.
-    FigureFxResultCache figureFxResults;
-    // The effect target holding the last chain's result before its composite;
-    // null when no pass ran.
-    QOpenGLFramebufferObject* fxChainResult = nullptr;
-    // The figure (or layer) whose result the next chain makes is kept as, by
-    // layer and id: the chain's last pass goes straight into the target the
-    // result is kept in. The chain takes it.
-    struct FxChainKept {
-        int layer = 0;
-        int id = 0;
-    };
-    std::optional<FxChainKept> fxChainKept;
-    // The size of the figure picture being composited; 0 x 0 outside a figure pass.
-    QSize figureContentSize;
     // The layer-effect painter's device while a layer composite runs.
     QPaintDevice* layerFxDevice = nullptr;
     // What went wrong in the last export render; empty when nothing did.
     QString lastExportError;
-    FxChainCounters fxChainCounters;
-    // Particle target registered while an Energy effect draws into the chain.
-    QOpenGLFramebufferObject* particleTargetFbo = nullptr;
-    QOpenGLPaintDevice* particleTargetDevice = nullptr;
 
     // ---- Owned children ----------------------------------------------------------------------
 
@@ -908,10 +844,6 @@ public:
     QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
     std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;
     std::unique_ptr<QPainter> mainPainter, groupPainter;
-    FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
-    // The on-screen effect set: six full-size, four half and four quarter targets.
-    std::array<FramebufferPtr, EffectTargetCount> fxFbos;
-    QSize fxFboSize;
     bool offscreenRendering = false;
 
     // Targets that other passes set while they draw; the bridge reads them.
@@ -1011,6 +943,8 @@ public:
     // ---- The OpenGL renderer ------------------------------------------------------------
 
     CanvasRenderer renderer{*this, *this};
+    FigureFxPasses figureFx{*this, renderer, *this};
+    SceneFxPasses sceneFx{*this, renderer, *this, figureFx.fxChainCounters};
 
 signals:
     void locationPicked(QPointF canvasPos);

@@ -153,7 +153,8 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
         const QRect box = toDevice.mapRect(figureBounds(figure, false)).toAlignedRect();
         std::uint64_t drawn = HashCombine::kSeed;
         QString content;
-        FxResultKeyParts::addFigure(drawn, content, *this, figure, false);
+        FxResultKeyParts::addFigure(
+            drawn, content, figureCacheKey(figure, QRect(), false, false, 1.0, false), figure);
         HashCombine::add(drawn, std::uint64_t(qHash(content)));
         boxes.push_back(
             {figure.id, box.adjusted(-boxMargin, -boxMargin, boxMargin, boxMargin), drawn});

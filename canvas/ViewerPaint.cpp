@@ -367,8 +367,20 @@ void Viewer::paintEvent(QPaintEvent*) {
         const double ratio = devicePixelRatioF();
         return QRectF(sceneFxRect.topLeft() * ratio, sceneFxRect.size() * ratio);
     };
+    // The camera rectangle's corners in device pixels, clockwise from the top left.
+    const auto sceneFxCorners = [&] {
+        const double ratio = devicePixelRatioF();
+        std::vector<QPointF> corners;
+        for (const QPointF& scene : {QPointF(-sceneWidth / 2.0, -sceneHeight / 2.0),
+                                     QPointF(sceneWidth / 2.0, -sceneHeight / 2.0),
+                                     QPointF(sceneWidth / 2.0, sceneHeight / 2.0),
+                                     QPointF(-sceneWidth / 2.0, sceneHeight / 2.0)})
+            corners.push_back(screenToScenePoint(scene) * ratio);
+        return corners;
+    };
     if (sceneFxDue && target == &widgetPainter) {
-        drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
+        sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(), sceneFxCorners(),
+                                drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }
@@ -438,7 +450,8 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
     finishMainTarget(widgetPainter);
     if (sceneFxDue && target != &widgetPainter) {
-        drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
+        sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(), sceneFxCorners(),
+                                drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }

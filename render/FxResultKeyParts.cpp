@@ -1,20 +1,10 @@
 #include "render/FxResultKeyParts.h"
 
-#include "canvas/Viewer.h"
 #include "color/LinkedColorScene.h"
-#include "core/DisplayService.h"
-#include "core/Hub.h"
-#include "core/LayerFxState.h"
-#include "core/ToolService.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
 #include "geometry/GeometryRenderKey.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 #include "strokes/FillMesh.h"
-
-#include <QPainter>
 
 #include <algorithm>
 
@@ -64,39 +54,24 @@ bool drawingReadsFrame(const Figure& figure) {
 
 namespace FxResultKeyParts {
 
-bool canvasKeepsResults(Viewer& v, QPainter& painter) {
-    // The canvas's other layers are drawn into an onion target too: they keep
-    // results, the onion skins (drawn without effects) never reach here.
-    return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
-             v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
-             v.centredOffscreenRender || v.drawingCharacterParts ||
-             &painter == v.groupPainter.get() || !v.hub || !v.mainFbo);
-}
-
-void addView(std::uint64_t& h, Viewer& v, QPainter& painter) {
-    painter.save();
-    v.applyViewTransform(painter, false);
-    addTransform(h, painter.transform());
-    painter.restore();
-    QSize composite;
-    v.compositeTargetFor(painter, composite);
-    addSize(h, composite);
-    addSize(h, v.mainFbo->size());
-    addSize(h, v.mainResolveFbo ? v.mainResolveFbo->size() : QSize());
-    HashCombine::add(h, v.layerFxTargetFbo != nullptr);
-    HashCombine::add(h, v.onionTargetSet());
-    HashCombine::add(h, v.pad);
-    HashCombine::add(h, v.renderDevicePixelRatio());
-    HashCombine::add(h, v.devicePixelRatioF());
-    HashCombine::add(h, v.clipContextScale());
-    HashCombine::add(h, v.hub->display().highQuality);
-    // What the passes' scale and angle read besides the transform.
-    HashCombine::add(h, v.zoom);
-    HashCombine::add(h, v.cameraZoom);
-    HashCombine::add(h, v.cameraRotation);
-    HashCombine::add(h, v.viewRotation);
-    HashCombine::add(h, v.cameraFramingInForce());
-    HashCombine::add(h, v.playingSnapshot);
+void addView(std::uint64_t& h, const View& view) {
+    addTransform(h, view.transform);
+    addSize(h, view.composite);
+    addSize(h, view.main);
+    addSize(h, view.mainResolved);
+    HashCombine::add(h, view.layerFxTarget);
+    HashCombine::add(h, view.onionTarget);
+    HashCombine::add(h, view.pad);
+    HashCombine::add(h, view.renderRatio);
+    HashCombine::add(h, view.deviceRatio);
+    HashCombine::add(h, view.clipScale);
+    HashCombine::add(h, view.highQuality);
+    HashCombine::add(h, view.zoom);
+    HashCombine::add(h, view.cameraZoom);
+    HashCombine::add(h, view.cameraRotation);
+    HashCombine::add(h, view.viewRotation);
+    HashCombine::add(h, view.cameraFraming);
+    HashCombine::add(h, view.playingSnapshot);
 }
 
 bool addStack(std::uint64_t& h, const std::vector<FigureFx>& stack) {
@@ -114,8 +89,8 @@ bool addStack(std::uint64_t& h, const std::vector<FigureFx>& stack) {
     return readsTime;
 }
 
-bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure, bool withEditState) {
-    content += v.figureCacheKey(figure, QRect(), false, false, 1.0, withEditState);
+bool addFigure(std::uint64_t& h, QString& content, const QString& figureKey, Figure& figure) {
+    content += figureKey;
     HashCombine::add(h, figure.scale);
     const bool readsTime = addStack(h, figure.fxStack);
     // What the content string leaves out: exact outlines, drawn strokes and
@@ -138,63 +113,21 @@ bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure, bo
     return readsTime || drawingReadsFrame(figure);
 }
 
-void addEditState(std::uint64_t& h, Viewer& v, int layerIndex) {
-    Hub& d = *v.hub;
-    if (layerIndex != d.currentLayer)
-        return;
-    HashCombine::add(h, d.tools().activeTool);
-    HashCombine::add(h, v.translucentFigures);
-    HashCombine::add(h, d.selection().selectedSegment);
-    HashCombine::add(h, int(d.selection().selectedFigureIds.size()));
-    for (int id : d.selection().selectedFigureIds)
+void addEditState(std::uint64_t& h, const EditState& edit) {
+    HashCombine::add(h, edit.tool);
+    HashCombine::add(h, edit.translucentFigures);
+    HashCombine::add(h, edit.selectedSegment);
+    HashCombine::add(h, int(edit.selectedFigureIds.size()));
+    for (int id : edit.selectedFigureIds)
         HashCombine::add(h, id);
-    HashCombine::add(h, int(d.canvasInput().polyfills().fillPoints.size()));
-    for (int id : d.canvasInput().polyfills().fillPoints)
+    HashCombine::add(h, int(edit.fillPoints.size()));
+    for (int id : edit.fillPoints)
         HashCombine::add(h, id);
 }
 
-void addTime(std::uint64_t& h, const Viewer& v) {
-    HashCombine::add(h, v.drawnFrame + v.drawnFrameOffset);
-    HashCombine::add(h, v.hub->fps);
+void addTime(std::uint64_t& h, int frame, int fps) {
+    HashCombine::add(h, frame);
+    HashCombine::add(h, fps);
 }
 
 } // namespace FxResultKeyParts
-
-std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, int frame,
-                                                  int layerIndex, const LayerFxResolved& state,
-                                                  std::vector<Figure>& figures) {
-    using namespace FxResultKeyParts;
-    if (!canvasKeepsResults(v, painter) || !v.layerCompositeFbo ||
-        v.showsLiveImageOnLayer(layerIndex, false))
-        return std::nullopt;
-    Hub& d = *v.hub;
-    // The line and circle tools draw their preview of the selection into the
-    // current layer.
-    const int tool = d.tools().activeTool;
-    if (layerIndex == d.currentLayer && (tool == ToolId::Line || tool == ToolId::Circle) &&
-        !d.selection().selectedFigureIds.empty())
-        return std::nullopt;
-
-    // The figures as the layer's own drawing fetches them.
-    figures = v.drawnFramePlaying ? d.frames().getFrameAt(frame, layerIndex, false).figures
-                                  : d.frames().getFiguresAt(frame, layerIndex);
-    FigureFxResultKey key;
-    key.stack = state.stack;
-    std::uint64_t h = HashCombine::kSeed;
-    addView(h, v, painter);
-    addSize(h, v.layerCompositeFbo->size());
-    bool readsTime = addStack(h, state.stack);
-    HashCombine::add(h, v.hiddenFigureId);
-    addEditState(h, v, layerIndex);
-    HashCombine::add(h, int(figures.size()));
-    for (Figure& figure : figures) {
-        HashCombine::add(h, figure.id);
-        key.content += QChar(0x1f);
-        readsTime = addFigure(h, key.content, v, figure) || readsTime;
-        key.stack.insert(key.stack.end(), figure.fxStack.begin(), figure.fxStack.end());
-    }
-    if (readsTime)
-        addTime(h, v);
-    key.render = h;
-    return key;
-}

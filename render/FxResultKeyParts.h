@@ -2,54 +2,64 @@
 
 #include "render/FigureFxResultCache.h"
 
+#include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-class QPainter;
-class Viewer;
 class Figure;
-struct LayerFxResolved;
 
 // What kept effect results, of figures and of layers, are keyed by: the
 // pictures as drawn, the effects with their resolved colours, the view and
 // targets the passes read, and the time when something drawn reads it.
 namespace FxResultKeyParts {
 
-// Kept results serve only the canvas's own passes: exports, clips, thumbnails
-// and offscreen renders draw through other targets and transforms.
-bool canvasKeepsResults(Viewer& viewer, QPainter& painter);
-// The view transform, target sizes, pixel ratios and quality.
-void addView(std::uint64_t& h, Viewer& viewer, QPainter& painter);
+// The view and targets the passes read, as the canvas has them.
+struct View {
+    QTransform transform;
+    QSize composite;
+    QSize main;
+    QSize mainResolved;
+    bool layerFxTarget = false;
+    bool onionTarget = false;
+    int pad = 0;
+    double renderRatio = 1.0;
+    double deviceRatio = 1.0;
+    double clipScale = 1.0;
+    bool highQuality = false;
+    // What the passes' scale and angle read besides the transform.
+    double zoom = 1.0;
+    double cameraZoom = 1.0;
+    double cameraRotation = 0.0;
+    double viewRotation = 0.0;
+    bool cameraFraming = false;
+    bool playingSnapshot = false;
+};
+
+// The editing state drawn into the current layer's figures: the tool, the
+// selection with its highlighted segment, the fill polygon being built.
+struct EditState {
+    int tool = 0;
+    bool translucentFigures = false;
+    int selectedSegment = -1;
+    std::vector<int> selectedFigureIds;
+    std::vector<int> fillPoints;
+};
+
+void addView(std::uint64_t& h, const View& view);
 // The effects' switches and resolved colours; true when one reads the time.
 bool addStack(std::uint64_t& h, const std::vector<FigureFx>& stack);
 // The figure as drawn, with its own effects: its content key goes to
 // `content`, the rest to the hash; true when its drawing or effects read the
-// frame. Without the edit state, only what the figure's own record draws.
-bool addFigure(std::uint64_t& h, QString& content, Viewer& viewer, Figure& figure,
-               bool withEditState = true);
-// The editing state drawn into the current layer's figures: the tool, the
-// selection with its highlighted segment, the fill polygon being built.
-void addEditState(std::uint64_t& h, Viewer& viewer, int layerIndex);
+// frame.
+bool addFigure(std::uint64_t& h, QString& content, const QString& figureKey, Figure& figure);
+void addEditState(std::uint64_t& h, const EditState& edit);
 // The time, for results that read it.
-void addTime(std::uint64_t& h, const Viewer& viewer);
+void addTime(std::uint64_t& h, int frame, int fps);
 
 } // namespace FxResultKeyParts
 
 // The layer's kept result sits with the figures' under this figure id.
 inline constexpr int keptLayerResultId = -2147483647 - 1;
-
-// The key of a layer's effect result at a frame, or none where the layer's
-// picture is not kept (see canvasKeepsResults; also a live camera view or a
-// selection preview drawn into it); `figures` gets the figures it is made of.
-std::optional<FigureFxResultKey> layerFxResultKey(Viewer& viewer, QPainter& painter, int frame,
-                                                  int layerIndex, const LayerFxResolved& state,
-                                                  std::vector<Figure>& figures);
-
-// The part of a picture of that size that effects run within the reach read
-// and compute, as a scissor box (bottom row first): all a kept result needs.
-// Null for all of it.
-QRect keptPictureBox(Viewer& viewer, QPainter& painter, const std::vector<FigureFx>& stack,
-                     float effectScale, const QRect& reach, QSize picture);

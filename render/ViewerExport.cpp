@@ -395,7 +395,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         exportSceneFxWorkFbo = makeRenderTarget(resolved->size(), 0);
     if (hasVisibleSceneFx(state.scene) && exportSceneFxWorkFbo->isValid()) {
         const double scale = cameraZoom * exportScale;
-        QOpenGLFramebufferObject* result = runSceneFxPasses(
+        QOpenGLFramebufferObject* result = sceneFx.runSceneFxPasses(
             resolved, exportSceneFxWorkFbo.get(), resolved, resolved->width(), resolved->height(),
             state.scene, state.frame, scale, QTransform(), QTransform(), QVector2D());
         if (result != resolved)

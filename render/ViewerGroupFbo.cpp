@@ -218,9 +218,9 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
                                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
     groupPainter->endNativePainting();
     if (effectsFigure) {
-        figureContentSize = groupResolveFbo->size();
-        applyFigureFx(painter, groupResolveFbo->texture(), opacity, *effectsFigure);
-        figureContentSize = QSize();
+        figureFx.figureContentSize = groupResolveFbo->size();
+        figureFx.applyFigureFx(painter, groupResolveFbo->texture(), opacity, *effectsFigure);
+        figureFx.figureContentSize = QSize();
     } else {
         textureSourceWidth = groupResolveFbo->width();
         textureSourceHeight = groupResolveFbo->height();

@@ -27,12 +27,6 @@ bool Viewer::ensureGLInitialized() {
     return result;
 }
 
-void Viewer::releaseFxFbos() {
-    for (FramebufferPtr& target : fxFbos)
-        target.reset();
-    fxFboSize = QSize();
-}
-
 bool Viewer::highQualityEnabled() const {
     return hub && hub->display().highQuality;
 }
@@ -89,7 +83,7 @@ void Viewer::releaseGLResources() {
     releaseExportTargets();
     renderer.releasePreviewTarget();
     figureRenderCache.clear();
-    figureFxResults.clear();
+    figureFx.figureFxResults.clear();
     for (auto& entry : renderer.stampTipTextureCache)
         entry.second->destroy();
     renderer.stampTipTextureCache.clear();

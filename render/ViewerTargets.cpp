@@ -171,11 +171,12 @@ void Viewer::releaseCanvasTargets() {
     mainPaintDevice.reset();
     groupPaintDevice.reset();
     figurePassSamples = 0;
-    for (FramebufferPtr* target : {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo,
-                                   &layerCompositeFbo, &onionScratchFbo, &onionScratchMsaaFbo,
-                                   &onionFbo, &onionFrontFbo, &sceneFxPingFbo, &sceneFxPongFbo})
+    for (FramebufferPtr* target :
+         {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
+          &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo})
         target->reset();
-    releaseFxFbos();
+    sceneFx.releaseTargets();
+    figureFx.releaseEffectFramebuffers();
     keptPicture.release();
     layerRenders.clear();
 }

@@ -41,7 +41,7 @@ layers=(
 # (as FigureBuildServices does) or by moving a type to the folder it
 # belongs to.
 known_cycles=(
-    "render canvas     the canvas widget's targets, effect passes, clip masks and exports are still defined in render/"
+    "render canvas     the canvas widget's targets, clip masks and exports are still defined in render/"
 )
 
 # The engines that read, mix, write and encode sound and pictures, and talk

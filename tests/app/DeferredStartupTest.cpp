@@ -77,9 +77,9 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
         EXPECT_EQ(viewer->exportSceneFbo->size(), QSize(128, 72)) << "the thumbnail's own size";
     }
     viewer->repaint();
-    for (auto* target :
-         {viewer->mainFbo.get(), viewer->groupFbo.get(), viewer->layerCompositeFbo.get(),
-          viewer->onionFbo.get(), viewer->fxFbos[ChainA].get(), viewer->exportFigureFbo.get()})
+    for (auto* target : {viewer->mainFbo.get(), viewer->groupFbo.get(),
+                         viewer->layerCompositeFbo.get(), viewer->onionFbo.get(),
+                         viewer->figureFx.effectTarget(ChainA), viewer->exportFigureFbo.get()})
         EXPECT_FALSE(target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->exportSceneFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));

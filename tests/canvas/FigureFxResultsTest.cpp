@@ -86,7 +86,7 @@ protected:
     QImage paint() { return paintSettled(viewer, 2); }
     QImage paintFresh() {
         viewer.makeCurrent();
-        viewer.figureFxResults.clear();
+        viewer.figureFx.figureFxResults.clear();
         // The other layers' composite is kept apart from the results.
         viewer.invalidateOnionSkins();
         return paint();
@@ -98,11 +98,11 @@ TEST_F(FigureFxResults, AnUnchangedFrameIsCompositedFromItsKeptResultsAsDrawn) {
     show({withEffects(discFigure(1, QPointF(-200, 0), 80, QColor(200, 40, 40)), {blur(8)}),
           withEffects(discFigure(2, QPointF(200, 0), 80, QColor(40, 160, 60)), {glow()})});
     const QImage fresh = paintFresh();
-    const int hits = viewer.figureFxResults.hits;
-    const int passes = viewer.fxChainCounters.effectPasses;
+    const int hits = viewer.figureFx.figureFxResults.hits;
+    const int passes = viewer.figureFx.fxChainCounters.effectPasses;
     const QImage kept = paint();
-    EXPECT_EQ(viewer.figureFxResults.hits - hits, 4) << "both figures, both paints";
-    EXPECT_EQ(viewer.fxChainCounters.effectPasses, passes) << "no effect ran again";
+    EXPECT_EQ(viewer.figureFx.figureFxResults.hits - hits, 4) << "both figures, both paints";
+    EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses, passes) << "no effect ran again";
     EXPECT_TRUE(kept == fresh);
 }
 
@@ -166,19 +166,21 @@ TEST_F(FigureFxResults, AStepRendersOnlyTheFigureThatMovedStraightIntoItsKeptRes
     setUpLayers(*hub, {{{0, {moving(0), still}}, {2, {moving(60), still}}}});
     const QImage first = paintFresh();
     paint();
-    ASSERT_EQ(viewer.figureFxResults.size(), 2);
+    ASSERT_EQ(viewer.figureFx.figureFxResults.size(), 2);
     for (const int frame : {2, 0, 2}) {
         SCOPED_TRACE(frame);
         hub->playback().playhead = frame;
-        const int passes = viewer.fxChainCounters.effectPasses;
-        const int hits = viewer.figureFxResults.hits;
+        const int passes = viewer.figureFx.fxChainCounters.effectPasses;
+        const int hits = viewer.figureFx.figureFxResults.hits;
         paintCanvas(viewer);
-        EXPECT_EQ(viewer.fxChainCounters.effectPasses - passes, 1) << "the moving disc's blur";
-        EXPECT_EQ(viewer.figureFxResults.hits - hits, 1) << "the still disc's glow";
-        EXPECT_EQ(viewer.figureFxResults.size(), 2);
+        EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses - passes, 1)
+            << "the moving disc's blur";
+        EXPECT_EQ(viewer.figureFx.figureFxResults.hits - hits, 1) << "the still disc's glow";
+        EXPECT_EQ(viewer.figureFx.figureFxResults.size(), 2);
         const QImage stepped = readCanvas(viewer);
         paintCanvas(viewer);
-        EXPECT_EQ(viewer.fxChainCounters.effectPasses - passes, 1) << "a repaint runs none";
+        EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses - passes, 1)
+            << "a repaint runs none";
         EXPECT_TRUE(readCanvas(viewer) == stepped);
         const QImage fresh = paintFresh();
         EXPECT_TRUE(stepped == fresh);
@@ -210,11 +212,11 @@ TEST_F(LayerFxResults, AnUnchangedFrameIsCompositedFromTheLayersKeptResultAsDraw
                withEffects(discFigure(2, QPointF(140, 20), 60, QColor(40, 160, 60)), {glow()})},
               {blur(10)});
     const QImage fresh = paintFresh();
-    const int hits = viewer.figureFxResults.hits;
-    const int passes = viewer.fxChainCounters.effectPasses;
+    const int hits = viewer.figureFx.figureFxResults.hits;
+    const int passes = viewer.figureFx.fxChainCounters.effectPasses;
     const QImage kept = paint();
-    EXPECT_EQ(viewer.figureFxResults.hits - hits, 2) << "the layer, both paints";
-    EXPECT_EQ(viewer.fxChainCounters.effectPasses, passes) << "no effect ran again";
+    EXPECT_EQ(viewer.figureFx.figureFxResults.hits - hits, 2) << "the layer, both paints";
+    EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses, passes) << "no effect ran again";
     EXPECT_TRUE(kept == fresh);
 }
 
@@ -262,20 +264,23 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         else
             showLayer(c.figures, c.stack);
         const QImage before = paintFresh();
-        const int hits = viewer.figureFxResults.hits;
-        const int passes = viewer.fxChainCounters.effectPasses;
+        const int hits = viewer.figureFx.figureFxResults.hits;
+        const int passes = viewer.figureFx.fxChainCounters.effectPasses;
         paint();
         // The other layers' composite is drawn again only when they change. A
         // paint the event loop adds on a loaded machine uses the kept result too.
         if (!c.above) {
-            ASSERT_GE(viewer.figureFxResults.hits - hits, 2) << "the layer's result is kept";
-            ASSERT_EQ(viewer.fxChainCounters.effectPasses, passes) << "no effect ran again";
+            ASSERT_GE(viewer.figureFx.figureFxResults.hits - hits, 2)
+                << "the layer's result is kept";
+            ASSERT_EQ(viewer.figureFx.fxChainCounters.effectPasses, passes)
+                << "no effect ran again";
         }
         c.edit(*hub, viewer);
-        const int hitsBefore = viewer.figureFxResults.hits;
+        const int hitsBefore = viewer.figureFx.figureFxResults.hits;
         const QImage kept = paint();
         if (c.unchanged) {
-            EXPECT_GT(viewer.figureFxResults.hits, hitsBefore) << "the layer above is kept";
+            EXPECT_GT(viewer.figureFx.figureFxResults.hits, hitsBefore)
+                << "the layer above is kept";
         }
         const QImage fresh = paintFresh();
         EXPECT_TRUE(fresh != before) << "the edit shows";

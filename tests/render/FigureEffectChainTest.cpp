@@ -48,11 +48,11 @@ protected:
         v.pad = 0;
         v.releaseCanvasTargets();
         v.ensureFigureTargets();
-        v.ensureEffectFramebuffers();
+        v.figureFx.ensureEffectFramebuffers();
         size = v.mainFbo->size();
         v.doneCurrent();
-        ASSERT_TRUE(v.effectTarget(ChainA) && v.effectTarget(ChainA)->isValid());
-        ASSERT_EQ(v.effectTarget(ChainA)->size(), size);
+        ASSERT_TRUE(v.figureFx.effectTarget(ChainA) && v.figureFx.effectTarget(ChainA)->isValid());
+        ASSERT_EQ(v.figureFx.effectTarget(ChainA)->size(), size);
     }
 
     // A transparent picture of the target size with an opaque square in it.
@@ -70,7 +70,7 @@ protected:
                float opacity = 1.0f, const QRect& box = QRect()) {
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.fxChainCounters = {};
+        v.figureFx.fxChainCounters = {};
         QImage result;
         {
             auto target = makeRenderTarget(size, 0);
@@ -79,9 +79,9 @@ protected:
             target->bind();
             gl->glClearColor(0, 0, 0, 0);
             gl->glClear(GL_COLOR_BUFFER_BIT);
-            v.runFigureFxChain(target->handle(), size.width(), size.height(), texture->textureId(),
-                               opacity, stack, size.width(), size.height(), scale, false, nullptr,
-                               nullptr, box);
+            v.figureFx.runFigureFxChain(target->handle(), size.width(), size.height(),
+                                        texture->textureId(), opacity, stack, size.width(),
+                                        size.height(), scale, false, nullptr, nullptr, box);
             result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         v.doneCurrent();
@@ -97,20 +97,20 @@ TEST_F(FigureEffectChain, EveryEffectTargetIsMadeOnceForItsSize) {
     v.makeCurrent();
     std::vector<const QOpenGLFramebufferObject*> made;
     for (int role = 0; role < EffectTargetCount; ++role) {
-        made.push_back(v.effectTarget(role));
+        made.push_back(v.figureFx.effectTarget(role));
         EXPECT_TRUE(made.back() && made.back()->isValid()) << "role " << role;
     }
     // A picture in a target stays there when the set is asked for again.
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    v.effectTarget(Quarter3)->bind();
+    v.figureFx.effectTarget(Quarter3)->bind();
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glClearColor(1, 0, 1, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
-    v.effectTarget(Quarter3)->release();
-    v.ensureEffectFramebuffers();
+    v.figureFx.effectTarget(Quarter3)->release();
+    v.figureFx.ensureEffectFramebuffers();
     for (int role = 0; role < EffectTargetCount; ++role)
-        EXPECT_EQ(v.effectTarget(role), made[std::size_t(role)]) << "role " << role;
-    EXPECT_EQ(v.effectTarget(Quarter3)->toImage().pixel(0, 0), qRgba(255, 0, 255, 255));
+        EXPECT_EQ(v.figureFx.effectTarget(role), made[std::size_t(role)]) << "role " << role;
+    EXPECT_EQ(v.figureFx.effectTarget(Quarter3)->toImage().pixel(0, 0), qRgba(255, 0, 255, 255));
     v.doneCurrent();
 }
 
@@ -122,7 +122,7 @@ TEST_F(FigureEffectChain, EmptyOrDisabledStacksCompositeWithTheOpacityOnly) {
     FigureFx outsideClip = effectOf(FigureFx::Colorize);
     outsideClip.active = false;
     const QImage half = run({off, outsideClip}, picture, 1.0f, 0.5f);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 0);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 0);
     EXPECT_LE(maxChannelDifference(half, scaledAlpha(picture, 0.5)), 2);
 }
 
@@ -131,8 +131,8 @@ TEST_F(FigureEffectChain, BlurRadiusZeroIsTheIdentity) {
     blur.blurRadius = 0;
     const QImage picture = squarePicture();
     EXPECT_LE(maxChannelDifference(run({blur}, picture), picture), 1);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.blurPasses, 0);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 1);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.blurPasses, 0);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 1);
 }
 
 TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
@@ -148,7 +148,7 @@ TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
         FigureFx glow = effectOf(FigureFx::Glow);
         glow.glowBlurRadius = c.radius;
         const QImage result = run({glow}, squarePicture());
-        const FxChainCounters& counters = canvas.viewer().fxChainCounters;
+        const FxChainCounters& counters = canvas.viewer().figureFx.fxChainCounters;
         EXPECT_EQ(counters.lastBlurSize, c.output) << "radius " << c.radius;
         EXPECT_FLOAT_EQ(counters.lastBlurRadius, c.radiusThere) << "radius " << c.radius;
         // The glow adds light around the square, not inside it only.
@@ -187,13 +187,13 @@ TEST_F(FigureEffectChain, AShadowSpreadsOnlyBeyondHalfAPixel) {
     FigureFx shadow = effectOf(FigureFx::DropShadow);
     shadow.dropSpread = 0.4;
     run({shadow}, squarePicture());
-    EXPECT_EQ(canvas.viewer().fxChainCounters.spreadPasses, 0);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.spreadPasses, 0);
     shadow.dropSpread = 0.6;
     run({shadow}, squarePicture());
-    EXPECT_EQ(canvas.viewer().fxChainCounters.spreadPasses, 1);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.spreadPasses, 1);
     // The spread is in effect pixels: at scale 0.5 the same spread is too small.
     run({shadow}, squarePicture(), 0.5f);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.spreadPasses, 0);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.spreadPasses, 0);
 }
 
 TEST_F(FigureEffectChain, AShadowLandsAtItsOffsetBelowTheFigure) {
@@ -219,7 +219,7 @@ TEST_F(FigureEffectChain, TwoEffectsRunTwoPassesAndTheSecondReadsTheFirst) {
     redden.colorizeGradient = GradientData::fromColor(QColor(255, 0, 0));
     const QImage picture = squarePicture();
     const QImage both = run({colorize, redden}, picture);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 2);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 2);
     EXPECT_GT(maxChannelDifference(both, run({redden}, picture)), 10);
     const QImage inTurn = run({redden}, run({colorize}, picture));
     EXPECT_LE(maxChannelDifference(both, inTurn), 2);
@@ -230,20 +230,20 @@ TEST_F(FigureEffectChain, AFullSizeBlurEndsInTheChainTargetAsItsOwnPassesLeaveIt
     blur.blurRadius = 5;
     const QImage picture = squarePicture();
     const QImage chained = run({blur}, picture);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 1);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.blurPasses, 1);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 1);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.blurPasses, 1);
     // The blur's two passes on their own, into another target.
     Viewer& v = canvas.viewer();
     v.makeCurrent();
     QImage own;
     {
         auto texture = uploadPremultiplied(picture);
-        const GLuint result =
-            v.blurTexture(texture->textureId(), 5.0f, v.effectTarget(ChainB), v.effectTarget(Half1),
-                          v.effectTarget(Quarter1), false, false, 0.0f);
-        ASSERT_EQ(result, v.effectTarget(ChainB)->texture());
-        own =
-            v.effectTarget(ChainB)->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const GLuint result = v.figureFx.blurTexture(
+            texture->textureId(), 5.0f, v.figureFx.effectTarget(ChainB),
+            v.figureFx.effectTarget(Half1), v.figureFx.effectTarget(Quarter1), false, false, 0.0f);
+        ASSERT_EQ(result, v.figureFx.effectTarget(ChainB)->texture());
+        own = v.figureFx.effectTarget(ChainB)->toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
     }
     v.doneCurrent();
     EXPECT_TRUE(chained == own);
@@ -262,18 +262,18 @@ TEST_F(FigureEffectChain, AKeptChainWritesItsLastPassIntoTheTargetItIsKeptIn) {
     for (const std::vector<FigureFx>& stack :
          std::vector<std::vector<FigureFx>>{{blur}, {glow}, {blur, glow}, {wide}}) {
         const QImage alone = run(stack, picture);
-        v.fxChainKept = Viewer::FxChainKept{0, ++id};
+        v.figureFx.fxChainKept = FigureFxPasses::FxChainKept{0, ++id};
         const QImage keeping = run(stack, picture);
-        EXPECT_FALSE(v.fxChainKept) << "the chain took it";
+        EXPECT_FALSE(v.figureFx.fxChainKept) << "the chain took it";
         EXPECT_TRUE(keeping == alone);
         v.makeCurrent();
         // The chain's result is the target reserved for the figure.
-        QOpenGLFramebufferObject* reserved = v.figureFxResults.reserve(0, id, size);
-        EXPECT_EQ(v.fxChainResult, reserved);
+        QOpenGLFramebufferObject* reserved = v.figureFx.figureFxResults.reserve(0, id, size);
+        EXPECT_EQ(v.figureFx.fxChainResult, reserved);
         ASSERT_NE(reserved, nullptr);
         const QImage result =
             reserved->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        v.figureFxResults.clear();
+        v.figureFx.figureFxResults.clear();
         v.doneCurrent();
         EXPECT_TRUE(result == alone) << "at opacity 1 the composite is the result";
     }
@@ -284,16 +284,16 @@ TEST_F(FigureEffectChain, AChainEndingInEnergyKeepsItsOwnTarget) {
     blur.blurRadius = 4;
     Viewer& v = canvas.viewer();
     // Energy draws its particles with a painter on the chain's own target.
-    v.fxChainKept = Viewer::FxChainKept{0, 1};
+    v.figureFx.fxChainKept = FigureFxPasses::FxChainKept{0, 1};
     run({blur, effectOf(FigureFx::Energy)}, squarePicture());
-    EXPECT_FALSE(v.fxChainKept);
-    EXPECT_EQ(v.fxChainResult, v.effectTarget(ChainA));
+    EXPECT_FALSE(v.figureFx.fxChainKept);
+    EXPECT_EQ(v.figureFx.fxChainResult, v.figureFx.effectTarget(ChainA));
 }
 
 TEST_F(FigureEffectChain, EnergyIsSkippedWithoutAFigure) {
     const QImage picture = squarePicture();
     const QImage result = run({effectOf(FigureFx::Energy)}, picture);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 0);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 0);
     EXPECT_LE(maxChannelDifference(result, picture), 1);
 }
 
@@ -312,10 +312,10 @@ protected:
         v.pad = padding;
         v.releaseCanvasTargets();
         v.ensureFigureTargets();
-        v.ensureEffectFramebuffers();
+        v.figureFx.ensureEffectFramebuffers();
         content = v.mainFbo->size();
         v.doneCurrent();
-        ASSERT_EQ(v.effectTarget(ChainA)->size(), content);
+        ASSERT_EQ(v.figureFx.effectTarget(ChainA)->size(), content);
     }
 
     // Noise over the whole picture, pad included, so that any pixel read
@@ -341,23 +341,23 @@ protected:
         QImage result;
         {
             QOpenGLFunctions* marking = QOpenGLContext::currentContext()->functions();
-            v.effectTarget(ChainA)->bind();
+            v.figureFx.effectTarget(ChainA)->bind();
             marking->glViewport(0, 0, content.width(), content.height());
             marking->glDisable(GL_SCISSOR_TEST);
             marking->glClearColor(1, 0, 1, 1);
             marking->glClear(GL_COLOR_BUFFER_BIT);
-            v.effectTarget(ChainA)->release();
+            v.figureFx.effectTarget(ChainA)->release();
             auto target = makeRenderTarget(targetSize, 0);
             auto texture = uploadPremultiplied(source);
             QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
             target->bind();
             gl->glClearColor(0, 0, 0, 0);
             gl->glClear(GL_COLOR_BUFFER_BIT);
-            v.runFigureFxChain(target->handle(), targetSize.width(), targetSize.height(),
-                               texture->textureId(), 1.0f, stack, content.width(),
-                               content.height(), 1.0f, false, nullptr, nullptr);
+            v.figureFx.runFigureFxChain(target->handle(), targetSize.width(), targetSize.height(),
+                                        texture->textureId(), 1.0f, stack, content.width(),
+                                        content.height(), 1.0f, false, nullptr, nullptr);
             result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            firstPass = v.effectTarget(ChainA)->toImage();
+            firstPass = v.figureFx.effectTarget(ChainA)->toImage();
         }
         v.doneCurrent();
         return result;
@@ -561,7 +561,7 @@ protected:
     QImage run(const std::vector<SceneFx>& stack, const QImage& picture) {
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.fxChainCounters = {};
+        v.figureFx.fxChainCounters = {};
         QImage result;
         {
             auto source = makeRenderTarget(picture.size(), 0);
@@ -583,10 +583,9 @@ protected:
             v.renderer.textureCompositeProgram->release();
             ResolvedSceneState state;
             state.fxStack = stack;
-            QOpenGLFramebufferObject* out =
-                v.runSceneFxPasses(source.get(), work.get(), source.get(), picture.width(),
-                                   picture.height(), state, 3, 1.0, QTransform(), QTransform(),
-                                   QVector2D());
+            QOpenGLFramebufferObject* out = v.sceneFx.runSceneFxPasses(
+                source.get(), work.get(), source.get(), picture.width(), picture.height(), state, 3,
+                1.0, QTransform(), QTransform(), QVector2D());
             result = out->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         v.doneCurrent();
@@ -604,19 +603,19 @@ TEST_F(SceneFxPasses, NeutralOrGenerativeEffectsRunNoPass) {
                                        picture),
                                    picture),
               1);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 0);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.sceneFxPasses, 0);
     SceneFx pixelHard = sceneEffect(SceneFx::Pixelate);
     pixelHard.pixelSize = 1;
     pixelHard.pixelateHardAlpha = true;
     run({pixelHard}, picture);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 1);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.sceneFxPasses, 1);
 }
 
 TEST_F(SceneFxPasses, TwoEffectsRunTwoPassesInOrder) {
     // Invert twice gives the picture back: the second pass read the first.
     const QImage twice =
         run({sceneEffect(SceneFx::Invert), sceneEffect(SceneFx::Invert)}, picture);
-    EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 2);
+    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.sceneFxPasses, 2);
     EXPECT_LE(maxChannelDifference(twice, picture), 2);
     const QImage once = run({sceneEffect(SceneFx::Invert)}, picture);
     EXPECT_GT(maxChannelDifference(once, picture), 100);

@@ -2,7 +2,10 @@
 // so that it fades as one picture and its effects have a picture to work on.
 #include "canvas/Viewer.h"
 
+#include "canvas/FxResultKeys.h"
+#include "core/Hub.h"
 #include "model/Figure.h"
+#include "model/HashCombine.h"
 #include "render/EffectTargets.h"
 #include "render/GroupFboDepthGuard.h"
 
@@ -35,25 +38,43 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
     return pixmap;
 }
 
+std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Figure& figure) {
+    using namespace FxResultKeyParts;
+    if (!canvasKeepsResults(*this, painter))
+        return std::nullopt;
+    FigureFxResultKey key;
+    key.stack = figure.fxStack;
+    std::uint64_t h = HashCombine::kSeed;
+    addView(h, fxResultView(*this, painter));
+    if (const std::optional<EditState> edit = fxResultEditState(*this, drawnLayer))
+        addEditState(h, *edit);
+    if (addFigure(h, key.content, figureCacheKey(figure, QRect(), false, false, 1.0), figure))
+        addTime(h, drawnFrame + drawnFrameOffset, hub->fps);
+    key.render = h;
+    return key;
+}
+
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
     if (!exporting) {
         makeTargetUnder(painter, mainFbo, &Viewer::ensureFigureTargets);
         // Effects and the group painter's pong pass need the effect set.
         if (effectsApply || &painter == groupPainter.get())
-            ensureEffectFramebuffers();
+            figureFx.ensureEffectFramebuffers();
     } else {
         makeTargetUnder(painter, exportFigureFbo, &Viewer::ensureExportFigureTargets);
     }
     // The group painter's figures (and figures drawn while an export effect
     // target is set) go into the pong target, which needs no resolve.
-    QOpenGLFramebufferObject* pong = effectTarget(FullPong);
+    QOpenGLFramebufferObject* pong = figureFx.effectTarget(FullPong);
     const bool pongPass =
         pong && (exporting ? exportFxTarget != nullptr : &painter == groupPainter.get());
-    QOpenGLFramebufferObject* figureTarget =
-        pongPass ? pong : exporting ? exportFigureFbo.get() : mainFbo.get();
-    QOpenGLFramebufferObject* resolveTarget =
-        pongPass ? nullptr : exporting ? exportFigureResolvedFbo.get() : mainResolveFbo.get();
+    QOpenGLFramebufferObject* figureTarget = pongPass    ? pong
+                                             : exporting ? exportFigureFbo.get()
+                                                         : mainFbo.get();
+    QOpenGLFramebufferObject* resolveTarget = pongPass    ? nullptr
+                                              : exporting ? exportFigureResolvedFbo.get()
+                                                          : mainResolveFbo.get();
     const bool resolves = !pongPass && resolveTarget != figureTarget;
     if (!figureTarget || !figureTarget->isValid() ||
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
@@ -67,15 +88,16 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     if (effectsApply && !drawContent && !pongPass)
         resultKey = figureFxResultKey(painter, figure);
     if (resultKey) {
-        const bool particles = std::any_of(
-            figure.fxStack.begin(), figure.fxStack.end(),
-            [](const FigureFx& fx) { return fx.enabled && fx.kind == FigureFx::Energy; });
+        const bool particles =
+            std::any_of(figure.fxStack.begin(), figure.fxStack.end(), [](const FigureFx& fx) {
+                return fx.enabled && fx.kind == FigureFx::Energy;
+            });
         if (!particles)
             reach = figureEffectBounds(painter, figure, false);
         if (QOpenGLFramebufferObject* kept =
-                figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
+                figureFx.figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
-            drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
+            figureFx.drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
             painter.setRenderHint(QPainter::Antialiasing);
             return true;
         }
@@ -113,7 +135,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     // A picture made within a reach is cleared and resolved only where its
     // effects read.
     const QRect pictureBox =
-        reach.isEmpty() ? QRect() : figurePictureBox(painter, figure, reach, figureTarget->size());
+        reach.isEmpty() ? QRect()
+                        : figureFx.figurePictureBox(painter, figure, reach, figureTarget->size());
     const auto clearWithin = [&](GLbitfield buffers) {
         if (!pictureBox.isNull()) {
             gl->glEnable(GL_SCISSOR_TEST);
@@ -186,9 +209,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     if (reopen != Reopen::None) {
         QOpenGLFramebufferObject* host =
             reopen == Reopen::Scene ? exportSceneFbo.get() : layerFxTargetFbo;
-        QPaintDevice* device =
-            reopen == Reopen::Scene ? static_cast<QPaintDevice*>(exportScenePaintDevice)
-                                    : layerFxDevice;
+        QPaintDevice* device = reopen == Reopen::Scene
+                                   ? static_cast<QPaintDevice*>(exportScenePaintDevice)
+                                   : layerFxDevice;
         bool begun = false;
         if (host && device) {
             host->bind();
@@ -212,32 +235,28 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         painter.setRenderHint(QPainter::Antialiasing);
     }
 
-    figureContentSize = content;
+    figureFx.figureContentSize = content;
     if (effectsApply) {
         if (resultKey)
-            fxChainKept = FxChainKept{drawnLayer, figure.id};
-        applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
-        fxChainKept.reset();
-        if (resultKey && fxChainResult) {
+            figureFx.fxChainKept = FigureFxPasses::FxChainKept{drawnLayer, figure.id};
+        figureFx.applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
+        figureFx.fxChainKept.reset();
+        if (resultKey && figureFx.fxChainResult) {
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
             // The chain computed only the picture's box when it had one.
-            figureFxResults.keep(drawnLayer, figure.id, std::move(*resultKey), *fxChainResult,
-                                 fxChainResult->size() == figureTarget->size() ? pictureBox
-                                                                               : QRect());
+            figureFx.figureFxResults.keep(
+                drawnLayer, figure.id, std::move(*resultKey), *figureFx.fxChainResult,
+                figureFx.fxChainResult->size() == figureTarget->size() ? pictureBox : QRect());
             if (active)
                 painter.endNativePainting();
         }
     } else {
-        textureSourceWidth = content.width();
-        textureSourceHeight = content.height();
-        drawTexture(painter, texture, float(alpha / 255.0));
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
+        drawSourceTexture(painter, texture, float(alpha / 255.0), content);
     }
-    figureContentSize = QSize();
+    figureFx.figureContentSize = QSize();
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
 }

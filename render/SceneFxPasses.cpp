@@ -1,14 +1,14 @@
-// Scene effects: one full-screen pass of the scene-effect program per
-// visible effect over the camera picture, on the canvas and in export.
-#include "canvas/Viewer.h"
+#include "render/SceneFxPasses.h"
 
-#include "core/Hub.h"
 #include "core/frames/SceneState.h"
-#include "render/RenderTargets.h"
+#include "render/CanvasRenderer.h"
+#include "render/EffectTargets.h"
+#include "render/RenderShaders.h"
 #include "render/SceneFxPass.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -29,7 +29,8 @@ QTransform sceneFxUvToCanvas(const std::vector<QPointF>& corners, float width, f
         return {};
     QPolygonF uv;
     for (int i = 0; i < 4; ++i)
-        uv << QPointF(corners[std::size_t(i)].x() / width, 1.0 - corners[std::size_t(i)].y() / height);
+        uv << QPointF(corners[std::size_t(i)].x() / width,
+                      1.0 - corners[std::size_t(i)].y() / height);
     const QPolygonF unit{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
     QTransform mapping;
     if (!QTransform::quadToQuad(uv, unit, mapping))
@@ -46,11 +47,24 @@ QMatrix3x3 toMatrix3x3(const QTransform& t) {
     return QMatrix3x3(values);
 }
 
-QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
-    QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,
-    QOpenGLFramebufferObject* destination, int width, int height, const ResolvedSceneState& state,
-    int frame, double scale, const QTransform& uvToCanvas, const QTransform& canvasToUv,
-    QVector2D canvasPixels) {
+SceneFxPasses::SceneFxPasses(QOpenGLWidget& surface, CanvasRenderer& renderer,
+                             CanvasDrawing& canvas, FxChainCounters& counters)
+    : surface(surface)
+    , renderer(renderer)
+    , canvas(canvas)
+    , counters(counters) {}
+
+void SceneFxPasses::releaseTargets() {
+    sceneFxPingFbo.reset();
+    sceneFxPongFbo.reset();
+}
+
+QOpenGLFramebufferObject*
+SceneFxPasses::runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,
+                                QOpenGLFramebufferObject* destination, int width, int height,
+                                const ResolvedSceneState& state, int frame, double scale,
+                                const QTransform& uvToCanvas, const QTransform& canvasToUv,
+                                QVector2D canvasPixels) {
     QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::SceneFx);
     const auto usable = [](QOpenGLFramebufferObject* f) { return f && f->isValid(); };
     if (!usable(source) || !usable(work) || !usable(destination) || !program ||
@@ -58,8 +72,7 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         height <= 0 || !hasVisibleSceneFx(state))
         return source;
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    const double fps = hub ? std::max(hub->fps, 1) : 12;
-    const double seconds = frame / fps;
+    const double seconds = frame / canvas.effectView().fps;
     const double s = scale;
     if (canvasPixels.x() < 1.0f || canvasPixels.y() < 1.0f)
         canvasPixels = QVector2D(float(width), float(height));
@@ -77,7 +90,9 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         float colorStrength = 0;
         bool pass = true;
         switch (fx.kind) {
-        case SceneFx::Invert: invert = 1; break;
+        case SceneFx::Invert:
+            invert = 1;
+            break;
         case SceneFx::Grain:
             pass = fx.grainStrength > 0.001;
             grain = float(fx.grainStrength);
@@ -128,8 +143,12 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
             colorStrength = float(fx.colorStrength);
             break;
         case SceneFx::Particles:
-        case SceneFx::Light: pass = false; break;
-        default: invert = 1; break;
+        case SceneFx::Light:
+            pass = false;
+            break;
+        default:
+            invert = 1;
+            break;
         }
         if (!pass)
             continue;
@@ -188,7 +207,8 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         program->setUniformValue("uColorFade", adjust ? float(fx.colorFade) : 0.0f);
         program->setUniformValue("uColorSplit", adjust ? float(fx.colorSplit) : 0.0f);
         program->setUniformValue("uGrainSeed", float(frame * 1234.5));
-        program->setUniformValue("uInvTexSize", QVector2D(1.0f / float(width), 1.0f / float(height)));
+        program->setUniformValue("uInvTexSize",
+                                 QVector2D(1.0f / float(width), 1.0f / float(height)));
         program->setUniformValue("uCrtUvToCanvas", toMatrix3x3(uvToCanvas));
         program->setUniformValue("uCrtCanvasToUv", toMatrix3x3(canvasToUv));
         program->setUniformValue("uCrtCanvasPixels", canvasPixels);
@@ -197,28 +217,23 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         program->release();
         gl->glBindTexture(GL_TEXTURE_2D, 0);
         work->release();
-        ++fxChainCounters.sceneFxPasses;
+        ++counters.sceneFxPasses;
         std::swap(source, work);
     }
     return source;
 }
 
-void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
-                             QRectF sceneRectDevice) {
+void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
+                                    QRectF sceneRectDevice, const std::vector<QPointF>& corners,
+                                    int frame) {
     QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::SceneFx);
     if (!program || !program->isLinked() || !renderer.quadVbo || !renderer.quadVbo->isCreated() ||
         !hasVisibleSceneFx(state))
         return;
     widgetPainter.resetTransform();
-    const double ratio = devicePixelRatioF();
-    const int w = std::max(1, int(std::lround(width() * ratio)));
-    const int h = std::max(1, int(std::lround(height() * ratio)));
-    std::vector<QPointF> corners;
-    for (const QPointF& scene : {QPointF(-sceneWidth / 2.0, -sceneHeight / 2.0),
-                                 QPointF(sceneWidth / 2.0, -sceneHeight / 2.0),
-                                 QPointF(sceneWidth / 2.0, sceneHeight / 2.0),
-                                 QPointF(-sceneWidth / 2.0, sceneHeight / 2.0)})
-        corners.push_back(screenToScenePoint(scene) * ratio);
+    const double ratio = surface.devicePixelRatioF();
+    const int w = std::max(1, int(std::lround(surface.width() * ratio)));
+    const int h = std::max(1, int(std::lround(surface.height() * ratio)));
     QRectF bounds = QPolygonF(QList<QPointF>(corners.begin(), corners.end())).boundingRect();
     bounds |= sceneRectDevice;
     const int x = std::max(int(std::floor(bounds.left())), 0);
@@ -226,7 +241,7 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     const int scissorWidth = std::min(int(std::ceil(bounds.width())), w - x);
     const int scissorHeight = std::min(int(std::ceil(bounds.height())), h - top);
 
-    for (FramebufferPtr* target : {&sceneFxPingFbo, &sceneFxPongFbo}) {
+    for (std::unique_ptr<QOpenGLFramebufferObject>* target : {&sceneFxPingFbo, &sceneFxPongFbo}) {
         if (!*target || !(*target)->isValid() || (*target)->size() != QSize(w, h)) {
             QOpenGLFramebufferObjectFormat format;
             format.setAttachment(QOpenGLFramebufferObject::NoAttachment);
@@ -239,13 +254,13 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     }
 
     widgetPainter.end();
-    makeCurrent();
-    QOpenGLExtraFunctions* gl = context()->extraFunctions();
+    surface.makeCurrent();
+    QOpenGLExtraFunctions* gl = surface.context()->extraFunctions();
     GLint readBinding = 0, drawBinding = 0, readBuffer = 0;
     gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
     gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
     gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.defaultFramebufferObject());
     gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFxPingFbo->handle());
     gl->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -254,8 +269,8 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     gl->glReadBuffer(GLenum(readBuffer));
     gl->glFlush();
 
-    const bool framing = exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-    const double scale = zoom * (framing ? cameraZoom : 1.0);
+    const CanvasDrawing::EffectView view = canvas.effectView();
+    const double scale = view.zoom * (view.framing() ? view.cameraZoom : 1.0);
     const QTransform uvToCanvas = sceneFxUvToCanvas(corners, float(w), float(h));
     bool invertible = false;
     QTransform canvasToUv = uvToCanvas.inverted(&invertible);
@@ -265,9 +280,9 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
                                  float(QLineF(corners[1], corners[2]).length()));
     QOpenGLFramebufferObject* result =
         runSceneFxPasses(sceneFxPingFbo.get(), sceneFxPongFbo.get(), sceneFxPingFbo.get(), w, h,
-                         state, drawnFrame, scale, uvToCanvas, canvasToUv, canvasPixels);
+                         state, frame, scale, uvToCanvas, canvasToUv, canvasPixels);
 
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, surface.defaultFramebufferObject());
     gl->glViewport(0, 0, w, h);
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
@@ -283,7 +298,7 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
-    setTextureCrop(w, h, w, h);
+    canvas.setTextureCrop(w, h, w, h);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glDisable(GL_SCISSOR_TEST);
@@ -291,6 +306,6 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     gl->glEnable(GL_BLEND);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    widgetPainter.begin(this);
+    widgetPainter.begin(&surface);
     widgetPainter.setRenderHint(QPainter::Antialiasing);
 }

@@ -2,6 +2,7 @@
 // alone into the layer framebuffer and composited as one picture.
 #include "canvas/Viewer.h"
 
+#include "canvas/FxResultKeys.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
@@ -9,7 +10,6 @@
 #include "model/Figure.h"
 #include "render/EffectTargets.h"
 #include "render/FigureEffectBounds.h"
-#include "render/FxResultKeyParts.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -84,7 +84,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     }
     QOpenGLFramebufferObject* layerTarget =
         exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
-    if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||
+    if ((effectsApply && !figureFx.effectProgramsReady(state.stack)) ||
         (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
         return false;
@@ -136,9 +136,9 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     }
     if (resultKey) {
         if (QOpenGLFramebufferObject* kept =
-                figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
+                figureFx.figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
-            drawKeptFigureFx(painter, *kept, alpha, reach);
+            figureFx.drawKeptFigureFx(painter, *kept, alpha, reach);
             applyViewTransform(painter, false);
             return true;
         }
@@ -201,35 +201,33 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                                    (exportRendering ? exportScale : zoom) *
                                    (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
         // Only a result of the layer target's size is kept.
-        const QOpenGLFramebufferObject* chain = effectTarget(ChainA);
+        const QOpenGLFramebufferObject* chain = figureFx.effectTarget(ChainA);
         if (resultKey && chain && chain->size() == layerTarget->size())
-            fxChainKept = FxChainKept{layerIndex, keptLayerResultId};
-        applyLayerFx(painter, layerTarget->texture(), alpha, state.stack, layerTarget->width(),
-                     layerTarget->height(), float(effectScale), reach);
-        fxChainKept.reset();
+            figureFx.fxChainKept = FigureFxPasses::FxChainKept{layerIndex, keptLayerResultId};
+        figureFx.applyLayerFx(painter, layerTarget->texture(), alpha, state.stack,
+                              layerTarget->width(), layerTarget->height(), float(effectScale),
+                              reach);
+        figureFx.fxChainKept.reset();
         // A kept copy is composited as the chain's result is: from a picture
         // of the layer target's size, of which the chain computed the box.
-        if (resultKey && fxChainResult && fxChainResult->size() == layerTarget->size()) {
-            const QRect box = keptPictureBox(*this, painter, state.stack, float(effectScale), reach,
-                                             layerTarget->size());
+        if (resultKey && figureFx.fxChainResult &&
+            figureFx.fxChainResult->size() == layerTarget->size()) {
+            const QRect box = figureFx.keptPictureBox(painter, state.stack, float(effectScale),
+                                                      reach, layerTarget->size());
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
-            figureFxResults.keep(layerIndex, keptLayerResultId, std::move(*resultKey),
-                                 *fxChainResult, box);
+            figureFx.figureFxResults.keep(layerIndex, keptLayerResultId, std::move(*resultKey),
+                                          *figureFx.fxChainResult, box);
             if (active)
                 painter.endNativePainting();
         }
     } else {
-        const QSize previous = figureContentSize;
-        figureContentSize = layerTarget->size();
-        textureSourceWidth = layerTarget->width();
-        textureSourceHeight = layerTarget->height();
-        drawTexture(painter, layerTarget->texture(), alpha);
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
-        figureContentSize = previous;
+        const QSize previous = figureFx.figureContentSize;
+        figureFx.figureContentSize = layerTarget->size();
+        drawSourceTexture(painter, layerTarget->texture(), alpha, layerTarget->size());
+        figureFx.figureContentSize = previous;
     }
     applyViewTransform(painter, false);
     return finish();

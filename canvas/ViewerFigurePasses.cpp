@@ -26,8 +26,6 @@
 #include <algorithm>
 #include <cmath>
 
-using RenderShaders::EffectShader;
-
 namespace {
 
 bool rasterDevice(const QPainter& painter) {
@@ -72,63 +70,6 @@ void writeColour(QDataStream& out, const QColor& colour) {
 }
 
 } // namespace
-
-bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) {
-    const auto linked = [this](EffectShader shader) {
-        return renderer.effectPrograms.program(shader) != nullptr;
-    };
-    for (const FigureFx& fx : stack) {
-        if (!fx.enabled || !fx.active)
-            continue;
-        bool ready = true;
-        switch (fx.kind) {
-        case FigureFx::Blur:
-            ready = linked(fx.blurSpin   ? EffectShader::SpinBlur
-                           : fx.blurZoom ? EffectShader::ZoomBlur
-                                         : EffectShader::BlurOutput);
-            break;
-        case FigureFx::Glow:
-            ready = linked(EffectShader::GlowComposite);
-            break;
-        case FigureFx::Outline:
-            ready = linked(EffectShader::Outline);
-            break;
-        case FigureFx::DropShadow:
-            ready = linked(EffectShader::DropShadow) &&
-                    (fx.dropSpread <= 0.001 || linked(EffectShader::AlphaSpread));
-            break;
-        case FigureFx::Colorize:
-            ready = linked(EffectShader::Colorize);
-            break;
-        case FigureFx::DirectionalBlur:
-            ready = linked(EffectShader::DirectionalBlur);
-            break;
-        case FigureFx::LightHighlight:
-            ready = linked(EffectShader::Light);
-            break;
-        case FigureFx::ChromaKey:
-            ready = linked(EffectShader::ChromaKey);
-            break;
-        case FigureFx::TurbulentDisplace:
-            ready = linked(EffectShader::TurbulentDisplace);
-            break;
-        case FigureFx::Pixelate:
-            ready = linked(EffectShader::Pixelate);
-            break;
-        case FigureFx::Bloom:
-            ready = linked(EffectShader::BloomComposite);
-            break;
-        case FigureFx::Wave:
-            ready = linked(EffectShader::Wave);
-            break;
-        default:
-            break;
-        }
-        if (!ready)
-            return false;
-    }
-    return true;
-}
 
 double Viewer::clipContextScale() const {
     if (!insideClip)
@@ -339,7 +280,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
                         (!exportRendering || exporting) && !rasterDevice(painter) &&
                         renderer.textureCompositeProgram &&
-                        (!effectsApply || effectProgramsReady(figure.fxStack));
+                        (!effectsApply || figureFx.effectProgramsReady(figure.fxStack));
     if (!glPass) {
         // The raster pass: one translucent picture, without the effects.
         if (imageDeform) {

@@ -1,23 +1,22 @@
 // The figure and layer effect chain: full-screen passes over a picture,
 // each reading the previous result, with separable blurs at full, half or
 // quarter resolution, then one composite with the figure's opacity.
-#include "canvas/Viewer.h"
+#include "render/FigureFxPasses.h"
 
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "color/LinkedColorScene.h"
-#include "core/Hub.h"
 #include "fx/AuraParticles.h"
 #include "model/Figure.h"
 #include "particles/ParticleBatch.h"
+#include "render/CanvasRenderer.h"
 #include "render/EffectTargets.h"
 #include "render/EffectWindow.h"
 #include "render/FigureEffectBounds.h"
-#include "render/GroupFboDepthGuard.h"
 #include "render/RenderTargets.h"
 #include "render/TextureCrop.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -77,25 +76,34 @@ float ringSamples(double r) {
 
 } // namespace
 
-QOpenGLFramebufferObject* Viewer::effectTarget(int role) const {
+FigureFxPasses::FigureFxPasses(QOpenGLWidget& surface, CanvasRenderer& renderer,
+                               CanvasDrawing& canvas)
+    : surface(surface)
+    , renderer(renderer)
+    , canvas(canvas) {}
+
+QOpenGLFramebufferObject* FigureFxPasses::effectTarget(int role) const {
     if (role < 0 || role >= EffectTargetCount)
         return nullptr;
-    return (exporting ? exportFxFbos : fxFbos)[std::size_t(role)].get();
+    if (canvas.effectView().exporting)
+        return canvas.exportEffectTarget(role);
+    return fxFbos[std::size_t(role)].get();
 }
 
-void Viewer::ensureEffectFramebuffers() {
+void FigureFxPasses::ensureEffectFramebuffers() {
     // Sized as the padded canvas, not from the figure targets: a layer or
     // clip effect may run before any figure pass made those.
-    if (!canvasTargetsSized())
+    const QSize full = canvas.effectTargetSize();
+    if (full.isEmpty())
         return;
-    const QSize full = paddedTargetSize(canvasCoreSize, pad);
-    const bool complete = std::all_of(fxFbos.begin(), fxFbos.end(),
-                                      [](const FramebufferPtr& target) { return bool(target); });
+    const bool complete = std::all_of(
+        fxFbos.begin(), fxFbos.end(),
+        [](const std::unique_ptr<QOpenGLFramebufferObject>& target) { return bool(target); });
     if (complete && usable(fxFbos[FullPing].get()) && fxFboSize == full)
         return;
-    if (QOpenGLContext::currentContext() != context())
-        makeCurrent();
-    releaseFxFbos();
+    if (QOpenGLContext::currentContext() != surface.context())
+        surface.makeCurrent();
+    releaseEffectFramebuffers();
     const QSize half(std::max(1, full.width() / 2), std::max(1, full.height() / 2));
     const QSize quarter(std::max(1, full.width() / 4), std::max(1, full.height() / 4));
     for (int role = 0; role < EffectTargetCount; ++role) {
@@ -105,8 +113,14 @@ void Viewer::ensureEffectFramebuffers() {
     fxFboSize = full;
 }
 
-void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, QVector2D direction,
-                              float radius, bool alphaOnly) {
+void FigureFxPasses::releaseEffectFramebuffers() {
+    for (std::unique_ptr<QOpenGLFramebufferObject>& target : fxFbos)
+        target.reset();
+    fxFboSize = QSize();
+}
+
+void FigureFxPasses::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture,
+                                      QVector2D direction, float radius, bool alphaOnly) {
     QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::GaussianBlur);
     if (!target || !program)
         return;
@@ -133,9 +147,10 @@ void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, 
     target->release();
 }
 
-GLuint Viewer::blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
-                           QOpenGLFramebufferObject* half, QOpenGLFramebufferObject* quarter,
-                           bool alphaOnly, bool directional, float angleDegrees) {
+GLuint FigureFxPasses::blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
+                                   QOpenGLFramebufferObject* half,
+                                   QOpenGLFramebufferObject* quarter, bool alphaOnly,
+                                   bool directional, float angleDegrees) {
     float r = std::min(radius, 256.0f);
     QOpenGLFramebufferObject* output = nullptr;
     QOpenGLFramebufferObject* work = nullptr;
@@ -175,13 +190,14 @@ GLuint Viewer::blurTexture(GLuint texture, float radius, QOpenGLFramebufferObjec
     return output->texture();
 }
 
-bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target, GLuint texture,
-                            Figure& figure, const FigureFx& effect, int width, int height) {
+bool FigureFxPasses::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
+                                    GLuint texture, Figure& figure, const FigureFx& effect,
+                                    int width, int height) {
     if (!usable(target) || !renderer.textureCompositeProgram ||
         !renderer.textureCompositeProgram->isLinked())
         return false;
     std::vector<ParticleBatch> batches;
-    generateAuraParticles(figure, drawnFrame + drawnFrameOffset, {effect}, batches);
+    generateAuraParticles(figure, canvas.effectView().frame, {effect}, batches);
     if (batches.empty())
         return false;
     QOpenGLFunctions* gl = glFunctions();
@@ -199,32 +215,14 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
-    setTextureCrop(width, height, width, height);
+    canvas.setTextureCrop(width, height, width, height);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
 
     if (!batches.front().instances.empty()) {
         painter.endNativePainting();
-        target->bind();
-        QOpenGLPaintDevice device(target->size());
-        device.setDevicePixelRatio(
-            exporting || !mainPaintDevice ? 1.0 : mainPaintDevice->devicePixelRatioF());
-        particleTargetFbo = target;
-        particleTargetDevice = &device;
-        {
-            QPainter particles(&device);
-            particles.setRenderHint(QPainter::Antialiasing);
-            GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);
-            applyViewTransform(particles, false);
-            renderer.drawParticleBatches(
-                particles, batches,
-                cameraSpaceMapping(*this, exportRendering || playingSnapshot ||
-                                              cameraPreviewShown || previewFrameShown));
-            particles.end();
-        }
-        particleTargetFbo = nullptr;
-        particleTargetDevice = nullptr;
+        canvas.drawEffectParticles(*target, batches);
         painter.beginNativePainting();
     }
     gl->glDisable(GL_BLEND);
@@ -232,10 +230,12 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
     return true;
 }
 
-void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
-                              float opacity, const std::vector<FigureFx>& stack, int contentWidth,
-                              int contentHeight, float effectScale, bool cameraFraming,
-                              Figure* figure, QPainter* painter, const QRect& compositeBox) {
+void FigureFxPasses::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight,
+                                      GLuint texture, float opacity,
+                                      const std::vector<FigureFx>& stack, int contentWidth,
+                                      int contentHeight, float effectScale, bool cameraFraming,
+                                      Figure* figure, QPainter* painter,
+                                      const QRect& compositeBox) {
     QOpenGLFunctions* gl = glFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     gl->glEnable(GL_BLEND);
@@ -243,24 +243,23 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     gl->glDisable(GL_DEPTH_TEST);
     gl->glViewport(0, 0, targetWidth, targetHeight);
 
-    const bool plainView = !playingSnapshot && !cameraPreviewShown && !previewFrameShown &&
-                           !exportRendering && !thumbnailMode;
-    const double theta = (cameraFraming ? cameraRotation : 0.0) - (plainView ? viewRotation : 0.0);
+    const CanvasDrawing::EffectView view = canvas.effectView();
+    const double theta =
+        (cameraFraming ? view.cameraRotation : 0.0) - (view.plainView() ? view.viewRotation : 0.0);
     const double s = effectScale;
     const int w = contentWidth;
     const int h = contentHeight;
     const float W = float(std::max(w, 1));
     const float H = float(std::max(h, 1));
     const QVector2D texel(w < 1 ? 0.0f : 1.0f / float(w), h < 1 ? 0.0f : 1.0f / float(h));
-    const double fps = hub ? std::max(hub->fps, 1) : 12;
-    const double seconds = (drawnFrame + drawnFrameOffset) / fps;
+    const double seconds = view.frame / view.fps;
     EffectPrograms& p = renderer.effectPrograms;
 
     // A padded picture cropped to its core on the target needs its passes
     // only where it shows and as far around as they read.
     // With a composite box, only what the box shows.
     const QOpenGLFramebufferObject* chainTarget = effectTarget(ChainA);
-    TextureCrop shown = textureCropFor(pad, targetWidth, targetHeight, w, h);
+    TextureCrop shown = textureCropFor(view.pad, targetWidth, targetHeight, w, h);
     if (!compositeBox.isNull())
         shown = cropWithin(shown, compositeBox, QSize(targetWidth, targetHeight));
     const QRectF window = chainTarget && chainTarget->size() == QSize(w, h)
@@ -589,7 +588,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", opacity);
     composite.setUniformValue("uUseMask", 0);
-    setTextureCrop(targetWidth, targetHeight, w, h);
+    canvas.setTextureCrop(targetWidth, targetHeight, w, h);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -601,73 +600,102 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     }
 }
 
-QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& size) {
-    const double ratio = devicePixelRatioF();
-    size = {std::max(1, int(std::lround(width() * ratio))),
-            std::max(1, int(std::lround(height() * ratio)))};
-    QOpenGLFramebufferObject* target = nullptr;
-    if (exporting)
-        target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
-    else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice)
-        target = lowQualityCanvasFbo.get();
-    else if (&painter == groupPainter.get())
-        target = groupFbo.get();
-    else if (&painter == mainPainter.get())
-        target = mainFbo.get();
-    else if (offscreenRendering && usable(renderer.offscreenFbo.get()))
-        target = renderer.offscreenFbo.get();
-    if (layerFxTargetFbo)
-        target = layerFxTargetFbo;
-    else if (onionTargetSet() && !((&painter == groupPainter.get() && groupFbo) ||
-                                   (&painter == mainPainter.get() && mainFbo)))
-        target = onionTargetFbo; // null: the widget's own
-    if (target)
-        size = target->size();
-    return target;
-}
-
-void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
-                           const QRect& reach) {
+void FigureFxPasses::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
+                                   const QRect& reach) {
     if (!renderer.quadVbo || !renderer.quadVbo->isCreated() || !renderer.textureCompositeProgram ||
         !renderer.textureCompositeProgram->isLinked())
         return;
     QSize size;
-    QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
-    const bool framing =
-        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    QOpenGLFramebufferObject* target = canvas.compositeTargetFor(painter, size);
+    const bool framing = canvas.effectView().framing();
     runEffectComposite(painter, target, size, texture, opacity, figure.fxStack,
                        figureEffectScale(figure), framing, &figure, reach);
 }
 
-float Viewer::figureEffectScale(const Figure& figure) const {
-    const bool framing =
-        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-    const double r = exportRendering || exporting ? 1.0 : renderDevicePixelRatio();
-    const double z = exportRendering ? exportScale : zoom;
-    return float(r * z * figure.scale * clipContextScale() * (framing ? cameraZoom : 1.0));
+bool FigureFxPasses::effectProgramsReady(const std::vector<FigureFx>& stack) {
+    const auto linked = [this](EffectShader shader) {
+        return renderer.effectPrograms.program(shader) != nullptr;
+    };
+    for (const FigureFx& fx : stack) {
+        if (!fx.enabled || !fx.active)
+            continue;
+        bool ready = true;
+        switch (fx.kind) {
+        case FigureFx::Blur:
+            ready = linked(fx.blurSpin   ? EffectShader::SpinBlur
+                           : fx.blurZoom ? EffectShader::ZoomBlur
+                                         : EffectShader::BlurOutput);
+            break;
+        case FigureFx::Glow:
+            ready = linked(EffectShader::GlowComposite);
+            break;
+        case FigureFx::Outline:
+            ready = linked(EffectShader::Outline);
+            break;
+        case FigureFx::DropShadow:
+            ready = linked(EffectShader::DropShadow) &&
+                    (fx.dropSpread <= 0.001 || linked(EffectShader::AlphaSpread));
+            break;
+        case FigureFx::Colorize:
+            ready = linked(EffectShader::Colorize);
+            break;
+        case FigureFx::DirectionalBlur:
+            ready = linked(EffectShader::DirectionalBlur);
+            break;
+        case FigureFx::LightHighlight:
+            ready = linked(EffectShader::Light);
+            break;
+        case FigureFx::ChromaKey:
+            ready = linked(EffectShader::ChromaKey);
+            break;
+        case FigureFx::TurbulentDisplace:
+            ready = linked(EffectShader::TurbulentDisplace);
+            break;
+        case FigureFx::Pixelate:
+            ready = linked(EffectShader::Pixelate);
+            break;
+        case FigureFx::Bloom:
+            ready = linked(EffectShader::BloomComposite);
+            break;
+        case FigureFx::Wave:
+            ready = linked(EffectShader::Wave);
+            break;
+        default:
+            break;
+        }
+        if (!ready)
+            return false;
+    }
+    return true;
 }
 
-void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
-                          const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
-                          float effectScale, const QRect& reach) {
+float FigureFxPasses::figureEffectScale(const Figure& figure) const {
+    const CanvasDrawing::EffectView view = canvas.effectView();
+    const double r = view.exportRendering || view.exporting ? 1.0 : view.renderRatio;
+    const double z = view.exportRendering ? view.exportScale : view.zoom;
+    return float(r * z * figure.scale * view.clipScale * (view.framing() ? view.cameraZoom : 1.0));
+}
+
+void FigureFxPasses::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
+                                  const std::vector<FigureFx>& stack, int contentWidth,
+                                  int contentHeight, float effectScale, const QRect& reach) {
     if (!renderer.quadVbo || !renderer.quadVbo->isCreated() || !renderer.textureCompositeProgram ||
         !renderer.textureCompositeProgram->isLinked())
         return;
     QSize size;
-    QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
+    QOpenGLFramebufferObject* target = canvas.compositeTargetFor(painter, size);
     const QSize previous = figureContentSize;
     figureContentSize = QSize(contentWidth, contentHeight);
-    const bool framing =
-        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const bool framing = canvas.effectView().framing();
     runEffectComposite(painter, target, size, texture, opacity, stack, effectScale, framing,
                        nullptr, reach);
     figureContentSize = previous;
 }
 
-void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target,
-                                const QSize& size, GLuint texture, float opacity,
-                                const std::vector<FigureFx>& stack, float effectScale,
-                                bool cameraFraming, Figure* figure, const QRect& reach) {
+void FigureFxPasses::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target,
+                                        const QSize& size, GLuint texture, float opacity,
+                                        const std::vector<FigureFx>& stack, float effectScale,
+                                        bool cameraFraming, Figure* figure, const QRect& reach) {
     fxChainResult = nullptr;
     painter.resetTransform();
     renderer.endNativePaintingIfActive(painter);
@@ -675,23 +703,19 @@ void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* tar
     QSize content = figureContentSize;
     if (content.width() <= 0 || content.height() <= 0)
         content = size;
-    if (exporting)
-        ensureExportEffectTargets();
+    if (canvas.effectView().exporting)
+        canvas.ensureExportEffectTargets();
     else
         ensureEffectFramebuffers();
     if (!usable(effectTarget(ChainA)) || !usable(effectTarget(ChainB))) {
         painter.endNativePainting();
-        textureSourceWidth = content.width();
-        textureSourceHeight = content.height();
-        drawTexture(painter, texture, opacity);
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
+        canvas.drawSourceTexture(painter, texture, opacity, content);
         return;
     }
     // Outside the reach the figure's result is clear and adds nothing.
     const QRect compositeBox =
         reachBox(reach, painter.device() ? painter.device()->devicePixelRatioF() : 1.0, size);
-    const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
+    const GLuint framebuffer = target ? target->handle() : surface.defaultFramebufferObject();
     runFigureFxChain(framebuffer, size.width(), size.height(), texture, opacity, stack,
                      content.width(), content.height(), effectScale, cameraFraming, figure,
                      figure ? &painter : nullptr, compositeBox);

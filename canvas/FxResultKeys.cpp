@@ -1,0 +1,104 @@
+#include "canvas/FxResultKeys.h"
+
+#include "canvas/Viewer.h"
+#include "core/DisplayService.h"
+#include "core/Hub.h"
+#include "core/LayerFxState.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "model/Figure.h"
+#include "model/HashCombine.h"
+
+#include <QPainter>
+
+bool canvasKeepsResults(Viewer& v, QPainter& painter) {
+    // The canvas's other layers are drawn into an onion target too: they keep
+    // results, the onion skins (drawn without effects) never reach here.
+    return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
+             v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
+             v.centredOffscreenRender || v.drawingCharacterParts ||
+             &painter == v.groupPainter.get() || !v.hub || !v.mainFbo);
+}
+
+FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
+    FxResultKeyParts::View view;
+    painter.save();
+    v.applyViewTransform(painter, false);
+    view.transform = painter.transform();
+    painter.restore();
+    v.compositeTargetFor(painter, view.composite);
+    view.main = v.mainFbo->size();
+    view.mainResolved = v.mainResolveFbo ? v.mainResolveFbo->size() : QSize();
+    view.layerFxTarget = v.layerFxTargetFbo != nullptr;
+    view.onionTarget = v.onionTargetSet();
+    view.pad = v.pad;
+    view.renderRatio = v.renderDevicePixelRatio();
+    view.deviceRatio = v.devicePixelRatioF();
+    view.clipScale = v.clipContextScale();
+    view.highQuality = v.hub->display().highQuality;
+    view.zoom = v.zoom;
+    view.cameraZoom = v.cameraZoom;
+    view.cameraRotation = v.cameraRotation;
+    view.viewRotation = v.viewRotation;
+    view.cameraFraming = v.cameraFramingInForce();
+    view.playingSnapshot = v.playingSnapshot;
+    return view;
+}
+
+std::optional<FxResultKeyParts::EditState> fxResultEditState(Viewer& v, int layerIndex) {
+    Hub& d = *v.hub;
+    if (layerIndex != d.currentLayer)
+        return std::nullopt;
+    FxResultKeyParts::EditState edit;
+    edit.tool = d.tools().activeTool;
+    edit.translucentFigures = v.translucentFigures;
+    edit.selectedSegment = d.selection().selectedSegment;
+    edit.selectedFigureIds = d.selection().selectedFigureIds;
+    edit.fillPoints = d.canvasInput().polyfills().fillPoints;
+    return edit;
+}
+
+std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, int frame,
+                                                  int layerIndex, const LayerFxResolved& state,
+                                                  std::vector<Figure>& figures) {
+    using namespace FxResultKeyParts;
+    if (!canvasKeepsResults(v, painter) || !v.layerCompositeFbo ||
+        v.showsLiveImageOnLayer(layerIndex, false))
+        return std::nullopt;
+    Hub& d = *v.hub;
+    // The line and circle tools draw their preview of the selection into the
+    // current layer.
+    const int tool = d.tools().activeTool;
+    if (layerIndex == d.currentLayer && (tool == ToolId::Line || tool == ToolId::Circle) &&
+        !d.selection().selectedFigureIds.empty())
+        return std::nullopt;
+
+    // The figures as the layer's own drawing fetches them.
+    figures = v.drawnFramePlaying ? d.frames().getFrameAt(frame, layerIndex, false).figures
+                                  : d.frames().getFiguresAt(frame, layerIndex);
+    FigureFxResultKey key;
+    key.stack = state.stack;
+    std::uint64_t h = HashCombine::kSeed;
+    addView(h, fxResultView(v, painter));
+    HashCombine::add(h, v.layerCompositeFbo->width());
+    HashCombine::add(h, v.layerCompositeFbo->height());
+    bool readsTime = addStack(h, state.stack);
+    HashCombine::add(h, v.hiddenFigureId);
+    if (const std::optional<EditState> edit = fxResultEditState(v, layerIndex))
+        addEditState(h, *edit);
+    HashCombine::add(h, int(figures.size()));
+    for (Figure& figure : figures) {
+        HashCombine::add(h, figure.id);
+        key.content += QChar(0x1f);
+        readsTime = addFigure(h, key.content, v.figureCacheKey(figure, QRect(), false, false, 1.0),
+                              figure) ||
+                    readsTime;
+        key.stack.insert(key.stack.end(), figure.fxStack.begin(), figure.fxStack.end());
+    }
+    if (readsTime)
+        addTime(h, v.drawnFrame + v.drawnFrameOffset, v.hub->fps);
+    key.render = h;
+    return key;
+}
