@@ -106,26 +106,38 @@ void holdBursts(std::vector<HeardPhone>& heard) {
     }
 }
 
-// The closure takes its frames from the phones heard there, unless one of
-// them closes the lips already (within two frames).
-void placeClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
-    for (const HeardPhone& phone : heard)
-        if (isClosure(phone.phone) && phone.startFrame <= closure.endFrame + 2 &&
-            closure.startFrame <= phone.endFrame + 2)
-            return;
-    std::vector<HeardPhone> placed;
-    for (const HeardPhone& phone : heard) {
-        if (phone.endFrame < closure.startFrame || phone.startFrame > closure.endFrame) {
-            placed.push_back(phone);
+// The closure takes its frames from the phones heard there. One heard within
+// two frames of a closure already placed is the same closing: if it runs on
+// past that one's end, the lips stay closed to its own end (an m into a p, a
+// burst heard late); otherwise it adds nothing, and moving the closing
+// earlier shows the lips shut on the sound before (by measurement).
+void placeClosure(HeardPhone closure, std::vector<HeardPhone>& heard) {
+    for (auto near = heard.begin(); near != heard.end(); ++near) {
+        if (!isClosure(near->phone) || near->startFrame > closure.endFrame + 2 ||
+            closure.startFrame > near->endFrame + 2)
             continue;
-        }
-        if (phone.startFrame < closure.startFrame)
-            placed.push_back({phone.phone, phone.startFrame, closure.startFrame - 1});
-        if (phone.startFrame <= closure.startFrame)
-            placed.push_back(closure);
-        if (phone.endFrame > closure.endFrame)
-            placed.push_back({phone.phone, closure.endFrame + 1, phone.endFrame});
+        if (closure.startFrame < near->startFrame || closure.endFrame <= near->endFrame)
+            return;
+        closure = {near->phone, near->startFrame, closure.endFrame};
+        heard.erase(near);
+        break;
     }
+    std::vector<HeardPhone> placed;
+    bool closurePlaced = false;
+    for (const HeardPhone& phone : heard) {
+        if (phone.startFrame < closure.startFrame)
+            placed.push_back(
+                {phone.phone, phone.startFrame, std::min(phone.endFrame, closure.startFrame - 1)});
+        if (phone.endFrame > closure.endFrame) {
+            if (!closurePlaced)
+                placed.push_back(closure);
+            closurePlaced = true;
+            placed.push_back(
+                {phone.phone, std::max(phone.startFrame, closure.endFrame + 1), phone.endFrame});
+        }
+    }
+    if (!closurePlaced)
+        placed.push_back(closure);
     heard = std::move(placed);
 }
 
