@@ -191,6 +191,30 @@ bool keptAsDrawn(const DrawingStroke& a, const DrawingStroke& b, const StrokeFal
            fallbacks.thicknessA == fallbacks.thicknessB && a == b;
 }
 
+// Whether B's stroke, turned round, lies nearer A's by the sums of their
+// ends' distances. Plain square roots decide unless the sums are too close
+// to call (or out of the range where squares stay exact enough): hypot, a
+// library call for every distance, then decides as it always has.
+bool liesNearerTurned(const DrawingStroke& a, const DrawingStroke& b) {
+    const QPointF& startA = a.cubics.front().p0;
+    const QPointF& endA = a.cubics.back().p3;
+    const QPointF& startB = b.cubics.front().p0;
+    const QPointF& endB = b.cubics.back().p3;
+    const auto roughly = [](const QPointF& p, const QPointF& q) {
+        const double dx = q.x() - p.x();
+        const double dy = q.y() - p.y();
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    const double straight = roughly(startA, startB) + roughly(endA, endB);
+    const double crossed = roughly(endA, startB) + roughly(startA, endB);
+    // Each rough distance is within a few roundings of hypot's.
+    const double scale = straight + crossed;
+    if (scale > 1e-100 && scale < 1e100 && std::abs(straight - crossed) > 1e-12 * scale)
+        return straight > crossed;
+    return distance(startA, startB) + distance(endA, endB) >
+           distance(endA, startB) + distance(startA, endB);
+}
+
 // A pair with as many cubics on each side, cubic by cubic, B's turned round
 // when that lies nearer, written into a stroke just made; the cubics go into
 // room a stroke of C gave up.
@@ -200,12 +224,8 @@ void blendPairedStrokes(DrawingStroke& r, const StrokeDescriptor& pa, const Stro
                         SegmentHandlePolars* segmentPolarsA, SegmentHandlePolars* segmentPolarsB) {
     const DrawingStroke& sa = *pa.stroke;
     const DrawingStroke& sb = *pb.stroke;
-    const double straight = distance(sa.cubics.front().p0, sb.cubics.front().p0) +
-                            distance(sa.cubics.back().p3, sb.cubics.back().p3);
-    const double crossed = distance(sa.cubics.back().p3, sb.cubics.front().p0) +
-                           distance(sa.cubics.front().p0, sb.cubics.back().p3);
     const std::optional<DrawingStroke> turned =
-        straight > crossed ? std::optional(sb.reversed()) : std::nullopt;
+        liesNearerTurned(sa, sb) ? std::optional(sb.reversed()) : std::nullopt;
     if (!spareCubics.empty()) {
         r.cubics = std::move(spareCubics.back());
         spareCubics.pop_back();
