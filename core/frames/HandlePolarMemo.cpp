@@ -41,15 +41,18 @@ SegmentHandlePolars* FigureHandlePolars::segment(std::size_t segmentIndex, const
 }
 
 bool StrokeIdPairing::holds(const std::vector<DrawingStroke>& strokes,
-                            const std::vector<DrawingStroke>& partner) const {
+                            const std::vector<DrawingStroke>& partner) {
     // The strings the keys hold are mostly the very ones kept: sharing them
     // settles it without comparing their characters.
-    const auto same = [](const std::vector<QString>& kept, const std::vector<DrawingStroke>& now) {
+    const auto same = [](std::vector<QString>& kept, const std::vector<DrawingStroke>& now) {
         if (kept.size() != now.size())
             return false;
         for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (!kept[i].isSharedWith(now[i].strokeId) && kept[i] != now[i].strokeId)
+            if (kept[i].isSharedWith(now[i].strokeId))
+                continue;
+            if (kept[i] != now[i].strokeId)
                 return false;
+            kept[i] = now[i].strokeId;
         }
         return true;
     };

@@ -18,9 +18,11 @@ struct Segment;
 // of both found its partner so), with the ids both sides held: strokes
 // holding those ids still pair so, whatever else changed.
 struct StrokeIdPairing {
-    // Whether both sides hold those ids, stroke by stroke.
+    // Whether both sides hold those ids, stroke by stroke. Ids held in other
+    // strings of the same text are taken over, so that the next check finds
+    // the very strings again.
     bool holds(const std::vector<DrawingStroke>& strokes,
-               const std::vector<DrawingStroke>& partner) const;
+               const std::vector<DrawingStroke>& partner);
 
     std::vector<QString> ids;
     std::vector<QString> partnerIds;
@@ -38,7 +40,7 @@ public:
         return m_cubics.data() + m_offsets[strokeIndex];
     }
     // The segment's last pairing with the key it blends toward.
-    const StrokeIdPairing& idPairing() const { return m_idPairing; }
+    StrokeIdPairing& idPairing() { return m_idPairing; }
 
 private:
     friend class FigureHandlePolars;
