@@ -40,6 +40,38 @@ SegmentHandlePolars* FigureHandlePolars::segment(std::size_t segmentIndex, const
     return &memo;
 }
 
+bool StrokeIdPairing::holds(const std::vector<DrawingStroke>& strokes,
+                            const std::vector<DrawingStroke>& partner) {
+    // The strings the keys hold are mostly the very ones kept: sharing them
+    // settles it without comparing their characters.
+    const auto same = [](std::vector<QString>& kept, const std::vector<DrawingStroke>& now) {
+        if (kept.size() != now.size())
+            return false;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i].isSharedWith(now[i].strokeId))
+                continue;
+            if (kept[i] != now[i].strokeId)
+                return false;
+            kept[i] = now[i].strokeId;
+        }
+        return true;
+    };
+    return !partners.empty() && same(ids, strokes) && same(partnerIds, partner);
+}
+
+void FigureHandlePolars::keepIdPairing(SegmentHandlePolars& segment, StrokeIdPairing pairing) {
+    const std::int64_t bytes =
+        std::int64_t((pairing.ids.size() + pairing.partnerIds.size()) * sizeof(QString) +
+                     (pairing.partners.size() + pairing.partnersOfPartner.size()) * sizeof(int));
+    const std::int64_t grown = bytes - segment.m_idPairingBytes;
+    if (grown > 0 && m_owner->m_bytes + grown > m_owner->m_budget)
+        return;
+    segment.m_idPairing = std::move(pairing);
+    segment.m_idPairingBytes = bytes;
+    m_bytes += grown;
+    m_owner->m_bytes += grown;
+}
+
 std::vector<FigureHandlePolars>& HandlePolarMemo::key(int layerIndex, int key,
                                                       std::size_t figureCount) {
     std::vector<FigureHandlePolars>& figures = m_keys[{layerIndex, key}];

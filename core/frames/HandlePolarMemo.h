@@ -2,6 +2,8 @@
 
 #include "core/frames/StrokeInterpolation.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,6 +14,23 @@ class HandlePolarMemo;
 class Layer;
 struct Segment;
 
+// How a segment's strokes paired with a partner's by id alone (every stroke
+// of both found its partner so), with the ids both sides held: strokes
+// holding those ids still pair so, whatever else changed.
+struct StrokeIdPairing {
+    // Whether both sides hold those ids, stroke by stroke. Ids held in other
+    // strings of the same text are taken over, so that the next check finds
+    // the very strings again.
+    bool holds(const std::vector<DrawingStroke>& strokes,
+               const std::vector<DrawingStroke>& partner);
+
+    std::vector<QString> ids;
+    std::vector<QString> partnerIds;
+    // The partner's stroke of each stroke, and the reverse.
+    std::vector<int> partners;
+    std::vector<int> partnersOfPartner;
+};
+
 // The handle polars of one drawing segment's strokes, one memo per cubic.
 class SegmentHandlePolars {
 public:
@@ -20,12 +39,16 @@ public:
     CubicHandleMemo* stroke(std::size_t strokeIndex) {
         return m_cubics.data() + m_offsets[strokeIndex];
     }
+    // The segment's last pairing with the key it blends toward.
+    StrokeIdPairing& idPairing() { return m_idPairing; }
 
 private:
     friend class FigureHandlePolars;
     // Where each stroke's memos start, and past the last one.
     std::vector<std::size_t> m_offsets;
     std::vector<CubicHandleMemo> m_cubics;
+    StrokeIdPairing m_idPairing;
+    std::int64_t m_idPairingBytes = 0;
 };
 
 // The handle polars of the drawing segments of one figure of a key, by
@@ -36,6 +59,9 @@ public:
     // taken) when its strokes' cubic counts are not those it was laid out
     // for; null when that would take the memo over its budget.
     SegmentHandlePolars* segment(std::size_t segmentIndex, const Segment& segment);
+    // Keeps the pairing for that segment's next blend, in place of the one
+    // it held; one that would take the memo over its budget is not kept.
+    void keepIdPairing(SegmentHandlePolars& segment, StrokeIdPairing pairing);
 
 private:
     friend class HandlePolarMemo;

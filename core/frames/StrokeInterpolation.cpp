@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -45,30 +47,81 @@ std::pair<double, double> handlePolar(const QPointF& handle, const QPointF& end,
     return {0.0, length};
 }
 
-// Written where the cubic is kept: a cubic handed back by value was stored
-// piecemeal and read back whole, and the reload stalled on the stores.
+// handleTurnAngle of both handles at once, bit for bit: a signed zero the
+// wrap adds to turns into the same angle.
+[[gnu::always_inline]] inline SinCosPair::Pair handleTurnAngles(SinCosPair::Pair from,
+                                                                SinCosPair::Pair to, double t) {
+    using Bits = std::uint64_t __attribute__((vector_size(16)));
+    constexpr double pi = std::numbers::pi;
+    SinCosPair::Pair d = to - from + pi;
+    if (!(std::abs(d[0]) < 2.0 * pi && std::abs(d[1]) < 2.0 * pi))
+        return SinCosPair::Pair{handleTurnAngle(from[0], to[0], t),
+                                handleTurnAngle(from[1], to[1], t)};
+    const Bits below = Bits(d < 0.0);
+    d += SinCosPair::Pair(below & Bits(SinCosPair::Pair{2.0 * pi, 2.0 * pi}));
+    return from + (d - pi) * t;
+}
+
+// Two doubles side by side, as a point or a pair of pressures holds them.
+SinCosPair::Pair loadPair(const double* values) {
+    SinCosPair::Pair pair;
+    std::memcpy(&pair, values, sizeof pair);
+    return pair;
+}
+
+void storePair(double* values, SinCosPair::Pair pair) {
+    std::memcpy(values, &pair, sizeof pair);
+}
+
+SinCosPair::Pair pairOf(const QPointF& point) {
+    return SinCosPair::Pair{point.x(), point.y()};
+}
+
+void storePoint(QPointF& point, SinCosPair::Pair pair) {
+    point = QPointF(pair[0], pair[1]);
+}
+
+// Written where the cubic is kept, two lanes at a time, each lane the sum
+// and products lerp and the point arithmetic take one by one.
 [[gnu::always_inline]] inline void blendCubicInto(ThickCubic& r, const ThickCubic& a,
                                                   const CubicHandlePolars& polarsA,
                                                   const ThickCubic& b,
                                                   const CubicHandlePolars& polarsB, double t) {
-    r.p0 = lerpPoint(a.p0, b.p0, t);
-    r.p3 = lerpPoint(a.p3, b.p3, t);
+    const auto lerpPair = [t](SinCosPair::Pair from, SinCosPair::Pair to) {
+        return (to - from) * t + from;
+    };
+    const SinCosPair::Pair p0 = lerpPair(pairOf(a.p0), pairOf(b.p0));
+    const SinCosPair::Pair p3 = lerpPair(pairOf(a.p3), pairOf(b.p3));
     // Each handle turns the short way about its end point and changes its
     // length; both turns are taken at once.
     const SinCosPair::Result turned =
-        SinCosPair::of(SinCosPair::Pair{handleTurnAngle(polarsA.angle1, polarsB.angle1, t),
-                                        handleTurnAngle(polarsA.angle2, polarsB.angle2, t)});
-    r.cp1 =
-        r.p0 + lerp(polarsA.length1, polarsB.length1, t) * QPointF(turned.cos[0], turned.sin[0]);
-    r.cp2 =
-        r.p3 + lerp(polarsA.length2, polarsB.length2, t) * QPointF(turned.cos[1], turned.sin[1]);
-    r.pressure0 = lerp(a.pressure0, b.pressure0, t);
-    r.pressureCp1 = lerp(a.pressureCp1, b.pressureCp1, t);
-    r.pressureCp2 = lerp(a.pressureCp2, b.pressureCp2, t);
-    r.pressure1 = lerp(a.pressure1, b.pressure1, t);
+        SinCosPair::of(handleTurnAngles(SinCosPair::Pair{polarsA.angle1, polarsA.angle2},
+                                        SinCosPair::Pair{polarsB.angle1, polarsB.angle2}, t));
+    const SinCosPair::Pair lengths = lerpPair(SinCosPair::Pair{polarsA.length1, polarsA.length2},
+                                              SinCosPair::Pair{polarsB.length1, polarsB.length2});
+    storePoint(r.p0, p0);
+    storePoint(r.p3, p3);
+    storePoint(r.cp1, p0 + SinCosPair::Pair{turned.cos[0], turned.sin[0]} * lengths[0]);
+    storePoint(r.cp2, p3 + SinCosPair::Pair{turned.cos[1], turned.sin[1]} * lengths[1]);
+    static_assert(offsetof(ThickCubic, pressureCp1) == offsetof(ThickCubic, pressure0) + 8 &&
+                  offsetof(ThickCubic, pressure1) == offsetof(ThickCubic, pressureCp2) + 8);
+    storePair(&r.pressure0, lerpPair(loadPair(&a.pressure0), loadPair(&b.pressure0)));
+    storePair(&r.pressureCp2, lerpPair(loadPair(&a.pressureCp2), loadPair(&b.pressureCp2)));
     const ThickCubic& near = t < 0.5 ? a : b;
     r.cornerP0 = near.cornerP0;
     r.cornerP3 = near.cornerP3;
+}
+
+// Cubic by cubic through plain pointers, the memos' presence fixed for the
+// run: the stores into the result leave nothing to read again.
+template <bool memoOfA, bool memoOfB>
+void blendCubicRun(ThickCubic* __restrict out, const ThickCubic* x, CubicHandleMemo* memoA,
+                   const ThickCubic* y, CubicHandleMemo* memoB, std::size_t count, double t) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const CubicHandlePolars polarsA = memoOfA ? memoA[i].of(x[i]) : cubicHandlePolars(x[i]);
+        const CubicHandlePolars polarsB = memoOfB ? memoB[i].of(y[i]) : cubicHandlePolars(y[i]);
+        blendCubicInto(out[i], x[i], polarsA, y[i], polarsB, t);
+    }
 }
 
 const DrawingStroke& nearer(const DrawingStroke& a, const DrawingStroke& b, double t) {
@@ -163,12 +216,17 @@ void interpolateDrawingStroke(DrawingStroke& r, const DrawingStroke& a, const Dr
                               CubicHandleMemo* memoB) {
     const std::size_t count = std::min(a.cubics.size(), b.cubics.size());
     r.cubics.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const ThickCubic& x = a.cubics[i];
-        const ThickCubic& y = b.cubics[i];
-        blendCubicInto(r.cubics[i], x, memoA ? memoA[i].of(x) : cubicHandlePolars(x), y,
-                       memoB ? memoB[i].of(y) : cubicHandlePolars(y), t);
-    }
+    ThickCubic* out = r.cubics.data();
+    const ThickCubic* x = a.cubics.data();
+    const ThickCubic* y = b.cubics.data();
+    if (memoA && memoB)
+        blendCubicRun<true, true>(out, x, memoA, y, memoB, count, t);
+    else if (memoA)
+        blendCubicRun<true, false>(out, x, memoA, y, memoB, count, t);
+    else if (memoB)
+        blendCubicRun<false, true>(out, x, memoA, y, memoB, count, t);
+    else
+        blendCubicRun<false, false>(out, x, memoA, y, memoB, count, t);
 
     // Strokes with no colour or brush of their own take their figures': the
     // comparison of those is the segment's.

@@ -191,6 +191,30 @@ bool keptAsDrawn(const DrawingStroke& a, const DrawingStroke& b, const StrokeFal
            fallbacks.thicknessA == fallbacks.thicknessB && a == b;
 }
 
+// Whether B's stroke, turned round, lies nearer A's by the sums of their
+// ends' distances. Plain square roots decide unless the sums are too close
+// to call (or out of the range where squares stay exact enough): hypot, a
+// library call for every distance, then decides as it always has.
+bool liesNearerTurned(const DrawingStroke& a, const DrawingStroke& b) {
+    const QPointF& startA = a.cubics.front().p0;
+    const QPointF& endA = a.cubics.back().p3;
+    const QPointF& startB = b.cubics.front().p0;
+    const QPointF& endB = b.cubics.back().p3;
+    const auto roughly = [](const QPointF& p, const QPointF& q) {
+        const double dx = q.x() - p.x();
+        const double dy = q.y() - p.y();
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    const double straight = roughly(startA, startB) + roughly(endA, endB);
+    const double crossed = roughly(endA, startB) + roughly(startA, endB);
+    // Each rough distance is within a few roundings of hypot's.
+    const double scale = straight + crossed;
+    if (scale > 1e-100 && scale < 1e100 && std::abs(straight - crossed) > 1e-12 * scale)
+        return straight > crossed;
+    return distance(startA, startB) + distance(endA, endB) >
+           distance(endA, startB) + distance(startA, endB);
+}
+
 // A pair with as many cubics on each side, cubic by cubic, B's turned round
 // when that lies nearer, written into a stroke just made; the cubics go into
 // room a stroke of C gave up.
@@ -200,12 +224,8 @@ void blendPairedStrokes(DrawingStroke& r, const StrokeDescriptor& pa, const Stro
                         SegmentHandlePolars* segmentPolarsA, SegmentHandlePolars* segmentPolarsB) {
     const DrawingStroke& sa = *pa.stroke;
     const DrawingStroke& sb = *pb.stroke;
-    const double straight = distance(sa.cubics.front().p0, sb.cubics.front().p0) +
-                            distance(sa.cubics.back().p3, sb.cubics.back().p3);
-    const double crossed = distance(sa.cubics.back().p3, sb.cubics.front().p0) +
-                           distance(sa.cubics.front().p0, sb.cubics.back().p3);
     const std::optional<DrawingStroke> turned =
-        straight > crossed ? std::optional(sb.reversed()) : std::nullopt;
+        liesNearerTurned(sa, sb) ? std::optional(sb.reversed()) : std::nullopt;
     if (!spareCubics.empty()) {
         r.cubics = std::move(spareCubics.back());
         spareCubics.pop_back();
@@ -248,6 +268,44 @@ public:
 private:
     SegmentBlendLists& m_lists;
 };
+
+// Each of A's strokes with an id paired with the first of B's holding it,
+// into the lists' matches, which start unpaired.
+void pairStrokesById(const std::vector<StrokeDescriptor>& da,
+                     const std::vector<StrokeDescriptor>& db, SegmentBlendLists& lists) {
+    std::vector<int>& matchA = lists.matchA;
+    std::vector<int>& matchB = lists.matchB;
+    matchA.assign(da.size(), -1);
+    matchB.assign(db.size(), -1);
+    // B's strokes with ids by the hashes of their ids, the first of equal
+    // hashes first: each of A's strokes pairs with the first of B's holding
+    // its id, and ids are compared only where their hashes meet.
+    std::vector<std::pair<std::size_t, std::size_t>>& idsOfB = lists.idsOfB;
+    for (std::size_t k = 0; k < db.size(); ++k) {
+        const QString& id = db[k].stroke->strokeId;
+        if (!id.isEmpty())
+            idsOfB.emplace_back(qHash(id), k);
+    }
+    std::sort(idsOfB.begin(), idsOfB.end());
+    for (std::size_t j = 0; j < da.size(); ++j) {
+        const QString& id = da[j].stroke->strokeId;
+        if (id.isEmpty())
+            continue;
+        const std::size_t hash = qHash(id);
+        auto found =
+            std::lower_bound(idsOfB.begin(), idsOfB.end(), std::pair(hash, std::size_t(0)));
+        while (found != idsOfB.end() && found->first == hash &&
+               db[found->second].stroke->strokeId != id)
+            ++found;
+        if (found == idsOfB.end() || found->first != hash)
+            continue;
+        const std::size_t k = found->second;
+        if (matchA[j] == -1 && matchB[k] == -1) {
+            matchA[j] = int(k);
+            matchB[k] = int(j);
+        }
+    }
+}
 
 } // namespace
 
@@ -366,36 +424,38 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     if (hasB)
         describeSegmentStrokes(b, segmentId, db);
 
+    // One figure's memo serves one side: laying out the second segment could
+    // move the first.
+    if (polarsB == polarsA)
+        polarsB = nullptr;
+    SegmentHandlePolars* segmentPolarsA =
+        polarsA && hasA ? polarsA->segment(std::size_t(indexA), *sa) : nullptr;
+    SegmentHandlePolars* segmentPolarsB =
+        polarsB && hasB ? polarsB->segment(std::size_t(indexB), *sb) : nullptr;
     std::vector<int>& matchA = lists.matchA;
     std::vector<int>& matchB = lists.matchB;
-    matchA.assign(da.size(), -1);
-    matchB.assign(db.size(), -1);
-    // B's strokes with ids by the hashes of their ids, the first of equal
-    // hashes first: each of A's strokes pairs with the first of B's holding
-    // its id, and ids are compared only where their hashes meet.
-    std::vector<std::pair<std::size_t, std::size_t>>& idsOfB = lists.idsOfB;
-    for (std::size_t k = 0; k < db.size(); ++k) {
-        const QString& id = db[k].stroke->strokeId;
-        if (!id.isEmpty())
-            idsOfB.emplace_back(qHash(id), k);
-    }
-    std::sort(idsOfB.begin(), idsOfB.end());
-    for (std::size_t j = 0; j < da.size(); ++j) {
-        const QString& id = da[j].stroke->strokeId;
-        if (id.isEmpty())
-            continue;
-        const std::size_t hash = qHash(id);
-        auto found =
-            std::lower_bound(idsOfB.begin(), idsOfB.end(), std::pair(hash, std::size_t(0)));
-        while (found != idsOfB.end() && found->first == hash &&
-               db[found->second].stroke->strokeId != id)
-            ++found;
-        if (found == idsOfB.end() || found->first != hash)
-            continue;
-        const std::size_t k = found->second;
-        if (matchA[j] == -1 && matchB[k] == -1) {
-            matchA[j] = int(k);
-            matchB[k] = int(j);
+    // A pairing by id the segment's memo kept stands while both sides hold
+    // the same ids; one made anew is kept when every stroke paired by id.
+    const bool whole = hasA && hasB && da.size() == sa->drawingStrokes.size() &&
+                       db.size() == sb->drawingStrokes.size();
+    if (whole && segmentPolarsA &&
+        segmentPolarsA->idPairing().holds(sa->drawingStrokes, sb->drawingStrokes)) {
+        matchA = segmentPolarsA->idPairing().partners;
+        matchB = segmentPolarsA->idPairing().partnersOfPartner;
+    } else {
+        pairStrokesById(da, db, lists);
+        const auto paired = [](const std::vector<int>& match) {
+            return std::find(match.begin(), match.end(), -1) == match.end();
+        };
+        if (whole && segmentPolarsA && paired(matchA) && paired(matchB)) {
+            StrokeIdPairing pairing;
+            for (const DrawingStroke& stroke : sa->drawingStrokes)
+                pairing.ids.push_back(stroke.strokeId);
+            for (const DrawingStroke& stroke : sb->drawingStrokes)
+                pairing.partnerIds.push_back(stroke.strokeId);
+            pairing.partners = matchA;
+            pairing.partnersOfPartner = matchB;
+            polarsA->keepIdPairing(*segmentPolarsA, std::move(pairing));
         }
     }
     matchCheapestPairs(
@@ -434,14 +494,6 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     if (!std::isfinite(t) || !std::is_sorted(entries.begin(), entries.end(), byOrder))
         std::stable_sort(entries.begin(), entries.end(), byOrder);
 
-    // One figure's memo serves one side: laying out the second segment could
-    // move the first.
-    if (polarsB == polarsA)
-        polarsB = nullptr;
-    SegmentHandlePolars* segmentPolarsA =
-        polarsA && hasA ? polarsA->segment(std::size_t(indexA), *sa) : nullptr;
-    SegmentHandlePolars* segmentPolarsB =
-        polarsB && hasB ? polarsB->segment(std::size_t(indexB), *sb) : nullptr;
     const QColor colorA = a.effectiveColor();
     const QColor colorB = b.effectiveColor();
     const QColor fallbackColor = c.effectiveColor();

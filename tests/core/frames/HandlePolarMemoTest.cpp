@@ -308,3 +308,52 @@ TEST(HandlePolarMemo, OverItsBudgetTheBlendTakesThePolarsItself) {
         EXPECT_EQ(memo.bytes(), 0);
     }
 }
+
+// A segment's memo keeps how its strokes paired by id; once the keys hold
+// other ids (or the same ids in new strings, or none), the blend pairs as a
+// blend without memos does.
+TEST(HandlePolarMemo, AKeptPairingFollowsTheIdsTheKeysHold) {
+    Figure a = makeFigure(1, {{1, -1}});
+    a.segments[0].inkLocalSpace = true;
+    a.segments[0].setInkRestBounds(QRectF(0, 0, 60, 60));
+    Figure b = a;
+    for (int s = 0; s < 3; ++s) {
+        const QString id = QStringLiteral("s%1").arg(s);
+        a.segments[0].drawingStrokes.push_back(wave(s, 3, {}, 2.0, id));
+        b.segments[0].drawingStrokes.push_back(wave(s, 3, QPointF(3.0, 1.0), 4.0 + s, id));
+    }
+    const auto blend = [&](FigureHandlePolars* polarsA, FigureHandlePolars* polarsB) {
+        Figure c = a;
+        interpolateDrawingSegment(c, a, b, 1, 0.3, false, polarsA, polarsB);
+        return exactText(makeFrame({c}));
+    };
+    struct Change {
+        const char* name;
+        std::function<void(std::vector<DrawingStroke>&)> onB;
+    };
+    const Change changes[] = {
+        {"B's first two ids swapped",
+         [](std::vector<DrawingStroke>& strokes) {
+             std::swap(strokes[0].strokeId, strokes[1].strokeId);
+         }},
+        {"the same ids in new strings",
+         [](std::vector<DrawingStroke>& strokes) {
+             for (DrawingStroke& stroke : strokes)
+                 stroke.strokeId = QString(stroke.strokeId.constData(), stroke.strokeId.size());
+         }},
+        {"B's last id cleared",
+         [](std::vector<DrawingStroke>& strokes) { strokes[2].strokeId.clear(); }},
+        {"B's last id taken by its first",
+         [](std::vector<DrawingStroke>& strokes) { strokes[0].strokeId = strokes[2].strokeId; }},
+    };
+    const Figure original = b;
+    for (const Change& change : changes) {
+        b = original;
+        HandlePolarMemo memo;
+        std::vector<FigureHandlePolars>& keyA = memo.key(0, 0, 1);
+        std::vector<FigureHandlePolars>& keyB = memo.key(0, 10, 1);
+        EXPECT_EQ(blend(&keyA[0], &keyB[0]), blend(nullptr, nullptr)) << change.name;
+        change.onB(b.segments[0].drawingStrokes);
+        EXPECT_EQ(blend(&keyA[0], &keyB[0]), blend(nullptr, nullptr)) << change.name;
+    }
+}
