@@ -26,8 +26,6 @@ import sys
 # holds apart: a model record's members that a higher folder defines belong
 # in a file of their own there, named for the record.
 KNOWN = {
-    "geometry/DrawingAnchors.cpp": "figure and segment anchor members beside the mapping they use",
-    "geometry/UtilitiesInkPlacement.cpp": "the ink placement's members beside the lookup that makes it",
     "model/MorphApply.cpp": "each model record's morph step beside the others",
     "model/MorphChannel.cpp": "the key's morph lookups beside the channels",
 }
