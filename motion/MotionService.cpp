@@ -9,7 +9,8 @@
 
 MotionService::MotionService(Hub& hub)
     : HubService(hub)
-    , m_host(std::make_unique<MotionMappingHost>(hub)) {}
+    , m_host(std::make_unique<MotionMappingHost>(hub))
+    , m_faceClips(hub) {}
 
 MotionService::~MotionService() {
     // The input lets go of the writer before either goes.

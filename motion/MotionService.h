@@ -4,6 +4,7 @@
 #include "core/HubService.h"
 #include "core/MotionServices.h"
 #include "model/SoundClips.h"
+#include "motion/FaceClips.h"
 #include "motion/LibraryMotionState.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionBinding.h"
@@ -24,8 +25,6 @@ class Figure;
 class MotionMappingHost;
 class QTemporaryFile;
 class QTimer;
-struct EyeOptions;
-enum EyeStyle : int;
 struct MotionClip;
 struct MouthSetup;
 
@@ -51,18 +50,8 @@ public:
     const QMap<QString, double>* liveDriveMorphWeights(int figureId, int segmentId) const override;
     bool isMotionRecording() const override { return motionRecording; }
     void stopLiveMotionDrive();
+    FaceClips& faceClips() { return m_faceClips; }
     // ---- Figure, segment and style commands --------------------------------------------------
-    // Mouth and eye clips on the selected segment.
-    void createMouth(bool ignore = false);
-    // Builds a ten-frame "Mouth" clip of the style and look and shows it on
-    // the segment in every key of the current layer holding the figure; one
-    // undo step. Style 0 and a missing figure or segment are refused.
-    bool applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look);
-    void createEyes(bool ignore = false);
-    // Builds an "Eyes" clip (two eyes when twoEyes is 1) and shows it on the
-    // segment as applyMouthClip does; one undo step.
-    bool applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
-                      const EyeOptions& options);
     void autoBindMotionFromClipNames(const Figure& figure) override;
     // Maps the first selected figure's limbs by names and shape, as it
     // stands at the playhead.
@@ -324,10 +313,8 @@ private:
     MotionBinding* editedBinding();
     void changed(bool modified);
     QString segmentLabel(const Figure& figure, int segmentId) const;
-    // The refresh after a face clip was placed; passes the result on.
-    bool finishFaceClip(bool placed);
-
     std::unique_ptr<MotionMappingHost> m_host;
+    FaceClips m_faceClips;
     QTimer* m_driveTimer = nullptr;
     bool m_cameraOn = false;
     bool m_cameraOwned = false;

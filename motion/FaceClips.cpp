@@ -1,4 +1,5 @@
 // Mouth and eye clips made for a face binding and applied to its segments.
+#include "motion/FaceClips.h"
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -9,7 +10,6 @@
 #include "geometry/Utilities.h"
 #include "model/MouthLook.h"
 #include "motion/FaceBuildServices.h"
-#include "motion/MotionService.h"
 
 #include <algorithm>
 #include <functional>
@@ -115,9 +115,8 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
         Frame& frame = layer.frames[number];
         Figure* figure = frame.findFigure(figureId);
         Segment& segment = figure->segments[std::size_t(figure->segmentIndex(segmentId))];
-        if (segment.segGroupId >= 0 &&
-            std::find(previousClips.begin(), previousClips.end(), segment.segGroupId) ==
-                previousClips.end())
+        if (segment.segGroupId >= 0 && std::find(previousClips.begin(), previousClips.end(),
+                                                 segment.segGroupId) == previousClips.end())
             previousClips.push_back(segment.segGroupId);
         segment.segGroupId = clipId;
         segment.segGroupFrame = clipFrame;
@@ -125,7 +124,8 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
         segment.drawingStrokes.clear();
         segment.setImageStart(QPointF(0.5, 0.0));
         segment.setImageEnd(QPointF(0.5, 1.0));
-        segment.thickness = segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
+        segment.thickness =
+            segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
         hub.buildFigure(frame, layerIndex, figureId);
     }
     removeOrphanedClips(hub, previousClips, clipId);
@@ -144,7 +144,10 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
 
 } // namespace
 
-void MotionService::createMouth(bool) {
+FaceClips::FaceClips(Hub& hub)
+    : m_hub(hub) {}
+
+void FaceClips::createMouth(bool) {
     if (!hasSelectedSegment(m_hub)) {
         m_hub.showTransientStatus(tr("Select the segment that should carry the mouth."), 4000);
         return;
@@ -157,8 +160,7 @@ void MotionService::createMouth(bool) {
                                               m_hub.playback().currentKey);
 }
 
-bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
-                                   const MouthLook& look) {
+bool FaceClips::applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look) {
     if (style <= 0)
         return false;
     return finishFaceClip(placeFaceClip(m_hub, figureId, segmentId, kMouthClipRestFrame,
@@ -169,7 +171,7 @@ bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
                                         }));
 }
 
-void MotionService::createEyes(bool) {
+void FaceClips::createEyes(bool) {
     if (!hasSelectedSegment(m_hub)) {
         m_hub.showTransientStatus(tr("Select the segment that should carry the eyes."), 4000);
         return;
@@ -182,8 +184,8 @@ void MotionService::createEyes(bool) {
                                              m_hub.playback().currentKey);
 }
 
-bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
-                                 const EyeOptions& options) {
+bool FaceClips::applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
+                             const EyeOptions& options) {
     return finishFaceClip(placeFaceClip(
         m_hub, figureId, segmentId, 0, [&](int clipId, int clipFigureId, double length) {
             Group clip;
@@ -195,7 +197,7 @@ bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, in
         }));
 }
 
-bool MotionService::finishFaceClip(bool placed) {
+bool FaceClips::finishFaceClip(bool placed) {
     if (placed) {
         tellOnionSkinsChanged();
         m_hub.updateViewer(false);
