@@ -128,8 +128,8 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     if (layer.locked)
         return refuse(tr("This layer is locked."));
 
-    if (isMotionLibraryPreviewOn())
-        setMotionLibraryPreview(false, false, -1);
+    if (m_libraryMotion.isMotionLibraryPreviewOn())
+        m_libraryMotion.setMotionLibraryPreview(false, false, -1);
 
     Figure stick;
     MotionBinding binding;

@@ -339,3 +339,12 @@ QStringList MotionService::motionChannelNames(int segmentId) const {
                     names.append(channel.name);
     return names;
 }
+
+void MotionService::setMotionLimbEnabled(int group, bool on) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || group < 0 || group >= motionLimbGroupCount)
+        return;
+    binding->limbEnabled[std::size_t(group)] = on;
+    m_libraryMotion.restartLibraryPreview();
+    changed(true);
+}

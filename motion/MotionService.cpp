@@ -10,7 +10,8 @@
 MotionService::MotionService(Hub& hub)
     : HubService(hub)
     , m_host(std::make_unique<MotionMappingHost>(hub))
-    , m_faceClips(hub) {}
+    , m_faceClips(hub)
+    , m_libraryMotion(hub, *this, m_livePose) {}
 
 MotionService::~MotionService() {
     // The input lets go of the writer before either goes.

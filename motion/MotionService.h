@@ -5,7 +5,7 @@
 #include "core/MotionServices.h"
 #include "model/SoundClips.h"
 #include "motion/FaceClips.h"
-#include "motion/LibraryMotionState.h"
+#include "motion/LibraryMotion.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionBinding.h"
 #include "motion/MotionPose.h"
@@ -51,6 +51,7 @@ public:
     bool isMotionRecording() const override { return motionRecording; }
     void stopLiveMotionDrive();
     FaceClips& faceClips() { return m_faceClips; }
+    LibraryMotion& libraryMotion() { return m_libraryMotion; }
     // ---- Figure, segment and style commands --------------------------------------------------
     void autoBindMotionFromClipNames(const Figure& figure) override;
     // Maps the first selected figure's limbs by names and shape, as it
@@ -141,6 +142,7 @@ public:
     void mirrorMotionBinding();
     // Whether the limb group takes library motion; on without a binding.
     bool motionLimbEnabled(int group) const;
+    void setMotionLimbEnabled(int group, bool on);
     // Appends an expression row to the selected figure's binding and arms
     // it for the next pick.
     void addExpression();
@@ -162,39 +164,6 @@ public:
     QString motionPartLabel(int part) const;
     // The morph channels of the clip the segment shows, in first-seen order.
     QStringList motionChannelNames(int segmentId) const;
-
-    // ---- Library motion ------------------------------------------------------------------------
-    // How library poses and actions are seen and played (LibraryMotionSettings).
-    double motionTurn() const { return m_library.turn; }
-    void setMotionTurn(double radians);
-    int motionFacing() const { return m_library.facing; }
-    void setMotionFacing(int facing);
-    double motionCameraPitch() const { return m_library.pitch; }
-    void setMotionCameraPitch(double radians);
-    bool motionForeshorten() const { return m_library.foreshorten; }
-    void setMotionForeshorten(bool on);
-    bool motionMoveFigure() const { return m_library.moveFigure; }
-    void setMotionMoveFigure(bool on);
-    int motionSpeed() const { return m_library.speed; }
-    void setMotionSpeed(int percent);
-    void setMotionLimbEnabled(int group, bool on);
-    // Writes a library pose on the playhead frame, or an action from the
-    // playhead (or over first..last, 0-based, for a looping one), onto the
-    // driven figure as one undo step. False, with nothing written, while
-    // recording, without the library, a mapped limb or an unlocked layer.
-    bool applyMotionLibraryItem(bool pose, int index, int firstFrame = -1, int lastFrame = -1);
-    // Shows a library pose, or plays an action, on the driven figure at the
-    // playhead without writing keys; off stops it. Any setting change above
-    // restarts it.
-    void setMotionLibraryPreview(bool on, bool isPose, int index);
-    bool isMotionLibraryPreviewOn() const { return m_preview.active; }
-    // The preview's image at its time as the live pose.
-    void updateMotionLibraryPreview();
-    // One tick of an action's preview.
-    void advanceMotionLibraryPreview();
-    // Remembers the longest length of each segment of the figure library
-    // motion drives, so foreshortening shortens from the rest length.
-    void updateRestLengths(const Figure& figure);
 
     // ---- Library actions and the timeline ----------------------------------------------------
     // Draws the action as a new coloured stick figure on the current layer,
@@ -327,12 +296,7 @@ private:
     int m_pickExpression = -1;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
-    LibraryMotionSettings m_library;
-    LibraryMotionPreview m_preview;
-    QTimer* m_previewTimer = nullptr;
-    void restartLibraryPreview();
-    std::map<int, double> m_restLengths;
-    int m_restLengthFigure = -1;
+    LibraryMotion m_libraryMotion;
 
     // Recording.
     void startMotionRecording();
