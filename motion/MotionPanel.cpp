@@ -81,7 +81,7 @@ MotionPanel::MotionPanel(QWidget* parent)
     m_pages->addWidget(m_libraryPage);
     outer->addWidget(m_pages, 1);
     connect(m_libraryPage, &MotionLibraryPage::captureRequested, this, &MotionPanel::captureAction);
-    connect(&motion(), &MotionService::capturedActionsChanged, m_libraryPage,
+    connect(&motion().timelineActions(), &TimelineActions::capturedActionsChanged, m_libraryPage,
             &MotionLibraryPage::reloadLibrary);
 
     MotionService& service = motion();

@@ -11,7 +11,8 @@ MotionService::MotionService(Hub& hub)
     : HubService(hub)
     , m_host(std::make_unique<MotionMappingHost>(hub))
     , m_faceClips(hub)
-    , m_libraryMotion(hub, *this, m_livePose) {}
+    , m_libraryMotion(hub, *this, m_livePose)
+    , m_timelineActions(hub, *this) {}
 
 MotionService::~MotionService() {
     // The input lets go of the writer before either goes.

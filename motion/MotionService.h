@@ -10,6 +10,7 @@
 #include "motion/MotionBinding.h"
 #include "motion/MotionPose.h"
 #include "motion/RecordClock.h"
+#include "motion/TimelineActions.h"
 
 #include <QImage>
 #include <QStringList>
@@ -52,6 +53,7 @@ public:
     void stopLiveMotionDrive();
     FaceClips& faceClips() { return m_faceClips; }
     LibraryMotion& libraryMotion() { return m_libraryMotion; }
+    TimelineActions& timelineActions() { return m_timelineActions; }
     // ---- Figure, segment and style commands --------------------------------------------------
     void autoBindMotionFromClipNames(const Figure& figure) override;
     // Maps the first selected figure's limbs by names and shape, as it
@@ -165,24 +167,6 @@ public:
     // The morph channels of the clip the segment shows, in first-seen order.
     QStringList motionChannelNames(int segmentId) const;
 
-    // ---- Library actions and the timeline ----------------------------------------------------
-    // Draws the action as a new coloured stick figure on the current layer,
-    // one key a frame from the playhead, facing screen-left or right; one
-    // undo step. False, with the reason in `message`, when refused.
-    bool placeActionOnTimeline(const MotionClip& take, bool facesLeft, QString* message = nullptr);
-    // Saves the first selected figure's mapped limbs over the selected frames
-    // as one of the user's library actions, after asking name, body and loop.
-    void saveActionFromFrames();
-    struct ActionFromFramesChoice {
-        QString name;
-        bool upperBody = false;
-        bool loop = true;
-    };
-    // What saving from frames asks and tells; tests put their own in place,
-    // null restores the real dialog and boxes.
-    void setActionFromFramesAsker(std::function<std::optional<ActionFromFramesChoice>()> asker);
-    void setActionFromFramesMessages(std::function<void(const QString& text, bool warning)> show);
-
     // Motion performance: the live drive and each figure's binding to motion.
     bool motionRecording = false;
     // The overlays of a recording: the countdown before it and the gesture holds.
@@ -270,8 +254,6 @@ signals:
     void motionStateChanged();
     // A drive step ran: the status line and the camera view follow it.
     void liveMotionTicked();
-    // An action was saved into the user's library from the timeline.
-    void capturedActionsChanged();
 
 private:
     void ensureDriveTimer();
@@ -297,6 +279,7 @@ private:
     LiveMotionState m_liveState;
     MotionPose m_livePose;
     LibraryMotion m_libraryMotion;
+    TimelineActions m_timelineActions;
 
     // Recording.
     void startMotionRecording();
@@ -326,8 +309,6 @@ private:
     std::unique_ptr<AudioInput> m_voiceInput;
     std::unique_ptr<AudioWriterWAV> m_voiceWriter;
     std::unique_ptr<QTemporaryFile> m_voiceFile;
-    std::function<std::optional<ActionFromFramesChoice>()> m_actionFromFramesAsker;
-    std::function<void(const QString&, bool)> m_actionFromFramesMessages;
 
     // ---- The mouth of the selected figure's binding ------------------------------------------
 public:
