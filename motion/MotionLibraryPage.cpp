@@ -273,7 +273,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
         groups->addWidget(m_groups[std::size_t(j)], j / 2, j % 2);
         connect(m_groups[std::size_t(j)], &QCheckBox::toggled, this, [this, j](bool on) {
             if (!m_updating)
-                motion().setMotionLimbEnabled(j, on);
+                motion().bindingEditor().setMotionLimbEnabled(j, on);
         });
     }
     page->addLayout(groups);
@@ -582,7 +582,7 @@ void MotionLibraryPage::refreshLibraryState() {
     m_moveFigure->setChecked(service.libraryMotion().motionMoveFigure());
     for (int j = 0; j < 6; ++j) {
         m_groups[std::size_t(j)]->setEnabled(figure);
-        m_groups[std::size_t(j)]->setChecked(service.motionLimbEnabled(j));
+        m_groups[std::size_t(j)]->setChecked(service.bindingEditor().motionLimbEnabled(j));
     }
     m_speedRow->setVisible(!m_poseMode);
     if (std::lround(m_speed->editValue()) != speed)

@@ -175,9 +175,9 @@ bool MotionPanel::eventFilter(QObject* watched, QEvent* event) {
     disarmKeyCapture();
     if (press->key() != Qt::Key_Escape) {
         if (blink)
-            motion().setMotionFacePad(3, press->key());
+            motion().bindingEditor().setMotionFacePad(3, press->key());
         else
-            motion().setMotionExpressionSource(expression, press->key());
+            motion().bindingEditor().setMotionExpressionSource(expression, press->key());
     }
     refresh();
     return true;

@@ -8,6 +8,7 @@
 #include "motion/LibraryMotion.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionBinding.h"
+#include "motion/MotionBindingEditor.h"
 #include "motion/MotionPose.h"
 #include "motion/RecordClock.h"
 #include "motion/TimelineActions.h"
@@ -54,6 +55,7 @@ public:
     FaceClips& faceClips() { return m_faceClips; }
     LibraryMotion& libraryMotion() { return m_libraryMotion; }
     TimelineActions& timelineActions() { return m_timelineActions; }
+    MotionBindingEditor& bindingEditor() { return m_bindingEditor; }
     // ---- Figure, segment and style commands --------------------------------------------------
     void autoBindMotionFromClipNames(const Figure& figure) override;
     // Maps the first selected figure's limbs by names and shape, as it
@@ -116,56 +118,6 @@ public:
     // ---- Bindings of the selected figure ------------------------------------------------------
     // None when the first selected figure has no binding.
     std::optional<MotionBinding> selectedMotionBinding() const;
-    void setMotionPartPad(int part, int input);
-    // Face parts: 1 left eye, 2 right eye, 3 blink, 4 turn, 5 nod (6 mouth).
-    void setMotionFacePad(int facePart, int input);
-    void setMotionBlinkChannel(const QString& channel);
-    void setMotionTurnChannel(const QString& channel);
-    void setMotionNodChannel(const QString& channel);
-    int motionPickPart() const { return m_pickPart; }
-    int motionPickFacePart() const { return m_pickFacePart; }
-    int motionPickExpression() const { return m_pickExpression; }
-    // The look the selected figure's binding keeps for the mouth style, the
-    // style's preset without a binding.
-    MouthLook mouthLookForStyle(int style) const;
-    // Stores the look for the style and makes it the generated mouth's
-    // style; an equal look changes nothing.
-    void setMouthLook(int style, MouthLook look);
-    // ---- Binding setters of the motion panel ----------------------------------------------
-    void setMotionBlinkSkew(int skew);
-    void setMotionTurnSpeed(int speed);
-    void setMotionNodSpeed(int speed);
-    void setMotionExpressionChannel(int row, const QString& channel);
-    void setMotionExpressionSource(int row, int input);
-    void setMotionExpressionSpeed(int row, int speed);
-    void clearExpressionTarget(int row);
-    void removeMotionExpression(int row);
-    // Swaps the left and right limbs, eyes and limb groups.
-    void mirrorMotionBinding();
-    // Whether the limb group takes library motion; on without a binding.
-    bool motionLimbEnabled(int group) const;
-    void setMotionLimbEnabled(int group, bool on);
-    // Appends an expression row to the selected figure's binding and arms
-    // it for the next pick.
-    void addExpression();
-    // The armed part again disarms it and removes its mapping.
-    void toggleMotionPartPick(int part);
-    void toggleFacePickMode(int facePart);
-    // The same row again disarms; another row disarms part and face picking.
-    void toggleExpressionPick(int row);
-    // Binds the segment to whatever is armed, then disarms.
-    void assignPickedSegment(int segmentId);
-    // A click on the stage while a pick is armed: binds the segment under
-    // it. False leaves the click to the canvas.
-    bool pickBindSegmentAt(QPointF scenePoint);
-    void clearMotionPartBinding(int part);
-    void clearFaceBinding(int facePart);
-    // The driven figure's segments with their labels, in segment order.
-    std::vector<std::pair<int, QString>> motionSegmentChoices() const;
-    // Empty when unmapped; "Missing" when the segment is gone.
-    QString motionPartLabel(int part) const;
-    // The morph channels of the clip the segment shows, in first-seen order.
-    QStringList motionChannelNames(int segmentId) const;
 
     // Motion performance: the live drive and each figure's binding to motion.
     bool motionRecording = false;
@@ -260,10 +212,6 @@ private:
     bool openMotionCamera();
     void releaseMotionCamera();
     void stopDriveTimerUnlessNeeded();
-    // The first selected figure's binding, made when missing; null without one.
-    MotionBinding* editedBinding();
-    void changed(bool modified);
-    QString segmentLabel(const Figure& figure, int segmentId) const;
     std::unique_ptr<MotionMappingHost> m_host;
     FaceClips m_faceClips;
     QTimer* m_driveTimer = nullptr;
@@ -273,11 +221,9 @@ private:
     QString m_cameraMessage;
     QImage m_lastCameraFrame;
     bool m_follow = false;
-    int m_pickPart = -1;
-    int m_pickFacePart = 0;
-    int m_pickExpression = -1;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
+    MotionBindingEditor m_bindingEditor;
     LibraryMotion m_libraryMotion;
     TimelineActions m_timelineActions;
 
@@ -309,23 +255,4 @@ private:
     std::unique_ptr<AudioInput> m_voiceInput;
     std::unique_ptr<AudioWriterWAV> m_voiceWriter;
     std::unique_ptr<QTemporaryFile> m_voiceFile;
-
-    // ---- The mouth of the selected figure's binding ------------------------------------------
-public:
-    int mouthTiming() const; // 1..3 frames a mouth holds; 1 without a binding
-    void setMouthTiming(int timing);
-    // These two act only on an existing binding.
-    void setMouthStyle(int style);
-    void setMouthLips(bool on);
-    // True: the live mouth swaps the set-up's drawings; false: it drives its morph.
-    void setMouthClip(bool drawings);
-    void setMouthOpenClosed(bool on);
-    void setMouthOpenButton(int input);
-    // One pad per stop, one key per stop or drawing, taken from the others; 0 clears.
-    void setMorphStopButton(double pos, int pad);
-    void setMorphStopKey(double pos, int key);
-    void setFrameKey(int frame, int key);
-
-private:
-    void reapplyLiveMouth();
 };

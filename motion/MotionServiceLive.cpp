@@ -135,9 +135,7 @@ void MotionService::resetMotionState() {
     if (m_driveTimer)
         m_driveTimer->stop();
     MotionKeys::instance().clearHeld();
-    m_pickPart = -1;
-    m_pickFacePart = 0;
-    m_pickExpression = -1;
+    m_bindingEditor.disarmPicks();
     m_livePose = MotionPose();
     m_liveState = LiveMotionState();
     liveDriveLooks.clear();

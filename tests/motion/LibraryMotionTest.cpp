@@ -154,7 +154,7 @@ TEST_F(LibraryMotionTest, TheFarLegIsDrawnBehindTheBody) {
 }
 
 TEST_F(LibraryMotionTest, SwitchedOffGroupsKeepTheirPose) {
-    motion().setMotionLimbEnabled(4, false); // left leg
+    motion().bindingEditor().setMotionLimbEnabled(4, false); // left leg
     ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
     for (int n : {6, 12, 18}) {
         EXPECT_DOUBLE_EQ(angleAt(n, 2), angleAt(0, 2));
