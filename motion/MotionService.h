@@ -27,16 +27,22 @@ class Figure;
 class MotionMappingHost;
 class QTemporaryFile;
 class QTimer;
-struct MotionClip;
 struct MouthSetup;
 
-// Motion performance: recording, the live drive and motion bindings.
+// Motion performance: the live drive, recording takes and voice, and the
+// figures' bindings to motion.
 class MotionService : public HubService, public MotionServices {
     Q_OBJECT
 
 public:
     explicit MotionService(Hub& hub);
     ~MotionService() override;
+
+    // The jobs beside the performance, each with the state it owns.
+    MotionBindingEditor& bindingEditor() { return m_bindingEditor; }
+    LibraryMotion& libraryMotion() { return m_libraryMotion; }
+    TimelineActions& timelineActions() { return m_timelineActions; }
+    FaceClips& faceClips() { return m_faceClips; }
 
     // ---- What the scene services ask (MotionServices) ------------------------------------------
     void resetMotionState() override;
@@ -52,10 +58,6 @@ public:
     const QMap<QString, double>* liveDriveMorphWeights(int figureId, int segmentId) const override;
     bool isMotionRecording() const override { return motionRecording; }
     void stopLiveMotionDrive();
-    FaceClips& faceClips() { return m_faceClips; }
-    LibraryMotion& libraryMotion() { return m_libraryMotion; }
-    TimelineActions& timelineActions() { return m_timelineActions; }
-    MotionBindingEditor& bindingEditor() { return m_bindingEditor; }
     // ---- Figure, segment and style commands --------------------------------------------------
     void autoBindMotionFromClipNames(const Figure& figure) override;
     // Maps the first selected figure's limbs by names and shape, as it
