@@ -2,6 +2,7 @@
 
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
+#include "geometry/FigureFixtures.h"
 #include "model/MouthSetupLookup.h"
 #include "motion/LimbMapping.h"
 #include "motion/MotionKeys.h"
@@ -273,14 +274,7 @@ namespace {
 // stage) and 6 (left) with forearms 5 and 7; legs 8 (right) and 10 (left)
 // with shins 9 and 11.
 Figure jointedFigure() {
-    const auto segment = [](int id, int parent, double dx, double dy) {
-        Segment s;
-        s.id = id;
-        s.parent = parent;
-        s.dx = dx;
-        s.dy = dy;
-        return s;
-    };
+    const auto segment = fixtures::limb;
     Figure figure;
     figure.id = 3;
     figure.segments = {segment(1, -1, 0, -40),   segment(2, 1, 0, -20),  segment(3, 2, 0, -10),
