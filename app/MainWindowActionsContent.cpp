@@ -92,7 +92,8 @@ void MainWindow::bindContentActions() {
 
     onTrigger("lip_sync", this, [hub] { hub->lipSync().lipSyncCommand(); });
     onTrigger("capture_action", this, [this] { ensureMotionPanel()->captureAction(); });
-    onTrigger("save_timeline_action", this, [hub] { hub->motion().saveActionFromFrames(); });
+    onTrigger("save_timeline_action", this,
+              [hub] { hub->motion().timelineActions().saveActionFromFrames(); });
     onTrigger("import_to_library", this, [hub] {
         if (hub->library)
             hub->library->importToLibrary();

@@ -49,8 +49,10 @@ void MainWindow::bindFigureAndLibraryActions() {
             [this] { m_properties->pickGradientColor(); });
     connect(find("select_all"), &QAction::triggered, &hub->selection(),
             &SelectionService::selectAll);
-    connect(find("create_mouth"), &QAction::triggered, &hub->motion(), &MotionService::createMouth);
-    connect(find("create_eyes"), &QAction::triggered, &hub->motion(), &MotionService::createEyes);
+    connect(find("create_mouth"), &QAction::triggered, &hub->motion().faceClips(),
+            &FaceClips::createMouth);
+    connect(find("create_eyes"), &QAction::triggered, &hub->motion().faceClips(),
+            &FaceClips::createEyes);
     connect(find("save_library"), &QAction::triggered, &hub->libraries(),
             &LibraryService::saveToLibraryCommand);
     connect(find("link_tips"), &QAction::triggered, this,

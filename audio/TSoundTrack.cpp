@@ -1,6 +1,9 @@
 #include "audio/TSoundTrack.h"
 
+#include "audio/TSoundMixFrames.h"
 #include "audio/TSoundTrackConverterWithoutResampling.h"
+#include "audio/TSoundTrackMixer.h"
+#include "audio/TSoundTrackResample.h"
 #include "audio/TSoundTrackT.h"
 
 #include <climits>
@@ -90,6 +93,62 @@ void TSoundTrack::minMaxLevel(int channel, double& smallest, double& largest) co
 void TSoundTrack::minMaxLevelInRange(double t0, double t1, int channel, double& smallest,
                                      double& largest) const {
     minMaxValue(secondsToSample(t0), secondsToSample(t1), channel, smallest, largest);
+}
+
+std::unique_ptr<TSoundTrack> TSoundTrack::resample(const TSoundTrack& source, int sampleRate) {
+    TSoundTrackResample resampler(sampleRate);
+    return source.apply(resampler);
+}
+
+namespace {
+
+// Adds a source into a target of its own sample type from a frame on,
+// without a new track: the soundtrack takes its clips in this way.
+class TSoundTrackAccumulator : public TSoundTransformForAll<TSoundTrackAccumulator> {
+public:
+    TSoundTrackAccumulator(TSoundTrack& target, int offset, double weight)
+        : m_target(target)
+        , m_offset(offset)
+        , m_weight(weight) {}
+
+    template <class S> std::unique_ptr<TSoundTrack> processTyped(const TSoundTrackT<S>& source) {
+        auto* target = dynamic_cast<TSoundTrackT<S>*>(&m_target);
+        if (!target)
+            return nullptr;
+        matched = true;
+        const int count = std::min(source.sampleCount(), target->sampleCount() - m_offset);
+        if (count > 0 && m_offset >= 0) {
+            S* out = target->samples() + m_offset;
+            mixFrames(out, 1.0, source.samples(), m_weight, out, count);
+        }
+        return nullptr;
+    }
+
+    bool matched = false;
+
+private:
+    TSoundTrack& m_target;
+    int m_offset;
+    double m_weight;
+};
+
+double mixWeight(double w) {
+    return std::clamp(w, 0.0, TSoundTrack::maxMixWeight);
+}
+
+} // namespace
+
+bool TSoundTrack::mixInto(TSoundTrack& target, const TSoundTrack& source, int offset,
+                          double weight) {
+    TSoundTrackAccumulator accumulator(target, offset, mixWeight(weight));
+    source.apply(accumulator);
+    return accumulator.matched;
+}
+
+std::unique_ptr<TSoundTrack> TSoundTrack::mix(const TSoundTrack& first, const TSoundTrack& second,
+                                              double firstWeight, double secondWeight) {
+    TSoundTrackMixer mixer(mixWeight(firstWeight), mixWeight(secondWeight), &second);
+    return first.apply(mixer);
 }
 
 namespace {

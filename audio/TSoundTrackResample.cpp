@@ -153,8 +153,3 @@ std::unique_ptr<TSoundTrack> TSoundTrackResample::processTyped(const TSoundTrack
     template std::unique_ptr<TSoundTrack> TSoundTrackResample::processTyped(const TSoundTrackT<S>&);
 T_SOUND_SAMPLE_TYPES(T_SOUND_INSTANTIATE)
 #undef T_SOUND_INSTANTIATE
-
-std::unique_ptr<TSoundTrack> TSoundTrack::resample(const TSoundTrack& source, int sampleRate) {
-    TSoundTrackResample resampler(sampleRate);
-    return source.apply(resampler);
-}

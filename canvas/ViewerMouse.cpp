@@ -188,7 +188,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // An armed motion binding takes the click as its segment.
-    if (event->button() == Qt::LeftButton && hub->motion().pickBindSegmentAt(p)) {
+    if (event->button() == Qt::LeftButton && hub->motion().bindingEditor().pickBindSegmentAt(p)) {
         event->accept();
         return;
     }

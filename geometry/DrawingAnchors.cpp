@@ -48,20 +48,6 @@ QPointF reshapeAcrossAxis(const QPointF& p, const QPointF& a, const QPointF& b, 
 
 } // namespace
 
-DrawingAnchorBasis DrawingAnchorMapping::basis() const {
-    DrawingAnchorBasis b;
-    const double local = lengthOf(localEnd - localStart);
-    const double world = lengthOf(worldEnd - worldStart);
-    b.localLength = local;
-    if (local <= 1e-6 || world <= 1e-6)
-        return b;
-    b.localAxis = (localEnd - localStart) / local;
-    b.localNormal = QPointF(-b.localAxis.y(), b.localAxis.x());
-    b.worldAxis = (worldEnd - worldStart) / world;
-    b.worldNormal = QPointF(-b.worldAxis.y(), b.worldAxis.x());
-    return b;
-}
-
 DrawingAnchorMapping computeDrawingAnchorMapping(const Figure& figure, const Segment& segment,
                                                  const Utilities* utilities) {
     DrawingAnchorMapping mapping;

@@ -22,7 +22,8 @@
 
 #include <algorithm>
 
-PhonemePreview::PhonemePreview(QWidget* parent) : QWidget(parent) {}
+PhonemePreview::PhonemePreview(QWidget* parent)
+    : QWidget(parent) {}
 
 void PhonemePreview::setMouths(int style, const MouthLook& look) {
     m_style = style;
@@ -61,7 +62,8 @@ void PhonemePreview::paintEvent(QPaintEvent*) {
     }
 }
 
-CreateMouthDialog::CreateMouthDialog(QWidget* parent) : QDialog(parent) {
+CreateMouthDialog::CreateMouthDialog(QWidget* parent)
+    : QDialog(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
@@ -173,8 +175,8 @@ CreateMouthDialog::CreateMouthDialog(QWidget* parent) : QDialog(parent) {
 }
 
 SliderEdit* CreateMouthDialog::addEditRow(QGridLayout* grid, int row, QLabel** label,
-                                          const QString& text, double min, double max,
-                                          int decimals, double step, const QString& tooltip) {
+                                          const QString& text, double min, double max, int decimals,
+                                          double step, const QString& tooltip) {
     *label = new QLabel(text);
     auto* edit = new SliderEdit;
     edit->useDecimalInput();
@@ -209,7 +211,7 @@ MouthLook CreateMouthDialog::look() const {
 void CreateMouthDialog::loadStyle(int value) {
     updating = true;
     styleCombo->setCurrentIndex(std::max(styleCombo->findData(value), 0));
-    const MouthLook look = Hub::instance()->motion().mouthLookForStyle(value);
+    const MouthLook look = Hub::instance()->motion().bindingEditor().mouthLookForStyle(value);
     const MouthLook preset = defaultMouthLook(value);
     colors->show(look);
     const std::pair<SliderEdit*, std::pair<double, double>> edits[] = {

@@ -62,7 +62,7 @@ void LipSyncPopup::loadStyleLook() {
     loadEdit(moodEdit, preset.mood, look.mood);
     {
         const QSignalBlocker blocker(timingCombo);
-        selectComboData(timingCombo, m_hub.motion().mouthTiming());
+        selectComboData(timingCombo, m_hub.motion().bindingEditor().mouthTiming());
     }
     const bool openClosed = binding && binding->mouthOpenClosed;
     {

@@ -193,10 +193,10 @@ void LipSyncPopup::restoreOriginalMouth() {
         return;
     restorePending = false;
     MotionService& motion = m_hub.motion();
-    motion.setMouthStyle(savedMouthStyle);
-    motion.setMouthLips(savedMouthLips);
-    motion.setMouthOpenClosed(savedOpenClosed);
-    motion.setMouthOpenButton(savedOpenButton);
+    motion.bindingEditor().setMouthStyle(savedMouthStyle);
+    motion.bindingEditor().setMouthLips(savedMouthLips);
+    motion.bindingEditor().setMouthOpenClosed(savedOpenClosed);
+    motion.bindingEditor().setMouthOpenButton(savedOpenButton);
     LipSyncService& lipSync = m_hub.lipSync();
     if (!(lipSync.mouthSetupOf(savedIsImageGroup, savedSourceId) == savedMouthSetup))
         lipSync.setMouthSetup(savedIsImageGroup, savedSourceId, savedMouthSetup);

@@ -133,7 +133,8 @@ void LipSyncPopup::rebuildShapeRows() {
             selectComboData(button, binding ? binding->mouthOpenButton : 0);
             connect(button, &QComboBox::currentIndexChanged, this, [this, button] {
                 if (!updatingControls)
-                    m_hub.motion().setMouthOpenButton(button->currentData().toInt());
+                    m_hub.motion().bindingEditor().setMouthOpenButton(
+                        button->currentData().toInt());
             });
             column->addWidget(button);
         }
@@ -372,7 +373,7 @@ void LipSyncPopup::onShapeSetChanged(int index) {
         stopShapeSetCombo->setCurrentIndex(index);
     }
     if (shapeSetCombo->currentData().toInt() != 1)
-        m_hub.motion().setMouthOpenButton(0);
+        m_hub.motion().bindingEditor().setMouthOpenButton(0);
     rebuildShapeRows();
     rebuildStopsPage();
     commitMouthSetup();

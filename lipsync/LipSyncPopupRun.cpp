@@ -125,7 +125,7 @@ void LipSyncPopup::onApplyClicked() {
         commitMouthSetup();
         // The live mouth follows the kind just kept; a generated one is the lips flag.
         if (mouthKind != 2)
-            m_hub.motion().setMouthClip(mouthKind == 0);
+            m_hub.motion().bindingEditor().setMouthClip(mouthKind == 0);
         restorePending = false;
         accept();
         return;

@@ -33,7 +33,7 @@ void LipSyncPopup::connectControls() {
         const QSignalBlocker blocker(shapeSetCombo);
         shapeSetCombo->setCurrentIndex(index);
         if (shapeSetCombo->currentData().toInt() != 1)
-            m_hub.motion().setMouthOpenButton(0);
+            m_hub.motion().bindingEditor().setMouthOpenButton(0);
         rebuildShapeRows();
         rebuildStopsPage();
         commitMouthSetup();
@@ -46,7 +46,7 @@ void LipSyncPopup::connectControls() {
     });
     connect(styleCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!updatingControls)
-            m_hub.motion().setMouthStyle(styleFromCombo(styleCombo));
+            m_hub.motion().bindingEditor().setMouthStyle(styleFromCombo(styleCombo));
         loadStyleLook();
     });
     for (SliderEdit* edit :
@@ -61,18 +61,19 @@ void LipSyncPopup::connectControls() {
     });
     connect(timingCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!updatingControls)
-            m_hub.motion().setMouthTiming(timingCombo->currentData().toInt());
+            m_hub.motion().bindingEditor().setMouthTiming(timingCombo->currentData().toInt());
     });
     connect(openClosedCheck, &QCheckBox::toggled, this, [this](bool on) {
         openButtonCombo->setVisible(on && !fromMenuCommand);
         if (updatingControls)
             return;
-        m_hub.motion().setMouthOpenClosed(on);
+        m_hub.motion().bindingEditor().setMouthOpenClosed(on);
         lookPreview->setLook(styleFromCombo(styleCombo), lookFromControls(), on);
     });
     connect(openButtonCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!updatingControls)
-            m_hub.motion().setMouthOpenButton(openButtonCombo->currentData().toInt());
+            m_hub.motion().bindingEditor().setMouthOpenButton(
+                openButtonCombo->currentData().toInt());
     });
     connect(lookColors, &MouthLookColors::changed, this, [this] {
         if (!updatingControls)
@@ -90,8 +91,8 @@ void LipSyncPopup::setKind(int kind) {
     MotionService& motion = m_hub.motion();
     if (!fromMenuCommand) {
         if (kind == 2)
-            motion.setMouthStyle(styleFromCombo(styleCombo));
-        motion.setMouthLips(kind == 2);
+            motion.bindingEditor().setMouthStyle(styleFromCombo(styleCombo));
+        motion.bindingEditor().setMouthLips(kind == 2);
     }
     updateModeAndHint();
     updateActionButtons();
@@ -230,7 +231,7 @@ void LipSyncPopup::onLookChanged() {
         return;
     const int style = styleFromCombo(styleCombo);
     const MouthLook look = lookFromControls();
-    m_hub.motion().setMouthLook(style, look);
+    m_hub.motion().bindingEditor().setMouthLook(style, look);
     if (lookPreview)
         lookPreview->setLook(style, look, openClosedCheck && openClosedCheck->isChecked());
 }
@@ -270,7 +271,7 @@ void LipSyncPopup::stopButtonChanged(int row) {
     if (updatingControls || row < 0 || row >= stopRows.size() || !stopRows.at(row).button)
         return;
     const int pad = stopRows.at(row).button->currentData().toInt();
-    m_hub.motion().setMorphStopButton(stopRows.at(row).position, pad);
+    m_hub.motion().bindingEditor().setMorphStopButton(stopRows.at(row).position, pad);
     if (pad == 0)
         return;
     for (int other = 0; other < stopRows.size(); ++other) {
@@ -319,9 +320,9 @@ bool LipSyncPopup::eventFilter(QObject* watched, QEvent* event) {
     endKeyCapture();
     const int code = key->key() == Qt::Key_Escape ? 0 : key->key();
     if (mode == 1)
-        m_hub.motion().setMorphStopKey(keyCaptureStop, code);
+        m_hub.motion().bindingEditor().setMorphStopKey(keyCaptureStop, code);
     else
-        m_hub.motion().setFrameKey(keyCaptureFrame, code);
+        m_hub.motion().bindingEditor().setFrameKey(keyCaptureFrame, code);
     refreshKeyButtons();
     return true;
 }

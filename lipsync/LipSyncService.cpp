@@ -154,14 +154,15 @@ void LipSyncService::openFaceDialog(int layerIndex, int key, std::function<void(
 
 void LipSyncService::openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key) {
     openFaceDialog<CreateMouthDialog>(layerIndex, key, [this, figureId, segmentId](auto& dialog) {
-        m_hub.motion().applyMouthClip(figureId, segmentId, dialog.style(), dialog.look());
+        m_hub.motion().faceClips().applyMouthClip(figureId, segmentId, dialog.style(),
+                                                  dialog.look());
     });
 }
 
 void LipSyncService::openCreateEyesDialog(int figureId, int segmentId, int layerIndex, int key) {
     openFaceDialog<CreateEyesDialog>(layerIndex, key, [this, figureId, segmentId](auto& dialog) {
-        m_hub.motion().applyEyeClip(figureId, segmentId, dialog.style(), dialog.twoEyes() ? 1 : 0,
-                                    dialog.options());
+        m_hub.motion().faceClips().applyEyeClip(figureId, segmentId, dialog.style(),
+                                                dialog.twoEyes() ? 1 : 0, dialog.options());
     });
 }
 

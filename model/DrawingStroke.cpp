@@ -1,6 +1,12 @@
 #include "model/DrawingStroke.h"
 
+#include "model/MorphAmounts.h"
+#include "model/MorphApply.h"
+
+#include <algorithm>
 #include <utility>
+
+using namespace MorphAmounts;
 
 const GradientData& strokeFillDefault() {
     static const GradientData paint = GradientData::fromColor(QColor(0, 0, 0));
@@ -29,4 +35,26 @@ DrawingStroke DrawingStroke::reversed() const {
     for (auto& hole : copy.holes)
         hole = reversedChain(hole);
     return copy;
+}
+
+void DrawingStroke::applyMorphChange(const MorphStrokeState& change) {
+    applyCubicChanges(cubics, change.cubics, change.n);
+    for (std::size_t h = 0; h < std::min(change.holes.size(), holes.size()); ++h)
+        applyCubicChanges(holes[h], change.holes[h], int(change.holes[h].size()));
+    if (moves(change.thick))
+        setThickness(thickness + change.thick);
+    if (!change.col.isZero() && !colorLink->linked)
+        setColor(addColorChange(color, change.col));
+    if (!change.fillGradient.isEmpty() && !fillLink->linked) {
+        fillGradient = applyGradientChange(fillGradient, change.fillGradient);
+        hasFill = true;
+    }
+    if (change.filled.value)
+        filled = *change.filled.value;
+    if (change.closed.value)
+        closed = *change.closed.value;
+    if (change.join.value)
+        joinStyle = *change.join.value;
+    if (change.fpm.value)
+        setFillPaintMode(*change.fpm.value);
 }

@@ -1,6 +1,8 @@
 #include "model/Figure.h"
 
 #include "model/ColorPalette.h"
+#include "model/MorphAmounts.h"
+#include "model/MorphApply.h"
 
 #include <QDebug>
 
@@ -8,6 +10,8 @@
 #include <cmath>
 #include <iterator>
 #include <set>
+
+using namespace MorphAmounts;
 
 namespace {
 
@@ -454,4 +458,39 @@ bool Figure::hasTranslucentStrokeColor() const {
             if (stroke.hasColor && stroke.color.alpha() < 255)
                 return true;
     return false;
+}
+
+void Figure::applyMorphChange(const MorphFigureState& c) {
+    if (moves(c.loc))
+        setLocation(location + c.loc);
+    if (moves(c.scale))
+        scale = std::max(0.001, scale + c.scale);
+    if (moves(c.rot))
+        rotation += c.rot;
+    if (moves(c.thick))
+        thickness = std::max(0.0, thickness + c.thick);
+    if (moves(c.wobble))
+        wobbleAmplitude = std::max(0.0, wobbleAmplitude + c.wobble);
+    if (moves(c.sw))
+        setTextStrokeWidth(std::max(0, textStrokeWidth() + int(std::lround(c.sw))));
+    if (!c.col.isZero() && !colorLink->linked)
+        setColor(addColorChange(color, c.col));
+    if (!c.fill.isZero() && !fillLink->linked)
+        setFillColor(addColorChange(effectiveFillColor(), c.fill));
+    if (!c.fillGradient.isEmpty() && !fillLink->linked)
+        setFillGradient(applyGradientChange(fillGradient, c.fillGradient));
+    if (!c.tsc.isZero() && !textStrokeLink->linked)
+        setTextStrokeColor(addColorChange(effectiveTextStrokeGradient().firstColor(), c.tsc));
+    if (!c.textStrokeGradient.isEmpty() && !textStrokeLink->linked)
+        setTextStrokeGradient(applyGradientChange(textStrokePaint, c.textStrokeGradient));
+    if (!c.textGradient.isEmpty() && !gradientLink->linked)
+        setGradient(applyGradientChange(gradient, c.textGradient));
+    for (const MorphSegmentState& segmentChange : c.segments) {
+        const auto segment = std::find_if(segments.begin(), segments.end(), [&](const Segment& s) {
+            return s.id == segmentChange.id;
+        });
+        if (segment != segments.end())
+            segment->applyMorphChange(segmentChange);
+    }
+    reorderSegmentsByIds(segments, c.z.value);
 }

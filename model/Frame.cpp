@@ -1,12 +1,16 @@
 #include "model/Frame.h"
 
 #include "model/ImageReading.h"
+#include "model/MorphApply.h"
+#include "model/MorphWeightKeys.h"
 #include "model/Polyfill.h"
 
 #include <QBuffer>
 #include <QImage>
 
 #include <algorithm>
+
+using namespace MorphWeightKeys;
 
 Figure* Frame::findFigure(int figureId) {
     const int index = figureIndex(figureId);
@@ -136,4 +140,71 @@ QPixmap pixmapFromBase64(const QByteArray& base64) {
     if (image.width() <= 0)
         return {};
     return QPixmap::fromImage(image);
+}
+
+namespace {
+
+// The weight of an active channel, or nothing.
+std::optional<double> activeWeight(const MorphChannel& channel, const MorphWeights& weights) {
+    if (channel.stops.empty())
+        return std::nullopt;
+    const auto weight = weights.constFind(channel.name);
+    if (weight == weights.constEnd() || morphBlendAmount(channel, *weight) <= MorphEpsilon)
+        return std::nullopt;
+    return *weight;
+}
+
+} // namespace
+
+MorphChannel* Frame::findMorph(const QString& name) {
+    for (MorphChannel& channel : morphChannels)
+        if (channel.name == name)
+            return &channel;
+    return nullptr;
+}
+
+const MorphChannel* Frame::findMorph(const QString& name) const {
+    return const_cast<Frame*>(this)->findMorph(name);
+}
+
+MorphChangeSet Frame::accumulateMorphChanges(const MorphWeights& weights) const {
+    MorphChangeSet sum;
+    for (const MorphChannel& channel : morphChannels) {
+        if (const auto weight = activeWeight(channel, weights))
+            channel.addChangesAt(*weight, sum, morphBlendAmount(channel, *weight));
+    }
+    return sum;
+}
+
+bool Frame::morphsAtRest(const MorphWeights& weights) const {
+    if (morphChannels.empty() || weights.isEmpty())
+        return true;
+    return std::none_of(morphChannels.begin(), morphChannels.end(), [&](const MorphChannel& c) {
+        return activeWeight(c, weights).has_value();
+    });
+}
+
+std::uint64_t Frame::morphWeightsKey(const MorphWeights& weights) const {
+    std::uint64_t h = KeySeed;
+    for (const MorphChannel& channel : morphChannels) {
+        const auto weight = weights.constFind(channel.name);
+        if (weight != weights.constEnd())
+            h = mixWeight(h, channel.name, thousandths(*weight));
+    }
+    return h;
+}
+
+bool Frame::applyMorphBlend(const MorphWeights& weights) {
+    if (morphsAtRest(weights))
+        return false;
+    const MorphChangeSet sum = accumulateMorphChanges(weights);
+    if (sum.isEmpty())
+        return false;
+    for (const MorphFigureState& change : sum.figures) {
+        if (Figure* figure = findFigure(change.id))
+            figure->applyMorphChange(change);
+    }
+    if (sum.z.value && figures.size() > 1)
+        reorderFiguresByIds(figures, sum.z.value);
+    return true;
 }

@@ -2,21 +2,15 @@
 
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
-#include "model/Frame.h"
+#include "model/MorphAmounts.h"
 #include "model/Segment.h"
 
 #include <algorithm>
 #include <cmath>
 
+using namespace MorphAmounts;
+
 namespace {
-
-bool moves(double value) {
-    return std::abs(value) >= MorphEpsilon;
-}
-
-bool moves(const QPointF& point) {
-    return moves(point.x()) || moves(point.y());
-}
 
 // The new order of a container by ids: listed ids first (each taking the
 // next element of that id), then every element not taken, as it was.
@@ -148,136 +142,4 @@ void reorderStrokesByIds(std::vector<DrawingStroke>& strokes,
 void reorderFiguresByIds(std::vector<Figure>& figures, const std::optional<std::vector<int>>& ids) {
     if (ids)
         reorderByIds(figures, *ids, [](const Figure& f) { return f.id; });
-}
-
-void DrawingStroke::applyMorphChange(const MorphStrokeState& change) {
-    applyCubicChanges(cubics, change.cubics, change.n);
-    for (std::size_t h = 0; h < std::min(change.holes.size(), holes.size()); ++h)
-        applyCubicChanges(holes[h], change.holes[h], int(change.holes[h].size()));
-    if (moves(change.thick))
-        setThickness(thickness + change.thick);
-    if (!change.col.isZero() && !colorLink->linked)
-        setColor(addColorChange(color, change.col));
-    if (!change.fillGradient.isEmpty() && !fillLink->linked) {
-        fillGradient = applyGradientChange(fillGradient, change.fillGradient);
-        hasFill = true;
-    }
-    if (change.filled.value)
-        filled = *change.filled.value;
-    if (change.closed.value)
-        closed = *change.closed.value;
-    if (change.join.value)
-        joinStyle = *change.join.value;
-    if (change.fpm.value)
-        setFillPaintMode(*change.fpm.value);
-}
-
-void Segment::applyMorphChange(const MorphSegmentState& c) {
-    if (moves(c.loc) || moves(c.len) || moves(c.ang)) {
-        if (dontRotateChildren) {
-            setVector(QPointF(dx, dy) + c.loc);
-            updateAngleAndLength();
-        } else {
-            length = std::max(0.0, length + c.len);
-            angle += c.ang;
-            updateVector();
-        }
-    }
-    if (moves(c.thick)) {
-        const double value = std::max(0.0, thickness + c.thick);
-        if (std::isfinite(value))
-            thickness = value;
-    }
-    if (moves(c.ratio))
-        ratio = std::max(0.0, ratio + c.ratio);
-    if (moves(c.curve))
-        curve += c.curve;
-    if (moves(c.bend))
-        setRubberBend(rubberBend() + c.bend);
-    if (moves(c.cp1))
-        editBezierHandles().cp1 += c.cp1;
-    if (moves(c.cp2))
-        editBezierHandles().cp2 += c.cp2;
-    if (c.bhm.value)
-        setBezierHandleMode(*c.bhm.value);
-    if (moves(c.tps))
-        setTaperStart(std::max(0.0, taperStart() + c.tps));
-    if (moves(c.tpm))
-        setTaperMiddle(std::max(0.0, taperMiddle() + c.tpm));
-    if (moves(c.tpe))
-        setTaperEnd(std::max(0.0, taperEnd() + c.tpe));
-    if (!c.col.isZero() && !colorLink().linked)
-        setColor(addColorChange(color, c.col));
-    if (!c.fill.isZero() && !fillLink().linked)
-        setFillColor(addColorChange(fillColor(), c.fill));
-    if (!c.strokeGradient.isEmpty() && !gradientLink().linked)
-        setGradient(applyGradientChange(gradient, c.strokeGradient));
-    if (moves(c.sp))
-        setImageStart(imageStart() + c.sp);
-    if (moves(c.ep))
-        setImageEnd(imageEnd() + c.ep);
-    if (c.gf.value)
-        segGroupFrame = *c.gf.value;
-    if (c.ii.value)
-        imageIndex = *c.ii.value;
-    for (const MorphStrokeState& strokeChange : c.strokes) {
-        if (strokeChange.id.isEmpty())
-            continue;
-        const auto stroke =
-            std::find_if(drawingStrokes.begin(), drawingStrokes.end(),
-                         [&](const DrawingStroke& s) { return s.strokeId == strokeChange.id; });
-        if (stroke != drawingStrokes.end())
-            stroke->applyMorphChange(strokeChange);
-    }
-    reorderStrokesByIds(drawingStrokes, c.z.value);
-}
-
-void Figure::applyMorphChange(const MorphFigureState& c) {
-    if (moves(c.loc))
-        setLocation(location + c.loc);
-    if (moves(c.scale))
-        scale = std::max(0.001, scale + c.scale);
-    if (moves(c.rot))
-        rotation += c.rot;
-    if (moves(c.thick))
-        thickness = std::max(0.0, thickness + c.thick);
-    if (moves(c.wobble))
-        wobbleAmplitude = std::max(0.0, wobbleAmplitude + c.wobble);
-    if (moves(c.sw))
-        setTextStrokeWidth(std::max(0, textStrokeWidth() + int(std::lround(c.sw))));
-    if (!c.col.isZero() && !colorLink->linked)
-        setColor(addColorChange(color, c.col));
-    if (!c.fill.isZero() && !fillLink->linked)
-        setFillColor(addColorChange(effectiveFillColor(), c.fill));
-    if (!c.fillGradient.isEmpty() && !fillLink->linked)
-        setFillGradient(applyGradientChange(fillGradient, c.fillGradient));
-    if (!c.tsc.isZero() && !textStrokeLink->linked)
-        setTextStrokeColor(addColorChange(effectiveTextStrokeGradient().firstColor(), c.tsc));
-    if (!c.textStrokeGradient.isEmpty() && !textStrokeLink->linked)
-        setTextStrokeGradient(applyGradientChange(textStrokePaint, c.textStrokeGradient));
-    if (!c.textGradient.isEmpty() && !gradientLink->linked)
-        setGradient(applyGradientChange(gradient, c.textGradient));
-    for (const MorphSegmentState& segmentChange : c.segments) {
-        const auto segment = std::find_if(segments.begin(), segments.end(), [&](const Segment& s) {
-            return s.id == segmentChange.id;
-        });
-        if (segment != segments.end())
-            segment->applyMorphChange(segmentChange);
-    }
-    reorderSegmentsByIds(segments, c.z.value);
-}
-
-bool Frame::applyMorphBlend(const MorphWeights& weights) {
-    if (morphsAtRest(weights))
-        return false;
-    const MorphChangeSet sum = accumulateMorphChanges(weights);
-    if (sum.isEmpty())
-        return false;
-    for (const MorphFigureState& change : sum.figures) {
-        if (Figure* figure = findFigure(change.id))
-            figure->applyMorphChange(change);
-    }
-    if (sum.z.value && figures.size() > 1)
-        reorderFiguresByIds(figures, sum.z.value);
-    return true;
 }

@@ -1,11 +1,11 @@
 #include "model/MorphChannel.h"
 
-#include "model/Frame.h"
-
-#include <QHash>
+#include "model/MorphWeightKeys.h"
 
 #include <algorithm>
 #include <cmath>
+
+using namespace MorphWeightKeys;
 
 namespace {
 
@@ -65,18 +65,6 @@ Record& entryFor(std::vector<Record>& records, const Id& id) {
     Record& added = records.emplace_back();
     added.id = id;
     return added;
-}
-
-constexpr std::uint64_t KeySeed = 0x14650fb0739d0383ull;
-constexpr std::uint64_t KeyPrime = 0x100000001b3ull;
-
-std::uint64_t mixWeight(std::uint64_t h, const QString& name, std::int64_t thousandths) {
-    h = (h ^ std::uint64_t(qHash(name, 0))) * KeyPrime;
-    return (h ^ std::uint64_t(thousandths)) * KeyPrime;
-}
-
-std::int64_t thousandths(double weight) {
-    return std::llround(weight * 1000.0);
 }
 
 } // namespace
@@ -470,58 +458,4 @@ std::uint64_t morphWeightsHash(const MorphWeights& weights) {
         mixed = true;
     }
     return mixed ? h : 0;
-}
-
-// ---- The drawing's side -----------------------------------------------------------------------
-
-namespace {
-
-// The weight of an active channel, or nothing.
-std::optional<double> activeWeight(const MorphChannel& channel, const MorphWeights& weights) {
-    if (channel.stops.empty())
-        return std::nullopt;
-    const auto weight = weights.constFind(channel.name);
-    if (weight == weights.constEnd() || morphBlendAmount(channel, *weight) <= MorphEpsilon)
-        return std::nullopt;
-    return *weight;
-}
-
-} // namespace
-
-MorphChannel* Frame::findMorph(const QString& name) {
-    for (MorphChannel& channel : morphChannels)
-        if (channel.name == name)
-            return &channel;
-    return nullptr;
-}
-
-const MorphChannel* Frame::findMorph(const QString& name) const {
-    return const_cast<Frame*>(this)->findMorph(name);
-}
-
-MorphChangeSet Frame::accumulateMorphChanges(const MorphWeights& weights) const {
-    MorphChangeSet sum;
-    for (const MorphChannel& channel : morphChannels) {
-        if (const auto weight = activeWeight(channel, weights))
-            channel.addChangesAt(*weight, sum, morphBlendAmount(channel, *weight));
-    }
-    return sum;
-}
-
-bool Frame::morphsAtRest(const MorphWeights& weights) const {
-    if (morphChannels.empty() || weights.isEmpty())
-        return true;
-    return std::none_of(morphChannels.begin(), morphChannels.end(), [&](const MorphChannel& c) {
-        return activeWeight(c, weights).has_value();
-    });
-}
-
-std::uint64_t Frame::morphWeightsKey(const MorphWeights& weights) const {
-    std::uint64_t h = KeySeed;
-    for (const MorphChannel& channel : morphChannels) {
-        const auto weight = weights.constFind(channel.name);
-        if (weight != weights.constEnd())
-            h = mixWeight(h, channel.name, thousandths(*weight));
-    }
-    return h;
 }

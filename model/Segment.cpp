@@ -1,10 +1,14 @@
 #include "model/Segment.h"
 
 #include "model/ColorPalette.h"
+#include "model/MorphAmounts.h"
+#include "model/MorphApply.h"
 #include "model/SegmentGeometrySnapshot.h"
 
 #include <algorithm>
 #include <cmath>
+
+using namespace MorphAmounts;
 
 namespace {
 constexpr double kDegreesPerRadian = 57.295779513;
@@ -224,4 +228,64 @@ void Segment::restoreGeometrySnapshot(const SegmentGeometrySnapshot& snapshot) {
     if (std::isfinite(snapshot.thickness))
         thickness = snapshot.thickness;
     curveGeometry = std::clamp(snapshot.curveGeometry, 0, 2);
+}
+
+void Segment::applyMorphChange(const MorphSegmentState& c) {
+    if (moves(c.loc) || moves(c.len) || moves(c.ang)) {
+        if (dontRotateChildren) {
+            setVector(QPointF(dx, dy) + c.loc);
+            updateAngleAndLength();
+        } else {
+            length = std::max(0.0, length + c.len);
+            angle += c.ang;
+            updateVector();
+        }
+    }
+    if (moves(c.thick)) {
+        const double value = std::max(0.0, thickness + c.thick);
+        if (std::isfinite(value))
+            thickness = value;
+    }
+    if (moves(c.ratio))
+        ratio = std::max(0.0, ratio + c.ratio);
+    if (moves(c.curve))
+        curve += c.curve;
+    if (moves(c.bend))
+        setRubberBend(rubberBend() + c.bend);
+    if (moves(c.cp1))
+        editBezierHandles().cp1 += c.cp1;
+    if (moves(c.cp2))
+        editBezierHandles().cp2 += c.cp2;
+    if (c.bhm.value)
+        setBezierHandleMode(*c.bhm.value);
+    if (moves(c.tps))
+        setTaperStart(std::max(0.0, taperStart() + c.tps));
+    if (moves(c.tpm))
+        setTaperMiddle(std::max(0.0, taperMiddle() + c.tpm));
+    if (moves(c.tpe))
+        setTaperEnd(std::max(0.0, taperEnd() + c.tpe));
+    if (!c.col.isZero() && !colorLink().linked)
+        setColor(addColorChange(color, c.col));
+    if (!c.fill.isZero() && !fillLink().linked)
+        setFillColor(addColorChange(fillColor(), c.fill));
+    if (!c.strokeGradient.isEmpty() && !gradientLink().linked)
+        setGradient(applyGradientChange(gradient, c.strokeGradient));
+    if (moves(c.sp))
+        setImageStart(imageStart() + c.sp);
+    if (moves(c.ep))
+        setImageEnd(imageEnd() + c.ep);
+    if (c.gf.value)
+        segGroupFrame = *c.gf.value;
+    if (c.ii.value)
+        imageIndex = *c.ii.value;
+    for (const MorphStrokeState& strokeChange : c.strokes) {
+        if (strokeChange.id.isEmpty())
+            continue;
+        const auto stroke =
+            std::find_if(drawingStrokes.begin(), drawingStrokes.end(),
+                         [&](const DrawingStroke& s) { return s.strokeId == strokeChange.id; });
+        if (stroke != drawingStrokes.end())
+            stroke->applyMorphChange(strokeChange);
+    }
+    reorderStrokesByIds(drawingStrokes, c.z.value);
 }

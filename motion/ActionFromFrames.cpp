@@ -7,6 +7,7 @@
 #include "motion/MotionLibrary.h"
 #include "motion/MotionService.h"
 #include "motion/SaveActionDialog.h"
+#include "motion/TimelineActions.h"
 
 #include <QMessageBox>
 
@@ -37,17 +38,21 @@ double legOf(const Figure& figure, const MotionBinding& binding, int thigh, int 
 
 } // namespace
 
-void MotionService::setActionFromFramesAsker(
+TimelineActions::TimelineActions(Hub& hub, MotionService& motion)
+    : m_hub(hub)
+    , m_motion(motion) {}
+
+void TimelineActions::setActionFromFramesAsker(
     std::function<std::optional<ActionFromFramesChoice>()> asker) {
     m_actionFromFramesAsker = std::move(asker);
 }
 
-void MotionService::setActionFromFramesMessages(
+void TimelineActions::setActionFromFramesMessages(
     std::function<void(const QString& text, bool warning)> show) {
     m_actionFromFramesMessages = std::move(show);
 }
 
-void MotionService::saveActionFromFrames() {
+void TimelineActions::saveActionFromFrames() {
     const auto tell = [this](const QString& text, bool warning = false) {
         if (m_actionFromFramesMessages) {
             m_actionFromFramesMessages(text, warning);
@@ -66,9 +71,9 @@ void MotionService::saveActionFromFrames() {
     if (selection.selectedFigureIds.empty())
         return tell(tr("Select the figure to save."));
     const int figureId = selection.selectedFigureIds.front();
-    autoMapSelectedFigure();
-    const auto bound = motionBindings.find(figureId);
-    if (bound == motionBindings.end() ||
+    m_motion.autoMapSelectedFigure();
+    const auto bound = m_motion.motionBindings.find(figureId);
+    if (bound == m_motion.motionBindings.end() ||
         std::none_of(bound->second.partSegment.begin(), bound->second.partSegment.end(),
                      [](int segment) { return segment >= 0; }))
         return tell(tr("Map this figure's limbs before saving an action."));
@@ -82,7 +87,7 @@ void MotionService::saveActionFromFrames() {
     // Every frame of the span counts, also those between selected ones.
     std::vector<std::pair<int, Figure>> recorded;
     for (int number = frames.front(); number <= frames.back(); ++number) {
-        const Frame resolved = resolveFrameWithFigure(layerIndex, number, figureId);
+        const Frame resolved = m_motion.resolveFrameWithFigure(layerIndex, number, figureId);
         if (const Figure* figure = resolved.findFigure(figureId))
             recorded.emplace_back(number, *figure);
     }

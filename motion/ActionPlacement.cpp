@@ -14,6 +14,7 @@
 #include "motion/MotionPoseApply.h"
 #include "motion/MotionService.h"
 #include "motion/PoseSketch.h"
+#include "motion/TimelineActions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +108,8 @@ void makeStickFigure(Utilities& utilities, Figure& figure, MotionBinding& bindin
     binding.partPad.fill(-1);
 }
 
-bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft,
-                                          QString* message) {
+bool TimelineActions::placeActionOnTimeline(const MotionClip& take, bool facesLeft,
+                                            QString* message) {
     const auto refuse = [message](const QString& text) {
         if (message)
             *message = text;
@@ -116,7 +117,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     };
     if (take.frames.empty())
         return refuse(tr("This action has no motion to place."));
-    if (motionRecording || motionCountdownActive)
+    if (m_motion.motionRecording || m_motion.motionCountdownActive)
         return refuse(tr("Stop the timeline recording before placing an action."));
     PlaybackService& playback = m_hub.playback();
     if (playback.playing)
@@ -128,8 +129,8 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     if (layer.locked)
         return refuse(tr("This layer is locked."));
 
-    if (isMotionLibraryPreviewOn())
-        setMotionLibraryPreview(false, false, -1);
+    if (m_motion.libraryMotion().isMotionLibraryPreviewOn())
+        m_motion.libraryMotion().setMotionLibraryPreview(false, false, -1);
 
     Figure stick;
     MotionBinding binding;
@@ -174,7 +175,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
         keysAfter.push_back(number);
         framesAfter.push_back(frame);
     }
-    motionBindings[stick.id] = binding;
+    m_motion.motionBindings[stick.id] = binding;
     Undo::instance()->addTimelineEdit(std::move(keysBefore), std::move(framesBefore),
                                       std::move(keysAfter), std::move(framesAfter), layerIndex, {},
                                       {}, false, {}, {}, {}, {}, {}, {}, false);

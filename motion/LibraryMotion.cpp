@@ -5,6 +5,7 @@
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/frames/PlaybackService.h"
+#include "motion/LibraryMotion.h"
 #include "motion/MotionLibrary.h"
 #include "motion/MotionPoseApply.h"
 #include "motion/MotionService.h"
@@ -35,70 +36,66 @@ Figure* figureIn(Frame& frame, int figureId) {
 
 } // namespace
 
-void MotionService::setMotionTurn(double radians) {
+LibraryMotion::LibraryMotion(Hub& hub, MotionService& motion, MotionPose& livePose)
+    : m_hub(hub)
+    , m_motion(motion)
+    , m_livePose(livePose) {}
+
+void LibraryMotion::setMotionTurn(double radians) {
     const double turn = std::clamp(radians, -halfTurn, halfTurn);
     if (std::abs(turn - m_library.turn) < 1e-4)
         return;
     m_library.turn = turn;
     m_library.facing = nearestFacing(turn);
     restartLibraryPreview();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
-void MotionService::setMotionFacing(int facing) {
+void LibraryMotion::setMotionFacing(int facing) {
     const int clamped = std::clamp(facing, 0, libraryViewCount - 1);
     if (clamped == m_library.facing && std::abs(facingAngle(clamped) - m_library.turn) < 1e-4)
         return;
     m_library.facing = clamped;
     m_library.turn = facingAngle(m_library.facing);
     restartLibraryPreview();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
-void MotionService::setMotionCameraPitch(double radians) {
+void LibraryMotion::setMotionCameraPitch(double radians) {
     const double pitch = std::clamp(radians, -halfTurn, halfTurn);
     if (std::abs(pitch - m_library.pitch) < 1e-4)
         return;
     m_library.pitch = pitch;
     restartLibraryPreview();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
-void MotionService::setMotionForeshorten(bool on) {
+void LibraryMotion::setMotionForeshorten(bool on) {
     if (m_library.foreshorten == on)
         return;
     m_library.foreshorten = on;
     restartLibraryPreview();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
-void MotionService::setMotionMoveFigure(bool on) {
+void LibraryMotion::setMotionMoveFigure(bool on) {
     if (m_library.moveFigure == on)
         return;
     m_library.moveFigure = on;
     restartLibraryPreview();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
-void MotionService::setMotionSpeed(int percent) {
+void LibraryMotion::setMotionSpeed(int percent) {
     const int speed = std::clamp(percent, 25, 400);
     if (speed == m_library.speed)
         return;
     m_library.speed = speed;
     restartLibraryPreview();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
-void MotionService::setMotionLimbEnabled(int group, bool on) {
-    MotionBinding* binding = editedBinding();
-    if (!binding || group < 0 || group >= motionLimbGroupCount)
-        return;
-    binding->limbEnabled[std::size_t(group)] = on;
-    restartLibraryPreview();
-    changed(true);
-}
-
-void MotionService::updateRestLengths(const Figure& figure) {
+void LibraryMotion::updateRestLengths(const Figure& figure) {
     if (figure.id != m_restLengthFigure) {
         m_restLengths.clear();
         m_restLengthFigure = figure.id;
@@ -115,12 +112,12 @@ void MotionService::updateRestLengths(const Figure& figure) {
     }
 }
 
-void MotionService::restartLibraryPreview() {
+void LibraryMotion::restartLibraryPreview() {
     if (m_preview.active)
         setMotionLibraryPreview(true, m_preview.isPose, m_preview.index);
 }
 
-void MotionService::setMotionLibraryPreview(bool on, bool isPose, int index) {
+void LibraryMotion::setMotionLibraryPreview(bool on, bool isPose, int index) {
     MotionLibrary& library = MotionLibrary::instance();
     if (!on) {
         m_preview.active = false;
@@ -128,16 +125,16 @@ void MotionService::setMotionLibraryPreview(bool on, bool isPose, int index) {
             m_previewTimer->stop();
         m_livePose.active = false;
         m_hub.updateViewer(false);
-        emit motionStateChanged();
+        emit m_motion.motionStateChanged();
         return;
     }
-    if (motionRecording || motionCountdownActive || !library.isAvailable())
+    if (m_motion.motionRecording || m_motion.motionCountdownActive || !library.isAvailable())
         return;
-    autoMapSelectedFigure();
-    if (!hasMappedLimbs())
+    m_motion.autoMapSelectedFigure();
+    if (!m_motion.hasMappedLimbs())
         return;
-    if (m_follow)
-        setMotionFollow(false);
+    if (m_motion.isMotionFollowOn())
+        m_motion.setMotionFollow(false);
     m_preview = {true, isPose, index, 0.0};
     if (isPose) {
         int count = 0;
@@ -150,12 +147,12 @@ void MotionService::setMotionLibraryPreview(bool on, bool isPose, int index) {
         if (!m_previewTimer) {
             m_previewTimer = new QTimer(this);
             connect(m_previewTimer, &QTimer::timeout, this,
-                    &MotionService::advanceMotionLibraryPreview);
+                    &LibraryMotion::advanceMotionLibraryPreview);
         }
         m_previewTimer->start(std::max(16, 1000 / std::max(m_hub.fps, 1)));
     }
     updateMotionLibraryPreview();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
 // The entry's clip name and flags; false for an index outside its list.
@@ -179,13 +176,13 @@ static bool libraryEntry(bool isPose, int index, QString& name, bool& atEnd, boo
     return true;
 }
 
-void MotionService::updateMotionLibraryPreview() {
+void LibraryMotion::updateMotionLibraryPreview() {
     MotionLibrary& library = MotionLibrary::instance();
     if (!m_preview.active || !library.isAvailable())
         return;
-    autoMapSelectedFigure();
-    const Figure figure = motionDrivenFigure();
-    const std::optional<MotionBinding> binding = selectedMotionBinding();
+    m_motion.autoMapSelectedFigure();
+    const Figure figure = m_motion.motionDrivenFigure();
+    const std::optional<MotionBinding> binding = m_motion.selectedMotionBinding();
     if (!binding || figure.id < 0) {
         m_livePose.active = false;
         m_hub.updateViewer(false);
@@ -205,14 +202,14 @@ void MotionService::updateMotionLibraryPreview() {
             : library.sampleAction(rootMotion, name, m_preview.time, loops, m_library.turn,
                                    m_library.foreshorten, m_library.pitch);
     updateRestLengths(figure);
-    MotionLibrary::evaluateMotionPose(m_livePose, sample, mode, m_library.turn, m_library.pitch,
-                                      m_library.foreshorten, motionOptions.strength / 100.0,
-                                      *binding, figure, library.legLength(),
-                                      m_library.foreshorten ? &m_restLengths : nullptr);
+    MotionLibrary::evaluateMotionPose(
+        m_livePose, sample, mode, m_library.turn, m_library.pitch, m_library.foreshorten,
+        m_motion.motionOptions.strength / 100.0, *binding, figure, library.legLength(),
+        m_library.foreshorten ? &m_restLengths : nullptr);
     m_hub.updateViewer(false);
 }
 
-void MotionService::advanceMotionLibraryPreview() {
+void LibraryMotion::advanceMotionLibraryPreview() {
     QString name;
     bool atEnd = false, loops = false;
     if (!m_preview.active || m_preview.isPose ||
@@ -229,15 +226,16 @@ void MotionService::advanceMotionLibraryPreview() {
     updateMotionLibraryPreview();
 }
 
-bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame, int lastFrame) {
+bool LibraryMotion::applyMotionLibraryItem(bool pose, int index, int firstFrame, int lastFrame) {
     if (m_preview.active)
         setMotionLibraryPreview(false, false, -1);
     MotionLibrary& library = MotionLibrary::instance();
-    if (motionRecording || motionCountdownActive || !library.isAvailable())
+    if (m_motion.motionRecording || m_motion.motionCountdownActive || !library.isAvailable())
         return false;
-    autoMapSelectedFigure();
+    m_motion.autoMapSelectedFigure();
     const int layer = m_hub.currentLayer;
-    if (!hasMappedLimbs() || !m_hub.isValidLayer(layer) || m_hub.layers[std::size_t(layer)].locked)
+    if (!m_motion.hasMappedLimbs() || !m_hub.isValidLayer(layer) ||
+        m_hub.layers[std::size_t(layer)].locked)
         return false;
 
     QString name;
@@ -262,14 +260,14 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
         }
     }
 
-    const Figure figure = motionDrivenFigure();
+    const Figure figure = m_motion.motionDrivenFigure();
     updateRestLengths(figure);
-    const std::optional<MotionBinding> binding = selectedMotionBinding();
+    const std::optional<MotionBinding> binding = m_motion.selectedMotionBinding();
     if (figure.id < 0 || !binding)
         return false;
     QPointF base = figure.location;
     if (!pose) {
-        Frame atStart = resolveFrameWithFigure(layer, start, figure.id);
+        Frame atStart = m_motion.resolveFrameWithFigure(layer, start, figure.id);
         if (const Figure* there = figureIn(atStart, figure.id))
             base = there->location;
     }
@@ -277,7 +275,7 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
     std::vector<int> keysBefore;
     std::vector<Frame> framesBefore;
     snapshotKeys(m_hub.layers[std::size_t(layer)], keysBefore, framesBefore);
-    const double strength = motionOptions.strength / 100.0;
+    const double strength = m_motion.motionOptions.strength / 100.0;
     const std::map<int, double>* rest = m_library.foreshorten ? &m_restLengths : nullptr;
     int written = 0;
     for (int i = 0; i < frames; ++i) {
@@ -288,7 +286,7 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
         if (existing != keys.end())
             if (Figure* there = figureIn(existing->second, figure.id))
                 working = *there;
-        Frame* key = motionRecordKey(layer, n, figure.id);
+        Frame* key = m_motion.motionRecordKey(layer, n, figure.id);
         Figure* target = key ? figureIn(*key, figure.id) : nullptr;
         if (!target)
             break;
@@ -332,6 +330,6 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
     m_hub.updateThumbnailsInTurns(layer, start, last);
     m_hub.updateViewer(false);
     m_hub.markModified();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
     return written == frames;
 }

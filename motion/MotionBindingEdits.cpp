@@ -1,13 +1,19 @@
 // Editing the selected motion binding: the pads and channels that drive its
-// parts and face, picking segments to bind, mouth looks and expressions.
+// parts and face, picking segments to bind, mouth looks, expressions, the
+// panel's speeds and mirroring.
 #include "core/Hub.h"
 
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
 #include "motion/FaceBuildServices.h"
+#include "motion/MotionBindingEditor.h"
+#include "motion/MotionFieldEdits.h"
 #include "motion/MotionService.h"
 
 #include <algorithm>
+#include <utility>
+
+using MotionFieldEdits::assign;
 
 namespace {
 
@@ -19,30 +25,35 @@ const Group* clipById(const std::vector<Group>& groups, int clipId) {
 
 } // namespace
 
-std::optional<MotionBinding> MotionService::selectedMotionBinding() const {
-    const int target = motionTargetFigureId();
-    const auto found = motionBindings.find(target);
-    if (found == motionBindings.end())
-        return std::nullopt;
-    return found->second;
+MotionBindingEditor::MotionBindingEditor(Hub& hub, MotionService& motion,
+                                         LiveMotionState& liveState, MotionPose& livePose)
+    : m_hub(hub)
+    , m_motion(motion)
+    , m_liveState(liveState)
+    , m_livePose(livePose) {}
+
+void MotionBindingEditor::disarmPicks() {
+    m_pickPart = -1;
+    m_pickFacePart = 0;
+    m_pickExpression = -1;
 }
 
-MotionBinding* MotionService::editedBinding() {
-    const int target = motionTargetFigureId();
+MotionBinding* MotionBindingEditor::editedBinding() {
+    const int target = m_motion.motionTargetFigureId();
     if (target < 0)
         return nullptr;
-    MotionBinding& binding = motionBindings[target];
+    MotionBinding& binding = m_motion.motionBindings[target];
     binding.figureId = target;
     return &binding;
 }
 
-void MotionService::changed(bool modified) {
+void MotionBindingEditor::changed(bool modified) {
     if (modified)
         m_hub.markModified();
-    emit motionStateChanged();
+    emit m_motion.motionStateChanged();
 }
 
-void MotionService::setMotionPartPad(int part, int input) {
+void MotionBindingEditor::setMotionPartPad(int part, int input) {
     MotionBinding* binding = editedBinding();
     if (!binding || part < 0 || part >= motionBodyPartCount)
         return;
@@ -53,7 +64,7 @@ void MotionService::setMotionPartPad(int part, int input) {
     }
 }
 
-void MotionService::setMotionFacePad(int facePart, int input) {
+void MotionBindingEditor::setMotionFacePad(int facePart, int input) {
     MotionBinding* binding = editedBinding();
     if (!binding)
         return;
@@ -65,28 +76,28 @@ void MotionService::setMotionFacePad(int facePart, int input) {
     m_hub.markModified();
 }
 
-void MotionService::setMotionBlinkChannel(const QString& channel) {
+void MotionBindingEditor::setMotionBlinkChannel(const QString& channel) {
     if (MotionBinding* binding = editedBinding()) {
         binding->blinkChannel = channel;
         m_hub.markModified();
     }
 }
 
-void MotionService::setMotionTurnChannel(const QString& channel) {
+void MotionBindingEditor::setMotionTurnChannel(const QString& channel) {
     if (MotionBinding* binding = editedBinding()) {
         binding->turnChannel = channel;
         m_hub.markModified();
     }
 }
 
-void MotionService::setMotionNodChannel(const QString& channel) {
+void MotionBindingEditor::setMotionNodChannel(const QString& channel) {
     if (MotionBinding* binding = editedBinding()) {
         binding->nodChannel = channel;
         m_hub.markModified();
     }
 }
 
-void MotionService::toggleMotionPartPick(int part) {
+void MotionBindingEditor::toggleMotionPartPick(int part) {
     if (part < 0 || part >= motionBodyPartCount)
         return;
     bool modified = false;
@@ -107,7 +118,7 @@ void MotionService::toggleMotionPartPick(int part) {
     changed(modified);
 }
 
-void MotionService::toggleFacePickMode(int facePart) {
+void MotionBindingEditor::toggleFacePickMode(int facePart) {
     m_pickFacePart = m_pickFacePart == facePart ? 0 : facePart;
     if (m_pickFacePart != 0) {
         m_pickPart = -1;
@@ -116,7 +127,7 @@ void MotionService::toggleFacePickMode(int facePart) {
     changed(false);
 }
 
-void MotionService::toggleExpressionPick(int row) {
+void MotionBindingEditor::toggleExpressionPick(int row) {
     m_pickExpression = m_pickExpression == row ? -1 : row;
     if (m_pickExpression >= 0) {
         m_pickPart = -1;
@@ -125,7 +136,7 @@ void MotionService::toggleExpressionPick(int row) {
     changed(false);
 }
 
-void MotionService::assignPickedSegment(int segmentId) {
+void MotionBindingEditor::assignPickedSegment(int segmentId) {
     MotionBinding* binding = editedBinding();
     if (!binding || (m_pickPart < 0 && m_pickFacePart == 0 && m_pickExpression < 0))
         return;
@@ -173,7 +184,8 @@ void MotionService::assignPickedSegment(int segmentId) {
             break;
         case 6: {
             binding->mouth = segmentId;
-            binding->mouthImage = motionDrivenFigure().segmentById(segmentId).imageGroupId >= 0;
+            binding->mouthImage =
+                m_motion.motionDrivenFigure().segmentById(segmentId).imageGroupId >= 0;
             openMouthSetup = true;
             break;
         }
@@ -190,14 +202,14 @@ void MotionService::assignPickedSegment(int segmentId) {
         faceBuildServices().openLipSyncPopup(false);
 }
 
-MouthLook MotionService::mouthLookForStyle(int style) const {
-    const std::optional<MotionBinding> binding = selectedMotionBinding();
+MouthLook MotionBindingEditor::mouthLookForStyle(int style) const {
+    const std::optional<MotionBinding> binding = m_motion.selectedMotionBinding();
     if (!binding || style < 0 || style >= mouthStyleCount)
         return defaultMouthLook(style);
     return binding->mouthLooks[std::size_t(style)];
 }
 
-void MotionService::setMouthLook(int style, MouthLook look) {
+void MotionBindingEditor::setMouthLook(int style, MouthLook look) {
     MotionBinding* binding = editedBinding();
     if (!binding)
         return;
@@ -218,13 +230,13 @@ void MotionService::setMouthLook(int style, MouthLook look) {
     stored = look;
     binding->mouthLipStyle = style;
     m_hub.markModified();
-    if (m_follow || motionRecording) {
-        applyLiveMotion();
+    if (m_motion.isMotionFollowOn() || m_motion.motionRecording) {
+        m_motion.applyLiveMotion();
         m_hub.updateViewer(false);
     }
 }
 
-void MotionService::addExpression() {
+void MotionBindingEditor::addExpression() {
     MotionBinding* binding = editedBinding();
     if (!binding)
         return;
@@ -236,7 +248,7 @@ void MotionService::addExpression() {
     changed(true);
 }
 
-void MotionService::clearMotionPartBinding(int part) {
+void MotionBindingEditor::clearMotionPartBinding(int part) {
     MotionBinding* binding = editedBinding();
     if (!binding || part < 0 || part >= motionBodyPartCount)
         return;
@@ -251,7 +263,7 @@ void MotionService::clearMotionPartBinding(int part) {
         changed(true);
 }
 
-void MotionService::clearFaceBinding(int facePart) {
+void MotionBindingEditor::clearFaceBinding(int facePart) {
     MotionBinding* binding = editedBinding();
     if (!binding)
         return;
@@ -294,7 +306,7 @@ void MotionService::clearFaceBinding(int facePart) {
         changed(true);
 }
 
-QString MotionService::segmentLabel(const Figure& figure, int segmentId) const {
+QString MotionBindingEditor::segmentLabel(const Figure& figure, int segmentId) const {
     const Segment segment = figure.segmentById(segmentId);
     if (segment.segGroupId >= 0) {
         const Group* clip = clipById(m_hub.groups, segment.segGroupId);
@@ -305,30 +317,30 @@ QString MotionService::segmentLabel(const Figure& figure, int segmentId) const {
     return tr("Segment %1").arg(segmentId);
 }
 
-std::vector<std::pair<int, QString>> MotionService::motionSegmentChoices() const {
+std::vector<std::pair<int, QString>> MotionBindingEditor::motionSegmentChoices() const {
     std::vector<std::pair<int, QString>> choices;
-    const Figure figure = motionDrivenFigure();
+    const Figure figure = m_motion.motionDrivenFigure();
     for (const Segment& segment : figure.segments)
         if (!segment.polyfillPlaceholder)
             choices.emplace_back(segment.id, segmentLabel(figure, segment.id));
     return choices;
 }
 
-QString MotionService::motionPartLabel(int part) const {
-    const std::optional<MotionBinding> binding = selectedMotionBinding();
+QString MotionBindingEditor::motionPartLabel(int part) const {
+    const std::optional<MotionBinding> binding = m_motion.selectedMotionBinding();
     if (!binding || part < 0 || part >= motionBodyPartCount ||
         binding->partSegment[std::size_t(part)] < 0)
         return {};
-    const Figure figure = motionDrivenFigure();
+    const Figure figure = m_motion.motionDrivenFigure();
     const int segmentId = binding->partSegment[std::size_t(part)];
     if (figure.segmentIndex(segmentId) < 0)
         return tr("Missing");
     return segmentLabel(figure, segmentId);
 }
 
-QStringList MotionService::motionChannelNames(int segmentId) const {
+QStringList MotionBindingEditor::motionChannelNames(int segmentId) const {
     QStringList names;
-    const Segment segment = motionDrivenFigure().segmentById(segmentId);
+    const Segment segment = m_motion.motionDrivenFigure().segmentById(segmentId);
     const Group* clip = segment.id < 0 ? nullptr : clipById(m_hub.groups, segment.segGroupId);
     if (!clip)
         return names;
@@ -338,4 +350,107 @@ QStringList MotionService::motionChannelNames(int segmentId) const {
                 if (!names.contains(channel.name))
                     names.append(channel.name);
     return names;
+}
+
+void MotionBindingEditor::setMotionLimbEnabled(int group, bool on) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || group < 0 || group >= motionLimbGroupCount)
+        return;
+    binding->limbEnabled[std::size_t(group)] = on;
+    m_motion.libraryMotion().restartLibraryPreview();
+    changed(true);
+}
+
+void MotionBindingEditor::setMotionBlinkSkew(int skew) {
+    if (MotionBinding* binding = editedBinding()) {
+        binding->blinkSkew = std::clamp(skew, -100, 100);
+        m_hub.markModified();
+    }
+}
+
+void MotionBindingEditor::setMotionTurnSpeed(int speed) {
+    if (MotionBinding* binding = editedBinding();
+        binding && assign(binding->turnSpeed, std::clamp(speed, 0, 100)))
+        m_hub.markModified();
+}
+
+void MotionBindingEditor::setMotionNodSpeed(int speed) {
+    if (MotionBinding* binding = editedBinding();
+        binding && assign(binding->nodSpeed, std::clamp(speed, 0, 100)))
+        m_hub.markModified();
+}
+
+void MotionBindingEditor::setMotionExpressionChannel(int row, const QString& channel) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || channel.isEmpty() || row < 0 || row >= int(binding->expressions.size()))
+        return;
+    if (assign(binding->expressions[std::size_t(row)].channel, channel))
+        m_hub.markModified();
+}
+
+void MotionBindingEditor::setMotionExpressionSource(int row, int input) {
+    MotionBinding* binding = editedBinding();
+    if (binding && row >= 0 && row < int(binding->expressions.size()) &&
+        assign(binding->expressions[std::size_t(row)].source, input))
+        m_hub.markModified();
+}
+
+void MotionBindingEditor::setMotionExpressionSpeed(int row, int speed) {
+    MotionBinding* binding = editedBinding();
+    if (binding && row >= 0 && row < int(binding->expressions.size()) &&
+        assign(binding->expressions[std::size_t(row)].speed, std::clamp(speed, 0, 100)))
+        m_hub.markModified();
+}
+
+void MotionBindingEditor::clearExpressionTarget(int row) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || row < 0 || row >= int(binding->expressions.size()))
+        return;
+    MotionBinding::Expression& expression = binding->expressions[std::size_t(row)];
+    if (expression.segment < 0 && expression.channel.isEmpty())
+        return;
+    expression.segment = -1;
+    expression.channel.clear();
+    changed(true);
+}
+
+void MotionBindingEditor::removeMotionExpression(int row) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || row < 0 || row >= int(binding->expressions.size()))
+        return;
+    binding->expressions.erase(binding->expressions.begin() + row);
+    if (m_pickExpression == row)
+        m_pickExpression = -1;
+    else if (m_pickExpression > row)
+        --m_pickExpression;
+    // The drive's memory of the rows follows them.
+    auto& values = m_liveState.expressionState;
+    if (row < int(values.size()))
+        values.erase(values.begin() + row);
+    changed(true);
+}
+
+void MotionBindingEditor::mirrorMotionBinding() {
+    MotionBinding* binding = editedBinding();
+    if (!binding)
+        return;
+    for (const auto& [left, right] : {std::pair{2, 5}, std::pair{3, 6}, std::pair{4, 7},
+                                      std::pair{8, 11}, std::pair{9, 12}, std::pair{10, 13}}) {
+        std::swap(binding->partSegment[std::size_t(left)],
+                  binding->partSegment[std::size_t(right)]);
+        std::swap(binding->partOffset[std::size_t(left)], binding->partOffset[std::size_t(right)]);
+        std::swap(binding->partPad[std::size_t(left)], binding->partPad[std::size_t(right)]);
+    }
+    std::swap(binding->leftEye, binding->rightEye);
+    std::swap(binding->leftEyePad, binding->rightEyePad);
+    std::swap(binding->limbEnabled[2], binding->limbEnabled[3]);
+    std::swap(binding->limbEnabled[4], binding->limbEnabled[5]);
+    m_liveState = LiveMotionState();
+    changed(true);
+}
+
+bool MotionBindingEditor::motionLimbEnabled(int group) const {
+    const std::optional<MotionBinding> binding = m_motion.selectedMotionBinding();
+    return !binding || group < 0 || group >= motionLimbGroupCount ||
+           binding->limbEnabled[std::size_t(group)];
 }

@@ -118,12 +118,12 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
             makePickerRow(host, m_partTooltips[std::size_t(part)], 1, limbInput);
         const PickerRow& row = m_parts[std::size_t(part)];
         connect(row.chip, &QToolButton::clicked, this,
-                [part] { motion().toggleMotionPartPick(part); });
+                [part] { motion().bindingEditor().toggleMotionPartPick(part); });
         connect(row.clear, &QToolButton::clicked, this,
-                [part] { motion().clearMotionPartBinding(part); });
+                [part] { motion().bindingEditor().clearMotionPartBinding(part); });
         connect(row.input, &QComboBox::currentIndexChanged, this, [this, part, row] {
             if (!m_updating)
-                motion().setMotionPartPad(part, row.input->currentData().toInt());
+                motion().bindingEditor().setMotionPartPad(part, row.input->currentData().toInt());
         });
     }
 
@@ -166,7 +166,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
            "drawing and wide eyes can reach the negative end. A full blink still closes."));
     connect(m_skew, &QSlider::valueChanged, this, [this](int value) {
         if (!m_updating)
-            motion().setMotionBlinkSkew(value);
+            motion().bindingEditor().setMotionBlinkSkew(value);
     });
     skew->addWidget(m_skew, 1);
     skew->addWidget(makeMotionLabel(m_skewLine, tr("Open"), "MotionStatus"));
@@ -176,11 +176,11 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
     rows->addWidget(makeMorphLine(host, m_nod, true));
     connect(m_turn.speed, &QSlider::valueChanged, this, [this](int value) {
         if (!m_updating)
-            motion().setMotionTurnSpeed(value);
+            motion().bindingEditor().setMotionTurnSpeed(value);
     });
     connect(m_nod.speed, &QSlider::valueChanged, this, [this](int value) {
         if (!m_updating)
-            motion().setMotionNodSpeed(value);
+            motion().bindingEditor().setMotionNodSpeed(value);
     });
 
     const std::array<PickerRow*, 5> faceRows{&m_leftEye, &m_rightEye, &m_blink.picker,
@@ -188,9 +188,9 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
     for (int facePart = 1; facePart <= 5; ++facePart) {
         const PickerRow* row = faceRows[std::size_t(facePart - 1)];
         connect(row->chip, &QToolButton::clicked, this,
-                [facePart] { motion().toggleFacePickMode(facePart); });
+                [facePart] { motion().bindingEditor().toggleFacePickMode(facePart); });
         connect(row->clear, &QToolButton::clicked, this,
-                [facePart] { motion().clearFaceBinding(facePart); });
+                [facePart] { motion().bindingEditor().clearFaceBinding(facePart); });
         connect(row->input, &QComboBox::currentIndexChanged, this, [this, facePart, row] {
             const int input = row->input->currentData().toInt();
             if (m_updating)
@@ -199,22 +199,22 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
                 armKeyCapture(true, -1);
                 return;
             }
-            motion().setMotionFacePad(facePart, input);
+            motion().bindingEditor().setMotionFacePad(facePart, input);
             if (facePart == 4 || facePart == 5)
                 refreshTurnNodSpeedRows();
         });
     }
-    const std::array<std::pair<QComboBox*, void (MotionService::*)(const QString&)>, 3> morphs{
-        std::pair{m_blink.morph, &MotionService::setMotionBlinkChannel},
-        std::pair{m_turn.morph, &MotionService::setMotionTurnChannel},
-        std::pair{m_nod.morph, &MotionService::setMotionNodChannel}};
+    const std::array<std::pair<QComboBox*, void (MotionBindingEditor::*)(const QString&)>, 3>
+        morphs{std::pair{m_blink.morph, &MotionBindingEditor::setMotionBlinkChannel},
+               std::pair{m_turn.morph, &MotionBindingEditor::setMotionTurnChannel},
+               std::pair{m_nod.morph, &MotionBindingEditor::setMotionNodChannel}};
     for (const auto& morph : morphs) {
         // A named copy: clang 14 cannot capture a structured binding.
         const auto setter = morph.second;
         connect(morph.first, &QComboBox::currentTextChanged, this,
                 [this, setter](const QString& text) {
                     if (!m_updating && !text.isEmpty())
-                        (motion().*setter)(text);
+                        (motion().bindingEditor().*setter)(text);
                 });
     }
 
@@ -228,22 +228,25 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
         // A bound mouth opens its set-up; an unbound one is picked first.
         MotionService& service = motion();
         const auto binding = service.selectedMotionBinding();
-        if (!binding || choiceLabel(service.motionSegmentChoices(), binding->mouth).isEmpty()) {
-            service.toggleFacePickMode(6);
+        if (!binding ||
+            choiceLabel(service.bindingEditor().motionSegmentChoices(), binding->mouth).isEmpty()) {
+            service.bindingEditor().toggleFacePickMode(6);
             return;
         }
-        if (service.motionPickFacePart() == 6)
-            service.toggleFacePickMode(6);
+        if (service.bindingEditor().motionPickFacePart() == 6)
+            service.bindingEditor().toggleFacePickMode(6);
         emit mouthSetupRequested();
     });
-    connect(m_mouthClear, &QToolButton::clicked, this, [] { motion().clearFaceBinding(6); });
+    connect(m_mouthClear, &QToolButton::clicked, this,
+            [] { motion().bindingEditor().clearFaceBinding(6); });
     rows->addWidget(mouth.row);
 
     rows->addWidget(makeSectionLabel(host, tr("Expressions")));
     m_addExpression = makeUtilityButton(
         host, tr("Add expression"),
         tr("Add a morph driven by a stick axis, a trigger, or a key. Several can be on together."));
-    connect(m_addExpression, &QToolButton::clicked, this, [] { motion().addExpression(); });
+    connect(m_addExpression, &QToolButton::clicked, this,
+            [] { motion().bindingEditor().addExpression(); });
     rows->addWidget(m_addExpression);
     m_expressionLayout = new QVBoxLayout;
     m_expressionLayout->setSpacing(4);
@@ -279,7 +282,8 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
     }
     QToolButton* swap = makeUtilityButton(m_bodyBlock, tr("Swap left and right"),
                                           tr("Swap the left and right segment assignments."));
-    connect(swap, &QToolButton::clicked, this, [] { motion().mirrorMotionBinding(); });
+    connect(swap, &QToolButton::clicked, this,
+            [] { motion().bindingEditor().mirrorMotionBinding(); });
     grid->addWidget(swap, 8, 0, 1, 2);
     m_bodyBlock->hide();
     rows->addWidget(m_bodyBlock);
@@ -301,7 +305,8 @@ void MotionPanel::refreshMorphList(QComboBox* combo, int segment, const QString&
                                    int facePart) {
     const QSignalBlocker block(combo);
     combo->clear();
-    const QStringList names = segment >= 0 ? motion().motionChannelNames(segment) : QStringList();
+    const QStringList names =
+        segment >= 0 ? motion().bindingEditor().motionChannelNames(segment) : QStringList();
     combo->setVisible(segment >= 0);
     if (names.isEmpty()) {
         combo->addItem(tr("No morphs"));
@@ -317,17 +322,17 @@ void MotionPanel::refreshMorphList(QComboBox* combo, int segment, const QString&
     combo->setCurrentIndex(0);
     MotionService& service = motion();
     if (facePart == 3)
-        service.setMotionBlinkChannel(names.front());
+        service.bindingEditor().setMotionBlinkChannel(names.front());
     else if (facePart == 4)
-        service.setMotionTurnChannel(names.front());
+        service.bindingEditor().setMotionTurnChannel(names.front());
     else
-        service.setMotionNodChannel(names.front());
+        service.bindingEditor().setMotionNodChannel(names.front());
 }
 
 void MotionPanel::refreshFaceRows() {
     MotionService& service = motion();
     const std::optional<MotionBinding> binding = service.selectedMotionBinding();
-    const auto choices = service.motionSegmentChoices();
+    const auto choices = service.bindingEditor().motionSegmentChoices();
     const auto labelOf = [&choices](int segment) { return choiceLabel(choices, segment); };
     const MotionBinding b = binding.value_or(MotionBinding());
     struct Face {
@@ -348,7 +353,7 @@ void MotionPanel::refreshFaceRows() {
         setTextIfChanged(face.chip,
                          label.isEmpty() ? face.name : face.name + QStringLiteral("  ") + label);
         setMotionChipState(face.chip, label.isEmpty(), false,
-                           service.motionPickFacePart() == face.part);
+                           service.bindingEditor().motionPickFacePart() == face.part);
         face.clear->setVisible(!label.isEmpty());
     }
     refreshMorphList(m_blink.morph, labelOf(b.blink).isEmpty() ? -1 : b.blink, b.blinkChannel, 3);
@@ -380,7 +385,7 @@ void MotionPanel::refreshBlinkKeyItem(int stored) {
 
 void MotionPanel::refreshTurnNodSpeedRows() {
     const std::optional<MotionBinding> binding = motion().selectedMotionBinding();
-    const auto choices = motion().motionSegmentChoices();
+    const auto choices = motion().bindingEditor().motionSegmentChoices();
     const auto refreshRow = [&](MorphRow& row, int segment, int input, int speed) {
         const bool shown =
             binding && !choiceLabel(choices, segment).isEmpty() && easesAtSpeed(input);
@@ -405,7 +410,7 @@ void MotionPanel::rebuildExpressionRows() {
     const std::optional<MotionBinding> binding = service.selectedMotionBinding();
     if (!binding)
         return;
-    const auto choices = service.motionSegmentChoices();
+    const auto choices = service.bindingEditor().motionSegmentChoices();
     QWidget* host = m_addExpression->parentWidget();
     for (int i = 0; i < int(binding->expressions.size()); ++i) {
         const MotionBinding::Expression& expression = binding->expressions[std::size_t(i)];
@@ -427,8 +432,10 @@ void MotionPanel::rebuildExpressionRows() {
         chip->setFixedHeight(24);
         chip->setText(label.isEmpty() ? tr("Clip") : label);
         chip->setToolTip(tr("Clip whose morph this expression drives."));
-        setMotionChipState(chip, label.isEmpty(), false, service.motionPickExpression() == i);
-        connect(chip, &QToolButton::clicked, this, [i] { motion().toggleExpressionPick(i); });
+        setMotionChipState(chip, label.isEmpty(), false,
+                           service.bindingEditor().motionPickExpression() == i);
+        connect(chip, &QToolButton::clicked, this,
+                [i] { motion().bindingEditor().toggleExpressionPick(i); });
         pickerLayout->addWidget(chip, 1);
         auto* clear = new QToolButton(picker);
         clear->setObjectName(QStringLiteral("MotionClear"));
@@ -437,7 +444,8 @@ void MotionPanel::rebuildExpressionRows() {
         clear->setFixedSize(18, 24);
         clear->setAutoRaise(true);
         clear->setVisible(!label.isEmpty());
-        connect(clear, &QToolButton::clicked, this, [i] { motion().clearExpressionTarget(i); });
+        connect(clear, &QToolButton::clicked, this,
+                [i] { motion().bindingEditor().clearExpressionTarget(i); });
         pickerLayout->addWidget(clear);
         layout->addWidget(picker, 2);
 
@@ -446,7 +454,8 @@ void MotionPanel::rebuildExpressionRows() {
         morph->setToolTip(
             tr("Morph this expression drives. Several expressions can add onto the same figure."));
         const QStringList names =
-            label.isEmpty() ? QStringList() : service.motionChannelNames(expression.segment);
+            label.isEmpty() ? QStringList()
+                            : service.bindingEditor().motionChannelNames(expression.segment);
         if (names.isEmpty()) {
             morph->addItem(label.isEmpty() ? tr("Morph") : tr("No morphs"));
             morph->setEnabled(false);
@@ -455,13 +464,13 @@ void MotionPanel::rebuildExpressionRows() {
             if (names.contains(expression.channel)) {
                 morph->setCurrentText(expression.channel);
             } else {
-                service.setMotionExpressionChannel(i, names.front());
+                service.bindingEditor().setMotionExpressionChannel(i, names.front());
                 morph->setCurrentIndex(0);
             }
         }
         connect(morph, &QComboBox::currentTextChanged, this, [this, i](const QString& text) {
             if (!m_updating && !text.isEmpty())
-                motion().setMotionExpressionChannel(i, text);
+                motion().bindingEditor().setMotionExpressionChannel(i, text);
         });
         layout->addWidget(morph, 2);
 
@@ -481,7 +490,7 @@ void MotionPanel::rebuildExpressionRows() {
         speedRow->setVisible(easesAtSpeed(expression.source));
         connect(speed, &QSlider::valueChanged, this, [this, i](int value) {
             if (!m_updating)
-                motion().setMotionExpressionSpeed(i, value);
+                motion().bindingEditor().setMotionExpressionSpeed(i, value);
         });
         layout->addWidget(speedRow, 2);
         connect(input, &QComboBox::currentIndexChanged, this, [this, i, input, speedRow] {
@@ -493,7 +502,7 @@ void MotionPanel::rebuildExpressionRows() {
                 armKeyCapture(false, i);
                 return;
             }
-            motion().setMotionExpressionSource(i, value);
+            motion().bindingEditor().setMotionExpressionSource(i, value);
             speedRow->setVisible(easesAtSpeed(value));
         });
 
@@ -503,7 +512,8 @@ void MotionPanel::rebuildExpressionRows() {
         remove->setToolTip(tr("Remove this expression"));
         remove->setFixedSize(18, 24);
         remove->setAutoRaise(true);
-        connect(remove, &QToolButton::clicked, this, [i] { motion().removeMotionExpression(i); });
+        connect(remove, &QToolButton::clicked, this,
+                [i] { motion().bindingEditor().removeMotionExpression(i); });
         layout->addWidget(remove);
         m_expressionLayout->addWidget(row);
     }
@@ -516,7 +526,7 @@ void MotionPanel::refreshPartRows() {
     const MotionPose& live = service.liveMotionPose();
     for (int part = 0; part < 15; ++part) {
         const PickerRow& row = m_parts[std::size_t(part)];
-        const QString label = service.motionPartLabel(part);
+        const QString label = service.bindingEditor().motionPartLabel(part);
         const bool bound = !label.isEmpty();
         const bool faded = cameraOn && bound && live.partWeights[std::size_t(part)] < 0.5f;
         const QString base = m_partLabels[std::size_t(part)];
@@ -528,14 +538,15 @@ void MotionPanel::refreshPartRows() {
                   : m_partTooltips[std::size_t(part)];
         if (row.chip->toolTip() != tooltip)
             row.chip->setToolTip(tooltip);
-        setMotionChipState(row.chip, !bound, faded, service.motionPickPart() == part);
+        setMotionChipState(row.chip, !bound, faded,
+                           service.bindingEditor().motionPickPart() == part);
         row.clear->setVisible(bound);
         row.input->setVisible(bound);
         if (bound && binding) {
             int input = binding->partPad[std::size_t(part)];
             const int whole = input == 3 || input == 4 ? 1 : (input == 5 || input == 6 ? 2 : input);
             if (whole != input)
-                service.setMotionPartPad(part, whole);
+                service.bindingEditor().setMotionPartPad(part, whole);
             selectData(row.input, whole);
         }
     }
@@ -564,14 +575,15 @@ void MotionPanel::rebuildSegmentChoices() {
         delete item;
     }
     MotionService& service = motion();
-    const bool armed = service.motionPickPart() >= 0 || service.motionPickFacePart() != 0 ||
-                       service.motionPickExpression() >= 0;
+    const bool armed = service.bindingEditor().motionPickPart() >= 0 ||
+                       service.bindingEditor().motionPickFacePart() != 0 ||
+                       service.bindingEditor().motionPickExpression() >= 0;
     m_pickHint->setVisible(armed);
     m_choiceBlock->setVisible(armed);
     if (!armed)
         return;
     QHBoxLayout* line = nullptr;
-    for (const auto& [segmentId, label] : service.motionSegmentChoices()) {
+    for (const auto& [segmentId, label] : service.bindingEditor().motionSegmentChoices()) {
         if (!line) {
             line = new QHBoxLayout;
             line->setSpacing(4);
@@ -579,7 +591,7 @@ void MotionPanel::rebuildSegmentChoices() {
         }
         QToolButton* button = makeUtilityButton(m_choiceBlock, label, QString());
         connect(button, &QToolButton::clicked, this,
-                [id = segmentId] { motion().assignPickedSegment(id); });
+                [id = segmentId] { motion().bindingEditor().assignPickedSegment(id); });
         line->addWidget(button);
         if (line->count() == 2)
             line = nullptr;

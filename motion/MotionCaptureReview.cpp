@@ -340,7 +340,8 @@ void MotionCaptureWindow::placeOnTimeline() {
     }
     const bool facing = flipButton->isChecked() ? !facesLeft : facesLeft;
     QString error;
-    statusLabel->setText(Hub::instance()->motion().placeActionOnTimeline(action, facing, &error)
-                             ? tr("Placed on the timeline.")
-                             : error);
+    statusLabel->setText(
+        Hub::instance()->motion().timelineActions().placeActionOnTimeline(action, facing, &error)
+            ? tr("Placed on the timeline.")
+            : error);
 }

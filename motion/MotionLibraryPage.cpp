@@ -36,6 +36,10 @@ MotionService& motion() {
     return Hub::instance()->motion();
 }
 
+LibraryMotion& libraryMotion() {
+    return motion().libraryMotion();
+}
+
 QString panelText(const QString& text) {
     return QCoreApplication::translate("MotionPanel", text.toUtf8().constData());
 }
@@ -167,7 +171,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     connect(m_foreshorten, &QCheckBox::toggled, this, [this](bool on) {
         if (m_updating)
             return;
-        motion().setMotionForeshorten(on);
+        libraryMotion().setMotionForeshorten(on);
         m_thumbnailKey = -1;
         refreshThumbnails();
     });
@@ -193,7 +197,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
         if (m_updating)
             return;
         m_sideView = id;
-        motion().setMotionFacing(id);
+        libraryMotion().setMotionFacing(id);
         m_thumbnailKey = -1;
         refreshThumbnails();
     });
@@ -204,7 +208,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     page->addWidget(m_moveFigure);
     connect(m_moveFigure, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_updating)
-            motion().setMotionMoveFigure(on);
+            libraryMotion().setMotionMoveFigure(on);
     });
 
     m_speedRow = new QWidget(this);
@@ -224,7 +228,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     connect(m_speed, &SliderEdit::valueChanged, this, [this](double value) {
         if (m_updating)
             return;
-        motion().setMotionSpeed(int(std::lround(value)));
+        libraryMotion().setMotionSpeed(int(std::lround(value)));
         refreshLibraryState();
     });
 
@@ -269,7 +273,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
         groups->addWidget(m_groups[std::size_t(j)], j / 2, j % 2);
         connect(m_groups[std::size_t(j)], &QCheckBox::toggled, this, [this, j](bool on) {
             if (!m_updating)
-                motion().setMotionLimbEnabled(j, on);
+                motion().bindingEditor().setMotionLimbEnabled(j, on);
         });
     }
     page->addLayout(groups);
@@ -286,7 +290,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
             return;
         if (!checked) {
             m_autoPreview = false;
-            motion().setMotionLibraryPreview(false, m_poseMode, -1);
+            libraryMotion().setMotionLibraryPreview(false, m_poseMode, -1);
             return;
         }
         const int s = selection();
@@ -295,7 +299,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
             return;
         }
         m_autoPreview = true;
-        motion().setMotionLibraryPreview(true, m_poseMode, s);
+        libraryMotion().setMotionLibraryPreview(true, m_poseMode, s);
         refreshLibraryState();
     });
     m_apply = makeButton(this, tr("Apply"), "MotionRecord",
@@ -321,7 +325,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     m_animation = new QTimer(this);
     m_animation->setInterval(33);
     connect(m_animation, &QTimer::timeout, this, [this] {
-        m_actions->advanceAnimation(std::clamp(motion().motionSpeed(), 25, 400) / 100.0);
+        m_actions->advanceAnimation(std::clamp(libraryMotion().motionSpeed(), 25, 400) / 100.0);
     });
     m_thumbnailTimer = new QTimer(this);
     m_thumbnailTimer->setSingleShot(true);
@@ -362,7 +366,7 @@ void MotionLibraryPage::onSideChanged(int value) {
     if (m_updating)
         return;
     m_sideMemory[m_poseMode ? 1 : 0] = value;
-    motion().setMotionTurn(yawFromDial(value));
+    libraryMotion().setMotionTurn(yawFromDial(value));
     m_thumbnailTimer->start();
 }
 
@@ -376,7 +380,7 @@ void MotionLibraryPage::onAngleChanged(int value) {
         value = 90;
     }
     m_angleMemory[m_poseMode ? 1 : 0] = value;
-    motion().setMotionCameraPitch(pitchFromDial(value));
+    libraryMotion().setMotionCameraPitch(pitchFromDial(value));
     m_thumbnailTimer->start();
 }
 
@@ -399,15 +403,15 @@ void MotionLibraryPage::showEvent(QShowEvent* event) {
 void MotionLibraryPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_animation->stop();
-    if (motion().isMotionLibraryPreviewOn())
-        motion().setMotionLibraryPreview(false, m_poseMode, -1);
+    if (libraryMotion().isMotionLibraryPreviewOn())
+        libraryMotion().setMotionLibraryPreview(false, m_poseMode, -1);
 }
 
 void MotionLibraryPage::previewSelection(bool poses) {
     if (m_updating || !m_preview->isChecked())
         return;
     const int id = (poses ? m_poses : m_actions)->currentId();
-    motion().setMotionLibraryPreview(id >= 0, poses, id);
+    libraryMotion().setMotionLibraryPreview(id >= 0, poses, id);
 }
 
 void MotionLibraryPage::reloadLibrary() {
@@ -460,16 +464,18 @@ void MotionLibraryPage::setLibraryMode(bool poses) {
     const int mode = poses ? 1 : 0;
     if (capturedSelected()) {
         const int view = m_sideView == 4 ? 4 : 0;
-        if (service.motionFacing() != view)
-            service.setMotionFacing(view);
-        if (service.motionCameraPitch() != 0.0)
-            service.setMotionCameraPitch(0.0);
+        if (service.libraryMotion().motionFacing() != view)
+            service.libraryMotion().setMotionFacing(view);
+        if (service.libraryMotion().motionCameraPitch() != 0.0)
+            service.libraryMotion().setMotionCameraPitch(0.0);
     } else {
-        if (std::abs(service.motionTurn() - yawFromDial(m_sideMemory[std::size_t(mode)])) > 0.001)
-            service.setMotionTurn(yawFromDial(m_sideMemory[std::size_t(mode)]));
-        if (std::abs(service.motionCameraPitch() -
+        if (std::abs(service.libraryMotion().motionTurn() -
+                     yawFromDial(m_sideMemory[std::size_t(mode)])) > 0.001)
+            service.libraryMotion().setMotionTurn(yawFromDial(m_sideMemory[std::size_t(mode)]));
+        if (std::abs(service.libraryMotion().motionCameraPitch() -
                      pitchFromDial(m_angleMemory[std::size_t(mode)])) > 0.001)
-            service.setMotionCameraPitch(pitchFromDial(m_angleMemory[std::size_t(mode)]));
+            service.libraryMotion().setMotionCameraPitch(
+                pitchFromDial(m_angleMemory[std::size_t(mode)]));
     }
     m_thumbnailKey = -1;
     refreshThumbnails();
@@ -480,8 +486,8 @@ void MotionLibraryPage::setLibraryMode(bool poses) {
     m_speedRow->setVisible(!poses);
     m_apply->setText(poses ? tr("Use pose") : tr("Apply"));
     refreshLibraryState();
-    if (changed && service.isMotionLibraryPreviewOn() && selection() >= 0)
-        service.setMotionLibraryPreview(true, poses, selection());
+    if (changed && service.libraryMotion().isMotionLibraryPreviewOn() && selection() >= 0)
+        service.libraryMotion().setMotionLibraryPreview(true, poses, selection());
 }
 
 void MotionLibraryPage::refreshThumbnails() {
@@ -489,12 +495,12 @@ void MotionLibraryPage::refreshThumbnails() {
     if (!library.isAvailable())
         return;
     MotionService& service = motion();
-    double yaw = service.motionTurn();
-    double pitch = service.motionCameraPitch();
-    bool foreshorten = service.motionForeshorten();
+    double yaw = service.libraryMotion().motionTurn();
+    double pitch = service.libraryMotion().motionCameraPitch();
+    bool foreshorten = service.libraryMotion().motionForeshorten();
     int sideOnly = 0;
     if (capturedSelected()) {
-        yaw = facingAngle(service.motionFacing());
+        yaw = facingAngle(service.libraryMotion().motionFacing());
         pitch = 0.0;
         foreshorten = false;
         sideOnly = 1;
@@ -523,8 +529,8 @@ void MotionLibraryPage::refreshThumbnails() {
 
 void MotionLibraryPage::refreshLoopEnd() {
     MotionService& service = motion();
-    const int f =
-        actionFramesPerCycle(m_actions->currentId(), Hub::instance()->fps, service.motionSpeed());
+    const int f = actionFramesPerCycle(m_actions->currentId(), Hub::instance()->fps,
+                                       service.libraryMotion().motionSpeed());
     if (f < 1) {
         m_loopEnd->clear();
         return;
@@ -541,7 +547,7 @@ void MotionLibraryPage::refreshLibraryState() {
     Hub* hub = Hub::instance();
     const bool available = library.isAvailable();
     const int fps = hub->fps;
-    const int speed = service.motionSpeed();
+    const int speed = service.libraryMotion().motionSpeed();
 
     if (m_loaded && available && (fps != m_badgeFrameRate || speed != m_badgeSpeed)) {
         m_badgeFrameRate = fps;
@@ -566,17 +572,17 @@ void MotionLibraryPage::refreshLibraryState() {
     const bool mapped = service.hasMappedLimbs();
     const bool usable = ready && mapped && s >= 0;
     const bool locked = layerLocked();
-    if (!usable && service.isMotionLibraryPreviewOn())
-        service.setMotionLibraryPreview(false, m_poseMode, -1);
+    if (!usable && service.libraryMotion().isMotionLibraryPreviewOn())
+        service.libraryMotion().setMotionLibraryPreview(false, m_poseMode, -1);
     m_preview->setEnabled(usable);
     m_apply->setEnabled(usable && !locked);
-    m_preview->setChecked(service.isMotionLibraryPreviewOn());
+    m_preview->setChecked(service.libraryMotion().isMotionLibraryPreviewOn());
 
     m_moveFigure->setVisible(!m_poseMode);
-    m_moveFigure->setChecked(service.motionMoveFigure());
+    m_moveFigure->setChecked(service.libraryMotion().motionMoveFigure());
     for (int j = 0; j < 6; ++j) {
         m_groups[std::size_t(j)]->setEnabled(figure);
-        m_groups[std::size_t(j)]->setChecked(service.motionLimbEnabled(j));
+        m_groups[std::size_t(j)]->setChecked(service.bindingEditor().motionLimbEnabled(j));
     }
     m_speedRow->setVisible(!m_poseMode);
     if (std::lround(m_speed->editValue()) != speed)
@@ -607,22 +613,23 @@ void MotionLibraryPage::refreshLibraryState() {
     const int mode = m_poseMode ? 1 : 0;
     if (captured) {
         if (m_sideView != 0 && m_sideView != 4)
-            m_sideView = service.motionTurn() >= 0 ? 0 : 4;
-        if (service.motionFacing() != m_sideView)
-            service.setMotionFacing(m_sideView);
-        if (service.motionCameraPitch() != 0.0)
-            service.setMotionCameraPitch(0.0);
+            m_sideView = service.libraryMotion().motionTurn() >= 0 ? 0 : 4;
+        if (service.libraryMotion().motionFacing() != m_sideView)
+            service.libraryMotion().setMotionFacing(m_sideView);
+        if (service.libraryMotion().motionCameraPitch() != 0.0)
+            service.libraryMotion().setMotionCameraPitch(0.0);
         m_sideGroup->button(m_sideView)->setChecked(true);
     } else {
         if (m_side->value() != m_sideMemory[std::size_t(mode)])
             m_side->setValue(m_sideMemory[std::size_t(mode)]);
         if (m_angle->value() != m_angleMemory[std::size_t(mode)])
             m_angle->setValue(m_angleMemory[std::size_t(mode)]);
-        if (std::abs(service.motionTurn() - yawFromDial(m_side->value())) > 0.001)
-            service.setMotionTurn(yawFromDial(m_side->value()));
-        if (std::abs(service.motionCameraPitch() - pitchFromDial(m_angle->value())) > 0.001)
-            service.setMotionCameraPitch(pitchFromDial(m_angle->value()));
-        service.setMotionForeshorten(m_foreshorten->isChecked());
+        if (std::abs(service.libraryMotion().motionTurn() - yawFromDial(m_side->value())) > 0.001)
+            service.libraryMotion().setMotionTurn(yawFromDial(m_side->value()));
+        if (std::abs(service.libraryMotion().motionCameraPitch() -
+                     pitchFromDial(m_angle->value())) > 0.001)
+            service.libraryMotion().setMotionCameraPitch(pitchFromDial(m_angle->value()));
+        service.libraryMotion().setMotionForeshorten(m_foreshorten->isChecked());
     }
     if (m_loaded)
         refreshThumbnails();
@@ -646,9 +653,10 @@ void MotionLibraryPage::refreshLibraryState() {
             status = m_poseMode ? tr("Choose a pose.") : tr("Choose an action.");
         m_status->setText(status);
     }
-    if (isVisible() && m_autoPreview && usable && !service.isMotionLibraryPreviewOn()) {
-        service.setMotionLibraryPreview(true, m_poseMode, s);
-        m_preview->setChecked(service.isMotionLibraryPreviewOn());
+    if (isVisible() && m_autoPreview && usable &&
+        !service.libraryMotion().isMotionLibraryPreviewOn()) {
+        service.libraryMotion().setMotionLibraryPreview(true, m_poseMode, s);
+        m_preview->setChecked(service.libraryMotion().isMotionLibraryPreviewOn());
     }
     // Rows shown or hidden above take their places now, not on the next turn.
     layout()->activate();
@@ -665,22 +673,22 @@ void MotionLibraryPage::apply() {
     if (s < 0)
         return;
     m_autoPreview = false;
-    if (motion().isMotionLibraryPreviewOn()) {
-        motion().setMotionLibraryPreview(false, m_poseMode, -1);
+    if (libraryMotion().isMotionLibraryPreviewOn()) {
+        libraryMotion().setMotionLibraryPreview(false, m_poseMode, -1);
         const QSignalBlocker block(m_preview);
         m_preview->setChecked(false);
     }
     int first = -1;
     int last = -1;
     if (!m_poseMode && m_loopRow->isVisible()) {
-        const int f = actionFramesPerCycle(s, Hub::instance()->fps, motion().motionSpeed());
+        const int f = actionFramesPerCycle(s, Hub::instance()->fps, libraryMotion().motionSpeed());
         if (f > 0) {
             first = m_start->value() - 1;
             last = m_start->value() +
                    std::min(std::max(m_cycles->value(), 1) * std::max(f, 1), maxLibraryFrames) - 2;
         }
     }
-    motion().applyMotionLibraryItem(m_poseMode, s, first, last);
+    libraryMotion().applyMotionLibraryItem(m_poseMode, s, first, last);
     refreshLibraryState();
 }
 

@@ -81,7 +81,7 @@ MotionPanel::MotionPanel(QWidget* parent)
     m_pages->addWidget(m_libraryPage);
     outer->addWidget(m_pages, 1);
     connect(m_libraryPage, &MotionLibraryPage::captureRequested, this, &MotionPanel::captureAction);
-    connect(&motion(), &MotionService::capturedActionsChanged, m_libraryPage,
+    connect(&motion().timelineActions(), &TimelineActions::capturedActionsChanged, m_libraryPage,
             &MotionLibraryPage::reloadLibrary);
 
     MotionService& service = motion();
@@ -175,9 +175,9 @@ bool MotionPanel::eventFilter(QObject* watched, QEvent* event) {
     disarmKeyCapture();
     if (press->key() != Qt::Key_Escape) {
         if (blink)
-            motion().setMotionFacePad(3, press->key());
+            motion().bindingEditor().setMotionFacePad(3, press->key());
         else
-            motion().setMotionExpressionSource(expression, press->key());
+            motion().bindingEditor().setMotionExpressionSource(expression, press->key());
     }
     refresh();
     return true;

@@ -5,6 +5,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "motion/MotionBindingEditor.h"
 #include "motion/MotionPoseApply.h"
 #include "motion/MotionService.h"
 
@@ -68,14 +69,14 @@ int motionSegmentAt(const Figure& figure, QPointF point, double jointRadius, dou
     return limb;
 }
 
-bool MotionService::pickBindSegmentAt(QPointF scenePoint) {
+bool MotionBindingEditor::pickBindSegmentAt(QPointF scenePoint) {
     if (m_pickPart < 0 && m_pickFacePart == 0 && m_pickExpression < 0)
         return false;
-    Figure figure = motionDrivenFigure();
+    Figure figure = m_motion.motionDrivenFigure();
     if (figure.id < 0 || figure.segments.empty())
         return false;
     // The pick matches what is drawn: the live pose while it shows.
-    if ((m_follow || motionRecording) && m_livePose.active)
+    if ((m_motion.isMotionFollowOn() || m_motion.motionRecording) && m_livePose.active)
         applyMotionPose(figure, m_livePose);
     const Utilities& utilities = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     const int segmentId = motionSegmentAt(figure, scenePoint, utilities.scaledByView(14.0),

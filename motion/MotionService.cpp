@@ -9,7 +9,11 @@
 
 MotionService::MotionService(Hub& hub)
     : HubService(hub)
-    , m_host(std::make_unique<MotionMappingHost>(hub)) {}
+    , m_host(std::make_unique<MotionMappingHost>(hub))
+    , m_faceClips(hub)
+    , m_bindingEditor(hub, *this, m_liveState, m_livePose)
+    , m_libraryMotion(hub, *this, m_livePose)
+    , m_timelineActions(hub, *this) {}
 
 MotionService::~MotionService() {
     // The input lets go of the writer before either goes.

@@ -4,11 +4,14 @@
 #include "core/HubService.h"
 #include "core/MotionServices.h"
 #include "model/SoundClips.h"
-#include "motion/LibraryMotionState.h"
+#include "motion/FaceClips.h"
+#include "motion/LibraryMotion.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionBinding.h"
+#include "motion/MotionBindingEditor.h"
 #include "motion/MotionPose.h"
 #include "motion/RecordClock.h"
+#include "motion/TimelineActions.h"
 
 #include <QImage>
 #include <QStringList>
@@ -24,18 +27,22 @@ class Figure;
 class MotionMappingHost;
 class QTemporaryFile;
 class QTimer;
-struct EyeOptions;
-enum EyeStyle : int;
-struct MotionClip;
 struct MouthSetup;
 
-// Motion performance: recording, the live drive and motion bindings.
+// Motion performance: the live drive, recording takes and voice, and the
+// figures' bindings to motion.
 class MotionService : public HubService, public MotionServices {
     Q_OBJECT
 
 public:
     explicit MotionService(Hub& hub);
     ~MotionService() override;
+
+    // The jobs beside the performance, each with the state it owns.
+    MotionBindingEditor& bindingEditor() { return m_bindingEditor; }
+    LibraryMotion& libraryMotion() { return m_libraryMotion; }
+    TimelineActions& timelineActions() { return m_timelineActions; }
+    FaceClips& faceClips() { return m_faceClips; }
 
     // ---- What the scene services ask (MotionServices) ------------------------------------------
     void resetMotionState() override;
@@ -52,17 +59,6 @@ public:
     bool isMotionRecording() const override { return motionRecording; }
     void stopLiveMotionDrive();
     // ---- Figure, segment and style commands --------------------------------------------------
-    // Mouth and eye clips on the selected segment.
-    void createMouth(bool ignore = false);
-    // Builds a ten-frame "Mouth" clip of the style and look and shows it on
-    // the segment in every key of the current layer holding the figure; one
-    // undo step. Style 0 and a missing figure or segment are refused.
-    bool applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look);
-    void createEyes(bool ignore = false);
-    // Builds an "Eyes" clip (two eyes when twoEyes is 1) and shows it on the
-    // segment as applyMouthClip does; one undo step.
-    bool applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
-                      const EyeOptions& options);
     void autoBindMotionFromClipNames(const Figure& figure) override;
     // Maps the first selected figure's limbs by names and shape, as it
     // stands at the playhead.
@@ -124,106 +120,6 @@ public:
     // ---- Bindings of the selected figure ------------------------------------------------------
     // None when the first selected figure has no binding.
     std::optional<MotionBinding> selectedMotionBinding() const;
-    void setMotionPartPad(int part, int input);
-    // Face parts: 1 left eye, 2 right eye, 3 blink, 4 turn, 5 nod (6 mouth).
-    void setMotionFacePad(int facePart, int input);
-    void setMotionBlinkChannel(const QString& channel);
-    void setMotionTurnChannel(const QString& channel);
-    void setMotionNodChannel(const QString& channel);
-    int motionPickPart() const { return m_pickPart; }
-    int motionPickFacePart() const { return m_pickFacePart; }
-    int motionPickExpression() const { return m_pickExpression; }
-    // The look the selected figure's binding keeps for the mouth style, the
-    // style's preset without a binding.
-    MouthLook mouthLookForStyle(int style) const;
-    // Stores the look for the style and makes it the generated mouth's
-    // style; an equal look changes nothing.
-    void setMouthLook(int style, MouthLook look);
-    // ---- Binding setters of the motion panel ----------------------------------------------
-    void setMotionBlinkSkew(int skew);
-    void setMotionTurnSpeed(int speed);
-    void setMotionNodSpeed(int speed);
-    void setMotionExpressionChannel(int row, const QString& channel);
-    void setMotionExpressionSource(int row, int input);
-    void setMotionExpressionSpeed(int row, int speed);
-    void clearExpressionTarget(int row);
-    void removeMotionExpression(int row);
-    // Swaps the left and right limbs, eyes and limb groups.
-    void mirrorMotionBinding();
-    // Whether the limb group takes library motion; on without a binding.
-    bool motionLimbEnabled(int group) const;
-    // Appends an expression row to the selected figure's binding and arms
-    // it for the next pick.
-    void addExpression();
-    // The armed part again disarms it and removes its mapping.
-    void toggleMotionPartPick(int part);
-    void toggleFacePickMode(int facePart);
-    // The same row again disarms; another row disarms part and face picking.
-    void toggleExpressionPick(int row);
-    // Binds the segment to whatever is armed, then disarms.
-    void assignPickedSegment(int segmentId);
-    // A click on the stage while a pick is armed: binds the segment under
-    // it. False leaves the click to the canvas.
-    bool pickBindSegmentAt(QPointF scenePoint);
-    void clearMotionPartBinding(int part);
-    void clearFaceBinding(int facePart);
-    // The driven figure's segments with their labels, in segment order.
-    std::vector<std::pair<int, QString>> motionSegmentChoices() const;
-    // Empty when unmapped; "Missing" when the segment is gone.
-    QString motionPartLabel(int part) const;
-    // The morph channels of the clip the segment shows, in first-seen order.
-    QStringList motionChannelNames(int segmentId) const;
-
-    // ---- Library motion ------------------------------------------------------------------------
-    // How library poses and actions are seen and played (LibraryMotionSettings).
-    double motionTurn() const { return m_library.turn; }
-    void setMotionTurn(double radians);
-    int motionFacing() const { return m_library.facing; }
-    void setMotionFacing(int facing);
-    double motionCameraPitch() const { return m_library.pitch; }
-    void setMotionCameraPitch(double radians);
-    bool motionForeshorten() const { return m_library.foreshorten; }
-    void setMotionForeshorten(bool on);
-    bool motionMoveFigure() const { return m_library.moveFigure; }
-    void setMotionMoveFigure(bool on);
-    int motionSpeed() const { return m_library.speed; }
-    void setMotionSpeed(int percent);
-    void setMotionLimbEnabled(int group, bool on);
-    // Writes a library pose on the playhead frame, or an action from the
-    // playhead (or over first..last, 0-based, for a looping one), onto the
-    // driven figure as one undo step. False, with nothing written, while
-    // recording, without the library, a mapped limb or an unlocked layer.
-    bool applyMotionLibraryItem(bool pose, int index, int firstFrame = -1, int lastFrame = -1);
-    // Shows a library pose, or plays an action, on the driven figure at the
-    // playhead without writing keys; off stops it. Any setting change above
-    // restarts it.
-    void setMotionLibraryPreview(bool on, bool isPose, int index);
-    bool isMotionLibraryPreviewOn() const { return m_preview.active; }
-    // The preview's image at its time as the live pose.
-    void updateMotionLibraryPreview();
-    // One tick of an action's preview.
-    void advanceMotionLibraryPreview();
-    // Remembers the longest length of each segment of the figure library
-    // motion drives, so foreshortening shortens from the rest length.
-    void updateRestLengths(const Figure& figure);
-
-    // ---- Library actions and the timeline ----------------------------------------------------
-    // Draws the action as a new coloured stick figure on the current layer,
-    // one key a frame from the playhead, facing screen-left or right; one
-    // undo step. False, with the reason in `message`, when refused.
-    bool placeActionOnTimeline(const MotionClip& take, bool facesLeft, QString* message = nullptr);
-    // Saves the first selected figure's mapped limbs over the selected frames
-    // as one of the user's library actions, after asking name, body and loop.
-    void saveActionFromFrames();
-    struct ActionFromFramesChoice {
-        QString name;
-        bool upperBody = false;
-        bool loop = true;
-    };
-    // What saving from frames asks and tells; tests put their own in place,
-    // null restores the real dialog and boxes.
-    void setActionFromFramesAsker(std::function<std::optional<ActionFromFramesChoice>()> asker);
-    void setActionFromFramesMessages(std::function<void(const QString& text, bool warning)> show);
 
     // Motion performance: the live drive and each figure's binding to motion.
     bool motionRecording = false;
@@ -312,22 +208,14 @@ signals:
     void motionStateChanged();
     // A drive step ran: the status line and the camera view follow it.
     void liveMotionTicked();
-    // An action was saved into the user's library from the timeline.
-    void capturedActionsChanged();
 
 private:
     void ensureDriveTimer();
     bool openMotionCamera();
     void releaseMotionCamera();
     void stopDriveTimerUnlessNeeded();
-    // The first selected figure's binding, made when missing; null without one.
-    MotionBinding* editedBinding();
-    void changed(bool modified);
-    QString segmentLabel(const Figure& figure, int segmentId) const;
-    // The refresh after a face clip was placed; passes the result on.
-    bool finishFaceClip(bool placed);
-
     std::unique_ptr<MotionMappingHost> m_host;
+    FaceClips m_faceClips;
     QTimer* m_driveTimer = nullptr;
     bool m_cameraOn = false;
     bool m_cameraOwned = false;
@@ -335,17 +223,11 @@ private:
     QString m_cameraMessage;
     QImage m_lastCameraFrame;
     bool m_follow = false;
-    int m_pickPart = -1;
-    int m_pickFacePart = 0;
-    int m_pickExpression = -1;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
-    LibraryMotionSettings m_library;
-    LibraryMotionPreview m_preview;
-    QTimer* m_previewTimer = nullptr;
-    void restartLibraryPreview();
-    std::map<int, double> m_restLengths;
-    int m_restLengthFigure = -1;
+    MotionBindingEditor m_bindingEditor;
+    LibraryMotion m_libraryMotion;
+    TimelineActions m_timelineActions;
 
     // Recording.
     void startMotionRecording();
@@ -375,25 +257,4 @@ private:
     std::unique_ptr<AudioInput> m_voiceInput;
     std::unique_ptr<AudioWriterWAV> m_voiceWriter;
     std::unique_ptr<QTemporaryFile> m_voiceFile;
-    std::function<std::optional<ActionFromFramesChoice>()> m_actionFromFramesAsker;
-    std::function<void(const QString&, bool)> m_actionFromFramesMessages;
-
-    // ---- The mouth of the selected figure's binding ------------------------------------------
-public:
-    int mouthTiming() const; // 1..3 frames a mouth holds; 1 without a binding
-    void setMouthTiming(int timing);
-    // These two act only on an existing binding.
-    void setMouthStyle(int style);
-    void setMouthLips(bool on);
-    // True: the live mouth swaps the set-up's drawings; false: it drives its morph.
-    void setMouthClip(bool drawings);
-    void setMouthOpenClosed(bool on);
-    void setMouthOpenButton(int input);
-    // One pad per stop, one key per stop or drawing, taken from the others; 0 clears.
-    void setMorphStopButton(double pos, int pad);
-    void setMorphStopKey(double pos, int key);
-    void setFrameKey(int frame, int key);
-
-private:
-    void reapplyLiveMouth();
 };

@@ -68,3 +68,11 @@ void MotionService::autoBindMotionFromClipNames(const Figure& figure) {
     motionBindings[figure.id] = binding;
     m_hub.markModified();
 }
+
+std::optional<MotionBinding> MotionService::selectedMotionBinding() const {
+    const int target = motionTargetFigureId();
+    const auto found = motionBindings.find(target);
+    if (found == motionBindings.end())
+        return std::nullopt;
+    return found->second;
+}

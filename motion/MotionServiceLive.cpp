@@ -135,9 +135,7 @@ void MotionService::resetMotionState() {
     if (m_driveTimer)
         m_driveTimer->stop();
     MotionKeys::instance().clearHeld();
-    m_pickPart = -1;
-    m_pickFacePart = 0;
-    m_pickExpression = -1;
+    m_bindingEditor.disarmPicks();
     m_livePose = MotionPose();
     m_liveState = LiveMotionState();
     liveDriveLooks.clear();
@@ -216,7 +214,7 @@ void MotionService::setMotionFollowPosition(bool on) {
 
 void MotionService::setMotionStrength(int percent) {
     motionOptions.strength = std::clamp(percent, 0, 100);
-    updateMotionLibraryPreview();
+    m_libraryMotion.updateMotionLibraryPreview();
 }
 
 void MotionService::setMotionSmoothing(int percent) {
@@ -278,7 +276,7 @@ int MotionService::motionSegmentImageCount(const Figure& figure, int segmentId) 
 
 void MotionService::applyLiveMotion() {
     // The library preview owns the live pose while it runs.
-    if (m_preview.active)
+    if (m_libraryMotion.isMotionLibraryPreviewOn())
         return;
     const int target = motionTargetFigureId();
     const auto found = motionBindings.find(target);
@@ -359,7 +357,8 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
 
 bool MotionService::isLivePerformanceActive() const {
     return !m_hub.playback().playing && m_livePose.active &&
-           (m_cameraOn || m_follow || m_preview.active) && !motionBindings.empty();
+           (m_cameraOn || m_follow || m_libraryMotion.isMotionLibraryPreviewOn()) &&
+           !motionBindings.empty();
 }
 
 bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,

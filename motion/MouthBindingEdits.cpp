@@ -2,6 +2,7 @@
 // clip, open and closed looks, and the buttons and keys that stop a morph.
 #include "core/Hub.h"
 
+#include "motion/MotionBindingEditor.h"
 #include "motion/MotionService.h"
 
 #include <algorithm>
@@ -16,12 +17,12 @@ bool sameStop(double a, double b) {
 
 } // namespace
 
-int MotionService::mouthTiming() const {
-    const auto binding = selectedMotionBinding();
+int MotionBindingEditor::mouthTiming() const {
+    const auto binding = m_motion.selectedMotionBinding();
     return binding ? std::clamp(binding->mouthHold, 1, 3) : 1;
 }
 
-void MotionService::setMouthTiming(int timing) {
+void MotionBindingEditor::setMouthTiming(int timing) {
     MotionBinding* face = editedBinding();
     if (!face)
         return;
@@ -31,12 +32,12 @@ void MotionService::setMouthTiming(int timing) {
     changed(modified);
 }
 
-void MotionService::setMouthStyle(int style) {
+void MotionBindingEditor::setMouthStyle(int style) {
     // Only a figure that already has a binding.
-    const int target = motionTargetFigureId();
-    if (target < 0 || !motionBindings.contains(target))
+    const int target = m_motion.motionTargetFigureId();
+    if (target < 0 || !m_motion.motionBindings.contains(target))
         return;
-    MotionBinding& face = motionBindings[target];
+    MotionBinding& face = m_motion.motionBindings[target];
     if (face.mouthLipStyle == style)
         return;
     face.mouthLipStyle = style;
@@ -44,12 +45,12 @@ void MotionService::setMouthStyle(int style) {
     changed(true);
 }
 
-void MotionService::setMouthLips(bool on) {
+void MotionBindingEditor::setMouthLips(bool on) {
     // Only a figure that already has a binding.
-    const int target = motionTargetFigureId();
-    if (target < 0 || !motionBindings.contains(target))
+    const int target = m_motion.motionTargetFigureId();
+    if (target < 0 || !m_motion.motionBindings.contains(target))
         return;
-    MotionBinding& face = motionBindings[target];
+    MotionBinding& face = m_motion.motionBindings[target];
     if (face.mouthLips == on)
         return;
     face.mouthLips = on;
@@ -65,7 +66,7 @@ void MotionService::setMouthLips(bool on) {
     changed(true);
 }
 
-void MotionService::setMouthClip(bool drawings) {
+void MotionBindingEditor::setMouthClip(bool drawings) {
     MotionBinding* face = editedBinding();
     if (!face)
         return;
@@ -74,7 +75,7 @@ void MotionService::setMouthClip(bool drawings) {
     changed(true);
 }
 
-void MotionService::setMouthOpenClosed(bool on) {
+void MotionBindingEditor::setMouthOpenClosed(bool on) {
     MotionBinding* face = editedBinding();
     if (!face)
         return;
@@ -83,7 +84,7 @@ void MotionService::setMouthOpenClosed(bool on) {
     changed(modified);
 }
 
-void MotionService::setMouthOpenButton(int input) {
+void MotionBindingEditor::setMouthOpenButton(int input) {
     MotionBinding* face = editedBinding();
     if (!face)
         return;
@@ -92,7 +93,7 @@ void MotionService::setMouthOpenButton(int input) {
     changed(modified);
 }
 
-void MotionService::setMorphStopButton(double pos, int pad) {
+void MotionBindingEditor::setMorphStopButton(double pos, int pad) {
     MotionBinding* face = editedBinding();
     if (!face)
         return;
@@ -110,7 +111,7 @@ void MotionService::setMorphStopButton(double pos, int pad) {
     changed(!same);
 }
 
-void MotionService::setMorphStopKey(double pos, int key) {
+void MotionBindingEditor::setMorphStopKey(double pos, int key) {
     MotionBinding* face = editedBinding();
     if (!face)
         return;
@@ -124,7 +125,7 @@ void MotionService::setMorphStopKey(double pos, int key) {
     changed(true);
 }
 
-void MotionService::setFrameKey(int frame, int key) {
+void MotionBindingEditor::setFrameKey(int frame, int key) {
     MotionBinding* face = editedBinding();
     if (!face)
         return;
@@ -138,9 +139,9 @@ void MotionService::setFrameKey(int frame, int key) {
     changed(true);
 }
 
-void MotionService::reapplyLiveMouth() {
-    if (m_follow || motionRecording) {
-        applyLiveMotion();
-        emit liveMotionTicked();
+void MotionBindingEditor::reapplyLiveMouth() {
+    if (m_motion.isMotionFollowOn() || m_motion.motionRecording) {
+        m_motion.applyLiveMotion();
+        emit m_motion.liveMotionTicked();
     }
 }

@@ -8,22 +8,22 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-std::optional<MotionService::ActionFromFramesChoice> askActionFromFrames(QWidget* parent) {
+std::optional<TimelineActions::ActionFromFramesChoice> askActionFromFrames(QWidget* parent) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QCoreApplication::translate("MotionService", "Save action"));
+    dialog.setWindowTitle(QCoreApplication::translate("TimelineActions", "Save action"));
     auto* form = new QFormLayout(&dialog);
     auto* name = new QLineEdit(&dialog);
-    name->setPlaceholderText(QCoreApplication::translate("MotionService", "Action name"));
+    name->setPlaceholderText(QCoreApplication::translate("TimelineActions", "Action name"));
     name->setMinimumWidth(220);
-    form->addRow(QCoreApplication::translate("MotionService", "Name"), name);
+    form->addRow(QCoreApplication::translate("TimelineActions", "Name"), name);
     auto* body = new QComboBox(&dialog);
-    body->addItems({QCoreApplication::translate("MotionService", "Full body"),
-                    QCoreApplication::translate("MotionService", "Upper body")});
+    body->addItems({QCoreApplication::translate("TimelineActions", "Full body"),
+                    QCoreApplication::translate("TimelineActions", "Upper body")});
     body->setToolTip(QCoreApplication::translate(
-        "MotionService", "Upper body keeps the head, torso, and arms. The legs and the figure's "
-                         "travel are left unchanged."));
-    form->addRow(QCoreApplication::translate("MotionService", "Body"), body);
-    auto* loop = new QCheckBox(QCoreApplication::translate("MotionService", "Loop"), &dialog);
+        "TimelineActions", "Upper body keeps the head, torso, and arms. The legs and the figure's "
+                           "travel are left unchanged."));
+    form->addRow(QCoreApplication::translate("TimelineActions", "Body"), body);
+    auto* loop = new QCheckBox(QCoreApplication::translate("TimelineActions", "Loop"), &dialog);
     loop->setChecked(true);
     form->addRow(QString(), loop);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -32,6 +32,6 @@ std::optional<MotionService::ActionFromFramesChoice> askActionFromFrames(QWidget
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return MotionService::ActionFromFramesChoice{name->text(), body->currentIndex() == 1,
-                                                 loop->isChecked()};
+    return TimelineActions::ActionFromFramesChoice{name->text(), body->currentIndex() == 1,
+                                                   loop->isChecked()};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "motion/MotionService.h"
+#include "motion/TimelineActions.h"
 
 #include <optional>
 
@@ -8,4 +8,4 @@ class QWidget;
 
 // "Save action": the name, the body scope and the loop flag of an action
 // saved from timeline frames; none when cancelled.
-std::optional<MotionService::ActionFromFramesChoice> askActionFromFrames(QWidget* parent);
+std::optional<TimelineActions::ActionFromFramesChoice> askActionFromFrames(QWidget* parent);

@@ -9,10 +9,6 @@ together (a class and its small helper structs) count as one. A class whose
 body only a source file holds (in an anonymous namespace or not) is that
 file's own helper: no other file can define its members, so it never counts.
 
-Sources still holding members of several classes are listed below, each
-with why; an entry that holds one class's members again fails the check, so
-the list stays true.
-
     check-class-files.py            check every source git knows
     check-class-files.py FILE...    check these sources, declared among
                                     these files alone (the check's tests)
@@ -21,18 +17,6 @@ import os
 import re
 import subprocess
 import sys
-
-# The sources that still define another class's members, each with what it
-# holds apart: a model record's members that a higher folder defines belong
-# in a file of their own there, named for the record.
-KNOWN = {
-    "audio/TSoundTrackMixer.cpp": "the track's mix calls beside the mixer they run",
-    "audio/TSoundTrackResample.cpp": "the track's resample call beside the resampler it runs",
-    "geometry/DrawingAnchors.cpp": "figure and segment anchor members beside the mapping they use",
-    "geometry/UtilitiesInkPlacement.cpp": "the ink placement's members beside the lookup that makes it",
-    "model/MorphApply.cpp": "each model record's morph step beside the others",
-    "model/MorphChannel.cpp": "the key's morph lookups beside the channels",
-}
 
 IDENT = r"[A-Za-z_]\w*"
 TEMPLATE_ARGS = r"(?:<[^<>;{}]*(?:<[^<>;{}]*>[^<>;{}]*)*>)?"
@@ -196,13 +180,6 @@ def main(argv):
         return None
 
     failed = 0
-    checked = set(sources)
-    for path, why in KNOWN.items():
-        if path in checked:
-            continue
-        if not argv:
-            failed += 1
-            print(f"{path} is gone: take it off KNOWN in scripts/check-class-files.py")
     for path in sources:
         text = texts[path]
         own = declared_classes(text)
@@ -222,11 +199,6 @@ def main(argv):
             shared = sorted(home & single) or sorted(
                 home, key=lambda h: (os.path.dirname(h) != os.path.dirname(path), h))
             groups.setdefault(shared[0], []).append((text.count("\n", 0, offset) + 1, name))
-        if path in KNOWN and not argv:
-            if len(groups) < 2:
-                failed += 1
-                print(f"{path} holds one class's members now: take it off KNOWN in scripts/check-class-files.py")
-            continue
         if len(groups) > 1:
             failed += 1
             listing = "; ".join(

@@ -77,13 +77,14 @@ TEST_F(MotionPanelTest, SavingFramesOfAMappedFigureAddsAnActionToTheLibrary) {
     binding.partSegment[9] = figure.segments[2].id;
     hub->selection().selectedFrames = {3, 0};
     QStringList told;
-    hub->motion().setActionFromFramesAsker([] {
-        return MotionService::ActionFromFramesChoice{"Stand still", false, false};
+    hub->motion().timelineActions().setActionFromFramesAsker([] {
+        return TimelineActions::ActionFromFramesChoice{"Stand still", false, false};
     });
-    hub->motion().setActionFromFramesMessages([&told](const QString& text, bool) { told << text; });
+    hub->motion().timelineActions().setActionFromFramesMessages(
+        [&told](const QString& text, bool) { told << text; });
     action("save_timeline_action")->trigger();
-    hub->motion().setActionFromFramesAsker(nullptr);
-    hub->motion().setActionFromFramesMessages(nullptr);
+    hub->motion().timelineActions().setActionFromFramesAsker(nullptr);
+    hub->motion().timelineActions().setActionFromFramesMessages(nullptr);
     EXPECT_EQ(told, QStringList{"Saved to your library."});
     const MotionClip* saved =
         findMotionClip(MotionLibrary::instance().rootMotionClips(), "mine/stand-still");

@@ -105,10 +105,10 @@ TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
 
     // A second mouth replaces the first, whose clip nothing shows any more.
     const int firstId = clip.id;
-    EXPECT_TRUE(hub->motion().applyMouthClip(1, 2, 3, defaultMouthLook(3)));
+    EXPECT_TRUE(hub->motion().faceClips().applyMouthClip(1, 2, 3, defaultMouthLook(3)));
     EXPECT_EQ(hub->groups.size(), clipsBefore + 1);
     EXPECT_NE(hub->groups.back().id, firstId);
-    EXPECT_FALSE(hub->motion().applyMouthClip(1, 2, 0, defaultMouthLook(3)))
+    EXPECT_FALSE(hub->motion().faceClips().applyMouthClip(1, 2, 0, defaultMouthLook(3)))
         << "Lips cannot be built as a clip";
 
     action("undo")->trigger();

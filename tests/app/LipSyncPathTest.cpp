@@ -227,8 +227,8 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         EXPECT_TRUE(popup.drawingTarget());
         QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
     });
-    motion.toggleFacePickMode(6);
-    motion.assignPickedSegment(2);
+    motion.bindingEditor().toggleFacePickMode(6);
+    motion.bindingEditor().assignPickedSegment(2);
     ASSERT_EQ(motion.selectedMotionBinding()->mouth, 2);
     EXPECT_EQ(runs, 1);
     MotionPanel* panel = openPanel();

@@ -125,14 +125,14 @@ TEST_F(MotionInputsPath, AMouthPickedOnTheStageOpensOnAControllerButtonAndAHeldK
     });
 
     QTest::mouseClick(button(panel, "Mouth"), Qt::LeftButton);
-    EXPECT_EQ(service().motionPickFacePart(), 6);
+    EXPECT_EQ(service().bindingEditor().motionPickFacePart(), 6);
     clickSegmentEnd(head);
     ASSERT_TRUE(service().selectedMotionBinding());
     EXPECT_EQ(service().selectedMotionBinding()->mouth, head);
     ASSERT_TRUE(setUp);
     ASSERT_TRUE(service().selectedMotionBinding());
     EXPECT_EQ(service().selectedMotionBinding()->mouth, head);
-    EXPECT_EQ(service().motionPickFacePart(), 0);
+    EXPECT_EQ(service().bindingEditor().motionPickFacePart(), 0);
     EXPECT_EQ(button(panel, "Mouth")->text(), QStringLiteral("Mouth  jaw"));
 
     // Follow without the camera: the controller drives the morph mouth,
@@ -148,7 +148,7 @@ TEST_F(MotionInputsPath, AMouthPickedOnTheStageOpensOnAControllerButtonAndAHeldK
 
     // A key on the other stop, held on the stage, reaches the drive
     // instead of the shortcuts.
-    service().setMorphStopKey(0.5, Qt::Key_J);
+    service().bindingEditor().setMorphStopKey(0.5, Qt::Key_J);
     Viewer* viewer = window->viewer();
     QTest::keyPress(viewer, Qt::Key_J);
     EXPECT_TRUE(service().isMotionKeyHeld(Qt::Key_J));
@@ -166,7 +166,7 @@ TEST_F(MotionInputsPath, AnExpressionTakesACapturedKeyAndEasesWhileItIsHeld) {
     QTest::mouseClick(button(panel, "Add expression"), Qt::LeftButton);
     ASSERT_TRUE(service().selectedMotionBinding());
     ASSERT_EQ(service().selectedMotionBinding()->expressions.size(), 1u);
-    EXPECT_EQ(service().motionPickExpression(), 0);
+    EXPECT_EQ(service().bindingEditor().motionPickExpression(), 0);
     // The row's chip is armed; a segment button binds it.
     QToolButton* clipChip = nullptr;
     for (QToolButton* found : panel->findChildren<QToolButton*>(QStringLiteral("MotionChip")))
@@ -254,7 +254,7 @@ TEST_F(MotionInputsPath, ALimbAndABlinkArePickedOnTheStageAndEscapeKeepsTheBlink
     EXPECT_FALSE(hand->isChecked());
     // Unarmed, a click on the stage binds nothing.
     clickSegmentEnd(forearm);
-    EXPECT_EQ(service().motionPickPart(), -1);
+    EXPECT_EQ(service().bindingEditor().motionPickPart(), -1);
     EXPECT_EQ(service().selectedMotionBinding()->blink, -1);
 
     const int head = 11;

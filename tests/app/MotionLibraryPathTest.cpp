@@ -66,7 +66,7 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     ASSERT_FALSE(actions->items()[std::size_t(walk->itemIndex)].thumbnails.empty());
 
     // Choosing a card shows it on the figure at once; nothing is written.
-    EXPECT_TRUE(Hub::instance()->motion().isMotionLibraryPreviewOn());
+    EXPECT_TRUE(Hub::instance()->motion().libraryMotion().isMotionLibraryPreviewOn());
     EXPECT_TRUE(button(panel, "Preview")->isChecked());
     EXPECT_EQ(layer().frames.size(), keysBefore);
 
@@ -77,7 +77,7 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     const Frame made = layer().frames.at(0);
     QTest::mouseClick(apply, Qt::LeftButton);
 
-    EXPECT_FALSE(Hub::instance()->motion().isMotionLibraryPreviewOn());
+    EXPECT_FALSE(Hub::instance()->motion().libraryMotion().isMotionLibraryPreviewOn());
     const std::optional<MotionBinding> binding = Hub::instance()->motion().selectedMotionBinding();
     ASSERT_TRUE(binding);
     const int thigh = binding->partSegment[8];
@@ -152,7 +152,7 @@ TEST_F(MotionLibraryPathTest, ModesBadgesAndCapturedActions) {
     QTest::mouseClick(button(panel, "Actions"), Qt::LeftButton);
     EXPECT_EQ(actions->currentId(), 2);
 
-    Hub::instance()->motion().setMotionSpeed(200);
+    Hub::instance()->motion().libraryMotion().setMotionSpeed(200);
     page->refreshLibraryState();
     EXPECT_EQ(actions->items()[1].badge, QStringLiteral("12 \u21BB")); // Walk
 
@@ -171,14 +171,14 @@ TEST_F(MotionLibraryPathTest, ModesBadgesAndCapturedActions) {
             EXPECT_FALSE(box->isVisible());
         }
     }
-    EXPECT_EQ(Hub::instance()->motion().motionCameraPitch(), 0.0);
+    EXPECT_EQ(Hub::instance()->motion().libraryMotion().motionCameraPitch(), 0.0);
     EXPECT_TRUE(panel->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-captured.png"))));
     actions->setCurrentId(0);
     EXPECT_EQ(sideButtons(), 0);
     EXPECT_FALSE(button(panel, "Remove"));
 
-    Hub::instance()->motion().setMotionSpeed(100);
+    Hub::instance()->motion().libraryMotion().setMotionSpeed(100);
     library.reset();
 }
 

@@ -142,7 +142,7 @@ protected:
         action("new_zelk")->trigger();
         MotionPanel* panel = openPanel();
         if (panel) {
-            service().setMotionPartPad(2, 1);
+            service().bindingEditor().setMotionPartPad(2, 1);
             QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
         }
         return panel;
@@ -173,7 +173,7 @@ TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
     ASSERT_GE(arm, 0);
     EXPECT_EQ(mapped->partPad[2], -1) << "a limb found by shape starts still";
     EXPECT_EQ(mapped->partSegment[4], -1) << "hands are not mapped by shape";
-    service().setMotionPartPad(2, 1);
+    service().bindingEditor().setMotionPartPad(2, 1);
 
     QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(shownAngle(arm)) < 1e-3; }, 5000))
@@ -541,7 +541,7 @@ TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
         SCOPED_TRACE(open ? "open" : "new");
         if (open) {
             action("new_zelk")->trigger();
-            service().setMotionPartPad(2, 1);
+            service().bindingEditor().setMotionPartPad(2, 1);
             QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
         }
         QToolButton* camera = button(panel, "Camera");
@@ -549,7 +549,7 @@ TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
         QTest::mouseClick(camera, Qt::LeftButton);
         service().motionOptions.countdown = true;
         QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
-        service().toggleMotionPartPick(3);
+        service().bindingEditor().toggleMotionPartPick(3);
         ASSERT_TRUE(service().isMotionCameraOn() && service().isMotionFollowOn() &&
                     service().isMotionCountdownRunning() && MotionTracker::instance().isActive());
         hub->modified = false;
@@ -562,7 +562,7 @@ TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
         EXPECT_FALSE(service().isMotionCountdownRunning());
         EXPECT_FALSE(MotionTracker::instance().isActive());
         EXPECT_FALSE(service().liveMotionPose().active);
-        EXPECT_EQ(service().motionPickPart(), -1);
+        EXPECT_EQ(service().bindingEditor().motionPickPart(), -1);
         EXPECT_FALSE(StopMotion::instance()->webcam().isOpen()) << "the camera is let go";
         QSignalSpy ticks(&service(), &MotionService::liveMotionTicked);
         QTest::qWait(100);

@@ -316,7 +316,7 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     EXPECT_EQ(binding->mouthLipStyle, 0);
     EXPECT_EQ(binding->mouthHold, 3) << "timing is not part of the restore";
     // Closing the hidden dialog later restores nothing a second time.
-    hub->motion().setMouthStyle(5);
+    hub->motion().bindingEditor().setMouthStyle(5);
     popup->close();
     EXPECT_EQ(hub->motion().selectedMotionBinding()->mouthLipStyle, 5);
 
@@ -336,7 +336,7 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
 
     // A kept drawings set-up turns the live mouth to its drawings; a
     // generated one leaves the mouth's mode as it was.
-    hub->motion().setMouthClip(false);
+    hub->motion().bindingEditor().setMouthClip(false);
     popup = show(false);
     popup->generatedButton->click();
     popup->applyButton->click();

@@ -32,45 +32,45 @@ protected:
 };
 
 TEST_F(MouthBindingTest, SettersClampAndActOnlyWhereTheyMay) {
-    EXPECT_EQ(motion().mouthTiming(), 1);
-    motion().setMouthStyle(4);
-    motion().setMouthLips(true);
+    EXPECT_EQ(motion().bindingEditor().mouthTiming(), 1);
+    motion().bindingEditor().setMouthStyle(4);
+    motion().bindingEditor().setMouthLips(true);
     EXPECT_FALSE(motion().selectedMotionBinding()) << "style and lips need a binding";
-    motion().setMouthOpenClosed(true);
+    motion().bindingEditor().setMouthOpenClosed(true);
     ASSERT_TRUE(motion().selectedMotionBinding());
-    motion().setMouthTiming(0);
+    motion().bindingEditor().setMouthTiming(0);
     EXPECT_EQ(binding().mouthHold, 1);
-    motion().setMouthTiming(5);
-    EXPECT_EQ(motion().mouthTiming(), 3);
-    motion().setMouthStyle(4);
-    motion().setMouthLips(true);
+    motion().bindingEditor().setMouthTiming(5);
+    EXPECT_EQ(motion().bindingEditor().mouthTiming(), 3);
+    motion().bindingEditor().setMouthStyle(4);
+    motion().bindingEditor().setMouthLips(true);
     EXPECT_EQ(binding().mouthLipStyle, 4);
     EXPECT_TRUE(binding().mouthLips);
     MouthLook look;
     look.smirk = 1.75;
-    motion().setMouthLook(12, look);
+    motion().bindingEditor().setMouthLook(12, look);
     EXPECT_EQ(binding().mouthLooks[10].smirk, 1.75) << "a style past the list is the last";
 }
 
 TEST_F(MouthBindingTest, AKeyOrPadBelongsToOneStopOrDrawing) {
-    motion().setMorphStopButton(0.5, 9);
+    motion().bindingEditor().setMorphStopButton(0.5, 9);
     hub->modified = false;
-    motion().setMorphStopButton(0.5, 9);
+    motion().bindingEditor().setMorphStopButton(0.5, 9);
     EXPECT_FALSE(hub->modified) << "the same pad on the same stop changes nothing";
-    motion().setMorphStopButton(1.0, 9);
+    motion().bindingEditor().setMorphStopButton(1.0, 9);
     ASSERT_EQ(binding().mouthButtons.size(), 1u);
     EXPECT_EQ(binding().mouthButtons.front().pos, 1.0);
-    motion().setMorphStopButton(1.0, 0);
+    motion().bindingEditor().setMorphStopButton(1.0, 0);
     EXPECT_TRUE(binding().mouthButtons.empty());
 
-    motion().setMorphStopKey(0.5, Qt::Key_A);
-    motion().setMorphStopKey(0.50003, Qt::Key_B);
+    motion().bindingEditor().setMorphStopKey(0.5, Qt::Key_A);
+    motion().bindingEditor().setMorphStopKey(0.50003, Qt::Key_B);
     ASSERT_EQ(binding().mouthKeys.size(), 1u);
     EXPECT_EQ(binding().mouthKeys.front().key, int(Qt::Key_B));
-    motion().setFrameKey(2, Qt::Key_B);
+    motion().bindingEditor().setFrameKey(2, Qt::Key_B);
     EXPECT_TRUE(binding().mouthKeys.empty()) << "the key moved from the stop to the drawing";
     ASSERT_EQ(binding().frameKeys.size(), 1u);
-    motion().setMorphStopKey(0.25, Qt::Key_B);
+    motion().bindingEditor().setMorphStopKey(0.25, Qt::Key_B);
     EXPECT_TRUE(binding().frameKeys.empty());
 }
 

@@ -219,7 +219,8 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     ASSERT_TRUE(key && !key->figures.empty());
     hub->selection().selectedFigureIds = {key->figures.back().id};
     const std::size_t beforeApply = Undo::instance()->undoEntries().size();
-    ASSERT_TRUE(Hub::instance()->motion().applyMotionLibraryItem(false, builtInActionCount));
+    ASSERT_TRUE(Hub::instance()->motion().libraryMotion().applyMotionLibraryItem(
+        false, builtInActionCount));
     EXPECT_EQ(Undo::instance()->undoEntries().size(), beforeApply + 1);
     EXPECT_GT(hub->layers[std::size_t(hub->currentLayer)].frames.size(), 10u);
     ASSERT_TRUE(activateAndWait(window.get()));

@@ -155,8 +155,8 @@ TEST_F(MotionCapturePath, ARaisedArmTurnsTheBoundUpperArmAndWritesNoKey) {
     QToolButton* choice = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = button(panel, "Segment 7")) != nullptr; }));
     QTest::mouseClick(choice, Qt::LeftButton);
-    ASSERT_EQ(Hub::instance()->motion().motionPartLabel(2), "Segment 7");
-    Hub::instance()->motion().setMotionPartPad(2, 0); // the camera drives it
+    ASSERT_EQ(Hub::instance()->motion().bindingEditor().motionPartLabel(2), "Segment 7");
+    Hub::instance()->motion().bindingEditor().setMotionPartPad(2, 0); // the camera drives it
 
     QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -218,9 +218,7 @@ TEST_F(MotionCapturePath, TheMouthMeterReadsTheTrackedFace) {
     popup.styleCombo->setCurrentIndex(1);
     ASSERT_TRUE(popup.poseMeter->isVisible());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return popup.liveStatusLabel->text() == "Turn on the camera to see what it reads.";
-        },
+        [&] { return popup.liveStatusLabel->text() == "Turn on the camera to see what it reads."; },
         2000));
     EXPECT_FALSE(popup.poseMeter->isLive());
 
@@ -266,7 +264,7 @@ TEST_F(MotionCapturePath, ATakeInTimeWithTheSceneAudioSaysSo) {
     ASSERT_TRUE(panel);
     motion.motionOptions.countdown = false;
     ASSERT_GE(motion.selectedMotionBinding()->partSegment[2], 0) << "mapped by its shape";
-    motion.setMotionPartPad(2, 0);
+    motion.bindingEditor().setMotionPartPad(2, 0);
     QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return motion.liveMotionPose().hasPose; }, 5000));
 

@@ -290,8 +290,8 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
 }
 
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {
-    hub->motion().createMouth();
-    hub->motion().createEyes();
+    hub->motion().faceClips().createMouth();
+    hub->motion().faceClips().createEyes();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("Select the segment that should carry the mouth."));
     EXPECT_EQ(messages[1], QStringLiteral("Select the segment that should carry the eyes."));
@@ -322,7 +322,8 @@ TEST_F(FigureStyleCommandsTest, EyeClipReplacesAnOldClipAndItsOrphanedNestedClip
         }
         const std::vector<Group> before = hub->groups;
 
-        ASSERT_TRUE(hub->motion().applyEyeClip(1, 2, EyeStyleFlatten, 0, EyeOptions::defaults()));
+        ASSERT_TRUE(hub->motion().faceClips().applyEyeClip(1, 2, EyeStyleFlatten, 0,
+                                                           EyeOptions::defaults()));
         std::vector<int> ids;
         for (const Group& clip : hub->groups)
             ids.push_back(clip.id);
@@ -341,7 +342,8 @@ TEST_F(FigureStyleCommandsTest, EyeClipReplacesAnOldClipAndItsOrphanedNestedClip
         EXPECT_EQ(segmentAt(4, 2).segGroupId, 50);
         EXPECT_EQ(segmentAt(0, 2).drawingStrokes.size(), 1u);
     }
-    EXPECT_FALSE(hub->motion().applyEyeClip(1, 9, EyeStyleLids, 1, EyeOptions::defaults()))
+    EXPECT_FALSE(
+        hub->motion().faceClips().applyEyeClip(1, 9, EyeStyleLids, 1, EyeOptions::defaults()))
         << "a segment the figure lacks";
 }
 

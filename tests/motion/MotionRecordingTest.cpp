@@ -1,8 +1,8 @@
 // Recording the live drive through the Director, a fake controller holding
 // the left stick and a clock the test steps.
-#include "HubTestSupport.h"
 #include "FakeAudioInput.h"
 #include "TestSegments.h"
+#include "core/HubTestSupport.h"
 
 #include "FakeCameras.h"
 #include "audio/AudioInput.h"

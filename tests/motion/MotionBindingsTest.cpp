@@ -1,7 +1,8 @@
-#include "HubTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
+#include "geometry/FigureFixtures.h"
 #include "model/MouthSetupLookup.h"
 #include "motion/LimbMapping.h"
 #include "motion/MotionKeys.h"
@@ -161,19 +162,19 @@ namespace {
 
 TEST_F(MotionBindingsTest, AddExpressionArmsTheNewRowForThePick) {
     MotionService& motion = hub->motion();
-    motion.addExpression();
+    motion.bindingEditor().addExpression();
     EXPECT_TRUE(motion.motionBindings.count(2) == 0 ||
                 motion.motionBindings.at(2).expressions.empty())
         << "nothing selected";
     hub->selection().selectedFigureIds = {2};
-    motion.addExpression();
+    motion.bindingEditor().addExpression();
     ASSERT_EQ(motion.motionBindings.at(2).expressions.size(), 1u);
     const MotionBinding::Expression& row = motion.motionBindings.at(2).expressions[0];
     EXPECT_EQ(std::tie(row.segment, row.source, row.speed), std::tuple(-1, -1, 90));
-    EXPECT_EQ(motion.motionPickExpression(), 0);
-    motion.assignPickedSegment(5);
+    EXPECT_EQ(motion.bindingEditor().motionPickExpression(), 0);
+    motion.bindingEditor().assignPickedSegment(5);
     EXPECT_EQ(motion.motionBindings.at(2).expressions[0].segment, 5);
-    EXPECT_EQ(motion.motionPickExpression(), -1);
+    EXPECT_EQ(motion.bindingEditor().motionPickExpression(), -1);
 }
 
 } // namespace
@@ -183,17 +184,17 @@ namespace {
 TEST_F(MotionBindingsTest, MouthLooksAreStoredPerStyle) {
     MotionService& motion = hub->motion();
     hub->selection().selectedFigureIds = {2};
-    EXPECT_EQ(motion.mouthLookForStyle(4), defaultMouthLook(4)) << "no binding yet";
+    EXPECT_EQ(motion.bindingEditor().mouthLookForStyle(4), defaultMouthLook(4)) << "no binding yet";
     MouthLook look = defaultMouthLook(4);
     look.thickness = 100;
     look.teethColor = QColor();
-    motion.setMouthLook(4, look);
-    const MouthLook stored = motion.mouthLookForStyle(4);
+    motion.bindingEditor().setMouthLook(4, look);
+    const MouthLook stored = motion.bindingEditor().mouthLookForStyle(4);
     EXPECT_EQ(stored.thickness, 40.0);
     EXPECT_EQ(stored.teethColor, defaultMouthLook(4).teethColor);
     EXPECT_EQ(motion.motionBindings.at(2).mouthLipStyle, 4);
     motion.motionBindings.at(2).mouthLipStyle = 1;
-    motion.setMouthLook(4, stored);
+    motion.bindingEditor().setMouthLook(4, stored);
     EXPECT_EQ(motion.motionBindings.at(2).mouthLipStyle, 1) << "an equal look switches nothing";
 }
 
@@ -219,23 +220,23 @@ TEST_F(MotionBindingsTest, PanelSettersClampAndCountAsEdits) {
 
     hub->selection().selectedFigureIds = {2};
     hub->modified = false;
-    motion.setMotionBlinkSkew(150);
+    motion.bindingEditor().setMotionBlinkSkew(150);
     EXPECT_EQ(motion.motionBindings.at(2).blinkSkew, 100);
     hub->modified = false;
-    motion.setMotionBlinkSkew(100);
+    motion.bindingEditor().setMotionBlinkSkew(100);
     EXPECT_TRUE(hub->modified) << "always an edit";
-    motion.setMotionTurnSpeed(-5);
+    motion.bindingEditor().setMotionTurnSpeed(-5);
     EXPECT_EQ(motion.motionBindings.at(2).turnSpeed, 0);
 
     for (int i = 0; i < 4; ++i)
-        motion.addExpression();
-    EXPECT_EQ(motion.motionPickExpression(), 3);
-    motion.setMotionExpressionChannel(0, QString());
-    motion.setMotionExpressionChannel(0, QStringLiteral("Brow"));
+        motion.bindingEditor().addExpression();
+    EXPECT_EQ(motion.bindingEditor().motionPickExpression(), 3);
+    motion.bindingEditor().setMotionExpressionChannel(0, QString());
+    motion.bindingEditor().setMotionExpressionChannel(0, QStringLiteral("Brow"));
     EXPECT_EQ(motion.motionBindings.at(2).expressions[0].channel, QStringLiteral("Brow"));
-    motion.removeMotionExpression(1);
+    motion.bindingEditor().removeMotionExpression(1);
     EXPECT_EQ(motion.motionBindings.at(2).expressions.size(), 3u);
-    EXPECT_EQ(motion.motionPickExpression(), 2) << "the pick moves with its row";
+    EXPECT_EQ(motion.bindingEditor().motionPickExpression(), 2) << "the pick moves with its row";
     motion.motionOptions = MotionOptions();
 }
 
@@ -250,14 +251,14 @@ TEST_F(MotionBindingsTest, MirroringTwiceRestoresTheBinding) {
     b.rightEyePad = -10;
     b.limbEnabled[4] = false;
     const MotionBinding before = b;
-    motion.mirrorMotionBinding();
+    motion.bindingEditor().mirrorMotionBinding();
     const MotionBinding& mirrored = motion.motionBindings.at(2);
     EXPECT_EQ(mirrored.partSegment[5], 7);
     EXPECT_EQ(mirrored.partPad[6], 1);
     EXPECT_EQ(std::tie(mirrored.rightEye, mirrored.leftEyePad), std::tuple(4, -10));
     EXPECT_FALSE(mirrored.limbEnabled[5]);
-    EXPECT_FALSE(motion.motionLimbEnabled(5));
-    motion.mirrorMotionBinding();
+    EXPECT_FALSE(motion.bindingEditor().motionLimbEnabled(5));
+    motion.bindingEditor().mirrorMotionBinding();
     const MotionBinding& back = motion.motionBindings.at(2);
     EXPECT_EQ(back.partSegment, before.partSegment);
     EXPECT_EQ(back.partPad, before.partPad);
@@ -273,14 +274,7 @@ namespace {
 // stage) and 6 (left) with forearms 5 and 7; legs 8 (right) and 10 (left)
 // with shins 9 and 11.
 Figure jointedFigure() {
-    const auto segment = [](int id, int parent, double dx, double dy) {
-        Segment s;
-        s.id = id;
-        s.parent = parent;
-        s.dx = dx;
-        s.dy = dy;
-        return s;
-    };
+    const auto segment = fixtures::limb;
     Figure figure;
     figure.id = 3;
     figure.segments = {segment(1, -1, 0, -40),   segment(2, 1, 0, -20),  segment(3, 2, 0, -10),

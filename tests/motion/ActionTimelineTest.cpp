@@ -1,6 +1,6 @@
 // Library actions and the timeline: a take placed as a coloured stick figure,
 // and keyed frames of a mapped figure saved as an action.
-#include "HubTestSupport.h"
+#include "core/HubTestSupport.h"
 
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -57,8 +57,8 @@ protected:
         hub->layers.clear();
         QCoreApplication::processEvents();
         motion().motionBindings.clear();
-        motion().setActionFromFramesAsker(nullptr);
-        motion().setActionFromFramesMessages(nullptr);
+        motion().timelineActions().setActionFromFramesAsker(nullptr);
+        motion().timelineActions().setActionFromFramesMessages(nullptr);
         QFile::remove(capturedActionsPath());
         MotionLibrary::instance().reset();
         HubTest::TearDown();
@@ -103,7 +103,7 @@ TEST_F(ActionTimelineTest, TheStickHasAColouredSegmentPerPartAllMappedAndUndrive
 TEST_F(ActionTimelineTest, PlacingWritesOneKeyAFrameFromThePlayheadAsOneUndoStep) {
     hub->playback().playhead = 3;
     QString message;
-    ASSERT_TRUE(motion().placeActionOnTimeline(takeOf(2.5f), true, &message));
+    ASSERT_TRUE(motion().timelineActions().placeActionOnTimeline(takeOf(2.5f), true, &message));
     // 2.5 s at 24 fps: frames 3 to 62.
     EXPECT_EQ(keys().size(), 61u) << "frames 3..62 and the key at 0";
     EXPECT_TRUE(keys().count(62) && !keys().count(63));
@@ -130,7 +130,7 @@ TEST_F(ActionTimelineTest, PlacingWritesOneKeyAFrameFromThePlayheadAsOneUndoStep
 
     // Facing screen-right takes the other side view; a second placement is
     // a second stick.
-    ASSERT_TRUE(motion().placeActionOnTimeline(takeOf(0.5f), false, &message));
+    ASSERT_TRUE(motion().timelineActions().placeActionOnTimeline(takeOf(0.5f), false, &message));
     const int second = hub->selection().selectedFigureIds.front();
     EXPECT_NE(second, stickId);
     const Figure* mirrored = keys().at(3).findFigure(second);
@@ -141,14 +141,14 @@ TEST_F(ActionTimelineTest, PlacingWritesOneKeyAFrameFromThePlayheadAsOneUndoStep
 
 TEST_F(ActionTimelineTest, PlacingIsCappedAtTwoThousandFrames) {
     hub->fps = 12;
-    ASSERT_TRUE(motion().placeActionOnTimeline(takeOf(200.0f), true));
+    ASSERT_TRUE(motion().timelineActions().placeActionOnTimeline(takeOf(200.0f), true));
     EXPECT_EQ(keys().rbegin()->first, 1999);
 }
 
 TEST_F(ActionTimelineTest, PlacingIsRefusedWithItsReasonAndChangesNothing) {
     const auto refusal = [this](const MotionClip& take) {
         QString message;
-        EXPECT_FALSE(motion().placeActionOnTimeline(take, true, &message));
+        EXPECT_FALSE(motion().timelineActions().placeActionOnTimeline(take, true, &message));
         EXPECT_EQ(keys().size(), 2u);
         EXPECT_TRUE(undo->undoEntries().empty());
         return message;
@@ -203,23 +203,23 @@ protected:
         binding.partSegment[14] = 2;
         binding.partSegment[8] = 3;
         binding.partSegment[9] = 4;
-        motion().setActionFromFramesAsker([this] { return answer; });
-        motion().setActionFromFramesMessages(
+        motion().timelineActions().setActionFromFramesAsker([this] { return answer; });
+        motion().timelineActions().setActionFromFramesMessages(
             [this](const QString& text, bool warning) { told << (warning ? "! " : "") + text; });
     }
     const MotionClip* saved(const QString& id) const {
         return findMotionClip(MotionLibrary::instance().rootMotionClips(), id);
     }
 
-    std::optional<MotionService::ActionFromFramesChoice> answer =
-        MotionService::ActionFromFramesChoice{"Stroll", false, true};
+    std::optional<TimelineActions::ActionFromFramesChoice> answer =
+        TimelineActions::ActionFromFramesChoice{"Stroll", false, true};
     QStringList told;
 };
 
 } // namespace
 
 TEST_F(ActionFromFramesTest, EveryFrameOfTheSpanIsSampledFacingTheWayTheFigureWalks) {
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told, QStringList{"Saved to your library."});
     const MotionClip* take = saved("mine/stroll");
     ASSERT_TRUE(take);
@@ -241,7 +241,7 @@ TEST_F(ActionFromFramesTest, EveryFrameOfTheSpanIsSampledFacingTheWayTheFigureWa
 
 TEST_F(ActionFromFramesTest, UpperBodyKeepsNoLegsAndNoTravel) {
     answer->upperBody = true;
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     const MotionClip* take = saved("mine/stroll");
     ASSERT_TRUE(take);
     for (const PoseFrame& frame : take->frames) {
@@ -253,28 +253,28 @@ TEST_F(ActionFromFramesTest, UpperBodyKeepsNoLegsAndNoTravel) {
 
 TEST_F(ActionFromFramesTest, RefusalsAndCancelSaveNothing) {
     answer->name = "  ";
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "! Name the action before saving it.");
     answer.reset();
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_TRUE(told.isEmpty()) << "cancelling is silent";
     hub->selection().selectedFrames = {5};
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "Select the frames that make up the action.");
     hub->selection().selectedFrames = {0, 5};
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "That figure is not on enough of the selected frames.");
     motion().motionBindings.clear();
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "Map this figure's limbs before saving an action.");
     hub->selection().selectedFigureIds.clear();
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "Select the figure to save.");
     hub->layers[0].locked = true;
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "This layer is locked.");
     hub->currentLayer = 2;
-    motion().saveActionFromFrames();
+    motion().timelineActions().saveActionFromFrames();
     EXPECT_EQ(told.takeLast(), "There is no layer to read.");
     EXPECT_TRUE(MotionLibrary::instance().capturedEntries().empty());
 }

@@ -1,4 +1,5 @@
 // Mouth and eye clips made for a face binding and applied to its segments.
+#include "motion/FaceClips.h"
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -10,7 +11,6 @@
 #include "geometry/Utilities.h"
 #include "model/MouthLook.h"
 #include "motion/FaceBuildServices.h"
-#include "motion/MotionService.h"
 
 #include <algorithm>
 #include <functional>
@@ -145,7 +145,10 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
 
 } // namespace
 
-void MotionService::createMouth(bool) {
+FaceClips::FaceClips(Hub& hub)
+    : m_hub(hub) {}
+
+void FaceClips::createMouth(bool) {
     if (!hasSelectedSegment(m_hub)) {
         m_hub.showTransientStatus(tr("Select the segment that should carry the mouth."), 4000);
         return;
@@ -158,7 +161,7 @@ void MotionService::createMouth(bool) {
                                               m_hub.playback().currentKey);
 }
 
-bool MotionService::applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look) {
+bool FaceClips::applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look) {
     if (style <= 0)
         return false;
     return finishFaceClip(placeFaceClip(m_hub, figureId, segmentId, kMouthClipRestFrame,
@@ -169,7 +172,7 @@ bool MotionService::applyMouthClip(int figureId, int segmentId, int style, const
                                         }));
 }
 
-void MotionService::createEyes(bool) {
+void FaceClips::createEyes(bool) {
     if (!hasSelectedSegment(m_hub)) {
         m_hub.showTransientStatus(tr("Select the segment that should carry the eyes."), 4000);
         return;
@@ -182,8 +185,8 @@ void MotionService::createEyes(bool) {
                                              m_hub.playback().currentKey);
 }
 
-bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
-                                 const EyeOptions& options) {
+bool FaceClips::applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
+                             const EyeOptions& options) {
     return finishFaceClip(placeFaceClip(
         m_hub, figureId, segmentId, 0, [&](int clipId, int clipFigureId, double length) {
             Group clip;
@@ -195,7 +198,7 @@ bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, in
         }));
 }
 
-bool MotionService::finishFaceClip(bool placed) {
+bool FaceClips::finishFaceClip(bool placed) {
     if (placed) {
         tellOnionSkinsChanged();
         m_hub.updateViewer(false);

@@ -1,6 +1,6 @@
 // Writing library poses and actions onto a figure through the motion service.
-#include "HubTestSupport.h"
 #include "TestSegments.h"
+#include "core/HubTestSupport.h"
 
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -37,14 +37,15 @@ protected:
         undo->clear();
     }
     void TearDown() override {
-        motion().setMotionSpeed(100);
-        motion().setMotionMoveFigure(false);
-        motion().setMotionForeshorten(false);
-        motion().setMotionTurn(M_PI / 2);
+        libraryMotion().setMotionSpeed(100);
+        libraryMotion().setMotionMoveFigure(false);
+        libraryMotion().setMotionForeshorten(false);
+        libraryMotion().setMotionTurn(M_PI / 2);
         HubTest::TearDown();
     }
 
     MotionService& motion() { return hub->motion(); }
+    LibraryMotion& libraryMotion() { return hub->motion().libraryMotion(); }
     const std::map<int, Frame>& keys() const { return hub->layers[0].frames; }
     std::vector<int> keyNumbers() const {
         std::vector<int> numbers;
@@ -73,8 +74,8 @@ TEST_F(LibraryMotionTest, SpeedSetsTheFramesOfAOneSecondWalk) {
         SCOPED_TRACE(c.speed);
         const Frame first = keys().at(0);
         hub->layers[0].frames = {{0, first}};
-        motion().setMotionSpeed(c.speed);
-        EXPECT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+        libraryMotion().setMotionSpeed(c.speed);
+        EXPECT_TRUE(libraryMotion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
         EXPECT_EQ(int(keys().size()), c.keys);
         EXPECT_EQ(keys().rbegin()->first, c.keys - 1);
         hub->layers[0].frames = {{0, first}};
@@ -83,7 +84,7 @@ TEST_F(LibraryMotionTest, SpeedSetsTheFramesOfAOneSecondWalk) {
 
 TEST_F(LibraryMotionTest, OneUndoTakesTheWrittenKeysBack) {
     const double before = angleAt(0, 2);
-    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+    ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
     ASSERT_EQ(keys().size(), 24u);
     EXPECT_GT(std::abs(angleAt(6, 2) - angleAt(18, 2)), 0.3) << "the thighs swing";
     EXPECT_EQ(undo->undoEntries().size(), 1u);
@@ -93,7 +94,7 @@ TEST_F(LibraryMotionTest, OneUndoTakesTheWrittenKeysBack) {
 }
 
 TEST_F(LibraryMotionTest, LoopRangeOnlyForLoopingActions) {
-    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop"), 10, 3));
+    ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(false, actionIndex("Walk_Loop"), 10, 3));
     std::vector<int> expected{0};
     for (int n = 3; n <= 10; ++n)
         expected.push_back(n);
@@ -103,13 +104,13 @@ TEST_F(LibraryMotionTest, LoopRangeOnlyForLoopingActions) {
     undo->undoIt();
     hub->playback().playhead = 0;
     // A jab does not loop: the range is ignored, 0.6 s from the playhead.
-    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Punch_Jab"), 10, 3));
+    ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(false, actionIndex("Punch_Jab"), 10, 3));
     EXPECT_EQ(keys().rbegin()->first, 13);
 }
 
 TEST_F(LibraryMotionTest, APoseWritesOneKeyAtThePlayhead) {
     hub->playback().playhead = 5;
-    ASSERT_TRUE(motion().applyMotionLibraryItem(true, 3)); // Sit
+    ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(true, 3)); // Sit
     EXPECT_EQ(keyNumbers(), (std::vector<int>{0, 5}));
     // Seen from the left side, a sitting thigh points forward: screen-left.
     EXPECT_GT(std::abs(angleAt(5, 2) - angleAt(0, 2)), 1.0);
@@ -119,16 +120,16 @@ TEST_F(LibraryMotionTest, APoseWritesOneKeyAtThePlayhead) {
 // short, and shortened again from its remembered rest length, not from the
 // already short one.
 TEST_F(LibraryMotionTest, ForeshorteningShortensFromTheRestLength) {
-    motion().setMotionTurn(0.0);
-    motion().setMotionForeshorten(true);
+    libraryMotion().setMotionTurn(0.0);
+    libraryMotion().setMotionForeshorten(true);
     const auto thigh = [this] {
         const Segment s = keys().at(0).figures.at(0).segmentById(2);
         return std::hypot(s.dx, s.dy);
     };
-    ASSERT_TRUE(motion().applyMotionLibraryItem(true, 3)); // Sit
+    ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(true, 3)); // Sit
     const double once = thigh();
     EXPECT_LT(once, 30.0);
-    ASSERT_TRUE(motion().applyMotionLibraryItem(true, 3));
+    ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(true, 3));
     EXPECT_NEAR(thigh(), once, 1e-6);
 }
 
@@ -141,8 +142,8 @@ TEST_F(LibraryMotionTest, TheFarLegIsDrawnBehindTheBody) {
                                       std::pair{-M_PI / 2, std::vector<int>{2, 3, 1, 4, 5}}}) {
         SCOPED_TRACE(turn);
         hub->layers[0].frames = {{0, first}};
-        motion().setMotionTurn(turn);
-        ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+        libraryMotion().setMotionTurn(turn);
+        ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
         for (const auto& [n, key] : keys()) {
             std::vector<int> ids;
             for (const Segment& s : key.figures.at(0).segments)
@@ -153,8 +154,8 @@ TEST_F(LibraryMotionTest, TheFarLegIsDrawnBehindTheBody) {
 }
 
 TEST_F(LibraryMotionTest, SwitchedOffGroupsKeepTheirPose) {
-    motion().setMotionLimbEnabled(4, false); // left leg
-    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+    motion().bindingEditor().setMotionLimbEnabled(4, false); // left leg
+    ASSERT_TRUE(libraryMotion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
     for (int n : {6, 12, 18}) {
         EXPECT_DOUBLE_EQ(angleAt(n, 2), angleAt(0, 2));
         EXPECT_DOUBLE_EQ(angleAt(n, 3), angleAt(0, 3));
@@ -164,12 +165,12 @@ TEST_F(LibraryMotionTest, SwitchedOffGroupsKeepTheirPose) {
 
 TEST_F(LibraryMotionTest, RefusalsWriteNothing) {
     hub->layers[0].locked = true;
-    EXPECT_FALSE(motion().applyMotionLibraryItem(false, 0));
+    EXPECT_FALSE(libraryMotion().applyMotionLibraryItem(false, 0));
     hub->layers[0].locked = false;
-    EXPECT_FALSE(motion().applyMotionLibraryItem(false, 999));
-    EXPECT_FALSE(motion().applyMotionLibraryItem(true, 10));
+    EXPECT_FALSE(libraryMotion().applyMotionLibraryItem(false, 999));
+    EXPECT_FALSE(libraryMotion().applyMotionLibraryItem(true, 10));
     hub->selection().selectedFigureIds.clear();
-    EXPECT_FALSE(motion().applyMotionLibraryItem(false, 0));
+    EXPECT_FALSE(libraryMotion().applyMotionLibraryItem(false, 0));
     EXPECT_EQ(keyNumbers(), std::vector<int>{0});
     EXPECT_TRUE(undo->undoEntries().empty());
 }
@@ -183,51 +184,51 @@ MotionPose expectedPose(Director* hub, const PoseFrame& frame, int mode) {
     MotionService& motion = hub->motion();
     MotionPose pose;
     MotionLibrary::evaluateMotionPose(
-        pose, frame, mode, motion.motionTurn(), motion.motionCameraPitch(), false, 1.0,
-        *motion.selectedMotionBinding(), hub->layers[0].frames.at(0).figures.at(0),
-        MotionLibrary::instance().legLength());
+        pose, frame, mode, motion.libraryMotion().motionTurn(),
+        motion.libraryMotion().motionCameraPitch(), false, 1.0, *motion.selectedMotionBinding(),
+        hub->layers[0].frames.at(0).figures.at(0), MotionLibrary::instance().legLength());
     return pose;
 }
 
 TEST_F(LibraryMotionTest, PreviewShowsPosesAndPlaysActionsWithoutWritingKeys) {
     MotionLibrary& library = MotionLibrary::instance();
     // "Fallen" is taken at its clip's end.
-    motion().setMotionLibraryPreview(true, true, 9);
-    ASSERT_TRUE(motion().isMotionLibraryPreviewOn());
-    const PoseFrame fallen =
-        library.samplePose(QStringLiteral("Death01"), true, motion().motionTurn(), false, 0.0);
+    libraryMotion().setMotionLibraryPreview(true, true, 9);
+    ASSERT_TRUE(libraryMotion().isMotionLibraryPreviewOn());
+    const PoseFrame fallen = library.samplePose(QStringLiteral("Death01"), true,
+                                                libraryMotion().motionTurn(), false, 0.0);
     EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, fallen, 0).angles);
     EXPECT_TRUE(motion().liveMotionPose().active);
 
     // A jab plays 1/24 s a tick and stops on its last image.
-    motion().setMotionLibraryPreview(true, false, actionIndex("Punch_Jab"));
+    libraryMotion().setMotionLibraryPreview(true, false, actionIndex("Punch_Jab"));
     for (int tick = 0; tick < 20; ++tick)
-        motion().advanceMotionLibraryPreview();
+        libraryMotion().advanceMotionLibraryPreview();
     const PoseFrame end = library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.6, false,
-                                               motion().motionTurn(), false, 0.0);
+                                               libraryMotion().motionTurn(), false, 0.0);
     EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, end, 1).angles);
 
     // A turn within 1e-4 keeps the time; a real one restarts from 0.
-    motion().setMotionTurn(motion().motionTurn() - 5e-5);
+    libraryMotion().setMotionTurn(libraryMotion().motionTurn() - 5e-5);
     EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, end, 1).angles);
-    motion().setMotionTurn(0.5);
-    EXPECT_EQ(motion().motionFacing(), 1);
+    libraryMotion().setMotionTurn(0.5);
+    EXPECT_EQ(libraryMotion().motionFacing(), 1);
     const PoseFrame start =
         library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.0, false, 0.5, false, 0.0);
     EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(hub, start, 1).angles);
 
     EXPECT_EQ(keyNumbers(), std::vector<int>{0});
     // Applying stops the preview.
-    EXPECT_TRUE(motion().applyMotionLibraryItem(true, 0));
-    EXPECT_FALSE(motion().isMotionLibraryPreviewOn());
+    EXPECT_TRUE(libraryMotion().applyMotionLibraryItem(true, 0));
+    EXPECT_FALSE(libraryMotion().isMotionLibraryPreviewOn());
     EXPECT_FALSE(motion().liveMotionPose().active);
-    motion().setMotionTurn(facingAngle(0));
+    libraryMotion().setMotionTurn(facingAngle(0));
 }
 
 TEST_F(LibraryMotionTest, PreviewNeedsAMappedLimb) {
     motion().motionBindings.clear();
-    motion().setMotionLibraryPreview(true, false, 0);
-    EXPECT_FALSE(motion().isMotionLibraryPreviewOn());
+    libraryMotion().setMotionLibraryPreview(true, false, 0);
+    EXPECT_FALSE(libraryMotion().isMotionLibraryPreviewOn());
 }
 
 } // namespace
