@@ -3,6 +3,7 @@
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/draw/ClipOutlines.h"
+#include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
@@ -89,7 +90,7 @@ class GradientData;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget, public PainterTargets {
+class Viewer : public QOpenGLWidget, public PainterTargets, public CanvasDrawing {
     Q_OBJECT
 
 public:
@@ -105,7 +106,7 @@ public:
     // Lays out the floating Add Strokes, Finish and End Live Dynamics buttons.
     virtual void updateFloatingButtons();
     // Drops the cached onion-skin composite and the clip-edit backdrop.
-    virtual void invalidateOnionSkins();
+    void invalidateOnionSkins() override;
     // A run of playhead moves: the layers are drawn directly until the view
     // has been still for 150 ms. No repaint.
     virtual void markViewUnsettled();
@@ -489,25 +490,15 @@ public:
     // Sizes the canvas targets for the widget and the high-quality setting,
     // making only the low-quality canvas, and builds the programs still
     // missing; context current.
-    void initGL();
-    // The other canvas targets exist once a scene draws with them, at the
-    // size the last initGL set: the figure pass, the group pass, the layer
-    // composite and the onion skins. Context current.
-    void ensureFigureTargets();
-    void ensureGroupTargets();
-    void ensureLayerCompositeTarget();
-    void ensureOnionTargets();
-    // The scratch targets an onion render draws one layer frame into; they go
-    // after an idle while once the composites are complete.
-    void ensureOnionScratchTargets();
+    void initGL() override;
+    // The onion scratch targets go after an idle while once the composites
+    // are complete.
     void releaseOnionScratchTargets();
     // Runs work with the canvas's context current and leaves the context as it
     // found it; nothing without a valid context.
     void withContextCurrent(const std::function<void()>& work);
-    // Runs make while target is missing, inside the painter's native section.
-    void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
+    // The canvas targets and the pictures kept in them.
     void releaseCanvasTargets();
-    void releaseFxFbos();
     // Export, thumbnail and preview targets serve one render at a time: they
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
@@ -896,22 +887,8 @@ public:
 
     // ---- Render targets (device pixels; figure targets padded on every side) -------------
 
-    int pad = 256;
-    int figurePassSamples = 0;
-    FramebufferPtr mainFbo, groupFbo, mainResolveFbo, groupResolveFbo, layerCompositeFbo;
-    // Onion skins: one neighbour frame (multisampled, then resolved), the layers
-    // and skins under the current layer, and the layers over it.
-    FramebufferPtr onionScratchFbo, onionScratchMsaaFbo, onionFbo, onionFrontFbo;
     // Restarted by every onion render; runs out after an idle while.
     QTimer onionScratchIdleTimer;
-    FramebufferPtr lowQualityCanvasFbo;
-    QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
-    std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;
-    std::unique_ptr<QPainter> mainPainter, groupPainter;
-    FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
-    // The on-screen effect set: six full-size, four half and four quarter targets.
-    std::array<FramebufferPtr, EffectTargetCount> fxFbos;
-    QSize fxFboSize;
     bool offscreenRendering = false;
 
     // Targets that other passes set while they draw; the bridge reads them.
@@ -1010,7 +987,7 @@ public:
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
-    CanvasRenderer renderer{*this, *this};
+    CanvasRenderer renderer{*this, *this, *this};
 
 signals:
     void locationPicked(QPointF canvasPos);
@@ -1067,11 +1044,6 @@ private:
                          Qt::KeyboardModifiers modifiers, const QPointingDevice* device);
     // The GL objects go with the context; called with it current.
     void releaseGLResources();
-    // Runs initGL when the canvas targets have no size yet; false when they
-    // still have none.
-    bool canvasTargetsSized();
-    FramebufferPtr makeFigurePassTarget(const char* name);
-    std::unique_ptr<QPainter> openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device);
     // Whether a paint of the canvas composites other layers or onion skins.
     bool onionCompositeWanted(int frame, int layer) const;
     // The current layer's frames the onion skins of `frame` show, in drawing order.
@@ -1095,11 +1067,6 @@ private:
     // draws anything on the widget; whether its renders drew into the
     // widget's own target, which then wants clearing again.
     bool prepareOnionComposite(QPainter& target, int frame);
-    // Whether the widget's own target can take an onion render: multisampled
-    // as an onion scratch would be, at the composites' size. Context current.
-    bool canvasTargetServesOnion();
-    // The samples the widget's own target asks for, and the onion renders.
-    static constexpr int canvasSamples = 8;
     void paintOverlays(QPainter& target, int frame);
     void paintClipBackdrop(QPainter& target);
     void paintOutsideCamera(QPainter& target);
@@ -1133,9 +1100,5 @@ private:
                         bool tintPass);
     void drawFigureFill(QPainter& painter, const Figure& figure);
 
-    // What the last initGL sized the canvas targets for; no size before it.
-    QSize canvasCoreSize;
-    double canvasRatio = 1.0;
-    bool canvasHighQuality = false;
     QTimer offscreenTargetIdleTimer;
 };

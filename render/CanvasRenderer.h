@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/CanvasTargets.h"
 #include "render/EffectPrograms.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
@@ -41,6 +42,7 @@ struct CameraSpaceMapping;
 struct ParticleBatch;
 struct ParticleGLState;
 class QOpenGLWidget;
+class CanvasDrawing;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
 // only) the tint colour.
@@ -61,7 +63,7 @@ class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets);
+    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets, CanvasDrawing& canvas);
     ~CanvasRenderer();
 
     // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
@@ -77,12 +79,20 @@ public:
     void endNativePaintingIfActive(QPainter& painter);
     // A GPU renderer began native painting and left it open for the next draws.
     bool nativePaintingActive = false;
+    // Runs make while target is missing, inside the painter's native section.
+    void makeTargetUnder(QPainter& painter, const std::unique_ptr<QOpenGLFramebufferObject>& target,
+                         const std::function<void()>& make);
+
+    // The canvas's own targets.
+    CanvasTargets canvasTargets;
 
     // ---- Programs (render/CanvasRendererPrograms.cpp); each wants the context current ----
 
     // Builds the programs still missing.
     void buildPrograms();
     void drawFullscreenQuad(QOpenGLShaderProgram* program);
+    // The programs, buffers and GPU caches go with the context.
+    void releaseGLObjects();
     bool ensureSolidMaskProgram();
     bool ensureAlphaToGrayProgram();
     bool ensureCoverageProgram();

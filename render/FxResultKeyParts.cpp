@@ -70,7 +70,8 @@ bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
              v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
              v.centredOffscreenRender || v.drawingCharacterParts ||
-             &painter == v.groupPainter.get() || !v.hub || !v.mainFbo);
+             &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub ||
+             !v.renderer.canvasTargets.mainFbo);
 }
 
 void addView(std::uint64_t& h, Viewer& v, QPainter& painter) {
@@ -81,11 +82,13 @@ void addView(std::uint64_t& h, Viewer& v, QPainter& painter) {
     QSize composite;
     v.compositeTargetFor(painter, composite);
     addSize(h, composite);
-    addSize(h, v.mainFbo->size());
-    addSize(h, v.mainResolveFbo ? v.mainResolveFbo->size() : QSize());
+    addSize(h, v.renderer.canvasTargets.mainFbo->size());
+    addSize(h, v.renderer.canvasTargets.mainResolveFbo
+                   ? v.renderer.canvasTargets.mainResolveFbo->size()
+                   : QSize());
     HashCombine::add(h, v.layerFxTargetFbo != nullptr);
     HashCombine::add(h, v.onionTargetSet());
-    HashCombine::add(h, v.pad);
+    HashCombine::add(h, v.renderer.canvasTargets.pad);
     HashCombine::add(h, v.renderDevicePixelRatio());
     HashCombine::add(h, v.devicePixelRatioF());
     HashCombine::add(h, v.clipContextScale());
@@ -164,7 +167,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
                                                   int layerIndex, const LayerFxResolved& state,
                                                   std::vector<Figure>& figures) {
     using namespace FxResultKeyParts;
-    if (!canvasKeepsResults(v, painter) || !v.layerCompositeFbo ||
+    if (!canvasKeepsResults(v, painter) || !v.renderer.canvasTargets.layerCompositeFbo ||
         v.showsLiveImageOnLayer(layerIndex, false))
         return std::nullopt;
     Hub& d = *v.hub;
@@ -182,7 +185,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
     key.stack = state.stack;
     std::uint64_t h = HashCombine::kSeed;
     addView(h, v, painter);
-    addSize(h, v.layerCompositeFbo->size());
+    addSize(h, v.renderer.canvasTargets.layerCompositeFbo->size());
     bool readsTime = addStack(h, state.stack);
     HashCombine::add(h, v.hiddenFigureId);
     addEditState(h, v, layerIndex);

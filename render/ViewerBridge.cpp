@@ -63,8 +63,10 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
     bool matched = true;
     if (layerFxSourceFbo && device == layerFxSourceDevice)
         target = targetOf(layerFxSourceFbo);
-    else if (lowQualityCanvasDevice && device == lowQualityCanvasDevice && lowQualityCanvasFbo)
-        target = targetOf(lowQualityCanvasFbo.get());
+    else if (renderer.canvasTargets.lowQualityCanvasDevice &&
+             device == renderer.canvasTargets.lowQualityCanvasDevice &&
+             renderer.canvasTargets.lowQualityCanvasFbo)
+        target = targetOf(renderer.canvasTargets.lowQualityCanvasFbo.get());
     else if (clipMaskPainter.get() == &painter &&
              (nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo))
         return targetOf(nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get());
@@ -81,11 +83,13 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
             target = targetOf(exportFigureFbo.get());
         else if (exportSceneFbo)
             target = targetOf(exportSceneFbo.get());
-    } else if (!matched && &painter == groupPainter.get() && groupFbo) {
-        target = targetOf(groupFbo.get());
+    } else if (!matched && &painter == renderer.canvasTargets.groupPainter.get() &&
+               renderer.canvasTargets.groupFbo) {
+        target = targetOf(renderer.canvasTargets.groupFbo.get());
         mainOrGroup = true;
-    } else if (!matched && &painter == mainPainter.get() && mainFbo) {
-        target = targetOf(mainFbo.get());
+    } else if (!matched && &painter == renderer.canvasTargets.mainPainter.get() &&
+               renderer.canvasTargets.mainFbo) {
+        target = targetOf(renderer.canvasTargets.mainFbo.get());
         mainOrGroup = true;
     } else if (!matched) {
         target = widgetTarget;
@@ -93,7 +97,8 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
 
     if (layerFxTargetFbo)
         target = targetOf(layerFxTargetFbo);
-    else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
+    else if (onionTargetSet() && &painter != renderer.canvasTargets.mainPainter.get() &&
+             &painter != renderer.canvasTargets.groupPainter.get())
         target = onionTargetFbo ? targetOf(onionTargetFbo) : widgetTarget;
     else if (offscreenRendering && renderer.offscreenFbo && renderer.offscreenFbo->isValid())
         target = targetOf(renderer.offscreenFbo.get());
@@ -164,16 +169,19 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
         target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
     else if (clipMaskPainter.get() == &painter && clipTarget)
         target = clipTarget;
-    else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice &&
-             lowQualityCanvasFbo)
-        target = lowQualityCanvasFbo.get();
-    else if (&painter == groupPainter.get() && groupFbo)
-        target = groupFbo.get();
-    else if (&painter == mainPainter.get() && mainFbo)
-        target = mainFbo.get();
+    else if (renderer.canvasTargets.lowQualityCanvasDevice &&
+             painter.device() == renderer.canvasTargets.lowQualityCanvasDevice &&
+             renderer.canvasTargets.lowQualityCanvasFbo)
+        target = renderer.canvasTargets.lowQualityCanvasFbo.get();
+    else if (&painter == renderer.canvasTargets.groupPainter.get() &&
+             renderer.canvasTargets.groupFbo)
+        target = renderer.canvasTargets.groupFbo.get();
+    else if (&painter == renderer.canvasTargets.mainPainter.get() && renderer.canvasTargets.mainFbo)
+        target = renderer.canvasTargets.mainFbo.get();
     if (layerFxTargetFbo)
         target = layerFxTargetFbo;
-    else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
+    else if (onionTargetSet() && &painter != renderer.canvasTargets.mainPainter.get() &&
+             &painter != renderer.canvasTargets.groupPainter.get())
         target = onionTargetFbo; // null: the widget's own
     else if (!target && offscreenRendering && renderer.offscreenFbo &&
              renderer.offscreenFbo->isValid())
@@ -204,10 +212,12 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     gl->glDisable(GL_DEPTH_TEST);
     gl->glViewport(0, 0, size.width(), size.height());
 
-    const bool softMask = maskActive && maskTexture != 0 &&
-                          !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
-                          !(&painter == groupPainter.get() && groupMaskTexture == maskTexture) &&
-                          !inClipChildContentPass;
+    const bool softMask =
+        maskActive && maskTexture != 0 &&
+        !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
+        !(&painter == renderer.canvasTargets.groupPainter.get() &&
+          groupMaskTexture == maskTexture) &&
+        !inClipChildContentPass;
     const GLint filter = softMask ? GL_NEAREST : GL_LINEAR;
     // On a multisampled target the mask's own samples decide, through a
     // stencil and the sample mask, when the coverage pass has them.
@@ -288,8 +298,8 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
 void Viewer::setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight) {
     if (!renderer.textureCompositeProgram || !renderer.textureCompositeProgram->isLinked())
         return;
-    const TextureCrop crop =
-        textureCropFor(pad, targetWidth, targetHeight, sourceWidth, sourceHeight);
+    const TextureCrop crop = textureCropFor(renderer.canvasTargets.pad, targetWidth, targetHeight,
+                                            sourceWidth, sourceHeight);
     renderer.textureCompositeProgram->bind();
     renderer.textureCompositeProgram->setUniformValue("uTexCropOrigin", crop.origin);
     renderer.textureCompositeProgram->setUniformValue("uTexCropScale", crop.scale);

@@ -80,7 +80,7 @@ constexpr int kExportReadTargets = 3;
 
 void Viewer::ensureExportFbos(const QSize& size) {
     const QSize e(std::max(size.width(), 1), std::max(size.height(), 1));
-    const QSize p = paddedTargetSize(e, pad);
+    const QSize p = paddedTargetSize(e, renderer.canvasTargets.pad);
     offscreenTargetIdleTimer.start();
     const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
     if (exportFboSize == e && exportPaddedSize == p && exportTargetsAsked == exportSamplesAsked &&

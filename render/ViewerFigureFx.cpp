@@ -80,29 +80,32 @@ float ringSamples(double r) {
 QOpenGLFramebufferObject* Viewer::effectTarget(int role) const {
     if (role < 0 || role >= EffectTargetCount)
         return nullptr;
-    return (exporting ? exportFxFbos : fxFbos)[std::size_t(role)].get();
+    return (exporting ? exportFxFbos : renderer.canvasTargets.fxFbos)[std::size_t(role)].get();
 }
 
 void Viewer::ensureEffectFramebuffers() {
     // Sized as the padded canvas, not from the figure targets: a layer or
     // clip effect may run before any figure pass made those.
-    if (!canvasTargetsSized())
+    if (!renderer.canvasTargets.canvasTargetsSized())
         return;
-    const QSize full = paddedTargetSize(canvasCoreSize, pad);
-    const bool complete = std::all_of(fxFbos.begin(), fxFbos.end(),
-                                      [](const FramebufferPtr& target) { return bool(target); });
-    if (complete && usable(fxFbos[FullPing].get()) && fxFboSize == full)
+    const QSize full =
+        paddedTargetSize(renderer.canvasTargets.canvasCoreSize, renderer.canvasTargets.pad);
+    const bool complete =
+        std::all_of(renderer.canvasTargets.fxFbos.begin(), renderer.canvasTargets.fxFbos.end(),
+                    [](const FramebufferPtr& target) { return bool(target); });
+    if (complete && usable(renderer.canvasTargets.fxFbos[FullPing].get()) &&
+        renderer.canvasTargets.fxFboSize == full)
         return;
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
-    releaseFxFbos();
+    renderer.canvasTargets.releaseFxFbos();
     const QSize half(std::max(1, full.width() / 2), std::max(1, full.height() / 2));
     const QSize quarter(std::max(1, full.width() / 4), std::max(1, full.height() / 4));
     for (int role = 0; role < EffectTargetCount; ++role) {
         const QSize size = role >= Quarter0 ? quarter : role >= Half0 ? half : full;
-        fxFbos[std::size_t(role)] = makeRenderTarget(size, 0);
+        renderer.canvasTargets.fxFbos[std::size_t(role)] = makeRenderTarget(size, 0);
     }
-    fxFboSize = full;
+    renderer.canvasTargets.fxFboSize = full;
 }
 
 void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, QVector2D direction,
@@ -209,7 +212,9 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
         target->bind();
         QOpenGLPaintDevice device(target->size());
         device.setDevicePixelRatio(
-            exporting || !mainPaintDevice ? 1.0 : mainPaintDevice->devicePixelRatioF());
+            exporting || !renderer.canvasTargets.mainPaintDevice
+                ? 1.0
+                : renderer.canvasTargets.mainPaintDevice->devicePixelRatioF());
         particleTargetFbo = target;
         particleTargetDevice = &device;
         {
@@ -260,7 +265,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     // only where it shows and as far around as they read.
     // With a composite box, only what the box shows.
     const QOpenGLFramebufferObject* chainTarget = effectTarget(ChainA);
-    TextureCrop shown = textureCropFor(pad, targetWidth, targetHeight, w, h);
+    TextureCrop shown = textureCropFor(renderer.canvasTargets.pad, targetWidth, targetHeight, w, h);
     if (!compositeBox.isNull())
         shown = cropWithin(shown, compositeBox, QSize(targetWidth, targetHeight));
     const QRectF window = chainTarget && chainTarget->size() == QSize(w, h)
@@ -608,18 +613,21 @@ QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& s
     QOpenGLFramebufferObject* target = nullptr;
     if (exporting)
         target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
-    else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice)
-        target = lowQualityCanvasFbo.get();
-    else if (&painter == groupPainter.get())
-        target = groupFbo.get();
-    else if (&painter == mainPainter.get())
-        target = mainFbo.get();
+    else if (renderer.canvasTargets.lowQualityCanvasDevice &&
+             painter.device() == renderer.canvasTargets.lowQualityCanvasDevice)
+        target = renderer.canvasTargets.lowQualityCanvasFbo.get();
+    else if (&painter == renderer.canvasTargets.groupPainter.get())
+        target = renderer.canvasTargets.groupFbo.get();
+    else if (&painter == renderer.canvasTargets.mainPainter.get())
+        target = renderer.canvasTargets.mainFbo.get();
     else if (offscreenRendering && usable(renderer.offscreenFbo.get()))
         target = renderer.offscreenFbo.get();
     if (layerFxTargetFbo)
         target = layerFxTargetFbo;
-    else if (onionTargetSet() && !((&painter == groupPainter.get() && groupFbo) ||
-                                   (&painter == mainPainter.get() && mainFbo)))
+    else if (onionTargetSet() && !((&painter == renderer.canvasTargets.groupPainter.get() &&
+                                    renderer.canvasTargets.groupFbo) ||
+                                   (&painter == renderer.canvasTargets.mainPainter.get() &&
+                                    renderer.canvasTargets.mainFbo)))
         target = onionTargetFbo; // null: the widget's own
     if (target)
         size = target->size();

@@ -56,9 +56,10 @@ QRect keptPictureBox(Viewer& viewer, QPainter& painter, const std::vector<Figure
     const QOpenGLFramebufferObject* chain = viewer.effectTarget(ChainA);
     if (box.isNull() || !chain || chain->size() != picture)
         return {};
-    const TextureCrop shown = cropWithin(
-        textureCropFor(viewer.pad, size.width(), size.height(), picture.width(), picture.height()),
-        box, size);
+    const TextureCrop shown =
+        cropWithin(textureCropFor(viewer.renderer.canvasTargets.pad, size.width(), size.height(),
+                                  picture.width(), picture.height()),
+                   box, size);
     return effectWindowBox(effectChainWindow(shown, picture, effectStackReach(stack, effectScale)),
                            picture);
 }

@@ -38,22 +38,27 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
     if (!exporting) {
-        makeTargetUnder(painter, mainFbo, &Viewer::ensureFigureTargets);
+        renderer.makeTargetUnder(painter, renderer.canvasTargets.mainFbo,
+                                 [this] { renderer.canvasTargets.ensureFigureTargets(); });
         // Effects and the group painter's pong pass need the effect set.
-        if (effectsApply || &painter == groupPainter.get())
+        if (effectsApply || &painter == renderer.canvasTargets.groupPainter.get())
             ensureEffectFramebuffers();
     } else {
-        makeTargetUnder(painter, exportFigureFbo, &Viewer::ensureExportFigureTargets);
+        renderer.makeTargetUnder(painter, exportFigureFbo, [this] { ensureExportFigureTargets(); });
     }
     // The group painter's figures (and figures drawn while an export effect
     // target is set) go into the pong target, which needs no resolve.
     QOpenGLFramebufferObject* pong = effectTarget(FullPong);
     const bool pongPass =
-        pong && (exporting ? exportFxTarget != nullptr : &painter == groupPainter.get());
-    QOpenGLFramebufferObject* figureTarget =
-        pongPass ? pong : exporting ? exportFigureFbo.get() : mainFbo.get();
-    QOpenGLFramebufferObject* resolveTarget =
-        pongPass ? nullptr : exporting ? exportFigureResolvedFbo.get() : mainResolveFbo.get();
+        pong && (exporting ? exportFxTarget != nullptr
+                           : &painter == renderer.canvasTargets.groupPainter.get());
+    QOpenGLFramebufferObject* figureTarget = pongPass    ? pong
+                                             : exporting ? exportFigureFbo.get()
+                                                         : renderer.canvasTargets.mainFbo.get();
+    QOpenGLFramebufferObject* resolveTarget = pongPass ? nullptr
+                                              : exporting
+                                                  ? exportFigureResolvedFbo.get()
+                                                  : renderer.canvasTargets.mainResolveFbo.get();
     const bool resolves = !pongPass && resolveTarget != figureTarget;
     if (!figureTarget || !figureTarget->isValid() ||
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
@@ -67,9 +72,10 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     if (effectsApply && !drawContent && !pongPass)
         resultKey = figureFxResultKey(painter, figure);
     if (resultKey) {
-        const bool particles = std::any_of(
-            figure.fxStack.begin(), figure.fxStack.end(),
-            [](const FigureFx& fx) { return fx.enabled && fx.kind == FigureFx::Energy; });
+        const bool particles =
+            std::any_of(figure.fxStack.begin(), figure.fxStack.end(), [](const FigureFx& fx) {
+                return fx.enabled && fx.kind == FigureFx::Energy;
+            });
         if (!particles)
             reach = figureEffectBounds(painter, figure, false);
         if (QOpenGLFramebufferObject* kept =
@@ -103,7 +109,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
     std::unique_ptr<QOpenGLPaintDevice> exportDevice;
     std::unique_ptr<QPainter> exportPainter;
-    QPainter* figurePainter = mainPainter.get();
+    QPainter* figurePainter = renderer.canvasTargets.mainPainter.get();
     if (exporting) {
         exportDevice = std::make_unique<QOpenGLPaintDevice>(figureTarget->size());
         exportDevice->setDevicePixelRatio(1.0);
@@ -146,7 +152,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     {
-        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, figurePainter->device(), pad > 0);
+        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, figurePainter->device(),
+                                  renderer.canvasTargets.pad > 0);
         if (drawContent)
             drawContent(*figurePainter);
         else
@@ -161,7 +168,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     // The resolve: a plain copy of the (multisampled) figure picture.
-    figurePainter = exporting ? nullptr : mainPainter.get();
+    figurePainter = exporting ? nullptr : renderer.canvasTargets.mainPainter.get();
     if (figurePainter)
         figurePainter->beginNativePainting();
     figureTarget->release();
@@ -186,9 +193,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     if (reopen != Reopen::None) {
         QOpenGLFramebufferObject* host =
             reopen == Reopen::Scene ? exportSceneFbo.get() : layerFxTargetFbo;
-        QPaintDevice* device =
-            reopen == Reopen::Scene ? static_cast<QPaintDevice*>(exportScenePaintDevice)
-                                    : layerFxDevice;
+        QPaintDevice* device = reopen == Reopen::Scene
+                                   ? static_cast<QPaintDevice*>(exportScenePaintDevice)
+                                   : layerFxDevice;
         bool begun = false;
         if (host && device) {
             host->bind();

@@ -75,15 +75,17 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return false;
 
     if (exporting)
-        makeTargetUnder(painter, exportLayerCompositeFbo,
-                        &Viewer::ensureExportLayerCompositeTarget);
-    else if (!exportRendering && !layerCompositeFbo && context() && context()->isValid()) {
+        renderer.makeTargetUnder(painter, exportLayerCompositeFbo,
+                                 [this] { ensureExportLayerCompositeTarget(); });
+    else if (!exportRendering && !renderer.canvasTargets.layerCompositeFbo && context() &&
+             context()->isValid()) {
         if (QOpenGLContext::currentContext() != context())
             makeCurrent();
-        makeTargetUnder(painter, layerCompositeFbo, &Viewer::ensureLayerCompositeTarget);
+        renderer.makeTargetUnder(painter, renderer.canvasTargets.layerCompositeFbo,
+                                 [this] { renderer.canvasTargets.ensureLayerCompositeTarget(); });
     }
     QOpenGLFramebufferObject* layerTarget =
-        exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
+        exporting ? exportLayerCompositeFbo.get() : renderer.canvasTargets.layerCompositeFbo.get();
     if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||
         (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
@@ -161,7 +163,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
     device->setDevicePixelRatio(exporting ? 1.0 : renderDevicePixelRatio());
     layerFxDevice = device.get();
-    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device.get(), pad > 0);
+    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device.get(),
+                              renderer.canvasTargets.pad > 0);
     auto layerPainter = std::make_unique<QPainter>(device.get());
     layerPainter->setRenderHint(QPainter::Antialiasing);
     content(*layerPainter);

@@ -29,7 +29,8 @@ QTransform sceneFxUvToCanvas(const std::vector<QPointF>& corners, float width, f
         return {};
     QPolygonF uv;
     for (int i = 0; i < 4; ++i)
-        uv << QPointF(corners[std::size_t(i)].x() / width, 1.0 - corners[std::size_t(i)].y() / height);
+        uv << QPointF(corners[std::size_t(i)].x() / width,
+                      1.0 - corners[std::size_t(i)].y() / height);
     const QPolygonF unit{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
     QTransform mapping;
     if (!QTransform::quadToQuad(uv, unit, mapping))
@@ -46,11 +47,12 @@ QMatrix3x3 toMatrix3x3(const QTransform& t) {
     return QMatrix3x3(values);
 }
 
-QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
-    QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,
-    QOpenGLFramebufferObject* destination, int width, int height, const ResolvedSceneState& state,
-    int frame, double scale, const QTransform& uvToCanvas, const QTransform& canvasToUv,
-    QVector2D canvasPixels) {
+QOpenGLFramebufferObject*
+Viewer::runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,
+                         QOpenGLFramebufferObject* destination, int width, int height,
+                         const ResolvedSceneState& state, int frame, double scale,
+                         const QTransform& uvToCanvas, const QTransform& canvasToUv,
+                         QVector2D canvasPixels) {
     QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::SceneFx);
     const auto usable = [](QOpenGLFramebufferObject* f) { return f && f->isValid(); };
     if (!usable(source) || !usable(work) || !usable(destination) || !program ||
@@ -77,7 +79,9 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         float colorStrength = 0;
         bool pass = true;
         switch (fx.kind) {
-        case SceneFx::Invert: invert = 1; break;
+        case SceneFx::Invert:
+            invert = 1;
+            break;
         case SceneFx::Grain:
             pass = fx.grainStrength > 0.001;
             grain = float(fx.grainStrength);
@@ -128,8 +132,12 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
             colorStrength = float(fx.colorStrength);
             break;
         case SceneFx::Particles:
-        case SceneFx::Light: pass = false; break;
-        default: invert = 1; break;
+        case SceneFx::Light:
+            pass = false;
+            break;
+        default:
+            invert = 1;
+            break;
         }
         if (!pass)
             continue;
@@ -188,7 +196,8 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         program->setUniformValue("uColorFade", adjust ? float(fx.colorFade) : 0.0f);
         program->setUniformValue("uColorSplit", adjust ? float(fx.colorSplit) : 0.0f);
         program->setUniformValue("uGrainSeed", float(frame * 1234.5));
-        program->setUniformValue("uInvTexSize", QVector2D(1.0f / float(width), 1.0f / float(height)));
+        program->setUniformValue("uInvTexSize",
+                                 QVector2D(1.0f / float(width), 1.0f / float(height)));
         program->setUniformValue("uCrtUvToCanvas", toMatrix3x3(uvToCanvas));
         program->setUniformValue("uCrtCanvasToUv", toMatrix3x3(canvasToUv));
         program->setUniformValue("uCrtCanvasPixels", canvasPixels);
@@ -226,7 +235,8 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     const int scissorWidth = std::min(int(std::ceil(bounds.width())), w - x);
     const int scissorHeight = std::min(int(std::ceil(bounds.height())), h - top);
 
-    for (FramebufferPtr* target : {&sceneFxPingFbo, &sceneFxPongFbo}) {
+    for (FramebufferPtr* target :
+         {&renderer.canvasTargets.sceneFxPingFbo, &renderer.canvasTargets.sceneFxPongFbo}) {
         if (!*target || !(*target)->isValid() || (*target)->size() != QSize(w, h)) {
             QOpenGLFramebufferObjectFormat format;
             format.setAttachment(QOpenGLFramebufferObject::NoAttachment);
@@ -247,14 +257,15 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
     gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFxPingFbo->handle());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, renderer.canvasTargets.sceneFxPingFbo->handle());
     gl->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBinding));
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawBinding));
     gl->glReadBuffer(GLenum(readBuffer));
     gl->glFlush();
 
-    const bool framing = exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
     const double scale = zoom * (framing ? cameraZoom : 1.0);
     const QTransform uvToCanvas = sceneFxUvToCanvas(corners, float(w), float(h));
     bool invertible = false;
@@ -263,9 +274,10 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
         canvasToUv = QTransform();
     const QVector2D canvasPixels(float(QLineF(corners[0], corners[1]).length()),
                                  float(QLineF(corners[1], corners[2]).length()));
-    QOpenGLFramebufferObject* result =
-        runSceneFxPasses(sceneFxPingFbo.get(), sceneFxPongFbo.get(), sceneFxPingFbo.get(), w, h,
-                         state, drawnFrame, scale, uvToCanvas, canvasToUv, canvasPixels);
+    QOpenGLFramebufferObject* result = runSceneFxPasses(
+        renderer.canvasTargets.sceneFxPingFbo.get(), renderer.canvasTargets.sceneFxPongFbo.get(),
+        renderer.canvasTargets.sceneFxPingFbo.get(), w, h, state, drawnFrame, scale, uvToCanvas,
+        canvasToUv, canvasPixels);
 
     gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     gl->glViewport(0, 0, w, h);

@@ -78,8 +78,11 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     }
     viewer->repaint();
     for (auto* target :
-         {viewer->mainFbo.get(), viewer->groupFbo.get(), viewer->layerCompositeFbo.get(),
-          viewer->onionFbo.get(), viewer->fxFbos[ChainA].get(), viewer->exportFigureFbo.get()})
+         {viewer->renderer.canvasTargets.mainFbo.get(),
+          viewer->renderer.canvasTargets.groupFbo.get(),
+          viewer->renderer.canvasTargets.layerCompositeFbo.get(),
+          viewer->renderer.canvasTargets.onionFbo.get(),
+          viewer->renderer.canvasTargets.fxFbos[ChainA].get(), viewer->exportFigureFbo.get()})
         EXPECT_FALSE(target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->exportSceneFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
@@ -90,13 +93,17 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     // flushed, so the test waits for the paint instead of forcing it.
     hub->layers.push_back(hub->layers.front());
     viewer->update();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return viewer->onionFbo && viewer->onionFbo->isValid(); }, 5000));
-    EXPECT_TRUE(viewer->onionScratchFbo);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->onionScratchFbo; },
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return viewer->renderer.canvasTargets.onionFbo &&
+                   viewer->renderer.canvasTargets.onionFbo->isValid();
+        },
+        5000));
+    EXPECT_TRUE(viewer->renderer.canvasTargets.onionScratchFbo);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.canvasTargets.onionScratchFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
-    EXPECT_FALSE(viewer->onionScratchMsaaFbo);
-    EXPECT_TRUE(viewer->onionFbo);
+    EXPECT_FALSE(viewer->renderer.canvasTargets.onionScratchMsaaFbo);
+    EXPECT_TRUE(viewer->renderer.canvasTargets.onionFbo);
     hub->layers.pop_back();
     setModalDialogAnswerer(nullptr);
 }

@@ -382,10 +382,12 @@ TEST_F(OffscreenRender, AThumbnailBeforeTheFirstPaintLeavesTheCanvasAtItsQuality
     emit viewer.context()->aboutToBeDestroyed();
     ASSERT_FALSE(hub->exports().renderFrameThumbnail(0).isNull());
     paintCanvas(viewer);
-    EXPECT_FALSE(viewer.lowQualityCanvasFbo) << "no low-quality target at high quality";
+    EXPECT_FALSE(viewer.renderer.canvasTargets.lowQualityCanvasFbo)
+        << "no low-quality target at high quality";
     viewer.makeCurrent();
-    viewer.ensureFigureTargets();
-    EXPECT_GT(viewer.figurePassSamples, 0) << "figures drawn alone are multisampled";
+    viewer.renderer.canvasTargets.ensureFigureTargets();
+    EXPECT_GT(viewer.renderer.canvasTargets.figurePassSamples, 0)
+        << "figures drawn alone are multisampled";
     viewer.doneCurrent();
     hub->viewer = previous;
 }

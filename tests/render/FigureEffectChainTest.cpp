@@ -45,11 +45,11 @@ protected:
         ASSERT_TRUE(canvas.ready());
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.pad = 0;
+        v.renderer.canvasTargets.pad = 0;
         v.releaseCanvasTargets();
-        v.ensureFigureTargets();
+        v.renderer.canvasTargets.ensureFigureTargets();
         v.ensureEffectFramebuffers();
-        size = v.mainFbo->size();
+        size = v.renderer.canvasTargets.mainFbo->size();
         v.doneCurrent();
         ASSERT_TRUE(v.effectTarget(ChainA) && v.effectTarget(ChainA)->isValid());
         ASSERT_EQ(v.effectTarget(ChainA)->size(), size);
@@ -60,9 +60,9 @@ protected:
         QImage picture(size, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        painter.fillRect(QRect(size.width() / 4, size.height() / 4, size.width() / 2,
-                               size.height() / 2),
-                         QColor(40, 150, 90));
+        painter.fillRect(
+            QRect(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2),
+            QColor(40, 150, 90));
         return picture;
     }
 
@@ -143,8 +143,8 @@ TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
     };
     const QSize half(size.width() / 2, size.height() / 2);
     const QSize quarter(size.width() / 4, size.height() / 4);
-    for (const Case& c : {Case{40, size, 40.0f}, Case{100, half, 50.0f},
-                          Case{200, quarter, 50.0f}, Case{600, quarter, 64.0f}}) {
+    for (const Case& c : {Case{40, size, 40.0f}, Case{100, half, 50.0f}, Case{200, quarter, 50.0f},
+                          Case{600, quarter, 64.0f}}) {
         FigureFx glow = effectOf(FigureFx::Glow);
         glow.glowBlurRadius = c.radius;
         const QImage result = run({glow}, squarePicture());
@@ -309,11 +309,11 @@ protected:
         ASSERT_TRUE(canvas.ready());
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.pad = padding;
+        v.renderer.canvasTargets.pad = padding;
         v.releaseCanvasTargets();
-        v.ensureFigureTargets();
+        v.renderer.canvasTargets.ensureFigureTargets();
         v.ensureEffectFramebuffers();
-        content = v.mainFbo->size();
+        content = v.renderer.canvasTargets.mainFbo->size();
         v.doneCurrent();
         ASSERT_EQ(v.effectTarget(ChainA)->size(), content);
     }
@@ -354,8 +354,8 @@ protected:
             gl->glClearColor(0, 0, 0, 0);
             gl->glClear(GL_COLOR_BUFFER_BIT);
             v.runFigureFxChain(target->handle(), targetSize.width(), targetSize.height(),
-                               texture->textureId(), 1.0f, stack, content.width(),
-                               content.height(), 1.0f, false, nullptr, nullptr);
+                               texture->textureId(), 1.0f, stack, content.width(), content.height(),
+                               1.0f, false, nullptr, nullptr);
             result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
             firstPass = v.effectTarget(ChainA)->toImage();
         }
@@ -420,9 +420,11 @@ TEST_F(PaddedEffectChain, ComputesOnlyWhatShowsAndWhatItReadsWithTheSamePixels) 
          {effect(FigureFx::DropShadow, [](FigureFx& f) { f.dropInner = true; })},
          true},
         {"motion blur", {effectOf(FigureFx::DirectionalBlur)}, true},
-        {"light", {effect(FigureFx::LightHighlight, [](FigureFx& f) { f.lightBevelRadius = 8; })},
+        {"light",
+         {effect(FigureFx::LightHighlight, [](FigureFx& f) { f.lightBevelRadius = 8; })},
          true},
-        {"turbulence", {effect(FigureFx::TurbulentDisplace, [](FigureFx& f) { f.turbAmount = 20; })},
+        {"turbulence",
+         {effect(FigureFx::TurbulentDisplace, [](FigureFx& f) { f.turbAmount = 20; })},
          true},
         {"pixelate", {effect(FigureFx::Pixelate, [](FigureFx& f) { f.pixelateSize = 9; })}, true},
         {"wave", {effect(FigureFx::Wave, [](FigureFx& f) { f.waveHeight = 15; })}, true},
@@ -516,13 +518,18 @@ TEST(SceneFxVisibility, OnlyEffectsThatChangeThePictureCount) {
     disabledInvert.enabled = false;
     SceneFx clippedInvert = sceneEffect(SceneFx::Invert);
     clippedInvert.active = false;
-    const std::vector<std::pair<SceneFx, bool>> cases = {
-        {sceneEffect(SceneFx::Invert), true},   {neutral, false},
-        {graded, true},                         {almostNeutral, false},
-        {pixelOne, false},                      {pixelHard, true},
-        {weakGrain, false},                     {sceneEffect(SceneFx::Particles), false},
-        {sceneEffect(SceneFx::Light), false},   {sceneEffect(SceneFx::Vhs), true},
-        {disabledInvert, false},                {clippedInvert, false}};
+    const std::vector<std::pair<SceneFx, bool>> cases = {{sceneEffect(SceneFx::Invert), true},
+                                                         {neutral, false},
+                                                         {graded, true},
+                                                         {almostNeutral, false},
+                                                         {pixelOne, false},
+                                                         {pixelHard, true},
+                                                         {weakGrain, false},
+                                                         {sceneEffect(SceneFx::Particles), false},
+                                                         {sceneEffect(SceneFx::Light), false},
+                                                         {sceneEffect(SceneFx::Vhs), true},
+                                                         {disabledInvert, false},
+                                                         {clippedInvert, false}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(cases[i].first.hasVisibleEffect(), cases[i].second) << "case " << i;
         ResolvedSceneState state;
@@ -583,10 +590,9 @@ protected:
             v.renderer.textureCompositeProgram->release();
             ResolvedSceneState state;
             state.fxStack = stack;
-            QOpenGLFramebufferObject* out =
-                v.runSceneFxPasses(source.get(), work.get(), source.get(), picture.width(),
-                                   picture.height(), state, 3, 1.0, QTransform(), QTransform(),
-                                   QVector2D());
+            QOpenGLFramebufferObject* out = v.runSceneFxPasses(
+                source.get(), work.get(), source.get(), picture.width(), picture.height(), state, 3,
+                1.0, QTransform(), QTransform(), QVector2D());
             result = out->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         v.doneCurrent();
@@ -598,12 +604,12 @@ protected:
 };
 
 TEST_F(SceneFxPasses, NeutralOrGenerativeEffectsRunNoPass) {
-    EXPECT_LE(maxChannelDifference(run({sceneEffect(SceneFx::ColorAdjust),
-                                        sceneEffect(SceneFx::Particles),
-                                        sceneEffect(SceneFx::Light)},
-                                       picture),
-                                   picture),
-              1);
+    EXPECT_LE(
+        maxChannelDifference(run({sceneEffect(SceneFx::ColorAdjust),
+                                  sceneEffect(SceneFx::Particles), sceneEffect(SceneFx::Light)},
+                                 picture),
+                             picture),
+        1);
     EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 0);
     SceneFx pixelHard = sceneEffect(SceneFx::Pixelate);
     pixelHard.pixelSize = 1;
@@ -614,8 +620,7 @@ TEST_F(SceneFxPasses, NeutralOrGenerativeEffectsRunNoPass) {
 
 TEST_F(SceneFxPasses, TwoEffectsRunTwoPassesInOrder) {
     // Invert twice gives the picture back: the second pass read the first.
-    const QImage twice =
-        run({sceneEffect(SceneFx::Invert), sceneEffect(SceneFx::Invert)}, picture);
+    const QImage twice = run({sceneEffect(SceneFx::Invert), sceneEffect(SceneFx::Invert)}, picture);
     EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 2);
     EXPECT_LE(maxChannelDifference(twice, picture), 2);
     const QImage once = run({sceneEffect(SceneFx::Invert)}, picture);

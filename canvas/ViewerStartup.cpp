@@ -1,4 +1,5 @@
-// The canvas's GL readiness on demand and the release routines of its targets.
+// The canvas's GL readiness on demand, the sizing of its targets and their
+// release.
 #include "canvas/Viewer.h"
 
 #include "core/DisplayService.h"
@@ -27,10 +28,51 @@ bool Viewer::ensureGLInitialized() {
     return result;
 }
 
-void Viewer::releaseFxFbos() {
-    for (FramebufferPtr& target : fxFbos)
-        target.reset();
-    fxFboSize = QSize();
+void Viewer::initGL() {
+    // A thumbnail renders at its own quality, which is not the canvas's: the
+    // canvas targets are sized when the canvas itself paints.
+    if (!thumbnailMode) {
+        const double ratio = renderDevicePixelRatio();
+        if (renderer.canvasTargets.fit(coreTargetSize(size(), ratio), ratio,
+                                       highQualityEnabled())) {
+            keptPicture.release();
+            layerRenders.clear();
+            invalidateOnionSkins();
+        }
+    }
+    renderer.buildPrograms();
+}
+
+void Viewer::releaseCanvasTargets() {
+    renderer.canvasTargets.releaseCanvasTargets();
+    keptPicture.release();
+    layerRenders.clear();
+}
+
+void Viewer::withContextCurrent(const std::function<void()>& work) {
+    if (!context() || !context()->isValid())
+        return;
+    const bool wasCurrent = QOpenGLContext::currentContext() == context();
+    makeCurrent();
+    work();
+    if (!wasCurrent)
+        doneCurrent();
+}
+
+void Viewer::releaseOnionScratchTargets() {
+    // A composite still being filled keeps its scratch; the timer comes back.
+    if (onionProgress != 0) {
+        onionScratchIdleTimer.start();
+        return;
+    }
+    CanvasTargets& targets = renderer.canvasTargets;
+    if (!targets.onionScratchFbo)
+        return;
+    withContextCurrent([&targets] {
+        targets.onionScratchMsaaFbo.reset();
+        targets.onionScratchFbo.reset();
+    });
+    releaseFreedHeap();
 }
 
 bool Viewer::highQualityEnabled() const {
@@ -57,49 +99,16 @@ void Viewer::rebuildRenderTargets() {
 void Viewer::releaseGLResources() {
     offscreenTargetIdleTimer.stop();
     releaseCanvasTargets();
-    canvasCoreSize = QSize();
-    renderer.releaseParticleRenderer();
-    renderer.releaseStampPrograms();
-    renderer.effectPrograms.release();
-    renderer.inkVao.reset();
-    renderer.inkBuffers.clear();
-    renderer.inkProgram.reset();
-    renderer.inkPlainVao.reset();
-    renderer.inkPlainProgram.reset();
-    renderer.inkPlainDirectVao.reset();
-    renderer.inkPlainDirectProgram.reset();
-    renderer.solidMaskVao.reset();
-    renderer.solidMaskVbo.reset();
-    renderer.solidMaskIbo.reset();
-    renderer.solidMaskProgram.reset();
-    renderer.alphaToGrayProgram.reset();
-    renderer.screenCopyProgram.reset();
-    renderer.maskThresholdProgram.reset();
+    renderer.canvasTargets.canvasCoreSize = QSize();
     alphaMaskVao.reset();
     alphaMaskVbo.reset();
-    renderer.coverageVao.reset();
-    renderer.coverageVbo.reset();
-    renderer.coverageResolveProgram.reset();
-    renderer.quadVao.reset();
-    renderer.quadVbo.reset();
-    renderer.textureCompositeProgram.reset();
     releaseClipTargets();
-    lowQualityCanvasFbo.reset();
-    lowQualityCanvasDevice = nullptr;
+    renderer.canvasTargets.lowQualityCanvasFbo.reset();
+    renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     releaseExportTargets();
-    renderer.releasePreviewTarget();
     figureRenderCache.clear();
     figureFxResults.clear();
-    for (auto& entry : renderer.stampTipTextureCache)
-        entry.second->destroy();
-    renderer.stampTipTextureCache.clear();
-    for (auto& entry : renderer.tileBrushTextureCache)
-        entry.second->destroy();
-    renderer.tileBrushTextureCache.clear();
-    renderer.fillTextureCache.clear();
-    renderer.pixmapTextureCache.clear();
-    renderer.warpSpineTexture.reset();
-    renderer.nativePaintingActive = false;
+    renderer.releaseGLObjects();
 }
 
 void Viewer::releaseExportTargets() {
