@@ -401,8 +401,6 @@ public:
 
     // ---- Offscreen renders -------------------------------------------------------------
 
-    // Makes the export framebuffer set exist at the export size (and the padded size).
-    void ensureExportFbos(const QSize& size);
     bool renderExportFrameGL(const ExportFrameState& state, bool transparent);
     void drawExportBackground(QPainter& painter, const ExportFrameState& state, bool transparent);
     // The figures of layers firstLayer up to (not including) endLayer of a
@@ -503,12 +501,6 @@ public:
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
     void releaseOffscreenTargets();
-    void releaseExportTargets();
-    // The export targets beyond the scene's own, made at the export size when
-    // a render first draws with them; context current.
-    void ensureExportFigureTargets();
-    void ensureExportLayerCompositeTarget();
-    void ensureExportEffectTargets();
     bool highQualityEnabled() const;
     // The widget's device pixel ratio with high quality on, else 1.
     double renderDevicePixelRatio() const;
@@ -909,27 +901,11 @@ public:
     QOpenGLFramebufferObject* exportPaintTarget = nullptr;
     QOpenGLFramebufferObject* exportFxTarget = nullptr;
     int exportFigureDepth = 0;
-    FramebufferPtr exportSceneFbo, exportFigureFbo, exportFigureResolvedFbo;
-    FramebufferPtr exportLayerCompositeFbo;
-    FramebufferPtr exportSceneResolvedFbo, exportSceneFxWorkFbo;
-    // Reads queued export frames while the next ones render; made with the
-    // first queued frame.
-    std::unique_ptr<ExportFrameReader> exportReader;
     // The callback of the frame being queued, and whether its read went to
     // the reader.
     const ExportFrameReader::Deliver* exportDeliver = nullptr;
     bool exportQueued = false;
-    QSize exportFboSize, exportPaddedSize;
-    // The samples a pixel the export targets ask for, and what the current
-    // ones were made with.
-    int exportSamplesAsked = kExportSamples;
-    int exportTargetsAsked = 0;
-    // The samples the export targets really have (drivers may give fewer).
-    int exportSceneSamples = 0;
-    int exportFigureSamples = 0;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
-    // The export effect set, in the roles of fxFbos.
-    std::array<FramebufferPtr, EffectTargetCount> exportFxFbos;
 
     // ---- Clip masks (render/ViewerClipMasks.cpp, render/ViewerClipCoverage.cpp) ----------
 

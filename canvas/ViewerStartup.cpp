@@ -88,7 +88,7 @@ void Viewer::rebuildRenderTargets() {
         return;
     makeCurrent();
     releaseClipTargets();
-    releaseExportTargets();
+    renderer.exportTargets.releaseExportTargets();
     renderer.releasePreviewTarget();
     clearRenderCaches();
     initGL();
@@ -105,25 +105,10 @@ void Viewer::releaseGLResources() {
     releaseClipTargets();
     renderer.canvasTargets.lowQualityCanvasFbo.reset();
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
-    releaseExportTargets();
+    renderer.exportTargets.releaseExportTargets();
     figureRenderCache.clear();
     figureFxResults.clear();
     renderer.releaseGLObjects();
-}
-
-void Viewer::releaseExportTargets() {
-    // Its reads finish first: they read its targets.
-    exportReader.reset();
-    for (FramebufferPtr* target :
-         {&exportSceneFbo, &exportFigureFbo, &exportFigureResolvedFbo, &exportLayerCompositeFbo,
-          &exportSceneResolvedFbo, &exportSceneFxWorkFbo})
-        target->reset();
-    for (FramebufferPtr& target : exportFxFbos)
-        target.reset();
-    exportFboSize = QSize();
-    exportPaddedSize = QSize();
-    exportSceneSamples = 0;
-    exportFigureSamples = 0;
 }
 
 void Viewer::releaseOffscreenTargets() {
@@ -133,7 +118,7 @@ void Viewer::releaseOffscreenTargets() {
         return;
     }
     withContextCurrent([this] {
-        releaseExportTargets();
+        renderer.exportTargets.releaseExportTargets();
         renderer.releasePreviewTarget();
     });
     // A software renderer keeps targets in the program's own heap.

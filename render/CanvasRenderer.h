@@ -2,6 +2,7 @@
 
 #include "render/CanvasTargets.h"
 #include "render/EffectPrograms.h"
+#include "render/ExportTargets.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
@@ -83,8 +84,9 @@ public:
     void makeTargetUnder(QPainter& painter, const std::unique_ptr<QOpenGLFramebufferObject>& target,
                          const std::function<void()>& make);
 
-    // The canvas's own targets.
+    // The canvas's own targets, and those of exports and thumbnails.
     CanvasTargets canvasTargets;
+    ExportTargets exportTargets;
 
     // ---- Programs (render/CanvasRendererPrograms.cpp); each wants the context current ----
 

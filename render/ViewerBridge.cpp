@@ -79,10 +79,10 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
     if (!matched && exporting) {
         if (exportPaintTarget)
             target = targetOf(exportPaintTarget);
-        else if (exportFigureDepth > 0 && exportFigureFbo)
-            target = targetOf(exportFigureFbo.get());
-        else if (exportSceneFbo)
-            target = targetOf(exportSceneFbo.get());
+        else if (exportFigureDepth > 0 && renderer.exportTargets.exportFigureFbo)
+            target = targetOf(renderer.exportTargets.exportFigureFbo.get());
+        else if (renderer.exportTargets.exportSceneFbo)
+            target = targetOf(renderer.exportTargets.exportSceneFbo.get());
     } else if (!matched && &painter == renderer.canvasTargets.groupPainter.get() &&
                renderer.canvasTargets.groupFbo) {
         target = targetOf(renderer.canvasTargets.groupFbo.get());
@@ -157,7 +157,7 @@ QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
     if (exportFxTarget)
         return exportFxTarget;
     if (exportFigureDepth > 0)
-        return exportFigureFbo.get();
+        return renderer.exportTargets.exportFigureFbo.get();
     return nullptr;
 }
 
@@ -166,7 +166,8 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
     QOpenGLFramebufferObject* clipTarget =
         nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get();
     if (exporting)
-        target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
+        target = exportFigureTarget() ? exportFigureTarget()
+                                      : renderer.exportTargets.exportSceneFbo.get();
     else if (clipMaskPainter.get() == &painter && clipTarget)
         target = clipTarget;
     else if (renderer.canvasTargets.lowQualityCanvasDevice &&

@@ -80,7 +80,9 @@ float ringSamples(double r) {
 QOpenGLFramebufferObject* Viewer::effectTarget(int role) const {
     if (role < 0 || role >= EffectTargetCount)
         return nullptr;
-    return (exporting ? exportFxFbos : renderer.canvasTargets.fxFbos)[std::size_t(role)].get();
+    return (exporting ? renderer.exportTargets.exportFxFbos
+                      : renderer.canvasTargets.fxFbos)[std::size_t(role)]
+        .get();
 }
 
 void Viewer::ensureEffectFramebuffers() {
@@ -612,7 +614,8 @@ QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& s
             std::max(1, int(std::lround(height() * ratio)))};
     QOpenGLFramebufferObject* target = nullptr;
     if (exporting)
-        target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
+        target = exportFigureTarget() ? exportFigureTarget()
+                                      : renderer.exportTargets.exportSceneFbo.get();
     else if (renderer.canvasTargets.lowQualityCanvasDevice &&
              painter.device() == renderer.canvasTargets.lowQualityCanvasDevice)
         target = renderer.canvasTargets.lowQualityCanvasFbo.get();
@@ -684,7 +687,7 @@ void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* tar
     if (content.width() <= 0 || content.height() <= 0)
         content = size;
     if (exporting)
-        ensureExportEffectTargets();
+        renderer.exportTargets.ensureExportEffectTargets();
     else
         ensureEffectFramebuffers();
     if (!usable(effectTarget(ChainA)) || !usable(effectTarget(ChainB))) {

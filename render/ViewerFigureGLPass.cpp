@@ -44,7 +44,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         if (effectsApply || &painter == renderer.canvasTargets.groupPainter.get())
             ensureEffectFramebuffers();
     } else {
-        renderer.makeTargetUnder(painter, exportFigureFbo, [this] { ensureExportFigureTargets(); });
+        renderer.makeTargetUnder(painter, renderer.exportTargets.exportFigureFbo,
+                                 [this] { renderer.exportTargets.ensureExportFigureTargets(); });
     }
     // The group painter's figures (and figures drawn while an export effect
     // target is set) go into the pong target, which needs no resolve.
@@ -52,13 +53,14 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     const bool pongPass =
         pong && (exporting ? exportFxTarget != nullptr
                            : &painter == renderer.canvasTargets.groupPainter.get());
-    QOpenGLFramebufferObject* figureTarget = pongPass    ? pong
-                                             : exporting ? exportFigureFbo.get()
-                                                         : renderer.canvasTargets.mainFbo.get();
-    QOpenGLFramebufferObject* resolveTarget = pongPass ? nullptr
-                                              : exporting
-                                                  ? exportFigureResolvedFbo.get()
-                                                  : renderer.canvasTargets.mainResolveFbo.get();
+    QOpenGLFramebufferObject* figureTarget = pongPass ? pong
+                                             : exporting
+                                                 ? renderer.exportTargets.exportFigureFbo.get()
+                                                 : renderer.canvasTargets.mainFbo.get();
+    QOpenGLFramebufferObject* resolveTarget =
+        pongPass    ? nullptr
+        : exporting ? renderer.exportTargets.exportFigureResolvedFbo.get()
+                    : renderer.canvasTargets.mainResolveFbo.get();
     const bool resolves = !pongPass && resolveTarget != figureTarget;
     if (!figureTarget || !figureTarget->isValid() ||
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
@@ -191,8 +193,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         figurePainter->endNativePainting();
 
     if (reopen != Reopen::None) {
-        QOpenGLFramebufferObject* host =
-            reopen == Reopen::Scene ? exportSceneFbo.get() : layerFxTargetFbo;
+        QOpenGLFramebufferObject* host = reopen == Reopen::Scene
+                                             ? renderer.exportTargets.exportSceneFbo.get()
+                                             : layerFxTargetFbo;
         QPaintDevice* device = reopen == Reopen::Scene
                                    ? static_cast<QPaintDevice*>(exportScenePaintDevice)
                                    : layerFxDevice;

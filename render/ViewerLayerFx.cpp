@@ -75,8 +75,9 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return false;
 
     if (exporting)
-        renderer.makeTargetUnder(painter, exportLayerCompositeFbo,
-                                 [this] { ensureExportLayerCompositeTarget(); });
+        renderer.makeTargetUnder(painter, renderer.exportTargets.exportLayerCompositeFbo, [this] {
+            renderer.exportTargets.ensureExportLayerCompositeTarget();
+        });
     else if (!exportRendering && !renderer.canvasTargets.layerCompositeFbo && context() &&
              context()->isValid()) {
         if (QOpenGLContext::currentContext() != context())
@@ -85,7 +86,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                                  [this] { renderer.canvasTargets.ensureLayerCompositeTarget(); });
     }
     QOpenGLFramebufferObject* layerTarget =
-        exporting ? exportLayerCompositeFbo.get() : renderer.canvasTargets.layerCompositeFbo.get();
+        exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
+                  : renderer.canvasTargets.layerCompositeFbo.get();
     if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||
         (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
@@ -102,10 +104,12 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         makeCurrent();
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
-        if (!exportSceneFbo || !exportSceneFbo->isValid() || !exportScenePaintDevice)
+        if (!renderer.exportTargets.exportSceneFbo ||
+            !renderer.exportTargets.exportSceneFbo->isValid() || !exportScenePaintDevice)
             return false;
-        exportSceneFbo->bind();
-        current->functions()->glViewport(0, 0, exportSceneFbo->width(), exportSceneFbo->height());
+        renderer.exportTargets.exportSceneFbo->bind();
+        current->functions()->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
+                                         renderer.exportTargets.exportSceneFbo->height());
         if (!painter.begin(exportScenePaintDevice))
             return false;
         painter.setRenderHint(QPainter::Antialiasing);
@@ -182,7 +186,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return true;
     };
     if (painterEnded) {
-        if (!exportSceneFbo || !exportSceneFbo->isValid()) {
+        if (!renderer.exportTargets.exportSceneFbo ||
+            !renderer.exportTargets.exportSceneFbo->isValid()) {
             reportExportError(
                 QStringLiteral("Layer FX composite lost the export scene framebuffer (layer %1).")
                     .arg(layerIndex));

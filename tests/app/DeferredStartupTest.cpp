@@ -73,18 +73,19 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return hub->thumbnails.count(0) && !hub->thumbnails.at(0).isNull(); }, 10000));
     EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
-    if (viewer->exportSceneFbo) {
-        EXPECT_EQ(viewer->exportSceneFbo->size(), QSize(128, 72)) << "the thumbnail's own size";
+    if (viewer->renderer.exportTargets.exportSceneFbo) {
+        EXPECT_EQ(viewer->renderer.exportTargets.exportSceneFbo->size(), QSize(128, 72))
+            << "the thumbnail's own size";
     }
     viewer->repaint();
-    for (auto* target :
-         {viewer->renderer.canvasTargets.mainFbo.get(),
-          viewer->renderer.canvasTargets.groupFbo.get(),
-          viewer->renderer.canvasTargets.layerCompositeFbo.get(),
-          viewer->renderer.canvasTargets.onionFbo.get(),
-          viewer->renderer.canvasTargets.fxFbos[ChainA].get(), viewer->exportFigureFbo.get()})
+    for (auto* target : {viewer->renderer.canvasTargets.mainFbo.get(),
+                         viewer->renderer.canvasTargets.groupFbo.get(),
+                         viewer->renderer.canvasTargets.layerCompositeFbo.get(),
+                         viewer->renderer.canvasTargets.onionFbo.get(),
+                         viewer->renderer.canvasTargets.fxFbos[ChainA].get(),
+                         viewer->renderer.exportTargets.exportFigureFbo.get()})
         EXPECT_FALSE(target);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->exportSceneFbo; },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.exportTargets.exportSceneFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
 
     // A second layer is drawn through the onion composites; their scratch
