@@ -516,7 +516,6 @@ public:
     QOpenGLFramebufferObject* exportFigureTarget() const;
     // Composites a premultiplied texture over the painter's current target.
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
-    void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
 
     // ---- Owner, scene size and display switches ------------------------------------------
 

@@ -56,6 +56,16 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
                           const QByteArray& fragment150, const QByteArray& fragment120,
                           bool* linked150);
 
+// How a texture composite is masked: by the soft mask (its texture, or its
+// samples where the coverage of that serial has them), else by the stencil
+// clip when its target carries the one in force.
+struct TextureCompositeMask {
+    bool soft = false;
+    GLuint texture = 0;
+    int serial = 0;
+    bool stencilClip = false;
+};
+
 // The canvas's OpenGL drawing: its programs, buffers, GPU caches and the ink
 // renderer. The canvas widget holds one and draws through it; of the widget
 // it knows only the GL surface, whose context its GL objects live in, and
@@ -80,6 +90,16 @@ public:
     void endNativePaintingIfActive(QPainter& painter);
     // A GPU renderer began native painting and left it open for the next draws.
     bool nativePaintingActive = false;
+    // ---- Texture composite (render/CanvasRendererComposite.cpp) ---------------------------
+
+    // Composites a premultiplied texture (source: the size it crops from)
+    // over the framebuffer of that size, which the painter draws into.
+    void compositeTexture(QPainter& painter, GLuint texture, float alpha, GLuint framebuffer,
+                          const QSize& size, const TextureCompositeMask& mask, const QSize& source);
+    void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
+    // The stencil test of a target's clip, on or off.
+    static void applyStencilClip(bool on);
+
     // Runs make while target is missing, inside the painter's native section.
     void makeTargetUnder(QPainter& painter, const std::unique_ptr<QOpenGLFramebufferObject>& target,
                          const std::function<void()>& make);

@@ -204,7 +204,7 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
-    setTextureCrop(width, height, width, height);
+    renderer.setTextureCrop(width, height, width, height);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -596,7 +596,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", opacity);
     composite.setUniformValue("uUseMask", 0);
-    setTextureCrop(targetWidth, targetHeight, w, h);
+    renderer.setTextureCrop(targetWidth, targetHeight, w, h);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);

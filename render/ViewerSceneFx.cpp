@@ -295,7 +295,7 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
-    setTextureCrop(w, h, w, h);
+    renderer.setTextureCrop(w, h, w, h);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glDisable(GL_SCISSOR_TEST);

@@ -585,7 +585,8 @@ protected:
             v.renderer.textureCompositeProgram->setUniformValue("uTexture", 0);
             v.renderer.textureCompositeProgram->setUniformValue("uAlpha", 1.0f);
             v.renderer.textureCompositeProgram->setUniformValue("uUseMask", 0);
-            v.setTextureCrop(picture.width(), picture.height(), picture.width(), picture.height());
+            v.renderer.setTextureCrop(picture.width(), picture.height(), picture.width(),
+                                      picture.height());
             v.renderer.drawFullscreenQuad(v.renderer.textureCompositeProgram.get());
             v.renderer.textureCompositeProgram->release();
             ResolvedSceneState state;

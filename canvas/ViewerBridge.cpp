@@ -1,8 +1,6 @@
-// The bridge between QPainter and native GL drawing, and the texture composite.
+// Where the canvas's painters draw: the target each belongs to, bound with
+// its viewport and stencil clip, and the texture composites onto it.
 #include "canvas/Viewer.h"
-
-#include "render/CompositeMaskCounts.h"
-#include "render/TextureCrop.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -11,35 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#ifndef GL_TEXTURE_2D_MULTISAMPLE
-#define GL_TEXTURE_2D_MULTISAMPLE 0x9100
-#endif
-
-TextureCrop textureCropFor(int pad, int targetWidth, int targetHeight, int sourceWidth,
-                           int sourceHeight) {
-    const float sw = float(std::max(sourceWidth, 1));
-    const float sh = float(std::max(sourceHeight, 1));
-    TextureCrop crop;
-    const int p = pad;
-    if (p > 0 && sourceWidth >= 2 * p + 1 && sourceHeight >= 2 * p + 1 &&
-        (targetWidth != sourceWidth || targetHeight != sourceHeight) &&
-        targetWidth >= sourceWidth - 2 * p && targetHeight >= sourceHeight - 2 * p) {
-        crop.origin = {float(p) / sw, float(p) / sh};
-        crop.scale = {float(sourceWidth - 2 * p) / sw, float(sourceHeight - 2 * p) / sh};
-        return crop;
-    }
-    const float tw = float(std::max(targetWidth, 1));
-    const float th = float(std::max(targetHeight, 1));
-    crop.origin = {std::max((sw - tw) / 2.0f, 0.0f) / sw, std::max((sh - th) / 2.0f, 0.0f) / sh};
-    crop.scale = {std::min(tw / sw, 1.0f), std::min(th / sh, 1.0f)};
-    return crop;
-}
-
-CompositeMaskCounts& compositeMaskCounts() {
-    static CompositeMaskCounts counts;
-    return counts;
-}
 
 namespace {
 
@@ -120,16 +89,7 @@ void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
 }
 
 void Viewer::applyStencilForTarget(GLuint framebuffer) {
-    QOpenGLFunctions* gl = glFunctions();
-    if (stencilClipActive && stencilClipFbo == framebuffer) {
-        gl->glEnable(GL_STENCIL_TEST);
-        gl->glStencilMask(0);
-        gl->glStencilFunc(GL_EQUAL, 1, 0xFF);
-        gl->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    } else {
-        gl->glStencilMask(0xFF);
-        gl->glDisable(GL_STENCIL_TEST);
-    }
+    CanvasRenderer::applyStencilClip(stencilClipActive && stencilClipFbo == framebuffer);
 }
 
 bool Viewer::canUseGL(QPainter& painter) const {
@@ -198,110 +158,19 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
 }
 
 void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
-    if (!renderer.textureCompositeProgram || !renderer.textureCompositeProgram->isLinked() ||
-        !renderer.quadVbo || !renderer.quadVbo->isCreated())
-        return;
-    painter.resetTransform();
-    painter.beginNativePainting();
-    QOpenGLFunctions* gl = glFunctions();
     QSize size;
     QOpenGLFramebufferObject* target = drawTextureTarget(painter, size);
     const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl->glEnable(GL_BLEND);
-    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl->glDisable(GL_DEPTH_TEST);
-    gl->glViewport(0, 0, size.width(), size.height());
-
-    const bool softMask =
-        maskActive && maskTexture != 0 &&
-        !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
-        !(&painter == renderer.canvasTargets.groupPainter.get() &&
-          groupMaskTexture == maskTexture) &&
-        !inClipChildContentPass;
-    const GLint filter = softMask ? GL_NEAREST : GL_LINEAR;
-    // On a multisampled target the mask's own samples decide, through a
-    // stencil and the sample mask, when the coverage pass has them.
-    bool sampleMask = false;
-    GLboolean scissorWasOn = GL_FALSE;
-    GLint scissorBox[4] = {0, 0, 0, 0};
-    if (softMask && renderer.textureCompositeIs150 &&
-        !(stencilClipActive && stencilClipFbo == framebuffer)) {
-        scissorWasOn = gl->glIsEnabled(GL_SCISSOR_TEST);
-        gl->glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-        sampleMask = renderer.stencilFromCoverage(QRect(), maskSerial);
-        if (sampleMask && scissorWasOn) {
-            gl->glEnable(GL_SCISSOR_TEST);
-            gl->glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-        }
-    }
-    QOpenGLShaderProgram& program = *renderer.textureCompositeProgram;
-    program.bind();
-    if (sampleMask) {
-        program.setUniformValue("uUseMask", 2);
-        ++compositeMaskCounts().samples;
-        program.setUniformValue("uSampleCount", renderer.coverageSamples);
-        gl->glActiveTexture(GL_TEXTURE2);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE,
-                          renderer.coverageTextures[std::size_t(renderer.coverageIndex)]);
-        gl->glActiveTexture(GL_TEXTURE0);
-    } else if (softMask) {
-        // The texture mask; the multisample coverage mask joins with the coverage pass.
-        gl->glStencilMask(0xFF);
-        gl->glDisable(GL_STENCIL_TEST);
-        program.setUniformValue("uUseMask", 1);
-        ++compositeMaskCounts().texture;
-        gl->glActiveTexture(GL_TEXTURE1);
-        gl->glBindTexture(GL_TEXTURE_2D, maskTexture);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        program.setUniformValue("uMaskTexture", 1);
-        program.setUniformValue("uViewport", QVector2D(float(size.width()), float(size.height())));
-    } else {
-        applyStencilForTarget(framebuffer);
-        program.setUniformValue("uUseMask", 0);
-        ++compositeMaskCounts().unmasked;
-    }
-    gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, texture);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    program.setUniformValue("uTexture", 0);
-    program.setUniformValue("uAlpha", alpha);
-    setTextureCrop(size.width(), size.height(),
-                   textureSourceWidth > 0 ? textureSourceWidth : size.width(),
-                   textureSourceHeight > 0 ? textureSourceHeight : size.height());
-    renderer.drawFullscreenQuad(&program);
-    program.setUniformValue("uUseMask", 0);
-    program.release();
-    gl->glBindTexture(GL_TEXTURE_2D, 0);
-    if (sampleMask) {
-        gl->glActiveTexture(GL_TEXTURE2);
-        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-        gl->glActiveTexture(GL_TEXTURE0);
-        // The stencil was this composite's alone.
-        gl->glDisable(GL_SCISSOR_TEST);
-        gl->glStencilMask(0xFF);
-        gl->glClearStencil(0);
-        gl->glClear(GL_STENCIL_BUFFER_BIT);
-        gl->glDisable(GL_STENCIL_TEST);
-        if (scissorWasOn)
-            gl->glEnable(GL_SCISSOR_TEST);
-    } else if (softMask) {
-        gl->glActiveTexture(GL_TEXTURE1);
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-        gl->glActiveTexture(GL_TEXTURE0);
-    }
-    gl->glDisable(GL_BLEND);
-    painter.endNativePainting();
-}
-
-void Viewer::setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight) {
-    if (!renderer.textureCompositeProgram || !renderer.textureCompositeProgram->isLinked())
-        return;
-    const TextureCrop crop = textureCropFor(renderer.canvasTargets.pad, targetWidth, targetHeight,
-                                            sourceWidth, sourceHeight);
-    renderer.textureCompositeProgram->bind();
-    renderer.textureCompositeProgram->setUniformValue("uTexCropOrigin", crop.origin);
-    renderer.textureCompositeProgram->setUniformValue("uTexCropScale", crop.scale);
+    TextureCompositeMask mask;
+    mask.soft = maskActive && maskTexture != 0 &&
+                !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
+                !(&painter == renderer.canvasTargets.groupPainter.get() &&
+                  groupMaskTexture == maskTexture) &&
+                !inClipChildContentPass;
+    mask.texture = maskTexture;
+    mask.serial = maskSerial;
+    mask.stencilClip = stencilClipActive && stencilClipFbo == framebuffer;
+    const QSize source(textureSourceWidth > 0 ? textureSourceWidth : size.width(),
+                       textureSourceHeight > 0 ? textureSourceHeight : size.height());
+    renderer.compositeTexture(painter, texture, alpha, framebuffer, size, mask, source);
 }
