@@ -261,8 +261,10 @@ void paintAddedLayer(benchmark::State& state, bool targetsMade) {
         if (!targetsMade) {
             viewer->makeCurrent();
             for (Viewer::FramebufferPtr* target :
-                 {&viewer->onionScratchFbo, &viewer->onionScratchMsaaFbo, &viewer->onionFbo,
-                  &viewer->onionFrontFbo})
+                 {&viewer->renderer.canvasTargets.onionScratchFbo,
+                  &viewer->renderer.canvasTargets.onionScratchMsaaFbo,
+                  &viewer->renderer.canvasTargets.onionFbo,
+                  &viewer->renderer.canvasTargets.onionFrontFbo})
                 target->reset();
         }
         viewer->invalidateOnionSkins();

@@ -604,24 +604,26 @@ void BlurComposite(benchmark::State& state, bool shown) {
     if (!viewer)
         return;
     viewer->makeCurrent();
-    viewer->ensureFigureTargets();
+    viewer->renderer.canvasTargets.ensureFigureTargets();
     viewer->figureFx.ensureEffectFramebuffers();
-    if (!viewer->mainResolveFbo || !viewer->figureFx.effectTarget(ChainA)) {
+    if (!viewer->renderer.canvasTargets.mainResolveFbo || !viewer->figureFx.effectTarget(ChainA)) {
         viewer->doneCurrent();
         state.SkipWithError("no effect targets");
         return;
     }
-    const QSize picture = viewer->mainResolveFbo->size();
-    const QSize view = picture - QSize(2 * viewer->pad, 2 * viewer->pad);
+    const QSize picture = viewer->renderer.canvasTargets.mainResolveFbo->size();
+    const QSize view = picture - QSize(2 * viewer->renderer.canvasTargets.pad,
+                                       2 * viewer->renderer.canvasTargets.pad);
     const auto target = makeRenderTarget(shown ? view : picture, 0);
     FigureFx blur;
     blur.kind = FigureFx::Blur;
     blur.blurRadius = 5;
     const auto composite = [&] {
         viewer->makeCurrent();
-        viewer->figureFx.runFigureFxChain(
-            target->handle(), target->width(), target->height(), viewer->mainResolveFbo->texture(),
-            1.0f, {blur}, picture.width(), picture.height(), 1.0f, false, nullptr, nullptr);
+        viewer->figureFx.runFigureFxChain(target->handle(), target->width(), target->height(),
+                                          viewer->renderer.canvasTargets.mainResolveFbo->texture(),
+                                          1.0f, {blur}, picture.width(), picture.height(), 1.0f,
+                                          false, nullptr, nullptr);
         finishGL(*viewer);
     };
     composite();

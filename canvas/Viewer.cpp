@@ -56,7 +56,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     , hub(Director::instance()) {
     QSurfaceFormat surface = format();
     surface.setDepthBufferSize(24);
-    surface.setSamples(canvasSamples);
+    surface.setSamples(CanvasTargets::canvasSamples);
     surface.setStencilBufferSize(8);
     setFormat(surface);
     setMinimumSize(600, 350);

@@ -108,7 +108,7 @@ public:
     // Lays out the floating Add Strokes, Finish and End Live Dynamics buttons.
     virtual void updateFloatingButtons();
     // Drops the cached onion-skin composite and the clip-edit backdrop.
-    virtual void invalidateOnionSkins();
+    void invalidateOnionSkins() override;
     // A run of playhead moves: the layers are drawn directly until the view
     // has been still for 150 ms. No repaint.
     virtual void markViewUnsettled();
@@ -340,8 +340,6 @@ public:
     double clipContextScale() const;
     // What the effect passes ask of the canvas (canvas/ViewerEffectDrawing.cpp).
     EffectView effectView() const override;
-    QSize effectTargetSize() override;
-    QOpenGLFramebufferObject* exportEffectTarget(int role) const override;
     QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size) override;
     void drawEffectParticles(QOpenGLFramebufferObject& target,
                              const std::vector<ParticleBatch>& batches) override;
@@ -356,8 +354,6 @@ public:
 
     // ---- Offscreen renders -------------------------------------------------------------
 
-    // Makes the export framebuffer set exist at the export size (and the padded size).
-    void ensureExportFbos(const QSize& size);
     bool renderExportFrameGL(const ExportFrameState& state, bool transparent);
     void drawExportBackground(QPainter& painter, const ExportFrameState& state, bool transparent);
     // The figures of layers firstLayer up to (not including) endLayer of a
@@ -445,34 +441,19 @@ public:
     // Sizes the canvas targets for the widget and the high-quality setting,
     // making only the low-quality canvas, and builds the programs still
     // missing; context current.
-    void initGL();
-    // The other canvas targets exist once a scene draws with them, at the
-    // size the last initGL set: the figure pass, the group pass, the layer
-    // composite and the onion skins. Context current.
-    void ensureFigureTargets();
-    void ensureGroupTargets();
-    void ensureLayerCompositeTarget();
-    void ensureOnionTargets();
-    // The scratch targets an onion render draws one layer frame into; they go
-    // after an idle while once the composites are complete.
-    void ensureOnionScratchTargets();
+    void initGL() override;
+    // The onion scratch targets go after an idle while once the composites
+    // are complete.
     void releaseOnionScratchTargets();
     // Runs work with the canvas's context current and leaves the context as it
     // found it; nothing without a valid context.
     void withContextCurrent(const std::function<void()>& work);
-    // Runs make while target is missing, inside the painter's native section.
-    void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
+    // The canvas targets and the pictures kept in them.
     void releaseCanvasTargets();
     // Export, thumbnail and preview targets serve one render at a time: they
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
     void releaseOffscreenTargets();
-    void releaseExportTargets();
-    // The export targets beyond the scene's own, made at the export size when
-    // a render first draws with them; context current.
-    void ensureExportFigureTargets();
-    void ensureExportLayerCompositeTarget();
-    void ensureExportEffectTargets();
     bool highQualityEnabled() const;
     // The widget's device pixel ratio with high quality on, else 1.
     double renderDevicePixelRatio() const;
@@ -488,7 +469,6 @@ public:
     QOpenGLFramebufferObject* exportFigureTarget() const;
     // Composites a premultiplied texture over the painter's current target.
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
-    void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
 
     // ---- Owner, scene size and display switches ------------------------------------------
 
@@ -832,18 +812,8 @@ public:
 
     // ---- Render targets (device pixels; figure targets padded on every side) -------------
 
-    int pad = 256;
-    int figurePassSamples = 0;
-    FramebufferPtr mainFbo, groupFbo, mainResolveFbo, groupResolveFbo, layerCompositeFbo;
-    // Onion skins: one neighbour frame (multisampled, then resolved), the layers
-    // and skins under the current layer, and the layers over it.
-    FramebufferPtr onionScratchFbo, onionScratchMsaaFbo, onionFbo, onionFrontFbo;
     // Restarted by every onion render; runs out after an idle while.
     QTimer onionScratchIdleTimer;
-    FramebufferPtr lowQualityCanvasFbo;
-    QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
-    std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;
-    std::unique_ptr<QPainter> mainPainter, groupPainter;
     bool offscreenRendering = false;
 
     // Targets that other passes set while they draw; the bridge reads them.
@@ -864,27 +834,11 @@ public:
     QOpenGLFramebufferObject* exportPaintTarget = nullptr;
     QOpenGLFramebufferObject* exportFxTarget = nullptr;
     int exportFigureDepth = 0;
-    FramebufferPtr exportSceneFbo, exportFigureFbo, exportFigureResolvedFbo;
-    FramebufferPtr exportLayerCompositeFbo;
-    FramebufferPtr exportSceneResolvedFbo, exportSceneFxWorkFbo;
-    // Reads queued export frames while the next ones render; made with the
-    // first queued frame.
-    std::unique_ptr<ExportFrameReader> exportReader;
     // The callback of the frame being queued, and whether its read went to
     // the reader.
     const ExportFrameReader::Deliver* exportDeliver = nullptr;
     bool exportQueued = false;
-    QSize exportFboSize, exportPaddedSize;
-    // The samples a pixel the export targets ask for, and what the current
-    // ones were made with.
-    int exportSamplesAsked = kExportSamples;
-    int exportTargetsAsked = 0;
-    // The samples the export targets really have (drivers may give fewer).
-    int exportSceneSamples = 0;
-    int exportFigureSamples = 0;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
-    // The export effect set, in the roles of fxFbos.
-    std::array<FramebufferPtr, EffectTargetCount> exportFxFbos;
 
     // ---- Clip masks (render/ViewerClipMasks.cpp, render/ViewerClipCoverage.cpp) ----------
 
@@ -942,7 +896,7 @@ public:
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
-    CanvasRenderer renderer{*this, *this};
+    CanvasRenderer renderer{*this, *this, *this};
     FigureFxPasses figureFx{*this, renderer, *this};
     SceneFxPasses sceneFx{*this, renderer, *this, figureFx.fxChainCounters};
 
@@ -1001,11 +955,6 @@ private:
                          Qt::KeyboardModifiers modifiers, const QPointingDevice* device);
     // The GL objects go with the context; called with it current.
     void releaseGLResources();
-    // Runs initGL when the canvas targets have no size yet; false when they
-    // still have none.
-    bool canvasTargetsSized();
-    FramebufferPtr makeFigurePassTarget(const char* name);
-    std::unique_ptr<QPainter> openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device);
     // Whether a paint of the canvas composites other layers or onion skins.
     bool onionCompositeWanted(int frame, int layer) const;
     // The current layer's frames the onion skins of `frame` show, in drawing order.
@@ -1029,11 +978,6 @@ private:
     // draws anything on the widget; whether its renders drew into the
     // widget's own target, which then wants clearing again.
     bool prepareOnionComposite(QPainter& target, int frame);
-    // Whether the widget's own target can take an onion render: multisampled
-    // as an onion scratch would be, at the composites' size. Context current.
-    bool canvasTargetServesOnion();
-    // The samples the widget's own target asks for, and the onion renders.
-    static constexpr int canvasSamples = 8;
     void paintOverlays(QPainter& target, int frame);
     void paintClipBackdrop(QPainter& target);
     void paintOutsideCamera(QPainter& target);
@@ -1067,9 +1011,5 @@ private:
                         bool tintPass);
     void drawFigureFill(QPainter& painter, const Figure& figure);
 
-    // What the last initGL sized the canvas targets for; no size before it.
-    QSize canvasCoreSize;
-    double canvasRatio = 1.0;
-    bool canvasHighQuality = false;
     QTimer offscreenTargetIdleTimer;
 };

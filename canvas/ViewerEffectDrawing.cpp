@@ -30,37 +30,31 @@ CanvasDrawing::EffectView Viewer::effectView() const {
     view.clipScale = clipContextScale();
     view.frame = drawnFrame + drawnFrameOffset;
     view.fps = hub ? std::max(hub->fps, 1) : 12;
-    view.pad = pad;
+    view.pad = renderer.canvasTargets.pad;
     return view;
-}
-
-QSize Viewer::effectTargetSize() {
-    return canvasTargetsSized() ? paddedTargetSize(canvasCoreSize, pad) : QSize();
-}
-
-QOpenGLFramebufferObject* Viewer::exportEffectTarget(int role) const {
-    return exportFxFbos[std::size_t(role)].get();
 }
 
 QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& size) {
     const double ratio = devicePixelRatioF();
     size = {std::max(1, int(std::lround(width() * ratio))),
             std::max(1, int(std::lround(height() * ratio)))};
+    const CanvasTargets& targets = renderer.canvasTargets;
     QOpenGLFramebufferObject* target = nullptr;
     if (exporting)
-        target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
-    else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice)
-        target = lowQualityCanvasFbo.get();
-    else if (&painter == groupPainter.get())
-        target = groupFbo.get();
-    else if (&painter == mainPainter.get())
-        target = mainFbo.get();
+        target = exportFigureTarget() ? exportFigureTarget()
+                                      : renderer.exportTargets.exportSceneFbo.get();
+    else if (targets.lowQualityCanvasDevice && painter.device() == targets.lowQualityCanvasDevice)
+        target = targets.lowQualityCanvasFbo.get();
+    else if (&painter == targets.groupPainter.get())
+        target = targets.groupFbo.get();
+    else if (&painter == targets.mainPainter.get())
+        target = targets.mainFbo.get();
     else if (offscreenRendering && renderer.offscreenFbo && renderer.offscreenFbo->isValid())
         target = renderer.offscreenFbo.get();
     if (layerFxTargetFbo)
         target = layerFxTargetFbo;
-    else if (onionTargetSet() && !((&painter == groupPainter.get() && groupFbo) ||
-                                   (&painter == mainPainter.get() && mainFbo)))
+    else if (onionTargetSet() && !((&painter == targets.groupPainter.get() && targets.groupFbo) ||
+                                   (&painter == targets.mainPainter.get() && targets.mainFbo)))
         target = onionTargetFbo; // null: the widget's own
     if (target)
         size = target->size();
@@ -72,7 +66,9 @@ void Viewer::drawEffectParticles(QOpenGLFramebufferObject& target,
     target.bind();
     QOpenGLPaintDevice device(target.size());
     device.setDevicePixelRatio(
-        exporting || !mainPaintDevice ? 1.0 : mainPaintDevice->devicePixelRatioF());
+        exporting || !renderer.canvasTargets.mainPaintDevice
+            ? 1.0
+            : renderer.canvasTargets.mainPaintDevice->devicePixelRatioF());
     QPainter particles(&device);
     particles.setRenderHint(QPainter::Antialiasing);
     GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);

@@ -57,24 +57,29 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
     if (!exporting) {
-        makeTargetUnder(painter, mainFbo, &Viewer::ensureFigureTargets);
+        renderer.makeTargetUnder(painter, renderer.canvasTargets.mainFbo,
+                                 [this] { renderer.canvasTargets.ensureFigureTargets(); });
         // Effects and the group painter's pong pass need the effect set.
-        if (effectsApply || &painter == groupPainter.get())
+        if (effectsApply || &painter == renderer.canvasTargets.groupPainter.get())
             figureFx.ensureEffectFramebuffers();
     } else {
-        makeTargetUnder(painter, exportFigureFbo, &Viewer::ensureExportFigureTargets);
+        renderer.makeTargetUnder(painter, renderer.exportTargets.exportFigureFbo,
+                                 [this] { renderer.exportTargets.ensureExportFigureTargets(); });
     }
     // The group painter's figures (and figures drawn while an export effect
     // target is set) go into the pong target, which needs no resolve.
     QOpenGLFramebufferObject* pong = figureFx.effectTarget(FullPong);
     const bool pongPass =
-        pong && (exporting ? exportFxTarget != nullptr : &painter == groupPainter.get());
-    QOpenGLFramebufferObject* figureTarget = pongPass    ? pong
-                                             : exporting ? exportFigureFbo.get()
-                                                         : mainFbo.get();
-    QOpenGLFramebufferObject* resolveTarget = pongPass    ? nullptr
-                                              : exporting ? exportFigureResolvedFbo.get()
-                                                          : mainResolveFbo.get();
+        pong && (exporting ? exportFxTarget != nullptr
+                           : &painter == renderer.canvasTargets.groupPainter.get());
+    QOpenGLFramebufferObject* figureTarget = pongPass ? pong
+                                             : exporting
+                                                 ? renderer.exportTargets.exportFigureFbo.get()
+                                                 : renderer.canvasTargets.mainFbo.get();
+    QOpenGLFramebufferObject* resolveTarget =
+        pongPass    ? nullptr
+        : exporting ? renderer.exportTargets.exportFigureResolvedFbo.get()
+                    : renderer.canvasTargets.mainResolveFbo.get();
     const bool resolves = !pongPass && resolveTarget != figureTarget;
     if (!figureTarget || !figureTarget->isValid() ||
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
@@ -125,7 +130,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
     std::unique_ptr<QOpenGLPaintDevice> exportDevice;
     std::unique_ptr<QPainter> exportPainter;
-    QPainter* figurePainter = mainPainter.get();
+    QPainter* figurePainter = renderer.canvasTargets.mainPainter.get();
     if (exporting) {
         exportDevice = std::make_unique<QOpenGLPaintDevice>(figureTarget->size());
         exportDevice->setDevicePixelRatio(1.0);
@@ -169,7 +174,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     {
-        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, figurePainter->device(), pad > 0);
+        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, figurePainter->device(),
+                                  renderer.canvasTargets.pad > 0);
         if (drawContent)
             drawContent(*figurePainter);
         else
@@ -184,7 +190,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     // The resolve: a plain copy of the (multisampled) figure picture.
-    figurePainter = exporting ? nullptr : mainPainter.get();
+    figurePainter = exporting ? nullptr : renderer.canvasTargets.mainPainter.get();
     if (figurePainter)
         figurePainter->beginNativePainting();
     figureTarget->release();
@@ -207,8 +213,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         figurePainter->endNativePainting();
 
     if (reopen != Reopen::None) {
-        QOpenGLFramebufferObject* host =
-            reopen == Reopen::Scene ? exportSceneFbo.get() : layerFxTargetFbo;
+        QOpenGLFramebufferObject* host = reopen == Reopen::Scene
+                                             ? renderer.exportTargets.exportSceneFbo.get()
+                                             : layerFxTargetFbo;
         QPaintDevice* device = reopen == Reopen::Scene
                                    ? static_cast<QPaintDevice*>(exportScenePaintDevice)
                                    : layerFxDevice;

@@ -114,9 +114,10 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
     for (const QPointF point : {viewCenter, viewOffset, targetOrigin, cameraOffset})
         addPoint(h, point);
     const DisplayService& display = d.display();
-    for (const bool flag : {lowQualityCanvasDevice != nullptr, display.highQuality,
-                            display.showSceneFx, fxPreviewShown, translucentFigures, dimOtherLayers,
-                            display.showPrevOnions, display.showNextOnions})
+    for (const bool flag :
+         {renderer.canvasTargets.lowQualityCanvasDevice != nullptr, display.highQuality,
+          display.showSceneFx, fxPreviewShown, translucentFigures, dimOtherLayers,
+          display.showPrevOnions, display.showNextOnions})
         HashCombine::add(h, flag);
     for (const int value : {display.prevOnionCount, display.nextOnionCount, display.onionSourceMode,
                             display.onionColorMode})
@@ -208,9 +209,10 @@ void Viewer::keptPictureHears(const SceneChange& change) {
 }
 
 GLuint Viewer::sceneFramebuffer(QSize& size) const {
-    if (lowQualityCanvasDevice && lowQualityCanvasFbo) {
-        size = lowQualityCanvasFbo->size();
-        return lowQualityCanvasFbo->handle();
+    if (renderer.canvasTargets.lowQualityCanvasDevice &&
+        renderer.canvasTargets.lowQualityCanvasFbo) {
+        size = renderer.canvasTargets.lowQualityCanvasFbo->size();
+        return renderer.canvasTargets.lowQualityCanvasFbo->handle();
     }
     const double ratio = devicePixelRatioF();
     size = QSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));

@@ -75,15 +75,19 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return false;
 
     if (exporting)
-        makeTargetUnder(painter, exportLayerCompositeFbo,
-                        &Viewer::ensureExportLayerCompositeTarget);
-    else if (!exportRendering && !layerCompositeFbo && context() && context()->isValid()) {
+        renderer.makeTargetUnder(painter, renderer.exportTargets.exportLayerCompositeFbo, [this] {
+            renderer.exportTargets.ensureExportLayerCompositeTarget();
+        });
+    else if (!exportRendering && !renderer.canvasTargets.layerCompositeFbo && context() &&
+             context()->isValid()) {
         if (QOpenGLContext::currentContext() != context())
             makeCurrent();
-        makeTargetUnder(painter, layerCompositeFbo, &Viewer::ensureLayerCompositeTarget);
+        renderer.makeTargetUnder(painter, renderer.canvasTargets.layerCompositeFbo,
+                                 [this] { renderer.canvasTargets.ensureLayerCompositeTarget(); });
     }
     QOpenGLFramebufferObject* layerTarget =
-        exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
+        exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
+                  : renderer.canvasTargets.layerCompositeFbo.get();
     if ((effectsApply && !figureFx.effectProgramsReady(state.stack)) ||
         (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
@@ -100,10 +104,12 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         makeCurrent();
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
-        if (!exportSceneFbo || !exportSceneFbo->isValid() || !exportScenePaintDevice)
+        if (!renderer.exportTargets.exportSceneFbo ||
+            !renderer.exportTargets.exportSceneFbo->isValid() || !exportScenePaintDevice)
             return false;
-        exportSceneFbo->bind();
-        current->functions()->glViewport(0, 0, exportSceneFbo->width(), exportSceneFbo->height());
+        renderer.exportTargets.exportSceneFbo->bind();
+        current->functions()->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
+                                         renderer.exportTargets.exportSceneFbo->height());
         if (!painter.begin(exportScenePaintDevice))
             return false;
         painter.setRenderHint(QPainter::Antialiasing);
@@ -161,7 +167,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
     device->setDevicePixelRatio(exporting ? 1.0 : renderDevicePixelRatio());
     layerFxDevice = device.get();
-    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device.get(), pad > 0);
+    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device.get(),
+                              renderer.canvasTargets.pad > 0);
     auto layerPainter = std::make_unique<QPainter>(device.get());
     layerPainter->setRenderHint(QPainter::Antialiasing);
     content(*layerPainter);
@@ -179,7 +186,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return true;
     };
     if (painterEnded) {
-        if (!exportSceneFbo || !exportSceneFbo->isValid()) {
+        if (!renderer.exportTargets.exportSceneFbo ||
+            !renderer.exportTargets.exportSceneFbo->isValid()) {
             reportExportError(
                 QStringLiteral("Layer FX composite lost the export scene framebuffer (layer %1).")
                     .arg(layerIndex));

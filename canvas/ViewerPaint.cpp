@@ -200,13 +200,13 @@ void Viewer::drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int w
 }
 
 void Viewer::finishMainTarget(QPainter& widgetPainter) {
-    if (!lowQualityCanvasDevice)
+    if (!renderer.canvasTargets.lowQualityCanvasDevice)
         return;
-    lowQualityCanvasDevice = nullptr;
-    lowQualityCanvasFbo->release();
+    renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
+    renderer.canvasTargets.lowQualityCanvasFbo->release();
     textureSourceWidth = 0;
     textureSourceHeight = 0;
-    drawTexture(widgetPainter, lowQualityCanvasFbo->texture(), 1.0f);
+    drawTexture(widgetPainter, renderer.canvasTargets.lowQualityCanvasFbo->texture(), 1.0f);
 }
 
 int Viewer::shownFrame() const {
@@ -255,8 +255,9 @@ void Viewer::paintEvent(QPaintEvent*) {
         return;
     }
     // The canvas targets follow the quality in force, whatever rendered first.
-    if (context() && (!renderer.textureCompositeProgram || canvasCoreSize.isEmpty() ||
-                      canvasHighQuality != highQualityEnabled())) {
+    if (context() &&
+        (!renderer.textureCompositeProgram || renderer.canvasTargets.canvasCoreSize.isEmpty() ||
+         renderer.canvasTargets.canvasHighQuality != highQualityEnabled())) {
         makeCurrent();
         initGL();
     }
@@ -270,23 +271,26 @@ void Viewer::paintEvent(QPaintEvent*) {
     std::unique_ptr<QOpenGLPaintDevice> mainDevice;
     std::unique_ptr<QPainter> targetOwner;
     QPainter* target = &widgetPainter;
-    if (!hub->display().highQuality && lowQualityCanvasFbo && lowQualityCanvasFbo->isValid() &&
-        renderer.textureCompositeProgram && renderer.textureCompositeProgram->isLinked()) {
+    if (!hub->display().highQuality && renderer.canvasTargets.lowQualityCanvasFbo &&
+        renderer.canvasTargets.lowQualityCanvasFbo->isValid() && renderer.textureCompositeProgram &&
+        renderer.textureCompositeProgram->isLinked()) {
         widgetPainter.beginNativePainting();
-        lowQualityCanvasFbo->bind();
-        context()->functions()->glViewport(0, 0, lowQualityCanvasFbo->width(),
-                                           lowQualityCanvasFbo->height());
+        renderer.canvasTargets.lowQualityCanvasFbo->bind();
+        context()->functions()->glViewport(0, 0,
+                                           renderer.canvasTargets.lowQualityCanvasFbo->width(),
+                                           renderer.canvasTargets.lowQualityCanvasFbo->height());
         clearToBackground(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         widgetPainter.endNativePainting();
-        lowQualityCanvasFbo->bind();
-        mainDevice = std::make_unique<QOpenGLPaintDevice>(lowQualityCanvasFbo->size());
+        renderer.canvasTargets.lowQualityCanvasFbo->bind();
+        mainDevice = std::make_unique<QOpenGLPaintDevice>(
+            renderer.canvasTargets.lowQualityCanvasFbo->size());
         mainDevice->setDevicePixelRatio(renderDevicePixelRatio());
-        lowQualityCanvasDevice = mainDevice.get();
+        renderer.canvasTargets.lowQualityCanvasDevice = mainDevice.get();
         targetOwner = std::make_unique<QPainter>(mainDevice.get());
         target = targetOwner.get();
         target->setRenderHint(QPainter::Antialiasing);
     } else {
-        lowQualityCanvasDevice = nullptr;
+        renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
         widgetPainter.setRenderHint(QPainter::Antialiasing);
     }
 
@@ -478,8 +482,8 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
         context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
         clearToBackground(0);
         widgetPainter.endNativePainting();
-        if (lowQualityCanvasDevice)
-            lowQualityCanvasFbo->bind();
+        if (renderer.canvasTargets.lowQualityCanvasDevice)
+            renderer.canvasTargets.lowQualityCanvasFbo->bind();
     }
     applyViewTransform(*target, false);
     const QRectF camera = cameraRect();
@@ -598,7 +602,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         textureSourceWidth = 0;
         textureSourceHeight = 0;
         target.resetTransform();
-        drawTexture(target, onionFbo->texture(), 1.0f);
+        drawTexture(target, renderer.canvasTargets.onionFbo->texture(), 1.0f);
     }
     drawnLayer = current;
     const bool character = hub->characterCommands().characterWorkspaceActive;
@@ -624,11 +628,11 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawCharacterParts(target, true);
         drawCharacterPartHandles(target);
     }
-    if (composite && onionHasFront && onionFrontFbo) {
+    if (composite && onionHasFront && renderer.canvasTargets.onionFrontFbo) {
         textureSourceWidth = 0;
         textureSourceHeight = 0;
         target.resetTransform();
-        drawTexture(target, onionFrontFbo->texture(), 1.0f);
+        drawTexture(target, renderer.canvasTargets.onionFrontFbo->texture(), 1.0f);
     }
 }
 

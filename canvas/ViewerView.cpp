@@ -90,11 +90,11 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
     painter.resetTransform();
     QPaintDevice* device = painter.device();
     double margin = 0.0;
-    if (figureFxDepth > 0 && pad > 0 && device &&
-        (device == figureFxDevice || device == mainPaintDevice.get() ||
-         device == groupPaintDevice.get() || device == clipMaskPaintDevice.get() ||
-         device == softIsolatePaintDevice.get())) {
-        margin = pad / std::max(device->devicePixelRatioF(), 1.0);
+    if (figureFxDepth > 0 && renderer.canvasTargets.pad > 0 && device &&
+        (device == figureFxDevice || device == renderer.canvasTargets.mainPaintDevice.get() ||
+         device == renderer.canvasTargets.groupPaintDevice.get() ||
+         device == clipMaskPaintDevice.get() || device == softIsolatePaintDevice.get())) {
+        margin = renderer.canvasTargets.pad / std::max(device->devicePixelRatioF(), 1.0);
         painter.translate(margin, margin);
     }
     const auto cameraFraming = [&] {

@@ -50,12 +50,6 @@ public:
         }
     };
     virtual EffectView effectView() const = 0;
-    // The size the on-screen effect set takes: the padded canvas; empty while
-    // the canvas targets have no size.
-    virtual QSize effectTargetSize() = 0;
-    // The export effect set's target of that role; null before it is made.
-    virtual QOpenGLFramebufferObject* exportEffectTarget(int role) const = 0;
-    virtual void ensureExportEffectTargets() = 0;
     // Where an effect composite lands for this painter, with its size in
     // device pixels; null for the widget's own framebuffer.
     virtual QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size) = 0;
@@ -66,8 +60,13 @@ public:
     // cropped from a picture of the source size.
     virtual void drawSourceTexture(QPainter& painter, GLuint texture, float alpha,
                                    QSize source) = 0;
-    virtual void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth,
-                                int sourceHeight) = 0;
+
+    // Targets and exports.
+    // Sizes the canvas targets for the widget and the quality in force, and
+    // builds the programs still missing; context current.
+    virtual void initGL() = 0;
+    // A new onion composite holds no picture yet.
+    virtual void invalidateOnionSkins() = 0;
 
 protected:
     ~CanvasDrawing() = default;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "render/CanvasTargets.h"
 #include "render/EffectPrograms.h"
+#include "render/ExportTargets.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
@@ -41,6 +43,7 @@ struct CameraSpaceMapping;
 struct ParticleBatch;
 struct ParticleGLState;
 class QOpenGLWidget;
+class CanvasDrawing;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
 // only) the tint colour.
@@ -53,6 +56,16 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
                           const QByteArray& fragment150, const QByteArray& fragment120,
                           bool* linked150);
 
+// How a texture composite is masked: by the soft mask (its texture, or its
+// samples where the coverage of that serial has them), else by the stencil
+// clip when its target carries the one in force.
+struct TextureCompositeMask {
+    bool soft = false;
+    GLuint texture = 0;
+    int serial = 0;
+    bool stencilClip = false;
+};
+
 // The canvas's OpenGL drawing: its programs, buffers, GPU caches and the ink
 // renderer. The canvas widget holds one and draws through it; of the widget
 // it knows only the GL surface, whose context its GL objects live in, and
@@ -61,7 +74,7 @@ class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets);
+    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets, CanvasDrawing& canvas);
     ~CanvasRenderer();
 
     // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
@@ -77,12 +90,31 @@ public:
     void endNativePaintingIfActive(QPainter& painter);
     // A GPU renderer began native painting and left it open for the next draws.
     bool nativePaintingActive = false;
+    // ---- Texture composite (render/CanvasRendererComposite.cpp) ---------------------------
+
+    // Composites a premultiplied texture (source: the size it crops from)
+    // over the framebuffer of that size, which the painter draws into.
+    void compositeTexture(QPainter& painter, GLuint texture, float alpha, GLuint framebuffer,
+                          const QSize& size, const TextureCompositeMask& mask, const QSize& source);
+    void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
+    // The stencil test of a target's clip, on or off.
+    static void applyStencilClip(bool on);
+
+    // Runs make while target is missing, inside the painter's native section.
+    void makeTargetUnder(QPainter& painter, const std::unique_ptr<QOpenGLFramebufferObject>& target,
+                         const std::function<void()>& make);
+
+    // The canvas's own targets, and those of exports and thumbnails.
+    CanvasTargets canvasTargets;
+    ExportTargets exportTargets;
 
     // ---- Programs (render/CanvasRendererPrograms.cpp); each wants the context current ----
 
     // Builds the programs still missing.
     void buildPrograms();
     void drawFullscreenQuad(QOpenGLShaderProgram* program);
+    // The programs, buffers and GPU caches go with the context.
+    void releaseGLObjects();
     bool ensureSolidMaskProgram();
     bool ensureAlphaToGrayProgram();
     bool ensureCoverageProgram();

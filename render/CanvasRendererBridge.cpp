@@ -50,3 +50,20 @@ QPointF CanvasRenderer::scenePointToNdc(QPainter& painter, const QPointF& point)
     const double vh = viewport[3] < 2 ? 1.0 : viewport[3];
     return {(p.x() - viewport[0]) * 2.0 / vw - 1.0, 1.0 - (p.y() - viewport[1]) * 2.0 / vh};
 }
+
+void CanvasRenderer::makeTargetUnder(QPainter& painter,
+                                     const std::unique_ptr<QOpenGLFramebufferObject>& target,
+                                     const std::function<void()>& make) {
+    if (target)
+        return;
+    if (!painter.isActive()) {
+        make();
+        return;
+    }
+    // Making a target binds GL objects behind the painter's back: its native
+    // section makes it set its state again afterwards.
+    endNativePaintingIfActive(painter);
+    painter.beginNativePainting();
+    make();
+    painter.endNativePainting();
+}

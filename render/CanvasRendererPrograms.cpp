@@ -491,3 +491,40 @@ bool CanvasRenderer::setupStampAnchorBuffers() {
     stampAnchorVbo->release();
     return true;
 }
+
+void CanvasRenderer::releaseGLObjects() {
+    releaseParticleRenderer();
+    releaseStampPrograms();
+    effectPrograms.release();
+    inkVao.reset();
+    inkBuffers.clear();
+    inkProgram.reset();
+    inkPlainVao.reset();
+    inkPlainProgram.reset();
+    inkPlainDirectVao.reset();
+    inkPlainDirectProgram.reset();
+    solidMaskVao.reset();
+    solidMaskVbo.reset();
+    solidMaskIbo.reset();
+    solidMaskProgram.reset();
+    alphaToGrayProgram.reset();
+    screenCopyProgram.reset();
+    maskThresholdProgram.reset();
+    coverageVao.reset();
+    coverageVbo.reset();
+    coverageResolveProgram.reset();
+    quadVao.reset();
+    quadVbo.reset();
+    textureCompositeProgram.reset();
+    releasePreviewTarget();
+    for (auto& entry : stampTipTextureCache)
+        entry.second->destroy();
+    stampTipTextureCache.clear();
+    for (auto& entry : tileBrushTextureCache)
+        entry.second->destroy();
+    tileBrushTextureCache.clear();
+    fillTextureCache.clear();
+    pixmapTextureCache.clear();
+    warpSpineTexture.reset();
+    nativePaintingActive = false;
+}

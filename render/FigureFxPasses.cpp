@@ -86,14 +86,17 @@ QOpenGLFramebufferObject* FigureFxPasses::effectTarget(int role) const {
     if (role < 0 || role >= EffectTargetCount)
         return nullptr;
     if (canvas.effectView().exporting)
-        return canvas.exportEffectTarget(role);
+        return renderer.exportTargets.exportFxFbos[std::size_t(role)].get();
     return fxFbos[std::size_t(role)].get();
 }
 
 void FigureFxPasses::ensureEffectFramebuffers() {
     // Sized as the padded canvas, not from the figure targets: a layer or
     // clip effect may run before any figure pass made those.
-    const QSize full = canvas.effectTargetSize();
+    const QSize full = renderer.canvasTargets.canvasTargetsSized()
+                           ? paddedTargetSize(renderer.canvasTargets.canvasCoreSize,
+                                              renderer.canvasTargets.pad)
+                           : QSize();
     if (full.isEmpty())
         return;
     const bool complete = std::all_of(
@@ -215,7 +218,7 @@ bool FigureFxPasses::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject*
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
-    canvas.setTextureCrop(width, height, width, height);
+    renderer.setTextureCrop(width, height, width, height);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -588,7 +591,7 @@ void FigureFxPasses::runFigureFxChain(GLuint targetFbo, int targetWidth, int tar
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", opacity);
     composite.setUniformValue("uUseMask", 0);
-    canvas.setTextureCrop(targetWidth, targetHeight, w, h);
+    renderer.setTextureCrop(targetWidth, targetHeight, w, h);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -704,7 +707,7 @@ void FigureFxPasses::runEffectComposite(QPainter& painter, QOpenGLFramebufferObj
     if (content.width() <= 0 || content.height() <= 0)
         content = size;
     if (canvas.effectView().exporting)
-        canvas.ensureExportEffectTargets();
+        renderer.exportTargets.ensureExportEffectTargets();
     else
         ensureEffectFramebuffers();
     if (!usable(effectTarget(ChainA)) || !usable(effectTarget(ChainB))) {

@@ -298,7 +298,7 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
     composite.setUniformValue("uTexture", 0);
     composite.setUniformValue("uAlpha", 1.0f);
     composite.setUniformValue("uUseMask", 0);
-    canvas.setTextureCrop(w, h, w, h);
+    renderer.setTextureCrop(w, h, w, h);
     renderer.drawFullscreenQuad(&composite);
     composite.release();
     gl->glDisable(GL_SCISSOR_TEST);

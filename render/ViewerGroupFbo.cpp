@@ -21,9 +21,8 @@ template <typename Id> bool contains(const std::vector<Id>& ids, Id id) {
 }
 
 bool hasDrawOverOrFillOnlyHost(const Figure& figure) {
-    return std::any_of(figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
-        return s.drawOver || isFillOnlyClipHost(s);
-    });
+    return std::any_of(figure.segments.begin(), figure.segments.end(),
+                       [](const Segment& s) { return s.drawOver || isFillOnlyClipHost(s); });
 }
 
 // Pass 2 draws these: clipped segments that ignore fill-only masks and draw
@@ -77,8 +76,8 @@ void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secon
     deferredGroupFigures.push_back(std::move(entry));
 }
 
-void Viewer::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment,
-                              bool onion, bool secondFlag, bool previewFlag) {
+void Viewer::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment, bool onion,
+                              bool secondFlag, bool previewFlag) {
     const int savedLateSegment = lateSegmentId;
     lateSegmentId = segment.id;
     fillOnlyHostPass = false;
@@ -150,8 +149,8 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
         // The run of translucent entries that round to the same opacity.
         const long rounded = std::lround(entry.opacity);
         std::size_t end = i + 1;
-        while (end < taken.size() && taken[end].opacity < 255.0 &&
-               !isGroupLayerEntry(taken[end]) && std::lround(taken[end].opacity) == rounded)
+        while (end < taken.size() && taken[end].opacity < 255.0 && !isGroupLayerEntry(taken[end]) &&
+               std::lround(taken[end].opacity) == rounded)
             ++end;
         const auto drawRun = [&](QPainter& with) {
             for (std::size_t j = i; j < end; ++j)
@@ -181,50 +180,58 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
                                  const std::function<void(QPainter&)>& content) {
     // The group painter cannot draw into its own target.
     const QPaintDevice* device = painter.device();
-    if (&painter == groupPainter.get() || covPass || !renderer.textureCompositeProgram ||
+    if (&painter == renderer.canvasTargets.groupPainter.get() || covPass ||
+        !renderer.textureCompositeProgram ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         (!exporting && device && device->devType() == QInternal::Pixmap))
         return false;
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (!current)
         return false;
-    makeTargetUnder(painter, groupFbo, &Viewer::ensureGroupTargets);
-    if (!groupFbo || !groupPainter || !groupResolveFbo)
+    renderer.makeTargetUnder(painter, renderer.canvasTargets.groupFbo,
+                             [this] { renderer.canvasTargets.ensureGroupTargets(); });
+    if (!renderer.canvasTargets.groupFbo || !renderer.canvasTargets.groupPainter ||
+        !renderer.canvasTargets.groupResolveFbo)
         return false;
 
     QOpenGLFunctions* gl = current->functions();
     renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
-    groupFbo->bind();
-    gl->glViewport(0, 0, groupFbo->width(), groupFbo->height());
+    renderer.canvasTargets.groupFbo->bind();
+    gl->glViewport(0, 0, renderer.canvasTargets.groupFbo->width(),
+                   renderer.canvasTargets.groupFbo->height());
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     painter.endNativePainting();
-    groupFbo->bind();
-    groupPainter->resetTransform();
+    renderer.canvasTargets.groupFbo->bind();
+    renderer.canvasTargets.groupPainter->resetTransform();
     {
-        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, groupPainter->device(), pad > 0);
-        content(*groupPainter);
-        renderer.endNativePaintingIfActive(*groupPainter);
+        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice,
+                                  renderer.canvasTargets.groupPainter->device(),
+                                  renderer.canvasTargets.pad > 0);
+        content(*renderer.canvasTargets.groupPainter);
+        renderer.endNativePaintingIfActive(*renderer.canvasTargets.groupPainter);
     }
-    groupPainter->resetTransform();
-    groupPainter->beginNativePainting();
-    groupFbo->release();
-    groupResolveFbo->bind();
+    renderer.canvasTargets.groupPainter->resetTransform();
+    renderer.canvasTargets.groupPainter->beginNativePainting();
+    renderer.canvasTargets.groupFbo->release();
+    renderer.canvasTargets.groupResolveFbo->bind();
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    groupResolveFbo->release();
-    QOpenGLFramebufferObject::blitFramebuffer(groupResolveFbo.get(), groupFbo.get(),
+    renderer.canvasTargets.groupResolveFbo->release();
+    QOpenGLFramebufferObject::blitFramebuffer(renderer.canvasTargets.groupResolveFbo.get(),
+                                              renderer.canvasTargets.groupFbo.get(),
                                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    groupPainter->endNativePainting();
+    renderer.canvasTargets.groupPainter->endNativePainting();
     if (effectsFigure) {
-        figureFx.figureContentSize = groupResolveFbo->size();
-        figureFx.applyFigureFx(painter, groupResolveFbo->texture(), opacity, *effectsFigure);
+        figureFx.figureContentSize = renderer.canvasTargets.groupResolveFbo->size();
+        figureFx.applyFigureFx(painter, renderer.canvasTargets.groupResolveFbo->texture(), opacity,
+                               *effectsFigure);
         figureFx.figureContentSize = QSize();
     } else {
-        textureSourceWidth = groupResolveFbo->width();
-        textureSourceHeight = groupResolveFbo->height();
-        drawTexture(painter, groupResolveFbo->texture(), opacity);
+        textureSourceWidth = renderer.canvasTargets.groupResolveFbo->width();
+        textureSourceHeight = renderer.canvasTargets.groupResolveFbo->height();
+        drawTexture(painter, renderer.canvasTargets.groupResolveFbo->texture(), opacity);
         textureSourceWidth = 0;
         textureSourceHeight = 0;
     }
@@ -288,8 +295,7 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
             continue;
         for (const Segment& host : std::vector<Segment>(figure.segments)) {
             if (host.segGroupId != -1 || !isFillOnlyClipHost(host) ||
-                contains(fillOnlyDrawn, host.id) ||
-                fillOnlyDrawPosition(figure, host.id) != int(i))
+                contains(fillOnlyDrawn, host.id) || fillOnlyDrawPosition(figure, host.id) != int(i))
                 continue;
             fillOnlyDrawn.push_back(host.id);
             fillOnlyHostPass = true;

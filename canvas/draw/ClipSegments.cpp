@@ -53,7 +53,7 @@ struct ClipContent {
 // nested pass: there the figures are drawn directly.
 void drawFiguresPrepared(Viewer& viewer, QPainter& painter, std::vector<Figure>& figures,
                          bool tintPass, bool useOffscreenLists) {
-    const bool nestedTarget = &painter == viewer.mainPainter.get() ||
+    const bool nestedTarget = &painter == viewer.renderer.canvasTargets.mainPainter.get() ||
                               viewer.exportFigureDepth > 0 || viewer.exportFxTarget;
     for (Figure& shown : figures) {
         if (nestedTarget)
@@ -119,7 +119,8 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     };
     // A mask in force is applied by the composite, so a clipped clip goes
     // through it even when opaque.
-    const bool maskedTarget = viewer.maskActive && &painter != viewer.groupPainter.get();
+    const bool maskedTarget =
+        viewer.maskActive && &painter != viewer.renderer.canvasTargets.groupPainter.get();
     if (viewer.covPass || tintPass || viewer.centredOffscreenRender ||
         (alpha >= 255 && !maskedTarget)) {
         drawContent(painter);

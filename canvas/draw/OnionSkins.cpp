@@ -75,22 +75,24 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         !renderer.textureCompositeProgram->isLinked())
         return false;
     makeCurrent();
-    ensureOnionScratchTargets();
-    if (!onionScratchFbo || !onionScratchFbo->isValid())
+    renderer.canvasTargets.ensureOnionScratchTargets(onionIntoCanvasTarget);
+    if (!renderer.canvasTargets.onionScratchFbo ||
+        !renderer.canvasTargets.onionScratchFbo->isValid())
         return false;
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(width() * ratio))),
                      std::max(1, int(std::lround(height() * ratio))));
-    if (onionScratchFbo->size() != size)
+    if (renderer.canvasTargets.onionScratchFbo->size() != size)
         return false;
     // The widget's own target (null here), an own multisampled one, or the
     // scratch itself.
     QOpenGLFramebufferObject* target = nullptr;
     if (!onionIntoCanvasTarget)
-        target = onionScratchMsaaFbo && onionScratchMsaaFbo->isValid() &&
-                         onionScratchMsaaFbo->size() == size
-                     ? onionScratchMsaaFbo.get()
-                     : onionScratchFbo.get();
+        target = renderer.canvasTargets.onionScratchMsaaFbo &&
+                         renderer.canvasTargets.onionScratchMsaaFbo->isValid() &&
+                         renderer.canvasTargets.onionScratchMsaaFbo->size() == size
+                     ? renderer.canvasTargets.onionScratchMsaaFbo.get()
+                     : renderer.canvasTargets.onionScratchFbo.get();
     // Bound through Qt, which rebinds what it knows as bound after its own
     // binds (the glyph cache's); making the widget current binds its target.
     if (target)
@@ -118,10 +120,11 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         paintTargetFbo = savedTarget;
         onionTargetFbo = savedOnionTarget;
     }
-    if (target != onionScratchFbo.get()) {
+    if (target != renderer.canvasTargets.onionScratchFbo.get()) {
         gl->glBindFramebuffer(GL_READ_FRAMEBUFFER,
                               target ? target->handle() : defaultFramebufferObject());
-        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, onionScratchFbo->handle());
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER,
+                              renderer.canvasTargets.onionScratchFbo->handle());
         gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -142,18 +145,21 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
     // Any painter serves: the override decides where the texture lands.
     QOpenGLPaintDevice device(target->size());
     QPainter painter(&device);
-    drawTexture(painter, (picture ? picture : onionScratchFbo.get())->texture(), float(alpha));
+    drawTexture(painter,
+                (picture ? picture : renderer.canvasTargets.onionScratchFbo.get())->texture(),
+                float(alpha));
     painter.end();
     onionTargetFbo = savedOnionTarget;
     maskActive = savedMask;
 }
 
 bool Viewer::layerRenderKept(int frame, int layer, bool frameOnly) const {
-    if (layer < 0 || layer >= int(layerRenders.size()) || !onionFbo)
+    if (layer < 0 || layer >= int(layerRenders.size()) || !renderer.canvasTargets.onionFbo)
         return false;
     const LayerRender& kept = layerRenders[std::size_t(layer)];
     return kept.target && kept.frame == frame && kept.frameOnly == frameOnly &&
-           kept.layerCount == int(hub->layers.size()) && kept.target->size() == onionFbo->size() &&
+           kept.layerCount == int(hub->layers.size()) &&
+           kept.target->size() == renderer.canvasTargets.onionFbo->size() &&
            (kept.readsCurrent < 0 || kept.readsCurrent == hub->currentLayer);
 }
 
@@ -165,21 +171,21 @@ QOpenGLFramebufferObject* Viewer::otherLayerRender(int frame, int layer, bool fr
         return nullptr;
     ++rendered;
     if (layer >= keptLayerRenderLimit)
-        return onionScratchFbo.get();
+        return renderer.canvasTargets.onionScratchFbo.get();
     if (int(layerRenders.size()) <= layer)
         layerRenders.resize(std::size_t(layer) + 1);
     LayerRender& kept = layerRenders[std::size_t(layer)];
-    const QSize size = onionScratchFbo->size();
+    const QSize size = renderer.canvasTargets.onionScratchFbo->size();
     if (!kept.target || kept.target->size() != size)
         kept.target = makeRenderTarget(size, 0, TargetDepth::ColourOnly);
     if (!kept.target->isValid()) {
         kept.target.reset();
-        return onionScratchFbo.get();
+        return renderer.canvasTargets.onionScratchFbo.get();
     }
     QOpenGLExtraFunctions* gl = context()->extraFunctions();
     const GLboolean scissor = gl->glIsEnabled(GL_SCISSOR_TEST);
     gl->glDisable(GL_SCISSOR_TEST);
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, onionScratchFbo->handle());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer.canvasTargets.onionScratchFbo->handle());
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.target->handle());
     gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -248,7 +254,7 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
     drawnFrameOffset = 0;
     onionKeepsColours = false;
     if (rendered)
-        compositeScratchInto(onionFbo.get(), opacity * layerOpacity);
+        compositeScratchInto(renderer.canvasTargets.onionFbo.get(), opacity * layerOpacity);
     return true;
 }
 
@@ -264,13 +270,14 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     const int current = hub->currentLayer;
     dropCurrentLayerRender();
     if (onionCompositeWanted(frame, current))
-        makeTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
+        renderer.makeTargetUnder(target, renderer.canvasTargets.onionFbo,
+                                 [this] { renderer.canvasTargets.ensureOnionTargets(); });
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));
-    onionCompositeShown = onionFbo && onionFbo->size() == size &&
-                          renderer.textureCompositeProgram &&
-                          renderer.textureCompositeProgram->isLinked();
+    onionCompositeShown =
+        renderer.canvasTargets.onionFbo && renderer.canvasTargets.onionFbo->size() == size &&
+        renderer.textureCompositeProgram && renderer.textureCompositeProgram->isLinked();
     if (!onionCompositeShown)
         return false;
     if (frame != onionCacheFrame || current != onionCacheLayer ||
@@ -286,8 +293,12 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     // serves the renders, and no target of their own is made for them.
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
-    onionIntoCanvasTarget = canvasTargetServesOnion();
-    makeTargetUnder(target, onionScratchFbo, &Viewer::ensureOnionScratchTargets);
+    onionIntoCanvasTarget = renderer.canvasTargets.servesOnion(
+        defaultFramebufferObject(), coreTargetSize(this->size(), devicePixelRatioF()),
+        renderDevicePixelRatio());
+    renderer.makeTargetUnder(target, renderer.canvasTargets.onionScratchFbo, [this] {
+        renderer.canvasTargets.ensureOnionScratchTargets(onionIntoCanvasTarget);
+    });
     onionScratchIdleTimer.start();
     if (onionProgress == 0)
         onionCacheTargets = onionTargetFrames(frame, current);
@@ -371,7 +382,7 @@ bool Viewer::redoOnionCompositeOf(const SceneChange& change) {
 bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                               int budget) {
     Q_UNUSED(painter);
-    if (!onionFbo || !onionScratchFbo)
+    if (!renderer.canvasTargets.onionFbo || !renderer.canvasTargets.onionScratchFbo)
         return true;
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
@@ -382,7 +393,8 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             onionHasFront = false;
         QOpenGLFunctions* gl = context()->functions();
         for (QOpenGLFramebufferObject* target :
-             {below ? onionFbo.get() : nullptr, above ? onionFrontFbo.get() : nullptr}) {
+             {below ? renderer.canvasTargets.onionFbo.get() : nullptr,
+              above ? renderer.canvasTargets.onionFrontFbo.get() : nullptr}) {
             if (!target)
                 continue;
             target->bind();
@@ -431,9 +443,10 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             if (!picture)
                 continue;
             if (other < layer) {
-                compositeScratchInto(onionFbo.get(), otherAlpha, picture);
+                compositeScratchInto(renderer.canvasTargets.onionFbo.get(), otherAlpha, picture);
             } else if (QOpenGLFramebufferObject* front = frontComposite(
-                           onionFrontFbo, onionFbo->size(), context()->functions())) {
+                           renderer.canvasTargets.onionFrontFbo,
+                           renderer.canvasTargets.onionFbo->size(), context()->functions())) {
                 compositeScratchInto(front, otherAlpha, picture);
                 onionHasFront = true;
             }

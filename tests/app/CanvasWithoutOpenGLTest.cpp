@@ -72,7 +72,8 @@ protected:
         EXPECT_GT(dark, canvas.width() * canvas.height() / 2) << after;
         EXPECT_GT(light, 500) << after << ": the text";
         // Nothing of the canvas is built in the context some other widget left current.
-        EXPECT_FALSE(viewer->renderer.textureCompositeProgram || viewer->lowQualityCanvasFbo)
+        EXPECT_FALSE(viewer->renderer.textureCompositeProgram ||
+                     viewer->renderer.canvasTargets.lowQualityCanvasFbo)
             << after;
     }
 };

@@ -73,15 +73,19 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return hub->thumbnails.count(0) && !hub->thumbnails.at(0).isNull(); }, 10000));
     EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
-    if (viewer->exportSceneFbo) {
-        EXPECT_EQ(viewer->exportSceneFbo->size(), QSize(128, 72)) << "the thumbnail's own size";
+    if (viewer->renderer.exportTargets.exportSceneFbo) {
+        EXPECT_EQ(viewer->renderer.exportTargets.exportSceneFbo->size(), QSize(128, 72))
+            << "the thumbnail's own size";
     }
     viewer->repaint();
-    for (auto* target : {viewer->mainFbo.get(), viewer->groupFbo.get(),
-                         viewer->layerCompositeFbo.get(), viewer->onionFbo.get(),
-                         viewer->figureFx.effectTarget(ChainA), viewer->exportFigureFbo.get()})
+    for (auto* target : {viewer->renderer.canvasTargets.mainFbo.get(),
+                         viewer->renderer.canvasTargets.groupFbo.get(),
+                         viewer->renderer.canvasTargets.layerCompositeFbo.get(),
+                         viewer->renderer.canvasTargets.onionFbo.get(),
+                         viewer->figureFx.effectTarget(ChainA),
+                         viewer->renderer.exportTargets.exportFigureFbo.get()})
         EXPECT_FALSE(target);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->exportSceneFbo; },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.exportTargets.exportSceneFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
 
     // A second layer is drawn through the onion composites; their scratch
@@ -90,13 +94,17 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     // flushed, so the test waits for the paint instead of forcing it.
     hub->layers.push_back(hub->layers.front());
     viewer->update();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return viewer->onionFbo && viewer->onionFbo->isValid(); }, 5000));
-    EXPECT_TRUE(viewer->onionScratchFbo);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->onionScratchFbo; },
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return viewer->renderer.canvasTargets.onionFbo &&
+                   viewer->renderer.canvasTargets.onionFbo->isValid();
+        },
+        5000));
+    EXPECT_TRUE(viewer->renderer.canvasTargets.onionScratchFbo);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.canvasTargets.onionScratchFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
-    EXPECT_FALSE(viewer->onionScratchMsaaFbo);
-    EXPECT_TRUE(viewer->onionFbo);
+    EXPECT_FALSE(viewer->renderer.canvasTargets.onionScratchMsaaFbo);
+    EXPECT_TRUE(viewer->renderer.canvasTargets.onionFbo);
     hub->layers.pop_back();
     setModalDialogAnswerer(nullptr);
 }

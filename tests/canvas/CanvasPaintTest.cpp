@@ -194,18 +194,20 @@ TEST_F(CanvasPaint, TheLayersAboveGetTheirCompositeOnlyWhenThereAreAny) {
     hub->currentLayer = 2;
     viewer.invalidateOnionSkins();
     const QImage top = paintSettled();
-    EXPECT_FALSE(viewer.onionFrontFbo) << "nothing above the top layer";
+    EXPECT_FALSE(viewer.renderer.canvasTargets.onionFrontFbo) << "nothing above the top layer";
     EXPECT_TRUE(near(at(top, {-500, 0}), red));
     EXPECT_TRUE(near(at(top, {0, 0}), green));
     EXPECT_TRUE(near(at(top, {500, 0}), blue));
-    ASSERT_TRUE(viewer.onionFbo);
-    EXPECT_EQ(viewer.onionFbo->attachment(), QOpenGLFramebufferObject::NoAttachment);
+    ASSERT_TRUE(viewer.renderer.canvasTargets.onionFbo);
+    EXPECT_EQ(viewer.renderer.canvasTargets.onionFbo->attachment(),
+              QOpenGLFramebufferObject::NoAttachment);
 
     hub->currentLayer = 0;
     viewer.invalidateOnionSkins();
     const QImage bottom = paintSettled();
-    ASSERT_TRUE(viewer.onionFrontFbo);
-    EXPECT_EQ(viewer.onionFrontFbo->attachment(), QOpenGLFramebufferObject::NoAttachment);
+    ASSERT_TRUE(viewer.renderer.canvasTargets.onionFrontFbo);
+    EXPECT_EQ(viewer.renderer.canvasTargets.onionFrontFbo->attachment(),
+              QOpenGLFramebufferObject::NoAttachment);
     EXPECT_TRUE(near(at(bottom, {0, 0}), green)) << "drawn above the current layer";
     EXPECT_TRUE(near(at(bottom, {500, 0}), blue));
     EXPECT_TRUE(near(at(bottom, {-500, 0}), red));
@@ -217,26 +219,28 @@ TEST_F(CanvasPaint, TheLayersAboveGetTheirCompositeOnlyWhenThereAreAny) {
 TEST_F(CanvasPaint, TheOnionScratchGoesWhenIdleAndComesBackForTheNextRender) {
     ASSERT_TRUE(ready);
     const QImage first = paintSettled();
-    ASSERT_TRUE(viewer.onionScratchFbo);
+    ASSERT_TRUE(viewer.renderer.canvasTargets.onionScratchFbo);
     EXPECT_TRUE(viewer.onionScratchIdleTimer.isActive());
 
     viewer.onionProgress = 1;
     viewer.releaseOnionScratchTargets();
-    EXPECT_TRUE(viewer.onionScratchFbo) << "a composite being filled keeps it";
+    EXPECT_TRUE(viewer.renderer.canvasTargets.onionScratchFbo)
+        << "a composite being filled keeps it";
     EXPECT_TRUE(viewer.onionScratchIdleTimer.isActive());
     viewer.onionProgress = 0;
 
     viewer.releaseOnionScratchTargets();
-    EXPECT_FALSE(viewer.onionScratchFbo);
-    EXPECT_FALSE(viewer.onionScratchMsaaFbo);
+    EXPECT_FALSE(viewer.renderer.canvasTargets.onionScratchFbo);
+    EXPECT_FALSE(viewer.renderer.canvasTargets.onionScratchMsaaFbo);
     paintCanvas(viewer);
     EXPECT_EQ(readCanvas(viewer), first) << "the kept composite";
-    EXPECT_FALSE(viewer.onionScratchFbo);
+    EXPECT_FALSE(viewer.renderer.canvasTargets.onionScratchFbo);
 
     viewer.invalidateOnionSkins();
     EXPECT_EQ(paintSettled(), first) << "rendered again";
-    EXPECT_TRUE(viewer.onionScratchFbo);
-    EXPECT_FALSE(viewer.onionScratchMsaaFbo) << "a paint's renders draw into the widget's target";
+    EXPECT_TRUE(viewer.renderer.canvasTargets.onionScratchFbo);
+    EXPECT_FALSE(viewer.renderer.canvasTargets.onionScratchMsaaFbo)
+        << "a paint's renders draw into the widget's target";
 }
 
 // A frame change over one other layer draws it and completes the composite
@@ -611,7 +615,7 @@ protected:
     }
     int onionAlphaAt(QPointF scenePoint) {
         viewer.makeCurrent();
-        const QImage image = viewer.onionFbo->toImage();
+        const QImage image = viewer.renderer.canvasTargets.onionFbo->toImage();
         viewer.doneCurrent();
         const QPointF widget = viewer.screenToScenePoint(scenePoint);
         return qAlpha(image.pixel(int(widget.x()), int(widget.y())));
@@ -676,17 +680,17 @@ TEST_F(OnionSkins, TheWidgetsTargetGivesTheCompositesAnOwnScratchGives) {
         viewer.invalidateOnionSkins();
         while (!renderStep(3)) {
         }
-        ASSERT_TRUE(viewer.onionScratchMsaaFbo) << "outside a paint";
-        const QImage under = pictureOf(viewer.onionFbo);
-        const QImage over = pictureOf(viewer.onionFrontFbo);
+        ASSERT_TRUE(viewer.renderer.canvasTargets.onionScratchMsaaFbo) << "outside a paint";
+        const QImage under = pictureOf(viewer.renderer.canvasTargets.onionFbo);
+        const QImage over = pictureOf(viewer.renderer.canvasTargets.onionFrontFbo);
         ASSERT_FALSE(over.isNull());
 
         viewer.releaseOnionScratchTargets();
         viewer.invalidateOnionSkins();
         const QImage canvas = paintSettled();
-        EXPECT_FALSE(viewer.onionScratchMsaaFbo);
-        EXPECT_EQ(pictureOf(viewer.onionFbo), under);
-        EXPECT_EQ(pictureOf(viewer.onionFrontFbo), over);
+        EXPECT_FALSE(viewer.renderer.canvasTargets.onionScratchMsaaFbo);
+        EXPECT_EQ(pictureOf(viewer.renderer.canvasTargets.onionFbo), under);
+        EXPECT_EQ(pictureOf(viewer.renderer.canvasTargets.onionFrontFbo), over);
         // The widget's target was cleared again: the layers show over the
         // scene's background, not over the onion renders.
         EXPECT_EQ(paintSettled(), canvas);

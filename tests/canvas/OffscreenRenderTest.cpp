@@ -226,7 +226,7 @@ TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
                manyStrokes(2, QPointF(-500, -250)), manyStrokes(3, QPointF(60, 20))};
     setUpLayers(*hub, {keys});
     const auto frameAt = [&](int samples, double scale) {
-        viewer.exportSamplesAsked = samples;
+        viewer.renderer.exportTargets.exportSamplesAsked = samples;
         viewer.setExportScale(scale);
         viewer.renderExportFrame(0, true, false, false);
         EXPECT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
@@ -235,7 +235,7 @@ TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
     const QImage reference = halved(frameAt(8, 0.5));
     const QImage exported = frameAt(kExportSamples, 0.25);
     const QImage aliased = frameAt(0, 0.25);
-    viewer.exportSamplesAsked = kExportSamples;
+    viewer.renderer.exportTargets.exportSamplesAsked = kExportSamples;
     ASSERT_EQ(exported.size(), reference.size());
     const EdgeDistance near = edgeDistance(exported, reference);
     const EdgeDistance rough = edgeDistance(aliased, reference);
@@ -262,17 +262,19 @@ TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     EXPECT_EQ(viewer.exportImage.size(), QSize(960, 540));
     // The figure and effect targets come when a frame first needs them.
     viewer.makeCurrent();
-    viewer.ensureExportFigureTargets();
-    viewer.ensureExportEffectTargets();
+    viewer.renderer.exportTargets.ensureExportFigureTargets();
+    viewer.renderer.exportTargets.ensureExportEffectTargets();
     viewer.doneCurrent();
-    EXPECT_EQ(viewer.exportSceneFbo->size(), QSize(960, 540));
-    EXPECT_EQ(viewer.exportFigureFbo->size(), QSize(1472, 1052));
-    EXPECT_EQ(viewer.exportFxFbos[Half0]->size(), QSize(736, 526));
-    EXPECT_EQ(viewer.exportFxFbos[Quarter3]->size(), QSize(368, 263));
+    EXPECT_EQ(viewer.renderer.exportTargets.exportSceneFbo->size(), QSize(960, 540));
+    EXPECT_EQ(viewer.renderer.exportTargets.exportFigureFbo->size(), QSize(1472, 1052));
+    EXPECT_EQ(viewer.renderer.exportTargets.exportFxFbos[Half0]->size(), QSize(736, 526));
+    EXPECT_EQ(viewer.renderer.exportTargets.exportFxFbos[Quarter3]->size(), QSize(368, 263));
     // The counts the targets really have, whatever the driver gave.
     viewer.makeCurrent();
-    EXPECT_EQ(viewer.exportSceneSamples, renderTargetSamples(viewer.exportSceneFbo.get()));
-    EXPECT_EQ(viewer.exportFigureSamples, renderTargetSamples(viewer.exportFigureFbo.get()));
+    EXPECT_EQ(viewer.renderer.exportTargets.exportSceneSamples,
+              renderTargetSamples(viewer.renderer.exportTargets.exportSceneFbo.get()));
+    EXPECT_EQ(viewer.renderer.exportTargets.exportFigureSamples,
+              renderTargetSamples(viewer.renderer.exportTargets.exportFigureFbo.get()));
     viewer.doneCurrent();
 }
 
@@ -382,10 +384,12 @@ TEST_F(OffscreenRender, AThumbnailBeforeTheFirstPaintLeavesTheCanvasAtItsQuality
     emit viewer.context()->aboutToBeDestroyed();
     ASSERT_FALSE(hub->exports().renderFrameThumbnail(0).isNull());
     paintCanvas(viewer);
-    EXPECT_FALSE(viewer.lowQualityCanvasFbo) << "no low-quality target at high quality";
+    EXPECT_FALSE(viewer.renderer.canvasTargets.lowQualityCanvasFbo)
+        << "no low-quality target at high quality";
     viewer.makeCurrent();
-    viewer.ensureFigureTargets();
-    EXPECT_GT(viewer.figurePassSamples, 0) << "figures drawn alone are multisampled";
+    viewer.renderer.canvasTargets.ensureFigureTargets();
+    EXPECT_GT(viewer.renderer.canvasTargets.figurePassSamples, 0)
+        << "figures drawn alone are multisampled";
     viewer.doneCurrent();
     hub->viewer = previous;
 }
@@ -419,17 +423,18 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     EXPECT_EQ(thumbnail(), firstThumbnail) << "kept targets";
     const QImage firstExport = exported();
     ASSERT_FALSE(firstExport.isNull()) << viewer.lastExportError.toStdString();
-    EXPECT_TRUE(viewer.exportFigureFbo && viewer.exportLayerCompositeFbo &&
-                viewer.exportFxFbos[ChainA])
+    EXPECT_TRUE(viewer.renderer.exportTargets.exportFigureFbo &&
+                viewer.renderer.exportTargets.exportLayerCompositeFbo &&
+                viewer.renderer.exportTargets.exportFxFbos[ChainA])
         << "the frame drew through its figure, layer and effect targets";
     EXPECT_EQ(thumbnail(), firstThumbnail) << "made again after an export of another size";
     EXPECT_EQ(exported(), firstExport) << "made again after a thumbnail";
 
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !viewer.exportSceneFbo; }, Viewer::offscreenTargetIdleMs * 3))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.renderer.exportTargets.exportSceneFbo; },
+                                Viewer::offscreenTargetIdleMs * 3))
         << "an idle while lets the targets go";
-    EXPECT_FALSE(viewer.exportFigureFbo);
-    EXPECT_FALSE(viewer.exportFxFbos[ChainA]);
+    EXPECT_FALSE(viewer.renderer.exportTargets.exportFigureFbo);
+    EXPECT_FALSE(viewer.renderer.exportTargets.exportFxFbos[ChainA]);
     EXPECT_EQ(exported(), firstExport) << "after the targets went";
     viewer.releaseOffscreenTargets();
     EXPECT_EQ(thumbnail(), firstThumbnail) << "after the targets went";
@@ -822,7 +827,7 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
         faded.stackOpacity = 0.5;
         hub->layers.back().fxKeys[0] = faded;
         const QImage picture = thumbnail();
-        EXPECT_TRUE(viewer.exportSceneFbo);
+        EXPECT_TRUE(viewer.renderer.exportTargets.exportSceneFbo);
         hub->layers.pop_back();
         return picture;
     };
@@ -918,7 +923,7 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
             hub->propKeyframes.backgroundKeys[0].paint = GradientData::fromColors(
                 QColor(250, 250, 240), QColor(30, 50, 90), GradientData::TopToBottom);
         const QImage picture = thumbnail();
-        EXPECT_EQ(bool(viewer.exportSceneFbo), c.throughGL);
+        EXPECT_EQ(bool(viewer.renderer.exportTargets.exportSceneFbo), c.throughGL);
         const QImage reference = scaledDown();
         ASSERT_EQ(picture.size(), QSize(128, 72));
         ASSERT_EQ(reference.size(), picture.size());

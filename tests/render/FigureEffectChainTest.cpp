@@ -45,11 +45,11 @@ protected:
         ASSERT_TRUE(canvas.ready());
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.pad = 0;
+        v.renderer.canvasTargets.pad = 0;
         v.releaseCanvasTargets();
-        v.ensureFigureTargets();
+        v.renderer.canvasTargets.ensureFigureTargets();
         v.figureFx.ensureEffectFramebuffers();
-        size = v.mainFbo->size();
+        size = v.renderer.canvasTargets.mainFbo->size();
         v.doneCurrent();
         ASSERT_TRUE(v.figureFx.effectTarget(ChainA) && v.figureFx.effectTarget(ChainA)->isValid());
         ASSERT_EQ(v.figureFx.effectTarget(ChainA)->size(), size);
@@ -60,9 +60,9 @@ protected:
         QImage picture(size, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        painter.fillRect(QRect(size.width() / 4, size.height() / 4, size.width() / 2,
-                               size.height() / 2),
-                         QColor(40, 150, 90));
+        painter.fillRect(
+            QRect(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2),
+            QColor(40, 150, 90));
         return picture;
     }
 
@@ -143,8 +143,8 @@ TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
     };
     const QSize half(size.width() / 2, size.height() / 2);
     const QSize quarter(size.width() / 4, size.height() / 4);
-    for (const Case& c : {Case{40, size, 40.0f}, Case{100, half, 50.0f},
-                          Case{200, quarter, 50.0f}, Case{600, quarter, 64.0f}}) {
+    for (const Case& c : {Case{40, size, 40.0f}, Case{100, half, 50.0f}, Case{200, quarter, 50.0f},
+                          Case{600, quarter, 64.0f}}) {
         FigureFx glow = effectOf(FigureFx::Glow);
         glow.glowBlurRadius = c.radius;
         const QImage result = run({glow}, squarePicture());
@@ -309,11 +309,11 @@ protected:
         ASSERT_TRUE(canvas.ready());
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.pad = padding;
+        v.renderer.canvasTargets.pad = padding;
         v.releaseCanvasTargets();
-        v.ensureFigureTargets();
+        v.renderer.canvasTargets.ensureFigureTargets();
         v.figureFx.ensureEffectFramebuffers();
-        content = v.mainFbo->size();
+        content = v.renderer.canvasTargets.mainFbo->size();
         v.doneCurrent();
         ASSERT_EQ(v.figureFx.effectTarget(ChainA)->size(), content);
     }
@@ -420,9 +420,11 @@ TEST_F(PaddedEffectChain, ComputesOnlyWhatShowsAndWhatItReadsWithTheSamePixels) 
          {effect(FigureFx::DropShadow, [](FigureFx& f) { f.dropInner = true; })},
          true},
         {"motion blur", {effectOf(FigureFx::DirectionalBlur)}, true},
-        {"light", {effect(FigureFx::LightHighlight, [](FigureFx& f) { f.lightBevelRadius = 8; })},
+        {"light",
+         {effect(FigureFx::LightHighlight, [](FigureFx& f) { f.lightBevelRadius = 8; })},
          true},
-        {"turbulence", {effect(FigureFx::TurbulentDisplace, [](FigureFx& f) { f.turbAmount = 20; })},
+        {"turbulence",
+         {effect(FigureFx::TurbulentDisplace, [](FigureFx& f) { f.turbAmount = 20; })},
          true},
         {"pixelate", {effect(FigureFx::Pixelate, [](FigureFx& f) { f.pixelateSize = 9; })}, true},
         {"wave", {effect(FigureFx::Wave, [](FigureFx& f) { f.waveHeight = 15; })}, true},
@@ -516,13 +518,18 @@ TEST(SceneFxVisibility, OnlyEffectsThatChangeThePictureCount) {
     disabledInvert.enabled = false;
     SceneFx clippedInvert = sceneEffect(SceneFx::Invert);
     clippedInvert.active = false;
-    const std::vector<std::pair<SceneFx, bool>> cases = {
-        {sceneEffect(SceneFx::Invert), true},   {neutral, false},
-        {graded, true},                         {almostNeutral, false},
-        {pixelOne, false},                      {pixelHard, true},
-        {weakGrain, false},                     {sceneEffect(SceneFx::Particles), false},
-        {sceneEffect(SceneFx::Light), false},   {sceneEffect(SceneFx::Vhs), true},
-        {disabledInvert, false},                {clippedInvert, false}};
+    const std::vector<std::pair<SceneFx, bool>> cases = {{sceneEffect(SceneFx::Invert), true},
+                                                         {neutral, false},
+                                                         {graded, true},
+                                                         {almostNeutral, false},
+                                                         {pixelOne, false},
+                                                         {pixelHard, true},
+                                                         {weakGrain, false},
+                                                         {sceneEffect(SceneFx::Particles), false},
+                                                         {sceneEffect(SceneFx::Light), false},
+                                                         {sceneEffect(SceneFx::Vhs), true},
+                                                         {disabledInvert, false},
+                                                         {clippedInvert, false}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(cases[i].first.hasVisibleEffect(), cases[i].second) << "case " << i;
         ResolvedSceneState state;
@@ -578,7 +585,8 @@ protected:
             v.renderer.textureCompositeProgram->setUniformValue("uTexture", 0);
             v.renderer.textureCompositeProgram->setUniformValue("uAlpha", 1.0f);
             v.renderer.textureCompositeProgram->setUniformValue("uUseMask", 0);
-            v.setTextureCrop(picture.width(), picture.height(), picture.width(), picture.height());
+            v.renderer.setTextureCrop(picture.width(), picture.height(), picture.width(),
+                                      picture.height());
             v.renderer.drawFullscreenQuad(v.renderer.textureCompositeProgram.get());
             v.renderer.textureCompositeProgram->release();
             ResolvedSceneState state;

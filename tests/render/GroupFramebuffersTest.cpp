@@ -48,10 +48,11 @@ protected:
         Viewer& v = canvas->viewer();
         if (canvas->ready()) {
             v.makeCurrent();
-            v.ensureGroupTargets();
+            v.renderer.canvasTargets.ensureGroupTargets();
             v.doneCurrent();
         }
-        ready = canvas->ready() && v.groupFbo && v.groupPainter;
+        ready = canvas->ready() && v.renderer.canvasTargets.groupFbo &&
+                v.renderer.canvasTargets.groupPainter;
         // Scene pixels one to one, the origin in the middle.
         v.effectiveZoom = 1.0;
         v.viewRotation = 0.0;
@@ -126,18 +127,18 @@ TEST_F(GroupFramebuffers, OpaqueEntriesAreDrawnDirectlyWithoutTheGroupTarget) {
     Viewer& v = canvas->viewer();
     // A marker colour in groupFbo shows whether the flush touched it.
     v.makeCurrent();
-    v.groupFbo->bind();
+    v.renderer.canvasTargets.groupFbo->bind();
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glClearColor(0, 1, 0, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
-    v.groupFbo->release();
+    v.renderer.canvasTargets.groupFbo->release();
     v.doneCurrent();
 
     defer(drawOverDisc(1, QPointF(0, 0)), 4, 255);
     const QImage gpu = flush(4);
     EXPECT_EQ(gpu.pixelColor(pixelOf({0, 0})), red);
     v.makeCurrent();
-    const QImage group = v.groupFbo->toImage();
+    const QImage group = v.renderer.canvasTargets.groupFbo->toImage();
     v.doneCurrent();
     EXPECT_EQ(group.pixelColor(group.width() / 2, group.height() / 2), QColor(0, 255, 0));
 }

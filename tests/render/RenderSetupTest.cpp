@@ -75,39 +75,47 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         viewer.releaseCanvasTargets();
         viewer.initGL();
         // Sizing the canvas makes only what every paint draws into.
-        for (auto* target : {viewer.mainFbo.get(), viewer.groupFbo.get(),
-                             viewer.layerCompositeFbo.get(), viewer.onionFbo.get()})
+        for (auto* target : {viewer.renderer.canvasTargets.mainFbo.get(),
+                             viewer.renderer.canvasTargets.groupFbo.get(),
+                             viewer.renderer.canvasTargets.layerCompositeFbo.get(),
+                             viewer.renderer.canvasTargets.onionFbo.get()})
             EXPECT_FALSE(target);
-        viewer.ensureFigureTargets();
-        viewer.ensureGroupTargets();
-        viewer.ensureLayerCompositeTarget();
-        viewer.ensureOnionTargets();
-        EXPECT_FALSE(viewer.onionScratchFbo) << "made when an onion render starts";
-        viewer.ensureOnionScratchTargets();
+        viewer.renderer.canvasTargets.ensureFigureTargets();
+        viewer.renderer.canvasTargets.ensureGroupTargets();
+        viewer.renderer.canvasTargets.ensureLayerCompositeTarget();
+        viewer.renderer.canvasTargets.ensureOnionTargets();
+        EXPECT_FALSE(viewer.renderer.canvasTargets.onionScratchFbo)
+            << "made when an onion render starts";
+        viewer.renderer.canvasTargets.ensureOnionScratchTargets(viewer.onionIntoCanvasTarget);
         const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
-        const QSize padded = paddedTargetSize(core, viewer.pad);
-        for (auto* target : {viewer.mainFbo.get(), viewer.groupFbo.get(),
-                             viewer.mainResolveFbo.get(), viewer.layerCompositeFbo.get()}) {
+        const QSize padded = paddedTargetSize(core, viewer.renderer.canvasTargets.pad);
+        for (auto* target : {viewer.renderer.canvasTargets.mainFbo.get(),
+                             viewer.renderer.canvasTargets.groupFbo.get(),
+                             viewer.renderer.canvasTargets.mainResolveFbo.get(),
+                             viewer.renderer.canvasTargets.layerCompositeFbo.get()}) {
             ASSERT_TRUE(target && target->isValid());
             EXPECT_EQ(target->size(), padded);
         }
-        for (auto* target : {viewer.onionScratchFbo.get(), viewer.onionFbo.get()})
+        for (auto* target : {viewer.renderer.canvasTargets.onionScratchFbo.get(),
+                             viewer.renderer.canvasTargets.onionFbo.get()})
             EXPECT_EQ(target->size(), core);
-        EXPECT_FALSE(viewer.onionFrontFbo) << "made once a layer above is drawn";
-        ASSERT_TRUE(viewer.onionScratchMsaaFbo);
-        EXPECT_GT(renderTargetSamples(viewer.onionScratchMsaaFbo.get()), 0);
-        EXPECT_EQ(viewer.mainPaintDevice->size(), padded);
-        EXPECT_TRUE(viewer.mainPainter->isActive());
+        EXPECT_FALSE(viewer.renderer.canvasTargets.onionFrontFbo)
+            << "made once a layer above is drawn";
+        ASSERT_TRUE(viewer.renderer.canvasTargets.onionScratchMsaaFbo);
+        EXPECT_GT(renderTargetSamples(viewer.renderer.canvasTargets.onionScratchMsaaFbo.get()), 0);
+        EXPECT_EQ(viewer.renderer.canvasTargets.mainPaintDevice->size(), padded);
+        EXPECT_TRUE(viewer.renderer.canvasTargets.mainPainter->isActive());
         // The count the driver really gave (4 on a software renderer asked for 8).
-        EXPECT_EQ(viewer.figurePassSamples, renderTargetSamples(viewer.mainFbo.get()));
+        EXPECT_EQ(viewer.renderer.canvasTargets.figurePassSamples,
+                  renderTargetSamples(viewer.renderer.canvasTargets.mainFbo.get()));
         if (hq) {
-            EXPECT_GT(viewer.figurePassSamples, 0);
-            EXPECT_LE(viewer.figurePassSamples, 8);
-            EXPECT_FALSE(viewer.lowQualityCanvasFbo);
+            EXPECT_GT(viewer.renderer.canvasTargets.figurePassSamples, 0);
+            EXPECT_LE(viewer.renderer.canvasTargets.figurePassSamples, 8);
+            EXPECT_FALSE(viewer.renderer.canvasTargets.lowQualityCanvasFbo);
         } else {
-            EXPECT_EQ(viewer.figurePassSamples, 0);
-            ASSERT_TRUE(viewer.lowQualityCanvasFbo);
-            EXPECT_EQ(viewer.lowQualityCanvasFbo->size(), core);
+            EXPECT_EQ(viewer.renderer.canvasTargets.figurePassSamples, 0);
+            ASSERT_TRUE(viewer.renderer.canvasTargets.lowQualityCanvasFbo);
+            EXPECT_EQ(viewer.renderer.canvasTargets.lowQualityCanvasFbo->size(), core);
         }
 
         viewer.renderer.ensureOffscreenFbo(0, -3, hq);
@@ -238,7 +246,7 @@ TEST(TextureComposite, PaddedSourceLandsAtItsCoreWithOpacity) {
     GLCanvas canvas;
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    v.pad = 2;
+    v.renderer.canvasTargets.pad = 2;
     // An 8 x 6 source: a 4 x 2 red core inside a 2-pixel blue pad.
     QImage source(8, 6, QImage::Format_RGBA8888_Premultiplied);
     source.fill(QColor(0, 0, 255));

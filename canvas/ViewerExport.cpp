@@ -78,72 +78,6 @@ constexpr int kExportReadTargets = 3;
 
 } // namespace
 
-void Viewer::ensureExportFbos(const QSize& size) {
-    const QSize e(std::max(size.width(), 1), std::max(size.height(), 1));
-    const QSize p = paddedTargetSize(e, pad);
-    offscreenTargetIdleTimer.start();
-    const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
-    if (exportFboSize == e && exportPaddedSize == p && exportTargetsAsked == exportSamplesAsked &&
-        valid(exportSceneFbo) && valid(exportSceneResolvedFbo))
-        return;
-    // The figure, layer and effect targets follow when a render first needs
-    // them, at these sizes.
-    releaseExportTargets();
-    exportTargetsAsked = exportSamplesAsked;
-    // The painter's fills need the stencil and nothing reads depth: under
-    // llvmpipe clearing a multisampled depth-stencil costs more than
-    // drawing the frame's figures.
-    exportSceneFbo = makeRenderTarget(e, exportSamplesAsked, TargetDepth::StencilOnly);
-    if (!exportSceneFbo->isValid())
-        exportSceneFbo = makeRenderTarget(e, 0, TargetDepth::StencilOnly);
-    // Drivers may give fewer samples than asked: record what there is.
-    exportSceneSamples = renderTargetSamples(exportSceneFbo.get());
-    exportSceneResolvedFbo = makeRenderTarget(e, 0);
-    // Thumbnails make their small targets quietly; only real exports are traced.
-    if (!thumbnailMode) {
-        qCDebug(glLog) << "Export GL resources created:" << e
-                       << "requestedSamples=" << exportSamplesAsked
-                       << "sceneSamples=" << exportSceneSamples;
-        if (exportSceneSamples == 0)
-            qCWarning(glLog) << "Export GL MSAA fallback active"
-                             << "sceneSamples=" << exportSceneSamples << "size=" << e;
-    }
-    exportFboSize = e;
-    exportPaddedSize = p;
-}
-
-void Viewer::ensureExportFigureTargets() {
-    if (exportFigureFbo || exportPaddedSize.isEmpty())
-        return;
-    exportFigureFbo =
-        makeRenderTarget(exportPaddedSize, exportSamplesAsked, TargetDepth::StencilOnly);
-    if (!exportFigureFbo->isValid())
-        exportFigureFbo = makeRenderTarget(exportPaddedSize, 0, TargetDepth::StencilOnly);
-    exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
-    exportFigureResolvedFbo = makeRenderTarget(exportPaddedSize, 0);
-    if (!thumbnailMode && exportFigureSamples == 0)
-        qCWarning(glLog) << "Export GL MSAA fallback active"
-                         << "figureSamples=" << exportFigureSamples << "size=" << exportFboSize;
-}
-
-void Viewer::ensureExportLayerCompositeTarget() {
-    if (!exportLayerCompositeFbo && !exportPaddedSize.isEmpty())
-        exportLayerCompositeFbo = makeRenderTarget(exportPaddedSize, 0);
-}
-
-void Viewer::ensureExportEffectTargets() {
-    if (exportFxFbos[FullPing] || exportPaddedSize.isEmpty())
-        return;
-    const QSize p = exportPaddedSize;
-    const QSize half(std::max(1, p.width() / 2), std::max(1, p.height() / 2));
-    const QSize quarter(std::max(1, p.width() / 4), std::max(1, p.height() / 4));
-    for (int role = 0; role < EffectTargetCount; ++role)
-        exportFxFbos[std::size_t(role)] = makeRenderTarget(role >= Quarter0 ? quarter
-                                                           : role >= Half0  ? half
-                                                                            : p,
-                                                           0);
-}
-
 void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& state,
                                   bool transparent) {
     const int w = std::max(1, int(std::lround(sceneWidth * (exportRendering ? exportScale : 1.0))));
@@ -248,16 +182,16 @@ bool Viewer::queueExportFrame(int frame, bool absolute, bool transparent, bool u
     if (exportImage.isNull())
         return false;
     // Behind the frames still being read.
-    if (exportReader)
-        exportReader->hand(nullptr, exportImage, deliver);
+    if (renderer.exportTargets.exportReader)
+        renderer.exportTargets.exportReader->hand(nullptr, exportImage, deliver);
     else
         deliver(exportImage);
     return true;
 }
 
 void Viewer::waitForQueuedExportFrames() {
-    if (exportReader)
-        exportReader->waitForAll();
+    if (renderer.exportTargets.exportReader)
+        renderer.exportTargets.exportReader->waitForAll();
 }
 
 bool Viewer::rendersOnProcessor() {
@@ -310,13 +244,14 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     }
     const QSize exportSize(std::max(1, int(std::lround(sceneWidth * exportScale))),
                            std::max(1, int(std::lround(sceneHeight * exportScale))));
-    ensureExportFbos(exportSize);
+    offscreenTargetIdleTimer.start();
+    renderer.exportTargets.ensureExportFbos(exportSize, renderer.canvasTargets.pad, !thumbnailMode);
     QStringList notes;
     // The other export targets are checked where a pass makes them; a pass
     // without its target falls back.
     const std::vector<std::pair<const char*, QOpenGLFramebufferObject*>> checked = {
-        {"exportSceneFbo", exportSceneFbo.get()},
-        {"exportSceneResolvedFbo", exportSceneResolvedFbo.get()}};
+        {"exportSceneFbo", renderer.exportTargets.exportSceneFbo.get()},
+        {"exportSceneResolvedFbo", renderer.exportTargets.exportSceneResolvedFbo.get()}};
     for (const auto& [name, target] : checked) {
         if (!target)
             notes << QStringLiteral("%1=null").arg(QLatin1String(name));
@@ -330,31 +265,35 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     }
     // A queued frame resolves into a target of the reader's ring, read on the
     // reader's thread while the next frame renders here.
-    QOpenGLFramebufferObject* resolved = exportSceneResolvedFbo.get();
+    QOpenGLFramebufferObject* resolved = renderer.exportTargets.exportSceneResolvedFbo.get();
     if (exportDeliver && !thumbnailMode) {
-        if (!exportReader)
-            exportReader = std::make_unique<ExportFrameReader>(current, kExportReadTargets);
-        if (exportReader->isValid())
-            if (QOpenGLFramebufferObject* free = exportReader->freeTarget(exportSize))
+        if (!renderer.exportTargets.exportReader)
+            renderer.exportTargets.exportReader =
+                std::make_unique<ExportFrameReader>(current, kExportReadTargets);
+        if (renderer.exportTargets.exportReader->isValid())
+            if (QOpenGLFramebufferObject* free =
+                    renderer.exportTargets.exportReader->freeTarget(exportSize))
                 resolved = free;
     }
-    const bool readsAway = resolved != exportSceneResolvedFbo.get();
+    const bool readsAway = resolved != renderer.exportTargets.exportSceneResolvedFbo.get();
     std::vector<const SceneFx*> generative;
     if (state.generativeIncluded)
         collectGenerativeSceneFx(state.scene, generative);
     if (!thumbnailMode)
         qCDebug(glLog) << "Export GL render start"
                        << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
-                       << "exportScale=" << exportScale << "sceneSamples=" << exportSceneSamples
-                       << "figureSamples=" << exportFigureSamples
+                       << "exportScale=" << exportScale
+                       << "sceneSamples=" << renderer.exportTargets.exportSceneSamples
+                       << "figureSamples=" << renderer.exportTargets.exportFigureSamples
                        << "particlesActive=" << !generative.empty();
 
     QOpenGLFunctions* gl = current->functions();
     exporting = true;
     exportPaintTarget = nullptr;
     exportFxTarget = nullptr;
-    exportSceneFbo->bind();
-    gl->glViewport(0, 0, exportSceneFbo->width(), exportSceneFbo->height());
+    renderer.exportTargets.exportSceneFbo->bind();
+    gl->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
+                   renderer.exportTargets.exportSceneFbo->height());
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
     const QColor background = state.scene.background.firstColor();
@@ -369,7 +308,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     gl->glFlush();
     std::vector<const SceneFx*> afterPostPass;
     {
-        QOpenGLPaintDevice device(exportSceneFbo->size());
+        QOpenGLPaintDevice device(renderer.exportTargets.exportSceneFbo->size());
         device.setDevicePixelRatio(1.0);
         exportScenePaintDevice = &device;
         QPainter painter(&device);
@@ -385,19 +324,20 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
             painter.end();
         exportScenePaintDevice = nullptr;
     }
-    exportSceneFbo->release();
+    renderer.exportTargets.exportSceneFbo->release();
     // The resolve writes every pixel of the resolved target: no clear first.
-    QOpenGLFramebufferObject::blitFramebuffer(resolved, exportSceneFbo.get(), GL_COLOR_BUFFER_BIT,
-                                              GL_NEAREST);
+    QOpenGLFramebufferObject::blitFramebuffer(resolved, renderer.exportTargets.exportSceneFbo.get(),
+                                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
     drainGLErrors(gl);
 
-    if (hasVisibleSceneFx(state.scene) && !exportSceneFxWorkFbo)
-        exportSceneFxWorkFbo = makeRenderTarget(resolved->size(), 0);
-    if (hasVisibleSceneFx(state.scene) && exportSceneFxWorkFbo->isValid()) {
+    if (hasVisibleSceneFx(state.scene) && !renderer.exportTargets.exportSceneFxWorkFbo)
+        renderer.exportTargets.exportSceneFxWorkFbo = makeRenderTarget(resolved->size(), 0);
+    if (hasVisibleSceneFx(state.scene) && renderer.exportTargets.exportSceneFxWorkFbo->isValid()) {
         const double scale = cameraZoom * exportScale;
         QOpenGLFramebufferObject* result = sceneFx.runSceneFxPasses(
-            resolved, exportSceneFxWorkFbo.get(), resolved, resolved->width(), resolved->height(),
-            state.scene, state.frame, scale, QTransform(), QTransform(), QVector2D());
+            resolved, renderer.exportTargets.exportSceneFxWorkFbo.get(), resolved,
+            resolved->width(), resolved->height(), state.scene, state.frame, scale, QTransform(),
+            QTransform(), QVector2D());
         if (result != resolved)
             QOpenGLFramebufferObject::blitFramebuffer(resolved, result, GL_COLOR_BUFFER_BIT,
                                                       GL_NEAREST);
@@ -407,7 +347,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     exportFxTarget = nullptr;
     // The effects drawn over the read picture need it here.
     if (readsAway && afterPostPass.empty()) {
-        exportReader->read(resolved, *exportDeliver);
+        renderer.exportTargets.exportReader->read(resolved, *exportDeliver);
         exportQueued = true;
         exportImage = QImage();
         doneCurrent();
@@ -417,7 +357,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     if (exportImage.isNull())
         exportImage = resolved->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (readsAway)
-        exportReader->giveBack(resolved);
+        renderer.exportTargets.exportReader->giveBack(resolved);
     if (exportImage.isNull()) {
         const GLenum error = gl->glGetError();
         reportExportError(

@@ -1,8 +1,8 @@
 // The canvas's render targets: made when a scene first draws with them, at
-// the size the last initGL set.
-#include "canvas/Viewer.h"
+// the size the last fit set.
+#include "render/CanvasTargets.h"
 
-#include "core/HeapRelease.h"
+#include "render/CanvasDrawing.h"
 #include "render/GLDiagnostics.h"
 #include "render/RenderTargets.h"
 
@@ -123,45 +123,40 @@ QSize paddedTargetSize(const QSize& core, int pad) {
     return {core.width() + 2 * p, core.height() + 2 * p};
 }
 
-void Viewer::initGL() {
-    // A thumbnail renders at its own quality, which is not the canvas's: the
-    // canvas targets are sized when the canvas itself paints.
-    if (thumbnailMode) {
-        renderer.buildPrograms();
-        return;
-    }
-    const bool hq = highQualityEnabled();
-    const double ratio = renderDevicePixelRatio();
-    const QSize core = coreTargetSize(size(), ratio);
+CanvasTargets::CanvasTargets(CanvasDrawing& canvas)
+    : canvas(canvas) {}
+
+CanvasTargets::~CanvasTargets() = default;
+
+bool CanvasTargets::fit(const QSize& core, double ratio, bool hq) {
     // Qt resizes a new widget right after initialising it, and a resize may
     // keep the size: targets that already fit are kept.
     const bool fits = canvasCoreSize == core && qFuzzyCompare(canvasRatio, ratio) &&
                       canvasHighQuality == hq &&
                       (hq || (lowQualityCanvasFbo && lowQualityCanvasFbo->isValid()));
-    if (!fits) {
-        canvasCoreSize = core;
-        canvasRatio = ratio;
-        canvasHighQuality = hq;
-        // The other canvas targets come back at the new size when a scene
-        // first draws with them: software renderers hold every target in the
-        // program's own memory.
-        releaseCanvasTargets();
-        lowQualityCanvasFbo.reset();
-        lowQualityCanvasDevice = nullptr;
-        if (!hq)
-            lowQualityCanvasFbo = makeRenderTarget(core, 0);
-        invalidateOnionSkins();
-    }
-    renderer.buildPrograms();
+    if (fits)
+        return false;
+    canvasCoreSize = core;
+    canvasRatio = ratio;
+    canvasHighQuality = hq;
+    // The other canvas targets come back at the new size when a scene
+    // first draws with them: software renderers hold every target in the
+    // program's own memory.
+    releaseCanvasTargets();
+    lowQualityCanvasFbo.reset();
+    lowQualityCanvasDevice = nullptr;
+    if (!hq)
+        lowQualityCanvasFbo = makeRenderTarget(core, 0);
+    return true;
 }
 
-bool Viewer::canvasTargetsSized() {
+bool CanvasTargets::canvasTargetsSized() {
     if (canvasCoreSize.isEmpty())
-        initGL();
+        canvas.initGL();
     return !canvasCoreSize.isEmpty();
 }
 
-void Viewer::releaseCanvasTargets() {
+void CanvasTargets::releaseCanvasTargets() {
     // Painters end before the devices they paint on go.
     for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
         if (*painter && (*painter)->isActive())
@@ -175,13 +170,9 @@ void Viewer::releaseCanvasTargets() {
          {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
           &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo})
         target->reset();
-    sceneFx.releaseTargets();
-    figureFx.releaseEffectFramebuffers();
-    keptPicture.release();
-    layerRenders.clear();
 }
 
-Viewer::FramebufferPtr Viewer::makeFigurePassTarget(const char* name) {
+CanvasTargets::FramebufferPtr CanvasTargets::makeFigurePassTarget(const char* name) {
     const QSize padded = paddedTargetSize(canvasCoreSize, pad);
     const int samples = canvasHighQuality ? 8 : 0;
     qCDebug(glLog) << "Viewer::initGL requested" << samples << "samples at DPR" << canvasRatio
@@ -197,7 +188,8 @@ Viewer::FramebufferPtr Viewer::makeFigurePassTarget(const char* name) {
     return target;
 }
 
-std::unique_ptr<QPainter> Viewer::openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device) {
+std::unique_ptr<QPainter>
+CanvasTargets::openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device) {
     device = std::make_unique<QOpenGLPaintDevice>(paddedTargetSize(canvasCoreSize, pad));
     device->setDevicePixelRatio(canvasRatio);
     auto painter = std::make_unique<QPainter>(device.get());
@@ -205,7 +197,7 @@ std::unique_ptr<QPainter> Viewer::openPaddedPainter(std::unique_ptr<QOpenGLPaint
     return painter;
 }
 
-void Viewer::ensureFigureTargets() {
+void CanvasTargets::ensureFigureTargets() {
     if (mainFbo || !canvasTargetsSized())
         return;
     mainFbo = makeFigurePassTarget("main");
@@ -217,7 +209,7 @@ void Viewer::ensureFigureTargets() {
                    << "mainValid=" << mainFbo->isValid();
 }
 
-void Viewer::ensureGroupTargets() {
+void CanvasTargets::ensureGroupTargets() {
     if (groupFbo || !canvasTargetsSized())
         return;
     groupFbo = makeFigurePassTarget("group");
@@ -225,26 +217,26 @@ void Viewer::ensureGroupTargets() {
     groupPainter = openPaddedPainter(groupPaintDevice);
 }
 
-void Viewer::ensureLayerCompositeTarget() {
+void CanvasTargets::ensureLayerCompositeTarget() {
     if (!layerCompositeFbo && canvasTargetsSized())
         layerCompositeFbo = makeRenderTarget(paddedTargetSize(canvasCoreSize, pad), 0);
 }
 
-void Viewer::ensureOnionTargets() {
+void CanvasTargets::ensureOnionTargets() {
     if (onionFbo || !canvasTargetsSized())
         return;
     // The composites only receive finished pictures: no depth or stencil,
     // which a software renderer clears at every target it makes (the one of
     // the layers above the current one is made once such a layer is drawn).
     onionFbo = makeRenderTarget(canvasCoreSize, 0, TargetDepth::ColourOnly);
-    invalidateOnionSkins();
+    canvas.invalidateOnionSkins();
 }
 
-void Viewer::ensureOnionScratchTargets() {
+void CanvasTargets::ensureOnionScratchTargets(bool intoCanvasTarget) {
     if (!canvasTargetsSized())
         return;
     const bool ownMultisampled =
-        QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && !onionIntoCanvasTarget;
+        QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && !intoCanvasTarget;
     // A scratch made to receive the widget's target has no stencil to draw with.
     if (ownMultisampled && onionScratchFbo && !onionScratchMsaaFbo &&
         onionScratchFbo->attachment() == QOpenGLFramebufferObject::NoAttachment)
@@ -265,63 +257,22 @@ void Viewer::ensureOnionScratchTargets() {
     // Behind a multisampled target the scratch only receives finished pictures.
     onionScratchFbo =
         makeRenderTarget(canvasCoreSize, 0,
-                         onionScratchMsaaFbo || onionIntoCanvasTarget ? TargetDepth::ColourOnly
-                                                                      : TargetDepth::DepthStencil);
+                         onionScratchMsaaFbo || intoCanvasTarget ? TargetDepth::ColourOnly
+                                                                 : TargetDepth::DepthStencil);
 }
 
-bool Viewer::canvasTargetServesOnion() {
-    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
-        coreTargetSize(size(), devicePixelRatioF()) != canvasCoreSize ||
-        !qFuzzyCompare(renderDevicePixelRatio(), canvasRatio))
+bool CanvasTargets::servesOnion(GLuint widgetFramebuffer, const QSize& widgetCore,
+                                double ratio) const {
+    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() || widgetCore != canvasCoreSize ||
+        !qFuzzyCompare(ratio, canvasRatio))
         return false;
     // Both ask for the same samples: the driver gives both the same, or none.
-    QOpenGLFunctions* gl = context()->functions();
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     GLint previous = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, widgetFramebuffer);
     GLint samples = 0;
     gl->glGetIntegerv(GL_SAMPLES, &samples);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     return samples > 0;
-}
-
-void Viewer::releaseOnionScratchTargets() {
-    // A composite still being filled keeps its scratch; the timer comes back.
-    if (onionProgress != 0) {
-        onionScratchIdleTimer.start();
-        return;
-    }
-    if (!onionScratchFbo)
-        return;
-    withContextCurrent([this] {
-        onionScratchMsaaFbo.reset();
-        onionScratchFbo.reset();
-    });
-    releaseFreedHeap();
-}
-
-void Viewer::withContextCurrent(const std::function<void()>& work) {
-    if (!context() || !context()->isValid())
-        return;
-    const bool wasCurrent = QOpenGLContext::currentContext() == context();
-    makeCurrent();
-    work();
-    if (!wasCurrent)
-        doneCurrent();
-}
-
-void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,
-                             void (Viewer::*make)()) {
-    if (target)
-        return;
-    if (!painter.isActive()) {
-        (this->*make)();
-        return;
-    }
-    // Making a target binds GL objects behind the painter's back: its native
-    // section makes it set its state again afterwards.
-    renderer.endNativePaintingIfActive(painter);
-    painter.beginNativePainting();
-    (this->*make)();
-    painter.endNativePainting();
 }

@@ -1,0 +1,176 @@
+// Where the canvas's painters draw: the target each belongs to, bound with
+// its viewport and stencil clip, and the texture composites onto it.
+#include "canvas/Viewer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QOpenGLFunctions* glFunctions() {
+    return QOpenGLContext::currentContext()->functions();
+}
+
+Viewer::PainterTarget targetOf(const QOpenGLFramebufferObject* framebuffer) {
+    return {framebuffer->handle(), framebuffer->width(), framebuffer->height()};
+}
+
+} // namespace
+
+Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
+    const double ratio = devicePixelRatioF();
+    const PainterTarget widgetTarget{defaultFramebufferObject(),
+                                     std::max(1, int(std::lround(width() * ratio))),
+                                     std::max(1, int(std::lround(height() * ratio)))};
+    PainterTarget target{defaultFramebufferObject(), 1, 1};
+    QPaintDevice* device = painter.device();
+    bool matched = true;
+    if (layerFxSourceFbo && device == layerFxSourceDevice)
+        target = targetOf(layerFxSourceFbo);
+    else if (renderer.canvasTargets.lowQualityCanvasDevice &&
+             device == renderer.canvasTargets.lowQualityCanvasDevice &&
+             renderer.canvasTargets.lowQualityCanvasFbo)
+        target = targetOf(renderer.canvasTargets.lowQualityCanvasFbo.get());
+    else if (clipMaskPainter.get() == &painter &&
+             (nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo))
+        return targetOf(nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get());
+    else if (softIsolatePainter.get() == &painter && softIsolateFbo)
+        target = targetOf(softIsolateFbo.get());
+    else
+        matched = false;
+
+    bool mainOrGroup = false;
+    if (!matched && exporting) {
+        if (exportPaintTarget)
+            target = targetOf(exportPaintTarget);
+        else if (exportFigureDepth > 0 && renderer.exportTargets.exportFigureFbo)
+            target = targetOf(renderer.exportTargets.exportFigureFbo.get());
+        else if (renderer.exportTargets.exportSceneFbo)
+            target = targetOf(renderer.exportTargets.exportSceneFbo.get());
+    } else if (!matched && &painter == renderer.canvasTargets.groupPainter.get() &&
+               renderer.canvasTargets.groupFbo) {
+        target = targetOf(renderer.canvasTargets.groupFbo.get());
+        mainOrGroup = true;
+    } else if (!matched && &painter == renderer.canvasTargets.mainPainter.get() &&
+               renderer.canvasTargets.mainFbo) {
+        target = targetOf(renderer.canvasTargets.mainFbo.get());
+        mainOrGroup = true;
+    } else if (!matched) {
+        target = widgetTarget;
+    }
+
+    if (layerFxTargetFbo)
+        target = targetOf(layerFxTargetFbo);
+    else if (onionTargetSet() && &painter != renderer.canvasTargets.mainPainter.get() &&
+             &painter != renderer.canvasTargets.groupPainter.get())
+        target = onionTargetFbo ? targetOf(onionTargetFbo) : widgetTarget;
+    else if (offscreenRendering && renderer.offscreenFbo && renderer.offscreenFbo->isValid())
+        target = targetOf(renderer.offscreenFbo.get());
+
+    if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(device);
+        glDevice && !layerFxTargetFbo && !mainOrGroup && !exporting) {
+        target.width = std::max(1, glDevice->size().width());
+        target.height = std::max(1, glDevice->size().height());
+    }
+    return target;
+}
+
+void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        gl->glViewport(0, 0, target.width, target.height);
+    applyStencilForTarget(target.framebuffer);
+}
+
+void Viewer::applyStencilForTarget(GLuint framebuffer) {
+    CanvasRenderer::applyStencilClip(stencilClipActive && stencilClipFbo == framebuffer);
+}
+
+bool Viewer::canUseGL(QPainter& painter) const {
+    if (exporting || offscreenRendering)
+        return true;
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return false;
+    return device->devType() != QInternal::Pixmap && device->devType() != QInternal::Image;
+}
+
+double Viewer::targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const {
+    if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        return glDevice->devicePixelRatioF();
+    if (exporting || offscreenRendering)
+        return 1.0;
+    if (target.framebuffer == defaultFramebufferObject())
+        return devicePixelRatioF();
+    return renderDevicePixelRatio();
+}
+
+QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
+    if (!exporting)
+        return nullptr;
+    if (exportFxTarget)
+        return exportFxTarget;
+    if (exportFigureDepth > 0)
+        return renderer.exportTargets.exportFigureFbo.get();
+    return nullptr;
+}
+
+QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
+    QOpenGLFramebufferObject* target = nullptr;
+    QOpenGLFramebufferObject* clipTarget =
+        nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get();
+    if (exporting)
+        target = exportFigureTarget() ? exportFigureTarget()
+                                      : renderer.exportTargets.exportSceneFbo.get();
+    else if (clipMaskPainter.get() == &painter && clipTarget)
+        target = clipTarget;
+    else if (renderer.canvasTargets.lowQualityCanvasDevice &&
+             painter.device() == renderer.canvasTargets.lowQualityCanvasDevice &&
+             renderer.canvasTargets.lowQualityCanvasFbo)
+        target = renderer.canvasTargets.lowQualityCanvasFbo.get();
+    else if (&painter == renderer.canvasTargets.groupPainter.get() &&
+             renderer.canvasTargets.groupFbo)
+        target = renderer.canvasTargets.groupFbo.get();
+    else if (&painter == renderer.canvasTargets.mainPainter.get() && renderer.canvasTargets.mainFbo)
+        target = renderer.canvasTargets.mainFbo.get();
+    if (layerFxTargetFbo)
+        target = layerFxTargetFbo;
+    else if (onionTargetSet() && &painter != renderer.canvasTargets.mainPainter.get() &&
+             &painter != renderer.canvasTargets.groupPainter.get())
+        target = onionTargetFbo; // null: the widget's own
+    else if (!target && offscreenRendering && renderer.offscreenFbo &&
+             renderer.offscreenFbo->isValid())
+        target = renderer.offscreenFbo.get();
+    if (target) {
+        size = target->size();
+    } else {
+        const double ratio = devicePixelRatioF();
+        size = {std::max(1, int(std::lround(width() * ratio))),
+                std::max(1, int(std::lround(height() * ratio)))};
+    }
+    return target;
+}
+
+void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
+    QSize size;
+    QOpenGLFramebufferObject* target = drawTextureTarget(painter, size);
+    const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
+    TextureCompositeMask mask;
+    mask.soft = maskActive && maskTexture != 0 &&
+                !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
+                !(&painter == renderer.canvasTargets.groupPainter.get() &&
+                  groupMaskTexture == maskTexture) &&
+                !inClipChildContentPass;
+    mask.texture = maskTexture;
+    mask.serial = maskSerial;
+    mask.stencilClip = stencilClipActive && stencilClipFbo == framebuffer;
+    const QSize source(textureSourceWidth > 0 ? textureSourceWidth : size.width(),
+                       textureSourceHeight > 0 ? textureSourceHeight : size.height());
+    renderer.compositeTexture(painter, texture, alpha, framebuffer, size, mask, source);
+}

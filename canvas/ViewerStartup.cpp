@@ -1,0 +1,128 @@
+// The canvas's GL readiness on demand, the sizing of its targets and their
+// release.
+#include "canvas/Viewer.h"
+
+#include "core/DisplayService.h"
+#include "core/HeapRelease.h"
+#include "core/Hub.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+bool Viewer::ensureGLInitialized() {
+    if (!isValid())
+        return false;
+    makeCurrent();
+    if (!QOpenGLContext::currentContext() ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
+        doneCurrent();
+        return false;
+    }
+    // Ready means the composite program and some stamp path: a context whose
+    // GLSL lacks the anchor program still draws stamps instanced or as quads.
+    const auto ready = [this] { return renderer.textureCompositeProgram && renderer.stampProgram; };
+    if (!ready())
+        initGL();
+    const bool result = ready();
+    doneCurrent();
+    return result;
+}
+
+void Viewer::initGL() {
+    // A thumbnail renders at its own quality, which is not the canvas's: the
+    // canvas targets are sized when the canvas itself paints.
+    if (!thumbnailMode) {
+        const double ratio = renderDevicePixelRatio();
+        if (renderer.canvasTargets.fit(coreTargetSize(size(), ratio), ratio,
+                                       highQualityEnabled())) {
+            keptPicture.release();
+            layerRenders.clear();
+            invalidateOnionSkins();
+        }
+    }
+    renderer.buildPrograms();
+}
+
+void Viewer::releaseCanvasTargets() {
+    renderer.canvasTargets.releaseCanvasTargets();
+    sceneFx.releaseTargets();
+    figureFx.releaseEffectFramebuffers();
+    keptPicture.release();
+    layerRenders.clear();
+}
+
+void Viewer::withContextCurrent(const std::function<void()>& work) {
+    if (!context() || !context()->isValid())
+        return;
+    const bool wasCurrent = QOpenGLContext::currentContext() == context();
+    makeCurrent();
+    work();
+    if (!wasCurrent)
+        doneCurrent();
+}
+
+void Viewer::releaseOnionScratchTargets() {
+    // A composite still being filled keeps its scratch; the timer comes back.
+    if (onionProgress != 0) {
+        onionScratchIdleTimer.start();
+        return;
+    }
+    CanvasTargets& targets = renderer.canvasTargets;
+    if (!targets.onionScratchFbo)
+        return;
+    withContextCurrent([&targets] {
+        targets.onionScratchMsaaFbo.reset();
+        targets.onionScratchFbo.reset();
+    });
+    releaseFreedHeap();
+}
+
+bool Viewer::highQualityEnabled() const {
+    return hub && hub->display().highQuality;
+}
+
+double Viewer::renderDevicePixelRatio() const {
+    return highQualityEnabled() ? devicePixelRatioF() : 1.0;
+}
+
+void Viewer::rebuildRenderTargets() {
+    if (!isValid())
+        return;
+    makeCurrent();
+    releaseClipTargets();
+    renderer.exportTargets.releaseExportTargets();
+    renderer.releasePreviewTarget();
+    clearRenderCaches();
+    initGL();
+    doneCurrent();
+    update();
+}
+
+void Viewer::releaseGLResources() {
+    offscreenTargetIdleTimer.stop();
+    releaseCanvasTargets();
+    renderer.canvasTargets.canvasCoreSize = QSize();
+    alphaMaskVao.reset();
+    alphaMaskVbo.reset();
+    releaseClipTargets();
+    renderer.canvasTargets.lowQualityCanvasFbo.reset();
+    renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
+    renderer.exportTargets.releaseExportTargets();
+    figureRenderCache.clear();
+    figureFxResults.clear();
+    renderer.releaseGLObjects();
+}
+
+void Viewer::releaseOffscreenTargets() {
+    // A render in progress keeps what it draws into; the timer comes back.
+    if (exporting || exportRendering || offscreenRendering) {
+        offscreenTargetIdleTimer.start();
+        return;
+    }
+    withContextCurrent([this] {
+        renderer.exportTargets.releaseExportTargets();
+        renderer.releasePreviewTarget();
+    });
+    // A software renderer keeps targets in the program's own heap.
+    releaseFreedHeap();
+}
