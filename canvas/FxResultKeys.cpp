@@ -19,7 +19,7 @@ bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
              v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
              v.centredOffscreenRender || v.drawingCharacterParts ||
-             &painter == v.groupPainter.get() || !v.hub || !v.mainFbo);
+             &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub || !v.renderer.canvasTargets.mainFbo);
 }
 
 FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
@@ -29,11 +29,11 @@ FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     view.transform = painter.transform();
     painter.restore();
     v.compositeTargetFor(painter, view.composite);
-    view.main = v.mainFbo->size();
-    view.mainResolved = v.mainResolveFbo ? v.mainResolveFbo->size() : QSize();
+    view.main = v.renderer.canvasTargets.mainFbo->size();
+    view.mainResolved = v.renderer.canvasTargets.mainResolveFbo ? v.renderer.canvasTargets.mainResolveFbo->size() : QSize();
     view.layerFxTarget = v.layerFxTargetFbo != nullptr;
     view.onionTarget = v.onionTargetSet();
-    view.pad = v.pad;
+    view.pad = v.renderer.canvasTargets.pad;
     view.renderRatio = v.renderDevicePixelRatio();
     view.deviceRatio = v.devicePixelRatioF();
     view.clipScale = v.clipContextScale();
@@ -64,7 +64,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
                                                   int layerIndex, const LayerFxResolved& state,
                                                   std::vector<Figure>& figures) {
     using namespace FxResultKeyParts;
-    if (!canvasKeepsResults(v, painter) || !v.layerCompositeFbo ||
+    if (!canvasKeepsResults(v, painter) || !v.renderer.canvasTargets.layerCompositeFbo ||
         v.showsLiveImageOnLayer(layerIndex, false))
         return std::nullopt;
     Hub& d = *v.hub;
@@ -82,8 +82,8 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
     key.stack = state.stack;
     std::uint64_t h = HashCombine::kSeed;
     addView(h, fxResultView(v, painter));
-    HashCombine::add(h, v.layerCompositeFbo->width());
-    HashCombine::add(h, v.layerCompositeFbo->height());
+    HashCombine::add(h, v.renderer.canvasTargets.layerCompositeFbo->width());
+    HashCombine::add(h, v.renderer.canvasTargets.layerCompositeFbo->height());
     bool readsTime = addStack(h, state.stack);
     HashCombine::add(h, v.hiddenFigureId);
     if (const std::optional<EditState> edit = fxResultEditState(v, layerIndex))

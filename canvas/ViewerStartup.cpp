@@ -109,7 +109,7 @@ void Viewer::releaseGLResources() {
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     renderer.exportTargets.releaseExportTargets();
     figureRenderCache.clear();
-    figureFxResults.clear();
+    figureFx.figureFxResults.clear();
     renderer.releaseGLObjects();
 }
 
