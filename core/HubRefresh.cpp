@@ -45,6 +45,11 @@ void Hub::markModified() {
     }
 }
 
+void Hub::markModified(const SceneChange& change) {
+    tellSceneChange(change);
+    markModified();
+}
+
 void Hub::updateViewer(bool interactive) {
     const bool layerValid = currentLayer >= 0 && currentLayer < int(layers.size());
     if (!layerValid || layers[currentLayer].frames.empty()) {

@@ -82,6 +82,15 @@ signals:
 };
 
 void tellSceneChange(const SceneChange& change);
+inline SceneChange keyContentChange(int frame) {
+    return {SceneChange::KeyContent, -1, -1, -1, {}, -1, frame, frame};
+}
+inline SceneChange layerFramesChange(int layer) {
+    return {SceneChange::LayerFrames, -1, -1, -1, {}, layer};
+}
+inline SceneChange sceneFramesChange() {
+    return layerFramesChange(-1);
+}
 inline void tellOnionSkinsChanged() {
     tellSceneChange({SceneChange::OnionSkins, -1});
 }
@@ -89,14 +98,14 @@ inline void tellFramesChanged(int layer, int firstFrame, int lastFrame) {
     tellSceneChange({SceneChange::OnionSkins, -1, -1, -1, {}, layer, firstFrame, lastFrame});
 }
 inline void tellKeyContentChanged(int frame) {
-    tellSceneChange({SceneChange::KeyContent, -1, -1, -1, {}, -1, frame, frame});
+    tellSceneChange(keyContentChange(frame));
 }
 inline void tellKeysContentChanged(const std::vector<int>& frames) {
     for (const int frame : frames)
         tellKeyContentChanged(frame);
 }
 inline void tellLayerFramesChanged(int layer) {
-    tellSceneChange({SceneChange::LayerFrames, -1, -1, -1, {}, layer});
+    tellSceneChange(layerFramesChange(layer));
 }
 inline void tellSceneFramesChanged() {
     tellLayerFramesChanged(-1);
