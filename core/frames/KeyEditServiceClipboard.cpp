@@ -129,7 +129,7 @@ void KeyEditService::cut(bool) {
         m_hub.playback().setSelectionMode(1);
         m_hub.updateProperties();
         m_hub.updateViewer(false);
-        m_hub.markModified();
+        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
         return;
     }
 }
@@ -241,6 +241,7 @@ void KeyEditService::pasteFigures() {
     }
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
+    tellKeysContentChanged(keys);
     m_hub.markModified();
     if (keys.empty())
         return;
