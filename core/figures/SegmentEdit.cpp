@@ -9,8 +9,8 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
-#include "core/frames/KeySpans.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
@@ -142,6 +142,7 @@ bool editSegments(Hub& hub, SegmentRule rule, const SegmentWrite& write,
     if (steps.beforeRefresh)
         steps.beforeRefresh();
     hub.updateViewer(false);
+    tellKeysContentChanged(edited.keys);
     hub.markModified();
     if (edited.keys.empty())
         return false;
@@ -202,6 +203,7 @@ void dragSelectedKeys(Hub& hub, bool dragging, const std::function<void(Frame&)>
     if (beforeRefresh)
         beforeRefresh();
     hub.updateViewer(dragging);
+    tellKeysContentChanged(keysToEdit(hub));
     hub.markModified();
 }
 
@@ -257,6 +259,7 @@ bool editSelectedKeys(Hub& hub, const std::function<bool(Frame& key)>& edit,
     tellKeyPicturesChanged(hub, hub.currentLayer, keys);
     hub.updateViewer(false);
     hub.updateProperties();
+    tellKeysContentChanged(keys);
     hub.markModified();
     return true;
 }
