@@ -212,5 +212,5 @@ void ClipService::normalizeCharacterParts() {
     character->activePart = remembered;
     m_hub.clearGroupCache();
     if (changed)
-        m_hub.markModified();
+        m_hub.markModified(sceneFramesChange());
 }
