@@ -115,9 +115,8 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
         Frame& frame = layer.frames[number];
         Figure* figure = frame.findFigure(figureId);
         Segment& segment = figure->segments[std::size_t(figure->segmentIndex(segmentId))];
-        if (segment.segGroupId >= 0 &&
-            std::find(previousClips.begin(), previousClips.end(), segment.segGroupId) ==
-                previousClips.end())
+        if (segment.segGroupId >= 0 && std::find(previousClips.begin(), previousClips.end(),
+                                                 segment.segGroupId) == previousClips.end())
             previousClips.push_back(segment.segGroupId);
         segment.segGroupId = clipId;
         segment.segGroupFrame = clipFrame;
@@ -125,7 +124,8 @@ bool placeFaceClip(Hub& hub, int figureId, int segmentId, int clipFrame,
         segment.drawingStrokes.clear();
         segment.setImageStart(QPointF(0.5, 0.0));
         segment.setImageEnd(QPointF(0.5, 1.0));
-        segment.thickness = segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
+        segment.thickness =
+            segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
         hub.buildFigure(frame, layerIndex, figureId);
     }
     removeOrphanedClips(hub, previousClips, clipId);
@@ -157,8 +157,7 @@ void MotionService::createMouth(bool) {
                                               m_hub.playback().currentKey);
 }
 
-bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
-                                   const MouthLook& look) {
+bool MotionService::applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look) {
     if (style <= 0)
         return false;
     return finishFaceClip(placeFaceClip(m_hub, figureId, segmentId, kMouthClipRestFrame,
@@ -199,7 +198,7 @@ bool MotionService::finishFaceClip(bool placed) {
     if (placed) {
         tellOnionSkinsChanged();
         m_hub.updateViewer(false);
-        m_hub.markModified();
+        m_hub.markModified(layerFramesChange(m_hub.currentLayer));
     }
     return placed;
 }
