@@ -30,8 +30,6 @@ struct SceneChange {
         InkMoved = 131072,      // one figure moved by `offset`: its ink meshes follow as they are
         ToolOptions = 262144,   // tool, selection or key changed: option bar and move box follow
         FxCards = 524288,       // effect stacks changed: the effect cards read them again
-        // The clip outlines kept for hit tests are stale.
-        FigureOutlines = 1048576,
         // The high-quality switch changed: the canvas's targets follow at the new ratio.
         RenderTargets = 2097152,
         // The selection, the current key or their values changed: the
