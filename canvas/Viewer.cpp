@@ -139,7 +139,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     updateBrushCursor();
                 if (change.parts & SceneChange::FloatingButtons)
                     updateFloatingButtons();
-                if (change.parts & SceneChange::FigureOutlines)
+                // The clip outlines kept for hit tests were read from the frames.
+                if (change.parts & (SceneChange::LayerFrames | SceneChange::KeyContent))
                     clearFigurePathCache();
                 if (change.parts & SceneChange::RenderTargets)
                     rebuildRenderTargets();

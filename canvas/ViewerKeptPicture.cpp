@@ -194,7 +194,7 @@ void Viewer::keptPictureHears(const SceneChange& change) {
         SceneChange::SceneSize | SceneChange::RenderTargets | SceneChange::FxCards;
     constexpr int edited = SceneChange::InkMeshes | SceneChange::Stamps | SceneChange::FillMesh |
                            SceneChange::SegmentInk | SceneChange::InkMoved |
-                           SceneChange::FigureOutlines;
+                           SceneChange::LayerFrames | SceneChange::KeyContent;
     if (change.parts & whole)
         keptPicture.drop();
     if (change.parts & edited)

@@ -21,7 +21,10 @@ public:
     void clearCacheFolder();
     void resetProjectPalette();
 
-    void markModified() override { Hub::markModified(); }
+    // The brush panel's mark of a preset it changed: what was drawn with the
+    // brush is built again.
+    void markModified() override;
+    using Hub::markModified;
 
     // Reads every setting the Director keeps, once, when bound to the main window.
     void loadSettings();

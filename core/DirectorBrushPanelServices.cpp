@@ -1,9 +1,16 @@
-// What the brush panel asks of the Director: brush textures and previews,
-// which only the offscreen renderer of a canvas can draw.
+// What the brush panel asks of the Director: the mark of a changed preset,
+// brush textures and previews, which only the offscreen renderer of a canvas
+// can draw.
 #include "core/Director.h"
 
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
+#include "core/SceneNotices.h"
+
+void Director::markModified() {
+    // A preset the strokes of the scene may be drawn with.
+    Hub::markModified(sceneFramesChange());
+}
 
 void Director::invalidateBrushTexture(int brushIndex) {
     if (OffscreenRender* render = exports().offscreen())

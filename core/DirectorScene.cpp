@@ -201,7 +201,7 @@ void Director::newZelk(bool) {
     updateThumbnail(playback().currentKey);
     updateViewer(false);
     Undo::instance()->commitFrameEdit(*key);
-    markModified();
+    markModified(keyContentChange(playback().currentKey));
 }
 
 void Director::sceneResolution(bool) {
@@ -231,7 +231,7 @@ void Director::sceneResolution(bool) {
 
     tellOnionSkinsChanged();
     updateViewer(false);
-    markModified();
+    markModified(sceneFramesChange());
 }
 
 void Director::setSceneSizeRunner(SceneSizeRunner runner) {

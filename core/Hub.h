@@ -36,6 +36,7 @@ class SoundService;
 class StyleService;
 class StopMotionService;
 class TimelineCellService;
+struct SceneChange;
 class ToolService;
 class ToolSettingsService;
 
@@ -114,7 +115,10 @@ public:
 
     // ---- Refresh services ------------------------------------------------------------------
 
+    // Marks the document edited: edit count, modified flag, title. An edit
+    // that changed what a cache holds passes the notice that says so.
     void markModified();
+    void markModified(const SceneChange& change);
     void updateViewer(bool interactive);
     void updateThumbnail(int frame);
     // The thumbnails of a layer's keys from first to last, a few per event-loop

@@ -32,17 +32,17 @@ QString twoDigits(int value) {
 } // namespace
 
 void Hub::markModified() {
-    // Many edits tell no more than this mark: until each says what it
-    // changed, the mark drops every layer's frames.
-    tellSceneFramesChanged();
-    physicsServices().invalidateLivePhysics();
-    morphServices().markMorphSessionEdited();
-    tellSceneChange({SceneChange::FigureOutlines, -1});
+    // Only the document: what an edit changed it tells the caches itself.
     ++editCount;
     if (!modified) {
         modified = true;
         emit asDirector().updateTitle();
     }
+}
+
+void Hub::markModified(const SceneChange& change) {
+    tellSceneChange(change);
+    markModified();
 }
 
 void Hub::updateViewer(bool interactive) {

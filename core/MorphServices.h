@@ -22,8 +22,6 @@ public:
     // The drawing a clip or character part edit shows; null otherwise.
     virtual Frame* editedMorphDrawing() = 0;
     virtual void recordMorphEdit() = 0;
-    // After an edit that changed the scene: an open session's drawing differs.
-    virtual void markMorphSessionEdited() = 0;
     virtual void commitMorphSession() = 0;
     virtual void cancelMorphSession() = 0;
     // Commits an open session when the playhead shows a key not its own.

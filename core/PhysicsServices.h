@@ -32,8 +32,6 @@ public:
     virtual bool simulationCarriesEdits() const = 0;
     virtual WindState resolveWindAt(int frame) const = 0;
     virtual bool resolveSimWindow(int& start, int& end) const = 0;
-    // After an edit: the session's progress and the cache go now, or after a canvas drag.
-    virtual void invalidateLivePhysics() = 0;
     virtual void invalidateLivePhysicsCache() = 0;
     // The cache and the session go: the scene shown is another.
     virtual void resetLivePhysicsSession() = 0;

@@ -218,7 +218,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
     if (leftOut > 0)
         clips.showMessage(tr("Stop-motion captures left out of the imported scene: %1. Their "
                              "stills are not in its capture folder %2.")

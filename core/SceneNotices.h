@@ -30,8 +30,6 @@ struct SceneChange {
         InkMoved = 131072,      // one figure moved by `offset`: its ink meshes follow as they are
         ToolOptions = 262144,   // tool, selection or key changed: option bar and move box follow
         FxCards = 524288,       // effect stacks changed: the effect cards read them again
-        // The clip outlines kept for hit tests are stale.
-        FigureOutlines = 1048576,
         // The high-quality switch changed: the canvas's targets follow at the new ratio.
         RenderTargets = 2097152,
         // The selection, the current key or their values changed: the
@@ -82,6 +80,15 @@ signals:
 };
 
 void tellSceneChange(const SceneChange& change);
+inline SceneChange keyContentChange(int frame) {
+    return {SceneChange::KeyContent, -1, -1, -1, {}, -1, frame, frame};
+}
+inline SceneChange layerFramesChange(int layer) {
+    return {SceneChange::LayerFrames, -1, -1, -1, {}, layer};
+}
+inline SceneChange sceneFramesChange() {
+    return layerFramesChange(-1);
+}
 inline void tellOnionSkinsChanged() {
     tellSceneChange({SceneChange::OnionSkins, -1});
 }
@@ -89,14 +96,14 @@ inline void tellFramesChanged(int layer, int firstFrame, int lastFrame) {
     tellSceneChange({SceneChange::OnionSkins, -1, -1, -1, {}, layer, firstFrame, lastFrame});
 }
 inline void tellKeyContentChanged(int frame) {
-    tellSceneChange({SceneChange::KeyContent, -1, -1, -1, {}, -1, frame, frame});
+    tellSceneChange(keyContentChange(frame));
 }
 inline void tellKeysContentChanged(const std::vector<int>& frames) {
     for (const int frame : frames)
         tellKeyContentChanged(frame);
 }
 inline void tellLayerFramesChanged(int layer) {
-    tellSceneChange({SceneChange::LayerFrames, -1, -1, -1, {}, layer});
+    tellSceneChange(layerFramesChange(layer));
 }
 inline void tellSceneFramesChanged() {
     tellLayerFramesChanged(-1);

@@ -205,7 +205,7 @@ void FxService::applyParticleEmitterEdit(SceneFx updated) {
     }
     if (!targets.empty() && !m_hub.noUndo)
         Undo::instance()->addPropKeyframes(targets, std::move(before), std::move(after));
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
     if (!targets.empty())
         tellOnionSkinsChanged();
     m_hub.updateViewer(false);

@@ -3,6 +3,7 @@
 #include "core/FigureIdRenumbering.h"
 #include "core/ImageIds.h"
 #include "core/ImportedContent.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/KeyLookup.h"
@@ -201,7 +202,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         Undo::instance()->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
         m_hub.updateViewer(false);
         m_hub.updateProperties();
-        m_hub.markModified();
+        m_hub.markModified(sceneFramesChange());
     }
     return lastId;
 }

@@ -1,6 +1,7 @@
 #include "morphs/MorphFromFrames.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -127,7 +128,7 @@ void morphFromFrames(Hub& hub) {
     if (!changed)
         return;
     hub.clearGroupCache();
-    hub.markModified();
+    hub.markModified(sceneFramesChange());
     hub.updateThumbnail(hub.playback().currentKey);
     hub.updateProperties();
     hub.updateViewer(false);

@@ -75,7 +75,13 @@ QString describeMorphWeights(const MorphWeights& weights) {
 }
 
 MorphService::MorphService(Hub& hub)
-    : HubService(hub) {}
+    : HubService(hub) {
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (change.parts & (SceneChange::LayerFrames | SceneChange::KeyContent))
+                    markMorphSessionEdited();
+            });
+}
 
 MorphService::~MorphService() = default;
 
@@ -250,7 +256,6 @@ void MorphService::syncMorphSession() {
     } else {
         restoreContent(*drawing, blendedMorphFrame(morphSliderValues));
     }
-    morphSessionEdited = false;
     MORPH_LOG << (atRest ? "session close" : "materialize")
               << " | weights: " << describeMorphWeights(morphSliderValues)
               << " | channels: " << describeMorphChannels(*drawing) << " | armed: "
@@ -263,6 +268,8 @@ void MorphService::syncMorphSession() {
     refreshMorphFigures(*drawing);
     m_hub.clearGroupCache();
     tellSceneFramesChanged();
+    // The blend just shown is no reshape of the user's.
+    morphSessionEdited = false;
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
 }
@@ -415,7 +422,7 @@ bool MorphService::recordMorphStop() {
               << " | channels now: " << describeMorphChannels(*drawing);
     m_hub.clearGroupCache();
     m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
     return true;
 }
 

@@ -48,7 +48,8 @@ public:
     void closeMorphSession();
     void commitMorphSessionOffKey(int key) override;
     void commitMorphSessionAtUndoDepth(int undoDepth) override;
-    void markMorphSessionEdited() override;
+    // After an edit of the scene's frames: an open session's drawing may differ.
+    void markMorphSessionEdited();
     // After undo and redo.
     void resyncMorphSession() override;
     Frame blendedMorphFrame(const MorphWeights& weights);

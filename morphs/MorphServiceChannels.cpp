@@ -1,4 +1,5 @@
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
@@ -121,7 +122,7 @@ QString MorphService::morphLinkChild(const QString& parent, int figureId, int se
 
 void MorphService::afterChannelEdit() {
     m_hub.clearGroupCache();
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
 }
 
 bool MorphService::addMorphChannel(const QString& name, double min, double max) {
@@ -182,7 +183,7 @@ bool MorphService::renameMorphChannel(const QString& oldName, const QString& new
     renameEverywhere(oldName, name);
     pendingMorphRenames.emplace_back(oldName, name);
     Undo::instance()->addMorphRename(oldName, name);
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
     m_hub.updateProperties();
     return true;
 }
@@ -313,7 +314,7 @@ bool MorphService::moveMorphStop(const QString& name, int stopIndex, double posi
 
 void MorphService::finishMorphStopMove() {
     m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
     m_hub.updateProperties();
 }
 

@@ -202,7 +202,7 @@ bool FaceClips::finishFaceClip(bool placed) {
     if (placed) {
         tellOnionSkinsChanged();
         m_hub.updateViewer(false);
-        m_hub.markModified();
+        m_hub.markModified(layerFramesChange(m_hub.currentLayer));
     }
     return placed;
 }

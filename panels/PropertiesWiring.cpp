@@ -539,7 +539,7 @@ void toggleLookTarget(Hub& hub, bool on) {
     Undo& undo = *Undo::instance();
     undo.addFrames({}, {}, {});
     undo.attachGroups(std::move(before), hub.groups);
-    hub.markModified();
+    hub.markModified(sceneFramesChange());
     hub.updateProperties();
     hub.updateViewer(false);
 }

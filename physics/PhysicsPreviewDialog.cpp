@@ -155,7 +155,7 @@ void PhysicsPreviewDialog::apply() {
         if (physics.previewBackup)
             recordBakeUndo(m_hub, *physics.previewBackup);
         physics.previewBackup.reset();
-        m_hub.markModified();
+        m_hub.markModified(sceneFramesChange());
         clearButton->setEnabled(false);
     }
     m_applied = true;

@@ -1,6 +1,7 @@
 #include "physics/PhysicsService.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "physics/PhysicsPreviewSnapshot.h"
 
 #include <QTimer>
@@ -12,6 +13,12 @@ PhysicsService::PhysicsService(Hub& hub)
             &PhysicsService::livePhysicsRedrawStep);
     liveDynamicsTimer = new QTimer(this);
     connect(liveDynamicsTimer, &QTimer::timeout, this, [this] { tickLiveDynamics(true); });
+    // The live simulation steps from the frames: an edit of them starts it again.
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (change.parts & (SceneChange::LayerFrames | SceneChange::KeyContent))
+                    invalidateLivePhysics();
+            });
 }
 
 PhysicsService::~PhysicsService() = default;

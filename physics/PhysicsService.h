@@ -89,7 +89,7 @@ public:
     // Simulates the window start..end into the live cache; false when nothing can take part.
     bool buildLivePhysicsCache(int start, int end);
     // Drops the session's progress and the cache now, or after a canvas drag.
-    void invalidateLivePhysics() override;
+    void invalidateLivePhysics();
     void refreshLivePhysics();
     bool livePhysicsDebugOverlay = false;
 

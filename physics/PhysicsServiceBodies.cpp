@@ -49,6 +49,7 @@ void PhysicsService::setFigureSwitch(const std::function<void(Figure&)>& write) 
         after.push_back(frame->second);
         keys.push_back(key);
     }
+    tellKeysContentChanged(keys);
     m_hub.markModified();
     refreshLivePhysics();
     m_hub.updateViewer(false);
@@ -92,7 +93,7 @@ void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figu
     }
     refreshLivePhysics();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(layer));
 }
 
 void PhysicsService::physicsEnabledChanged(bool enabled) {

@@ -18,7 +18,7 @@ void togglePhysicsMarker(Hub& hub, std::set<int>& markers) {
         markers.insert(frame);
     hub.physics().invalidateLivePhysicsCache();
     tellPictureChanged();
-    hub.markModified();
+    hub.markModified(sceneFramesChange());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -90,7 +91,7 @@ void RigService::applyRig(int type) {
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          m_hub.currentLayer, -1, QPointF(), QPointF());
     m_hub.showTransientStatus(tr("Applied the rig to %n frame(s).", nullptr, count), 4000);
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(m_hub.currentLayer));
     m_hub.updateViewer(false);
 }
 

@@ -1,6 +1,7 @@
 #include "core/CanvasView.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -268,7 +269,7 @@ bool RigService::finishBoneDrag() {
         if (Frame* frame = currentKeyFrame())
             Undo::instance()->commitFrameEdit(*frame);
         m_hub.updateThumbnail(m_hub.playback().currentKey);
-        m_hub.markModified();
+        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
     }
     m_hub.updateViewer(false);
     return true;
@@ -294,6 +295,6 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
     }
     Undo::instance()->commitFrameEdit(*frame);
     m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
     m_hub.updateViewer(false);
 }

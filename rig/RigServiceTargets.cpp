@@ -1,4 +1,5 @@
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -274,7 +275,7 @@ void RigService::commitRigEdit() {
                                              std::move(after), m_hub.currentLayer, -1, QPointF(),
                                              QPointF());
     pending = PendingRigEdit{};
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(m_hub.currentLayer));
     m_hub.updateViewer(false);
 }
 

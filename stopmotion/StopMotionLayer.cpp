@@ -3,6 +3,7 @@
 #include "core/Hub.h"
 
 #include "core/ImageSequenceImport.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionService.h"
@@ -56,14 +57,14 @@ int StopMotionService::ensureStopMotionLayer() {
         if (m_hub.layers.front().hasFrame(0))
             m_hub.updateThumbnail(0);
         m_hub.frames().updateLayerButtons();
-        m_hub.markModified();
+        m_hub.markModified(layerFramesChange(0));
         return 0;
     }
     Layer layer;
     initStopMotionLayer(layer);
     m_hub.layers.push_back(std::move(layer));
     m_hub.frames().updateLayerButtons();
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
     return int(m_hub.layers.size()) - 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/CanvasView.h"
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
@@ -161,7 +162,7 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
         if (std::abs(delta.x()) + std::abs(delta.y()) > 1e-9 && !hub->layers.empty())
             for (auto& [key, frame] : hub->layers.front().frames)
                 hub->characterCommands().offsetFrameFigures(frame, delta, true);
-        hub->markModified();
+        hub->markModified(layerFramesChange(0));
         hub->updateViewer(false);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "tools/LineCircleTool.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/ToolEditStep.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -148,6 +149,6 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
     hub->updateThumbnail(current);
     step.commit(*hub);
     hub->updateViewer(false);
-    hub->markModified();
+    hub->markModified(keyContentChange(current));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/DirectorWindow.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/ToolEditStep.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -95,7 +96,7 @@ bool TextTool::release(const ToolPointerEvent& event) {
         if (moveStep.isOpen()) {
             hub->updateThumbnail(hub->playback().currentKey);
             if (moveStep.commit(*hub))
-                hub->markModified();
+                hub->markModified(keyContentChange(hub->playback().currentKey));
         }
         dragOffset = noOffset;
         pickedFigureId = -1;

@@ -1,7 +1,8 @@
 #include "tools/TweenTool.h"
 
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/FrameService.h"
@@ -71,7 +72,7 @@ bool TweenTool::move(const ToolPointerEvent& event) {
         drag.tweenAmount = t;
         if (std::abs(t) > 1e-4 && blendTarget(*hub, drag, blendStep, t)) {
             hub->updateViewer(true);
-            hub->markModified();
+            hub->markModified(keyContentChange(drag.targetKey));
         }
     }
     input.gestureLastPoint = event.position;
@@ -107,7 +108,7 @@ bool TweenTool::release(const ToolPointerEvent& event) {
             hub->updateThumbnail(drag.targetKey);
             blendStep.commit(*hub);
             hub->updateViewer(false);
-            hub->markModified();
+            hub->markModified(keyContentChange(drag.targetKey));
         }
         if (inserted)
             undo.setTopEntryMode(undo.undoEntries().back().kind == FrameInsertUndo ? LinkAlone

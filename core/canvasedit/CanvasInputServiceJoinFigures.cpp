@@ -3,6 +3,7 @@
 // under the pointer (after a question) or hangs it there.
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -52,7 +53,7 @@ void refreshAfterTwoClick(Hub& hub, Frame& key) {
     hub.updateViewer(false);
     hub.updateProperties();
     hub.updateTopBar();
-    hub.markModified();
+    hub.markModified(keyContentChange(hub.playback().currentKey));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ void commitKeyAndImages(Hub& hub, Frame& key, const std::vector<Image>& imagesBe
     Undo::instance()->commitFrameEdit(key);
     Undo::instance()->attachImages(imagesBefore, hub.images, groupsBefore, hub.imageGroups);
     hub.updateThumbnail(hub.playback().currentKey);
-    hub.markModified();
+    hub.markModified(keyContentChange(hub.playback().currentKey));
     hub.updateViewer(false);
 }
 
@@ -336,7 +336,7 @@ void ImageCommandService::removeImage(bool) {
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
 }
 
 void ImageCommandService::rotateImage(double degrees) {

@@ -164,7 +164,7 @@ void ImageCommandService::toggleImageBackground(bool) {
     }
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
 }
 
 // A one-segment image figure is sized to cover the scene, centred on the origin.

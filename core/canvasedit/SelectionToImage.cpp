@@ -3,6 +3,7 @@
 
 #include "core/ImageIds.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/figures/SelectionService.h"
@@ -85,7 +86,7 @@ void ImageCommandService::convertSelectionToImage(bool) {
     m_hub.updateThumbnail(keyFrame);
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(keyFrame));
     Undo::instance()->commitFrameEdit(*key);
     Undo::instance()->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
 }

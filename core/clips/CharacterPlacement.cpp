@@ -31,7 +31,7 @@ void CharacterService::setCharacterPartOffset(int partIndex, QPointF offset) {
     if (part.offset == offset)
         return;
     part.offset = offset;
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
     tellPictureChanged();
 }
 
@@ -226,5 +226,5 @@ void CharacterService::normalizeCharacterParts() {
     character->activePart = remembered;
     m_hub.clearGroupCache();
     if (changed)
-        m_hub.markModified();
+        m_hub.markModified(sceneFramesChange());
 }

@@ -2,6 +2,7 @@
 #include "core/Hub.h"
 
 #include "core/MotionServices.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/CharacterAssembly.h"
 #include "core/clips/CharacterService.h"
@@ -212,7 +213,7 @@ void CharacterService::addActiveCharacterToStage() {
     m_hub.playback().setSelectionMode(2);
     if (!characterWorkspaceActive)
         m_hub.updateThumbnail(key);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(key));
     m_hub.updateViewer(false);
     m_hub.updateProperties();
 }

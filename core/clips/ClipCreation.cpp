@@ -173,7 +173,7 @@ void ClipService::createGroup() {
     tellOnionSkinsChanged();
     m_hub.updateProperties();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(layerIndex));
     if (!changed.empty())
         Undo::instance()->addFrames(changed, before, after);
 }

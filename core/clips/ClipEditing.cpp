@@ -236,7 +236,7 @@ void ClipService::endClipEdit(bool cancel) {
         if (!cancel) {
             placeEditedGroup(index, newClipEmpty);
             if (index >= 0)
-                m_hub.markModified();
+                m_hub.markModified(sceneFramesChange());
         }
         pendingSegmentAssignment = {};
         pendingBlankClipPlacement = {};
@@ -272,7 +272,7 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
             }
         }
         m_hub.buildFigure(*key, pending.layerIndex, pending.figureId);
-        m_hub.markModified();
+        m_hub.markModified(keyContentChange(pending.key));
         return;
     }
     const PendingBlankClipPlacement& pending = pendingBlankClipPlacement;
@@ -299,7 +299,7 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
     m_hub.buildFigure(*key, pending.layerIndex, hostId);
     m_hub.selection().selectedFigureIds = {hostId};
     m_hub.selection().primaryFigureId = hostId;
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(pending.key));
 }
 
 void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {

@@ -26,7 +26,7 @@ void ClipService::setGroupHandles(int clipId, QPointF handleStart, QPointF handl
         group.handleStart = handleStart;
         group.handleEnd = handleEnd;
         m_hub.clearGroupCache();
-        m_hub.markModified();
+        m_hub.markModified(sceneFramesChange());
         m_hub.updateViewer(false);
         return;
     }
@@ -43,7 +43,7 @@ void ClipService::setGroupBox(int clipId, double length, double width, QPointF o
     clip.width = width;
     clip.origin = origin;
     m_hub.clearGroupCache();
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
     m_hub.updateViewer(false);
 }
 
@@ -93,7 +93,7 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     }
     m_hub.buildFigure(*key, m_hub.currentLayer, id);
     // Before the thumbnail: it renders through the frame caches this drops.
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(at));
     m_hub.updateThumbnail(at);
     tellKeyPicturesChanged(m_hub, m_hub.currentLayer, {at});
     if (recordKey) {

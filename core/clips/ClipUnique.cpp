@@ -157,7 +157,7 @@ void ClipService::makeUniqueClip() {
         tellOnionSkinsChanged();
         m_hub.updateProperties();
         m_hub.updateViewer(false);
-        m_hub.markModified();
+        m_hub.markModified(layerFramesChange(m_hub.currentLayer));
     };
     if (!shared) {
         Group& clip = m_hub.groups[std::size_t(index)];
@@ -296,5 +296,5 @@ void ClipService::splitClip() {
     tellOnionSkinsChanged();
     m_hub.updateProperties();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
 }

@@ -266,6 +266,7 @@ void FigureEditService::deleteSelection(bool replay) {
             }
         }
         m_hub.updateThumbnail(current);
+        m_hub.markModified(keyContentChange(current));
         m_hub.updateViewer(false);
         selection.selectedSegmentPairs.clear();
         std::erase_if(selection.selectedFigureIds, [&](int id) { return !key->findFigure(id); });
@@ -286,10 +287,9 @@ void FigureEditService::deleteSelection(bool replay) {
         m_hub.updateProperties();
         return;
     }
-    if (selection.selectedFigureIds.empty()) {
-        m_hub.markModified();
+    // Only segments were selected, and their deletion is marked above.
+    if (selection.selectedFigureIds.empty())
         return;
-    }
     const int firstId = selection.selectedFigureIds.front();
     Figure* first = key->findFigure(firstId);
     if (m_hub.tools().activeTool == ToolId::Edit && first && plainSegmentCount(*first) > 1) {
@@ -322,7 +322,7 @@ void FigureEditService::deleteSelection(bool replay) {
         });
         selection.selectedPolyfill = -1;
         m_hub.updateProperties();
-        m_hub.markModified();
+        m_hub.markModified(layerFramesChange(layer));
         return;
     }
     // Whole figures in every selected key, as one timeline step.
@@ -351,7 +351,7 @@ void FigureEditService::deleteSelection(bool replay) {
     if (selection.selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(layer));
     clearFigureSelection(selection);
     m_hub.updateProperties();
 }
@@ -466,6 +466,8 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     if (everyKey)
         m_hub.asDirector().clearLayer(layerIndex);
     keys.pruneClipOnlyChangeKeys(layerIndex);
+    // The scene keys moved with the layer's.
+    tellSceneFramesChanged();
     if (!replay && !m_hub.noUndo) {
         // The sound clips moved with the scene keys undo with them.
         const LayerKeysSnapshot after = keys.snapshotLayerKeys(layerIndex);

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
@@ -84,7 +85,7 @@ void FigureEditService::changeFigureRoot(bool) {
     m_hub.updateProperties();
     m_hub.updateTopBar();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(current));
 }
 
 bool FigureEditService::attachFigureToSegment(int figureId, int targetFigureId,

@@ -169,7 +169,7 @@ void FigureEditService::setSegmentBendy(bool bendy) {
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(layer));
 }
 
 void FigureEditService::toggleStatic(bool) {

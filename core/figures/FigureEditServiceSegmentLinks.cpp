@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -60,7 +61,7 @@ bool changeLinks(Hub& hub, const std::map<int, std::vector<int>>& segmentsByFigu
     if (!hub.noUndo && !Undo::instance()->isPending())
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                              hub.currentLayer, -1, QPointF(), QPointF());
-    hub.markModified();
+    hub.markModified(layerFramesChange(hub.currentLayer));
     return true;
 }
 

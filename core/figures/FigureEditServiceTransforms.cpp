@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -116,7 +117,7 @@ void recordFieldEdit(Hub& hub, const FieldTarget& target, bool dragging,
         undo.commitFrameEdit(*target.key);
     }
     hub.updateViewer(dragging);
-    hub.markModified();
+    hub.markModified(keyContentChange(current));
 }
 
 // Scales the targets present in the key by the factor about the centre.

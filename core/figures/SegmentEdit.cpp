@@ -143,6 +143,7 @@ bool editSegments(Hub& hub, SegmentRule rule, const SegmentWrite& write,
     if (steps.beforeRefresh)
         steps.beforeRefresh();
     hub.updateViewer(false);
+    tellKeysContentChanged(edited.keys);
     hub.markModified();
     if (edited.keys.empty())
         return false;
@@ -203,6 +204,7 @@ void dragSelectedKeys(Hub& hub, bool dragging, const std::function<void(Frame&)>
     if (beforeRefresh)
         beforeRefresh();
     hub.updateViewer(dragging);
+    tellKeysContentChanged(keysToEdit(hub));
     hub.markModified();
 }
 
@@ -258,6 +260,7 @@ bool editSelectedKeys(Hub& hub, const std::function<bool(Frame& key)>& edit,
     tellKeyPicturesChanged(hub, hub.currentLayer, keys);
     hub.updateViewer(false);
     hub.updateProperties();
+    tellKeysContentChanged(keys);
     hub.markModified();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -250,7 +251,7 @@ void SelectionService::topBarAttachFigureModeChanged(bool active) {
         Undo::instance()->commitFrameEdit(*key);
         m_hub.updateViewer(false);
         m_hub.updateProperties();
-        m_hub.markModified();
+        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
         active = false;
     }
     m_hub.tools().attachFigureModeActive = active;

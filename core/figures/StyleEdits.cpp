@@ -3,6 +3,7 @@
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/figures/KeysToEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
@@ -23,6 +24,7 @@ void closingRefresh(Hub& hub) {
         tellOnionSkinsChanged();
     hub.updateViewer(false);
     hub.updateProperties();
+    tellKeysContentChanged(keysToEdit(hub));
     hub.markModified();
 }
 
@@ -44,6 +46,7 @@ void editBackgroundKeys(Hub& hub, const std::function<void(BackgroundKey&)>& wri
     }
     if (frames.empty())
         return;
+    tellKeysContentChanged(frames);
     tellOnionSkinsChanged();
     if (!hub.noUndo)
         Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));

@@ -1,6 +1,7 @@
 #include "core/figures/StyleService.h"
 
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
@@ -34,7 +35,7 @@ void StyleService::setFigureBrushSettings(StrokeBrushSettings brush) {
     Undo::instance()->addFrames({currentKey}, {before}, {*key});
     m_hub.updateProperties();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(currentKey));
 }
 
 void StyleService::setFigureBrushTexture(int index) {

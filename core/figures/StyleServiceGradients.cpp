@@ -15,6 +15,7 @@
 namespace {
 
 void refreshAfterGradient(Hub& hub) {
+    tellKeysContentChanged(keysToEdit(hub));
     hub.markModified();
     if (hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
@@ -178,6 +179,7 @@ void StyleService::backgroundGradientChanged(GradientData gradient, bool draggin
         if (!dragging)
             undo.commitPropKeyframesEdit(std::move(after));
     }
+    tellKeysContentChanged(m_hub.sceneKeys().backgroundTargetFrames());
     m_hub.markModified();
     if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();

@@ -89,7 +89,7 @@ void refreshAfterNewClipKey(Hub& hub) {
     tellKeyCountChanged();
     hub.updateViewer(false);
     hub.updateProperties();
-    hub.markModified();
+    hub.markModified(layerFramesChange(hub.currentLayer));
 }
 
 // The examined value of a clip-change entry; -2 (unchanged) marks a key that
@@ -283,7 +283,7 @@ void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(owner.key));
 }
 
 void ClipChangeService::setLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
@@ -345,7 +345,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
             else if (showsClip(*segment))
                 segment->segGroupFrame = value;
         }
-        m_hub.markModified();
+        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
         if (dragging) {
             m_hub.updateViewer(true);
             m_hub.updateProperties();
@@ -395,7 +395,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         clipIndexNewKey = p;
         if (dragging) {
             m_hub.updateViewer(true);
-            m_hub.markModified();
+            m_hub.markModified(layerFramesChange(m_hub.currentLayer));
             return;
         }
         recordNewKey();
@@ -407,7 +407,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         apply(key);
         if (dragging) {
             m_hub.updateViewer(true);
-            m_hub.markModified();
+            m_hub.markModified(keyContentChange(owner.key));
             return;
         }
         recordNewKey();
@@ -433,7 +433,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         m_hub.updateViewer(false);
         m_hub.updateProperties();
     }
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(owner.key));
 }
 
 void ClipChangeService::stepClipFrame(int figureId, int segmentId, int direction) {

@@ -705,7 +705,7 @@ void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
         if (std::find(block.begin(), block.end(), order[i]) != block.end())
             m_hub.selection().selectedFrames.push_back(key);
     }
-    invalidateCaches();
+    tellLayerFramesChanged(m_hub.currentLayer);
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
 

@@ -396,5 +396,5 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
     });
     if (m_hub.layerCommands().cameraShown)
         tellOnionSkinsChanged();
-    m_hub.markModified();
+    m_hub.markModified(sceneFramesChange());
 }

@@ -130,7 +130,7 @@ void KeyEditService::cut(bool) {
         m_hub.playback().setSelectionMode(1);
         m_hub.updateProperties();
         m_hub.updateViewer(false);
-        m_hub.markModified();
+        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
         return;
     }
 }
@@ -242,6 +242,7 @@ void KeyEditService::pasteFigures() {
     }
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
+    tellKeysContentChanged(keys);
     m_hub.markModified();
     if (keys.empty())
         return;

@@ -226,7 +226,7 @@ void KeyEditService::appendFrame(bool noUndoStep) {
     m_hub.playback().setFrame(m_hub.frames().keyIndexOf(m_hub.currentLayer, t), false);
     if (!noUndoStep)
         Undo::instance()->addFrameInsert(fresh, t, m_hub.currentLayer);
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(m_hub.currentLayer));
 }
 
 namespace {
@@ -258,7 +258,7 @@ void insertAfterCurrentKey(Hub& hub, bool blank) {
     // The strip addresses keys by index: the playhead goes to the new key.
     hub.playback().setFrame(hub.frames().keyIndexOf(L, a), false);
     Undo::instance()->addFrameInsert(fresh, a, L);
-    hub.markModified();
+    hub.markModified(sceneFramesChange());
 }
 
 } // namespace

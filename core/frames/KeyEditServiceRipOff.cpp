@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -55,5 +56,5 @@ void KeyEditService::ripOffSelectedSegment(bool) {
     m_hub.updateProperties();
     m_hub.updateTopBar();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
 }

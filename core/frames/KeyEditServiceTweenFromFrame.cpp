@@ -117,5 +117,6 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
         Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
+    tellKeysContentChanged(keys);
     m_hub.markModified();
 }

@@ -142,5 +142,5 @@ void KeyEditService::setTweenFrames(int key, int layerIndex, int span, bool appl
         pushLayerKeysUndo(layerIndex, before);
     m_hub.updateProperties();
     m_hub.updateViewer(false);
-    m_hub.markModified();
+    m_hub.markModified(layerFramesChange(layerIndex));
 }

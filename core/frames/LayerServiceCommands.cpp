@@ -42,7 +42,7 @@ void clearCanvasSelection(Hub& hub) {
 // the end moves none.
 void refreshLayerList(Hub& hub, bool layersMoved = true) {
     hub.frames().updateLayerButtons();
-    hub.markModified();
+    hub.markModified(sceneFramesChange());
     if (layersMoved)
         tellOnionSkinsChanged();
     hub.updateViewer(false);
@@ -284,5 +284,6 @@ void LayerService::moveSelectedFigures(int targetLayer) {
     m_hub.selection().selectedFigureIds.clear();
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
+    tellKeysContentChanged(keys);
     m_hub.markModified();
 }

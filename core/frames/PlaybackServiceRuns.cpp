@@ -263,8 +263,8 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
     soundServices().soundOutputDevice()->stop();
     soundServices().soundOutputDevice()->setVolume(1.0);
     if (!soundServices().soundOutputDevice()->play(*soundServices().mixedSoundtrack(),
-                                                      double(range.first) / rate,
-                                                      double(range.last + 1) / rate, loopHere)) {
+                                                   double(range.first) / rate,
+                                                   double(range.last + 1) / rate, loopHere)) {
         qDebug() << "[Director] no sound output; playback follows the clock";
         soundServices().reportMissingOutput();
         return std::nullopt;
@@ -368,7 +368,7 @@ void PlaybackService::onFpsChanged(int rate) {
             m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"),
                                                           m_hub.fps);
     }
-    m_hub.markModified();
+    m_hub.markModified({SceneChange::LayerFrames | SceneChange::SoundClips, -1});
     m_hub.updateFrameText();
 }
 

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/PlaybackService.h"
@@ -82,6 +83,7 @@ protected:
                 if (const int index = figure.segmentIndex(segmentId); index >= 0)
                     figure.segments[std::size_t(index)].segGroupId = clip.id;
         hub->clearGroupCache();
+        tellLayerFramesChanged(hub->currentLayer);
     }
 
     // Clicks the canvas where the driven figure's segment ends.

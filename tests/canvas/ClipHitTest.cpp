@@ -1,9 +1,12 @@
 // Hit tests on clip segments: a point is on the clip where the clip's content
 // is drawn, placed rigidly or bent along the segment, and repeated tests
-// reuse the last outlines until the clip's placement or frame changes.
+// reuse the last outlines until the clip's placement or frame changes, or an
+// edit of the frames drops them.
 #include "CanvasTestSupport.h"
 
 #include "canvas/draw/ClipOutlines.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/MarkerService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
@@ -149,4 +152,18 @@ TEST_F(ClipHitTest, coincidentAnchorsStandTheClipAcrossTheSegment) {
     ASSERT_TRUE(viewer.clipSegmentOutline(figure, segment, 1.0, outline, true));
     EXPECT_TRUE(outline.contains(QPointF(0, 100)));
     EXPECT_NEAR(outline.boundingRect().width(), 80, 1);
+}
+
+TEST_F(ClipHitTest, anEditOfTheFramesDropsTheOutlinesAndAMarkerKeepsThem) {
+    const bool modified = hub->modified;
+    Segment& segment = figure.segments.front();
+    viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 100));
+    ASSERT_EQ(viewer.figurePathCache.size(), 1);
+    hub->markerCommands().toggleMarker(false);
+    hub->markerCommands().toggleMarker(false);
+    EXPECT_EQ(viewer.figurePathCache.size(), 1) << "a marker shows in no frame";
+    // The clip's box places its content elsewhere on every limb showing it.
+    hub->clips().setGroupBox(kClipId, 100, 100, QPointF(0, 50));
+    EXPECT_TRUE(viewer.figurePathCache.isEmpty());
+    hub->modified = modified;
 }
