@@ -92,8 +92,9 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
     double margin = 0.0;
     if (figureFxDepth > 0 && pad > 0 && device &&
         (device == figureFxDevice || device == mainPaintDevice.get() ||
-         device == groupPaintDevice.get() || device == clipMaskPaintDevice.get() ||
-         device == softIsolatePaintDevice.get())) {
+         device == groupPaintDevice.get() ||
+         device == renderer.clipMasks.clipMaskPaintDevice.get() ||
+         device == renderer.clipMasks.softIsolatePaintDevice.get())) {
         margin = pad / std::max(device->devicePixelRatioF(), 1.0);
         painter.translate(margin, margin);
     }

@@ -47,8 +47,12 @@ bool linkProgram(QOpenGLShaderProgram& program, const QByteArray& vertex,
 } // namespace
 
 // Made and dropped where the particle state is complete.
-CanvasRenderer::CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets)
-    : surface(surface), targets(targets) {}
+CanvasRenderer::CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets,
+                               CanvasDrawing& drawing)
+    : clipMasks(*this, drawing)
+    , groupPasses(*this, drawing)
+    , surface(surface)
+    , targets(targets) {}
 
 CanvasRenderer::~CanvasRenderer() = default;
 

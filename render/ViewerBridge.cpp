@@ -65,11 +65,15 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
         target = targetOf(layerFxSourceFbo);
     else if (lowQualityCanvasDevice && device == lowQualityCanvasDevice && lowQualityCanvasFbo)
         target = targetOf(lowQualityCanvasFbo.get());
-    else if (clipMaskPainter.get() == &painter &&
-             (nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo))
-        return targetOf(nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get());
-    else if (softIsolatePainter.get() == &painter && softIsolateFbo)
-        target = targetOf(softIsolateFbo.get());
+    else if (renderer.clipMasks.clipMaskPainter.get() == &painter &&
+             (renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo
+                                                       : renderer.clipMasks.clipStencilFbo))
+        return targetOf(renderer.clipMasks.nestedMaskSegmentPass
+                            ? renderer.clipMasks.nestedClipStencilFbo.get()
+                            : renderer.clipMasks.clipStencilFbo.get());
+    else if (renderer.clipMasks.softIsolatePainter.get() == &painter &&
+             renderer.clipMasks.softIsolateFbo)
+        target = targetOf(renderer.clipMasks.softIsolateFbo.get());
     else
         matched = false;
 
@@ -116,7 +120,7 @@ void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
 
 void Viewer::applyStencilForTarget(GLuint framebuffer) {
     QOpenGLFunctions* gl = glFunctions();
-    if (stencilClipActive && stencilClipFbo == framebuffer) {
+    if (renderer.clipMasks.stencilClipActive && renderer.clipMasks.stencilClipFbo == framebuffer) {
         gl->glEnable(GL_STENCIL_TEST);
         gl->glStencilMask(0);
         gl->glStencilFunc(GL_EQUAL, 1, 0xFF);
@@ -158,11 +162,12 @@ QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
 
 QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
     QOpenGLFramebufferObject* target = nullptr;
-    QOpenGLFramebufferObject* clipTarget =
-        nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get();
+    QOpenGLFramebufferObject* clipTarget = renderer.clipMasks.nestedMaskSegmentPass
+                                               ? renderer.clipMasks.nestedClipStencilFbo.get()
+                                               : renderer.clipMasks.clipStencilFbo.get();
     if (exporting)
         target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
-    else if (clipMaskPainter.get() == &painter && clipTarget)
+    else if (renderer.clipMasks.clipMaskPainter.get() == &painter && clipTarget)
         target = clipTarget;
     else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice &&
              lowQualityCanvasFbo)
@@ -204,10 +209,10 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     gl->glDisable(GL_DEPTH_TEST);
     gl->glViewport(0, 0, size.width(), size.height());
 
-    const bool softMask = maskActive && maskTexture != 0 &&
-                          !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
-                          !(&painter == groupPainter.get() && groupMaskTexture == maskTexture) &&
-                          !inClipChildContentPass;
+    const bool softMask = renderer.clipMasks.maskActive && renderer.clipMasks.maskTexture != 0 &&
+                          !(renderer.clipMasks.softIsolatePainter.get() == &painter &&
+                            target == renderer.clipMasks.softIsolateFbo.get()) &&
+                          !renderer.clipMasks.inClipChildContentPass;
     const GLint filter = softMask ? GL_NEAREST : GL_LINEAR;
     // On a multisampled target the mask's own samples decide, through a
     // stencil and the sample mask, when the coverage pass has them.
@@ -215,10 +220,11 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     GLboolean scissorWasOn = GL_FALSE;
     GLint scissorBox[4] = {0, 0, 0, 0};
     if (softMask && renderer.textureCompositeIs150 &&
-        !(stencilClipActive && stencilClipFbo == framebuffer)) {
+        !(renderer.clipMasks.stencilClipActive &&
+          renderer.clipMasks.stencilClipFbo == framebuffer)) {
         scissorWasOn = gl->glIsEnabled(GL_SCISSOR_TEST);
         gl->glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-        sampleMask = renderer.stencilFromCoverage(QRect(), maskSerial);
+        sampleMask = renderer.stencilFromCoverage(QRect(), renderer.clipMasks.maskSerial);
         if (sampleMask && scissorWasOn) {
             gl->glEnable(GL_SCISSOR_TEST);
             gl->glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
@@ -241,7 +247,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
         program.setUniformValue("uUseMask", 1);
         ++compositeMaskCounts().texture;
         gl->glActiveTexture(GL_TEXTURE1);
-        gl->glBindTexture(GL_TEXTURE_2D, maskTexture);
+        gl->glBindTexture(GL_TEXTURE_2D, renderer.clipMasks.maskTexture);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         program.setUniformValue("uMaskTexture", 1);

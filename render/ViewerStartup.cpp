@@ -45,7 +45,7 @@ void Viewer::rebuildRenderTargets() {
     if (!isValid())
         return;
     makeCurrent();
-    releaseClipTargets();
+    renderer.clipMasks.releaseClipTargets();
     releaseExportTargets();
     renderer.releasePreviewTarget();
     clearRenderCaches();
@@ -75,15 +75,15 @@ void Viewer::releaseGLResources() {
     renderer.alphaToGrayProgram.reset();
     renderer.screenCopyProgram.reset();
     renderer.maskThresholdProgram.reset();
-    alphaMaskVao.reset();
-    alphaMaskVbo.reset();
+    renderer.alphaMaskVao.reset();
+    renderer.alphaMaskVbo.reset();
     renderer.coverageVao.reset();
     renderer.coverageVbo.reset();
     renderer.coverageResolveProgram.reset();
     renderer.quadVao.reset();
     renderer.quadVbo.reset();
     renderer.textureCompositeProgram.reset();
-    releaseClipTargets();
+    renderer.clipMasks.releaseClipTargets();
     lowQualityCanvasFbo.reset();
     lowQualityCanvasDevice = nullptr;
     releaseExportTargets();
