@@ -24,6 +24,21 @@ ClipMasks::ClipMasks(CanvasRenderer& renderer, CanvasDrawing& canvas)
     : renderer(renderer)
     , canvas(canvas) {}
 
+void ClipMasks::fitTargetPainter(std::unique_ptr<QOpenGLPaintDevice>& device,
+                                 std::unique_ptr<QPainter>& painter, QSize& madeSize, QSize size,
+                                 double ratio) {
+    if (painter && madeSize == size)
+        return;
+    if (painter && painter->isActive())
+        painter->end();
+    painter.reset();
+    device = std::make_unique<QOpenGLPaintDevice>(size);
+    device->setDevicePixelRatio(ratio);
+    painter = std::make_unique<QPainter>(device.get());
+    painter->setRenderHint(QPainter::Antialiasing);
+    madeSize = size;
+}
+
 void ClipMasks::setClipMask(GLuint texture, bool coverageBelongs) {
     if (texture == 0) {
         maskActive = false;
@@ -114,16 +129,7 @@ bool ClipMasks::beginSoftIsolate(QPainter& painter) {
         format.setSamples(0);
         softIsolateFbo = std::make_unique<QOpenGLFramebufferObject>(size, format);
     }
-    if (!softIsolatePainter || softIsolateSize != size) {
-        if (softIsolatePainter && softIsolatePainter->isActive())
-            softIsolatePainter->end();
-        softIsolatePainter.reset();
-        softIsolatePaintDevice = std::make_unique<QOpenGLPaintDevice>(size);
-        softIsolatePaintDevice->setDevicePixelRatio(ratio);
-        softIsolatePainter = std::make_unique<QPainter>(softIsolatePaintDevice.get());
-        softIsolatePainter->setRenderHint(QPainter::Antialiasing);
-        softIsolateSize = size;
-    }
+    fitTargetPainter(softIsolatePaintDevice, softIsolatePainter, softIsolateSize, size, ratio);
     if (!softIsolateFbo->isValid() || !softIsolatePainter->isActive())
         return false;
 

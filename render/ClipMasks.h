@@ -88,6 +88,11 @@ public:
     bool fillOnlyHostPass = false;
 
 private:
+    // The painter on a paint device of that size at the ratio, made again
+    // when the size changed.
+    static void fitTargetPainter(std::unique_ptr<QOpenGLPaintDevice>& device,
+                                 std::unique_ptr<QPainter>& painter, QSize& madeSize, QSize size,
+                                 double ratio);
     // The host's chain drawn shape by shape and multiplied into one mask.
     bool clipMaskPass(QPainter& painter, Figure& figure, const Segment& host, bool previewFlag,
                       bool ignoreFillOnly, bool nested);

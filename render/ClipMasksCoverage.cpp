@@ -70,16 +70,7 @@ bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& h
         !fitClipTarget(maskTarget, size, 0, false) ||
         !fitClipTarget(clipScratchFbo, size, 0, false))
         return false;
-    if (!clipMaskPainter || clipMaskPainterSize != size) {
-        if (clipMaskPainter && clipMaskPainter->isActive())
-            clipMaskPainter->end();
-        clipMaskPainter.reset();
-        clipMaskPaintDevice = std::make_unique<QOpenGLPaintDevice>(size);
-        clipMaskPaintDevice->setDevicePixelRatio(ratio);
-        clipMaskPainter = std::make_unique<QPainter>(clipMaskPaintDevice.get());
-        clipMaskPainter->setRenderHint(QPainter::Antialiasing);
-        clipMaskPainterSize = size;
-    }
+    fitTargetPainter(clipMaskPaintDevice, clipMaskPainter, clipMaskPainterSize, size, ratio);
     if (!clipMaskPainter->isActive())
         return false;
 
@@ -341,15 +332,7 @@ bool ClipMasks::buildImageClipMask(QPainter& painter, Figure& figure, const Segm
     program.setUniformValue("uTexture", 0);
     gl->glActiveTexture(GL_TEXTURE0);
     texture->bind();
-    const int position = program.attributeLocation("aPosition");
-    const int texCoord = program.attributeLocation("aTexCoord");
-    program.enableAttributeArray(position);
-    program.enableAttributeArray(texCoord);
-    program.setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
-    program.setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
-    gl->glDrawArrays(GL_TRIANGLES, 0, 6);
-    program.disableAttributeArray(position);
-    program.disableAttributeArray(texCoord);
+    drawTextureMeshRuns(program, {{0, 6}});
     program.release();
     texture->release();
     renderer.alphaMaskVbo->release();

@@ -65,6 +65,22 @@ bool ensureTextureMeshBuffer(CanvasRenderer& renderer) {
            renderer.alphaMaskVbo->isCreated();
 }
 
+void drawTextureMeshRuns(QOpenGLShaderProgram& program,
+                         const std::vector<std::pair<int, int>>& runs) {
+    const int position = program.attributeLocation("aPosition");
+    const int texCoord = program.attributeLocation("aTexCoord");
+    program.enableAttributeArray(position);
+    program.enableAttributeArray(texCoord);
+    program.setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
+    program.setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    for (const auto& [first, count] : runs)
+        if (count > 0)
+            gl->glDrawArrays(GL_TRIANGLES, first, count);
+    program.disableAttributeArray(position);
+    program.disableAttributeArray(texCoord);
+}
+
 BentImageMeshCache& bentImageMeshCache() {
     static BentImageMeshCache cache;
     return cache;
@@ -157,17 +173,7 @@ bool drawTextureMesh(CanvasRenderer& renderer, const QPixmap& pixmap,
     program.setUniformValue("uTexCropOrigin", QVector2D(0.0f, 0.0f));
     program.setUniformValue("uTexCropScale", QVector2D(1.0f, 1.0f));
     program.setUniformValue("uUseMask", 0);
-    const int position = program.attributeLocation("aPosition");
-    const int texCoord = program.attributeLocation("aTexCoord");
-    program.enableAttributeArray(position);
-    program.enableAttributeArray(texCoord);
-    program.setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
-    program.setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
-    for (const auto& [first, count] : runs)
-        if (count > 0)
-            gl->glDrawArrays(GL_TRIANGLES, first, count);
-    program.disableAttributeArray(position);
-    program.disableAttributeArray(texCoord);
+    drawTextureMeshRuns(program, runs);
     program.release();
     texture->release();
     renderer.alphaMaskVbo->release();

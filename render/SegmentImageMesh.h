@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CanvasRenderer;
@@ -19,6 +20,7 @@ class Figure;
 class Image;
 class QColor;
 class QPainter;
+class QOpenGLShaderProgram;
 class QPixmap;
 struct Segment;
 
@@ -61,6 +63,10 @@ struct SkinnedImageMesh {
 // The renderer's shared buffer of textured mesh vertices (x, y in normalised
 // device coordinates, u, v), made on first use; context current.
 bool ensureTextureMeshBuffer(CanvasRenderer& renderer);
+// Draws runs (first vertex, count) of the bound texture mesh buffer through
+// the bound program, whose aPosition and aTexCoord the vertices feed.
+void drawTextureMeshRuns(QOpenGLShaderProgram& program,
+                         const std::vector<std::pair<int, int>>& runs);
 
 // The picture sampled on a grid through imageTransform (picture pixels to
 // scene) and then through the current group warp; false without an active

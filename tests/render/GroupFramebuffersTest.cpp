@@ -175,6 +175,22 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
     EXPECT_EQ(v.renderer.groupPasses.drawnClipInstances, (std::vector<std::int64_t>{3, 5, 5}));
 }
 
+TEST_F(GroupFramebuffers, DeferredContentKeepsItsClipsAndTheCanvasGetsItsOwnBack) {
+    ASSERT_TRUE(ready);
+    Viewer& v = canvas->viewer();
+    v.nestedClipIds = {6};
+    v.currentClipFrame = 4;
+    defer(drawOverDisc(1, QPointF()), 3, 128);
+    v.nestedClipIds = {6, 7};
+    v.currentClipFrame = 9;
+    const ClipDrawContext& kept = v.renderer.groupPasses.deferredGroupFigures.front().context;
+    EXPECT_EQ(kept.nestedClipIds, std::vector<int>{6});
+    EXPECT_EQ(kept.clipFrame, 4);
+    EXPECT_NEAR(qAlpha(flush(3).pixel(pixelOf({0, 0}))), 128, 2);
+    EXPECT_EQ(v.nestedClipIds, (std::vector<int>{6, 7}));
+    EXPECT_EQ(v.currentClipFrame, 9);
+}
+
 TEST(GroupPassKeys, ClipInstancesOfOneContentWaitUnderKeysOfTheirOwn) {
     // Segment ids repeat from figure to figure, and figure ids from clip to
     // clip: an instance is its figure and segment within the clips drawn.
