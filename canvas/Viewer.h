@@ -185,7 +185,7 @@ public:
     bool cameraFramingInForce() const { return cameraPreviewShown || previewFrameShown; }
     int outputWidth() const;
     int outputHeight() const;
-    void applyViewTransform(QPainter& painter, bool viewOnly) const;
+    void applyViewTransform(QPainter& painter, bool viewOnly) const override;
     void applyGroupPlacements(QPainter& painter) const;
     void setExportScale(double scale) { exportScale = std::max(scale, 0.01); }
     void panBy(const QPointF& delta);
@@ -208,7 +208,7 @@ public:
 
     void drawFrame(int frame, QPainter& painter, bool onionPass, int layer);
     void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
-                    bool outlinePass, bool useOffscreenLists, int onlySegmentId);
+                    bool outlinePass, bool useOffscreenLists, int onlySegmentId) override;
     bool renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                           int budget);
     bool renderLayerFrameToScratch(int frame, int layer, bool onionPass);
@@ -243,8 +243,6 @@ public:
     // The image an image segment shows at the drawn frame; null for none.
     Image* imageSegmentImage(const Figure& figure, const Segment& segment,
                              bool useOffscreenLists) const;
-    // The cleared picture when the image asks for it (null when it cannot be made).
-    static QPixmap imageSegmentPixmap(Image& image);
     void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
                           bool useOffscreenLists, bool collect);
     // The segment's clip at the frame it shows, placed or bent onto it.
@@ -376,59 +374,20 @@ public:
     // One layer's figures as opaque white on transparent, for the bucket fill.
     QImage drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens);
 
-    // ---- Clip masks ---------------------------------------------------------------------
+    // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
-    // Opens a clip scope for a segment with `ClipToParent`: true when the caller
-    // must draw the segment and then call endClip; false leaves the previous mask
-    // in force and the segment is drawn unclipped.
-    bool beginClip(QPainter& painter, Figure& figure, const Segment& segment, bool previewFlag);
-    void endClip(QPainter& painter);
-    // Makes the texture the active mask (0 clears it).
-    void setClipMask(GLuint texture, bool coverageBelongs);
-    bool beginSoftIsolate(QPainter& painter);
-    // The host followed by its enclosing clips-children ancestors (at most 8).
-    std::vector<int> clipChainIds(const Figure& figure, int hostId) const;
-    void drawMaskSegment(Figure& figure, const Segment& segment, bool previewFlag, bool fillOnly);
-    // Inside a soft-isolation scope: the segment's own content drawn alone into
-    // the isolation layer, which endClip composites through the mask.
-    void drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const Segment& segment,
-                                 bool tintPass, bool outlinePass, bool previewFlag);
-    bool buildClipMask(QPainter& painter, Figure& figure, const Segment& host, bool previewFlag,
-                       bool ignoreFillOnly);
-    bool buildNestedClipMask(QPainter& painter, Figure& figure, const Segment& host,
-                             bool previewFlag, bool ignoreFillOnly);
-    bool buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host);
-    bool intersectClipMask();
-    bool applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative);
-    // The project image's texture (the pixmap texture cache's, made again when
-    // the pixmap changes); null when the image has no pixmap.
-    QOpenGLTexture* imageTexture(int imageIndex);
-    // Deletes the clip and soft-isolation targets and forgets the mask state;
-    // context current.
-    void releaseClipTargets();
-
-    // ---- Group framebuffers ------------------------------------------------------------
-
-    void deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag);
-    // Draws and removes the deferred figures of a clip instance (all for a
-    // negative key), translucent runs through groupFbo as one picture.
-    void renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, std::int64_t key);
-    // The key a clip instance's deferred figures wait under: the instance's
-    // figure and segment ids within the chain of clips being drawn, so that
-    // instances of one clip's content never share a key. Never negative.
-    std::int64_t clipInstanceKey(int figureId, int segmentId) const;
-    // The late pass of a figure: draw-over segments, fill-only hosts and
-    // deferred clip content in their places.
-    void drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bool secondFlag,
-                           bool previewFlag);
-    void drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment, bool onion,
-                          bool secondFlag, bool previewFlag);
-    bool figureNeedsLatePass(const Figure& figure) const;
-    // Draws content through groupFbo and composites it as one picture at the
-    // opacity, through the figure's effects when one is given; false (nothing
-    // drawn) when the group targets cannot be used for the painter.
-    bool drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effectsFigure,
-                             const std::function<void(QPainter&)>& content);
+    void drawMaskPasses(const std::function<void()>& passes) override;
+    Image* shownImage(const Figure& figure, const Segment& segment) const override;
+    ClipDrawContext clipDrawContext() const override;
+    void setClipDrawContext(ClipDrawContext context) override;
+    bool exportsFrame() const override { return exporting; }
+    void drawTextureFrom(QPainter& painter, GLuint texture, const QSize& source,
+                         float alpha) override;
+    bool drawsIntoGroupTarget(const QPainter& painter) const override;
+    GroupTargets groupTargetsUnder(QPainter& painter) override;
+    void drawPadded(QPaintDevice* device, const std::function<void()>& draw) override;
+    void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content, float opacity,
+                           Figure& figure) override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -454,7 +413,7 @@ public:
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
     void releaseOffscreenTargets();
-    bool highQualityEnabled() const;
+    bool highQualityEnabled() const override;
     // The widget's device pixel ratio with high quality on, else 1.
     double renderDevicePixelRatio() const;
 
@@ -464,8 +423,8 @@ public:
     PainterTarget painterTargetFramebuffer(QPainter& painter) override;
     void bindPainterTarget(const PainterTarget& target, QPainter& painter) override;
     bool canUseGL(QPainter& painter) const override;
-    double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const;
-    void applyStencilForTarget(GLuint framebuffer);
+    double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const override;
+    void applyStencilForTarget(GLuint framebuffer) override;
     QOpenGLFramebufferObject* exportFigureTarget() const;
     // Composites a premultiplied texture over the painter's current target.
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
@@ -840,56 +799,8 @@ public:
     bool exportQueued = false;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
 
-    // ---- Clip masks (render/ViewerClipMasks.cpp, render/ViewerClipCoverage.cpp) ----------
+    // ---- Texture composites ---------------------------------------------------------------
 
-    bool maskActive = false;
-    GLuint maskTexture = 0;
-    int maskSerial = 0;
-    // Why the last clip scope did not open (null when it did); for diagnosis only.
-    const char* lastClipFailure = nullptr;
-    std::vector<ClipMaskState> clipStack;
-    bool stencilClipActive = false;
-    GLuint stencilClipFbo = 0;
-    QRect stencilClipRect;
-    bool softIsolateActive = false;
-    bool inClipChildContentPass = false;
-    FramebufferPtr softIsolateFbo;
-    std::unique_ptr<QOpenGLPaintDevice> softIsolatePaintDevice;
-    std::unique_ptr<QPainter> softIsolatePainter;
-    QSize softIsolateSize;
-    // Mask passes: the clip host's chain drawn, intersected and resolved.
-    FramebufferPtr clipStencilFbo, clipMaskFbo, clipScratchFbo;
-    FramebufferPtr nestedClipStencilFbo, nestedClipMaskFbo;
-    std::unique_ptr<QOpenGLPaintDevice> clipMaskPaintDevice;
-    std::unique_ptr<QPainter> clipMaskPainter;
-    QSize clipMaskPainterSize;
-    std::unique_ptr<QOpenGLBuffer> alphaMaskVbo;
-    std::unique_ptr<QOpenGLVertexArrayObject> alphaMaskVao;
-    bool covPass = false;
-    bool buildingNestedCoverageMask = false;
-    bool nestedMaskSegmentPass = false;
-    bool allowNested = false;
-    int covRegion = -1;
-    bool maskFillOnly = false;
-    bool fillOnlyHostPass = false;
-
-    // ---- Group framebuffers (render/ViewerGroupFbo.cpp) ------------------------------------
-
-    GLuint groupMaskTexture = 0;
-    bool drawingClipContent = false;
-    // A clip segment's content is drawn as part of a clip region group: its
-    // figures' late passes wait, keyed by the instance (clipInstanceKey), with
-    // the segment's alpha (0..255), until the group is composited.
-    bool clipRegionGroupPass = false;
-    bool clipRegionGroupFillOnly = false;
-    std::int64_t clipRegionGroupKey = -1;
-    double clipRegionGroupAlpha = 255.0;
-    std::vector<DeferredGroupFigure> deferredGroupFigures;
-    std::vector<std::int64_t> drawnClipInstances;
-    std::vector<int> lateDrawnSegments;
-    int lateSegmentId = -1;
-    bool groupLayerPass = false;
-    std::int64_t groupLayerKey = -1;
     // The source size drawTexture crops from; 0 or less means the target size.
     int textureSourceWidth = 0;
     int textureSourceHeight = 0;

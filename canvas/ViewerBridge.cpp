@@ -36,11 +36,11 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
              device == renderer.canvasTargets.lowQualityCanvasDevice &&
              renderer.canvasTargets.lowQualityCanvasFbo)
         target = targetOf(renderer.canvasTargets.lowQualityCanvasFbo.get());
-    else if (clipMaskPainter.get() == &painter &&
-             (nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo))
-        return targetOf(nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get());
-    else if (softIsolatePainter.get() == &painter && softIsolateFbo)
-        target = targetOf(softIsolateFbo.get());
+    else if (renderer.clipMasks.clipMaskPainter.get() == &painter &&
+             (renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo : renderer.clipMasks.clipStencilFbo))
+        return targetOf(renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo.get() : renderer.clipMasks.clipStencilFbo.get());
+    else if (renderer.clipMasks.softIsolatePainter.get() == &painter && renderer.clipMasks.softIsolateFbo)
+        target = targetOf(renderer.clipMasks.softIsolateFbo.get());
     else
         matched = false;
 
@@ -89,7 +89,7 @@ void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
 }
 
 void Viewer::applyStencilForTarget(GLuint framebuffer) {
-    CanvasRenderer::applyStencilClip(stencilClipActive && stencilClipFbo == framebuffer);
+    CanvasRenderer::applyStencilClip(renderer.clipMasks.stencilClipActive && renderer.clipMasks.stencilClipFbo == framebuffer);
 }
 
 bool Viewer::canUseGL(QPainter& painter) const {
@@ -124,11 +124,11 @@ QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
 QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
     QOpenGLFramebufferObject* target = nullptr;
     QOpenGLFramebufferObject* clipTarget =
-        nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get();
+        renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo.get() : renderer.clipMasks.clipStencilFbo.get();
     if (exporting)
         target = exportFigureTarget() ? exportFigureTarget()
                                       : renderer.exportTargets.exportSceneFbo.get();
-    else if (clipMaskPainter.get() == &painter && clipTarget)
+    else if (renderer.clipMasks.clipMaskPainter.get() == &painter && clipTarget)
         target = clipTarget;
     else if (renderer.canvasTargets.lowQualityCanvasDevice &&
              painter.device() == renderer.canvasTargets.lowQualityCanvasDevice &&
@@ -162,14 +162,13 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     QOpenGLFramebufferObject* target = drawTextureTarget(painter, size);
     const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
     TextureCompositeMask mask;
-    mask.soft = maskActive && maskTexture != 0 &&
-                !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
-                !(&painter == renderer.canvasTargets.groupPainter.get() &&
-                  groupMaskTexture == maskTexture) &&
-                !inClipChildContentPass;
-    mask.texture = maskTexture;
-    mask.serial = maskSerial;
-    mask.stencilClip = stencilClipActive && stencilClipFbo == framebuffer;
+    mask.soft = renderer.clipMasks.maskActive && renderer.clipMasks.maskTexture != 0 &&
+                !(renderer.clipMasks.softIsolatePainter.get() == &painter &&
+                  target == renderer.clipMasks.softIsolateFbo.get()) &&
+                !renderer.clipMasks.inClipChildContentPass;
+    mask.texture = renderer.clipMasks.maskTexture;
+    mask.serial = renderer.clipMasks.maskSerial;
+    mask.stencilClip = renderer.clipMasks.stencilClipActive && renderer.clipMasks.stencilClipFbo == framebuffer;
     const QSize source(textureSourceWidth > 0 ? textureSourceWidth : size.width(),
                        textureSourceHeight > 0 ? textureSourceHeight : size.height());
     renderer.compositeTexture(painter, texture, alpha, framebuffer, size, mask, source);

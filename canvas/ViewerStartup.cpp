@@ -89,7 +89,7 @@ void Viewer::rebuildRenderTargets() {
     if (!isValid())
         return;
     makeCurrent();
-    releaseClipTargets();
+    renderer.clipMasks.releaseClipTargets();
     renderer.exportTargets.releaseExportTargets();
     renderer.releasePreviewTarget();
     clearRenderCaches();
@@ -102,9 +102,9 @@ void Viewer::releaseGLResources() {
     offscreenTargetIdleTimer.stop();
     releaseCanvasTargets();
     renderer.canvasTargets.canvasCoreSize = QSize();
-    alphaMaskVao.reset();
-    alphaMaskVbo.reset();
-    releaseClipTargets();
+    renderer.alphaMaskVao.reset();
+    renderer.alphaMaskVbo.reset();
+    renderer.clipMasks.releaseClipTargets();
     renderer.canvasTargets.lowQualityCanvasFbo.reset();
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     renderer.exportTargets.releaseExportTargets();

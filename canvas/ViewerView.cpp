@@ -93,7 +93,8 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
     if (figureFxDepth > 0 && renderer.canvasTargets.pad > 0 && device &&
         (device == figureFxDevice || device == renderer.canvasTargets.mainPaintDevice.get() ||
          device == renderer.canvasTargets.groupPaintDevice.get() ||
-         device == clipMaskPaintDevice.get() || device == softIsolatePaintDevice.get())) {
+         device == renderer.clipMasks.clipMaskPaintDevice.get() ||
+         device == renderer.clipMasks.softIsolatePaintDevice.get())) {
         margin = renderer.canvasTargets.pad / std::max(device->devicePixelRatioF(), 1.0);
         painter.translate(margin, margin);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "render/CanvasTargets.h"
+#include "render/ClipMasks.h"
 #include "render/EffectPrograms.h"
 #include "render/ExportTargets.h"
+#include "render/GroupPasses.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
@@ -68,14 +70,17 @@ struct TextureCompositeMask {
 
 // The canvas's OpenGL drawing: its programs, buffers, GPU caches and the ink
 // renderer. The canvas widget holds one and draws through it; of the widget
-// it knows only the GL surface, whose context its GL objects live in, and
-// where a painter draws.
+// it knows only the GL surface, whose context its GL objects live in, where
+// a painter draws, and what its passes ask the canvas to draw.
 class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
     CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets, CanvasDrawing& canvas);
     ~CanvasRenderer();
+
+    QOpenGLWidget& glSurface() const { return surface; }
+    PainterTargets& painterTargets() const { return targets; }
 
     // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
 
@@ -142,6 +147,9 @@ public:
     int solidMaskPosLocation = -1;
     int solidMaskSceneToNdcLocation = -1;
     ProgramPtr alphaToGrayProgram;
+    // Textured mesh vertices (x, y in normalised device coordinates, u, v).
+    std::unique_ptr<QOpenGLBuffer> alphaMaskVbo;
+    std::unique_ptr<QOpenGLVertexArrayObject> alphaMaskVao;
     ProgramPtr screenCopyProgram;
     ProgramPtr maskThresholdProgram;
     ProgramPtr coverageResolveProgram;
@@ -332,6 +340,9 @@ public:
     std::vector<std::pair<int, int>> warpSpineLayout;
     int warpSpineSampleCount = 0;
     int warpSpineSourceSamples = 0;
+
+    ClipMasks clipMasks;
+    GroupPasses groupPasses;
 
 private:
     QOpenGLWidget& surface;

@@ -50,6 +50,8 @@ bool linkProgram(QOpenGLShaderProgram& program, const QByteArray& vertex,
 CanvasRenderer::CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets,
                                CanvasDrawing& canvas)
     : canvasTargets(canvas)
+    , clipMasks(*this, canvas)
+    , groupPasses(*this, canvas)
     , surface(surface)
     , targets(targets) {}
 

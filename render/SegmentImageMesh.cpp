@@ -1,20 +1,27 @@
 #include "render/SegmentImageMesh.h"
 
-#include "canvas/Viewer.h"
-#include "canvas/draw/ImageSegments.h"
-#include "core/Hub.h"
+#include "geometry/ImageSegmentPlacement.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
+#include "model/Image.h"
+#include "render/CanvasRenderer.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+QPixmap imageSegmentPixmap(Image& image) {
+    if (image.clearImage)
+        return image.ensureClearPixmap() ? image.clearedPixmap : QPixmap();
+    return image.pixmap;
+}
 
 double imageTaperWidth(double q, double taperStart, double taperMiddle, double taperEnd) {
     q = std::clamp(q, 0.0, 1.0);
@@ -45,16 +52,33 @@ bool segmentImagePlacement(const Segment& segment, const QSizeF& size, const QPo
     return true;
 }
 
-bool ensureTextureMeshBuffer(Viewer& v) {
-    if (!v.alphaMaskVao) {
+bool ensureTextureMeshBuffer(CanvasRenderer& renderer) {
+    if (!renderer.alphaMaskVao) {
         auto vao = std::make_unique<QOpenGLVertexArrayObject>();
         auto vbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
         if (!vao->create() || !vbo->create())
             return false;
-        v.alphaMaskVao = std::move(vao);
-        v.alphaMaskVbo = std::move(vbo);
+        renderer.alphaMaskVao = std::move(vao);
+        renderer.alphaMaskVbo = std::move(vbo);
     }
-    return v.alphaMaskVao->isCreated() && v.alphaMaskVbo && v.alphaMaskVbo->isCreated();
+    return renderer.alphaMaskVao->isCreated() && renderer.alphaMaskVbo &&
+           renderer.alphaMaskVbo->isCreated();
+}
+
+void drawTextureMeshRuns(QOpenGLShaderProgram& program,
+                         const std::vector<std::pair<int, int>>& runs) {
+    const int position = program.attributeLocation("aPosition");
+    const int texCoord = program.attributeLocation("aTexCoord");
+    program.enableAttributeArray(position);
+    program.enableAttributeArray(texCoord);
+    program.setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
+    program.setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    for (const auto& [first, count] : runs)
+        if (count > 0)
+            gl->glDrawArrays(GL_TRIANGLES, first, count);
+    program.disableAttributeArray(position);
+    program.disableAttributeArray(texCoord);
 }
 
 BentImageMeshCache& bentImageMeshCache() {
@@ -99,68 +123,61 @@ void pushVertex(std::vector<float>& data, const QPointF& ndc, const QPointF& uv)
 
 // Opens native painting on the painter's GL target; false, with nothing
 // opened, when GL cannot draw there.
-bool beginTextureMesh(Viewer& v, QPainter& painter) {
-    if (!v.canUseGL(painter))
+bool beginTextureMesh(CanvasRenderer& renderer, QPainter& painter) {
+    PainterTargets& targets = renderer.painterTargets();
+    if (!targets.canUseGL(painter))
         return false;
-    if (QOpenGLContext::currentContext() != v.context())
-        v.makeCurrent();
-    if (!QOpenGLContext::currentContext() || !v.renderer.textureCompositeProgram ||
-        !v.renderer.textureCompositeProgram->isLinked() || !ensureTextureMeshBuffer(v))
+    QOpenGLWidget& surface = renderer.glSurface();
+    if (QOpenGLContext::currentContext() != surface.context())
+        surface.makeCurrent();
+    if (!QOpenGLContext::currentContext() || !renderer.textureCompositeProgram ||
+        !renderer.textureCompositeProgram->isLinked() || !ensureTextureMeshBuffer(renderer))
         return false;
-    if (!v.renderer.nativePaintingActive) {
+    if (!renderer.nativePaintingActive) {
         painter.beginNativePainting();
-        v.renderer.nativePaintingActive = true;
+        renderer.nativePaintingActive = true;
     }
-    v.bindPainterTarget(v.painterTargetFramebuffer(painter), painter);
+    targets.bindPainterTarget(targets.painterTargetFramebuffer(painter), painter);
     return true;
 }
 
 // Draws runs (first vertex, count) of the vertex data with the picture's
 // texture, premultiplied over the target; false without vertices or texture.
-bool drawTextureMesh(Viewer& v, const QPixmap& pixmap, const std::vector<float>& data,
-                     const std::vector<std::pair<int, int>>& runs, const QColor& colour) {
+bool drawTextureMesh(CanvasRenderer& renderer, const QPixmap& pixmap,
+                     const std::vector<float>& data, const std::vector<std::pair<int, int>>& runs,
+                     const QColor& colour) {
     if (data.empty())
         return false;
-    const std::shared_ptr<QOpenGLTexture> texture = v.renderer.pixmapTextureCache.texture(pixmap);
+    const std::shared_ptr<QOpenGLTexture> texture = renderer.pixmapTextureCache.texture(pixmap);
     if (!texture)
         return false;
     QOpenGLFunctions* gl = glFunctions();
     GLint framebuffer = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    v.alphaMaskVao->bind();
-    v.alphaMaskVbo->bind();
+    renderer.alphaMaskVao->bind();
+    renderer.alphaMaskVbo->bind();
     const int bytes = int(data.size() * sizeof(float));
-    if (v.alphaMaskVbo->size() < bytes)
-        v.alphaMaskVbo->allocate(data.data(), bytes);
+    if (renderer.alphaMaskVbo->size() < bytes)
+        renderer.alphaMaskVbo->allocate(data.data(), bytes);
     else
-        v.alphaMaskVbo->write(0, data.data(), bytes);
+        renderer.alphaMaskVbo->write(0, data.data(), bytes);
     gl->glActiveTexture(GL_TEXTURE0);
     texture->bind();
     gl->glEnable(GL_BLEND);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl->glDisable(GL_DEPTH_TEST);
-    QOpenGLShaderProgram& program = *v.renderer.textureCompositeProgram;
+    QOpenGLShaderProgram& program = *renderer.textureCompositeProgram;
     program.bind();
     program.setUniformValue("uTexture", 0);
     program.setUniformValue("uAlpha", float(colour.alpha() / 255.0));
     program.setUniformValue("uTexCropOrigin", QVector2D(0.0f, 0.0f));
     program.setUniformValue("uTexCropScale", QVector2D(1.0f, 1.0f));
     program.setUniformValue("uUseMask", 0);
-    const int position = program.attributeLocation("aPosition");
-    const int texCoord = program.attributeLocation("aTexCoord");
-    program.enableAttributeArray(position);
-    program.enableAttributeArray(texCoord);
-    program.setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
-    program.setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
-    for (const auto& [first, count] : runs)
-        if (count > 0)
-            gl->glDrawArrays(GL_TRIANGLES, first, count);
-    program.disableAttributeArray(position);
-    program.disableAttributeArray(texCoord);
+    drawTextureMeshRuns(program, runs);
     program.release();
     texture->release();
-    v.alphaMaskVbo->release();
-    v.alphaMaskVao->release();
+    renderer.alphaMaskVbo->release();
+    renderer.alphaMaskVao->release();
     gl->glDisable(GL_BLEND);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
     return true;
@@ -168,11 +185,6 @@ bool drawTextureMesh(Viewer& v, const QPixmap& pixmap, const std::vector<float>&
 
 std::vector<std::pair<int, int>> wholeRun(const std::vector<float>& data) {
     return {{0, int(data.size() / 4)}};
-}
-
-// Dragging on the canvas: the warped grid is coarser.
-bool dragInProgress(const Viewer& v) {
-    return v.hub && v.quickWarpFills();
 }
 
 // Evenly spaced points along the spine with its end tangents.
@@ -304,14 +316,13 @@ struct MeshTriangle {
 
 } // namespace
 
-std::uint64_t gpuViewKey(Viewer& viewer, QPainter& painter) {
+std::uint64_t gpuViewKey(QPainter& painter, QSize renderSize) {
     std::uint64_t h = HashCombine::kSeed;
     const QTransform t = painter.deviceTransform();
     for (double value : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
         HashCombine::add(h, value);
-    const double ratio = viewer.highQualityEnabled() ? viewer.devicePixelRatioF() : 1.0;
-    HashCombine::add(h, int(std::lround(viewer.width() * ratio)));
-    HashCombine::add(h, int(std::lround(viewer.height() * ratio)));
+    HashCombine::add(h, renderSize.width());
+    HashCombine::add(h, renderSize.height());
     if (QOpenGLContext::currentContext()) {
         GLint viewport[4] = {0, 0, 0, 0};
         glFunctions()->glGetIntegerv(GL_VIEWPORT, viewport);
@@ -341,13 +352,12 @@ std::uint64_t segmentImageMeshKey(const Segment& segment, const SegmentImagePlac
     return h;
 }
 
-bool drawCroppedTexture(Viewer& v, QPainter& painter, const QPixmap& pixmap,
-                        const QTransform& imageTransform, const QColor& colour) {
-    if (!colour.isValid() || pixmap.isNull() || !v.renderer.groupWarp.active)
+bool drawCroppedTexture(CanvasRenderer& renderer, QPainter& painter, const QPixmap& pixmap,
+                        const QTransform& imageTransform, const QColor& colour, bool interactive) {
+    if (!colour.isValid() || pixmap.isNull() || !renderer.groupWarp.active)
         return false;
-    if (!beginTextureMesh(v, painter))
+    if (!beginTextureMesh(renderer, painter))
         return false;
-    const bool interactive = dragInProgress(v);
     const int cell = interactive ? 16 : 10;
     const int most = interactive ? 64 : 128;
     const int w = pixmap.width();
@@ -360,8 +370,8 @@ bool drawCroppedTexture(Viewer& v, QPainter& painter, const QPixmap& pixmap,
     for (int i = 0; i <= rows; ++i) {
         for (int j = 0; j <= columns; ++j) {
             QPointF p = imageTransform.map(QPointF(double(j) * w / columns, double(i) * h / rows));
-            p = v.renderer.groupWarp.parent ? mapGroupWarpPointNested(v.renderer.groupWarp, p)
-                                            : mapGroupWarpPoint(v.renderer.groupWarp, p);
+            p = renderer.groupWarp.parent ? mapGroupWarpPointNested(renderer.groupWarp, p)
+                                          : mapGroupWarpPoint(renderer.groupWarp, p);
             grid.push_back(view.toNdc(p));
         }
     }
@@ -373,20 +383,20 @@ bool drawCroppedTexture(Viewer& v, QPainter& painter, const QPixmap& pixmap,
     };
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
-            for (const auto& [x, y] : {std::pair{j, i}, {j + 1, i}, {j + 1, i + 1}, {j, i},
-                                       {j + 1, i + 1}, {j, i + 1}})
+            for (const auto& [x, y] :
+                 {std::pair{j, i}, {j + 1, i}, {j + 1, i + 1}, {j, i}, {j + 1, i + 1}, {j, i + 1}})
                 corner(x, y);
         }
     }
-    return drawTextureMesh(v, pixmap, data, wholeRun(data), colour);
+    return drawTextureMesh(renderer, pixmap, data, wholeRun(data), colour);
 }
 
-bool drawSegmentImageGL(Viewer& v, QPainter& painter, const SkinnedImageMesh& mesh,
+bool drawSegmentImageGL(CanvasRenderer& renderer, QPainter& painter, const SkinnedImageMesh& mesh,
                         const QPixmap& pixmap, const QColor& colour) {
     if (!colour.isValid() || pixmap.isNull() || mesh.positions.empty() ||
         mesh.texCoords.size() != mesh.positions.size() || mesh.indices.size() < 3)
         return false;
-    if (!beginTextureMesh(v, painter))
+    if (!beginTextureMesh(renderer, painter))
         return false;
     const ViewMapping view = readViewMapping(painter);
     std::vector<float> data;
@@ -399,12 +409,13 @@ bool drawSegmentImageGL(Viewer& v, QPainter& painter, const SkinnedImageMesh& me
         for (std::uint32_t k : {a, b, c})
             pushVertex(data, view.toNdc(mesh.positions[k]), mesh.texCoords[k]);
     }
-    return drawTextureMesh(v, pixmap, data, wholeRun(data), colour);
+    return drawTextureMesh(renderer, pixmap, data, wholeRun(data), colour);
 }
 
-bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
+bool drawSegmentImageMesh(CanvasRenderer& renderer, QPainter& painter, const Figure& figure,
                           const Segment& segment, const QPixmap& pixmap,
-                          const SegmentImagePlacement& placement, const QColor& colour) {
+                          const SegmentImagePlacement& placement, const QColor& colour,
+                          bool interactive, QSize renderSize) {
     if (!colour.isValid() || pixmap.isNull())
         return false;
     SpineSampler sampler;
@@ -440,8 +451,6 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
         return false;
 
     // Grid size: finer for still frames than during drags and pen strokes.
-    const bool interactive =
-        dragInProgress(v) || (!v.playingSnapshot && v.penStrokeActive);
     const double budget = interactive ? 1800 : 5200;
     const int rowMin = interactive ? 12 : 18, rowMax = interactive ? 96 : 160;
     const int columnMin = interactive ? 8 : 10, columnMax = interactive ? 64 : 96;
@@ -457,18 +466,17 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
     const int spineRows = std::clamp(int(std::ceil(L / step * stretch)), spineRowMin, spineRowMax);
     const int rows = std::clamp(std::max(budgetRows, spineRows), rowMin, rowMax);
 
-    const std::uint64_t meshKey = segmentImageMeshKey(
-        segment, placement, L, {minAlong, maxAlong, minAcross, maxAcross}, rows, columns,
-        interactive);
-    if (!beginTextureMesh(v, painter))
+    const std::uint64_t meshKey =
+        segmentImageMeshKey(segment, placement, L, {minAlong, maxAlong, minAcross, maxAcross}, rows,
+                            columns, interactive);
+    if (!beginTextureMesh(renderer, painter))
         return false;
-    const std::uint64_t viewKey = gpuViewKey(v, painter);
+    const std::uint64_t viewKey = gpuViewKey(painter, renderSize);
     const std::uint64_t key =
         (std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id);
     BentImageMeshCache& cache = bentImageMeshCache();
-    const bool hit = cache.key == key && cache.spineHash == spineHash &&
-                     cache.meshKey == meshKey && cache.viewKey == viewKey &&
-                     !cache.vertices.empty();
+    const bool hit = cache.key == key && cache.spineHash == spineHash && cache.meshKey == meshKey &&
+                     cache.viewKey == viewKey && !cache.vertices.empty();
     if (!hit) {
         const ViewMapping view = readViewMapping(painter);
         // Rows across the axis, laid on the spine.
@@ -501,8 +509,9 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
             if (QPointF::dotProduct(m, c) < 0)
                 m = -m;
             const double beyond = L <= 1e-9 ? 1.0 : k * o / L;
-            row = {true, t, u, lo, hi, Q + tangent * (d - dc) * beyond, m, width,
-                   std::abs(QPointF::dotProduct(m, c))};
+            row = {true, t,     u,
+                   lo,   hi,    Q + tangent * (d - dc) * beyond,
+                   m,    width, std::abs(QPointF::dotProduct(m, c))};
         }
         // The normals turn one way, starting from the row best aligned with the picture.
         int reference = -1;
@@ -563,10 +572,9 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
                     return x != 0.0 && y != 0.0 && (x < 0) != (y < 0);
                 };
                 const bool foldA = folds(a1, a2), foldB = folds(b1, b2);
-                const bool splitA =
-                    foldA != foldB
-                        ? !foldA
-                        : std::min(std::abs(a1), std::abs(a2)) >= std::min(std::abs(b1), std::abs(b2));
+                const bool splitA = foldA != foldB ? !foldA
+                                                   : std::min(std::abs(a1), std::abs(a2)) >=
+                                                         std::min(std::abs(b1), std::abs(b2));
                 const double top3 = top.along, bottom3 = bottom.along;
                 if (splitA) {
                     triangle(p00, p10, p11, (top3 + 2 * bottom3) / 3);
@@ -580,10 +588,11 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
         if (triangles.empty())
             return false;
         // The end-anchor side of the picture is drawn last.
-        std::stable_sort(triangles.begin(), triangles.end(),
-                         [flipped = segment.flippedV](const MeshTriangle& a, const MeshTriangle& b) {
-                             return flipped ? a.along > b.along : a.along < b.along;
-                         });
+        std::stable_sort(
+            triangles.begin(), triangles.end(),
+            [flipped = segment.flippedV](const MeshTriangle& a, const MeshTriangle& b) {
+                return flipped ? a.along > b.along : a.along < b.along;
+            });
         // A spine through a rubber chain: one batch per chain piece, by its
         // stretch of the spine with a small overlap.
         struct Range {
@@ -638,10 +647,11 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
         const int index = figure.segmentIndex(id);
         return index < 0 ? std::numeric_limits<int>::max() : index;
     };
-    std::stable_sort(batches.begin(), batches.end(),
-                     [&](const auto& a, const auto& b) { return order(a.segmentId) < order(b.segmentId); });
+    std::stable_sort(batches.begin(), batches.end(), [&](const auto& a, const auto& b) {
+        return order(a.segmentId) < order(b.segmentId);
+    });
     std::vector<std::pair<int, int>> runs;
     for (const auto& batch : batches)
         runs.emplace_back(batch.first, batch.count);
-    return drawTextureMesh(v, pixmap, cache.vertices, runs, colour);
+    return drawTextureMesh(renderer, pixmap, cache.vertices, runs, colour);
 }

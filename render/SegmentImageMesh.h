@@ -6,19 +6,27 @@
 // the caller then tries the next one and finally paints with QPainter.
 
 #include <QPointF>
+#include <QSize>
 #include <QSizeF>
 #include <QTransform>
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+class CanvasRenderer;
 class Figure;
+class Image;
 class QColor;
 class QPainter;
+class QOpenGLShaderProgram;
 class QPixmap;
-class Viewer;
 struct Segment;
+
+// The picture an image segment draws of the image: the cleared one when the
+// image asks for it (null when it cannot be made).
+QPixmap imageSegmentPixmap(Image& image);
 
 // Width of a bent segment image at q (0 at the start anchor, 1 at the end,
 // clamped): a quartic through the start, middle and end tapers at 0, 0.5 and
@@ -52,25 +60,33 @@ struct SkinnedImageMesh {
     std::vector<std::uint32_t> indices;
 };
 
-// The canvas's shared buffer of textured mesh vertices (x, y in normalised
+// The renderer's shared buffer of textured mesh vertices (x, y in normalised
 // device coordinates, u, v), made on first use; context current.
-bool ensureTextureMeshBuffer(Viewer& viewer);
+bool ensureTextureMeshBuffer(CanvasRenderer& renderer);
+// Draws runs (first vertex, count) of the bound texture mesh buffer through
+// the bound program, whose aPosition and aTexCoord the vertices feed.
+void drawTextureMeshRuns(QOpenGLShaderProgram& program,
+                         const std::vector<std::pair<int, int>>& runs);
 
 // The picture sampled on a grid through imageTransform (picture pixels to
-// scene) and then through the current group warp; false without an active warp.
-bool drawCroppedTexture(Viewer& viewer, QPainter& painter, const QPixmap& pixmap,
-                        const QTransform& imageTransform, const QColor& colour);
+// scene) and then through the current group warp; false without an active
+// warp. Interactive (a drag on the canvas): the grid is coarser.
+bool drawCroppedTexture(CanvasRenderer& renderer, QPainter& painter, const QPixmap& pixmap,
+                        const QTransform& imageTransform, const QColor& colour, bool interactive);
 // The picture over a deformed mesh.
-bool drawSegmentImageGL(Viewer& viewer, QPainter& painter, const SkinnedImageMesh& mesh,
+bool drawSegmentImageGL(CanvasRenderer& renderer, QPainter& painter, const SkinnedImageMesh& mesh,
                         const QPixmap& pixmap, const QColor& colour);
-// The picture laid along the segment's spine as rows across it, tapered.
-bool drawSegmentImageMesh(Viewer& viewer, QPainter& painter, const Figure& figure,
+// The picture laid along the segment's spine as rows across it, tapered; the
+// rows are coarser while interactive (a drag or a pen stroke). renderSize is
+// the widget's size in render pixels.
+bool drawSegmentImageMesh(CanvasRenderer& renderer, QPainter& painter, const Figure& figure,
                           const Segment& segment, const QPixmap& pixmap,
-                          const SegmentImagePlacement& placement, const QColor& colour);
+                          const SegmentImagePlacement& placement, const QColor& colour,
+                          bool interactive, QSize renderSize);
 
 // What the painter's view does to scene points on the current target: its
 // device transform, the widget's render size and the GL viewport.
-std::uint64_t gpuViewKey(Viewer& viewer, QPainter& painter);
+std::uint64_t gpuViewKey(QPainter& painter, QSize renderSize);
 // Everything a bent image mesh is built from besides the spine and the view.
 std::uint64_t segmentImageMeshKey(const Segment& segment, const SegmentImagePlacement& placement,
                                   double spineLength, const std::array<double, 4>& extents,

@@ -40,9 +40,7 @@ layers=(
 # list stays true. Break a cycle with an interface the lower folder declares
 # (as FigureBuildServices does) or by moving a type to the folder it
 # belongs to.
-known_cycles=(
-    "render canvas     the canvas widget's targets, clip masks and exports are still defined in render/"
-)
+known_cycles=()
 
 # The engines that read, mix, write and encode sound and pictures, and talk
 # to devices, depend on no service: every file of audio/ and devices/.

@@ -26,8 +26,8 @@ bool clippedIgnoringFillOnly(const Segment& segment) {
 } // namespace
 
 bool isDeferredInMainPass(const Viewer& viewer, const Figure& figure, const Segment& segment) {
-    if (viewer.covPass || viewer.fillOnlyHostPass || segment.id == viewer.lateSegmentId ||
-        segment.drawOver)
+    if (viewer.renderer.clipMasks.covPass || viewer.renderer.clipMasks.fillOnlyHostPass ||
+        segment.id == viewer.renderer.groupPasses.lateSegmentId || segment.drawOver)
         return false;
     if (clippedIgnoringFillOnly(segment)) {
         const int host = clipParentIndex(figure, segment);
@@ -36,17 +36,17 @@ bool isDeferredInMainPass(const Viewer& viewer, const Figure& figure, const Segm
     }
     // In a clip region group a segment after pending clip work waits for the
     // group's late pass, which draws it in its place.
-    return viewer.clipRegionGroupPass &&
+    return viewer.renderer.groupPasses.clipRegionGroupPass &&
            hasLateClipBefore(figure, figure.segmentIndex(segment.id), segment.id);
 }
 
 bool defersRegionOutline(const Viewer& viewer, const Segment& segment) {
-    return !segment.drawOver && !viewer.fillOnlyHostPass && !viewer.covPass &&
-           isFillOnlyRegion(segment);
+    return !segment.drawOver && !viewer.renderer.clipMasks.fillOnlyHostPass &&
+           !viewer.renderer.clipMasks.covPass && isFillOnlyRegion(segment);
 }
 
 bool isMaskOnlyRegion(const Viewer& viewer, const Segment& segment) {
-    return segment.clipsChildren && segment.clipMaskOnly && !viewer.covPass;
+    return segment.clipsChildren && segment.clipMaskOnly && !viewer.renderer.clipMasks.covPass;
 }
 
 FigureDrawOrder::FigureDrawOrder(Viewer& viewer, QPainter& painter, Figure& figure, bool tintPass,
@@ -98,8 +98,9 @@ void FigureDrawOrder::drawClipGroup(int regionId) {
     if (regionId == -1 || contains(drawnClipRoots, regionId))
         return;
     drawnClipRoots.push_back(regionId);
-    viewer.renderGroupToFbo(painter, tintPass, collectHandles,
-                            viewer.clipInstanceKey(figure.id, regionId));
+    viewer.renderer.groupPasses.renderGroupToFbo(
+        painter, tintPass, collectHandles,
+        GroupPasses::clipInstanceKey(viewer.nestedClipIds, figure.id, regionId));
     const int index = figure.segmentIndex(regionId);
     if (index < 0)
         return;
@@ -146,10 +147,10 @@ void FigureDrawOrder::drawDeferredClipMembers(int regionId) {
 }
 
 void FigureDrawOrder::drawRegionOutline(int regionId) {
-    viewer.fillOnlyHostPass = true;
+    viewer.renderer.clipMasks.fillOnlyHostPass = true;
     viewer.drawFigure(painter, figure, tintPass, false, false, useOffscreenLists, regionId);
     viewer.renderer.endNativePaintingIfActive(painter);
-    viewer.fillOnlyHostPass = false;
+    viewer.renderer.clipMasks.fillOnlyHostPass = false;
 }
 
 void FigureDrawOrder::drawUnclippedDrawOverMembers(int regionId) {
@@ -175,13 +176,13 @@ void FigureDrawOrder::drawSingleSegment(int segmentId) {
     if (contains(drawnDrawOverIds, segmentId))
         return;
     drawnDrawOverIds.push_back(segmentId);
-    const int savedSegment = viewer.lateSegmentId;
-    viewer.lateSegmentId = segmentId;
-    viewer.fillOnlyHostPass = false;
+    const int savedSegment = viewer.renderer.groupPasses.lateSegmentId;
+    viewer.renderer.groupPasses.lateSegmentId = segmentId;
+    viewer.renderer.clipMasks.fillOnlyHostPass = false;
     viewer.drawFigure(painter, figure, tintPass, collectHandles, false, useOffscreenLists,
                       segmentId);
     // A GPU batch left open by the pass ends here, so the next segment starts clean.
     viewer.renderer.endNativePaintingIfActive(painter);
     viewer.stampBatchBrush = -1;
-    viewer.lateSegmentId = savedSegment;
+    viewer.renderer.groupPasses.lateSegmentId = savedSegment;
 }

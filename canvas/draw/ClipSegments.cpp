@@ -119,9 +119,9 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     };
     // A mask in force is applied by the composite, so a clipped clip goes
     // through it even when opaque.
-    const bool maskedTarget =
-        viewer.maskActive && &painter != viewer.renderer.canvasTargets.groupPainter.get();
-    if (viewer.covPass || tintPass || viewer.centredOffscreenRender ||
+    const bool maskedTarget = viewer.renderer.clipMasks.maskActive &&
+                              &painter != viewer.renderer.canvasTargets.groupPainter.get();
+    if (viewer.renderer.clipMasks.covPass || tintPass || viewer.centredOffscreenRender ||
         (alpha >= 255 && !maskedTarget)) {
         drawContent(painter);
         viewer.applyViewTransform(painter, false);
@@ -141,10 +141,10 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
         effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
     // Drawn into a picture of its own, the content is masked by the composite only.
     const auto drawUnmasked = [&](QPainter& with) {
-        const bool savedMask = viewer.maskActive;
-        viewer.maskActive = false;
+        const bool savedMask = viewer.renderer.clipMasks.maskActive;
+        viewer.renderer.clipMasks.maskActive = false;
         drawContent(with);
-        viewer.maskActive = savedMask;
+        viewer.renderer.clipMasks.maskActive = savedMask;
     };
 
     if (viewer.exportRendering) {
@@ -198,8 +198,8 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     }
 
     if (viewer.canUseGL(painter) &&
-        viewer.drawThroughGroupFbo(painter, float(alpha / 255.0), effects ? &figure : nullptr,
-                                   drawUnmasked))
+        viewer.renderer.groupPasses.drawThroughGroupFbo(painter, float(alpha / 255.0),
+                                                        effects ? &figure : nullptr, drawUnmasked))
         return;
     QPixmap picture = viewer.makeRenderPixmap(viewer.size());
     picture.fill(Qt::transparent);
@@ -383,13 +383,14 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool savedWarpActive = clipWarpActive;
     const GroupWarpData savedWarp = renderer.groupWarp;
     const std::array<double, 7> savedTransform = clipTransform;
-    const int savedSingleSegment = lateSegmentId;
-    const bool savedRegionGroup = clipRegionGroupPass;
-    const bool savedRegionGroupFillOnly = clipRegionGroupFillOnly;
-    const std::int64_t savedRegionGroupKey = clipRegionGroupKey;
-    const double savedRegionGroupAlpha = clipRegionGroupAlpha;
+    const int savedSingleSegment = renderer.groupPasses.lateSegmentId;
+    const bool savedRegionGroup = renderer.groupPasses.clipRegionGroupPass;
+    const bool savedRegionGroupFillOnly = renderer.groupPasses.clipRegionGroupFillOnly;
+    const std::int64_t savedRegionGroupKey = renderer.groupPasses.clipRegionGroupKey;
+    const double savedRegionGroupAlpha = renderer.groupPasses.clipRegionGroupAlpha;
     // Keyed before this clip joins the chain, as the late pass that flushes it sees it.
-    const std::int64_t instanceKey = clipInstanceKey(figure.id, segment.id);
+    const std::int64_t instanceKey =
+        GroupPasses::clipInstanceKey(nestedClipIds, figure.id, segment.id);
     const bool pushed = insideClip && !clipWarpActive;
     if (pushed)
         parentClipTransforms.push_back(clipTransform);
@@ -405,11 +406,11 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         clipWarpActive = savedWarpActive;
         renderer.groupWarp = savedWarp;
         clipTransform = savedTransform;
-        lateSegmentId = savedSingleSegment;
-        clipRegionGroupPass = savedRegionGroup;
-        clipRegionGroupFillOnly = savedRegionGroupFillOnly;
-        clipRegionGroupKey = savedRegionGroupKey;
-        clipRegionGroupAlpha = savedRegionGroupAlpha;
+        renderer.groupPasses.lateSegmentId = savedSingleSegment;
+        renderer.groupPasses.clipRegionGroupPass = savedRegionGroup;
+        renderer.groupPasses.clipRegionGroupFillOnly = savedRegionGroupFillOnly;
+        renderer.groupPasses.clipRegionGroupKey = savedRegionGroupKey;
+        renderer.groupPasses.clipRegionGroupAlpha = savedRegionGroupAlpha;
     });
 
     const bool outerWarp = savedInside && savedWarpActive && savedWarp.active;
@@ -454,22 +455,24 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     currentClipKeyOffset = keyOffset;
     currentClip = clip;
     // The outer figure's single pass names an outer segment, not one of the content's.
-    lateSegmentId = -1;
+    renderer.groupPasses.lateSegmentId = -1;
 
     const int alpha = segment.effectiveColor().alpha() * figure.effectiveColor().alpha() / 255;
     // Content drawn as part of a clip region group leaves its figures' late
     // passes for the group's composite; otherwise each content figure draws
     // its own draw-over segments with lists of its own.
     const int index = figure.segmentIndex(segment.id);
-    const bool regionGroup = covPass || singleSegment || clipRegionGroupPass ||
+    const bool regionGroup = renderer.clipMasks.covPass || singleSegment ||
+                             renderer.groupPasses.clipRegionGroupPass ||
                              index < lastSubtreeMemberIndex(figure, segment.id) ||
                              index < lastClippedMemberIndex(figure, segment.id);
-    const bool passThrough = covPass || fillOnlyHostPass || maskFillOnly;
-    clipRegionGroupPass = regionGroup && !passThrough;
-    if (clipRegionGroupPass) {
-        clipRegionGroupKey = instanceKey;
-        clipRegionGroupAlpha = alpha;
-        clipRegionGroupFillOnly = isFillOnlyClipHost(segment);
+    const bool passThrough = renderer.clipMasks.covPass || renderer.clipMasks.fillOnlyHostPass ||
+                             renderer.clipMasks.maskFillOnly;
+    renderer.groupPasses.clipRegionGroupPass = regionGroup && !passThrough;
+    if (renderer.groupPasses.clipRegionGroupPass) {
+        renderer.groupPasses.clipRegionGroupKey = instanceKey;
+        renderer.groupPasses.clipRegionGroupAlpha = alpha;
+        renderer.groupPasses.clipRegionGroupFillOnly = isFillOnlyClipHost(segment);
     }
     if (alpha > 0)
         compositeClipContent(*this, painter, figure, content, alpha, tintPass, useOffscreenLists);

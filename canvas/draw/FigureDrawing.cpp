@@ -189,7 +189,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     // A fill-only region draws its fill in place and its outline after the
     // segments it clips.
     const bool outlineLater = defersRegionOutline(*this, segment);
-    const bool outlineOnly = fillOnlyHostPass;
+    const bool outlineOnly = renderer.clipMasks.fillOnlyHostPass;
 
     const QColor figureColour =
         tintPass ? (onionKeepsColours ? figure.effectiveColor() : onionTint)
@@ -217,7 +217,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
 
     if (segment.type == Segment::Line) {
         // A line has no fill to give a fill-only mask or a region's fill.
-        if (noOutline || maskFillOnly || outlineLater)
+        if (noOutline || renderer.clipMasks.maskFillOnly || outlineLater)
             return;
         // A tapered limb's path is its outline, already as wide as the limb:
         // it is filled. Any other limb is a centre line stroked with the pen.
@@ -297,7 +297,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     }
     if (outlineOnly)
         brush = QBrush(Qt::NoBrush);
-    figurePen = noOutline || maskFillOnly || outlineLater
+    figurePen = noOutline || renderer.clipMasks.maskFillOnly || outlineLater
                     ? QPen(Qt::NoPen)
                     : QPen(penColour, hairline ? maskHairlineWidth : penWidth + extraWidth,
                            Qt::SolidLine, cap, Qt::RoundJoin);
@@ -348,7 +348,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     bool realSegment = false;
     for (const Segment& segment : figure.segments)
         realSegment = realSegment || !segment.polyfillPlaceholder;
-    const bool maskPass = covPass || inClipChildContentPass;
+    const bool maskPass = renderer.clipMasks.covPass || renderer.clipMasks.inClipChildContentPass;
     // A figure that only collects its handles skips everything it would draw.
     const bool draws = !handlesOnlyFigure;
     if (draws && !maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
@@ -440,23 +440,24 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     // inside a clip region group the group's composite places them.
     const bool fullDraw = onlySegmentId == -1 && !outlinePass;
     std::optional<FigureDrawOrder> order;
-    if (draws && fullDraw && !covPass && !fillOnlyHostPass && !inClipChildContentPass &&
-        !clipRegionGroupPass)
+    if (draws && fullDraw && !renderer.clipMasks.covPass && !renderer.clipMasks.fillOnlyHostPass &&
+        !renderer.clipMasks.inClipChildContentPass && !renderer.groupPasses.clipRegionGroupPass)
         order.emplace(*this, painter, figure, tintPass, collectHandles, useOffscreenLists);
     for (std::size_t i = 0; i < figure.segments.size(); ++i) {
         Segment& segment = figure.segments[i];
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
             continue;
         if (segment.polyfillPlaceholder) {
-            if (!outlinePass && !fillOnlyHostPass)
+            if (!outlinePass && !renderer.clipMasks.fillOnlyHostPass)
                 drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
                               false);
         } else if (!(onlySegmentId == -1 && segment.drawOver) &&
                    !isDeferredInMainPass(*this, figure, segment)) {
             // A clipped segment draws inside its clip host's mask; when no
             // scope opens it draws unclipped.
-            const bool clipped = draws && segment.clipToParent &&
-                                 beginClip(painter, figure, segment, useOffscreenLists);
+            const bool clipped =
+                draws && segment.clipToParent &&
+                renderer.clipMasks.beginClip(painter, figure, segment, useOffscreenLists);
             if (segment.segGroupId != -1) {
                 if (!outlinePass)
                     drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists,
@@ -464,15 +465,16 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             } else if (segment.imageGroupId != -1) {
                 if (!outlinePass && !tintPass)
                     drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
-            } else if (clipped && softIsolateActive && softIsolatePainter) {
-                drawSoftIsolatedSegment(painter, figure, segment, tintPass, outlinePass,
-                                        useOffscreenLists);
+            } else if (clipped && renderer.clipMasks.softIsolateActive &&
+                       renderer.clipMasks.softIsolatePainter) {
+                renderer.clipMasks.drawSoftIsolatedSegment(painter, figure, segment, tintPass,
+                                                           outlinePass, useOffscreenLists);
             } else {
                 drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale,
                                         extraWidth, collect, handlesShown);
             }
             if (clipped)
-                endClip(painter);
+                renderer.clipMasks.endClip(painter);
             applyViewTransform(painter, false);
         }
         if (order)
@@ -481,12 +483,13 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     if (order) {
         order->drawDrawOverSegments();
         if (!insideClip) {
-            renderGroupToFbo(painter, tintPass, collectHandles, -1);
+            renderer.groupPasses.renderGroupToFbo(painter, tintPass, collectHandles, -1);
             // The late pass's bookkeeping lives for one top-level figure.
-            drawnClipInstances.clear();
-            lateDrawnSegments.clear();
+            renderer.groupPasses.drawnClipInstances.clear();
+            renderer.groupPasses.lateDrawnSegments.clear();
         }
-    } else if (draws && fullDraw && clipRegionGroupPass) {
-        drawGroupChildren(painter, figure, tintPass, collectHandles, useOffscreenLists);
+    } else if (draws && fullDraw && renderer.groupPasses.clipRegionGroupPass) {
+        renderer.groupPasses.drawGroupChildren(painter, figure, tintPass, collectHandles,
+                                               useOffscreenLists);
     }
 }

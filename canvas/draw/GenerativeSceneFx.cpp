@@ -172,7 +172,8 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
                                     [](const FigureFx& fx) { return fx.kind == FigureFx::Energy; });
     if (first == figure.fxStack.end() || !first->enabled || !first->active)
         return;
-    if (viewer.drawingSceneFxLayerPass || viewer.covPass || viewer.inClipChildContentPass)
+    if (viewer.drawingSceneFxLayerPass || viewer.renderer.clipMasks.covPass ||
+        viewer.renderer.clipMasks.inClipChildContentPass)
         return;
     Hub* hub = viewer.hub;
     const bool effectsVisible = hub && hub->display().showSceneFx;

@@ -44,7 +44,7 @@ bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
     for (const QPointF& p : slot->restMesh.points)
         mesh.texCoords.emplace_back(p.x() / width, p.y() / height);
     mesh.indices = slot->drawTriangles.empty() ? slot->restMesh.triangles : slot->drawTriangles;
-    return drawSegmentImageGL(viewer, painter, mesh, pixmap, colour);
+    return drawSegmentImageGL(viewer.renderer, painter, mesh, pixmap, colour);
 }
 
 } // namespace
@@ -109,12 +109,6 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
     return images && imageId >= 0 ? findImage(*images, imageId) : nullptr;
 }
 
-QPixmap Viewer::imageSegmentPixmap(Image& image) {
-    if (image.clearImage)
-        return image.ensureClearPixmap() ? image.clearedPixmap : QPixmap();
-    return image.pixmap;
-}
-
 QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
                                   bool useOffscreenLists) const {
     // A cleared picture keeps its size: the bounds need not wait for the clear.
@@ -171,15 +165,22 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         if (!renderer.groupWarp.active && needsSkinDeform(segment) &&
             drawSkinnedImage(*this, painter, figure, segment, pixmap, colour))
             return;
+        // Dragging on the canvas or drawing with the pen: the grids are coarser.
+        const bool dragging = hub && quickWarpFills();
+        const double ratio = renderDevicePixelRatio();
+        const QSize renderSize(int(std::lround(width() * ratio)),
+                               int(std::lround(height() * ratio)));
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (renderer.groupWarp.active
                  ? drawCroppedTexture(
-                       *this, painter, pixmap,
+                       renderer, painter, pixmap,
                        QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
                            rest.transform,
-                       colour)
-                 : drawSegmentImageMesh(*this, painter, figure, segment, pixmap, rest, colour)))
+                       colour, dragging)
+                 : drawSegmentImageMesh(renderer, painter, figure, segment, pixmap, rest, colour,
+                                        dragging || (!playingSnapshot && penStrokeActive),
+                                        renderSize)))
             return;
     }
     renderer.endNativePaintingIfActive(painter);

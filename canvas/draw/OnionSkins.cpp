@@ -137,9 +137,9 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
 void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha,
                                   QOpenGLFramebufferObject* picture) {
     QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
-    const bool savedMask = maskActive;
+    const bool savedMask = renderer.clipMasks.maskActive;
     onionTargetFbo = target;
-    maskActive = false;
+    renderer.clipMasks.maskActive = false;
     textureSourceWidth = 0;
     textureSourceHeight = 0;
     // Any painter serves: the override decides where the texture lands.
@@ -150,7 +150,7 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
                 float(alpha));
     painter.end();
     onionTargetFbo = savedOnionTarget;
-    maskActive = savedMask;
+    renderer.clipMasks.maskActive = savedMask;
 }
 
 bool Viewer::layerRenderKept(int frame, int layer, bool frameOnly) const {

@@ -12,6 +12,7 @@
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "render/SegmentImageMesh.h"
 #include "rig/RigService.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ QPixmap skinnedImagePixmap(Hub& hub, int layer, int frame, const Figure& figure,
     if (hub.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         index = resolveImageIndexAt(hub, key, offset, layer, figure.id, segment.id);
     Image* image = findImage(hub.images, group->imageIdAt(index));
-    return image ? Viewer::imageSegmentPixmap(*image) : QPixmap();
+    return image ? imageSegmentPixmap(*image) : QPixmap();
 }
 
 const CachedMesh* skinnedClipMesh(Hub& hub, int layer, int frame, const Figure& figure,

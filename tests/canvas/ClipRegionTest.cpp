@@ -313,7 +313,8 @@ TEST_F(ClipRegionTest, AClipRegionGroupOfAClipShowingItselfRendersAndReturns) {
     EXPECT_FALSE(colourNear(at(image, QPointF(0, 0)), far)) << "the clip shows";
     // Drawn inside itself it would double again: its region out to 400.
     EXPECT_TRUE(colourNear(at(image, QPointF(0, -300)), far)) << "no copy in itself";
-    EXPECT_TRUE(viewer.deferredGroupFigures.empty()) << "nothing is left waiting";
+    EXPECT_TRUE(viewer.renderer.groupPasses.deferredGroupFigures.empty())
+        << "nothing is left waiting";
 }
 
 } // namespace

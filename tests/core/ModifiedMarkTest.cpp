@@ -2,6 +2,7 @@
 
 #include "core/ProjectPaletteService.h"
 #include "core/SceneNotices.h"
+#include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -66,7 +67,7 @@ TEST_F(ModifiedMarkTest, AnEditOfNoFrameMarksTheSceneAndKeepsEveryInBetween) {
              clip.id = 7;
              clip.name = QStringLiteral("Arm");
              hub.groups.push_back(clip);
-             hub.clips().renameClip(7, QStringLiteral("Leg"));
+             hub.characterCommands().renameClip(7, QStringLiteral("Leg"));
          }},
         {"a sound clip's volume",
          [](Director& hub) {

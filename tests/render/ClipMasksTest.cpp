@@ -150,8 +150,8 @@ TEST_F(ClipMasks, GpuClipEqualsPainterClippedToTheHostChain) {
         EXPECT_GT(clippedRedPixels, 50);
         EXPECT_LT(clippedRedPixels,
                   countColour(drawWithPainter(canvas.viewer(), unclipped), clippedRed) * 3 / 4);
-        EXPECT_EQ(canvas.viewer().clipStack.size(), 0u);
-        EXPECT_FALSE(canvas.viewer().maskActive);
+        EXPECT_EQ(canvas.viewer().renderer.clipMasks.clipStack.size(), 0u);
+        EXPECT_FALSE(canvas.viewer().renderer.clipMasks.maskActive);
     }
     // A pixel inside A and B but outside C stays blue.
     const QImage chain = drawOnGpu(canvas, threeLinkChain());
@@ -168,28 +168,29 @@ TEST_F(ClipMasks, NestedScopesRestoreTheMaskState) {
     canvas.render(canvasSize, [&](QPainter& p) {
         v.figureImageRendering = true;
         v.applyViewTransform(p, false);
-        ASSERT_TRUE(v.beginClip(p, figure, figure.segments[3], false));
-        const ClipMaskState outer{v.maskActive, v.maskTexture, v.maskSerial};
+        ASSERT_TRUE(v.renderer.clipMasks.beginClip(p, figure, figure.segments[3], false));
+        const ClipMaskState outer{v.renderer.clipMasks.maskActive, v.renderer.clipMasks.maskTexture,
+                                  v.renderer.clipMasks.maskSerial};
         EXPECT_TRUE(outer.maskActive);
         EXPECT_NE(outer.maskTexture, 0u);
-        ASSERT_TRUE(v.beginClip(p, figure, inner, false));
-        EXPECT_EQ(v.clipStack.size(), 2u);
-        EXPECT_NE(v.maskSerial, outer.maskSerial);
-        v.endClip(p);
-        EXPECT_EQ(v.maskActive, outer.maskActive);
-        EXPECT_EQ(v.maskTexture, outer.maskTexture);
-        EXPECT_EQ(v.maskSerial, outer.maskSerial);
-        v.endClip(p);
-        EXPECT_FALSE(v.maskActive);
-        EXPECT_EQ(v.maskTexture, 0u);
-        EXPECT_EQ(v.maskSerial, 0);
-        EXPECT_TRUE(v.clipStack.empty());
+        ASSERT_TRUE(v.renderer.clipMasks.beginClip(p, figure, inner, false));
+        EXPECT_EQ(v.renderer.clipMasks.clipStack.size(), 2u);
+        EXPECT_NE(v.renderer.clipMasks.maskSerial, outer.maskSerial);
+        v.renderer.clipMasks.endClip(p);
+        EXPECT_EQ(v.renderer.clipMasks.maskActive, outer.maskActive);
+        EXPECT_EQ(v.renderer.clipMasks.maskTexture, outer.maskTexture);
+        EXPECT_EQ(v.renderer.clipMasks.maskSerial, outer.maskSerial);
+        v.renderer.clipMasks.endClip(p);
+        EXPECT_FALSE(v.renderer.clipMasks.maskActive);
+        EXPECT_EQ(v.renderer.clipMasks.maskTexture, 0u);
+        EXPECT_EQ(v.renderer.clipMasks.maskSerial, 0);
+        EXPECT_TRUE(v.renderer.clipMasks.clipStack.empty());
         // Closing with an empty stack clears the mask.
-        v.setClipMask(7, false);
+        v.renderer.clipMasks.setClipMask(7, false);
         p.save();
-        v.endClip(p);
-        EXPECT_FALSE(v.maskActive);
-        EXPECT_EQ(v.maskSerial, 0);
+        v.renderer.clipMasks.endClip(p);
+        EXPECT_FALSE(v.renderer.clipMasks.maskActive);
+        EXPECT_EQ(v.renderer.clipMasks.maskSerial, 0);
         v.figureImageRendering = false;
     });
 }
@@ -204,10 +205,12 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
         bool outerMask = true; // a mask is active before the scope
     };
     const Case cases[] = {
-        {"inClipChildContentPass", [&](Figure&, Segment&) { v.inClipChildContentPass = true; }},
+        {"inClipChildContentPass",
+         [&](Figure&, Segment&) { v.renderer.clipMasks.inClipChildContentPass = true; }},
         {"buildingNestedCoverageMask",
-         [&](Figure&, Segment&) { v.buildingNestedCoverageMask = true; }},
-        {"coveragePass_nestedCuttersOff", [&](Figure&, Segment&) { v.covPass = true; }},
+         [&](Figure&, Segment&) { v.renderer.clipMasks.buildingNestedCoverageMask = true; }},
+        {"coveragePass_nestedCuttersOff",
+         [&](Figure&, Segment&) { v.renderer.clipMasks.covPass = true; }},
         {"noParentPos",
          [&](Figure&, Segment& s) {
              s.parent = -1;
@@ -215,9 +218,9 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
          }},
         {"parentIsCoverageRegionBeingPainted",
          [&](Figure&, Segment&) {
-             v.covPass = true;
-             v.allowNested = true;
-             v.covRegion = 1;
+             v.renderer.clipMasks.covPass = true;
+             v.renderer.clipMasks.allowNested = true;
+             v.renderer.clipMasks.covRegion = 1;
          }},
         {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.exporting = false; }, false},
     };
@@ -234,30 +237,32 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
             v.figureImageRendering = true;
             v.applyViewTransform(p, false);
             const ClipMaskState before = c.outerMask ? ClipMaskState{true, 77, 3} : ClipMaskState{};
-            v.maskActive = before.maskActive;
-            v.maskTexture = before.maskTexture;
-            v.maskSerial = before.maskSerial;
-            v.lastClipFailure = nullptr;
-            EXPECT_FALSE(v.beginClip(p, figure, segment, false)) << c.reason;
-            EXPECT_STREQ(v.lastClipFailure, c.reason);
-            EXPECT_EQ(v.maskActive, before.maskActive) << c.reason;
-            EXPECT_EQ(v.maskTexture, before.maskTexture) << c.reason;
-            EXPECT_EQ(v.maskSerial, before.maskSerial) << c.reason;
-            EXPECT_TRUE(v.clipStack.empty()) << c.reason;
-            v.setClipMask(0, false);
-            v.inClipChildContentPass = v.buildingNestedCoverageMask = false;
-            v.covPass = v.allowNested = false;
-            v.covRegion = -1;
+            v.renderer.clipMasks.maskActive = before.maskActive;
+            v.renderer.clipMasks.maskTexture = before.maskTexture;
+            v.renderer.clipMasks.maskSerial = before.maskSerial;
+            v.renderer.clipMasks.lastClipFailure = nullptr;
+            EXPECT_FALSE(v.renderer.clipMasks.beginClip(p, figure, segment, false)) << c.reason;
+            EXPECT_STREQ(v.renderer.clipMasks.lastClipFailure, c.reason);
+            EXPECT_EQ(v.renderer.clipMasks.maskActive, before.maskActive) << c.reason;
+            EXPECT_EQ(v.renderer.clipMasks.maskTexture, before.maskTexture) << c.reason;
+            EXPECT_EQ(v.renderer.clipMasks.maskSerial, before.maskSerial) << c.reason;
+            EXPECT_TRUE(v.renderer.clipMasks.clipStack.empty()) << c.reason;
+            v.renderer.clipMasks.setClipMask(0, false);
+            v.renderer.clipMasks.inClipChildContentPass =
+                v.renderer.clipMasks.buildingNestedCoverageMask = false;
+            v.renderer.clipMasks.covPass = v.renderer.clipMasks.allowNested = false;
+            v.renderer.clipMasks.covRegion = -1;
             v.figureImageRendering = false;
         });
     }
     // A segment that is not clipped returns at once and touches nothing.
     Figure figure = base;
     Segment plain = figure.segments[0];
-    v.lastClipFailure = "untouched";
-    canvas.render(canvasSize,
-                  [&](QPainter& p) { EXPECT_FALSE(v.beginClip(p, figure, plain, false)); });
-    EXPECT_STREQ(v.lastClipFailure, "untouched");
+    v.renderer.clipMasks.lastClipFailure = "untouched";
+    canvas.render(canvasSize, [&](QPainter& p) {
+        EXPECT_FALSE(v.renderer.clipMasks.beginClip(p, figure, plain, false));
+    });
+    EXPECT_STREQ(v.renderer.clipMasks.lastClipFailure, "untouched");
 }
 
 TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
@@ -276,13 +281,14 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
             QOpenGLTexture red(solid);
             v.figureImageRendering = true;
             v.applyViewTransform(p, false);
-            ASSERT_TRUE(v.buildClipMask(p, drawn, drawn.segments[0], false, false));
-            ASSERT_TRUE(v.applyStencilClip(p, QRectF(), false));
+            ASSERT_TRUE(
+                v.renderer.clipMasks.buildClipMask(p, drawn, drawn.segments[0], false, false));
+            ASSERT_TRUE(v.renderer.clipMasks.applyStencilClip(p, QRectF(), false));
             // Drawn without the texture mask: only the stencil clips.
-            v.maskActive = false;
+            v.renderer.clipMasks.maskActive = false;
             v.drawTexture(p, red.textureId(), 1.0f);
-            v.stencilClipActive = false;
-            v.setClipMask(0, false);
+            v.renderer.clipMasks.stencilClipActive = false;
+            v.renderer.clipMasks.setClipMask(0, false);
             v.figureImageRendering = false;
         });
         EXPECT_LE(differenceAwayFromOutlines(gpu, reference), 3) << highQuality;
@@ -314,10 +320,11 @@ TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
                 QOpenGLTexture green(solid(Qt::green));
                 v.figureImageRendering = true;
                 v.applyViewTransform(p, false);
-                ASSERT_TRUE(v.buildClipMask(p, drawn, drawn.segments[0], false, false));
-                ASSERT_TRUE(v.maskActive);
+                ASSERT_TRUE(
+                    v.renderer.clipMasks.buildClipMask(p, drawn, drawn.segments[0], false, false));
+                ASSERT_TRUE(v.renderer.clipMasks.maskActive);
                 v.drawTexture(p, red.textureId(), 1.0f);
-                v.setClipMask(0, false);
+                v.renderer.clipMasks.setClipMask(0, false);
                 // What follows the masked composite is not clipped by it.
                 if (drawnAfter)
                     v.drawTexture(p, green.textureId(), 1.0f);
@@ -339,7 +346,6 @@ TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
 }
 
 TEST(ClipChain, StopsAtEightIdsAndNeverRepeats) {
-    Viewer v;
     // Twelve segments in a line, all clipping their children.
     Figure line;
     for (int id = 1; id <= 12; ++id) {
@@ -349,10 +355,10 @@ TEST(ClipChain, StopsAtEightIdsAndNeverRepeats) {
         s.clipsChildren = true;
         line.segments.push_back(s);
     }
-    EXPECT_EQ(v.clipChainIds(line, 12), (std::vector<int>{12, 11, 10, 9, 8, 7, 6, 5}));
-    EXPECT_EQ(v.clipChainIds(line, 2), (std::vector<int>{2, 1}));
-    EXPECT_TRUE(v.clipChainIds(line, -1).empty());
-    EXPECT_EQ(v.clipChainIds(line, 40), (std::vector<int>{40}));
+    EXPECT_EQ(::ClipMasks::clipChainIds(line, 12), (std::vector<int>{12, 11, 10, 9, 8, 7, 6, 5}));
+    EXPECT_EQ(::ClipMasks::clipChainIds(line, 2), (std::vector<int>{2, 1}));
+    EXPECT_TRUE(::ClipMasks::clipChainIds(line, -1).empty());
+    EXPECT_EQ(::ClipMasks::clipChainIds(line, 40), (std::vector<int>{40}));
     // Ancestors that form a loop end the chain where it would repeat.
     Figure loop;
     for (int id = 1; id <= 3; ++id) {
@@ -362,27 +368,27 @@ TEST(ClipChain, StopsAtEightIdsAndNeverRepeats) {
         s.clipsChildren = true;
         loop.segments.push_back(s);
     }
-    EXPECT_EQ(v.clipChainIds(loop, 1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(::ClipMasks::clipChainIds(loop, 1), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(ClipMaskSerial, EachMaskGetsANewSerialAndOwnsItsCoverage) {
     Viewer v;
-    v.setClipMask(11, true);
-    EXPECT_TRUE(v.maskActive);
-    EXPECT_EQ(v.maskSerial, 1);
+    v.renderer.clipMasks.setClipMask(11, true);
+    EXPECT_TRUE(v.renderer.clipMasks.maskActive);
+    EXPECT_EQ(v.renderer.clipMasks.maskSerial, 1);
     EXPECT_TRUE(v.renderer.coverageValid);
     EXPECT_EQ(v.renderer.coverageSerial, 1);
-    v.setClipMask(12, false);
-    EXPECT_EQ(v.maskSerial, 2);
+    v.renderer.clipMasks.setClipMask(12, false);
+    EXPECT_EQ(v.renderer.clipMasks.maskSerial, 2);
     EXPECT_FALSE(v.renderer.coverageValid);
     EXPECT_EQ(v.renderer.coverageSerial, 0);
-    v.maskSerial = std::numeric_limits<int>::max();
-    v.setClipMask(13, false);
-    EXPECT_EQ(v.maskSerial, 1);
-    v.setClipMask(0, true);
-    EXPECT_FALSE(v.maskActive);
-    EXPECT_EQ(v.maskTexture, 0u);
-    EXPECT_EQ(v.maskSerial, 0);
+    v.renderer.clipMasks.maskSerial = std::numeric_limits<int>::max();
+    v.renderer.clipMasks.setClipMask(13, false);
+    EXPECT_EQ(v.renderer.clipMasks.maskSerial, 1);
+    v.renderer.clipMasks.setClipMask(0, true);
+    EXPECT_FALSE(v.renderer.clipMasks.maskActive);
+    EXPECT_EQ(v.renderer.clipMasks.maskTexture, 0u);
+    EXPECT_EQ(v.renderer.clipMasks.maskSerial, 0);
     EXPECT_FALSE(v.renderer.coverageValid);
 }
 

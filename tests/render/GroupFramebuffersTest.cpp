@@ -63,17 +63,17 @@ protected:
 
     void defer(const Figure& figure, std::int64_t key, double opacity) {
         Viewer& v = canvas->viewer();
-        v.clipRegionGroupKey = key;
-        v.clipRegionGroupAlpha = opacity;
-        v.deferGroupFigure(figure, false, false);
-        v.clipRegionGroupKey = -1;
-        v.clipRegionGroupAlpha = 255;
+        v.renderer.groupPasses.clipRegionGroupKey = key;
+        v.renderer.groupPasses.clipRegionGroupAlpha = opacity;
+        v.renderer.groupPasses.deferGroupFigure(figure, false, false);
+        v.renderer.groupPasses.clipRegionGroupKey = -1;
+        v.renderer.groupPasses.clipRegionGroupAlpha = 255;
     }
     QImage flush(std::int64_t key) {
         Viewer& v = canvas->viewer();
         return canvas->render(canvasSize, [&](QPainter& p) {
             v.applyViewTransform(p, false);
-            v.renderGroupToFbo(p, false, false, key);
+            v.renderer.groupPasses.renderGroupToFbo(p, false, false, key);
         });
     }
     // The figures drawn opaque on one layer, then laid down once at the opacity.
@@ -110,7 +110,7 @@ TEST_F(GroupFramebuffers, TranslucentFiguresOfOneInstanceFadeAsOnePicture) {
         defer(left, 9, c.first);
         defer(right, 9, c.second);
         const QImage gpu = flush(9);
-        EXPECT_TRUE(canvas->viewer().deferredGroupFigures.empty());
+        EXPECT_TRUE(canvas->viewer().renderer.groupPasses.deferredGroupFigures.empty());
         const QImage expected = reference({left, right}, c.second);
         const EdgeMask edges(reference({left, right}, 255));
         EXPECT_LE(maxDifferenceAwayFromEdges(gpu, expected, edges), 3) << c.first;
@@ -152,45 +152,57 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
     defer(a, 3, 128);
     defer(a, 5, 128);
     defer(b, 5, 255);
-    EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
+    EXPECT_EQ(v.renderer.groupPasses.deferredGroupFigures.size(), 3u);
     // A figure without late segments is never deferred.
     Figure plain = a;
     plain.id = 7;
     plain.segments.front().drawOver = false;
-    v.clipRegionGroupPass = true;
-    canvas->render(canvasSize,
-                   [&](QPainter& p) { v.drawGroupChildren(p, plain, false, false, false); });
-    v.clipRegionGroupPass = false;
-    EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
+    v.renderer.groupPasses.clipRegionGroupPass = true;
+    canvas->render(canvasSize, [&](QPainter& p) {
+        v.renderer.groupPasses.drawGroupChildren(p, plain, false, false, false);
+    });
+    v.renderer.groupPasses.clipRegionGroupPass = false;
+    EXPECT_EQ(v.renderer.groupPasses.deferredGroupFigures.size(), 3u);
 
     EXPECT_EQ(qAlpha(flush(8).pixel(pixelOf({-30, 0}))), 0);
-    EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
+    EXPECT_EQ(v.renderer.groupPasses.deferredGroupFigures.size(), 3u);
     flush(3);
-    ASSERT_EQ(v.deferredGroupFigures.size(), 2u);
-    EXPECT_EQ(v.deferredGroupFigures.front().key, 5);
+    ASSERT_EQ(v.renderer.groupPasses.deferredGroupFigures.size(), 2u);
+    EXPECT_EQ(v.renderer.groupPasses.deferredGroupFigures.front().key, 5);
     const QImage all = flush(-1);
-    EXPECT_TRUE(v.deferredGroupFigures.empty());
+    EXPECT_TRUE(v.renderer.groupPasses.deferredGroupFigures.empty());
     EXPECT_NEAR(qAlpha(all.pixel(pixelOf({-30, 0}))), 128, 2);
     EXPECT_EQ(all.pixelColor(pixelOf({30, 0})), red);
-    EXPECT_EQ(v.drawnClipInstances, (std::vector<std::int64_t>{3, 5, 5}));
+    EXPECT_EQ(v.renderer.groupPasses.drawnClipInstances, (std::vector<std::int64_t>{3, 5, 5}));
 }
 
-TEST_F(GroupFramebuffers, ClipInstancesOfOneContentWaitUnderKeysOfTheirOwn) {
+TEST_F(GroupFramebuffers, DeferredContentKeepsItsClipsAndTheCanvasGetsItsOwnBack) {
     ASSERT_TRUE(ready);
     Viewer& v = canvas->viewer();
+    v.nestedClipIds = {6};
+    v.currentClipFrame = 4;
+    defer(drawOverDisc(1, QPointF()), 3, 128);
+    v.nestedClipIds = {6, 7};
+    v.currentClipFrame = 9;
+    const ClipDrawContext& kept = v.renderer.groupPasses.deferredGroupFigures.front().context;
+    EXPECT_EQ(kept.nestedClipIds, std::vector<int>{6});
+    EXPECT_EQ(kept.clipFrame, 4);
+    EXPECT_NEAR(qAlpha(flush(3).pixel(pixelOf({0, 0}))), 128, 2);
+    EXPECT_EQ(v.nestedClipIds, (std::vector<int>{6, 7}));
+    EXPECT_EQ(v.currentClipFrame, 9);
+}
+
+TEST(GroupPassKeys, ClipInstancesOfOneContentWaitUnderKeysOfTheirOwn) {
     // Segment ids repeat from figure to figure, and figure ids from clip to
     // clip: an instance is its figure and segment within the clips drawn.
-    const std::int64_t top = v.clipInstanceKey(1, 1);
+    const std::int64_t top = GroupPasses::clipInstanceKey({}, 1, 1);
     EXPECT_GE(top, 0);
-    EXPECT_EQ(v.clipInstanceKey(1, 1), top);
-    EXPECT_NE(v.clipInstanceKey(2, 1), top);
-    EXPECT_NE(v.clipInstanceKey(1, 2), top);
-    v.nestedClipIds = {6};
-    const std::int64_t inClip = v.clipInstanceKey(1, 1);
+    EXPECT_EQ(GroupPasses::clipInstanceKey({}, 1, 1), top);
+    EXPECT_NE(GroupPasses::clipInstanceKey({}, 2, 1), top);
+    EXPECT_NE(GroupPasses::clipInstanceKey({}, 1, 2), top);
+    const std::int64_t inClip = GroupPasses::clipInstanceKey({6}, 1, 1);
     EXPECT_NE(inClip, top);
-    v.nestedClipIds = {6, 7};
-    EXPECT_NE(v.clipInstanceKey(1, 1), inClip);
-    v.nestedClipIds.clear();
+    EXPECT_NE(GroupPasses::clipInstanceKey({6, 7}, 1, 1), inClip);
 }
 
 TEST(GroupFboDepthGuardTest, NestedTargetsUnwindToTheEnclosingDeviceAndNeverBelowZero) {

@@ -1,6 +1,5 @@
 #include "GLCanvasFixture.h"
 
-#include "canvas/draw/ImageSegments.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -270,7 +269,8 @@ TEST_F(SegmentImagesOnGpu, AWarpedPictureFollowsTheWarpLikeThePainterPicture) {
     // Without a warp the warped-grid route draws nothing.
     v.resetGroupWarp();
     canvas.render(imageCanvasSize, [&](QPainter& p) {
-        EXPECT_FALSE(drawCroppedTexture(v, p, images.front().pixmap, QTransform(), Qt::black));
+        EXPECT_FALSE(drawCroppedTexture(v.renderer, p, images.front().pixmap, QTransform(),
+                                        Qt::black, false));
     });
 }
 
@@ -299,7 +299,7 @@ TEST_F(SegmentImagesOnGpu, AMeshAtRestEqualsThePlacedQuad) {
         }
     }
     const QImage gpu = canvas.render(imageCanvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(drawSegmentImageGL(v, p, mesh, pixmap, Qt::black));
+        EXPECT_TRUE(drawSegmentImageGL(v.renderer, p, mesh, pixmap, Qt::black));
     });
     const QImage cpu = withPainter(figure);
     const EdgeMask edges(cpu);
@@ -312,10 +312,10 @@ TEST_F(SegmentImagesOnGpu, AMeshAtRestEqualsThePlacedQuad) {
     SkinnedImageMesh outOfRange = mesh;
     outOfRange.indices = {0, 1, 99};
     canvas.render(imageCanvasSize, [&](QPainter& p) {
-        EXPECT_FALSE(drawSegmentImageGL(v, p, unmatched, pixmap, Qt::black));
-        EXPECT_FALSE(drawSegmentImageGL(v, p, outOfRange, pixmap, Qt::black));
-        EXPECT_FALSE(drawSegmentImageGL(v, p, mesh, QPixmap(), Qt::black));
-        EXPECT_FALSE(drawSegmentImageGL(v, p, mesh, pixmap, QColor()));
+        EXPECT_FALSE(drawSegmentImageGL(v.renderer, p, unmatched, pixmap, Qt::black));
+        EXPECT_FALSE(drawSegmentImageGL(v.renderer, p, outOfRange, pixmap, Qt::black));
+        EXPECT_FALSE(drawSegmentImageGL(v.renderer, p, mesh, QPixmap(), Qt::black));
+        EXPECT_FALSE(drawSegmentImageGL(v.renderer, p, mesh, pixmap, QColor()));
     });
 }
 

@@ -24,6 +24,9 @@ relist() { sed -i "/^## Layers/,/^## /s|\`$1/\`|\`$2/\`|" CONTRIBUTING.md; }
 clean_tree() {
     mkdir -p "$1/scripts"
     cp "$root/scripts/check-layers.sh" "$1/scripts/"
+    # The tree keeps one written cycle, so the checks on stale entries run.
+    sed -i 's|^known_cycles=()$|known_cycles=("render canvas     the fixture keeps this cycle")|' \
+        "$1/scripts/check-layers.sh"
     cp "$root/CONTRIBUTING.md" "$1/"
     cd "$1"
     mkdir -p model

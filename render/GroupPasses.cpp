@@ -1,13 +1,12 @@
-// Figures of a clip's content that need a late pass wait for their clip
-// instance's place in the outer figure; translucent ones are drawn together
-// into groupFbo and composited once, so their overlaps do not darken.
-#include "canvas/Viewer.h"
+#include "render/GroupPasses.h"
 
 #include "model/FigureClipOrder.h"
 #include "model/HashCombine.h"
-#include "render/GroupFboDepthGuard.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QPainter>
 
@@ -38,55 +37,54 @@ bool drawnInPassTwo(const Figure& figure, const Segment& segment) {
 
 } // namespace
 
-bool Viewer::figureNeedsLatePass(const Figure& figure) const {
+GroupPasses::GroupPasses(CanvasRenderer& renderer, CanvasDrawing& canvas)
+    : renderer(renderer)
+    , canvas(canvas) {}
+
+bool GroupPasses::figureNeedsLatePass(const Figure& figure) const {
     if (clipRegionGroupFillOnly)
         return !figure.segments.empty();
     return hasDrawOverOrFillOnlyHost(figure);
 }
 
-std::int64_t Viewer::clipInstanceKey(int figureId, int segmentId) const {
+std::int64_t GroupPasses::clipInstanceKey(const std::vector<int>& clipChain, int figureId,
+                                          int segmentId) {
     std::uint64_t h = HashCombine::kSeed;
-    for (int clipId : nestedClipIds)
+    for (int clipId : clipChain)
         HashCombine::add(h, clipId);
     HashCombine::add(h, figureId);
     HashCombine::add(h, segmentId);
     return std::int64_t(h >> 1);
 }
 
-void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag) {
+void GroupPasses::deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag) {
     for (const DeferredGroupFigure& entry : deferredGroupFigures)
         if (entry.figure.id == figure.id && entry.key == clipRegionGroupKey)
             return;
     DeferredGroupFigure entry;
     entry.figure = figure;
     entry.warp = renderer.groupWarp;
-    entry.placementFlag = insideClip;
     entry.previewFlag = previewFlag;
     entry.secondFlag = secondFlag;
     entry.fillOnlyMask = clipRegionGroupFillOnly;
     entry.key = clipRegionGroupKey;
     entry.opacity = clipRegionGroupAlpha;
-    entry.placementNumbers = clipTransform;
-    entry.placementRecords = parentClipTransforms;
-    entry.clipChain = nestedClipIds;
-    entry.clip = currentClip;
-    entry.clipFrame = currentClipFrame;
-    entry.clipKeyOffset = currentClipKeyOffset;
-    entry.clipWarpActive = clipWarpActive;
+    entry.context = canvas.clipDrawContext();
     deferredGroupFigures.push_back(std::move(entry));
 }
 
-void Viewer::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment, bool onion,
-                              bool secondFlag, bool previewFlag) {
+void GroupPasses::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment,
+                                   bool onion, bool secondFlag, bool previewFlag) {
     const int savedLateSegment = lateSegmentId;
     lateSegmentId = segment.id;
-    fillOnlyHostPass = false;
-    drawFigure(painter, figure, onion, secondFlag, false, previewFlag, segment.id);
+    renderer.clipMasks.fillOnlyHostPass = false;
+    canvas.drawFigure(painter, figure, onion, secondFlag, false, previewFlag, segment.id);
     renderer.endNativePaintingIfActive(painter);
     lateSegmentId = savedLateSegment;
 }
 
-void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, std::int64_t key) {
+void GroupPasses::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag,
+                                   std::int64_t key) {
     if (deferredGroupFigures.empty())
         return;
     std::vector<DeferredGroupFigure> taken;
@@ -98,36 +96,28 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
         return;
 
     const bool savedDrawingClipContent = drawingClipContent;
-    const bool savedInsideClip = insideClip;
-    const std::array<double, 7> savedClipTransform = clipTransform;
-    const std::vector<std::array<double, 7>> savedRecords = parentClipTransforms;
+    const ClipDrawContext savedContext = canvas.clipDrawContext();
     const GroupWarpData savedWarp = renderer.groupWarp;
-    const Group* savedClip = currentClip;
-    const int savedClipFrame = currentClipFrame;
-    const int savedClipKeyOffset = currentClipKeyOffset;
-    const bool savedClipWarpActive = clipWarpActive;
     const bool savedRegionGroup = clipRegionGroupPass;
     const bool savedRegionGroupFillOnly = clipRegionGroupFillOnly;
     clipRegionGroupPass = false;
 
     const auto drawEntry = [&](QPainter& with, DeferredGroupFigure& entry) {
-        if (entry.key >= 0 && !groupLayerPass)
+        if (entry.key >= 0)
             drawnClipInstances.push_back(entry.key);
         drawingClipContent = true;
-        insideClip = entry.placementFlag;
         renderer.groupWarp = entry.warp;
-        clipTransform = entry.placementNumbers;
         clipRegionGroupFillOnly = entry.fillOnlyMask;
-        currentClip = entry.clip;
-        currentClipFrame = entry.clipFrame;
-        currentClipKeyOffset = entry.clipKeyOffset;
-        clipWarpActive = entry.clipWarpActive;
-        std::swap(parentClipTransforms, entry.placementRecords);
-        std::swap(nestedClipIds, entry.clipChain);
+        // The entry's placements and clip stay until the next entry; the
+        // records and the chain of clips go back at once.
+        ClipDrawContext outer = canvas.clipDrawContext();
+        canvas.setClipDrawContext(entry.context);
         drawGroupChildren(with, entry.figure, onion, secondFlag && entry.secondFlag,
                           entry.previewFlag);
-        std::swap(nestedClipIds, entry.clipChain);
-        std::swap(parentClipTransforms, entry.placementRecords);
+        ClipDrawContext after = canvas.clipDrawContext();
+        after.parentClipTransforms = std::move(outer.parentClipTransforms);
+        after.nestedClipIds = std::move(outer.nestedClipIds);
+        canvas.setClipDrawContext(std::move(after));
     };
     const auto drawFaded = [&](DeferredGroupFigure& entry) {
         const double previous = painter.opacity();
@@ -135,13 +125,9 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
         drawEntry(painter, entry);
         painter.setOpacity(previous);
     };
-    const auto isGroupLayerEntry = [&](const DeferredGroupFigure& entry) {
-        return groupLayerPass && groupLayerKey == entry.key;
-    };
-
     for (std::size_t i = 0; i < taken.size();) {
         DeferredGroupFigure& entry = taken[i];
-        if (entry.opacity >= 255.0 || covPass || isGroupLayerEntry(entry)) {
+        if (entry.opacity >= 255.0 || renderer.clipMasks.covPass) {
             drawEntry(painter, entry);
             ++i;
             continue;
@@ -149,7 +135,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
         // The run of translucent entries that round to the same opacity.
         const long rounded = std::lround(entry.opacity);
         std::size_t end = i + 1;
-        while (end < taken.size() && taken[end].opacity < 255.0 && !isGroupLayerEntry(taken[end]) &&
+        while (end < taken.size() && taken[end].opacity < 255.0 &&
                std::lround(taken[end].opacity) == rounded)
             ++end;
         const auto drawRun = [&](QPainter& with) {
@@ -163,86 +149,67 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
     }
 
     drawingClipContent = savedDrawingClipContent;
-    insideClip = savedInsideClip;
-    clipTransform = savedClipTransform;
-    parentClipTransforms = savedRecords;
+    canvas.setClipDrawContext(savedContext);
     renderer.groupWarp = savedWarp;
-    currentClip = savedClip;
-    currentClipFrame = savedClipFrame;
-    currentClipKeyOffset = savedClipKeyOffset;
-    clipWarpActive = savedClipWarpActive;
     clipRegionGroupPass = savedRegionGroup;
     clipRegionGroupFillOnly = savedRegionGroupFillOnly;
-    applyViewTransform(painter, false);
+    canvas.applyViewTransform(painter, false);
 }
 
-bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effectsFigure,
-                                 const std::function<void(QPainter&)>& content) {
+bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effectsFigure,
+                                      const std::function<void(QPainter&)>& content) {
     // The group painter cannot draw into its own target.
     const QPaintDevice* device = painter.device();
-    if (&painter == renderer.canvasTargets.groupPainter.get() || covPass ||
+    if (canvas.drawsIntoGroupTarget(painter) || renderer.clipMasks.covPass ||
         !renderer.textureCompositeProgram ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
-        (!exporting && device && device->devType() == QInternal::Pixmap))
+        (!canvas.exportsFrame() && device && device->devType() == QInternal::Pixmap))
         return false;
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (!current)
         return false;
-    renderer.makeTargetUnder(painter, renderer.canvasTargets.groupFbo,
-                             [this] { renderer.canvasTargets.ensureGroupTargets(); });
-    if (!renderer.canvasTargets.groupFbo || !renderer.canvasTargets.groupPainter ||
-        !renderer.canvasTargets.groupResolveFbo)
+    const GroupTargets group = canvas.groupTargetsUnder(painter);
+    if (!group.multisampled || !group.painter || !group.resolved)
         return false;
 
     QOpenGLFunctions* gl = current->functions();
     renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
-    renderer.canvasTargets.groupFbo->bind();
-    gl->glViewport(0, 0, renderer.canvasTargets.groupFbo->width(),
-                   renderer.canvasTargets.groupFbo->height());
+    group.multisampled->bind();
+    gl->glViewport(0, 0, group.multisampled->width(), group.multisampled->height());
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     painter.endNativePainting();
-    renderer.canvasTargets.groupFbo->bind();
-    renderer.canvasTargets.groupPainter->resetTransform();
-    {
-        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice,
-                                  renderer.canvasTargets.groupPainter->device(),
-                                  renderer.canvasTargets.pad > 0);
-        content(*renderer.canvasTargets.groupPainter);
-        renderer.endNativePaintingIfActive(*renderer.canvasTargets.groupPainter);
-    }
-    renderer.canvasTargets.groupPainter->resetTransform();
-    renderer.canvasTargets.groupPainter->beginNativePainting();
-    renderer.canvasTargets.groupFbo->release();
-    renderer.canvasTargets.groupResolveFbo->bind();
+    group.multisampled->bind();
+    group.painter->resetTransform();
+    canvas.drawPadded(group.painter->device(), [&] {
+        content(*group.painter);
+        renderer.endNativePaintingIfActive(*group.painter);
+    });
+    group.painter->resetTransform();
+    group.painter->beginNativePainting();
+    group.multisampled->release();
+    group.resolved->bind();
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderer.canvasTargets.groupResolveFbo->release();
-    QOpenGLFramebufferObject::blitFramebuffer(renderer.canvasTargets.groupResolveFbo.get(),
-                                              renderer.canvasTargets.groupFbo.get(),
+    group.resolved->release();
+    QOpenGLFramebufferObject::blitFramebuffer(group.resolved, group.multisampled,
                                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    renderer.canvasTargets.groupPainter->endNativePainting();
-    if (effectsFigure) {
-        figureFx.figureContentSize = renderer.canvasTargets.groupResolveFbo->size();
-        figureFx.applyFigureFx(painter, renderer.canvasTargets.groupResolveFbo->texture(), opacity,
-                               *effectsFigure);
-        figureFx.figureContentSize = QSize();
-    } else {
-        textureSourceWidth = renderer.canvasTargets.groupResolveFbo->width();
-        textureSourceHeight = renderer.canvasTargets.groupResolveFbo->height();
-        drawTexture(painter, renderer.canvasTargets.groupResolveFbo->texture(), opacity);
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
-    }
-    applyViewTransform(painter, false);
+    group.painter->endNativePainting();
+    if (effectsFigure)
+        canvas.compositeFigureFx(painter, group.resolved->texture(), group.resolved->size(),
+                                 opacity, *effectsFigure);
+    else
+        canvas.drawTextureFrom(painter, group.resolved->texture(), group.resolved->size(), opacity);
+    canvas.applyViewTransform(painter, false);
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
 }
 
-void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bool secondFlag,
-                               bool previewFlag) {
-    if (covPass || fillOnlyHostPass || maskFillOnly)
+void GroupPasses::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bool secondFlag,
+                                    bool previewFlag) {
+    ClipMasks& masks = renderer.clipMasks;
+    if (masks.covPass || masks.fillOnlyHostPass || masks.maskFillOnly)
         return;
     if (clipRegionGroupPass) {
         if ((clipRegionGroupFillOnly && !figure.segments.empty()) ||
@@ -258,6 +225,10 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
         std::any_of(figure.segments.begin(), figure.segments.end(),
                     [](const Segment& s) { return isFillOnlyClipHost(s); });
     std::vector<int> fillOnlyDrawn;
+    const std::vector<int> clipChain = canvas.clipDrawContext().nestedClipIds;
+    const auto instanceKey = [&](int segmentId) {
+        return clipInstanceKey(clipChain, figure.id, segmentId);
+    };
 
     // Pass 1: segments that must follow a late clip, clip instances with their
     // deferred content, and fill-only hosts at their draw positions. The
@@ -268,7 +239,7 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
         bool draw = false;
         bool second = secondFlag;
         bool skip = false;
-        const std::int64_t key = instance ? clipInstanceKey(figure.id, segment.id) : -1;
+        const std::int64_t key = instance ? instanceKey(segment.id) : -1;
         if (instance) {
             renderGroupToFbo(painter, onion, secondFlag, key);
             skip = contains(drawnClipInstances, key);
@@ -284,10 +255,10 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
             }
         }
         if (draw) {
-            fillOnlyHostPass = false;
-            drawFigure(painter, figure, onion, second, false, previewFlag, segment.id);
+            masks.fillOnlyHostPass = false;
+            canvas.drawFigure(painter, figure, onion, second, false, previewFlag, segment.id);
             renderer.endNativePaintingIfActive(painter);
-            fillOnlyHostPass = false;
+            masks.fillOnlyHostPass = false;
             if (instance)
                 renderGroupToFbo(painter, onion, secondFlag, key);
         }
@@ -298,10 +269,10 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
                 contains(fillOnlyDrawn, host.id) || fillOnlyDrawPosition(figure, host.id) != int(i))
                 continue;
             fillOnlyDrawn.push_back(host.id);
-            fillOnlyHostPass = true;
-            drawFigure(painter, figure, onion, false, false, previewFlag, host.id);
+            masks.fillOnlyHostPass = true;
+            canvas.drawFigure(painter, figure, onion, false, false, previewFlag, host.id);
             renderer.endNativePaintingIfActive(painter);
-            fillOnlyHostPass = false;
+            masks.fillOnlyHostPass = false;
         }
     }
     // Pass 2.
@@ -312,13 +283,12 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
         lateDrawnSegments.push_back(segment.id);
         drawSegmentAlone(painter, figure, segment, onion, secondFlag, previewFlag);
         if (segment.segGroupId != -1)
-            renderGroupToFbo(painter, onion, secondFlag, clipInstanceKey(figure.id, segment.id));
+            renderGroupToFbo(painter, onion, secondFlag, instanceKey(segment.id));
     }
     // Pass 3: draw-over segments without a clip, after everything else.
     for (std::size_t i = 0; i < figure.segments.size(); ++i) {
         const Segment segment = figure.segments[i];
-        const std::int64_t key =
-            segment.segGroupId != -1 ? clipInstanceKey(figure.id, segment.id) : -1;
+        const std::int64_t key = segment.segGroupId != -1 ? instanceKey(segment.id) : -1;
         if (!segment.drawOver || segment.clipToParent ||
             (segment.segGroupId != -1 && contains(drawnClipInstances, key)))
             continue;

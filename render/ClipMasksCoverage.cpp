@@ -2,17 +2,19 @@
 // per-sample coverage, kept by the renderer, when the target is
 // multisampled), an image host's alpha as a mask, and the mask written as a
 // stencil clip.
-#include "canvas/Viewer.h"
-#include "canvas/draw/ImageSegments.h"
+#include "render/ClipMasks.h"
 
-#include "core/Hub.h"
+#include "geometry/ImageSegmentPlacement.h"
 #include "model/Image.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
 #include "render/GLPassSteps.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -30,7 +32,7 @@ QOpenGLFunctions* glFunctions() {
 // are then kept rather than rebuilt on every mask.
 bool multisampleRefused = false;
 
-bool fitClipTarget(Viewer::FramebufferPtr& target, QSize size, int samples, bool depthStencil) {
+bool fitClipTarget(ClipMasks::FramebufferPtr& target, QSize size, int samples, bool depthStencil) {
     // High quality turned on or off at the same size needs the other kind.
     const bool samplesChanged =
         target && (target->format().samples() > 0) != (samples > 0 && !multisampleRefused);
@@ -50,57 +52,48 @@ bool fitClipTarget(Viewer::FramebufferPtr& target, QSize size, int samples, bool
     return target->isValid();
 }
 
-// The host's chain drawn shape by shape and multiplied into one mask; the
-// nested form takes the nested targets and leaves the caller's native
+} // namespace
+
+// The nested form takes the nested targets and leaves the caller's native
 // painting alone.
-bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& host,
-                  bool previewFlag, bool ignoreFillOnly, bool nested) {
-    v.makeCurrent();
-    const Viewer::PainterTarget target = v.painterTargetFramebuffer(painter);
-    const double ratio = v.targetDevicePixelRatio(painter, target);
+bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& host,
+                             bool previewFlag, bool ignoreFillOnly, bool nested) {
+    renderer.glSurface().makeCurrent();
+    const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
+    const double ratio = canvas.targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
-    const int samples = v.exporting || v.highQualityEnabled() ? 8 : 0;
+    const int samples = canvas.exportsFrame() || canvas.highQualityEnabled() ? 8 : 0;
 
-    Viewer::FramebufferPtr& stencilTarget = nested ? v.nestedClipStencilFbo : v.clipStencilFbo;
-    Viewer::FramebufferPtr& maskTarget = nested ? v.nestedClipMaskFbo : v.clipMaskFbo;
+    FramebufferPtr& stencilTarget = nested ? nestedClipStencilFbo : clipStencilFbo;
+    FramebufferPtr& maskTarget = nested ? nestedClipMaskFbo : clipMaskFbo;
     if (!fitClipTarget(stencilTarget, size, samples, true) ||
-        !fitClipTarget(maskTarget, size, 0, false) || !fitClipTarget(v.clipScratchFbo, size, 0, false))
+        !fitClipTarget(maskTarget, size, 0, false) ||
+        !fitClipTarget(clipScratchFbo, size, 0, false))
         return false;
-    if (!v.clipMaskPainter || v.clipMaskPainterSize != size) {
-        if (v.clipMaskPainter && v.clipMaskPainter->isActive())
-            v.clipMaskPainter->end();
-        v.clipMaskPainter.reset();
-        v.clipMaskPaintDevice = std::make_unique<QOpenGLPaintDevice>(size);
-        v.clipMaskPaintDevice->setDevicePixelRatio(ratio);
-        v.clipMaskPainter = std::make_unique<QPainter>(v.clipMaskPaintDevice.get());
-        v.clipMaskPainter->setRenderHint(QPainter::Antialiasing);
-        v.clipMaskPainterSize = size;
-    }
-    if (!v.clipMaskPainter->isActive())
+    fitTargetPainter(clipMaskPaintDevice, clipMaskPainter, clipMaskPainterSize, size, ratio);
+    if (!clipMaskPainter->isActive())
         return false;
 
-    v.renderer.endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     if (!nested)
         painter.beginNativePainting();
 
-    const GroupWarpData savedWarp = v.renderer.groupWarp;
-    const QPen savedPen = v.figurePen;
-    const bool savedNative = v.renderer.nativePaintingActive;
-    const bool savedFillOnly = v.maskFillOnly;
-    std::vector<int> chain = v.clipChainIds(figure, host.id);
+    const GroupWarpData savedWarp = renderer.groupWarp;
+    const bool savedNative = renderer.nativePaintingActive;
+    const bool savedFillOnly = maskFillOnly;
+    std::vector<int> chain = clipChainIds(figure, host.id);
     if (chain.empty())
         chain.push_back(host.id);
 
     bool maskDrawn = false;
     bool coverageUsable = true;
     bool coverageStarted = false;
-    {
-        // Mask segments collect no handles: whatever they add is dropped.
-        ViewerHitListStash stash(v.handleLists);
-        v.covPass = true;
-        v.renderer.nativePaintingActive = false;
+    // Mask segments collect no handles: whatever they add is dropped.
+    canvas.drawMaskPasses([&] {
+        covPass = true;
+        renderer.nativePaintingActive = false;
         if (nested)
-            v.buildingNestedCoverageMask = true;
+            buildingNestedCoverageMask = true;
         QOpenGLFunctions* gl = glFunctions();
         for (std::size_t i = 0; i < chain.size(); ++i) {
             const int index = figure.segmentIndex(chain[i]);
@@ -117,12 +110,12 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
             const bool fillOnly =
                 segment.clipMaskMode == 1 && !(ignoreFillOnly && segment.id == host.id);
             if (nested)
-                v.nestedMaskSegmentPass = true;
-            v.drawMaskSegment(figure, segment, previewFlag, fillOnly);
-            v.nestedMaskSegmentPass = false;
+                nestedMaskSegmentPass = true;
+            drawMaskSegment(figure, segment, previewFlag, fillOnly);
+            nestedMaskSegmentPass = false;
             stencilTarget->release();
 
-            QOpenGLFramebufferObject* resolved = i == 0 ? maskTarget.get() : v.clipScratchFbo.get();
+            QOpenGLFramebufferObject* resolved = i == 0 ? maskTarget.get() : clipScratchFbo.get();
             resolved->bind();
             gl->glClearColor(0, 0, 0, 0);
             gl->glClear(GL_COLOR_BUFFER_BIT);
@@ -131,54 +124,51 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
                                                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
             if (i == 0) {
                 maskDrawn = true;
-            } else if (!v.intersectClipMask()) {
+            } else if (!intersectClipMask()) {
                 maskDrawn = false;
                 break;
             }
             if (coverageUsable) {
-                if (v.renderer.accumulateCoverage(stencilTarget->handle(), size.width(),
-                                                  size.height(), !coverageStarted))
+                if (renderer.accumulateCoverage(stencilTarget->handle(), size.width(),
+                                                size.height(), !coverageStarted))
                     coverageStarted = true;
                 else
                     coverageUsable = false;
             }
         }
-        v.covPass = false;
-        v.buildingNestedCoverageMask = false;
-        v.maskFillOnly = nested ? savedFillOnly : false;
-        v.renderer.groupWarp = savedWarp;
-        v.figurePen = savedPen;
-        v.renderer.nativePaintingActive = savedNative;
-    }
+        covPass = false;
+        buildingNestedCoverageMask = false;
+        maskFillOnly = nested ? savedFillOnly : false;
+        renderer.groupWarp = savedWarp;
+        renderer.nativePaintingActive = savedNative;
+    });
 
-    v.setClipMask(maskDrawn ? maskTarget->texture() : 0,
-                  maskDrawn && coverageUsable && coverageStarted);
+    setClipMask(maskDrawn ? maskTarget->texture() : 0,
+                maskDrawn && coverageUsable && coverageStarted);
     QOpenGLFunctions* gl = glFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    if (nested || v.exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+    if (nested || canvas.exportsFrame() || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         gl->glViewport(0, 0, size.width(), size.height());
     if (!nested)
         painter.endNativePainting();
-    return v.maskActive;
+    return maskActive;
 }
 
-} // namespace
-
-bool Viewer::buildClipMask(QPainter& painter, Figure& figure, const Segment& host,
-                           bool previewFlag, bool ignoreFillOnly) {
+bool ClipMasks::buildClipMask(QPainter& painter, Figure& figure, const Segment& host,
+                              bool previewFlag, bool ignoreFillOnly) {
     if (covPass)
         return buildNestedClipMask(painter, figure, host, previewFlag, ignoreFillOnly);
-    return clipMaskPass(*this, painter, figure, host, previewFlag, ignoreFillOnly, false);
+    return clipMaskPass(painter, figure, host, previewFlag, ignoreFillOnly, false);
 }
 
-bool Viewer::buildNestedClipMask(QPainter& painter, Figure& figure, const Segment& host,
-                                 bool previewFlag, bool ignoreFillOnly) {
+bool ClipMasks::buildNestedClipMask(QPainter& painter, Figure& figure, const Segment& host,
+                                    bool previewFlag, bool ignoreFillOnly) {
     if (buildingNestedCoverageMask || !clipMaskPainter || (covRegion >= 0 && covRegion == host.id))
         return false;
-    return clipMaskPass(*this, painter, figure, host, previewFlag, ignoreFillOnly, true);
+    return clipMaskPass(painter, figure, host, previewFlag, ignoreFillOnly, true);
 }
 
-bool Viewer::intersectClipMask() {
+bool ClipMasks::intersectClipMask() {
     QOpenGLFramebufferObject* target =
         buildingNestedCoverageMask ? nestedClipMaskFbo.get() : clipMaskFbo.get();
     if (!target || !clipScratchFbo || !renderer.ensureScreenCopyProgram() || !renderer.quadVbo)
@@ -207,16 +197,16 @@ bool Viewer::intersectClipMask() {
     return true;
 }
 
-bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative) {
+bool ClipMasks::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative) {
     if (maskTexture == 0)
         return false;
-    makeCurrent();
+    renderer.glSurface().makeCurrent();
     renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
-    const PainterTarget target = painterTargetFramebuffer(painter);
+    const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
     QOpenGLFunctions* gl = glFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    if (exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+    if (canvas.exportsFrame() || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         gl->glViewport(0, 0, target.width, target.height);
     GLint viewport[4] = {0, 0, 0, 0};
     gl->glGetIntegerv(GL_VIEWPORT, viewport);
@@ -261,7 +251,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
     stencilClipFbo = target.framebuffer;
     stencilClipActive = true;
     stencilClipRect = rect;
-    applyStencilForTarget(target.framebuffer);
+    canvas.applyStencilForTarget(target.framebuffer);
     if (keepNative)
         renderer.nativePaintingActive = true;
     else
@@ -269,10 +259,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
     return true;
 }
 
-QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
-    if (!hub || imageIndex < 0 || imageIndex >= int(hub->images.size()))
-        return nullptr;
-    Image& image = hub->images[std::size_t(imageIndex)];
+QOpenGLTexture* ClipMasks::imageTexture(Image& image) {
     image.ensureEdgeBleed();
     const QPixmap& pixmap =
         image.clearImage && image.ensureClearPixmap() ? image.clearedPixmap : image.pixmap;
@@ -282,17 +269,15 @@ QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
     return renderer.pixmapTextureCache.texture(pixmap).get();
 }
 
-bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {
-    if (!hub)
-        return false;
+bool ClipMasks::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {
     // The picture the segment shows at this frame, laid as the segment lays it.
-    Image* image = imageSegmentImage(figure, host, false);
+    Image* image = canvas.shownImage(figure, host);
     const QPixmap pixmap = image ? imageSegmentPixmap(*image) : QPixmap();
     QTransform placement;
     if (pixmap.isNull() || !imageSegmentPlacement(host, pixmap.size(), host.shape->start,
                                                   host.shape->end, host.thickness, placement))
         return false;
-    QOpenGLTexture* texture = imageTexture(int(image - hub->images.data()));
+    QOpenGLTexture* texture = imageTexture(*image);
     if (!texture || !texture->isCreated())
         return false;
     const double w = pixmap.width();
@@ -305,10 +290,10 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
 
     if (!renderer.ensureAlphaToGrayProgram())
         return false;
-    makeCurrent();
+    renderer.glSurface().makeCurrent();
     renderer.endNativePaintingIfActive(painter);
     painter.beginNativePainting();
-    const PainterTarget target = painterTargetFramebuffer(painter);
+    const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
     const QSize size(target.width, target.height);
     if (!fitClipTarget(clipMaskFbo, size, 0, false)) {
         painter.endNativePainting();
@@ -332,34 +317,26 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
         float(ndc[0].x()), float(ndc[0].y()), 0, 0, float(ndc[1].x()), float(ndc[1].y()), 1, 0,
         float(ndc[2].x()), float(ndc[2].y()), 1, 1, float(ndc[0].x()), float(ndc[0].y()), 0, 0,
         float(ndc[2].x()), float(ndc[2].y()), 1, 1, float(ndc[3].x()), float(ndc[3].y()), 0, 1};
-    if (!ensureTextureMeshBuffer(*this)) {
+    if (!ensureTextureMeshBuffer(renderer)) {
         clipMaskFbo->release();
         gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         restoreBlend(gl);
         painter.endNativePainting();
         return false;
     }
-    alphaMaskVao->bind();
-    alphaMaskVbo->bind();
-    alphaMaskVbo->allocate(vertices, int(sizeof(vertices)));
+    renderer.alphaMaskVao->bind();
+    renderer.alphaMaskVbo->bind();
+    renderer.alphaMaskVbo->allocate(vertices, int(sizeof(vertices)));
     QOpenGLShaderProgram& program = *renderer.alphaToGrayProgram;
     program.bind();
     program.setUniformValue("uTexture", 0);
     gl->glActiveTexture(GL_TEXTURE0);
     texture->bind();
-    const int position = program.attributeLocation("aPosition");
-    const int texCoord = program.attributeLocation("aTexCoord");
-    program.enableAttributeArray(position);
-    program.enableAttributeArray(texCoord);
-    program.setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
-    program.setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
-    gl->glDrawArrays(GL_TRIANGLES, 0, 6);
-    program.disableAttributeArray(position);
-    program.disableAttributeArray(texCoord);
+    drawTextureMeshRuns(program, {{0, 6}});
     program.release();
     texture->release();
-    alphaMaskVbo->release();
-    alphaMaskVao->release();
+    renderer.alphaMaskVbo->release();
+    renderer.alphaMaskVao->release();
     clipMaskFbo->release();
 
     setClipMask(clipMaskFbo->texture(), false);
@@ -370,7 +347,7 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
     return true;
 }
 
-void Viewer::releaseClipTargets() {
+void ClipMasks::releaseClipTargets() {
     for (std::unique_ptr<QPainter>* painter : {&clipMaskPainter, &softIsolatePainter}) {
         if (*painter && (*painter)->isActive())
             (*painter)->end();

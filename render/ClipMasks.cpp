@@ -1,12 +1,12 @@
-// Clip scopes: a segment with `ClipToParent` is drawn only inside its clip
-// host's shape, through the group framebuffer, the soft-isolation layer or a
-// stencil clip.
-#include "canvas/Viewer.h"
+#include "render/ClipMasks.h"
 
 #include "model/FigureClipOrder.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,7 +20,26 @@ QOpenGLFunctions* glFunctions() {
 
 } // namespace
 
-void Viewer::setClipMask(GLuint texture, bool coverageBelongs) {
+ClipMasks::ClipMasks(CanvasRenderer& renderer, CanvasDrawing& canvas)
+    : renderer(renderer)
+    , canvas(canvas) {}
+
+void ClipMasks::fitTargetPainter(std::unique_ptr<QOpenGLPaintDevice>& device,
+                                 std::unique_ptr<QPainter>& painter, QSize& madeSize, QSize size,
+                                 double ratio) {
+    if (painter && madeSize == size)
+        return;
+    if (painter && painter->isActive())
+        painter->end();
+    painter.reset();
+    device = std::make_unique<QOpenGLPaintDevice>(size);
+    device->setDevicePixelRatio(ratio);
+    painter = std::make_unique<QPainter>(device.get());
+    painter->setRenderHint(QPainter::Antialiasing);
+    madeSize = size;
+}
+
+void ClipMasks::setClipMask(GLuint texture, bool coverageBelongs) {
     if (texture == 0) {
         maskActive = false;
         maskTexture = 0;
@@ -32,13 +51,13 @@ void Viewer::setClipMask(GLuint texture, bool coverageBelongs) {
     maskActive = true;
     maskTexture = texture;
     // A serial that would wrap to 0 (or below) starts again at 1.
-    maskSerial = maskSerial >= std::numeric_limits<int>::max() || maskSerial < 0 ? 1
-                                                                                : maskSerial + 1;
+    maskSerial =
+        maskSerial >= std::numeric_limits<int>::max() || maskSerial < 0 ? 1 : maskSerial + 1;
     renderer.coverageValid = coverageBelongs;
     renderer.coverageSerial = coverageBelongs ? maskSerial : 0;
 }
 
-std::vector<int> Viewer::clipChainIds(const Figure& figure, int hostId) const {
+std::vector<int> ClipMasks::clipChainIds(const Figure& figure, int hostId) {
     std::vector<int> chain;
     if (hostId < 0)
         return chain;
@@ -68,8 +87,8 @@ std::vector<int> Viewer::clipChainIds(const Figure& figure, int hostId) const {
     return chain;
 }
 
-void Viewer::drawMaskSegment(Figure& figure, const Segment& segment, bool previewFlag,
-                             bool fillOnly) {
+void ClipMasks::drawMaskSegment(Figure& figure, const Segment& segment, bool previewFlag,
+                                bool fillOnly) {
     const bool savedFillOnlyHostPass = fillOnlyHostPass;
     const int savedCovRegion = covRegion;
     const bool savedAllowNested = allowNested;
@@ -79,7 +98,7 @@ void Viewer::drawMaskSegment(Figure& figure, const Segment& segment, bool previe
     maskFillOnly = fillOnly;
     if (clipMaskPainter) {
         clipMaskPainter->resetTransform();
-        drawFigure(*clipMaskPainter, figure, false, false, false, previewFlag, segment.id);
+        canvas.drawFigure(*clipMaskPainter, figure, false, false, false, previewFlag, segment.id);
         renderer.endNativePaintingIfActive(*clipMaskPainter);
         clipMaskPainter->resetTransform();
     }
@@ -89,18 +108,18 @@ void Viewer::drawMaskSegment(Figure& figure, const Segment& segment, bool previe
     allowNested = savedAllowNested;
 }
 
-bool Viewer::beginSoftIsolate(QPainter& painter) {
+bool ClipMasks::beginSoftIsolate(QPainter& painter) {
     const QPaintDevice* device = painter.device();
-    if (!exporting && device && device->devType() == QInternal::Pixmap)
+    if (!canvas.exportsFrame() && device && device->devType() == QInternal::Pixmap)
         return false;
-    makeCurrent();
+    renderer.glSurface().makeCurrent();
     if (!renderer.textureCompositeProgram)
-        initGL();
+        canvas.initGL();
     if (!renderer.textureCompositeProgram)
         return false;
     renderer.endNativePaintingIfActive(painter);
-    const PainterTarget target = painterTargetFramebuffer(painter);
-    const double ratio = targetDevicePixelRatio(painter, target);
+    const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
+    const double ratio = canvas.targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
 
     if (!softIsolateFbo || softIsolateFbo->size() != size) {
@@ -110,16 +129,7 @@ bool Viewer::beginSoftIsolate(QPainter& painter) {
         format.setSamples(0);
         softIsolateFbo = std::make_unique<QOpenGLFramebufferObject>(size, format);
     }
-    if (!softIsolatePainter || softIsolateSize != size) {
-        if (softIsolatePainter && softIsolatePainter->isActive())
-            softIsolatePainter->end();
-        softIsolatePainter.reset();
-        softIsolatePaintDevice = std::make_unique<QOpenGLPaintDevice>(size);
-        softIsolatePaintDevice->setDevicePixelRatio(ratio);
-        softIsolatePainter = std::make_unique<QPainter>(softIsolatePaintDevice.get());
-        softIsolatePainter->setRenderHint(QPainter::Antialiasing);
-        softIsolateSize = size;
-    }
+    fitTargetPainter(softIsolatePaintDevice, softIsolatePainter, softIsolateSize, size, ratio);
     if (!softIsolateFbo->isValid() || !softIsolatePainter->isActive())
         return false;
 
@@ -135,15 +145,15 @@ bool Viewer::beginSoftIsolate(QPainter& painter) {
     gl->glStencilMask(0xFF);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     softIsolateFbo->release();
-    bindPainterTarget(target, painter);
+    renderer.painterTargets().bindPainterTarget(target, painter);
     painter.endNativePainting();
     softIsolatePainter->resetTransform();
     softIsolateActive = true;
     return true;
 }
 
-bool Viewer::beginClip(QPainter& painter, Figure& figure, const Segment& segment,
-                       bool previewFlag) {
+bool ClipMasks::beginClip(QPainter& painter, Figure& figure, const Segment& segment,
+                          bool previewFlag) {
     if (!segment.clipToParent || (segment.parent == -1 && segment.clipTargetId == -1))
         return false;
     lastClipFailure = inClipChildContentPass       ? "inClipChildContentPass"
@@ -175,7 +185,7 @@ bool Viewer::beginClip(QPainter& painter, Figure& figure, const Segment& segment
     }
     // The host is copied: drawing the mask may touch the figure's segments.
     const Segment host = figure.segments[std::size_t(hostIndex)];
-    if (!canUseGL(painter)) {
+    if (!renderer.painterTargets().canUseGL(painter)) {
         // A raster painter clips to the outlines of the host's chain.
         painter.save();
         for (int id : clipChainIds(figure, host.id)) {
@@ -192,8 +202,8 @@ bool Viewer::beginClip(QPainter& painter, Figure& figure, const Segment& segment
     }
     const bool hostShowsImage = host.imageGroupId != -1;
     const bool hasInk = !segment.drawingStrokes.empty();
-    const bool softAllowed = hostShowsImage || (segment.segGroupId == -1 &&
-                                                (!hasInk || (covPass && allowNested)));
+    const bool softAllowed =
+        hostShowsImage || (segment.segGroupId == -1 && (!hasInk || (covPass && allowNested)));
 
     bool built = false;
     if (saved.maskActive && !covPass) {
@@ -233,13 +243,13 @@ bool Viewer::beginClip(QPainter& painter, Figure& figure, const Segment& segment
     return true;
 }
 
-void Viewer::endClip(QPainter& painter) {
+void ClipMasks::endClip(QPainter& painter) {
     if (softIsolateActive) {
         if (softIsolateFbo && softIsolatePainter) {
-            makeCurrent();
+            renderer.glSurface().makeCurrent();
             softIsolatePainter->resetTransform();
             renderer.endNativePaintingIfActive(painter);
-            drawTexture(painter, softIsolateFbo->texture(), 1.0f);
+            canvas.drawTextureFrom(painter, softIsolateFbo->texture(), QSize(), 1.0f);
         }
         softIsolateActive = false;
     }
@@ -260,8 +270,8 @@ void Viewer::endClip(QPainter& painter) {
         clipStack.pop_back();
     }
 
-    if (QOpenGLContext::currentContext() || context()) {
-        makeCurrent();
+    if (QOpenGLContext::currentContext() || renderer.glSurface().context()) {
+        renderer.glSurface().makeCurrent();
         renderer.endNativePaintingIfActive(painter);
         if (stencilTaken) {
             painter.beginNativePainting();
@@ -286,8 +296,8 @@ void Viewer::endClip(QPainter& painter) {
     painter.restore();
 }
 
-void Viewer::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const Segment& segment,
-                                     bool tintPass, bool outlinePass, bool previewFlag) {
+void ClipMasks::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const Segment& segment,
+                                        bool tintPass, bool outlinePass, bool previewFlag) {
     inClipChildContentPass = true;
     const bool savedMask = maskActive;
     maskActive = false;
@@ -297,11 +307,13 @@ void Viewer::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const Se
     softIsolateFbo->bind();
     gl->glViewport(0, 0, softIsolateFbo->width(), softIsolateFbo->height());
     softIsolatePainter->resetTransform();
-    drawFigure(*softIsolatePainter, figure, tintPass, false, outlinePass, previewFlag, segment.id);
+    canvas.drawFigure(*softIsolatePainter, figure, tintPass, false, outlinePass, previewFlag,
+                      segment.id);
     renderer.endNativePaintingIfActive(*softIsolatePainter);
     softIsolatePainter->resetTransform();
     softIsolateFbo->release();
-    bindPainterTarget(painterTargetFramebuffer(painter), painter);
+    renderer.painterTargets().bindPainterTarget(
+        renderer.painterTargets().painterTargetFramebuffer(painter), painter);
     painter.endNativePainting();
     maskActive = savedMask;
     inClipChildContentPass = false;
