@@ -15,23 +15,26 @@ namespace {
 
 // Writes one field of the current or selected keys: with one key selected
 // the current key takes it, with more every selected key, with none nothing.
-void writeSelectedKeys(Hub& hub, const std::function<void(Frame&)>& write) {
+// The keys written.
+std::vector<int> writeSelectedKeys(Hub& hub, const std::function<void(Frame&)>& write) {
+    std::vector<int> written;
     const auto apply = [&](int key) {
-        if (Frame* frame = keyAt(hub.layers, hub.currentLayer, key))
+        if (Frame* frame = keyAt(hub.layers, hub.currentLayer, key)) {
             write(*frame);
+            written.push_back(key);
+        }
     };
-    if (hub.selection().selectedFrames.size() == 1) {
+    if (hub.selection().selectedFrames.size() == 1)
         apply(hub.playback().currentKey);
-        return;
-    }
-    for (const int key : hub.selection().selectedFrames)
-        apply(key);
+    else
+        for (const int key : hub.selection().selectedFrames)
+            apply(key);
+    return written;
 }
 
-void refreshAfterTweenSetting(Hub& hub, bool dragging) {
-    hub.groupFrameCache.clear();
-    for (const int key : hub.selection().selectedFrames)
-        tellKeyContentChanged(key);
+// The frames built from the written keys hear it, the clip frames among them.
+void refreshAfterTweenSetting(Hub& hub, const std::vector<int>& written, bool dragging) {
+    tellKeysContentChanged(written);
     hub.updateViewer(dragging);
     hub.markModified();
 }
@@ -73,9 +76,10 @@ void KeyEditService::setTweenType(int type) {
         return;
     }
     const LayerKeysSnapshot before = snapshotLayerKeys(m_hub.currentLayer);
-    writeSelectedKeys(m_hub, [type](Frame& frame) { frame.tweenType = type; });
+    const std::vector<int> written =
+        writeSelectedKeys(m_hub, [type](Frame& frame) { frame.tweenType = type; });
     pushLayerKeysUndo(m_hub.currentLayer, before);
-    refreshAfterTweenSetting(m_hub, false);
+    refreshAfterTweenSetting(m_hub, written, false);
 }
 
 void KeyEditService::setTweenStepAmount(int amount, bool dragging) {
@@ -98,10 +102,11 @@ void KeyEditService::setTweenStepAmount(int amount, bool dragging) {
     } else {
         before = snapshotLayerKeys(m_hub.currentLayer);
     }
-    writeSelectedKeys(m_hub, [step](Frame& frame) { frame.tweenStepAmount = step; });
+    const std::vector<int> written =
+        writeSelectedKeys(m_hub, [step](Frame& frame) { frame.tweenStepAmount = step; });
     if (!dragging)
         pushLayerKeysUndo(m_hub.currentLayer, before);
-    refreshAfterTweenSetting(m_hub, dragging);
+    refreshAfterTweenSetting(m_hub, written, dragging);
 }
 
 void KeyEditService::tweenFramesChanged(int value) {
