@@ -141,10 +141,13 @@ Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, dou
     }
 
     if (figureHasDrawingStrokes(a) && figureHasDrawingStrokes(b)) {
-        const std::vector<int> drawingIds = unionDrawingSegmentIds(a, b);
+        // Each side's ids are read once: the union and the comparison share them.
+        const std::vector<int> idsA = drawingSegmentIds(a);
+        const std::vector<int> idsB = drawingSegmentIds(b);
+        const std::vector<int> drawingIds = unionDrawingSegmentIds(idsA, idsB);
         for (const int id : drawingIds)
             interpolateDrawingSegmentFrame(c, a, b, id, t);
-        if (!drawingsEqual(a, b)) {
+        if (!drawingsEqual(a, b, idsA, idsB)) {
             c.cachedOutline = QPainterPath();
             c.cachedOutlineValid = false;
             c.drawingStrokeSmoothing = std::min(

@@ -546,10 +546,12 @@ std::vector<int> drawingSegmentIds(const Figure& figure) {
     return ids;
 }
 
-std::vector<int> unionDrawingSegmentIds(const Figure& a, const Figure& b) {
+std::vector<int> unionDrawingSegmentIds(const std::vector<int>& idsA,
+                                        const std::vector<int>& idsB) {
     std::vector<int> ids;
-    for (const Figure* figure : {&a, &b}) {
-        for (const int id : drawingSegmentIds(*figure)) {
+    ids.reserve(idsA.size() + idsB.size());
+    for (const std::vector<int>* list : {&idsA, &idsB}) {
+        for (const int id : *list) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
         }
@@ -586,9 +588,8 @@ bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId) {
     return true;
 }
 
-bool drawingsEqual(const Figure& a, const Figure& b) {
-    const std::vector<int> idsA = drawingSegmentIds(a);
-    const std::vector<int> idsB = drawingSegmentIds(b);
+bool drawingsEqual(const Figure& a, const Figure& b, const std::vector<int>& idsA,
+                   const std::vector<int>& idsB) {
     if (idsA.size() != idsB.size())
         return false;
     if (idsA.empty())
