@@ -50,7 +50,36 @@ bool hangsBelowSelection(const Figure& parent, const Figure& attached, int selec
                                        parent.segments[size_t(attachedIndex)]);
 }
 
+// The figure's own shapes and caches, from its model values alone.
+void buildFigureShapes(Figure& figure, int layer, Utilities& utilities,
+                       const FigureBuildServices& services) {
+    bool baked = false;
+    if (figure.filled || !onlyDrawingSegments(figure)) {
+        baked = !figureHasDrawingStrokes(figure) && figure.brush->brushIndex != 0;
+        if (baked)
+            updateStrokeRenderHash(figure, layer, utilities, services);
+    }
+    for (Segment& segment : figure.segments) {
+        if (segment.polyfillPlaceholder)
+            continue;
+        if (baked && services.bakeSegmentOutline)
+            services.bakeSegmentOutline(figure, segment);
+        else
+            segment.shape = utilities.segmentPath(figure, segment); // baked caches empty
+    }
+    figure.invalidateRenderCache();
+}
+
 } // namespace
+
+void buildEveryFigure(Frame& frame, int layer, const FigureBuildServices& services) {
+    Utilities& utilities = services.utilities ? *services.utilities : Utilities::instance();
+    for (Figure& figure : frame.figures) {
+        buildFigureShapes(figure, layer, utilities, services);
+        if ((figure.filled || !figure.polyfills.empty()) && services.buildFigureUnionPath)
+            services.buildFigureUnionPath(frame, layer, figure.id);
+    }
+}
 
 void buildFigure(Frame& frame, int layer, int figureId, bool belowSelection,
                  const FigureBuildServices& services) {
@@ -66,25 +95,7 @@ void buildFigureRecursive(Frame& frame, int layer, int figureId, bool belowSelec
     if (index < 0 || !visited.insert(figureId).second)
         return;
     Utilities& utilities = services.utilities ? *services.utilities : Utilities::instance();
-
-    {
-        Figure& figure = frame.figures[size_t(index)];
-        bool baked = false;
-        if (figure.filled || !onlyDrawingSegments(figure)) {
-            baked = !figureHasDrawingStrokes(figure) && figure.brush->brushIndex != 0;
-            if (baked)
-                updateStrokeRenderHash(figure, layer, utilities, services);
-        }
-        for (Segment& segment : figure.segments) {
-            if (segment.polyfillPlaceholder)
-                continue;
-            if (baked && services.bakeSegmentOutline)
-                services.bakeSegmentOutline(figure, segment);
-            else
-                segment.shape = utilities.segmentPath(figure, segment); // baked caches empty
-        }
-        figure.invalidateRenderCache();
-    }
+    buildFigureShapes(frame.figures[size_t(index)], layer, utilities, services);
 
     // Attached figures, depth first in frame order; the frame's figure list
     // does not change during the recursion, so ids are read up front.

@@ -38,6 +38,10 @@ struct FigureBuildServices {
 void buildFigure(Frame& frame, int layer, int figureId, bool belowSelection,
                  const FigureBuildServices& services);
 
+// buildFigure for every figure of the frame, each built once: a figure's
+// build reads the figure alone, so the attached ones need no second pass.
+void buildEveryFigure(Frame& frame, int layer, const FigureBuildServices& services);
+
 // The recursion of buildFigure, sharing one visited set of figure ids.
 void buildFigureRecursive(Frame& frame, int layer, int figureId, bool belowSelection,
                           const FigureBuildServices& services, std::unordered_set<int>& visited);

@@ -1,25 +1,30 @@
 #include "core/Hub.h"
 
-#include "core/FigureBuild.h"
+#include "core/HubFigureBuild.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/FigureUnionPath.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "model/Frame.h"
 
-void Hub::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
+FigureBuildServices figureBuildServices(Hub& hub) {
     FigureBuildServices services;
-    services.utilities = utilities;
-    services.selectedSegmentId = selection().selectedSegment;
+    services.utilities = hub.utilities;
+    services.selectedSegmentId = hub.selection().selectedSegment;
     // A figure's stamp meshes live in the canvas's stamp layouts.
     services.invalidateMeshCache = [](int, int id) { tellSceneChange({SceneChange::Stamps, id}); };
-    services.bakeSegmentOutline = [this](Figure& figure, Segment& segment) {
-        bakeSegmentOutline(figure, segment, utilities ? *utilities : Utilities::instance());
+    services.bakeSegmentOutline = [&hub](Figure& figure, Segment& segment) {
+        bakeSegmentOutline(figure, segment,
+                           hub.utilities ? *hub.utilities : Utilities::instance());
     };
-    services.buildFigureUnionPath = [this](Frame& target, int layer, int id) {
-        buildFigureUnionPath(target, layer, id);
+    services.buildFigureUnionPath = [&hub](Frame& target, int layer, int id) {
+        hub.buildFigureUnionPath(target, layer, id);
     };
-    ::buildFigure(frame, layerIndex, figureId, belowSelection, services);
+    return services;
+}
+
+void Hub::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
+    ::buildFigure(frame, layerIndex, figureId, belowSelection, figureBuildServices(*this));
 }
 
 void Hub::buildFigureUnionPath(Frame& frame, int layerIndex, int figureId) {

@@ -129,22 +129,22 @@ Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, dou
 
     c.fxStack = interpolateFigureFxStack(a.fxStack, b.fxStack, t);
 
-    for (Segment& segment : c.segments) {
+    // C's segments are copies of A's, in A's order: each blends where it is.
+    for (std::size_t index = 0; index < c.segments.size(); ++index) {
+        Segment& segment = c.segments[index];
         const int twin = b.segmentIndex(segment.id);
-        if (twin < 0)
-            continue;
-        // The pose blends without the strokes: set aside, they are not copied.
-        std::vector<DrawingStroke> strokes = std::move(segment.drawingStrokes);
-        segment.drawingStrokes.clear();
-        segment = interpolateSegment(segment, b.segments[std::size_t(twin)], t);
-        segment.drawingStrokes = std::move(strokes);
+        if (twin >= 0)
+            interpolateSegmentInto(segment, a.segments[index], b.segments[std::size_t(twin)], t);
     }
 
     if (figureHasDrawingStrokes(a) && figureHasDrawingStrokes(b)) {
-        const std::vector<int> drawingIds = unionDrawingSegmentIds(a, b);
+        // Each side's ids are read once: the union and the comparison share them.
+        const std::vector<int> idsA = drawingSegmentIds(a);
+        const std::vector<int> idsB = drawingSegmentIds(b);
+        const std::vector<int> drawingIds = unionDrawingSegmentIds(idsA, idsB);
         for (const int id : drawingIds)
             interpolateDrawingSegmentFrame(c, a, b, id, t);
-        if (!drawingsEqual(a, b)) {
+        if (!drawingsEqual(a, b, idsA, idsB)) {
             c.cachedOutline = QPainterPath();
             c.cachedOutlineValid = false;
             c.drawingStrokeSmoothing = std::min(

@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/HubFigureBuild.h"
 #include "core/MotionServices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipResolve.h"
@@ -7,6 +8,7 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
 #include "geometry/Utilities.h"
+#include "model/FigurePlaces.h"
 
 #include <algorithm>
 
@@ -26,18 +28,19 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
     // its capacity had to be copied out, strokes and all, on every blend.
     Frame scratch;
     scratch.figures.reserve(std::max(a.figures.size(), b.figures.size()));
+    const FigurePlaces twins(b.figures);
 
     for (std::size_t index = 0; index < a.figures.size(); ++index) {
         const Figure& from = a.figures[index];
-        const int twin = b.figureIndex(from.id);
-        if (twin < 0) {
+        const std::size_t twin = twins.find(from.id);
+        if (twin == FigurePlaces::none) {
             scratch.figures.push_back(from);
             continue;
         }
-        const Figure& to = b.figures[std::size_t(twin)];
+        const Figure& to = b.figures[twin];
         Figure blended =
             interpolateFigure(from, to, progress, baking, polarsA ? &(*polarsA)[index] : nullptr,
-                              polarsB ? &(*polarsB)[std::size_t(twin)] : nullptr);
+                              polarsB ? &(*polarsB)[twin] : nullptr);
         applyAnchorIK(blended, from, to, progress,
                       motionServices().isMotionDrivenFigure(blended.id));
         if (blended.attachedFigure != -1 && to.attachedFigure == -1)
@@ -46,8 +49,7 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
     }
     Utilities& shapes = m_hub.utilities ? *m_hub.utilities : Utilities::instance();
     shapes.updateAttachmentsInFrame(scratch, false, true);
-    for (const int id : scratch.figureIds())
-        m_hub.buildFigure(scratch, layerIndex, id, false);
+    buildEveryFigure(scratch, layerIndex, figureBuildServices(m_hub));
     return scratch;
 }
 

@@ -89,8 +89,7 @@ double worldAngle(const Figure& figure, const Segment& segment) {
 
 } // namespace
 
-Segment interpolateSegment(const Segment& a, const Segment& b, double t) {
-    Segment r = a;
+void interpolateSegmentInto(Segment& r, const Segment& a, const Segment& b, double t) {
     if (!samePose(a, b)) {
         if (a.dontRotateChildren || b.dontRotateChildren) {
             const QPointF va = a.length * QPointF(std::cos(a.angle), std::sin(a.angle));
@@ -158,7 +157,6 @@ Segment interpolateSegment(const Segment& a, const Segment& b, double t) {
     const double thickness = lerp(a.thickness, b.thickness, t);
     if (std::isfinite(thickness))
         r.thickness = thickness;
-    return r;
 }
 
 double segmentUnscaledLength(const Figure& figure, const Segment& segment) {

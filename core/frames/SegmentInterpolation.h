@@ -3,8 +3,10 @@
 class Figure;
 struct Segment;
 
-// The in-between state of one segment present in both keys (same id).
-Segment interpolateSegment(const Segment& a, const Segment& b, double t);
+// The in-between state of one segment present in both keys (same id):
+// blends a's pose, paint and shape with b's into r, which holds a copy of a
+// (its strokes left as they are) and is another object than a and b.
+void interpolateSegmentInto(Segment& r, const Segment& a, const Segment& b, double t);
 // For a drawing segment both keys draw in: a root drawing's length and angle
 // from its world geometry, and the drawing space's rest bounds and anchors.
 void interpolateDrawingSegmentFrame(Figure& result, const Figure& a, const Figure& b,

@@ -216,19 +216,21 @@ bool liesNearerTurned(const DrawingStroke& a, const DrawingStroke& b) {
 }
 
 // A pair with as many cubics on each side, cubic by cubic, B's turned round
-// when that lies nearer, written into a stroke just made; the cubics go into
-// room a stroke of C gave up.
+// when that lies nearer, written into a stroke just made. The cubics go into
+// the room of the stroke C copied from A's, when C had it, and its id, most
+// often A's own, comes along so that it need not be shared again.
 void blendPairedStrokes(DrawingStroke& r, const StrokeDescriptor& pa, const StrokeDescriptor& pb,
                         double t, const StrokeFallbacks& fallbacks,
-                        std::vector<std::vector<ThickCubic>>& spareCubics,
+                        std::vector<DrawingStroke>& givenUp,
                         SegmentHandlePolars* segmentPolarsA, SegmentHandlePolars* segmentPolarsB) {
     const DrawingStroke& sa = *pa.stroke;
     const DrawingStroke& sb = *pb.stroke;
     const std::optional<DrawingStroke> turned =
         liesNearerTurned(sa, sb) ? std::optional(sb.reversed()) : std::nullopt;
-    if (!spareCubics.empty()) {
-        r.cubics = std::move(spareCubics.back());
-        spareCubics.pop_back();
+    if (std::size_t(pa.index) < givenUp.size()) {
+        DrawingStroke& old = givenUp[std::size_t(pa.index)];
+        r.cubics = std::move(old.cubics);
+        r.strokeId = std::move(old.strokeId);
     }
     // A turned partner is a stroke of its own, not the key's.
     CubicHandleMemo* memoA =
@@ -240,7 +242,7 @@ void blendPairedStrokes(DrawingStroke& r, const StrokeDescriptor& pa, const Stro
 
 // The lists one segment's blend works in.
 struct SegmentBlendLists {
-    std::vector<std::vector<ThickCubic>> spareCubics;
+    std::vector<DrawingStroke> givenUp;
     std::vector<StrokeDescriptor> strokesA;
     std::vector<StrokeDescriptor> strokesB;
     std::vector<int> matchA;
@@ -256,7 +258,7 @@ public:
     explicit ListsInUse(SegmentBlendLists& lists)
         : m_lists(lists) {}
     ~ListsInUse() {
-        m_lists.spareCubics.clear();
+        m_lists.givenUp.clear();
         m_lists.strokesA.clear();
         m_lists.strokesB.clear();
         m_lists.idsOfB.clear();
@@ -405,17 +407,15 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     Segment* target = c.drawingSegmentById(segmentId);
     if (!target)
         return;
-    // The strokes C copied from A hand their cubics' room to the blended
-    // strokes, which mostly need as many: a segment of many strokes then
-    // blends without freeing and allocating one block per stroke. The lists
-    // of the blend stay from one segment to the next: an in-between of many
-    // figures allocates them once.
+    // The strokes C copied from A, each at its place in A's segment, hand
+    // their cubics' room to the blended strokes, which mostly need as many:
+    // a segment of many strokes then blends without freeing and allocating
+    // one block per stroke. The lists of the blend stay from one segment to
+    // the next: an in-between of many figures allocates them once.
     thread_local SegmentBlendLists lists;
     const ListsInUse inUse(lists);
-    std::vector<std::vector<ThickCubic>>& spareCubics = lists.spareCubics;
-    for (DrawingStroke& stroke : target->drawingStrokes)
-        spareCubics.push_back(std::move(stroke.cubics));
-    target->drawingStrokes.clear();
+    std::vector<DrawingStroke>& givenUp = lists.givenUp;
+    std::swap(givenUp, target->drawingStrokes);
 
     std::vector<StrokeDescriptor>& da = lists.strokesA;
     std::vector<StrokeDescriptor>& db = lists.strokesB;
@@ -516,13 +516,13 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
                 target->drawingStrokes.push_back(*sa);
             } else if (bothRef) {
                 blendPairedStrokes(target->drawingStrokes.emplace_back(), *pa, *pb, t, fallbacks,
-                                   spareCubics, segmentPolarsA, segmentPolarsB);
+                                   givenUp, segmentPolarsA, segmentPolarsB);
             } else {
                 DrawingStroke stroke;
                 if (kept)
                     stroke = *sa;
                 else
-                    blendPairedStrokes(stroke, *pa, *pb, t, fallbacks, spareCubics, segmentPolarsA,
+                    blendPairedStrokes(stroke, *pa, *pb, t, fallbacks, givenUp, segmentPolarsA,
                                        segmentPolarsB);
                 addDrawingStroke(c, std::move(stroke), &Utilities::instance(), segmentId, false,
                                  -1);
@@ -546,10 +546,12 @@ std::vector<int> drawingSegmentIds(const Figure& figure) {
     return ids;
 }
 
-std::vector<int> unionDrawingSegmentIds(const Figure& a, const Figure& b) {
+std::vector<int> unionDrawingSegmentIds(const std::vector<int>& idsA,
+                                        const std::vector<int>& idsB) {
     std::vector<int> ids;
-    for (const Figure* figure : {&a, &b}) {
-        for (const int id : drawingSegmentIds(*figure)) {
+    ids.reserve(idsA.size() + idsB.size());
+    for (const std::vector<int>* list : {&idsA, &idsB}) {
+        for (const int id : *list) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
         }
@@ -586,9 +588,8 @@ bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId) {
     return true;
 }
 
-bool drawingsEqual(const Figure& a, const Figure& b) {
-    const std::vector<int> idsA = drawingSegmentIds(a);
-    const std::vector<int> idsB = drawingSegmentIds(b);
+bool drawingsEqual(const Figure& a, const Figure& b, const std::vector<int>& idsA,
+                   const std::vector<int>& idsB) {
     if (idsA.size() != idsB.size())
         return false;
     if (idsA.empty())

@@ -59,7 +59,10 @@ void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector
 // Ids of the segments holding strokes, placeholders left out.
 std::vector<int> drawingSegmentIds(const Figure& figure);
 // A's drawing segment ids, then B's not yet listed.
-std::vector<int> unionDrawingSegmentIds(const Figure& a, const Figure& b);
-// The two figures draw the same strokes, within 0.5 units and 0.01 pressure.
-bool drawingsEqual(const Figure& a, const Figure& b);
+std::vector<int> unionDrawingSegmentIds(const std::vector<int>& idsA,
+                                        const std::vector<int>& idsB);
+// The two figures draw the same strokes, within 0.5 units and 0.01 pressure;
+// idsA and idsB are their drawingSegmentIds.
+bool drawingsEqual(const Figure& a, const Figure& b, const std::vector<int>& idsA,
+                   const std::vector<int>& idsB);
 bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId);

@@ -87,6 +87,37 @@ TEST(BuildFigure, AttachmentCyclesEndWithEachFigureOnce) {
     EXPECT_EQ(refreshedFigures(frame), (std::vector<int>{1, 2, 3}));
 }
 
+// A whole frame builds as figure by figure does, but each figure once,
+// however the attachments (a cycle among them) run.
+TEST(BuildFigure, EveryFigureOfAFrameOnceWithTheShapesOfOneByOne) {
+    Frame frame;
+    frame.figures.push_back(figure(1, {limb(1, -1, 10, 0), limb(2, 1, 0, 5)}, 2, 1));
+    frame.figures.push_back(figure(2, {limb(1, -1, 3, 4)}, 1, 2));
+    frame.figures.push_back(figure(3, {limb(1, -1, 7, 0)}, 2, 1));
+    frame.figures.push_back(figure(4, {limb(1, -1, 0, 9)}));
+    frame.figures[1].location = QPointF(20, 0);
+    for (Figure& f : frame.figures)
+        f.filled = true;
+    Frame oneByOne = frame;
+    Recorder single;
+    for (const int id : oneByOne.figureIds())
+        buildFigure(oneByOne, 0, id, false, single.services());
+
+    Recorder whole;
+    buildEveryFigure(frame, 0, whole.services());
+    EXPECT_EQ(whole.unionPaths, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(refreshedFigures(frame), (std::vector<int>{1, 2, 3, 4}));
+    for (std::size_t f = 0; f < frame.figures.size(); ++f)
+        for (std::size_t s = 0; s < frame.figures[f].segments.size(); ++s) {
+            SCOPED_TRACE(testing::Message() << "figure " << f << " segment " << s);
+            const auto& built = frame.figures[f].segments[s].shape;
+            const auto& expected = oneByOne.figures[f].segments[s].shape;
+            EXPECT_EQ(built->start, expected->start);
+            EXPECT_EQ(built->end, expected->end);
+            EXPECT_EQ(built->midPoint, expected->midPoint);
+        }
+}
+
 TEST(BuildFigure, PlaceholdersOnlyAndFilledWithoutSegments) {
     Segment placeholder = limb(~5, -1, 10, 0);
     placeholder.polyfillPlaceholder = true;

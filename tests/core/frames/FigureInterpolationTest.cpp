@@ -17,6 +17,12 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
+Segment blendedSegment(const Segment& a, const Segment& b, double t) {
+    Segment r = a;
+    interpolateSegmentInto(r, a, b, t);
+    return r;
+}
+
 Segment segmentAt(double angle, double length = 10.0) {
     Segment segment;
     segment.id = 1;
@@ -48,20 +54,20 @@ TEST(SegmentInterpolation, PoseShapeAndHandles) {
     const Segment a = segmentAt(0.3);
     Segment same = a;
     same.thickness = 3.0;
-    const Segment r = interpolateSegment(a, same, 0.5);
+    const Segment r = blendedSegment(a, same, 0.5);
     EXPECT_EQ(r.dx, a.dx);
     EXPECT_EQ(r.angle, a.angle);
     EXPECT_DOUBLE_EQ(r.thickness, 2.0);
 
     const double deg170 = 170.0 * pi / 180.0;
-    const Segment across = interpolateSegment(segmentAt(deg170), segmentAt(-deg170), 0.5);
+    const Segment across = blendedSegment(segmentAt(deg170), segmentAt(-deg170), 0.5);
     EXPECT_NEAR(across.angle, pi, 1e-12) << "through 180 degrees, not through 0";
 
     Segment bezier = segmentAt(0.0, 30.0);
     bezier.setCurveGeometry(2);
     bezier.editBezierHandles().cp1 = QPointF(5, 5);
     bezier.editBezierHandles().cp2 = QPointF(25, 5);
-    const Segment curved = interpolateSegment(segmentAt(0.0, 30.0), bezier, 0.0);
+    const Segment curved = blendedSegment(segmentAt(0.0, 30.0), bezier, 0.0);
     EXPECT_EQ(curved.curveGeometry, 2);
     EXPECT_EQ(curved.bezierHandleMode, 2);
     EXPECT_NEAR(curved.bezierHandles().cp1.x(), 10.0, 1e-12);
@@ -69,7 +75,7 @@ TEST(SegmentInterpolation, PoseShapeAndHandles) {
 
     Segment broken = a;
     broken.thickness = std::numeric_limits<double>::infinity();
-    EXPECT_DOUBLE_EQ(interpolateSegment(a, broken, 0.5).thickness, a.thickness);
+    EXPECT_DOUBLE_EQ(blendedSegment(a, broken, 0.5).thickness, a.thickness);
 }
 
 TEST(SegmentInterpolation, MorphWeightsOfOneSideAreNotFaded) {
@@ -78,11 +84,11 @@ TEST(SegmentInterpolation, MorphWeightsOfOneSideAreNotFaded) {
     a.morphWeights = {{QStringLiteral("both"), 0.0}, {QStringLiteral("onlyA"), 0.4}};
     Segment b = a;
     b.morphWeights = {{QStringLiteral("both"), 1.0}, {QStringLiteral("onlyB"), 0.8}};
-    const Segment r = interpolateSegment(a, b, 0.0);
+    const Segment r = blendedSegment(a, b, 0.0);
     EXPECT_DOUBLE_EQ(r.morphWeights.value(QStringLiteral("both")), 0.0);
     EXPECT_DOUBLE_EQ(r.morphWeights.value(QStringLiteral("onlyA")), 0.4);
     EXPECT_DOUBLE_EQ(r.morphWeights.value(QStringLiteral("onlyB")), 0.8);
-    EXPECT_DOUBLE_EQ(interpolateSegment(a, b, 0.25).morphWeights.value(QStringLiteral("both")),
+    EXPECT_DOUBLE_EQ(blendedSegment(a, b, 0.25).morphWeights.value(QStringLiteral("both")),
                      0.25);
 }
 
@@ -192,7 +198,7 @@ TEST(AnchorIK, AnchoredEndsFollowTheStraightLineAndLengthsHold) {
     for (const double t : {0.0, 0.5, 1.0}) {
         Figure r = a;
         for (std::size_t i = 0; i < r.segments.size(); ++i)
-            r.segments[i] = interpolateSegment(a.segments[i], b.segments[i], t);
+            r.segments[i] = blendedSegment(a.segments[i], b.segments[i], t);
         applyAnchorIK(r, a, b, t, false);
         const QPointF target = endA + (endB - endA) * t;
         const QPointF end = utilities.segmentPosition(r, r.segments[2]);
@@ -222,7 +228,7 @@ TEST(AnchorIK, AnAnchorMissingInTheNextKeyIsHeld) {
     b.segments[0].angle = 0.4;
     b.segments[0].updateVector();
     Figure r = a;
-    r.segments[0] = interpolateSegment(a.segments[0], b.segments[0], 0.5);
+    r.segments[0] = blendedSegment(a.segments[0], b.segments[0], 0.5);
     applyAnchorIK(r, a, b, 0.5, false);
     const QPointF end = Utilities::instance().segmentPosition(r, r.segments[2]);
     EXPECT_NEAR(end.x(), 20.0, 0.05);

@@ -309,10 +309,13 @@ TEST(StrokePairing, EqualDrawingsWithinTolerance) {
     DrawingStroke moved = stroke;
     moved.cubics.front().p3 += QPointF(0.3, 0.3);
     moved.cubics.front().pressure1 -= 0.005;
-    EXPECT_TRUE(drawingsEqual(drawing({stroke}), drawing({moved})));
+    const auto equal = [](const Figure& a, const Figure& b) {
+        return drawingsEqual(a, b, drawingSegmentIds(a), drawingSegmentIds(b));
+    };
+    EXPECT_TRUE(equal(drawing({stroke}), drawing({moved})));
     moved.cubics.front().p3 += QPointF(0.5, 0.0);
-    EXPECT_FALSE(drawingsEqual(drawing({stroke}), drawing({moved})));
-    EXPECT_FALSE(drawingsEqual(drawing({stroke}), drawing({stroke, stroke})));
+    EXPECT_FALSE(equal(drawing({stroke}), drawing({moved})));
+    EXPECT_FALSE(equal(drawing({stroke}), drawing({stroke, stroke})));
 }
 
 namespace {
