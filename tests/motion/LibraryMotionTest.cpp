@@ -1,4 +1,5 @@
 // Writing library poses and actions onto a figure through the motion service.
+#include "BoundFigure.h"
 #include "TestSegments.h"
 #include "core/HubTestSupport.h"
 
@@ -19,19 +20,11 @@ class LibraryMotionTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
-        Figure figure;
-        figure.id = 2;
-        figure.location = QPointF(200, 200);
         const auto segment = segmentAlong;
-        figure.segments = {segment(1, -1, 0, -60), segment(2, -1, 0, 50), segment(3, 2, 0, 50),
-                           segment(4, -1, 0, 50), segment(5, 4, 0, 50)};
-        hub->layers.assign(1, Layer());
-        hub->layers[0].frames[0].figures = {figure};
-        hub->currentLayer = 0;
-        hub->fps = 24;
-        hub->selection().selectedFigureIds = {2};
-        MotionBinding& binding = motion().motionBindings[2];
-        binding.figureId = 2;
+        MotionBinding& binding = placeBoundFigure(
+            *hub, QPointF(200, 200),
+            {segment(1, -1, 0, -60), segment(2, -1, 0, 50), segment(3, 2, 0, 50),
+             segment(4, -1, 0, 50), segment(5, 4, 0, 50)});
         for (const auto& [part, id] : {std::pair{1, 1}, {8, 2}, {9, 3}, {11, 4}, {12, 5}})
             binding.partSegment[std::size_t(part)] = id;
         undo->clear();

@@ -1,6 +1,7 @@
 // Recording the live drive through the Director, a fake controller holding
 // the left stick and a clock the test steps.
 #include "FakeAudioInput.h"
+#include "BoundFigure.h"
 #include "TestSegments.h"
 #include "core/HubTestSupport.h"
 
@@ -41,18 +42,10 @@ protected:
         HubTest::SetUp();
         setGamepadSource(std::make_unique<StickRight>());
         buttonA = false;
-        Figure figure;
-        figure.id = 2;
-        figure.location = QPointF(100, 100);
         const auto segment = segmentAlong;
-        figure.segments = {segment(1, -1, 0, -50), segment(2, 1, 0, 30), segment(3, 2, 0, 25)};
-        hub->layers.assign(1, Layer());
-        hub->layers[0].frames[0].figures = {figure};
-        hub->currentLayer = 0;
-        hub->fps = 24;
-        hub->selection().selectedFigureIds = {2};
-        MotionBinding& binding = motion().motionBindings[2];
-        binding.figureId = 2;
+        MotionBinding& binding = placeBoundFigure(
+            *hub, QPointF(100, 100),
+            {segment(1, -1, 0, -50), segment(2, 1, 0, 30), segment(3, 2, 0, 25)});
         binding.partSegment[2] = 2;
         binding.partPad[2] = 1;
         motion().motionOptions.countdown = false;
