@@ -201,7 +201,7 @@ void Director::newZelk(bool) {
     updateThumbnail(playback().currentKey);
     updateViewer(false);
     Undo::instance()->commitFrameEdit(*key);
-    markModified(keyContentChange(playback().currentKey));
+    markModified(keyContentChange(currentLayer, playback().currentKey));
 }
 
 void Director::sceneResolution(bool) {
@@ -245,6 +245,6 @@ void Director::clearLayer(int layerIndex) {
         return;
     // The key stays where it is, so the span up to the next key is kept.
     *first = Frame();
-    tellKeyContentChanged(0);
+    tellKeyContentChanged(index, 0);
     updateThumbnail(0);
 }

@@ -124,7 +124,7 @@ void Hub::takeThumbnailTurn(int layer) {
 
 void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     if (renderedFramesChanged)
-        tellKeyContentChanged(changedKey);
+        tellKeyContentChanged(currentLayer, changedKey);
     markModified();
     updateThumbnail(changedKey);
     tellKeyPicturesChanged(*this, currentLayer, {changedKey});

@@ -735,7 +735,7 @@ void ProjectPaletteService::applyToSelectedKeyFrames(const std::function<void(Fr
         after.push_back(key);
         m_hub.updateThumbnail(k);
     }
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(m_hub.currentLayer, keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          m_hub.currentLayer, -1, QPointF(), QPointF());
     if (m_hub.selection().selectedFrames.size() > 1)

@@ -42,8 +42,9 @@ struct SceneChange {
         CurrentLayer = 16777216,
         // Live dynamics started or stopped: the switches that show it follow.
         LiveDynamics = 33554432,
-        // What a key or a scene key at frame `firstFrame` holds changed, on
-        // any layer: the frames built from it are stale.
+        // What the key of `layer` at frame `firstFrame` holds changed: the
+        // frames built from it are stale. Layer -1: a scene key, or a key on
+        // any layer, so every layer's frames around it are.
         KeyContent = 67108864,
         // Sound clips came, went, moved or changed what they play.
         SoundClips = 134217728,
@@ -60,8 +61,8 @@ struct SceneChange {
     QPointF offset{};   // how far, with InkMoved
     // With OnionSkins: only the pictures of frames firstFrame..lastFrame of
     // `layer` changed (keys there may have come, gone or moved). Layer -1:
-    // any picture may have, so every onion skin goes. With KeyContent:
-    // firstFrame is the key's frame. With LayerFrames: the layer.
+    // any picture may have, so every onion skin goes. With KeyContent: the
+    // key's layer and firstFrame its frame. With LayerFrames: the layer.
     int layer = -1;
     int firstFrame = 0;
     int lastFrame = 0;
@@ -80,8 +81,8 @@ signals:
 };
 
 void tellSceneChange(const SceneChange& change);
-inline SceneChange keyContentChange(int frame) {
-    return {SceneChange::KeyContent, -1, -1, -1, {}, -1, frame, frame};
+inline SceneChange keyContentChange(int layer, int frame) {
+    return {SceneChange::KeyContent, -1, -1, -1, {}, layer, frame, frame};
 }
 inline SceneChange layerFramesChange(int layer) {
     return {SceneChange::LayerFrames, -1, -1, -1, {}, layer};
@@ -95,12 +96,12 @@ inline void tellOnionSkinsChanged() {
 inline void tellFramesChanged(int layer, int firstFrame, int lastFrame) {
     tellSceneChange({SceneChange::OnionSkins, -1, -1, -1, {}, layer, firstFrame, lastFrame});
 }
-inline void tellKeyContentChanged(int frame) {
-    tellSceneChange(keyContentChange(frame));
+inline void tellKeyContentChanged(int layer, int frame) {
+    tellSceneChange(keyContentChange(layer, frame));
 }
-inline void tellKeysContentChanged(const std::vector<int>& frames) {
+inline void tellKeysContentChanged(int layer, const std::vector<int>& frames) {
     for (const int frame : frames)
-        tellKeyContentChanged(frame);
+        tellKeyContentChanged(layer, frame);
 }
 inline void tellLayerFramesChanged(int layer) {
     tellSceneChange(layerFramesChange(layer));

@@ -69,7 +69,7 @@ void ToolEditStep::cancel(Hub& hub) {
     Undo& undo = *Undo::instance();
     if (Frame* key = keyAt(hub.layers, m_layer, m_key)) {
         *key = undo.pendingEntry()->frameBefore;
-        tellKeyContentChanged(m_key);
+        tellKeyContentChanged(m_layer, m_key);
         hub.updateThumbnail(m_key);
         hub.updateViewer(false);
     }

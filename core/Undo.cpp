@@ -139,7 +139,7 @@ void Undo::addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
 void Undo::addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBefore,
                               std::vector<Frame> framesAfter, int layerIndex, int partIndex,
                               QPointF partOffsetBefore, QPointF partOffsetAfter) {
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(layerIndex, keys);
     UndoItem item =
         framesEntry(std::move(keys), std::move(framesBefore), std::move(framesAfter), layerIndex);
     item.partIndex = partIndex;
@@ -160,7 +160,7 @@ void Undo::addFigureInsert(Figure figure, int index, int key, int layerIndex) {
     item.frameAfter.figures.push_back(std::move(figure));
     item.posA = index;
     item.frameKey = key;
-    tellKeyContentChanged(key);
+    tellKeyContentChanged(layerIndex, key);
     record(std::move(item));
 }
 
@@ -367,7 +367,7 @@ void Undo::commitFrameEdit(Frame frame) {
     if (pendingKind() != FrameEditUndo)
         return;
     m_pendingItem.frameAfter = std::move(frame);
-    tellKeyContentChanged(m_pendingItem.frameKey);
+    tellKeyContentChanged(m_pendingItem.layerIndex, m_pendingItem.frameKey);
     commitPending();
 }
 
@@ -394,7 +394,7 @@ void Undo::commitFramesEdit(std::vector<Frame> framesAfter) {
     if (pendingKind() != FramesEditUndo)
         return;
     m_pendingItem.framesAfter = std::move(framesAfter);
-    tellKeysContentChanged(m_pendingItem.keys);
+    tellKeysContentChanged(m_pendingItem.layerIndex, m_pendingItem.keys);
     commitPending();
 }
 

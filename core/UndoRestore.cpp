@@ -70,7 +70,7 @@ void putFrames(Hub& hub, int layerIndex, const std::vector<int>& keys,
     for (std::size_t i = 0; i < n; ++i) {
         putFrame(hub, layerIndex, keys[i], frames[i]);
         hub.updateThumbnail(keys[i]);
-        tellKeyContentChanged(keys[i]);
+        tellKeyContentChanged(layerIndex, keys[i]);
     }
 }
 
@@ -93,7 +93,7 @@ void restoreImagesAndClips(Hub& hub, const UndoItem& item, bool undo) {
 
 void restoreFrameEdit(Hub& hub, const UndoItem& item, bool undo) {
     putFrame(hub, item.layerIndex, item.frameKey, undo ? item.frameBefore : item.frameAfter);
-    tellKeyContentChanged(item.frameKey);
+    tellKeyContentChanged(item.layerIndex, item.frameKey);
     putFrames(hub, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
     hub.playback().currentKey = item.frameKey;
     dropStaleSelection(hub, item.layerIndex, item.frameKey);
@@ -116,7 +116,7 @@ void restoreFigureInsert(Hub& hub, const UndoItem& item, bool undo) {
         if (!undo)
             figures.insert(figures.begin() + std::ptrdiff_t(at), added);
     }
-    tellKeyContentChanged(item.frameKey);
+    tellKeyContentChanged(item.layerIndex, item.frameKey);
     hub.playback().currentKey = item.frameKey;
     dropStaleSelection(hub, item.layerIndex, item.frameKey);
     hub.updateThumbnail(item.frameKey);
@@ -192,8 +192,8 @@ void restoreFrameRange(Hub& hub, const UndoItem& item, bool undo) {
 void restorePropKeyMove(Hub& hub, const UndoItem& item, bool undo) {
     hub.propKeyframes.setKeysAt(item.posA, undo ? item.snapshotABefore : item.snapshotAAfter);
     hub.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
-    tellKeyContentChanged(item.posA);
-    tellKeyContentChanged(item.posB);
+    tellKeyContentChanged(-1, item.posA);
+    tellKeyContentChanged(-1, item.posB);
     hub.updateViewer(false);
 }
 
@@ -213,7 +213,7 @@ void restoreFramesEdit(Hub& hub, const UndoItem& item, bool undo) {
     if (undo) {
         for (const int key : item.extraKeys) {
             dropKey(hub, item.layerIndex, key);
-            tellKeyContentChanged(key);
+            tellKeyContentChanged(item.layerIndex, key);
         }
     } else {
         putFrames(hub, item.layerIndex, item.extraKeys, item.extraFrames);
@@ -232,7 +232,7 @@ void restorePropKeyframes(Hub& hub, const UndoItem& item, bool undo) {
     const std::size_t n = std::min(item.propKeys.size(), snapshots.size());
     for (std::size_t i = 0; i < n; ++i) {
         hub.propKeyframes.setKeysAt(item.propKeys[i], snapshots[i]);
-        tellKeyContentChanged(item.propKeys[i]);
+        tellKeyContentChanged(-1, item.propKeys[i]);
     }
     if (item.sceneFxClipsIncluded) {
         hub.propKeyframes.sceneFxClips = undo ? item.sceneFxClipsBefore : item.sceneFxClipsAfter;

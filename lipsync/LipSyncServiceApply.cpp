@@ -339,7 +339,7 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
         if (writeDrawingIndexAt(&m_hub, layer, key, selection.figureId, selection.segmentId, index,
                                 selection.isImageGroup)) {
             m_hub.updateThumbnail(key);
-            tellKeyContentChanged(key);
+            tellKeyContentChanged(layer, key);
         }
     }
     int written = 0;
@@ -351,7 +351,7 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
         const Frame* key = keyOf(m_hub, layer, frame);
         if (key && !key->clipOnlyChange)
             m_hub.updateThumbnail(frame);
-        tellKeyContentChanged(frame);
+        tellKeyContentChanged(layer, frame);
     }
     if (written == 0) {
         restoreLayer(m_hub, layer, before);

@@ -422,7 +422,7 @@ bool MorphService::recordMorphStop() {
               << " | channels now: " << describeMorphChannels(*drawing);
     m_hub.clearGroupCache();
     m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+    m_hub.markModified(keyContentChange(-1, m_hub.playback().currentKey));
     return true;
 }
 

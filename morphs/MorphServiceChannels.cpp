@@ -314,7 +314,7 @@ bool MorphService::moveMorphStop(const QString& name, int stopIndex, double posi
 
 void MorphService::finishMorphStopMove() {
     m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+    m_hub.markModified(keyContentChange(-1, m_hub.playback().currentKey));
     m_hub.updateProperties();
 }
 

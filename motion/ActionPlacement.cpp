@@ -167,7 +167,7 @@ bool TimelineActions::placeActionOnTimeline(const MotionClip& take, bool facesLe
         else
             key.figures.push_back(working);
         m_hub.buildFigure(key, layerIndex, stick.id);
-        tellKeyContentChanged(number);
+        tellKeyContentChanged(layerIndex, number);
     }
     std::vector<int> keysAfter;
     std::vector<Frame> framesAfter;

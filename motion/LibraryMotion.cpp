@@ -310,7 +310,7 @@ bool LibraryMotion::applyMotionLibraryItem(bool pose, int index, int firstFrame,
             target->location = motion.hasPosition ? motion.position : base;
         applyMotionPose(*target, motion);
         m_hub.buildFigure(*key, layer, figure.id);
-        tellKeyContentChanged(n);
+        tellKeyContentChanged(layer, n);
         ++written;
     }
     if (written == 0)

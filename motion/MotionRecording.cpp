@@ -246,7 +246,7 @@ void MotionService::recordMotionFrame() {
                 applyMotionPose(figure, pose, &m_recordFramesBefore);
         m_hub.buildFigure(*key, layer, m_recordFigureId);
     }
-    tellKeyContentChanged(frame);
+    tellKeyContentChanged(layer, frame);
     playback.playhead = frame + 1;
     playback.displayedFrame = frame + 1;
     playback.currentKey =
@@ -292,7 +292,7 @@ Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
         made.tweenType = keys.at(position.key).tweenType;
     made.clipOnlyChange = false;
     keys[frame] = std::move(made);
-    tellKeyContentChanged(frame);
+    tellKeyContentChanged(layerIndex, frame);
     return &keys[frame];
 }
 

@@ -49,7 +49,7 @@ void PhysicsService::setFigureSwitch(const std::function<void(Figure&)>& write) 
         after.push_back(frame->second);
         keys.push_back(key);
     }
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     refreshLivePhysics();
     m_hub.updateViewer(false);

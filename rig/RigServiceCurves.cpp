@@ -269,7 +269,7 @@ bool RigService::finishBoneDrag() {
         if (Frame* frame = currentKeyFrame())
             Undo::instance()->commitFrameEdit(*frame);
         m_hub.updateThumbnail(m_hub.playback().currentKey);
-        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+        m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
     }
     m_hub.updateViewer(false);
     return true;
@@ -295,6 +295,6 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
     }
     Undo::instance()->commitFrameEdit(*frame);
     m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
     m_hub.updateViewer(false);
 }

@@ -425,14 +425,15 @@ void StopMotionService::invalidateFramesShowingCaptures(const std::set<int>& ind
             visitCaptureSegments(key->second, groupId, [&](int shown) { found |= shown == index; });
         return found;
     };
-    std::vector<int> keys;
+    // (layer, key) of each key still showing one of the captures.
+    std::vector<std::pair<int, int>> keys;
     const auto collect = [&]() {
         keys.clear();
         const auto add = [&](const std::pair<int, int>& entry, int index) {
             if (!holds(entry, index))
                 return false;
-            if (std::find(keys.begin(), keys.end(), entry.second) == keys.end())
-                keys.push_back(entry.second);
+            if (std::find(keys.begin(), keys.end(), entry) == keys.end())
+                keys.push_back(entry);
             return true;
         };
         for (const auto& entry : m_captureKeys.anyCapture)
@@ -452,8 +453,8 @@ void StopMotionService::invalidateFramesShowingCaptures(const std::set<int>& ind
         rebuildCaptureKeyTable(groupId);
         collect();
     }
-    if (!keys.empty())
-        tellKeysContentChanged(keys);
+    for (const auto& [layer, key] : keys)
+        tellKeyContentChanged(layer, key);
 }
 
 void StopMotionService::prepareStopMotionFrame(int frame) {

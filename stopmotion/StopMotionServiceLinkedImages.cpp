@@ -103,7 +103,7 @@ void StopMotionService::ensureLinkedImagesForFrame(int frame) {
         loadedLinkedImageIds.erase(victim);
     }
     if (changed)
-        tellKeyContentChanged(frame);
+        tellKeyContentChanged(-1, frame);
 }
 
 void StopMotionService::markLinkedImageCacheDirty() {

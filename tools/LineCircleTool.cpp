@@ -149,6 +149,6 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
     hub->updateThumbnail(current);
     step.commit(*hub);
     hub->updateViewer(false);
-    hub->markModified(keyContentChange(current));
+    hub->markModified(keyContentChange(hub->currentLayer, current));
     return true;
 }

@@ -96,7 +96,7 @@ bool TextTool::release(const ToolPointerEvent& event) {
         if (moveStep.isOpen()) {
             hub->updateThumbnail(hub->playback().currentKey);
             if (moveStep.commit(*hub))
-                hub->markModified(keyContentChange(hub->playback().currentKey));
+                hub->markModified(keyContentChange(hub->currentLayer, hub->playback().currentKey));
         }
         dragOffset = noOffset;
         pickedFigureId = -1;

@@ -72,7 +72,7 @@ bool TweenTool::move(const ToolPointerEvent& event) {
         drag.tweenAmount = t;
         if (std::abs(t) > 1e-4 && blendTarget(*hub, drag, blendStep, t)) {
             hub->updateViewer(true);
-            hub->markModified(keyContentChange(drag.targetKey));
+            hub->markModified(keyContentChange(hub->currentLayer, drag.targetKey));
         }
     }
     input.gestureLastPoint = event.position;
@@ -108,7 +108,7 @@ bool TweenTool::release(const ToolPointerEvent& event) {
             hub->updateThumbnail(drag.targetKey);
             blendStep.commit(*hub);
             hub->updateViewer(false);
-            hub->markModified(keyContentChange(drag.targetKey));
+            hub->markModified(keyContentChange(layer, drag.targetKey));
         }
         if (inserted)
             undo.setTopEntryMode(undo.undoEntries().back().kind == FrameInsertUndo ? LinkAlone

@@ -118,7 +118,7 @@ void dragIkChain(Hub& hub, QPointF point) {
     ik.drag(point);
     for (const int id : Utilities::attachmentGroupIds(*key, ids.front()))
         hub.buildFigure(*key, hub.currentLayer, id);
-    tellKeyContentChanged(hub.playback().currentKey);
+    tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
     hub.updateViewer(true);
 }
 
@@ -257,11 +257,11 @@ void dragGrabbedSelection(Hub& hub, QPointF point, bool shiftOnly, bool altShift
     if (onlyMoves) {
         // What the step left stale: the frames built from the key. The
         // figures' meshes moved with them.
-        tellKeyContentChanged(hub.playback().playhead);
+        tellKeyContentChanged(hub.currentLayer, hub.playback().playhead);
     } else {
         for (const int id : movableFigureIds(hub, *key))
             hub.buildFigure(*key, hub.currentLayer, id);
-        tellKeyContentChanged(hub.playback().currentKey);
+        tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
     }
     hub.updateViewer(true);
 }
@@ -284,7 +284,7 @@ void dragStrokeBox(Hub& hub, QPointF point, bool shiftOnly) {
     input.applyStrokeBoxTransform(*figure, *segment);
     tellSceneChange({SceneChange::SegmentInk, figure->id, -1, segment->id});
     hub.buildFigure(*key, hub.currentLayer, figure->id);
-    tellKeyContentChanged(hub.playback().currentKey);
+    tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
     hub.updateViewer(true);
 }
 
@@ -302,7 +302,7 @@ void dragSegmentDot(Hub& hub, QPointF point, bool bend) {
     else
         shapes.dragSegmentRatio(point);
     hub.buildFigure(*key, hub.currentLayer, ids.front());
-    tellKeyContentChanged(hub.playback().currentKey);
+    tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
     hub.updateViewer(true);
 }
 
@@ -796,7 +796,7 @@ void CanvasInputService::canvasRightDrag(QPointF point, bool shiftOnly) {
     figure->location += point - gestureLastPoint;
     gestureLastPoint = point;
     m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
-    tellKeyContentChanged(m_hub.playback().currentKey);
+    tellKeyContentChanged(m_hub.currentLayer, m_hub.playback().currentKey);
     m_hub.updateViewer(true);
 }
 

@@ -53,7 +53,7 @@ void refreshAfterTwoClick(Hub& hub, Frame& key) {
     hub.updateViewer(false);
     hub.updateProperties();
     hub.updateTopBar();
-    hub.markModified(keyContentChange(hub.playback().currentKey));
+    hub.markModified(keyContentChange(hub.currentLayer, hub.playback().currentKey));
 }
 
 } // namespace

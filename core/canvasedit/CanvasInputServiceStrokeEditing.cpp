@@ -143,7 +143,7 @@ void CanvasInputService::dragStrokeEditTarget(QPointF point) {
     gestureLastPoint = point;
     tellInkMeshesChanged(figure->id);
     m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
-    tellKeyContentChanged(m_hub.playback().currentKey);
+    tellKeyContentChanged(m_hub.currentLayer, m_hub.playback().currentKey);
     m_hub.updateViewer(true);
 }
 

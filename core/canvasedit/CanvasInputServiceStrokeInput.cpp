@@ -395,7 +395,7 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
     }
     if (changed) {
         strokeGestureChanged = true;
-        tellKeyContentChanged(m_hub.playback().currentKey);
+        tellKeyContentChanged(m_hub.currentLayer, m_hub.playback().currentKey);
         m_hub.updateViewer(true);
     }
 }

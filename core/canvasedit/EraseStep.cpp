@@ -297,7 +297,7 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
         if (figure->filled)
             m_hub.buildFigureUnionPath(*key, layer, id);
     }
-    tellKeyContentChanged(keyFrame);
+    tellKeyContentChanged(layer, keyFrame);
     m_hub.updateViewer(true);
     return true;
 }

@@ -51,7 +51,7 @@ void commitKeyAndImages(Hub& hub, Frame& key, const std::vector<Image>& imagesBe
     Undo::instance()->commitFrameEdit(key);
     Undo::instance()->attachImages(imagesBefore, hub.images, groupsBefore, hub.imageGroups);
     hub.updateThumbnail(hub.playback().currentKey);
-    hub.markModified(keyContentChange(hub.playback().currentKey));
+    hub.markModified(keyContentChange(hub.currentLayer, hub.playback().currentKey));
     hub.updateViewer(false);
 }
 

@@ -18,7 +18,7 @@ namespace {
 void refreshSelectedKeys(Hub& hub) {
     for (const int key : keysToEdit(hub))
         hub.updateThumbnail(key);
-    tellKeysContentChanged(keysToEdit(hub));
+    tellKeysContentChanged(hub.currentLayer, keysToEdit(hub));
     hub.markModified();
     if (!hub.selection().selectedFrames.empty())
         tellOnionSkinsChanged();
@@ -110,6 +110,6 @@ void PolyfillEditor::polyfillStrokeWidthChanged(int value, bool dragging) {
     if (!selection.selectedFrames.empty())
         tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
 }

@@ -86,7 +86,7 @@ void ImageCommandService::convertSelectionToImage(bool) {
     m_hub.updateThumbnail(keyFrame);
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified(keyContentChange(keyFrame));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, keyFrame));
     Undo::instance()->commitFrameEdit(*key);
     Undo::instance()->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
 }

@@ -213,7 +213,7 @@ void CharacterService::addActiveCharacterToStage() {
     m_hub.playback().setSelectionMode(2);
     if (!characterWorkspaceActive)
         m_hub.updateThumbnail(key);
-    m_hub.markModified(keyContentChange(key));
+    m_hub.markModified(keyContentChange(layerIndex, key));
     m_hub.updateViewer(false);
     m_hub.updateProperties();
 }

@@ -272,7 +272,7 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
             }
         }
         m_hub.buildFigure(*key, pending.layerIndex, pending.figureId);
-        m_hub.markModified(keyContentChange(pending.key));
+        m_hub.markModified(keyContentChange(pending.layerIndex, pending.key));
         return;
     }
     const PendingBlankClipPlacement& pending = pendingBlankClipPlacement;
@@ -299,7 +299,8 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
     m_hub.buildFigure(*key, pending.layerIndex, hostId);
     m_hub.selection().selectedFigureIds = {hostId};
     m_hub.selection().primaryFigureId = hostId;
-    m_hub.markModified(keyContentChange(pending.key));
+    // The clip may have grown to its content, and it shows on any layer.
+    m_hub.markModified(keyContentChange(-1, pending.key));
 }
 
 void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {

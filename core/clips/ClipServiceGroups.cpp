@@ -93,7 +93,7 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     }
     m_hub.buildFigure(*key, m_hub.currentLayer, id);
     // Before the thumbnail: it renders through the frame caches this drops.
-    m_hub.markModified(keyContentChange(at));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, at));
     m_hub.updateThumbnail(at);
     tellKeyPicturesChanged(m_hub, m_hub.currentLayer, {at});
     if (recordKey) {

@@ -296,5 +296,5 @@ void ClipService::splitClip() {
     tellOnionSkinsChanged();
     m_hub.updateProperties();
     m_hub.updateViewer(false);
-    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
 }

@@ -266,7 +266,7 @@ void FigureEditService::deleteSelection(bool replay) {
             }
         }
         m_hub.updateThumbnail(current);
-        m_hub.markModified(keyContentChange(current));
+        m_hub.markModified(keyContentChange(layer, current));
         m_hub.updateViewer(false);
         selection.selectedSegmentPairs.clear();
         std::erase_if(selection.selectedFigureIds, [&](int id) { return !key->findFigure(id); });
@@ -382,12 +382,12 @@ bool FigureEditService::purgeClipChanges(int layerIndex, int key,
         if (frame.clipChanges.empty())
             emptied.push_back(it->first);
         else
-            tellKeyContentChanged(it->first);
+            tellKeyContentChanged(layerIndex, it->first);
     }
     for (const int k : emptied) {
         layer.frames.erase(k);
         m_hub.thumbnails.erase(k);
-        tellKeyContentChanged(k);
+        tellKeyContentChanged(layerIndex, k);
     }
     return purged;
 }

@@ -84,7 +84,7 @@ void FigureEditService::nudge(double dx, double dy, bool keepLength) {
         tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
 }
 
@@ -150,7 +150,7 @@ void FigureEditService::centerFigure(bool) {
     m_hub.updateViewer(false);
     if (centred)
         Undo::instance()->addFrames({m_hub.playback().currentKey}, {before}, {*key});
-    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
 }
 
 namespace {

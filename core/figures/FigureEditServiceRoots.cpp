@@ -85,7 +85,7 @@ void FigureEditService::changeFigureRoot(bool) {
     m_hub.updateProperties();
     m_hub.updateTopBar();
     m_hub.updateViewer(false);
-    m_hub.markModified(keyContentChange(current));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, current));
 }
 
 bool FigureEditService::attachFigureToSegment(int figureId, int targetFigureId,

@@ -274,7 +274,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
     }
     if (!selection.selectedFrames.empty())
         tellOnionSkinsChanged();
-    tellKeysContentChanged(edited.keys);
+    tellKeysContentChanged(layerIndex, edited.keys);
     m_hub.markModified();
     m_hub.updateViewer(false);
     m_hub.updateProperties();

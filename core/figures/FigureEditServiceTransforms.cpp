@@ -117,7 +117,7 @@ void recordFieldEdit(Hub& hub, const FieldTarget& target, bool dragging,
         undo.commitFrameEdit(*target.key);
     }
     hub.updateViewer(dragging);
-    hub.markModified(keyContentChange(current));
+    hub.markModified(keyContentChange(hub.currentLayer, current));
 }
 
 // Scales the targets present in the key by the factor about the centre.

@@ -143,7 +143,7 @@ bool editSegments(Hub& hub, SegmentRule rule, const SegmentWrite& write,
     if (steps.beforeRefresh)
         steps.beforeRefresh();
     hub.updateViewer(false);
-    tellKeysContentChanged(edited.keys);
+    tellKeysContentChanged(hub.currentLayer, edited.keys);
     hub.markModified();
     if (edited.keys.empty())
         return false;
@@ -204,7 +204,7 @@ void dragSelectedKeys(Hub& hub, bool dragging, const std::function<void(Frame&)>
     if (beforeRefresh)
         beforeRefresh();
     hub.updateViewer(dragging);
-    tellKeysContentChanged(keysToEdit(hub));
+    tellKeysContentChanged(hub.currentLayer, keysToEdit(hub));
     hub.markModified();
 }
 
@@ -260,7 +260,7 @@ bool editSelectedKeys(Hub& hub, const std::function<bool(Frame& key)>& edit,
     tellKeyPicturesChanged(hub, hub.currentLayer, keys);
     hub.updateViewer(false);
     hub.updateProperties();
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(hub.currentLayer, keys);
     hub.markModified();
     return true;
 }
@@ -295,7 +295,7 @@ bool editSelectedFigures(Hub& hub, const std::function<bool(Frame& key, Figure& 
     if (changed.empty())
         return false;
     Undo::instance()->addFrames(changed, std::move(before), std::move(after));
-    tellKeysContentChanged(changed);
+    tellKeysContentChanged(hub.currentLayer, changed);
     for (const int key : changed)
         hub.updateThumbnail(key);
     tellKeyPicturesChanged(hub, hub.currentLayer, changed);

@@ -251,7 +251,7 @@ void SelectionService::topBarAttachFigureModeChanged(bool active) {
         Undo::instance()->commitFrameEdit(*key);
         m_hub.updateViewer(false);
         m_hub.updateProperties();
-        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+        m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
         active = false;
     }
     m_hub.tools().attachFigureModeActive = active;

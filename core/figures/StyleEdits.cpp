@@ -24,7 +24,7 @@ void closingRefresh(Hub& hub) {
         tellOnionSkinsChanged();
     hub.updateViewer(false);
     hub.updateProperties();
-    tellKeysContentChanged(keysToEdit(hub));
+    tellKeysContentChanged(hub.currentLayer, keysToEdit(hub));
     hub.markModified();
 }
 
@@ -46,7 +46,7 @@ void editBackgroundKeys(Hub& hub, const std::function<void(BackgroundKey&)>& wri
     }
     if (frames.empty())
         return;
-    tellKeysContentChanged(frames);
+    tellKeysContentChanged(-1, frames);
     tellOnionSkinsChanged();
     if (!hub.noUndo)
         Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));

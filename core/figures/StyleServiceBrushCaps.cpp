@@ -35,7 +35,7 @@ void StyleService::setFigureBrushSettings(StrokeBrushSettings brush) {
     Undo::instance()->addFrames({currentKey}, {before}, {*key});
     m_hub.updateProperties();
     m_hub.updateViewer(false);
-    m_hub.markModified(keyContentChange(currentKey));
+    m_hub.markModified(keyContentChange(layer, currentKey));
 }
 
 void StyleService::setFigureBrushTexture(int index) {

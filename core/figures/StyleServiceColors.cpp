@@ -125,7 +125,7 @@ void StyleService::setFigureFillPaint(FillPaintData paint, bool dragging) {
     dragSelectedFigures(
         m_hub, dragging,
         [&normalized](Frame&, Figure& figure) { writeFillPaint(figure, normalized); },
-        [this] { tellKeysContentChanged(m_hub.selection().selectedFrames); });
+        [this] { tellKeysContentChanged(m_hub.currentLayer, m_hub.selection().selectedFrames); });
     if (!dragging)
         m_hub.updateProperties();
 }

@@ -15,7 +15,7 @@
 namespace {
 
 void refreshAfterGradient(Hub& hub) {
-    tellKeysContentChanged(keysToEdit(hub));
+    tellKeysContentChanged(hub.currentLayer, keysToEdit(hub));
     hub.markModified();
     if (hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
@@ -55,7 +55,7 @@ bool editSelectedPolyfill(Hub& hub, const std::function<void(Polyfill&)>& write)
     }
     if (keys.empty())
         return false;
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(hub.currentLayer, keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          hub.currentLayer, -1, QPointF(), QPointF());
     return true;
@@ -179,7 +179,7 @@ void StyleService::backgroundGradientChanged(GradientData gradient, bool draggin
         if (!dragging)
             undo.commitPropKeyframesEdit(std::move(after));
     }
-    tellKeysContentChanged(m_hub.sceneKeys().backgroundTargetFrames());
+    tellKeysContentChanged(-1, m_hub.sceneKeys().backgroundTargetFrames());
     m_hub.markModified();
     if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();

@@ -110,7 +110,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             changed = apply(k) || changed;
         if (changed && frames.size() >= 2)
             tellOnionSkinsChanged();
-        tellKeysContentChanged(frames);
+        tellKeysContentChanged(layer, frames);
         if (call == EditCall::DragStep) {
             m_hub.updateViewer(true);
             m_hub.markModified();
@@ -151,7 +151,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
     if (recorded) {
         if (frames.size() >= 2)
             tellOnionSkinsChanged();
-        tellKeysContentChanged(keys);
+        tellKeysContentChanged(layer, keys);
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                              layer, -1, QPointF(), QPointF());
     }

@@ -283,7 +283,7 @@ void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified(keyContentChange(owner.key));
+    m_hub.markModified(keyContentChange(layerIndex, owner.key));
 }
 
 void ClipChangeService::setLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
@@ -345,7 +345,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
             else if (showsClip(*segment))
                 segment->segGroupFrame = value;
         }
-        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+        m_hub.markModified(keyContentChange(-1, m_hub.playback().currentKey));
         if (dragging) {
             m_hub.updateViewer(true);
             m_hub.updateProperties();
@@ -407,7 +407,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         apply(key);
         if (dragging) {
             m_hub.updateViewer(true);
-            m_hub.markModified(keyContentChange(owner.key));
+            m_hub.markModified(keyContentChange(m_hub.currentLayer, owner.key));
             return;
         }
         recordNewKey();
@@ -433,7 +433,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         m_hub.updateViewer(false);
         m_hub.updateProperties();
     }
-    m_hub.markModified(keyContentChange(owner.key));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, owner.key));
 }
 
 void ClipChangeService::stepClipFrame(int figureId, int segmentId, int direction) {

@@ -25,7 +25,7 @@ FrameService::FrameService(Hub& hub)
                         invalidateLayerCaches(change.layer);
                 }
                 if (change.parts & SceneChange::KeyContent)
-                    invalidateFrameCaches(change.firstFrame);
+                    invalidateFrameCaches(change.layer, change.firstFrame);
             });
 }
 

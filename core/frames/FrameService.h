@@ -127,9 +127,9 @@ private:
     // Drops everything built from the scene's frames; edits ask for it
     // with a LayerFrames notice for layer -1.
     void invalidateCaches();
-    // Drops the frames that can show frame `totalFrame`, on every layer;
-    // edits ask for it with a KeyContent notice.
-    void invalidateFrameCaches(int totalFrame);
+    // Drops the frames that can show frame `totalFrame` of `layerIndex`, or
+    // of every layer for -1; edits ask for it with a KeyContent notice.
+    void invalidateFrameCaches(int layerIndex, int totalFrame);
     // Drops what was built from one layer's frames; edits ask for it with a
     // LayerFrames notice.
     void invalidateLayerCaches(int layerIndex);

@@ -494,13 +494,15 @@ void FrameService::invalidateLayerCaches(int layerIndex) {
     tellStampsChanged(-1);
 }
 
-void FrameService::invalidateFrameCaches(int totalFrame) {
+void FrameService::invalidateFrameCaches(int layerIndex, int totalFrame) {
     // The frames that can show a changed frame run from the full key before
     // its governing full key (whose tween blends toward it) up to the next
     // full key: clip-only keys between them do not end a tween.
     int earliest = totalFrame;
     std::vector<std::pair<int, int>> ranges(m_hub.layers.size(), {0, -1});
     for (int i = 0; i < int(m_hub.layers.size()); ++i) {
+        if (layerIndex >= 0 && i != layerIndex)
+            continue;
         const Layer& layer = m_hub.layers[std::size_t(i)];
         if (layer.frames.empty())
             continue;

@@ -277,7 +277,7 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
     m_hub.thumbnails.erase(frame);
     m_hub.keys().pushLayerKeysUndo(layerIndex, before);
     m_hub.selection().timelineSelection.reset();
-    tellKeyContentChanged(frame);
+    tellKeyContentChanged(layerIndex, frame);
     if (layerIndex == m_hub.currentLayer) {
         m_hub.playback().syncCurrentKeyFromPlayhead();
         m_hub.selection().selectedFrames = {m_hub.playback().currentKey};

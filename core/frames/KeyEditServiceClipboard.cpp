@@ -130,7 +130,7 @@ void KeyEditService::cut(bool) {
         m_hub.playback().setSelectionMode(1);
         m_hub.updateProperties();
         m_hub.updateViewer(false);
-        m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+        m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
         return;
     }
 }
@@ -242,7 +242,7 @@ void KeyEditService::pasteFigures() {
     }
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     if (keys.empty())
         return;

@@ -87,7 +87,7 @@ void KeyEditService::editRangeKeys(const std::vector<int>& keys,
     }
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     if (!keys.empty())
         Undo::instance()->addFrames(keys, std::move(before), std::move(after));
@@ -306,7 +306,7 @@ void KeyEditService::createCycle(bool) {
                             "every frame of the cycle range."));
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     if (changed && !keys.empty())
         Undo::instance()->addFrames(keys, before, after);

@@ -56,5 +56,5 @@ void KeyEditService::ripOffSelectedSegment(bool) {
     m_hub.updateProperties();
     m_hub.updateTopBar();
     m_hub.updateViewer(false);
-    m_hub.markModified(keyContentChange(m_hub.playback().currentKey));
+    m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
 }

@@ -117,6 +117,6 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
         Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(L, keys);
     m_hub.markModified();
 }

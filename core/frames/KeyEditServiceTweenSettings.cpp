@@ -34,7 +34,7 @@ std::vector<int> writeSelectedKeys(Hub& hub, const std::function<void(Frame&)>& 
 
 // The frames built from the written keys hear it, the clip frames among them.
 void refreshAfterTweenSetting(Hub& hub, const std::vector<int>& written, bool dragging) {
-    tellKeysContentChanged(written);
+    tellKeysContentChanged(hub.currentLayer, written);
     hub.updateViewer(dragging);
     hub.markModified();
 }

@@ -284,6 +284,8 @@ void LayerService::moveSelectedFigures(int targetLayer) {
     m_hub.selection().selectedFigureIds.clear();
     tellOnionSkinsChanged();
     m_hub.updateViewer(false);
-    tellKeysContentChanged(keys);
+    tellKeysContentChanged(sourceLayer, keys);
+    if (!sameLayer)
+        tellKeysContentChanged(targetLayer, keys);
     m_hub.markModified();
 }

@@ -117,7 +117,7 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
     m_hub.updateViewer(false);
     m_hub.updateProperties();
     tellStripPictureChanged();
-    m_hub.markModified(keyContentChange(frame));
+    m_hub.markModified(keyContentChange(-1, frame));
 }
 
 void SceneKeyService::setCameraOffset(QPointF offset) {
@@ -201,7 +201,7 @@ void setCameraTweenOfCurrentKey(Hub& hub, int preset) {
         Undo::instance()->addPropKeyframes({frame}, {before}, {hub.propKeyframes.keysAt(frame)});
     tellOnionSkinsChanged();
     hub.updateViewer(false);
-    hub.markModified(keyContentChange(frame));
+    hub.markModified(keyContentChange(-1, frame));
 }
 
 } // namespace
@@ -289,7 +289,7 @@ void SceneKeyService::setBackgroundImageId(int imageId) {
         if (!m_hub.noUndo)
             Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
         tellOnionSkinsChanged();
-        tellKeysContentChanged(touched);
+        tellKeysContentChanged(-1, touched);
         m_hub.markModified();
     }
     m_hub.updateProperties();
@@ -321,7 +321,7 @@ void SceneKeyService::setBackgroundTweenType(int preset) {
     updateBackgroundThumbnails(frame);
     m_hub.updateViewer(false);
     m_hub.updateProperties();
-    m_hub.markModified(keyContentChange(frame));
+    m_hub.markModified(keyContentChange(-1, frame));
 }
 
 // ---- Scene effects, wind and layer effects ------------------------------------------------------

@@ -113,7 +113,7 @@ TEST_F(HubTest, InBetweenCacheStaysWithinItsBudget) {
     EXPECT_GT(hub->frames().inBetweenCacheBytes, 0);
 
     // A changed key drops itself and the tween that blends toward it.
-    tellKeyContentChanged(10);
+    tellKeyContentChanged(0, 10);
     EXPECT_FALSE(hub->frames().inBetweenCache.contains({10, 0}));
     EXPECT_FALSE(hub->frames().inBetweenCache.contains({9, 0}));
     EXPECT_TRUE(hub->frames().inBetweenCache.empty());
@@ -192,7 +192,7 @@ TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
     const int last = layer.frames.rbegin()->first;
     hub->frames().prebuildInbetweens(0, last);
 
-    tellKeyContentChanged(c.changedFrame);
+    tellKeyContentChanged(0, c.changedFrame);
     std::vector<int> dropped;
     for (int frame = 0; frame <= last; ++frame) {
         if (!hub->frames().inBetweenCache.contains({frame, 0}))

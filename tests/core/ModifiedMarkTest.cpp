@@ -10,6 +10,7 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
@@ -108,6 +109,35 @@ TEST_F(ModifiedMarkTest, AFigureEditDropsTheInBetweensOfItsKeyAndUndoBuildsThemA
     undo->undoIt();
     EXPECT_DOUBLE_EQ(xAt(5, 0), 50.0) << "undo drops the frames built from the nudged key";
     EXPECT_DOUBLE_EQ(xAt(5, 1), 50.0);
+}
+
+// A key edit names its layer: only that layer's frames are built again, and
+// undo, which restores that layer's key, does the same.
+TEST_F(ModifiedMarkTest, AKeyEditOnOneLayerKeepsTheOtherLayersInBetweens) {
+    hub->currentLayer = 1;
+    ASSERT_DOUBLE_EQ(xAt(5, 1), 50.0);
+    hub->figures().nudge(20.0, 0.0, false);
+    EXPECT_FALSE(cached(5, 1));
+    EXPECT_DOUBLE_EQ(xAt(5, 1), 60.0);
+    for (int frame = 1; frame < 20; ++frame)
+        EXPECT_TRUE(frame == 10 || cached(frame, 0)) << "layer 0, frame " << frame;
+
+    undo->undoIt();
+    EXPECT_FALSE(cached(5, 1));
+    EXPECT_DOUBLE_EQ(xAt(5, 1), 50.0) << "undo drops the frames built from the nudged key";
+    EXPECT_TRUE(cached(5, 0)) << "undo of layer 1's key keeps layer 0's frames";
+    EXPECT_DOUBLE_EQ(xAt(5, 0), 50.0);
+}
+
+// A camera key changes what every layer shows around it.
+TEST_F(ModifiedMarkTest, ASceneKeyEditDropsTheInBetweensOfEveryLayer) {
+    hub->playback().playhead = 0;
+    hub->sceneKeys().setCameraOffset(QPointF(30.0, 0.0));
+    ASSERT_TRUE(hub->propKeyframes.hasCameraKey(0));
+    for (const int layer : {0, 1}) {
+        EXPECT_FALSE(cached(5, layer)) << "layer " << layer;
+        EXPECT_TRUE(cached(15, layer)) << "layer " << layer << ": past the next key";
+    }
 }
 
 TEST_F(ModifiedMarkTest, DeletingTheLastSelectedSegmentsMarksTheScene) {

@@ -166,7 +166,7 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
     play();
     Segment& tail = hub->layers.front().frames[0].figures.front().segments[1];
     tail.setTaperStart(3.0);
-    tellKeyContentChanged(0);
+    tellKeyContentChanged(0, 0);
     figureAt(60);
     const Figure keptAfterEdit = figureAt(40);
     dynamics.clearCache();

@@ -200,7 +200,7 @@ TEST_F(HandlePolarMemoTest, InBetweensAfterEveryKindOfEditEqualFreshBlends) {
 TEST_F(HandlePolarMemoTest, AnEditedKeyIsTakenAgainAfterItsFramesAloneAreDropped) {
     shown();
     layer().frames[8].figures[0].segments[0].drawingStrokes[0].cubics[0].cp1 += QPointF(2, 2);
-    tellKeyContentChanged(8);
+    tellKeyContentChanged(0, 8);
     expectFresh(shown(), "a handle of the middle key moved");
 }
 

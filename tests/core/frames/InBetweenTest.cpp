@@ -147,7 +147,7 @@ TEST_F(InBetweenTest, DynamicsStepOnlyOutsideItsOwnReads) {
     EXPECT_EQ(cache.at(0).frames.size(), 6u) << "every frame from 0 is simulated and kept";
     EXPECT_FALSE(hub->frames().dynamicsStepRunning);
 
-    tellKeyContentChanged(10);
+    tellKeyContentChanged(0, 10);
     EXPECT_EQ(cache.at(0).lastFrame, -1)
         << "a changed key drops the simulation of the tween toward it";
 }
