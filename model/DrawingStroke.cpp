@@ -29,6 +29,33 @@ std::vector<ThickCubic> reversedChain(const std::vector<ThickCubic>& chain) {
 
 } // namespace
 
+// A field added to the stroke must be added to the copy below too.
+static_assert(sizeof(DrawingStroke) == 152, "copy the new field in DrawingStroke::operator=");
+
+DrawingStroke& DrawingStroke::operator=(const DrawingStroke& other) {
+    cubics = other.cubics;
+    holes = other.holes;
+    setStrokeId(other.strokeId);
+    color = other.color;
+    thickness = other.thickness;
+    colorLink = other.colorLink;
+    brush = other.brush;
+    fillGradient = other.fillGradient;
+    fillLink = other.fillLink;
+    fillTexture = other.fillTexture;
+    joinStyle = other.joinStyle;
+    fillPaintMode = other.fillPaintMode;
+    hasColor = other.hasColor;
+    hasBrush = other.hasBrush;
+    hasThickness = other.hasThickness;
+    filled = other.filled;
+    closed = other.closed;
+    hasFill = other.hasFill;
+    hasFillTexture = other.hasFillTexture;
+    hasFillPaintMode = other.hasFillPaintMode;
+    return *this;
+}
+
 DrawingStroke DrawingStroke::reversed() const {
     DrawingStroke copy = *this;
     copy.cubics = reversedChain(cubics);

@@ -26,6 +26,14 @@ const GradientData& strokeFillDefault();
 // (the has-flags) comes from its figure; read them through the attribute
 // resolution of the geometry code, never from these fields directly.
 struct DrawingStroke {
+    DrawingStroke() = default;
+    DrawingStroke(const DrawingStroke&) = default;
+    DrawingStroke(DrawingStroke&&) = default;
+    // Field by field, so that an id both strokes already share (a cached
+    // in-between copied over the one it replaces) is not shared again. Every
+    // field must be listed there.
+    DrawingStroke& operator=(const DrawingStroke& other);
+    DrawingStroke& operator=(DrawingStroke&&) = default;
     bool operator==(const DrawingStroke& other) const = default;
 
     // Attribute resolution against the owning figure and segment, setters, ids
@@ -66,6 +74,12 @@ struct DrawingStroke {
     DrawingStroke reversed() const;
 
     bool hasStrokeId() const { return !strokeId.isEmpty(); }
+    // An id already shared is left as it is: sharing it again costs two
+    // atomic counts for nothing.
+    void setStrokeId(const QString& id) {
+        if (!strokeId.isSharedWith(id))
+            strokeId = id;
+    }
     void ensureStrokeId();
 
     // Fields by size, so no padding is left between them. The brush, the

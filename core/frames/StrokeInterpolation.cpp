@@ -247,11 +247,7 @@ void interpolateDrawingStroke(DrawingStroke& r, const DrawingStroke& a, const Dr
     const double thicknessB = b.effectiveThickness(fallbacks.thicknessB);
     if (thicknessA != thicknessB || a.hasThickness || b.hasThickness)
         r.setThickness(lerp(thicknessA, thicknessB, t));
-    // An id already shared with its source is left as it is: sharing it
-    // again costs two atomic counts for nothing.
-    const QString& id = !a.strokeId.isEmpty() ? a.strokeId : b.strokeId;
-    if (!r.strokeId.isSharedWith(id))
-        r.strokeId = id;
+    r.setStrokeId(!a.strokeId.isEmpty() ? a.strokeId : b.strokeId);
     r.joinStyle = nearer(a, b, t).joinStyle;
     // Neither side filled leaves the fill alone: skip building the fallbacks.
     if (a.filled || b.filled)

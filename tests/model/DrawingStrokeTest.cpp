@@ -61,6 +61,36 @@ TEST(DrawingStrokeTest, CopyAndMove) {
     EXPECT_TRUE(s.holes.empty());
 }
 
+// Copying over a stroke writes every field, whatever the target held: an id
+// it already shares, another literal id of the same length or the start of
+// the same characters.
+TEST(DrawingStrokeTest, CopyAssignmentWritesEveryField) {
+    DrawingStroke s;
+    s.cubics = {ThickCubic{{0, 0}, {1, 0}, {2, 0}, {3, 0}, 0.2, 0.4, 0.6, 0.8, true, true}};
+    s.holes = {{ThickCubic{{1, 1}, {2, 1}, {2, 2}, {1, 1}}}};
+    s.strokeId = QStringLiteral("0b3c");
+    s.color = Qt::red;
+    s.thickness = 3.5;
+    s.colorLink.edit().link("c");
+    s.brush.edit().brushIndex = 4;
+    s.fillGradient.edit().setColor(Qt::blue);
+    s.fillLink.edit().link("f");
+    s.fillTexture.edit().textureId = 7;
+    s.joinStyle = StrokeJoinBevel;
+    s.fillPaintMode = 2;
+    s.hasColor = s.hasBrush = s.hasThickness = s.filled = s.closed = s.hasFill =
+        s.hasFillTexture = s.hasFillPaintMode = true;
+
+    for (const QString& id : {QString(), s.strokeId, QStringLiteral("9f2a"),
+                              QString::fromRawData(s.strokeId.constData(), 2)}) {
+        DrawingStroke target;
+        target.strokeId = id;
+        target = s;
+        EXPECT_EQ(target, s);
+        EXPECT_EQ(target.strokeId, "0b3c");
+    }
+}
+
 // The brush, fill and link records are made only on their first edit: one
 // never made equals one edited back to its default, a copy owns its records,
 // and no edit reaches the default the untouched ones share.
