@@ -102,6 +102,10 @@ public:
     void compositeTexture(QPainter& painter, GLuint texture, float alpha, GLuint framebuffer,
                           const QSize& size, const TextureCompositeMask& mask, const QSize& source);
     void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
+    // Draws the texture bound to unit 0 over the whole bound target, unmasked,
+    // with the blend and scissor state the caller set.
+    void drawBoundTexture(float alpha, int targetWidth, int targetHeight, int sourceWidth,
+                          int sourceHeight);
     // The stencil test of a target's clip, on or off.
     static void applyStencilClip(bool on);
 

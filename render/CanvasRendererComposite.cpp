@@ -144,6 +144,18 @@ void CanvasRenderer::compositeTexture(QPainter& painter, GLuint texture, float a
     painter.endNativePainting();
 }
 
+void CanvasRenderer::drawBoundTexture(float alpha, int targetWidth, int targetHeight,
+                                      int sourceWidth, int sourceHeight) {
+    QOpenGLShaderProgram& program = *textureCompositeProgram;
+    program.bind();
+    program.setUniformValue("uTexture", 0);
+    program.setUniformValue("uAlpha", alpha);
+    program.setUniformValue("uUseMask", 0);
+    setTextureCrop(targetWidth, targetHeight, sourceWidth, sourceHeight);
+    drawFullscreenQuad(&program);
+    program.release();
+}
+
 void CanvasRenderer::setTextureCrop(int targetWidth, int targetHeight, int sourceWidth,
                                     int sourceHeight) {
     if (!textureCompositeProgram || !textureCompositeProgram->isLinked())

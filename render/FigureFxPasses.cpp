@@ -213,14 +213,7 @@ bool FigureFxPasses::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject*
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, texture);
-    QOpenGLShaderProgram& composite = *renderer.textureCompositeProgram;
-    composite.bind();
-    composite.setUniformValue("uTexture", 0);
-    composite.setUniformValue("uAlpha", 1.0f);
-    composite.setUniformValue("uUseMask", 0);
-    renderer.setTextureCrop(width, height, width, height);
-    renderer.drawFullscreenQuad(&composite);
-    composite.release();
+    renderer.drawBoundTexture(1.0f, width, height, width, height);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
 
     if (!batches.front().instances.empty()) {
@@ -586,14 +579,7 @@ void FigureFxPasses::runFigureFxChain(GLuint targetFbo, int targetWidth, int tar
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, current);
-    QOpenGLShaderProgram& composite = *renderer.textureCompositeProgram;
-    composite.bind();
-    composite.setUniformValue("uTexture", 0);
-    composite.setUniformValue("uAlpha", opacity);
-    composite.setUniformValue("uUseMask", 0);
-    renderer.setTextureCrop(targetWidth, targetHeight, w, h);
-    renderer.drawFullscreenQuad(&composite);
-    composite.release();
+    renderer.drawBoundTexture(opacity, targetWidth, targetHeight, w, h);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glDisable(GL_BLEND);
     if (!compositeBox.isNull()) {

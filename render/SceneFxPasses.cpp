@@ -293,14 +293,7 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
     gl->glBindTexture(GL_TEXTURE_2D, result->texture());
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    QOpenGLShaderProgram& composite = *renderer.textureCompositeProgram;
-    composite.bind();
-    composite.setUniformValue("uTexture", 0);
-    composite.setUniformValue("uAlpha", 1.0f);
-    composite.setUniformValue("uUseMask", 0);
-    renderer.setTextureCrop(w, h, w, h);
-    renderer.drawFullscreenQuad(&composite);
-    composite.release();
+    renderer.drawBoundTexture(1.0f, w, h, w, h);
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glEnable(GL_BLEND);
