@@ -55,7 +55,9 @@ TEST_F(EditCountTest, OneToolEditCountsOnce) {
              hub.toolSettings().toolColorSlot(BucketSlot).fill.paint =
                  GradientData::fromColor(Qt::red);
          },
-         [](Director& hub) { ASSERT_TRUE(hub.canvasInput().bucket().bucketFill({0, 0})); }},
+         [](Director& hub) {
+             ASSERT_TRUE(hub.canvasInput().bucket().bucketFill({0, 0}));
+         }},
         {"a sculpt push", ToolId::Sculpt,
          [](Director& hub) {
              hub.layers.front().frames.at(0).figures = {
