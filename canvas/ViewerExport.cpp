@@ -13,6 +13,7 @@
 #include "render/ExportFrameReader.h"
 #include "render/ExportFrameState.h"
 #include "render/GLDiagnostics.h"
+#include "render/GLPassSteps.h"
 #include "render/OpenGLProbe.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
@@ -27,19 +28,6 @@
 #include <cmath>
 
 namespace {
-
-// Drops GL errors left by earlier calls so that a later check sees only new ones.
-GLenum drainGLErrors(QOpenGLFunctions* gl) {
-    GLenum first = GL_NO_ERROR;
-    for (int i = 0; i < 32; ++i) {
-        const GLenum error = gl->glGetError();
-        if (error == GL_NO_ERROR)
-            break;
-        if (first == GL_NO_ERROR)
-            first = error;
-    }
-    return first;
-}
 
 // The background, then the layers with the particle and light effects
 // placed below, between and above them; the above-layers effects that a

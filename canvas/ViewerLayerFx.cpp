@@ -232,10 +232,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                 painter.endNativePainting();
         }
     } else {
-        const QSize previous = figureFx.figureContentSize;
-        figureFx.figureContentSize = layerTarget->size();
         drawSourceTexture(painter, layerTarget->texture(), alpha, layerTarget->size());
-        figureFx.figureContentSize = previous;
     }
     applyViewTransform(painter, false);
     return finish();

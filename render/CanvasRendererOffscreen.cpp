@@ -1,6 +1,7 @@
 // The offscreen target pictures drawn away from the canvas render through:
 // previews, thumbnails and figure pictures.
 #include "render/CanvasRenderer.h"
+#include "render/GLPassSteps.h"
 #include "render/RenderTargets.h"
 
 #include <QImage>
@@ -68,8 +69,7 @@ bool CanvasRenderer::renderOffscreen(int width, int height, bool highQuality,
     offscreenFbo->release();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, surface.defaultFramebufferObject());
     out = offscreenFbo->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
+    drainGLErrors(gl);
     surface.doneCurrent();
     return !out.isNull();
 }

@@ -123,6 +123,14 @@ QSize paddedTargetSize(const QSize& core, int pad) {
     return {core.width() + 2 * p, core.height() + 2 * p};
 }
 
+void endPainters(std::initializer_list<std::unique_ptr<QPainter>*> painters) {
+    for (std::unique_ptr<QPainter>* painter : painters) {
+        if (*painter && (*painter)->isActive())
+            (*painter)->end();
+        painter->reset();
+    }
+}
+
 CanvasTargets::CanvasTargets(CanvasDrawing& canvas)
     : canvas(canvas) {}
 
@@ -157,12 +165,7 @@ bool CanvasTargets::canvasTargetsSized() {
 }
 
 void CanvasTargets::releaseCanvasTargets() {
-    // Painters end before the devices they paint on go.
-    for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
-        if (*painter && (*painter)->isActive())
-            (*painter)->end();
-        painter->reset();
-    }
+    endPainters({&mainPainter, &groupPainter});
     mainPaintDevice.reset();
     groupPaintDevice.reset();
     figurePassSamples = 0;

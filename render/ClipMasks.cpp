@@ -3,6 +3,7 @@
 #include "model/FigureClipOrder.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -29,9 +30,7 @@ void ClipMasks::fitTargetPainter(std::unique_ptr<QOpenGLPaintDevice>& device,
                                  double ratio) {
     if (painter && madeSize == size)
         return;
-    if (painter && painter->isActive())
-        painter->end();
-    painter.reset();
+    endPainters({&painter});
     device = std::make_unique<QOpenGLPaintDevice>(size);
     device->setDevicePixelRatio(ratio);
     painter = std::make_unique<QPainter>(device.get());

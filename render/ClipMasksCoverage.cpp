@@ -9,6 +9,7 @@
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
 #include "render/GLPassSteps.h"
+#include "render/RenderTargets.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QOpenGLContext>
@@ -348,11 +349,7 @@ bool ClipMasks::buildImageClipMask(QPainter& painter, Figure& figure, const Segm
 }
 
 void ClipMasks::releaseClipTargets() {
-    for (std::unique_ptr<QPainter>* painter : {&clipMaskPainter, &softIsolatePainter}) {
-        if (*painter && (*painter)->isActive())
-            (*painter)->end();
-        painter->reset();
-    }
+    endPainters({&clipMaskPainter, &softIsolatePainter});
     clipMaskPaintDevice.reset();
     softIsolatePaintDevice.reset();
     clipMaskPainterSize = QSize();

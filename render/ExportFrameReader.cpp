@@ -1,5 +1,6 @@
 #include "render/ExportFrameReader.h"
 
+#include "render/GLPassSteps.h"
 #include "render/RenderTargets.h"
 
 #include <QOffscreenSurface>
@@ -28,8 +29,7 @@ QImage readTopRowFirst(QOpenGLFunctions* gl, const QSize& size) {
     if (image.isNull())
         return image;
     // Errors left by earlier calls would read as this read's.
-    for (int i = 0; i < 32 && gl->glGetError() != GL_NO_ERROR; ++i) {
-    }
+    drainGLErrors(gl);
     // Read in the image's byte order, top row first where the driver can
     // (Mesa), else flipped in place: the frame passes through memory once
     // instead of being read, mirrored and converted.

@@ -2,9 +2,10 @@
 
 class QOpenGLFunctions;
 
-// GL state steps the mask and coverage passes share; context current.
+// GL state steps the passes share; context current.
 
-// Reads away the errors queued so far, so the next check sees the pass's own.
+// Reads away the errors queued so far, so the next check sees the pass's own;
+// at most 64, as a lost context reports errors forever.
 void drainGLErrors(QOpenGLFunctions* gl);
 // Premultiplied blending back on, as QPainter's GL engine expects it.
 void restoreBlend(QOpenGLFunctions* gl);

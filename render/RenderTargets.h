@@ -3,6 +3,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QSize>
 
+#include <initializer_list>
 #include <memory>
 
 // An RGBA8 2-D colour target with a combined depth-stencil attachment, a
@@ -25,6 +26,11 @@ int renderTargetSamples(QOpenGLFramebufferObject* target);
 // (at least 1 x 1), the padded size adds the pad on every side.
 QSize coreTargetSize(const QSize& widgetSize, double ratio);
 QSize paddedTargetSize(const QSize& core, int pad);
+
+class QPainter;
+// Ends each painter still painting and drops it: a painter ends before the
+// device it paints on goes.
+void endPainters(std::initializer_list<std::unique_ptr<QPainter>*> painters);
 
 class QWidget;
 // Whether the window holding a widget is on screen: what a canvas draws

@@ -399,7 +399,6 @@ bool BucketFill::recolorBucketFillHit(const BucketFillHit& hit) {
     m_hub.buildFigure(*key, layer, figure->id);
     undo->commitFrameEdit(*key);
     m_hub.refreshAfterEdit(keyFrame);
-    m_hub.markModified();
     return true;
 }
 
@@ -618,7 +617,6 @@ int BucketFill::createBucketFill(const std::vector<std::vector<QPointF>>& contou
         m_hub.buildFigure(*key, layer, id);
         Undo::instance()->commitFrameEdit(*key);
         m_hub.refreshAfterEdit(keyFrame);
-        m_hub.markModified();
         return id;
     }
     // Just above the fill hit, which already shows it.

@@ -817,5 +817,4 @@ void CanvasInputService::canvasRightRelease(QPointF point) {
     if (!Undo::instance()->commitFrameEditIfChanged(*key))
         return;
     m_hub.refreshAfterEdit(m_hub.playback().currentKey);
-    m_hub.markModified();
 }

@@ -453,7 +453,6 @@ void CanvasInputService::finishSculptStroke() {
     undo->commitFrameEdit(*key);
     strokeGestureChanged = false;
     m_hub.refreshAfterEdit(m_hub.playback().currentKey);
-    m_hub.markModified();
 }
 
 // ---- Stroke picks ---------------------------------------------------------------------------
@@ -732,7 +731,6 @@ bool addStrokeToSessionFigure(Hub& hub, const DrawingStroke& stroke, const ToolC
     hub.buildFigure(*key, hub.currentLayer, sessionFigure);
     Undo::instance()->commitFrameEdit(*key);
     hub.refreshAfterEdit(current);
-    hub.markModified();
     return true;
 }
 
@@ -858,7 +856,6 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
         adoptMultiStrokeFigure(m_hub, session->id);
         Undo::instance()->commitFrameEdit(*key);
         m_hub.refreshAfterEdit(current);
-        m_hub.markModified();
         return;
     }
     std::vector<DrawingStroke> strokes = fillStrokesOf(regions, style, options);

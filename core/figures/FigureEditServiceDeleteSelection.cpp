@@ -305,7 +305,6 @@ void FigureEditService::deleteSelection(bool replay) {
             undo.addFrames({current}, {original}, {*key});
         selection.selectedSegment = -1;
         m_hub.refreshAfterEdit(current);
-        m_hub.markModified();
         return;
     }
     if (selection.selectedPolyfill != -1) {

@@ -32,10 +32,12 @@ std::vector<int> writeSelectedKeys(Hub& hub, const std::function<void(Frame&)>& 
     return written;
 }
 
-// The frames built from the written keys hear it, the clip frames among them.
+// The frames built from the written keys hear it, the clip frames among them;
+// the panels that show the setting follow, whichever view made the edit.
 void refreshAfterTweenSetting(Hub& hub, const std::vector<int>& written, bool dragging) {
     tellKeysContentChanged(hub.currentLayer, written);
     hub.updateViewer(dragging);
+    hub.updateProperties();
     hub.markModified();
 }
 
