@@ -381,8 +381,6 @@ public:
     ClipDrawContext clipDrawContext() const override;
     void setClipDrawContext(ClipDrawContext context) override;
     bool exportsFrame() const override { return exporting; }
-    void drawTextureFrom(QPainter& painter, GLuint texture, const QSize& source,
-                         float alpha) override;
     bool drawsIntoGroupTarget(const QPainter& painter) const override;
     GroupTargets groupTargetsUnder(QPainter& painter) override;
     void drawPadded(QPaintDevice* device, const std::function<void()>& draw) override;

@@ -31,18 +31,6 @@ void Viewer::setClipDrawContext(ClipDrawContext context) {
     currentClipKeyOffset = context.clipKeyOffset;
 }
 
-void Viewer::drawTextureFrom(QPainter& painter, GLuint texture, const QSize& source, float alpha) {
-    if (source.isEmpty()) {
-        drawTexture(painter, texture, alpha);
-        return;
-    }
-    textureSourceWidth = source.width();
-    textureSourceHeight = source.height();
-    drawTexture(painter, texture, alpha);
-    textureSourceWidth = 0;
-    textureSourceHeight = 0;
-}
-
 bool Viewer::drawsIntoGroupTarget(const QPainter& painter) const {
     return &painter == renderer.canvasTargets.groupPainter.get();
 }

@@ -65,7 +65,7 @@ public:
     virtual void drawEffectParticles(QOpenGLFramebufferObject& target,
                                      const std::vector<ParticleBatch>& batches) = 0;
     // Composites a premultiplied texture over the painter's current target,
-    // cropped from a picture of the source size.
+    // cropped from a picture of the source size (the target's when empty).
     virtual void drawSourceTexture(QPainter& painter, GLuint texture, float alpha,
                                    QSize source) = 0;
 
@@ -93,10 +93,6 @@ public:
     virtual bool exportsFrame() const = 0;
     virtual double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const = 0;
     virtual void applyStencilForTarget(GLuint framebuffer) = 0;
-    // Composites a premultiplied texture over the painter's current target,
-    // cropped as from a source of that size (the target's when empty).
-    virtual void drawTextureFrom(QPainter& painter, GLuint texture, const QSize& source,
-                                 float alpha) = 0;
     // Whether the painter is the group target's own.
     virtual bool drawsIntoGroupTarget(const QPainter& painter) const = 0;
     // The group targets, made under the painter when missing; null members

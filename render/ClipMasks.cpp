@@ -248,7 +248,7 @@ void ClipMasks::endClip(QPainter& painter) {
             renderer.glSurface().makeCurrent();
             softIsolatePainter->resetTransform();
             renderer.endNativePaintingIfActive(painter);
-            canvas.drawTextureFrom(painter, softIsolateFbo->texture(), QSize(), 1.0f);
+            canvas.drawSourceTexture(painter, softIsolateFbo->texture(), 1.0f, QSize());
         }
         softIsolateActive = false;
     }

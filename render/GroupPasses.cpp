@@ -200,7 +200,7 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
         canvas.compositeFigureFx(painter, group.resolved->texture(), group.resolved->size(),
                                  opacity, *effectsFigure);
     else
-        canvas.drawTextureFrom(painter, group.resolved->texture(), group.resolved->size(), opacity);
+        canvas.drawSourceTexture(painter, group.resolved->texture(), opacity, group.resolved->size());
     canvas.applyViewTransform(painter, false);
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
