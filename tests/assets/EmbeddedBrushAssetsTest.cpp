@@ -2,13 +2,14 @@
 // answers it: embedded items land in the catalogue, the rest resolve as usual.
 #include "assets/EmbeddedBrushAssets.h"
 #include "MemoryCap.h"
-#include "brushes/BrushCatalogueGuard.h"
-#include "brushes/BrushTestSupport.h"
 #include "assets/BrushTextureReference.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushCatalogueGuard.h"
+#include "brushes/BrushTestSupport.h"
 #include "model/Figure.h"
 #include "model/Group.h"
+#include "model/ImageReading.h"
 #include "model/Layer.h"
 
 #include <QtEndian>
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -287,7 +289,8 @@ TEST_F(EmbeddedBrushAssetsTest, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSi
 // Twenty distinct 8192 × 8192 pictures in a few megabytes, as a project's
 // stamps: each once decoded whole and then shrunk, 20 s in all. Read at the
 // size in use, within one budget for pictures far larger than that, the
-// project opens in a few seconds and names the stamps it left out.
+// project opens in the time of a few such reads (a ratio in one run, so load
+// slows both sides alike) and names the stamps it left out.
 TEST_F(EmbeddedBrushAssetsTest, StampsFarLargerThanTheirUseAreReadWithinTime) {
     constexpr int huge = 20;
     EmbeddedAssets stamps;
@@ -309,13 +312,17 @@ TEST_F(EmbeddedBrushAssetsTest, StampsFarLargerThanTheirUseAreReadWithinTime) {
     const std::vector<int> small =
         placeholders(ledger, "user-stamp", QStringLiteral("small"), 1, 3000 + huge);
     stamps.assets.last().id = QStringLiteral("small0");
+    QBuffer first;
+    QImageReader reader;
+    readFromData(reader, first, stamps.assets.first().data);
+    reader.setScaledSize(QSize(256, 256));
     QElapsedTimer clock;
     clock.start();
+    ASSERT_FALSE(readBoundedImage(reader).isNull());
+    const qint64 oneDecode = std::max<qint64>(clock.restart(), 1);
     const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
-#if !defined(__SANITIZE_ADDRESS__)
-    // The sanitized pass decodes several times slower; it checks what is kept.
-    EXPECT_LT(clock.elapsed(), 3000);
-#endif
+    EXPECT_LT(clock.elapsed(), 4 * oneDecode)
+        << "one read at the size in use: " << oneDecode << " ms";
     EXPECT_EQ(stampTipPixmap(resolution.remap.at(refs[0])).size(), QSize(256, 256));
     EXPECT_EQ(stampTipPixmap(resolution.remap.at(small[0])).size(), QSize(64, 64));
     ASSERT_EQ(resolution.leftOut.size(), huge - 1);
