@@ -16,11 +16,6 @@ bool isClosedShape(const QString& shape) {
     return shape == QLatin1String("mbp");
 }
 
-bool isRoundedShape(const QString& shape) {
-    return shape == QLatin1String("u") || shape == QLatin1String("o") ||
-           shape == QLatin1String("wq");
-}
-
 // A shape shown for one frame between two frames of another flickers past
 // the viewer: the mouth holds the shape around it. A closure stays, being
 // the shape a viewer misses most, and a rounded mouth takes a frame from a
@@ -64,6 +59,11 @@ QString shapeForPhone(const QString& phone) {
         return table;
     }();
     return shapes.value(phone.trimmed().toUpper(), QStringLiteral("rest"));
+}
+
+bool isRoundedShape(const QString& shape) {
+    return shape == QLatin1String("u") || shape == QLatin1String("o") ||
+           shape == QLatin1String("wq");
 }
 
 QString shapeForHeardPhone(const QString& phone) {

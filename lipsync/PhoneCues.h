@@ -17,6 +17,8 @@ struct HeardPhone {
 // The classic shape key ("ai" … "etc", "rest") that shows a US English phone
 // (ARPAbet, "SIL" for silence); noise and unknown phones show "rest".
 QString shapeForPhone(const QString& phone);
+// The lips rounded: "o", "u", "wq".
+bool isRoundedShape(const QString& shape);
 // The shape a phone heard without a script shows: the model, hearing phone
 // by phone, names some sounds for phones they seldom are, and those show the
 // shape mostly spoken where it hears them.

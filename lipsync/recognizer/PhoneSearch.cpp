@@ -197,15 +197,19 @@ void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<Heard
 // The search hears no phone shorter than 30 ms, and most of those it hears
 // that short are a neighbour's sound heard a second way: a phone heard for
 // less than 40 ms, other than a closure or a pause, joins the longer of its
-// neighbours that is not a closure, so that its mouth does not flicker.
+// neighbours that is not a closure, so that its mouth does not flicker. A
+// rounded one needs 60 ms, its rounding heard over more than a cue frame:
+// rounding heard for less is mostly the sound beside it (by measurement).
 void joinShortPhones(std::vector<HeardPhone>& heard) {
     constexpr int minFrames = 4;
+    constexpr int minRoundedFrames = 6;
     const auto length = [](const HeardPhone& phone) { return phone.endFrame - phone.startFrame; };
     for (size_t i = 1; i + 1 < heard.size();) {
         const HeardPhone& phone = heard[i];
         HeardPhone& before = heard[i - 1];
         HeardPhone& after = heard[i + 1];
-        if (length(phone) + 1 >= minFrames || isClosure(phone.phone) ||
+        const int least = isRoundedShape(shapeForPhone(phone.phone)) ? minRoundedFrames : minFrames;
+        if (length(phone) + 1 >= least || isClosure(phone.phone) ||
             phone.phone == QLatin1String("SIL") ||
             (isClosure(before.phone) && isClosure(after.phone))) {
             ++i;
