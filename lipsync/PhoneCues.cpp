@@ -68,8 +68,8 @@ bool isRoundedShape(const QString& shape) {
 
 QString shapeForHeardPhone(const QString& phone) {
     // Where the tuning sentences' voices (both synthesizers) are heard so,
-    // the speech mostly says: for a y an ee, for spoken noise an open vowel,
-    // for a th the quiet of a stop.
+    // the shape spoken most is: for a y an ee, for spoken noise an open
+    // vowel, for a th (rarely a th) the quiet of a stop.
     static const QHash<QString, QString> spoken{{QStringLiteral("Y"), QStringLiteral("e")},
                                                 {QStringLiteral("+SPN+"), QStringLiteral("ai")},
                                                 {QStringLiteral("TH"), QStringLiteral("etc")}};

@@ -21,14 +21,13 @@ QString shapeForPhone(const QString& phone);
 bool isRoundedShape(const QString& shape);
 // The shape a phone heard without a script shows: the model, hearing phone
 // by phone, names some sounds for phones they seldom are, and those show the
-// shape mostly spoken where it hears them.
+// shape spoken most where it hears them.
 QString shapeForHeardPhone(const QString& phone);
 // Mouth cues at cueFps from the heard phones: one cue per change of shape,
 // frames rising from 1, each frame showing the phone spoken at its middle
 // (a closed mouth is never hidden by the phone after it), and a closing
 // "rest" cue at the end of the sound, so that the last cue marks the sound's
-// length.
-// Each phone shows shapeOf(phone).
+// length. Each phone shows shapeOf(phone).
 QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double durationSeconds,
                                int cueFps, QString (*shapeOf)(const QString&) = shapeForPhone);
 // The cue file: a header line, then "<frame> <shape>" per cue.
