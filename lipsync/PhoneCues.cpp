@@ -68,10 +68,10 @@ bool isRoundedShape(const QString& shape) {
 
 QString shapeForHeardPhone(const QString& phone) {
     // Where the tuning sentences' voices (both synthesizers) are heard so,
-    // the shape spoken most is: for a y an ee, for spoken noise an open
-    // vowel, for a th (rarely a th) the quiet of a stop.
-    static const QHash<QString, QString> spoken{{QStringLiteral("Y"), QStringLiteral("e")},
-                                                {QStringLiteral("+SPN+"), QStringLiteral("ai")},
+    // the shape spoken most is: for spoken noise an open vowel, for a th
+    // (rarely a th) the quiet of a stop. A y stays: an ee more often than
+    // not, but the y before an oo heard so would lose the rounding.
+    static const QHash<QString, QString> spoken{{QStringLiteral("+SPN+"), QStringLiteral("ai")},
                                                 {QStringLiteral("TH"), QStringLiteral("etc")}};
     const auto shape = spoken.find(phone.trimmed().toUpper());
     return shape != spoken.end() ? *shape : shapeForPhone(phone);

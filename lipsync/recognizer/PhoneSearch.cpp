@@ -198,11 +198,12 @@ void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<Heard
 // that short are a neighbour's sound heard a second way: a phone heard for
 // less than 40 ms, other than a closure or a pause, joins the longer of its
 // neighbours that is not a closure, so that its mouth does not flicker. A
-// rounded one needs 60 ms, its rounding heard over more than a cue frame:
-// rounding heard for less is mostly the sound beside it (by measurement).
+// rounded one needs 50 ms, its rounding heard over more than a cue frame:
+// rounding heard for less is mostly the sound beside it (by measurement;
+// at 60 ms the w and the oo start to go).
 void joinShortPhones(std::vector<HeardPhone>& heard) {
     constexpr int minFrames = 4;
-    constexpr int minRoundedFrames = 6;
+    constexpr int minRoundedFrames = 5;
     const auto length = [](const HeardPhone& phone) { return phone.endFrame - phone.startFrame; };
     for (size_t i = 1; i + 1 < heard.size();) {
         const HeardPhone& phone = heard[i];
