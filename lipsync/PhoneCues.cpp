@@ -16,11 +16,6 @@ bool isClosedShape(const QString& shape) {
     return shape == QLatin1String("mbp");
 }
 
-bool isRoundedShape(const QString& shape) {
-    return shape == QLatin1String("u") || shape == QLatin1String("o") ||
-           shape == QLatin1String("wq");
-}
-
 // A shape shown for one frame between two frames of another flickers past
 // the viewer: the mouth holds the shape around it. A closure stays, being
 // the shape a viewer misses most, and a rounded mouth takes a frame from a
@@ -66,8 +61,24 @@ QString shapeForPhone(const QString& phone) {
     return shapes.value(phone.trimmed().toUpper(), QStringLiteral("rest"));
 }
 
+bool isRoundedShape(const QString& shape) {
+    return shape == QLatin1String("u") || shape == QLatin1String("o") ||
+           shape == QLatin1String("wq");
+}
+
+QString shapeForHeardPhone(const QString& phone) {
+    // Where the tuning sentences' voices (both synthesizers) are heard so,
+    // the shape spoken most is: for spoken noise an open vowel, for a th
+    // (rarely a th) the quiet of a stop. A y stays: an ee more often than
+    // not, but the y before an oo heard so would lose the rounding.
+    static const QHash<QString, QString> spoken{{QStringLiteral("+SPN+"), QStringLiteral("ai")},
+                                                {QStringLiteral("TH"), QStringLiteral("etc")}};
+    const auto shape = spoken.find(phone.trimmed().toUpper());
+    return shape != spoken.end() ? *shape : shapeForPhone(phone);
+}
+
 QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double durationSeconds,
-                               int cueFps) {
+                               int cueFps, QString (*shapeOf)(const QString&)) {
     const int fps = std::max(cueFps, 1);
     QList<MouthCue> cues;
     const auto place = [&cues](int frame, const QString& shape) {
@@ -93,7 +104,7 @@ QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double dur
         const double seconds =
             std::max(heard.startFrame, 0) / phoneFramesPerSecond + windowCentreSeconds;
         // A cue frame shows the phone spoken at its middle.
-        place(int(std::floor(seconds * fps + 0.5)) + 1, shapeForPhone(heard.phone));
+        place(int(std::floor(seconds * fps + 0.5)) + 1, shapeOf(heard.phone));
     }
     const int endFrame =
         std::max(int(std::lround(std::max(durationSeconds, 0.0) * fps)) + 1, cues.last().frame + 1);

@@ -17,12 +17,18 @@ struct HeardPhone {
 // The classic shape key ("ai" … "etc", "rest") that shows a US English phone
 // (ARPAbet, "SIL" for silence); noise and unknown phones show "rest".
 QString shapeForPhone(const QString& phone);
+// The lips rounded: "o", "u", "wq".
+bool isRoundedShape(const QString& shape);
+// The shape a phone heard without a script shows: the model, hearing phone
+// by phone, names some sounds for phones they seldom are, and those show the
+// shape spoken most where it hears them.
+QString shapeForHeardPhone(const QString& phone);
 // Mouth cues at cueFps from the heard phones: one cue per change of shape,
 // frames rising from 1, each frame showing the phone spoken at its middle
 // (a closed mouth is never hidden by the phone after it), and a closing
 // "rest" cue at the end of the sound, so that the last cue marks the sound's
-// length.
+// length. Each phone shows shapeOf(phone).
 QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double durationSeconds,
-                               int cueFps);
+                               int cueFps, QString (*shapeOf)(const QString&) = shapeForPhone);
 // The cue file: a header line, then "<frame> <shape>" per cue.
 QByteArray cueFileBytes(const QList<MouthCue>& cues);

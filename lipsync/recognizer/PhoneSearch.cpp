@@ -194,6 +194,36 @@ void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<Heard
     }
 }
 
+// The search hears no phone shorter than 30 ms, and most of those it hears
+// that short are a neighbour's sound heard a second way: a phone heard for
+// less than 40 ms, other than a closure or a pause, joins the longer of its
+// neighbours that is not a closure, so that its mouth does not flicker. A
+// rounded one needs 50 ms, its rounding heard over more than a cue frame:
+// rounding heard for less is mostly the sound beside it (by measurement;
+// at 60 ms the w and the oo start to go).
+void joinShortPhones(std::vector<HeardPhone>& heard) {
+    constexpr int minFrames = 4;
+    constexpr int minRoundedFrames = 5;
+    const auto length = [](const HeardPhone& phone) { return phone.endFrame - phone.startFrame; };
+    for (size_t i = 1; i + 1 < heard.size();) {
+        const HeardPhone& phone = heard[i];
+        HeardPhone& before = heard[i - 1];
+        HeardPhone& after = heard[i + 1];
+        const int least = isRoundedShape(shapeForPhone(phone.phone)) ? minRoundedFrames : minFrames;
+        if (length(phone) + 1 >= least || isClosure(phone.phone) ||
+            phone.phone == QLatin1String("SIL") ||
+            (isClosure(before.phone) && isClosure(after.phone))) {
+            ++i;
+            continue;
+        }
+        if (isClosure(after.phone) || (!isClosure(before.phone) && length(before) >= length(after)))
+            before.endFrame = phone.endFrame;
+        else
+            after.startFrame = phone.startFrame;
+        heard.erase(heard.begin() + qsizetype(i));
+    }
+}
+
 // A phone with a mouth; pauses and noise have none.
 bool isSpeechPhone(const QString& phone) {
     return shapeForPhone(phone) != QLatin1String("rest");
@@ -362,6 +392,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                 lips.lipOdds(closure, false) >= rehearingOdds)
                 placeClosure(closure, heard);
     closeHummedPauseEnds(loudness, heard);
+    joinShortPhones(heard);
     heardShare(1.0);
     return true;
 }

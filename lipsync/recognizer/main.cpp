@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
                                          .arg((phone.endFrame + 1) / 100.0, 0, 'f', 2));
     QSaveFile file(options.output);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(cueFileBytes(cuesFromPhones(heard, duration, options.fps))) < 0 ||
+        file.write(cueFileBytes(cuesFromPhones(
+            heard, duration, options.fps, aligned ? shapeForPhone : shapeForHeardPhone))) < 0 ||
         !file.commit())
         return fail(QStringLiteral("Could not write the cue file %1.").arg(options.output));
     progress(1.0);
