@@ -20,7 +20,6 @@ FfmpegApi loadFfmpeg() {
     std::vector<void*> handles;
     for (const char* soname : {VEXLORA_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
                                VEXLORA_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
-                               VEXLORA_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
                                VEXLORA_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
                                VEXLORA_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR)}) {
         void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);

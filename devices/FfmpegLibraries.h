@@ -17,7 +17,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #define VEXLORA_FFMPEG_FUNCTIONS(X)                                                                \
@@ -66,10 +65,6 @@ extern "C" {
     X(avformat_write_header)                                                                       \
     X(avio_closep)                                                                                 \
     X(avio_open)                                                                                   \
-    X(sws_alloc_context)                                                                           \
-    X(sws_freeContext)                                                                             \
-    X(sws_init_context)                                                                            \
-    X(sws_scale_frame)                                                                             \
     X(swr_alloc_set_opts2)                                                                         \
     X(swr_convert)                                                                                 \
     X(swr_free)                                                                                    \

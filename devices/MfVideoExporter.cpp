@@ -1,5 +1,5 @@
 // The MP4 writer on FFmpeg's libraries: libavformat's MP4 muxer, libavcodec's libx264
-// and AAC encoders, libswscale for the pixels and libswresample for the sound.
+// and AAC encoders, and libswresample for the sound.
 #include "devices/MfVideoExporter.h"
 
 #include "devices/FfmpegLibraries.h"
@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -114,41 +113,54 @@ QImage fitFrameToVideoSize(const QImage& image, int width, int height) {
 
 namespace {
 
-// BGRA to the encoder's yuv420p, bicubic as FFmpeg's own command line does,
-// in bands on several threads: the conversion is the encoding thread's
-// largest step.
-SwsContext* makeScaler(int width, int height) {
-    SwsContext* scaler = ff().sws_alloc_context();
-    if (!scaler)
-        return nullptr;
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
-    const std::pair<const char*, QByteArray> options[] = {
-        {"srcw", QByteArray::number(width)},         {"srch", QByteArray::number(height)},
-        {"src_format", QByteArrayLiteral("bgra")},   {"dstw", QByteArray::number(width)},
-        {"dsth", QByteArray::number(height)},        {"dst_format", QByteArrayLiteral("yuv420p")},
-        {"sws_flags", QByteArrayLiteral("bicubic")}, {"threads", QByteArray::number(threads)},
-    };
-    for (const auto& [name, value] : options) {
-        if (ff().av_opt_set(scaler, name, value.constData(), 0) < 0) {
-            ff().sws_freeContext(scaler);
-            return nullptr;
-        }
-    }
-    if (ff().sws_init_context(scaler, nullptr, nullptr) < 0) {
-        ff().sws_freeContext(scaler);
-        return nullptr;
-    }
-    return scaler;
-}
+// BT.601 studio-range coefficients, as the encoder's default colour matrix
+// reads them, in 15-bit fixed point.
+constexpr int kYuvShift = 15;
+constexpr int kRY = 8414, kGY = 16519, kBY = 3208;
+constexpr int kRU = -4857, kGU = -9535, kBU = 14392;
+constexpr int kRV = 14392, kGV = -12052, kBV = -2340;
 
 } // namespace
+
+void rgb32ToYuv420(const QImage& frame, uint8_t* const planes[3], const int strides[3]) {
+    const int width = frame.width() & ~1;
+    const int height = frame.height() & ~1;
+    constexpr int lumaOffset = (16 << kYuvShift) + (1 << (kYuvShift - 1));
+    // Chroma is the mean of its 2 x 2 pixels: four sums, two more bits.
+    constexpr int chromaShift = kYuvShift + 2;
+    constexpr int chromaOffset = (128 << chromaShift) + (1 << (chromaShift - 1));
+    for (int y = 0; y < height; y += 2) {
+        const uchar* top = frame.constScanLine(y);
+        const uchar* bottom = frame.constScanLine(y + 1);
+        uint8_t* lumaTop = planes[0] + qsizetype(y) * strides[0];
+        uint8_t* lumaBottom = lumaTop + strides[0];
+        uint8_t* u = planes[1] + qsizetype(y / 2) * strides[1];
+        uint8_t* v = planes[2] + qsizetype(y / 2) * strides[2];
+        // Bytes B, G, R, X in memory order: plain loops the compiler vectorises.
+        for (int x = 0; x < width; ++x) {
+            const uchar* a = top + 4 * x;
+            const uchar* b = bottom + 4 * x;
+            lumaTop[x] = uint8_t((kRY * a[2] + kGY * a[1] + kBY * a[0] + lumaOffset) >> kYuvShift);
+            lumaBottom[x] =
+                uint8_t((kRY * b[2] + kGY * b[1] + kBY * b[0] + lumaOffset) >> kYuvShift);
+        }
+        for (int x = 0; x < width / 2; ++x) {
+            const uchar* a = top + 8 * x;
+            const uchar* b = bottom + 8 * x;
+            const int blue = a[0] + a[4] + b[0] + b[4];
+            const int green = a[1] + a[5] + b[1] + b[5];
+            const int red = a[2] + a[6] + b[2] + b[6];
+            u[x] = uint8_t((kRU * red + kGU * green + kBU * blue + chromaOffset) >> chromaShift);
+            v[x] = uint8_t((kRV * red + kGV * green + kBV * blue + chromaOffset) >> chromaShift);
+        }
+    }
+}
 
 struct MfVideoExporter::Encoder {
     AVFormatContext* output = nullptr;
     QString temporaryPath;
     CodecContext video;
     AVStream* videoStream = nullptr;
-    SwsContext* scaler = nullptr;
     FfmpegFrame picture;
     Packet packet;
     int rateNumerator = 0;
@@ -165,7 +177,6 @@ struct MfVideoExporter::Encoder {
     ~Encoder() {
         if (fifo)
             ff().av_audio_fifo_free(fifo);
-        ff().sws_freeContext(scaler);
         if (output) {
             if (output->pb)
                 ff().avio_closep(&output->pb);
@@ -326,8 +337,7 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
     e.picture.frame->format = AV_PIX_FMT_YUV420P;
     e.picture.frame->width = exporter->m_width;
     e.picture.frame->height = exporter->m_height;
-    e.scaler = makeScaler(exporter->m_width, exporter->m_height);
-    if (!e.scaler || ff().av_frame_get_buffer(e.picture.frame, 0) < 0)
+    if (ff().av_frame_get_buffer(e.picture.frame, 0) < 0)
         return fail(error, tr("There was not enough memory for a video frame.\n\nClose other "
                               "programs or choose a smaller size preset, and export again."));
 
@@ -366,27 +376,7 @@ bool MfVideoExporter::addFrame(Handle& handle, const QImage& image, QString* err
         return failWithCode(error, tr("There was not enough memory for a video frame."), result,
                             tr("Close other programs or choose a smaller size preset, and "
                                "export again."));
-    // Rows top-down, as the image holds them; the frame lends its pixels
-    // for the conversion without a copy.
-    FfmpegFrame source;
-    AVBufferRef* pixels =
-        source.frame
-            ? ff().av_buffer_create(
-                  const_cast<uint8_t*>(frame.constBits()), std::size_t(frame.sizeInBytes()),
-                  [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY)
-            : nullptr;
-    if (!pixels)
-        return fail(error, tr("There was not enough memory for a video frame."));
-    source.frame->buf[0] = pixels;
-    source.frame->data[0] = const_cast<uint8_t*>(frame.constBits());
-    source.frame->linesize[0] = int(frame.bytesPerLine());
-    source.frame->width = x.m_width;
-    source.frame->height = x.m_height;
-    source.frame->format = AV_PIX_FMT_BGRA;
-    result = ff().sws_scale_frame(e.scaler, picture, source.frame);
-    if (result < 0)
-        return failWithCode(error, tr("A video frame could not be converted."), result,
-                            destinationAdvice());
+    rgb32ToYuv420(frame, picture->data, picture->linesize);
     picture->pts = x.m_frameCount;
     result = ff().avcodec_send_frame(e.video.context, picture);
     if (result >= 0)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 // The image's pixels as RGB32 bytes at exactly that size: cropped at the
@@ -12,6 +13,11 @@
 // opaque ARGB image already holds those bytes and comes back shared, in its
 // own format.
 QImage fitFrameToVideoSize(const QImage& image, int width, int height);
+
+// An RGB32 frame's pixels as the encoder's yuv420p planes (Y, U, V), BT.601
+// studio range, each chroma sample the mean of its 2 x 2 pixels; an odd last
+// column or row is left out.
+void rgb32ToYuv420(const QImage& frame, uint8_t* const planes[3], const int strides[3]);
 
 // One MP4 export: H.264 High video from frames handed in order, and AAC sound
 // from a WAV soundtrack interleaved with it up to the end of the last frame.

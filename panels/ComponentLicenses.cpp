@@ -42,7 +42,7 @@ QList<ComponentLicense> componentLicenses() {
         row("FFmpeg", "LGPL v2.1 or later",
             "Decoding imported sound and video, and writing MP4 exports.", "https://ffmpeg.org/",
             "ffmpeg.txt",
-            "The libraries (libavformat, libavcodec, libswresample, libswscale, libavutil) are "
+            "The libraries (libavformat, libavcodec, libswresample, libavutil) are "
             "dynamically linked; the ffmpeg and ffprobe tools run as separate programs."),
         row("mpg123", "LGPL v2.1", "MP3 decoding for audio import.", "https://www.mpg123.de/",
             "mpg123.txt", "Dynamically linked."),

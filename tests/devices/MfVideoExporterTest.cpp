@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,59 @@ TEST(MfVideoExporter, FittedFramesHoldTheirRgb32Bytes) {
             EXPECT_EQ(std::memcmp(fitted.constScanLine(y), expected.constScanLine(y), 16 * 4), 0)
                 << "row " << y;
         EXPECT_EQ(fitted.constBits() == frame.constBits(), c.shared);
+    }
+}
+
+// Each 2 x 2 block of a frame becomes four luma samples and one chroma pair
+// at the BT.601 studio-range values of its colours; a block of two colours
+// gets the mean of their chroma. The planes' padding stays untouched.
+TEST(MfVideoExporter, FramesBecomeStudioRangeYuv420) {
+    struct Case {
+        const char* name;
+        QRgb colour;
+        int y, u, v;
+    };
+    const Case cases[] = {
+        {"white", qRgb(255, 255, 255), 235, 128, 128}, {"black", qRgb(0, 0, 0), 16, 128, 128},
+        {"red", qRgb(255, 0, 0), 81, 90, 240},         {"green", qRgb(0, 255, 0), 145, 54, 34},
+        {"blue", qRgb(0, 0, 255), 41, 240, 110},       {"grey", qRgb(128, 128, 128), 126, 128, 128},
+    };
+    // Three blocks in a row: the colour, the colour and black side by side,
+    // the colour over black.
+    constexpr int kStride = 8;
+    constexpr uint8_t kUntouched = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage frame(6, 2, QImage::Format_RGB32);
+        frame.fill(c.colour);
+        frame.setPixel(3, 0, qRgb(0, 0, 0));
+        frame.setPixel(3, 1, qRgb(0, 0, 0));
+        frame.setPixel(4, 1, qRgb(0, 0, 0));
+        frame.setPixel(5, 1, qRgb(0, 0, 0));
+        std::vector<uint8_t> luma(2 * kStride, kUntouched), u(kStride, kUntouched),
+            v(kStride, kUntouched);
+        uint8_t* const planes[3] = {luma.data(), u.data(), v.data()};
+        const int strides[3] = {kStride, kStride, kStride};
+        rgb32ToYuv420(frame, planes, strides);
+        for (int row = 0; row < 2; ++row) {
+            for (int x = 0; x < 6; ++x) {
+                const bool black = qRed(frame.pixel(x, row)) + qGreen(frame.pixel(x, row)) +
+                                       qBlue(frame.pixel(x, row)) ==
+                                   0;
+                EXPECT_NEAR(luma[std::size_t(row * kStride + x)], black ? 16 : c.y, 1)
+                    << "pixel " << x << ", " << row;
+            }
+        }
+        EXPECT_NEAR(u[0], c.u, 1);
+        EXPECT_NEAR(v[0], c.v, 1);
+        for (std::size_t block : {1, 2}) {
+            EXPECT_NEAR(u[block], (c.u + 128) / 2.0, 1) << "block " << block;
+            EXPECT_NEAR(v[block], (c.v + 128) / 2.0, 1) << "block " << block;
+        }
+        EXPECT_EQ(luma[6], kUntouched);
+        EXPECT_EQ(luma[kStride + 7], kUntouched);
+        EXPECT_EQ(u[3], kUntouched);
+        EXPECT_EQ(v[3], kUntouched);
     }
 }
 
