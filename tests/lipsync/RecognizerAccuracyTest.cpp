@@ -112,7 +112,7 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-us+f3", 210}, 0.928, 0.670}},
      0.0,
      {0.90, 1.0, 1.2},
-     {0.69, 0.78, 1.2}},
+     {0.69, 0.81, 1.2}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
      {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.707},
