@@ -71,23 +71,39 @@ LipClosures::Bands LipClosures::bandsAt(int frame) const {
     return bands;
 }
 
+double LipClosures::level(const Bands& bands, int fromHz, int toHz) {
+    double sum = 0.0;
+    for (int b = fromHz / bandHz; b < toHz / bandHz; ++b)
+        sum += power(bands[size_t(b)]);
+    return 10.0 * std::log10(sum);
+}
+
 double LipClosures::loudnessAt(int frame) const {
     return frame >= 0 && frame < int(m_loudness.size()) ? m_loudness[size_t(frame)] : 0.0;
+}
+
+LipClosures::Release LipClosures::releaseOf(const HeardPhone& stop) const {
+    Release at{stop.startFrame, 0};
+    for (int f = stop.startFrame; f <= stop.endFrame + 1; ++f)
+        if (loudnessAt(f) < loudnessAt(at.quiet))
+            at.quiet = f;
+    at.release = at.quiet + 1;
+    for (int f = at.quiet + 1; f <= stop.endFrame + 3; ++f)
+        if (loudnessAt(f) - loudnessAt(f - 1) >
+            loudnessAt(at.release) - loudnessAt(at.release - 1))
+            at.release = f;
+    return at;
+}
+
+double LipClosures::burstLowOverHigh(const HeardPhone& stop) const {
+    const Bands burst = bandsAt(releaseOf(stop).release);
+    return level(burst, 250, 2500) - level(burst, 2500, 8000);
 }
 
 double LipClosures::lipOdds(const HeardPhone& closure, bool heardPhoneByPhone) const {
     const int start = closure.startFrame;
     const int end = closure.endFrame;
-    // The quietest frame of the closure, and its release: the steepest
-    // rise after it.
-    int quiet = start;
-    for (int f = start; f <= end + 1; ++f)
-        if (loudnessAt(f) < loudnessAt(quiet))
-            quiet = f;
-    int release = quiet + 1;
-    for (int f = quiet + 1; f <= end + 3; ++f)
-        if (loudnessAt(f) - loudnessAt(f - 1) > loudnessAt(release) - loudnessAt(release - 1))
-            release = f;
+    const auto [quiet, release] = releaseOf(closure);
     double before = loudnessAt(start - 6);
     for (int f = start - 6; f < start; ++f)
         before = std::max(before, loudnessAt(f));
@@ -95,12 +111,6 @@ double LipClosures::lipOdds(const HeardPhone& closure, bool heardPhoneByPhone) c
     for (int f = end + 1; f <= end + 6; ++f)
         after = std::max(after, loudnessAt(f));
 
-    const auto level = [](const Bands& bands, int fromHz, int toHz) {
-        double sum = 0.0;
-        for (int b = fromHz / bandHz; b < toHz / bandHz; ++b)
-            sum += power(bands[size_t(b)]);
-        return 10.0 * std::log10(sum);
-    };
     // The second formant's region, 750 Hz to 2.5 kHz: its centre of power.
     const auto secondFormant = [](const Bands& bands) {
         double sum = 0.0;

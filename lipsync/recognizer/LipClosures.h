@@ -20,15 +20,29 @@ public:
     // search that heard it, phone by phone or through the phones heard,
     // counts as well as what it named it.
     double lipOdds(const HeardPhone& closure, bool heardPhoneByPhone) const;
+    // How much louder the burst that ends the heard stop is below 2.5 kHz
+    // than above it, in dB: lips parting release a low, flat burst, a t's
+    // and a k's sound higher.
+    double burstLowOverHigh(const HeardPhone& stop) const;
 
 private:
     static constexpr int bandHz = 250;
     static constexpr int bandCount = 32;
     using Bands = std::array<double, bandCount>;
 
+    // The quietest frame of a heard stop, and its release: the steepest
+    // rise after it.
+    struct Release {
+        int quiet = 0;
+        int release = 0;
+    };
+    Release releaseOf(const HeardPhone& stop) const;
+
     // The power of each 250 Hz band over the window the recognizer hears
     // frame f through, in dB.
     Bands bandsAt(int frame) const;
+    // The power of the bands from one frequency to another, in dB.
+    static double level(const Bands& bands, int fromHz, int toHz);
     double loudnessAt(int frame) const;
 
     SpeechSamples m_speech;

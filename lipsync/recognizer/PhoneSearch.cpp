@@ -368,6 +368,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     if (!hearPhones({floored.data(), speech.count}, "0.5", true, heard) ||
         !hearPhones({floored.data(), speech.count}, "30", false, withClosures))
         return false;
+    const std::vector<HeardPhone> phoneByPhone = heard;
     // Each closure either search hears is judged by its sound, so that the
     // quiet of a t or a k is not shown as lips closing. The odds each must
     // reach were chosen on the tuning sentences: the more eager search's
@@ -379,6 +380,18 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     for (const HeardPhone& closure : withClosures)
         if (isClosure(closure.phone) && lips.lipOdds(closure, true) >= phoneByPhoneOdds)
             placeClosure(closure, heard);
+    // Phone by phone the model hears espeak-ng's p before an l or a vowel
+    // as a k or a th, and neither search names it a closure. One that
+    // sounds much like lips closing and whose burst is low, not high as a
+    // t's or a k's, closes the lips over its frames. Both bounds were
+    // chosen on the tuning sentences, where they show a fifth of the
+    // closures lost, the lips hardly closing more where nothing closes them.
+    constexpr double releasedLipsOdds = 3.5;
+    constexpr double lowBurstDb = 12.0;
+    for (const HeardPhone& stop : phoneByPhone)
+        if (mistakenForClosure(stop.phone) && lips.lipOdds(stop, true) >= releasedLipsOdds &&
+            lips.burstLowOverHigh(stop) >= lowBurstDb)
+            placeClosure({QStringLiteral("P"), stop.startFrame, stop.endFrame}, heard);
     // Phone by phone the model loses a p or a b beside another consonant
     // (before an l, after a d). Heard again through the phones found, with
     // the model's phone contexts and a stop allowed between any two, it

@@ -116,7 +116,7 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-us+f3", 210}, 0.928, 0.715}},
      0.0,
      {0.90, 1.0, 1.2},
-     {0.725, 0.78, 1.2}},
+     {0.725, 0.81, 1.2}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
      {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.736},
@@ -125,7 +125,7 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.667}},
      0.0,
      {0.90, 1.0, 1.2},
-     {0.69, 0.84, 1.2}},
+     {0.69, 0.90, 1.2}},
     {"PinkNoise",
      {{{festival, "kal_diphone", 100}, 0.979, 0.771},
       {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.714}},
