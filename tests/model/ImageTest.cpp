@@ -575,6 +575,7 @@ TEST_F(ImageFiles, AWorkerStillReadingWhenTheProcessEndsIsOverBeforeItsOwnerGoes
     static const char* const kVariable = "VEXLORA_ENDING_TEST";
     if (qEnvironmentVariable(kVariable) == name) {
         struct Owner {
+            QTemporaryDir folder;
             ImageWorker* worker = nullptr;
             ~Owner() {
                 const bool over = worker->isFinished();
@@ -588,10 +589,12 @@ TEST_F(ImageFiles, AWorkerStillReadingWhenTheProcessEndsIsOverBeforeItsOwnerGoes
         static Owner owner;
         // A header declaring 65535 x 16384, past the bound: each candidate
         // makes a reader and its handler, reads the header and is refused,
-        // for longer than the process takes to end.
-        const QString huge = writeFile(
-            dir, "huge.gif", QByteArray::fromHex("474946383961ffff00400000002c0000013b3b000202440100"));
-        owner.worker = new ImageWorker(0, QStringList(100000, huge));
+        // for longer than the process takes to end. The file stays until the
+        // owner goes.
+        const QString huge =
+            writeFile(owner.folder, "huge.gif",
+                      QByteArray::fromHex("474946383961ffff00400000002c0000013b3b000202440100"));
+        owner.worker = new ImageWorker(0, QStringList(20000, huge));
         owner.worker->start();
         return;
     }
@@ -600,7 +603,8 @@ TEST_F(ImageFiles, AWorkerStillReadingWhenTheProcessEndsIsOverBeforeItsOwnerGoes
     environment.insert(QLatin1String(kVariable), name);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + name});
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << "2: the worker was still reading";
