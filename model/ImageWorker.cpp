@@ -2,13 +2,44 @@
 
 #include "model/ImageReading.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+
+namespace {
+
+// Every worker there is; made and deleted on the GUI thread. Never freed:
+// owners that outlive the application delete their workers as late as the
+// process's own end.
+QList<ImageWorker*>& workers() {
+    static auto* all = new QList<ImageWorker*>;
+    return *all;
+}
+
+// Run as the application object goes: a worker still reading then would
+// reach the image readers' shared state after Qt has let it go.
+void finishEveryWorker() {
+    for (ImageWorker* worker : std::as_const(workers()))
+        worker->wait();
+}
+
+} // namespace
 
 ImageWorker::ImageWorker(int captureIndex, QStringList candidatePaths, QObject* parent)
     : QThread(parent)
     , m_captureIndex(captureIndex)
-    , m_candidatePaths(std::move(candidatePaths)) {}
+    , m_candidatePaths(std::move(candidatePaths)) {
+    static const bool registered = [] {
+        qAddPostRoutine(finishEveryWorker);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    workers().append(this);
+}
+
+ImageWorker::~ImageWorker() {
+    workers().removeOne(this);
+}
 
 void ImageWorker::run() {
     QImage image;

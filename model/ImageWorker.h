@@ -12,7 +12,9 @@ class ImageWorker : public QThread {
     Q_OBJECT
 
 public:
+    // The application object, as it goes, waits for every worker to finish.
     ImageWorker(int captureIndex, QStringList candidatePaths, QObject* parent = nullptr);
+    ~ImageWorker() override;
 
 signals:
     void imageReady(int captureIndex, QImage image, QString loadedPath);

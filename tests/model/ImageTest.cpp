@@ -13,12 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -559,6 +562,52 @@ TEST_F(ImageFiles, WorkerReportsANullImageWhenNothingDecodes) {
     EXPECT_TRUE(d.path.isEmpty());
 
     EXPECT_EQ(runWorker(3, {}).count, 1);
+}
+
+// A worker still reading when the process ends: its owner lives as long as
+// the process and deletes it when it goes, as the Director's capture loaders
+// do, after Qt has let go of what the image readers share; by then the
+// worker must be over.
+TEST_F(ImageFiles, AWorkerStillReadingWhenTheProcessEndsIsOverBeforeItsOwnerGoes) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                     QLatin1String(test->name()));
+    static const char* const kVariable = "VEXLORA_ENDING_TEST";
+    if (qEnvironmentVariable(kVariable) == name) {
+        struct Owner {
+            QTemporaryDir folder;
+            ImageWorker* worker = nullptr;
+            ~Owner() {
+                const bool over = worker->isFinished();
+                worker->wait();
+                delete worker;
+                std::fflush(nullptr);
+                if (!over)
+                    _exit(2);
+            }
+        };
+        static Owner owner;
+        // A header declaring 65535 x 16384, past the bound: each candidate
+        // makes a reader and its handler, reads the header and is refused,
+        // for longer than the process takes to end. The file stays until the
+        // owner goes.
+        const QString huge =
+            writeFile(owner.folder, "huge.gif",
+                      QByteArray::fromHex("474946383961ffff00400000002c0000013b3b000202440100"));
+        owner.worker = new ImageWorker(0, QStringList(20000, huge));
+        owner.worker->start();
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kVariable), name);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + name});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << "2: the worker was still reading";
 }
 
 TEST(ImageTest, EveryFuzzInputDecodesOrGivesAReason) {

@@ -174,6 +174,7 @@ TEST(ParticleRenderer, TurnedCameraClipsAtItsEdges) {
 }
 
 TEST(ParticleRenderer, ForcedShaderFailureLogsAndStillDraws) {
+    failureWarnings = 0;
     RenderShaders::setParticleShadersRejected(true);
     GLCanvas canvas(kSize);
     ASSERT_TRUE(canvas.ready());

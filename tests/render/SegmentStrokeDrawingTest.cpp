@@ -16,6 +16,8 @@
 #include "model/Figure.h"
 #include "render/RenderCacheKeys.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -472,6 +474,12 @@ TEST_F(SegmentInkCache, AnchorPlacedMeshesFollowADragOfTheirAnchors) {
 TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
     Director* hub = Director::instance();
     hub->resetScene(1920, 1080);
+    // The scene built and pressed here goes when the test ends: the next test
+    // in the process draws with the Director as it finds it.
+    const auto restore = qScopeGuard([hub] {
+        hub->viewer = nullptr;
+        hub->resetScene(1920, 1080);
+    });
     Layer& layer = hub->layers.front();
     layer.frames.clear();
     Frame& key = layer.frames[0];

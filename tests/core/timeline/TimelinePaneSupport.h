@@ -7,6 +7,7 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <memory>
@@ -25,6 +26,9 @@ protected:
 
     void TearDown() override {
         view.reset();
+        // The editors the panels closed go now, and the keyboard focus they
+        // kept with them: no event loop runs here to delete them later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         HubTest::TearDown();
     }
 
