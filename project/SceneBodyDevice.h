@@ -38,6 +38,7 @@ private:
     qint64 m_position = 0; // in the plain body
     std::unique_ptr<z_stream_s> m_stream;
     qint64 m_stated = 0;
+    quint32 m_adler = 1; // of the bytes inflated so far
     bool m_done = false;
     bool m_failed = false;
 };
