@@ -51,8 +51,45 @@ int toInt(const XmlString& text) {
     return toInt(QStringView(text.toString()));
 }
 
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb" or "#aarrggbb", the spellings our files write, read as Qt reads
+// them; false for any other text.
+bool readHexColor(QByteArrayView bytes, QColor& color) {
+    if ((bytes.size() != 7 && bytes.size() != 9) || bytes[0] != '#')
+        return false;
+    quint16 channels[4] = {0xff, 0, 0, 0}; // alpha, red, green, blue
+    for (qsizetype i = 1, channel = bytes.size() == 9 ? 0 : 1; i < bytes.size();
+         i += 2, ++channel) {
+        const int high = hexDigit(bytes[i]);
+        const int low = hexDigit(bytes[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        channels[channel] = quint16(high << 4 | low);
+    }
+    // Eight bits widened to sixteen, as Qt widens them.
+    color = QColor(QColor::Rgb, channels[0] * 0x101, channels[1] * 0x101, channels[2] * 0x101,
+                   channels[3] * 0x101);
+    return true;
+}
+
+} // namespace
+
 QColor toColor(const XmlString& text) {
     const QByteArrayView bytes = text.bytes();
+    QColor color;
+    if (text.kind() == XmlString::Plain && readHexColor(bytes, color))
+        return color;
     if (text.kind() == XmlString::Plain &&
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
         return QColor::fromString(QLatin1StringView(bytes.data(), bytes.size()));
