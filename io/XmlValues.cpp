@@ -68,18 +68,17 @@ int hexDigit(char c) {
 bool readHexColor(QByteArrayView bytes, QColor& color) {
     if ((bytes.size() != 7 && bytes.size() != 9) || bytes[0] != '#')
         return false;
-    quint16 channels[4] = {0xff, 0, 0, 0}; // alpha, red, green, blue
-    for (qsizetype i = 1, channel = bytes.size() == 9 ? 0 : 1; i < bytes.size();
-         i += 2, ++channel) {
-        const int high = hexDigit(bytes[i]);
-        const int low = hexDigit(bytes[i + 1]);
-        if (high < 0 || low < 0)
+    // The digits as one number: 0xaarrggbb, the alpha opaque when left out.
+    quint32 argb = bytes.size() == 7 ? 0xff : 0;
+    for (qsizetype i = 1; i < bytes.size(); ++i) {
+        const int digit = hexDigit(bytes[i]);
+        if (digit < 0)
             return false;
-        channels[channel] = quint16(high << 4 | low);
+        argb = argb << 4 | quint32(digit);
     }
     // Eight bits widened to sixteen, as Qt widens them.
-    color = QColor(QColor::Rgb, channels[0] * 0x101, channels[1] * 0x101, channels[2] * 0x101,
-                   channels[3] * 0x101);
+    const auto channel = [argb](int shift) { return ushort((argb >> shift & 0xff) * 0x101); };
+    color = QColor(QColor::Rgb, channel(24), channel(16), channel(8), channel(0));
     return true;
 }
 
