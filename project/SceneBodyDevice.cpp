@@ -99,28 +99,31 @@ SceneBodyDevice::SceneBodyDevice(QByteArray compressed, qint64 limit)
         m_done = true;
         return;
     }
-    // The zlib header is checked here as zlib checks it, and the stream
-    // inflated raw, so that the checksum is ours (adler32Of).
-    if (m_source.size() < 6) {
-        fail();
-        return;
-    }
-    const uint method = bytes[4];
-    const uint flags = bytes[5];
-    const bool preset = flags & 0x20;
-    if ((method << 8 | flags) % 31 != 0 || (method & 0x0f) != Z_DEFLATED || (method >> 4) > 7 ||
-        preset) {
-        fail();
-        return;
-    }
+    // Inflated raw, so that the checksum is ours (adler32Of); the zlib
+    // header is checked at the first read, where zlib would check it.
     m_stream = std::make_unique<z_stream_s>();
     if (inflateInit2(m_stream.get(), -MAX_WBITS) != Z_OK) {
         m_stream.reset();
         fail();
         return;
     }
-    m_stream->next_in = reinterpret_cast<Bytef*>(m_source.data() + 6);
-    m_stream->avail_in = uInt(m_source.size() - 6);
+    m_stream->next_in = reinterpret_cast<Bytef*>(m_source.data() + 4);
+    m_stream->avail_in = uInt(m_source.size() - 4);
+}
+
+bool SceneBodyDevice::readHeader() {
+    if (m_stream->avail_in < 2)
+        return false;
+    const uint method = m_stream->next_in[0];
+    const uint flags = m_stream->next_in[1];
+    const bool preset = flags & 0x20;
+    if ((method << 8 | flags) % 31 != 0 || (method & 0x0f) != Z_DEFLATED || (method >> 4) > 7 ||
+        preset)
+        return false;
+    m_stream->next_in += 2;
+    m_stream->avail_in -= 2;
+    m_headerRead = true;
+    return true;
 }
 
 SceneBodyDevice::~SceneBodyDevice() {
@@ -157,6 +160,8 @@ qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
         m_done = m_position >= m_source.size();
         return count;
     }
+    if (!m_headerRead && !readHeader())
+        return fail();
     // One byte more than the stated size may come out: a stream that gives
     // it says more than it stated.
     const qint64 room = std::min<qint64>(maxSize, m_stated - qint64(m_stream->total_out) + 1);

@@ -135,6 +135,13 @@ TEST(ProjectContainer, TheChecksumAndHeaderAreHeldAsZlibHoldsThem) {
         refused[4] = method;
         refused[5] = flags;
         EXPECT_TRUE(inflateSceneBody(refused).isEmpty()) << int(uchar(method)) << int(uchar(flags));
+        // Opened, the file is a project whose body is damaged.
+        QByteArray file = writeProjectContainer({{QStringLiteral("scene"), refused, true}});
+        QBuffer device(&file);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        ProjectLoadState state;
+        EXPECT_FALSE(loadProjectData(device, QStringLiteral("/tmp/header.vxproj"), state));
+        EXPECT_EQ(state.error, QStringLiteral("The project body is damaged."));
     }
     EXPECT_TRUE(inflateSceneBody(packed.left(5)).isEmpty());
 }
