@@ -546,6 +546,7 @@ XmlReader::XmlReader(const QByteArray& taken, int enclosingDepth)
 
 XmlReader::XmlReader(QIODevice* device)
     : m_device(device)
+    , m_pieces(dynamic_cast<XmlPieceSource*>(device))
     , m_deviceDone(device == nullptr) {
     init();
 }
@@ -656,29 +657,54 @@ bool XmlReader::fill() {
             m_lineMark = 0;
             m_lineMarkEnds = 0;
         }
+    }
+    qint64 read = 0;
+    if (m_pieces) {
+        read = takePieces(drop);
+    } else {
         // Frames handed on (takeElement) share the bytes: what is kept then
         // goes to a buffer of its own, rather than the whole copied to be cut.
-        if (m_buffer.isDetached())
+        if (drop > 0 && m_buffer.isDetached())
             m_buffer.remove(0, drop);
-        else
+        else if (drop > 0)
             m_buffer = QByteArray(m_buffer.constData() + drop, m_buffer.size() - drop);
+        const qsizetype had = m_buffer.size();
+        const qsizetype wanted = std::max(kChunk, had);
+        m_buffer.resize(had + wanted);
+        read = m_device->read(m_buffer.data() + had, wanted);
+        m_buffer.resize(had + std::max<qint64>(read, 0));
+    }
+    if (drop > 0) {
         m_pos -= drop;
         m_checked -= drop;
         m_tokenStart -= drop;
         if (m_keepFrom >= 0)
             m_keepFrom -= drop;
     }
-    const qsizetype had = m_buffer.size();
-    const qsizetype wanted = std::max(kChunk, had);
-    m_buffer.resize(had + wanted);
-    const qint64 read = m_device->read(m_buffer.data() + had, wanted);
-    m_buffer.resize(had + std::max<qint64>(read, 0));
     m_data = m_buffer.constData();
     // The data's end is news too: the parser looks once more, knowing it.
     if (read <= 0)
         m_deviceDone = true;
     check();
     return true;
+}
+
+qint64 XmlReader::takePieces(qsizetype drop) {
+    const QByteArrayView kept = QByteArrayView(m_buffer).sliced(drop);
+    // At least as many new bytes as are kept, as a device's read takes them:
+    // a token over many pieces is copied a few times, not once a piece.
+    QByteArray pieces;
+    QByteArray piece;
+    while (pieces.size() < std::max(kChunk, kept.size()) && m_pieces->takePiece(piece)) {
+        if (pieces.isEmpty())
+            pieces.swap(piece);
+        else
+            pieces.append(piece);
+    }
+    const qint64 read = pieces.size();
+    pieces.prepend(kept);
+    m_buffer.swap(pieces);
+    return read;
 }
 
 XmlReader::Step XmlReader::fail(Error error, const QString& message) {

@@ -114,6 +114,18 @@ private:
     QVarLengthArray<char, 256> m_own;
 };
 
+// A device that can hand its bytes over in pieces rather than copy them out
+// (QIODevice::read): a reader of it takes each piece as its buffer, putting
+// the bytes it still needs before it, in place when the piece has room there.
+class XmlPieceSource {
+public:
+    // The next piece; false at the data's end.
+    virtual bool takePiece(QByteArray& piece) = 0;
+
+protected:
+    ~XmlPieceSource() = default;
+};
+
 // A pull parser over UTF-8 XML, with the part of XmlReader's interface
 // our files use and the same verdict on what is well formed. It reads a
 // device in pieces, so memory follows the largest token rather than the
@@ -153,6 +165,7 @@ public:
     explicit XmlReader(const char* text)
         : XmlReader(QByteArray(text)) {}
     // Reads the device as the parser needs it; the device must stay open.
+    // One that is an XmlPieceSource too is read by its pieces.
     explicit XmlReader(QIODevice* device);
     // Bytes of an element another reader took (takeElement), which that
     // reader has checked, inside `enclosingDepth` elements there.
@@ -238,6 +251,10 @@ private:
 
     void init();
     bool fill();
+    // fill() from the piece source: the buffer becomes the next pieces, at
+    // least as many bytes as are kept, with the bytes from `drop` on before
+    // them. The bytes had, 0 at the end.
+    qint64 takePieces(qsizetype drop);
     void check();
     Step parseToken();
     Step parseDeclaration();
@@ -289,6 +306,7 @@ private:
     Scan scanPlainElement(qsizetype& at, qsizetype& endTag) const;
 
     QIODevice* m_device = nullptr;
+    XmlPieceSource* m_pieces = nullptr; // the device, when it is one
     QByteArray m_buffer;
     const char* m_data = nullptr;
     qsizetype m_checked = 0;    // bytes known to be valid characters

@@ -51,8 +51,44 @@ int toInt(const XmlString& text) {
     return toInt(QStringView(text.toString()));
 }
 
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb" or "#aarrggbb", the spellings our files write, read as Qt reads
+// them; false for any other text.
+bool readHexColor(QByteArrayView bytes, QColor& color) {
+    if ((bytes.size() != 7 && bytes.size() != 9) || bytes[0] != '#')
+        return false;
+    // The digits as one number: 0xaarrggbb, the alpha opaque when left out.
+    quint32 argb = bytes.size() == 7 ? 0xff : 0;
+    for (qsizetype i = 1; i < bytes.size(); ++i) {
+        const int digit = hexDigit(bytes[i]);
+        if (digit < 0)
+            return false;
+        argb = argb << 4 | quint32(digit);
+    }
+    // Eight bits widened to sixteen, as Qt widens them.
+    const auto channel = [argb](int shift) { return ushort((argb >> shift & 0xff) * 0x101); };
+    color = QColor(QColor::Rgb, channel(24), channel(16), channel(8), channel(0));
+    return true;
+}
+
+} // namespace
+
 QColor toColor(const XmlString& text) {
     const QByteArrayView bytes = text.bytes();
+    QColor color;
+    if (text.kind() == XmlString::Plain && readHexColor(bytes, color))
+        return color;
     if (text.kind() == XmlString::Plain &&
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
         return QColor::fromString(QLatin1StringView(bytes.data(), bytes.size()));

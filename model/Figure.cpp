@@ -102,17 +102,30 @@ int Figure::polyfillIndex(int polyfillId) const {
     return -1;
 }
 
+namespace {
+
+// A segment's move may throw (QPainterPath has none that cannot), so a
+// growing vector would copy every segment, strokes and all: grow it by
+// moving instead.
+void makeRoomForOne(std::vector<Segment>& segments) {
+    if (segments.size() < segments.capacity())
+        return;
+    std::vector<Segment> grown;
+    grown.reserve(std::max<size_t>(8, 2 * segments.size()));
+    std::move(segments.begin(), segments.end(), std::back_inserter(grown));
+    segments.swap(grown);
+}
+
+} // namespace
+
 void Figure::appendSegment(Segment segment) {
-    // A segment's move may throw (QPainterPath has none that cannot), so a
-    // growing vector would copy every segment, strokes and all: grow it by
-    // moving instead.
-    if (segments.size() == segments.capacity()) {
-        std::vector<Segment> grown;
-        grown.reserve(std::max<size_t>(8, 2 * segments.size()));
-        std::move(segments.begin(), segments.end(), std::back_inserter(grown));
-        segments.swap(grown);
-    }
+    makeRoomForOne(segments);
     segments.push_back(std::move(segment));
+}
+
+Segment& Figure::appendDefaultSegment() {
+    makeRoomForOne(segments);
+    return segments.emplace_back();
 }
 
 void Figure::setText(QString newText) {

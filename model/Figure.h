@@ -201,6 +201,8 @@ public:
     bool isSoleRoot(int segmentId) const;
 
     void appendSegment(Segment segment);
+    // A default segment appended, for a reader to fill where it stands.
+    Segment& appendDefaultSegment();
     void setText(QString newText);
     // Segments, or a text to show without them.
     bool hasContent() const;

@@ -11,6 +11,10 @@ namespace {
 
 // What the thread inflates at a time, and how many pieces it may run ahead by.
 constexpr qsizetype kPiece = 128 * 1024;
+// Room before a new piece's bytes: a reader taking it puts what it keeps of
+// the piece before there (a frame begun, most often) without a copy of the
+// piece.
+constexpr qsizetype kRoomBefore = 32 * 1024;
 constexpr size_t kMaxWaiting = 8;
 // The reader wakes a thread waiting for room once this few are left: a wake
 // costs about as much as inflating a piece, so it is had once per several.
@@ -42,6 +46,11 @@ void PipedBodyInflater::stop() {
 }
 
 bool PipedBodyInflater::inflatePiece(QByteArray& piece) {
+    if (piece.capacity() == 0) {
+        piece = QByteArray(kRoomBefore + kPiece, Qt::Uninitialized);
+        // Taken off the front, the bytes stay as room there.
+        piece.remove(0, kRoomBefore);
+    }
     piece.resize(kPiece);
     const qint64 read = m_body->read(piece.data(), kPiece);
     if (read <= 0)
@@ -107,6 +116,23 @@ bool PipedBodyInflater::nextPiece(bool wait) {
         }
         return m_pieces.take(m_front);
     }
+}
+
+bool PipedBodyInflater::takePiece(QByteArray& piece) {
+    // The rest of a piece read() began on goes first.
+    if (m_frontRead < m_front.size()) {
+        piece = m_front.sliced(m_frontRead);
+        m_front.clear();
+        m_frontRead = 0;
+        return true;
+    }
+    if (!m_front.isEmpty())
+        m_pieces.giveBack(std::exchange(m_front, QByteArray()));
+    m_frontRead = 0;
+    if (!nextPiece(true))
+        return false;
+    piece = std::exchange(m_front, QByteArray());
+    return true;
 }
 
 qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/XmlReader.h"
 #include "project/PieceQueue.h"
 
 #include <QByteArray>
@@ -16,8 +17,10 @@ class SceneBodyDevice;
 // are inflated while the reader parses the ones before, so that an open
 // takes about as long as the longer of the two rather than both together.
 // At most a few pieces wait at a time; the thread waits when they are full,
-// so memory follows the pieces and never the body.
-class PipedBodyInflater : public QIODevice {
+// so memory follows the pieces and never the body. A reader takes the
+// pieces themselves (XmlPieceSource), with room before their bytes for what
+// it keeps of the one before, so that the body is never copied whole.
+class PipedBodyInflater : public QIODevice, public XmlPieceSource {
 public:
     explicit PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body);
     ~PipedBodyInflater() override;
@@ -29,6 +32,7 @@ public:
     // As SceneBodyDevice::failed(): whether the body is damaged or too large,
     // known once the inflating reaches it.
     bool failed() const;
+    bool takePiece(QByteArray& piece) override;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 
 namespace {
@@ -14,6 +18,58 @@ constexpr qint64 kFramingBytes = 4 + 2 + 4;
 // Input zlib may have taken in without giving its output yet: the bits of
 // a code and a match of up to 258 bytes, generously.
 constexpr qint64 kHeldBytes = 64;
+
+// The zlib stream's checksum. zlib's own reads a byte at a time and costs
+// nearly half of inflating a body; this one takes sixteen bytes a step.
+quint32 adler32Of(quint32 adler, const uchar* data, size_t size) {
+    constexpr quint64 kBase = 65521;
+    // The most bytes whose sums cannot overflow before they are reduced.
+    constexpr size_t kChunk = 5552;
+    quint64 a = adler & 0xffff;
+    quint64 b = adler >> 16;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    // Each byte of a block counts in b once for every byte from it to the end.
+    const __m128i lowWeights = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+    const __m128i highWeights = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+    const auto total = [](__m128i lanes) {
+        alignas(16) quint32 parts[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(parts), lanes);
+        return quint64(parts[0]) + parts[1] + parts[2] + parts[3];
+    };
+    while (size >= 16) {
+        const size_t n = std::min(size, kChunk) & ~size_t(15);
+        __m128i sums = zero;     // the bytes
+        __m128i earlier = zero;  // the bytes of the blocks before each block
+        __m128i weighted = zero; // each byte times its place from its block's end
+        for (size_t at = 0; at < n; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            earlier = _mm_add_epi32(earlier, sums);
+            sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+            weighted = _mm_add_epi32(
+                weighted,
+                _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), lowWeights),
+                              _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), highWeights)));
+        }
+        b = (b + n * a + 16 * total(earlier) + total(weighted)) % kBase;
+        a = (a + total(sums)) % kBase;
+        data += n;
+        size -= n;
+    }
+#endif
+    while (size > 0) {
+        const size_t n = std::min(size, kChunk);
+        for (size_t i = 0; i < n; ++i) {
+            a += data[i];
+            b += a;
+        }
+        a %= kBase;
+        b %= kBase;
+        data += n;
+        size -= n;
+    }
+    return quint32(b << 16 | a);
+}
 
 } // namespace
 
@@ -43,14 +99,31 @@ SceneBodyDevice::SceneBodyDevice(QByteArray compressed, qint64 limit)
         m_done = true;
         return;
     }
+    // Inflated raw, so that the checksum is ours (adler32Of); the zlib
+    // header is checked at the first read, where zlib would check it.
     m_stream = std::make_unique<z_stream_s>();
-    if (inflateInit(m_stream.get()) != Z_OK) {
+    if (inflateInit2(m_stream.get(), -MAX_WBITS) != Z_OK) {
         m_stream.reset();
         fail();
         return;
     }
     m_stream->next_in = reinterpret_cast<Bytef*>(m_source.data() + 4);
     m_stream->avail_in = uInt(m_source.size() - 4);
+}
+
+bool SceneBodyDevice::readHeader() {
+    if (m_stream->avail_in < 2)
+        return false;
+    const uint method = m_stream->next_in[0];
+    const uint flags = m_stream->next_in[1];
+    const bool preset = flags & 0x20;
+    if ((method << 8 | flags) % 31 != 0 || (method & 0x0f) != Z_DEFLATED || (method >> 4) > 7 ||
+        preset)
+        return false;
+    m_stream->next_in += 2;
+    m_stream->avail_in -= 2;
+    m_headerRead = true;
+    return true;
 }
 
 SceneBodyDevice::~SceneBodyDevice() {
@@ -87,6 +160,8 @@ qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
         m_done = m_position >= m_source.size();
         return count;
     }
+    if (!m_headerRead && !readHeader())
+        return fail();
     // One byte more than the stated size may come out: a stream that gives
     // it says more than it stated.
     const qint64 room = std::min<qint64>(maxSize, m_stated - qint64(m_stream->total_out) + 1);
@@ -99,6 +174,7 @@ qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
     const qint64 produced = qint64(m_stream->total_out - before);
     if (qint64(m_stream->total_out) > m_stated)
         return fail();
+    m_adler = adler32Of(m_adler, reinterpret_cast<const uchar*>(data), size_t(produced));
     // What is still to come must fit the bytes still to read: a body that
     // states a size only its best ratio could give, yet inflates far less,
     // is refused now rather than after inflating for minutes. zlib may hold
@@ -107,7 +183,12 @@ qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
     if (result == Z_OK && owed > (qint64(m_stream->avail_in) + kHeldBytes) * kMaxInflateRatio)
         return fail();
     if (result == Z_STREAM_END) {
-        if (qint64(m_stream->total_out) != m_stated)
+        // The checksum, big-endian, follows the raw stream.
+        if (qint64(m_stream->total_out) != m_stated || m_stream->avail_in < 4)
+            return fail();
+        const uchar* sum = m_stream->next_in;
+        if ((quint32(sum[0]) << 24 | quint32(sum[1]) << 16 | quint32(sum[2]) << 8 | sum[3]) !=
+            m_adler)
             return fail();
         m_done = true;
         return produced;

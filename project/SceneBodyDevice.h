@@ -33,11 +33,15 @@ protected:
 
 private:
     qint64 fail();
+    // The zlib header, checked as zlib checks it; false when it is refused.
+    bool readHeader();
 
     QByteArray m_source;
     qint64 m_position = 0; // in the plain body
     std::unique_ptr<z_stream_s> m_stream;
     qint64 m_stated = 0;
+    quint32 m_adler = 1; // of the bytes inflated so far
+    bool m_headerRead = false;
     bool m_done = false;
     bool m_failed = false;
 };

@@ -478,16 +478,18 @@ void writeFigureSegmentsXml(XmlWriter& writer, const Figure& figure) {
 }
 
 void readSegmentXml(XmlReader& reader, Figure& figure) {
-    Segment segment;
-    // Each "Angle" moves the segment into the figure; a child after it goes on
-    // from a copy of what was appended.
+    // Built where it ends up, at the figure's end. Each "Angle" keeps it
+    // there; a child after it goes on in a copy appended after it, and a
+    // segment that never meets an angle is dropped.
+    figure.appendDefaultSegment();
     bool appended = false;
     TextBuffer buffer;
     while (reader.readNextStartElement()) {
         if (appended) {
-            segment = figure.segments.back();
+            figure.appendSegment(figure.segments.back());
             appended = false;
         }
+        Segment& segment = figure.segments.back();
         // A view: every test on the name comes before the reader moves on.
         const XmlString name = reader.name();
         // Most children are plain values, found at once; no name below is one.
@@ -499,7 +501,6 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
         if (name == QLatin1String("Angle")) {
             segment.angle = toReal(readText(reader, buffer));
             segment.updateVector();
-            figure.appendSegment(std::move(segment));
             appended = true;
         } else if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
                    name == QLatin1String("SegmentGradient")) {
@@ -531,4 +532,6 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             readText(reader, buffer);
         }
     }
+    if (!appended)
+        figure.segments.pop_back();
 }

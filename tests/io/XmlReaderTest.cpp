@@ -42,6 +42,36 @@ private:
     qint64 m_at = 0;
 };
 
+// The same, handing its bytes over as pieces (XmlPieceSource); every other
+// piece has room before its bytes, as the body's inflater makes them.
+class TricklePieces : public QIODevice, public XmlPieceSource {
+public:
+    explicit TricklePieces(QByteArray bytes)
+        : m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool takePiece(QByteArray& piece) override {
+        const qint64 count = std::min<qint64>(m_bytes.size() - m_at, 1 + m_at % 7);
+        if (count <= 0)
+            return false;
+        const qsizetype room = m_pieces++ % 2 ? 16 : 0;
+        piece = QByteArray(room, ' ') + m_bytes.mid(m_at, count);
+        piece.remove(0, room);
+        m_at += count;
+        return true;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+    int m_pieces = 0;
+};
+
 // What a document reads as: start and end tags with their attributes, text
 // (adjacent pieces joined), comments and instructions; "error" when it is
 // not well formed.
@@ -186,6 +216,9 @@ TEST(XmlReader, ReadsTheCorpusBodiesAsQtDoes) {
                 TrickleDevice device(xml);
                 XmlReader trickled(&device);
                 EXPECT_EQ(readAll(trickled), qtReads(xml)) << name.toStdString() << " cut " << cut;
+                TricklePieces pieces(xml);
+                XmlReader pieced(&pieces);
+                EXPECT_EQ(readAll(pieced), qtReads(xml)) << name.toStdString() << " cut " << cut;
             }
         }
     }

@@ -93,6 +93,59 @@ TEST(ProjectContainer, InflateHoldsTheStatedSizeToTheData) {
     EXPECT_TRUE(inflateSceneBody("abc").isEmpty());
 }
 
+// Streams of zlib's own making: every byte counts in the checksum, so a
+// changed byte the inflating itself cannot see, or a header zlib would
+// refuse, fails the body.
+TEST(ProjectContainer, TheChecksumAndHeaderAreHeldAsZlibHoldsThem) {
+    QByteArray varied(100003, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char& c : varied) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    // 0xff bytes give the largest sums between reductions.
+    const QByteArray ones(70001, char(0xff));
+    for (const QByteArray* source : std::initializer_list<const QByteArray*>{&varied, &ones}) {
+        for (const qsizetype size : {1, 15, 16, 17, 5551, 5552, 5553, 70001}) {
+            const QByteArray body = source->left(size);
+            const QByteArray packed = qCompress(body);
+            EXPECT_EQ(inflateSceneBody(packed), body) << size;
+            for (qsizetype at = packed.size() - 4; at < packed.size(); ++at) {
+                QByteArray wrongSum = packed;
+                wrongSum[at] = char(wrongSum[at] ^ 0x10);
+                EXPECT_TRUE(inflateSceneBody(wrongSum).isEmpty()) << size << " " << at;
+            }
+        }
+    }
+    // Varied bytes are stored as they are: one changed inflates all the same.
+    QByteArray changedByte = qCompress(varied);
+    changedByte[changedByte.size() / 2] = char(changedByte[changedByte.size() / 2] ^ 1);
+    EXPECT_TRUE(inflateSceneBody(changedByte).isEmpty());
+
+    const QByteArray packed = qCompress(kBody);
+    ASSERT_EQ(inflateSceneBody(packed), kBody);
+    const std::pair<char, char> refusedHeaders[] = {
+        {0x78, char(0x9d)}, // the check bits wrong
+        {0x78, char(0xbb)}, // a preset dictionary
+        {char(0x88), 0x1c}, // a window beyond 32 KiB
+        {0x77, 0x09},       // not deflate
+    };
+    for (const auto& [method, flags] : refusedHeaders) {
+        QByteArray refused = packed;
+        refused[4] = method;
+        refused[5] = flags;
+        EXPECT_TRUE(inflateSceneBody(refused).isEmpty()) << int(uchar(method)) << int(uchar(flags));
+        // Opened, the file is a project whose body is damaged.
+        QByteArray file = writeProjectContainer({{QStringLiteral("scene"), refused, true}});
+        QBuffer device(&file);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        ProjectLoadState state;
+        EXPECT_FALSE(loadProjectData(device, QStringLiteral("/tmp/header.vxproj"), state));
+        EXPECT_EQ(state.error, QStringLiteral("The project body is damaged."));
+    }
+    EXPECT_TRUE(inflateSceneBody(packed.left(5)).isEmpty());
+}
+
 // A save compresses its body as it writes it, in blocks on threads: the
 // bytes must be a zlib stream of the whole body in qCompress's form, the same
 // however the pieces fall and however many threads run, and about as small as

@@ -1,0 +1,38 @@
+#include "io/XmlValues.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+void expectColorAsQtReadsIt(const QByteArray& spelling) {
+    const QColor read = XmlValues::toColor(XmlString(spelling.constData(), spelling.size()));
+    const QColor qt = QColor::fromString(QLatin1StringView(spelling));
+    EXPECT_EQ(read, qt) << spelling.constData();
+    EXPECT_EQ(read.isValid(), qt.isValid()) << spelling.constData();
+    EXPECT_EQ(read.spec(), qt.spec()) << spelling.constData();
+    EXPECT_EQ(read.rgba64(), qt.rgba64()) << spelling.constData();
+}
+
+} // namespace
+
+TEST(XmlValues, ColoursReadAsQtReadsThem) {
+    for (const char* spelling :
+         {"#0a141e",     "#ff0080ff", "#FFAbCd",    "#00000000", "#80ffffff", "#000000", "#fff",
+          "#12345",      "#1234567",  "#123456789", "#12g456",   "#ff00ff0x", "# 12345", "red",
+          "transparent", "",          "#",          "#0a141e ",  " #0a141e",  "0a141e0"})
+        expectColorAsQtReadsIt(spelling);
+
+    std::mt19937 random(7);
+    const char digits[] = "0123456789abcdefABCDEF";
+    for (int i = 0; i < 400; ++i) {
+        QByteArray spelling("#");
+        const int count = i % 2 ? 8 : 6;
+        for (int k = 0; k < count; ++k)
+            spelling += digits[random() % (sizeof digits - 1)];
+        expectColorAsQtReadsIt(spelling);
+    }
+}
