@@ -26,7 +26,9 @@ const GradientData& strokeFillDefault();
 // (the has-flags) comes from its figure; read them through the attribute
 // resolution of the geometry code, never from these fields directly.
 struct DrawingStroke {
-    DrawingStroke() = default;
+    // User-provided: a stroke made in place (emplace_back) takes its members'
+    // initializers alone, without first zeroing all of it.
+    DrawingStroke() {}
     DrawingStroke(const DrawingStroke&) = default;
     DrawingStroke(DrawingStroke&&) = default;
     // Field by field, so that an id both strokes already share (a cached

@@ -139,9 +139,9 @@ Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, dou
 
     if (figureHasDrawingStrokes(a) && figureHasDrawingStrokes(b)) {
         // Each side's ids are read once: the union and the comparison share them.
-        const std::vector<int> idsA = drawingSegmentIds(a);
-        const std::vector<int> idsB = drawingSegmentIds(b);
-        const std::vector<int> drawingIds = unionDrawingSegmentIds(idsA, idsB);
+        const DrawingSegmentIds idsA = drawingSegmentIds(a);
+        const DrawingSegmentIds idsB = drawingSegmentIds(b);
+        const DrawingSegmentIds drawingIds = unionDrawingSegmentIds(idsA, idsB);
         for (const int id : drawingIds)
             interpolateDrawingSegmentFrame(c, a, b, id, t);
         if (!drawingsEqual(a, b, idsA, idsB)) {

@@ -81,24 +81,35 @@ void storePoint(QPointF& point, SinCosPair::Pair pair) {
     point = QPointF(pair[0], pair[1]);
 }
 
+// What the handles of a cubic turn to: the angles each takes, and their
+// lengths.
+struct HandleTurn {
+    SinCosPair::Pair angles;
+    SinCosPair::Pair lengths;
+};
+
+[[gnu::always_inline]] inline HandleTurn handleTurn(const CubicHandlePolars& polarsA,
+                                                    const CubicHandlePolars& polarsB, double t) {
+    return {handleTurnAngles(SinCosPair::Pair{polarsA.angle1, polarsA.angle2},
+                             SinCosPair::Pair{polarsB.angle1, polarsB.angle2}, t),
+            (SinCosPair::Pair{polarsB.length1, polarsB.length2} -
+             SinCosPair::Pair{polarsA.length1, polarsA.length2}) *
+                    t +
+                SinCosPair::Pair{polarsA.length1, polarsA.length2}};
+}
+
 // Written where the cubic is kept, two lanes at a time, each lane the sum
-// and products lerp and the point arithmetic take one by one.
+// and products lerp and the point arithmetic take one by one. Each handle
+// turns the short way about its end point, by the sine and cosine given of
+// its turned angle, and takes its lerped length.
 [[gnu::always_inline]] inline void blendCubicInto(ThickCubic& r, const ThickCubic& a,
-                                                  const CubicHandlePolars& polarsA,
-                                                  const ThickCubic& b,
-                                                  const CubicHandlePolars& polarsB, double t) {
+                                                  const ThickCubic& b, SinCosPair::Pair lengths,
+                                                  const SinCosPair::Result& turned, double t) {
     const auto lerpPair = [t](SinCosPair::Pair from, SinCosPair::Pair to) {
         return (to - from) * t + from;
     };
     const SinCosPair::Pair p0 = lerpPair(pairOf(a.p0), pairOf(b.p0));
     const SinCosPair::Pair p3 = lerpPair(pairOf(a.p3), pairOf(b.p3));
-    // Each handle turns the short way about its end point and changes its
-    // length; both turns are taken at once.
-    const SinCosPair::Result turned =
-        SinCosPair::of(handleTurnAngles(SinCosPair::Pair{polarsA.angle1, polarsA.angle2},
-                                        SinCosPair::Pair{polarsB.angle1, polarsB.angle2}, t));
-    const SinCosPair::Pair lengths = lerpPair(SinCosPair::Pair{polarsA.length1, polarsA.length2},
-                                              SinCosPair::Pair{polarsB.length1, polarsB.length2});
     storePoint(r.p0, p0);
     storePoint(r.p3, p3);
     storePoint(r.cp1, p0 + SinCosPair::Pair{turned.cos[0], turned.sin[0]} * lengths[0]);
@@ -112,16 +123,59 @@ void storePoint(QPointF& point, SinCosPair::Pair pair) {
     r.cornerP3 = near.cornerP3;
 }
 
+template <bool memoOfA, bool memoOfB>
+[[gnu::always_inline]] inline HandleTurn cubicTurn(const ThickCubic* x, CubicHandleMemo* memoA,
+                                                   const ThickCubic* y, CubicHandleMemo* memoB,
+                                                   std::size_t i, double t) {
+    return handleTurn(memoOfA ? memoA[i].of(x[i]) : cubicHandlePolars(x[i]),
+                      memoOfB ? memoB[i].of(y[i]) : cubicHandlePolars(y[i]), t);
+}
+
 // Cubic by cubic through plain pointers, the memos' presence fixed for the
 // run: the stores into the result leave nothing to read again.
 template <bool memoOfA, bool memoOfB>
 void blendCubicRun(ThickCubic* __restrict out, const ThickCubic* x, CubicHandleMemo* memoA,
                    const ThickCubic* y, CubicHandleMemo* memoB, std::size_t count, double t) {
     for (std::size_t i = 0; i < count; ++i) {
-        const CubicHandlePolars polarsA = memoOfA ? memoA[i].of(x[i]) : cubicHandlePolars(x[i]);
-        const CubicHandlePolars polarsB = memoOfB ? memoB[i].of(y[i]) : cubicHandlePolars(y[i]);
-        blendCubicInto(out[i], x[i], polarsA, y[i], polarsB, t);
+        const HandleTurn turn = cubicTurn<memoOfA, memoOfB>(x, memoA, y, memoB, i, t);
+        blendCubicInto(out[i], x[i], y[i], turn.lengths, SinCosPair::of(turn.angles), t);
     }
+}
+
+// The same, two cubics at a time, their four turned angles in one vector of
+// four lanes: each cubic's sine and cosine is a long chain of dependent
+// steps, and the second one beside it fills the gaps. Without AVX the state
+// of two cubics spills from the registers and costs more than it saves.
+template <bool memoOfA, bool memoOfB>
+__attribute__((target("avx"))) void
+blendCubicPairs(ThickCubic* __restrict out, const ThickCubic* x, CubicHandleMemo* memoA,
+                const ThickCubic* y, CubicHandleMemo* memoB, std::size_t count, double t) {
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const HandleTurn turn = cubicTurn<memoOfA, memoOfB>(x, memoA, y, memoB, i, t);
+        const HandleTurn next = cubicTurn<memoOfA, memoOfB>(x, memoA, y, memoB, i + 1, t);
+        SinCosPair::Result turned;
+        SinCosPair::Result nextTurned;
+        SinCosPair::of(turn.angles, next.angles, turned, nextTurned);
+        blendCubicInto(out[i], x[i], y[i], turn.lengths, turned, t);
+        blendCubicInto(out[i + 1], x[i + 1], y[i + 1], next.lengths, nextTurned, t);
+    }
+    if (i < count) {
+        const HandleTurn turn = cubicTurn<memoOfA, memoOfB>(x, memoA, y, memoB, i, t);
+        blendCubicInto(out[i], x[i], y[i], turn.lengths, SinCosPair::of(turn.angles), t);
+    }
+}
+
+// Both runs give the same bits: AVX alone (without FMA) rounds every step
+// as the baseline's instructions do.
+template <bool memoOfA, bool memoOfB>
+void blendCubics(ThickCubic* __restrict out, const ThickCubic* x, CubicHandleMemo* memoA,
+                 const ThickCubic* y, CubicHandleMemo* memoB, std::size_t count, double t) {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        blendCubicPairs<memoOfA, memoOfB>(out, x, memoA, y, memoB, count, t);
+    else
+        blendCubicRun<memoOfA, memoOfB>(out, x, memoA, y, memoB, count, t);
 }
 
 const DrawingStroke& nearer(const DrawingStroke& a, const DrawingStroke& b, double t) {
@@ -178,8 +232,9 @@ ThickCubic interpolateThickCubic(const ThickCubic& a, const ThickCubic& b, doubl
 
 ThickCubic interpolateThickCubic(const ThickCubic& a, const CubicHandlePolars& polarsA,
                                  const ThickCubic& b, const CubicHandlePolars& polarsB, double t) {
+    const HandleTurn turn = handleTurn(polarsA, polarsB, t);
     ThickCubic r;
-    blendCubicInto(r, a, polarsA, b, polarsB, t);
+    blendCubicInto(r, a, b, turn.lengths, SinCosPair::of(turn.angles), t);
     return r;
 }
 
@@ -220,13 +275,13 @@ void interpolateDrawingStroke(DrawingStroke& r, const DrawingStroke& a, const Dr
     const ThickCubic* x = a.cubics.data();
     const ThickCubic* y = b.cubics.data();
     if (memoA && memoB)
-        blendCubicRun<true, true>(out, x, memoA, y, memoB, count, t);
+        blendCubics<true, true>(out, x, memoA, y, memoB, count, t);
     else if (memoA)
-        blendCubicRun<true, false>(out, x, memoA, y, memoB, count, t);
+        blendCubics<true, false>(out, x, memoA, y, memoB, count, t);
     else if (memoB)
-        blendCubicRun<false, true>(out, x, memoA, y, memoB, count, t);
+        blendCubics<false, true>(out, x, memoA, y, memoB, count, t);
     else
-        blendCubicRun<false, false>(out, x, memoA, y, memoB, count, t);
+        blendCubics<false, false>(out, x, memoA, y, memoB, count, t);
 
     // Strokes with no colour or brush of their own take their figures': the
     // comparison of those is the segment's.

@@ -537,8 +537,8 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     }
 }
 
-std::vector<int> drawingSegmentIds(const Figure& figure) {
-    std::vector<int> ids;
+DrawingSegmentIds drawingSegmentIds(const Figure& figure) {
+    DrawingSegmentIds ids;
     for (const Segment& segment : figure.segments) {
         if (!segment.drawingStrokes.empty() && !segment.polyfillPlaceholder)
             ids.push_back(segment.id);
@@ -546,11 +546,11 @@ std::vector<int> drawingSegmentIds(const Figure& figure) {
     return ids;
 }
 
-std::vector<int> unionDrawingSegmentIds(const std::vector<int>& idsA,
-                                        const std::vector<int>& idsB) {
-    std::vector<int> ids;
+DrawingSegmentIds unionDrawingSegmentIds(const DrawingSegmentIds& idsA,
+                                         const DrawingSegmentIds& idsB) {
+    DrawingSegmentIds ids;
     ids.reserve(idsA.size() + idsB.size());
-    for (const std::vector<int>* list : {&idsA, &idsB}) {
+    for (const DrawingSegmentIds* list : {&idsA, &idsB}) {
         for (const int id : *list) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
@@ -588,8 +588,8 @@ bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId) {
     return true;
 }
 
-bool drawingsEqual(const Figure& a, const Figure& b, const std::vector<int>& idsA,
-                   const std::vector<int>& idsB) {
+bool drawingsEqual(const Figure& a, const Figure& b, const DrawingSegmentIds& idsA,
+                   const DrawingSegmentIds& idsB) {
     if (idsA.size() != idsB.size())
         return false;
     if (idsA.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
@@ -56,13 +57,17 @@ void describeSegmentStrokes(const Figure& figure, int segmentId,
 void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector<double>& widths,
                            int count, std::vector<QPointF>& outPoints,
                            std::vector<double>& outWidths);
+// A figure's drawing segment ids, held in place for the few a figure has:
+// every figure of an in-between reads them, and a block of memory apiece
+// cost more than the reading.
+using DrawingSegmentIds = QVarLengthArray<int, 8>;
 // Ids of the segments holding strokes, placeholders left out.
-std::vector<int> drawingSegmentIds(const Figure& figure);
+DrawingSegmentIds drawingSegmentIds(const Figure& figure);
 // A's drawing segment ids, then B's not yet listed.
-std::vector<int> unionDrawingSegmentIds(const std::vector<int>& idsA,
-                                        const std::vector<int>& idsB);
+DrawingSegmentIds unionDrawingSegmentIds(const DrawingSegmentIds& idsA,
+                                         const DrawingSegmentIds& idsB);
 // The two figures draw the same strokes, within 0.5 units and 0.01 pressure;
 // idsA and idsB are their drawingSegmentIds.
-bool drawingsEqual(const Figure& a, const Figure& b, const std::vector<int>& idsA,
-                   const std::vector<int>& idsB);
+bool drawingsEqual(const Figure& a, const Figure& b, const DrawingSegmentIds& idsA,
+                   const DrawingSegmentIds& idsB);
 bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -65,5 +66,58 @@ TEST(SinCosPair, LeavesFarAndNonFiniteAnglesToTheLibrary) {
         };
         EXPECT_TRUE(same(r.sin[0], std::sin(a)) && same(r.cos[0], std::cos(a))) << a;
         EXPECT_TRUE(same(r.sin[1], std::sin(b)) && same(r.cos[1], std::cos(b))) << b;
+    }
+}
+
+namespace {
+
+SinCosPair::Result twoAtOnce(SinCosPair::Pair first, SinCosPair::Pair second, bool firstOfTwo) {
+    SinCosPair::Result results[2];
+    SinCosPair::of(first, second, results[0], results[1]);
+    return results[firstOfTwo ? 0 : 1];
+}
+
+// The same with AVX's four lanes in one register, as the in-between runs it.
+__attribute__((target("avx"))) SinCosPair::Result
+twoAtOnceWide(SinCosPair::Pair first, SinCosPair::Pair second, bool firstOfTwo) {
+    SinCosPair::Result results[2];
+    SinCosPair::of(first, second, results[0], results[1]);
+    return results[firstOfTwo ? 0 : 1];
+}
+
+bool sameBits(SinCosPair::Pair got, SinCosPair::Pair want) {
+    return std::memcmp(&got, &want, sizeof got) == 0;
+}
+
+} // namespace
+
+// Two pairs taken at once give each pair the very bits it gets alone, with
+// or without AVX: in range, next to quarter turns, and where one pair leaves
+// the reduced range (or is not a number) and both go to the library.
+TEST(SinCosPair, TwoPairsAtOnceGiveEachItsOwnBits) {
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const SinCosPair::Pair cases[][2] = {
+        {{0.3, -2.5}, {1.0e-8, 3.0}},
+        {{-0.0, std::numbers::pi / 2.0}, {std::numbers::pi, -std::numbers::pi / 4.0}},
+        {{SinCosPair::reducedRange, -7.25}, {0.5, -SinCosPair::reducedRange}},
+        {{2.0e5, 0.3}, {0.7, -1.1}},
+        {{0.7, -1.1}, {-1.0e300, 0.25}},
+        {{inf, 1.3}, {0.2, 2.9}},
+        {{0.7, -1.1}, {nan, 0.25}},
+    };
+    const bool avx = __builtin_cpu_supports("avx");
+    for (const auto& [first, second] : cases) {
+        for (const bool firstOfTwo : {true, false}) {
+            const SinCosPair::Result alone = SinCosPair::of(firstOfTwo ? first : second);
+            for (const bool wide : {false, true}) {
+                if (wide && !avx)
+                    continue;
+                const SinCosPair::Result both = wide ? twoAtOnceWide(first, second, firstOfTwo)
+                                                     : twoAtOnce(first, second, firstOfTwo);
+                EXPECT_TRUE(sameBits(both.sin, alone.sin) && sameBits(both.cos, alone.cos))
+                    << (firstOfTwo ? first[0] : second[0]) << (wide ? " with AVX" : "");
+            }
+        }
     }
 }
