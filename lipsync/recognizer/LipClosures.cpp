@@ -1,5 +1,7 @@
 #include "lipsync/recognizer/LipClosures.h"
 
+#include "lipsync/recognizer/SpeechSpectrum.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -12,32 +14,6 @@ namespace {
 constexpr int frameStep = 160;
 constexpr int window = 410;
 constexpr int fftSize = 512;
-
-void fourier(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t length = 2; length <= n; length <<= 1) {
-        const double angle = -2.0 * std::numbers::pi / double(length);
-        const std::complex<double> turn(std::cos(angle), std::sin(angle));
-        for (size_t i = 0; i < n; i += length) {
-            std::complex<double> w(1.0);
-            for (size_t j = 0; j < length / 2; ++j) {
-                const std::complex<double> u = a[i + j];
-                const std::complex<double> v = a[i + j + length / 2] * w;
-                a[i + j] = u + v;
-                a[i + j + length / 2] = u - v;
-                w *= turn;
-            }
-        }
-    }
-}
 
 double power(double decibels) {
     return std::pow(10.0, decibels / 10.0);

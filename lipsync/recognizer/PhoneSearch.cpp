@@ -2,6 +2,7 @@
 
 #include "lipsync/recognizer/LipClosures.h"
 #include "lipsync/recognizer/SpeechInput.h"
+#include "lipsync/recognizer/SpeechSpectrum.h"
 
 #include <QByteArrayList>
 #include <QSet>
@@ -354,6 +355,20 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // than the script's: heard phone by phone, a floor as loud sounds like
     // breath between words.
     const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 40.0);
+    // Under a steady noise (a room, a fan, a cheap microphone) closed lips
+    // are filled with it: the searches hear a p or a b as an f, a v or a th,
+    // and the sound hardly falls there. The phone-by-phone searches hear the
+    // noise taken down a little (taken out, the vowels lose what tells them
+    // apart), the closures are judged on the sound with it taken out, and
+    // the hearing through the phones found hears it as it is (it finds fewer
+    // closures in the quieter sound). Sound without such noise is heard as it
+    // is. Both gains' floors were chosen on the tuning sentences.
+    const std::vector<std::int16_t> quieter = withNoiseFloor(
+        withoutSteadyNoise(speech.data, speech.count, 0.3).data(), speech.count, 40.0);
+    const std::vector<std::int16_t> denoised =
+        withoutSteadyNoise(speech.data, speech.count, 0.001);
+    const SpeechSamples heardSpeech{quieter.data(), speech.count};
+    const SpeechSamples judgedSpeech{denoised.data(), speech.count};
     // Chosen on spoken sentences: the English phone language model lowers
     // the share of right mouths at every weight tried (and English phone
     // contexts lower it too, at thirty times the time). A phone insertion
@@ -365,16 +380,16 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // which can take the quiet of closed lips for noise, that search hears
     // more of them.
     std::vector<HeardPhone> withClosures;
-    if (!hearPhones({floored.data(), speech.count}, "0.5", true, heard) ||
-        !hearPhones({floored.data(), speech.count}, "30", false, withClosures))
+    if (!hearPhones(heardSpeech, "0.5", true, heard) ||
+        !hearPhones(heardSpeech, "30", false, withClosures))
         return false;
     const std::vector<HeardPhone> phoneByPhone = heard;
     // Each closure either search hears is judged by its sound, so that the
     // quiet of a t or a k is not shown as lips closing. The odds each must
     // reach were chosen on the tuning sentences: the more eager search's
     // own phones give the closures it hears better odds from the start.
-    const std::vector<double> loudness = frameLoudness(speech);
-    const LipClosures lips(speech, loudness);
+    const std::vector<double> loudness = frameLoudness(judgedSpeech);
+    const LipClosures lips(judgedSpeech, loudness);
     constexpr double phoneByPhoneOdds = 2.5;
     constexpr double rehearingOdds = 1.0;
     for (const HeardPhone& closure : withClosures)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+// The discrete Fourier transform in place; the size is a power of two.
+void fourier(std::vector<std::complex<double>>& values);
+
+// Whether a steady noise fills the sound: its quietest 10 ms stays within
+// 40 dB of its mean power. Synthetic and studio speech falls far lower
+// between words (to exact zeros in espeak-ng's stops).
+bool hasSteadyNoise(const std::int16_t* samples, int count);
+
+// The samples with a steady noise taken out, when it fills them, or as
+// they are: a Wiener gain per frequency over 16 ms windows, against the
+// noise spectrum of the quietest tenth of them, never below leastPowerGain.
+std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int count,
+                                             double leastPowerGain);
