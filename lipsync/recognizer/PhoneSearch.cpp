@@ -363,6 +363,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // the hearing through the phones found hears it as it is (it finds fewer
     // closures in the quieter sound). Sound without such noise is heard as it
     // is. Both gains' floors were chosen on the tuning sentences.
+    const bool noisy = hasSteadyNoise(speech.data, speech.count);
     const std::vector<std::int16_t> quieter = withNoiseFloor(
         withoutSteadyNoise(speech.data, speech.count, 0.3).data(), speech.count, 40.0);
     const std::vector<std::int16_t> denoised =
@@ -378,9 +379,10 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // other phones that the mouth flickers. The closures heard that way
     // join the steadier phones. Without the front end's noise subtraction,
     // which can take the quiet of closed lips for noise, that search hears
-    // more of them.
+    // more of them; so does the steadier one where the noise is already
+    // taken down.
     std::vector<HeardPhone> withClosures;
-    if (!hearPhones(heardSpeech, "0.5", true, heard) ||
+    if (!hearPhones(heardSpeech, "0.5", !noisy, heard) ||
         !hearPhones(heardSpeech, "30", false, withClosures))
         return false;
     const std::vector<HeardPhone> phoneByPhone = heard;
@@ -401,7 +403,10 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // t's or a k's, closes the lips over its frames. Both bounds were
     // chosen on the tuning sentences, where they show a fifth of the
     // closures lost, the lips hardly closing more where nothing closes them.
-    constexpr double releasedLipsOdds = 3.5;
+    // Under noise far more p's are heard so; judged on the sound with the
+    // noise taken out, odds of 2 show a quarter of the closures still lost
+    // there, for few stray ones.
+    const double releasedLipsOdds = noisy ? 2.0 : 3.5;
     constexpr double lowBurstDb = 12.0;
     for (const HeardPhone& stop : phoneByPhone)
         if (mistakenForClosure(stop.phone) && lips.lipOdds(stop, true) >= releasedLipsOdds &&

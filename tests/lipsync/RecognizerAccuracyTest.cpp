@@ -127,11 +127,11 @@ const SpeakerGroup groups[] = {
      {0.90, 1.0, 1.2},
      {0.695, 0.90, 1.2}},
     {"PinkNoise",
-     {{{festival, "kal_diphone", 100}, 0.979, 0.803},
-      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.712}},
+     {{{festival, "kal_diphone", 100}, 0.979, 0.800},
+      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.697}},
      20.0,
      {0.90, 1.0, 1.2},
-     {0.76, 0.86, 1.2}},
+     {0.755, 0.93, 1.2}},
 };
 
 // The sentences spoken by one voice, heard with or without their script.
