@@ -64,25 +64,28 @@ std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int co
     std::vector<double> window(static_cast<size_t>(size));
     for (int i = 0; i < size; ++i)
         window[size_t(i)] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / size);
-
     // Windows start a window before the sound, so that each sample is
-    // covered by as many as any other.
+    // covered by as many as any other. Each window's spectrum is made when
+    // it is needed: kept for a long recording, they would take 64 bytes for
+    // every sample.
     const int windows = (count + size) / hop + 1;
-    std::vector<std::vector<std::complex<double>>> spectra(static_cast<size_t>(windows));
-    std::vector<double> energy(static_cast<size_t>(windows));
-    std::vector<int> inside;
-    for (int w = 0; w < windows; ++w) {
-        std::vector<std::complex<double>>& spectrum = spectra[size_t(w)];
-        spectrum.assign(size_t(size), 0.0);
+    std::vector<std::complex<double>> spectrum(static_cast<size_t>(size));
+    const auto spectrumAt = [&](int w) {
         const int from = w * hop - size;
         for (int i = 0; i < size; ++i) {
             const int at = from + i;
             spectrum[size_t(i)] = at >= 0 && at < count ? samples[at] * window[size_t(i)] : 0.0;
         }
         fourier(spectrum);
+    };
+
+    std::vector<double> energy(static_cast<size_t>(windows), 0.0);
+    std::vector<int> inside;
+    for (int w = 0; w < windows; ++w) {
+        spectrumAt(w);
         for (int k = 0; k < bins; ++k)
             energy[size_t(w)] += std::norm(spectrum[size_t(k)]);
-        if (from >= 0 && from + size <= count)
+        if (w * hop - size >= 0 && w * hop <= count)
             inside.push_back(w);
     }
     if (inside.empty())
@@ -91,17 +94,34 @@ std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int co
               [&](int a, int b) { return energy[size_t(a)] < energy[size_t(b)]; });
     const size_t quiet = std::max<size_t>(1, size_t(double(inside.size()) * quietShare));
     std::vector<double> noise(size_t(bins), 1e-9);
-    for (size_t q = 0; q < quiet; ++q)
+    for (size_t q = 0; q < quiet; ++q) {
+        spectrumAt(inside[q]);
         for (int k = 0; k < bins; ++k)
-            noise[size_t(k)] += std::norm(spectra[size_t(inside[q])][size_t(k)]) / double(quiet);
+            noise[size_t(k)] += std::norm(spectrum[size_t(k)]) / double(quiet);
+    }
 
     // The decision-directed estimate of each bin's speech-to-noise ratio.
+    // The windows overlap-add into a ring a window long: a sample is done
+    // once the next window starts past it.
     const double leastGain = std::sqrt(leastPowerGain);
     std::vector<double> cleanBefore(size_t(bins), 0.0);
-    std::vector<double> sum(size_t(count + size), 0.0);
-    std::vector<double> weight(size_t(count + size), 0.0);
+    std::vector<double> sum(size_t(size), 0.0);
+    std::vector<double> weight(size_t(size), 0.0);
+    const auto finish = [&](int at) {
+        if (at < 0 || at >= count)
+            return;
+        double& summed = sum[size_t(at % size)];
+        double& weighed = weight[size_t(at % size)];
+        const double value = weighed > 0.0 ? summed / weighed : 0.0;
+        cleaned[size_t(at)] = std::int16_t(std::clamp(std::lround(value), -32768L, 32767L));
+        summed = 0.0;
+        weighed = 0.0;
+    };
     for (int w = 0; w < windows; ++w) {
-        std::vector<std::complex<double>>& spectrum = spectra[size_t(w)];
+        const int from = w * hop - size;
+        for (int at = from - hop; at < from; ++at)
+            finish(at);
+        spectrumAt(w);
         for (int k = 0; k < bins; ++k) {
             const double heard = std::norm(spectrum[size_t(k)]);
             const double ratio = carried * cleanBefore[size_t(k)] / noise[size_t(k)] +
@@ -116,19 +136,15 @@ std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int co
         for (std::complex<double>& value : spectrum)
             value = std::conj(value);
         fourier(spectrum);
-        const int from = w * hop - size;
         for (int i = 0; i < size; ++i) {
-            const int at = from + i + size;
-            if (at >= int(sum.size()))
-                break;
-            sum[size_t(at)] += spectrum[size_t(i)].real() / size * window[size_t(i)];
-            weight[size_t(at)] += window[size_t(i)] * window[size_t(i)];
+            const int at = from + i;
+            if (at >= 0 && at < count) {
+                sum[size_t(at % size)] += spectrum[size_t(i)].real() / size * window[size_t(i)];
+                weight[size_t(at % size)] += window[size_t(i)] * window[size_t(i)];
+            }
         }
     }
-    for (int i = 0; i < count; ++i) {
-        const double value =
-            weight[size_t(i + size)] > 0.0 ? sum[size_t(i + size)] / weight[size_t(i + size)] : 0.0;
-        cleaned[size_t(i)] = std::int16_t(std::clamp(std::lround(value), -32768L, 32767L));
-    }
+    for (int at = (windows - 1) * hop - size; at < count; ++at)
+        finish(at);
     return cleaned;
 }
