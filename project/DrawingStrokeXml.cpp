@@ -108,11 +108,37 @@ CubicChild cubicChild(const XmlString& name) {
     return CubicChild::Other;
 }
 
+// The children writeCubicXml() writes, in its order, read straight on while
+// each is the one expected: the general loop reads on from the first that
+// is not, as it would have read them all.
+void readCubicInOrder(XmlReader& reader, ThickCubic& cubic, bool withPressures, bool& hasCp1,
+                      bool& hasCp2) {
+    static const XmlTag points[] = {XmlTag("P0X"),  XmlTag("P0Y"),  XmlTag("CP1X"),
+                                    XmlTag("CP1Y"), XmlTag("CP2X"), XmlTag("CP2Y"),
+                                    XmlTag("P3X"),  XmlTag("P3Y")};
+    double* const numbers[] = {&cubic.p0.rx(),  &cubic.p0.ry(),  &cubic.cp1.rx(),
+                               &cubic.cp1.ry(), &cubic.cp2.rx(), &cubic.cp2.ry(),
+                               &cubic.p3.rx(),  &cubic.p3.ry()};
+    for (size_t i = 0; i < std::size(points); ++i)
+        if (!reader.readRealChild(points[i], *numbers[i]))
+            return;
+    if (!withPressures)
+        return;
+    // Each pressure is left out when it is 1.
+    static const XmlTag pressures[] = {XmlTag("Pressure0"), XmlTag("PressureCp1"),
+                                       XmlTag("PressureCp2"), XmlTag("Pressure1")};
+    reader.readRealChild(pressures[0], cubic.pressure0);
+    hasCp1 = reader.readRealChild(pressures[1], cubic.pressureCp1);
+    hasCp2 = reader.readRealChild(pressures[2], cubic.pressureCp2);
+    reader.readRealChild(pressures[3], cubic.pressure1);
+}
+
 ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
     ThickCubic cubic;
     bool hasCp1 = false;
     bool hasCp2 = false;
     TextBuffer buffer;
+    readCubicInOrder(reader, cubic, withPressures, hasCp1, hasCp2);
     for (;;) {
         // Nearly every child is a plain value, read in one step; the name is
         // told before any other step moves the bytes it views.
