@@ -1164,7 +1164,7 @@ bool XmlReader::readNextStartElement() {
         if (m_data[at + 1] == '/') {
             if (endParent(at))
                 return false;
-        } else if (startWholeChild(at)) {
+        } else if (startWholeChild(at) || startPlainElement(at)) {
             return true;
         }
     }
@@ -1300,6 +1300,25 @@ bool XmlReader::startWholeChild(qsizetype i) {
     m_tokenStart = i;
     m_wholeTextEnd = textEnd;
     token(StartElement, textStart);
+    return true;
+}
+
+bool XmlReader::startPlainElement(qsizetype i) {
+    const char* data = m_data;
+    const qsizetype end = m_checked;
+    const qsizetype nameStart = i + 1;
+    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth || !isNameStart(data, nameStart, end))
+        return false;
+    const qsizetype nameStop = nameEnd(data, nameStart, end);
+    if (nameStop >= end || data[nameStop] != '>')
+        return false;
+    m_name = XmlString(data + nameStart, nameStop - nameStart);
+    m_text = {};
+    m_attributes.forget();
+    m_tokenStart = i;
+    m_openStarts.append(qsizetype(m_openNames.size()));
+    m_openNames.append(data + nameStart, size_t(nameStop - nameStart));
+    token(StartElement, nameStop + 1);
     return true;
 }
 

@@ -307,6 +307,10 @@ private:
     // the name first (openWholeChild), going on as after any start tag.
     // False, having read nothing, for any other bytes. `i` is shortcutStart().
     bool startWholeChild(qsizetype i);
+    // The next start tag when it is "<name>", a name and nothing else,
+    // standing whole in the bytes read: opened as parseStartTag() opens it.
+    // False, having read nothing, for any other. `i` is shortcutStart().
+    bool startPlainElement(qsizetype i);
     // The scan startWholeChild() and readValueChild() share: the child's
     // name size and where its text ends.
     bool findWholeChild(qsizetype i, qsizetype& nameSize, qsizetype& textEnd) const;

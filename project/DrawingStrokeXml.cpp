@@ -310,11 +310,15 @@ void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>&
         writeStrokeXml(writer, int(i), strokes[i]);
 }
 
+// The most cubics whose room a reading thread keeps between strokes.
+constexpr size_t kKeptCubics = 4096;
+
 bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
-    // The cubics gather in room of their own and are moved to the stroke's
-    // list once, in one piece of the size they need.
-    std::vector<ThickCubic> cubics = std::move(stroke.cubics);
-    cubics.reserve(16);
+    // The cubics gather in room the thread keeps from stroke to stroke and
+    // are copied to the stroke's list once, in one piece of the size they
+    // need: no stroke pays for room it gives back.
+    thread_local std::vector<ThickCubic> cubics;
+    cubics.assign(stroke.cubics.begin(), stroke.cubics.end());
     while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
         if (reader.name().startsWith(QLatin1String("Cubic"))) {
@@ -379,6 +383,9 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     // Read one by one, the cubics would keep up to twice the room they need
     // for as long as the project is open.
     stroke.cubics.assign(cubics.begin(), cubics.end());
+    // A rare long stroke's room is not kept for the thread's life.
+    if (cubics.capacity() > kKeptCubics)
+        std::vector<ThickCubic>().swap(cubics);
     stroke.holes.shrink_to_fit();
     return !stroke.cubics.empty();
 }
