@@ -526,7 +526,7 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     };
     const std::string_view points[] = {"P0X", "P0Y", "CP1X"};
     const std::vector<std::string_view> cubic(std::begin(points), std::end(points));
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"<r><P0X>1.5</P0X><P0Y>-2</P0Y><CP1X>3e2</CP1X></r>", cubic},
         {"<r><P0Y>1</P0Y><P0X>2</P0X><CP1X>0.000001</CP1X></r>", cubic},
         {"<r><P0X a=\"1\">1</P0X><P0Y>2</P0Y> <CP1X>3</CP1X></r>", cubic},
@@ -545,6 +545,19 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
          "<abcdefghijklmnopqrstuvwxyz01>8</abcdefghijklmnopqrstuvwxyz01></r>",
          {"abcdefghijklmnopqrstuvwxyz012", "abcdefghijklmnopqrstuvwxyz01"}},
     };
+    // Numbers of every length either side of the point, read from the bytes
+    // as XmlString::readReal() reads them, or left to the general reader.
+    Case numbers{"<r>", {}};
+    for (const char* spelling :
+         {"0", "-0", "7", "-7", "1234567", "12345678", "0.5", "-0.756802", "1234567.1234567",
+          "1.12345678", "12345678.5", "0.0000001", "00012.50", "9999999.9999999", ".5", "5.",
+          "-.5", "--1", "1e5", "2E-3", "1.5e", "3.25e+2", "0.1", "0.3", "123.456", "1,5", "7a",
+          "4294967296.5", "0.9999999", "12.345678", "-3.141593", "400.25", "27.5"}) {
+        numbers.xml += "<P0X>" + QByteArray(spelling) + "</P0X>";
+        numbers.expected.push_back("P0X");
+    }
+    numbers.xml += "</r>";
+    cases.push_back(numbers);
     // A child's text as the readers take it: a plain number as its value.
     const auto spelled = [](const QString& text) {
         const QByteArray bytes = text.toUtf8();

@@ -6,6 +6,8 @@
 #include "model/StrokeBrushSettings.h"
 #include "project/FigureXml.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +127,44 @@ TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
     Frame again;
     again.figures = {read};
     EXPECT_EQ(framesFigures(again), xml);
+}
+
+TEST(FigureXml, PlaceAndIdReadAlikeInTheWritersOrderAndAnyOther) {
+    Frame frame;
+    frame.figures = {richFigure(41)};
+    frame.figures[0].location = {-12.5, 1234567.25};
+    const QString xml = framesFigures(frame);
+    const auto rewritten = [](const Figure& figure) {
+        Frame read;
+        read.figures = {figure};
+        return framesFigures(read);
+    };
+    EXPECT_EQ(rewritten(readFigure(xml)), xml);
+    struct Rewrite {
+        const char* what;
+        const char* pattern;
+        const char* replacement;
+    };
+    const Rewrite rewrites[] = {
+        {"id after the place", "(<Id>[^<]*</Id>)(<XLocation>[^<]*</XLocation>)", "\\2\\1"},
+        {"the place swapped", "(<XLocation>[^<]*</XLocation>)(<YLocation>[^<]*</YLocation>)",
+         "\\2\\1"},
+        {"the place last", "(<XLocation>[^<]*</XLocation><YLocation>[^<]*</YLocation>)(.*)(</Figure0>)",
+         "\\2\\1\\3"},
+        {"an attribute", "<XLocation>", "<XLocation a=\"1\">"},
+        {"a comment", "<YLocation>", "<!--c--><YLocation>"},
+        {"a character reference", "<Id>4", "<Id>&#52;"},
+        {"blanks", "(</(Id|XLocation|YLocation)>)", "\\1\n "},
+        {"an unknown child first", "<Id>", "<Unknown>1</Unknown><Id>"},
+    };
+    for (const Rewrite& rewrite : rewrites) {
+        QString text = xml;
+        text.replace(QRegularExpression(QString::fromLatin1(rewrite.pattern),
+                                        QRegularExpression::DotMatchesEverythingOption),
+                     QString::fromLatin1(rewrite.replacement));
+        ASSERT_NE(text, xml) << rewrite.what;
+        EXPECT_EQ(rewritten(readFigure(text)), xml) << rewrite.what;
+    }
 }
 
 // Values written out at their defaults leave the text, physics and link
