@@ -456,64 +456,7 @@ quint64 loadWord(const char* bytes) {
 }
 
 static_assert(std::endian::native == std::endian::little,
-              "the words below are read for a little-endian load");
-
-// How many of the eight bytes in `word`, first to last, are digits before
-// the first that is not.
-int leadingDigits(quint64 word) {
-    const quint64 d = word ^ 0x3030303030303030;
-    // A digit's byte is 0 to 9 here: no high bits, and none after adding 6.
-    // A carry out of a byte reaches only the bytes after it.
-    const quint64 other = ((d + 0x0606060606060606) | d) & 0xF0F0F0F0F0F0F0F0;
-    return other ? std::countr_zero(other) / 8 : 8;
-}
-// The value of the first `count` (1 to 8) bytes of `word`, all digits.
-quint64 digitsValue(quint64 word, int count) {
-    // The digits moved to the top, behind zeros, then read eight at once.
-    const int shift = 8 * (8 - count);
-    quint64 value = (word << shift) - (quint64(0x3030303030303030) << shift);
-    value = value * 10 + (value >> 8);
-    value = ((value & 0x000000FF000000FF) * (100 + (quint64(1000000) << 32)) +
-             ((value >> 16) & 0x000000FF000000FF) * (1 + (quint64(10000) << 32))) >>
-            32;
-    return value;
-}
-
-// The common spelling of our numbers, "[-]digits[.digits]" with up to seven
-// digits each side and no exponent, read a word at a time from `first` on
-// with the bytes to `readable` there to load: where it stops, with the value
-// readPlainReal() gives; null for any other, which that reads byte by byte.
-inline const char* readShortReal(const char* first, const char* readable, double& value) {
-    const bool negative = *first == '-';
-    const char* integral = first + (negative ? 1 : 0);
-    if (readable - integral < 17)
-        return nullptr;
-    const quint64 integralWord = loadWord(integral);
-    const int integralDigits = leadingDigits(integralWord);
-    if (integralDigits == 0 || integralDigits == 8)
-        return nullptr;
-    quint64 mantissa = digitsValue(integralWord, integralDigits);
-    const char* stop = integral + integralDigits;
-    int decimals = 0;
-    if (*stop == '.') {
-        const quint64 fractionWord = loadWord(stop + 1);
-        decimals = leadingDigits(fractionWord);
-        if (decimals == 0 || decimals == 8)
-            return nullptr;
-        static constexpr quint64 kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-        mantissa = mantissa * kScales[decimals] + digitsValue(fractionWord, decimals);
-        stop += 1 + decimals;
-    }
-    if (*stop == 'e' || *stop == 'E')
-        return nullptr;
-    // At most 14 digits: exact, as are the powers, so one division rounds
-    // as the byte-wise reading's does.
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    const double magnitude =
-        decimals == 0 ? double(mantissa) : double(mantissa) / kPowers[decimals];
-    value = negative ? -magnitude : magnitude;
-    return stop;
-}
+              "the tag words are masked for a little-endian load");
 
 } // namespace
 
@@ -1487,9 +1430,7 @@ bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
     const char* first = m_data + textStart;
     const char* last = m_data + std::min(m_checked, textStart + 63);
     double number = 0;
-    const char* stop = readShortReal(first, m_data + m_checked, number);
-    if (!stop)
-        stop = readPlainReal(first, last, number);
+    const char* stop = readPlainReal(first, last, number);
     if (!stop || stop >= last || !expectedChildEnds(expected, stop - m_data))
         return false;
     value = number;
