@@ -449,15 +449,6 @@ inline const char* readPlainReal(const char* first, const char* last, double& va
                : nullptr;
 }
 
-quint64 loadWord(const char* bytes) {
-    quint64 word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-static_assert(std::endian::native == std::endian::little,
-              "the tag words are masked for a little-endian load");
-
 } // namespace
 
 bool XmlString::readReal(double& value) const {
@@ -1357,6 +1348,14 @@ inline void XmlReader::passValueChild(qsizetype textEnd, qsizetype nameSize) {
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little,
+              "the tag words are masked for a little-endian load");
+
+quint64 loadWord(const char* bytes) {
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
 qsizetype wholeWords(qsizetype size) {
     return (size + 7) & ~qsizetype(7);
 }
@@ -1388,7 +1387,6 @@ XmlTag::XmlTag(std::string_view name)
     end[m_size + 2] = '>';
     std::memcpy(m_start.data(), start, sizeof start);
     std::memcpy(m_end.data(), end, sizeof end);
-    std::memcpy(m_name.data(), name.data(), size);
 }
 
 inline qsizetype XmlReader::expectedChildText(const XmlTag& expected) const {

@@ -138,14 +138,11 @@ public:
     // An ASCII name of 1 to kMaxName bytes.
     explicit XmlTag(std::string_view name);
 
-    std::string_view name() const { return {m_name.data(), size_t(m_size)}; }
-
 private:
     friend class XmlReader;
     // "<name>" and "</name>" padded with zero bytes to whole words.
     std::array<quint64, 4> m_start{};
     std::array<quint64, 4> m_end{};
-    std::array<char, kMaxName> m_name{};
     qsizetype m_size = 0;
 };
 

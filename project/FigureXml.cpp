@@ -499,6 +499,8 @@ void writeFigureXml(XmlWriter& writer, const Frame& frame, const ColorPalette* p
         writeOneFigureXml(writer, int(i), frame.figures[i], palette);
 }
 
+namespace {
+
 // The figure's place and id, which writeOneFigureXml() writes in this order
 // after its colour and size: read straight from their bytes while each is
 // the child expected, as the general loop reads them.
@@ -528,6 +530,8 @@ public:
 private:
     size_t m_next = 0;
 };
+
+} // namespace
 
 void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     Figure figure;
