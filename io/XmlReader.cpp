@@ -1421,19 +1421,37 @@ bool XmlReader::readValueChild(const XmlTag& expected, XmlString& text) {
 }
 
 bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
-    const qsizetype textStart = expectedChildText(expected);
-    if (textStart < 0)
-        return false;
-    // As XmlString::readReal(), which takes no text of 64 bytes or more.
-    const char* first = m_data + textStart;
-    const char* last = m_data + std::min(m_checked, textStart + 63);
-    double number = 0;
-    const char* stop = readPlainReal(first, last, number);
-    if (!stop || stop >= last || !expectedChildEnds(expected, stop - m_data))
-        return false;
-    value = number;
-    passValueChild(stop - m_data, expected.m_size);
-    return true;
+    double* const values[] = {&value};
+    return readRealChildren(&expected, values, 1) == 1;
+}
+
+qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,
+                                      qsizetype count) {
+    if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
+        return 0;
+    qsizetype at = m_pos;
+    qsizetype read = 0;
+    qsizetype textEnd = 0;
+    for (; read < count; ++read) {
+        const XmlTag& tag = expected[read];
+        const qsizetype startSize = tag.m_size + 2;
+        if (m_checked - at < wholeWords(startSize) ||
+            !sameWords(m_data + at, tag.m_start.data(), startSize))
+            break;
+        // As XmlString::readReal(), which takes no text of 64 bytes or more.
+        const qsizetype textStart = at + startSize;
+        const char* last = m_data + std::min(m_checked, textStart + 63);
+        double number = 0;
+        const char* stop = readPlainReal(m_data + textStart, last, number);
+        if (!stop || stop >= last || !expectedChildEnds(tag, stop - m_data))
+            break;
+        *values[read] = number;
+        textEnd = stop - m_data;
+        at = textEnd + tag.m_size + 3;
+    }
+    if (read > 0)
+        passValueChild(textEnd, expected[read - 1].m_size);
+    return read;
 }
 
 bool XmlReader::endParent(qsizetype i) {

@@ -231,6 +231,10 @@ public:
     // it from the bytes in the same pass; false, having read nothing, for
     // any other text.
     bool readRealChild(const XmlTag& expected, double& value);
+    // The `count` children expected, in their order, each read so into its
+    // value in one forward pass while each is the one expected: how many
+    // were read, the reader left past the last of them.
+    qsizetype readRealChildren(const XmlTag* expected, double* const* values, qsizetype count);
 
     bool isStartDocument() const { return m_type == StartDocument; }
     bool isEndDocument() const { return m_type == EndDocument; }

@@ -119,10 +119,9 @@ void readCubicInOrder(XmlReader& reader, ThickCubic& cubic, bool withPressures, 
     double* const numbers[] = {&cubic.p0.rx(),  &cubic.p0.ry(),  &cubic.cp1.rx(),
                                &cubic.cp1.ry(), &cubic.cp2.rx(), &cubic.cp2.ry(),
                                &cubic.p3.rx(),  &cubic.p3.ry()};
-    for (size_t i = 0; i < std::size(points); ++i)
-        if (!reader.readRealChild(points[i], *numbers[i]))
-            return;
-    if (!withPressures)
+    if (reader.readRealChildren(points, numbers, qsizetype(std::size(points))) <
+            qsizetype(std::size(points)) ||
+        !withPressures)
         return;
     // Each pressure is left out when it is 1.
     static const XmlTag pressures[] = {XmlTag("Pressure0"), XmlTag("PressureCp1"),

@@ -602,6 +602,30 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
         EXPECT_EQ(walk(whole, &c.expected), expected) << c.xml.toStdString();
         EXPECT_EQ(walk(trickled, &c.expected), expected) << c.xml.toStdString() << " trickled";
         EXPECT_EQ(walk(inPieces, &c.expected), expected) << c.xml.toStdString() << " in pieces";
+
+        // The numbers read in one pass are those read one by one, and the
+        // reader goes on from the same place.
+        std::vector<XmlTag> tags;
+        for (const std::string_view name : c.expected)
+            tags.emplace_back(name);
+        std::vector<double> together(tags.size(), -1.0);
+        std::vector<double*> targets;
+        for (double& value : together)
+            targets.push_back(&value);
+        XmlReader inOnePass(c.xml);
+        inOnePass.readNextStartElement();
+        const qsizetype read = inOnePass.readRealChildren(tags.data(), targets.data(),
+                                                          qsizetype(tags.size()));
+        std::vector<double> oneByOne(tags.size(), -1.0);
+        XmlReader inTurn(c.xml);
+        inTurn.readNextStartElement();
+        qsizetype readInTurn = 0;
+        while (readInTurn < qsizetype(tags.size()) &&
+               inTurn.readRealChild(tags[size_t(readInTurn)], oneByOne[size_t(readInTurn)]))
+            ++readInTurn;
+        EXPECT_EQ(read, readInTurn) << c.xml.toStdString();
+        EXPECT_EQ(together, oneByOne) << c.xml.toStdString();
+        EXPECT_EQ(walk(inOnePass, nullptr), walk(inTurn, nullptr)) << c.xml.toStdString();
     }
 }
 
