@@ -113,12 +113,10 @@ CubicChild cubicChild(const XmlString& name) {
 // is not, as it would have read them all.
 void readCubicInOrder(XmlReader& reader, ThickCubic& cubic, bool withPressures, bool& hasCp1,
                       bool& hasCp2) {
-    static const XmlTag points[] = {XmlTag("P0X"),  XmlTag("P0Y"),  XmlTag("CP1X"),
-                                    XmlTag("CP1Y"), XmlTag("CP2X"), XmlTag("CP2Y"),
-                                    XmlTag("P3X"),  XmlTag("P3Y")};
-    double* const numbers[] = {&cubic.p0.rx(),  &cubic.p0.ry(),  &cubic.cp1.rx(),
-                               &cubic.cp1.ry(), &cubic.cp2.rx(), &cubic.cp2.ry(),
-                               &cubic.p3.rx(),  &cubic.p3.ry()};
+    static const XmlTag points[] = {XmlTag("P0X"),  XmlTag("P0Y"),  XmlTag("CP1X"), XmlTag("CP1Y"),
+                                    XmlTag("CP2X"), XmlTag("CP2Y"), XmlTag("P3X"),  XmlTag("P3Y")};
+    double* const numbers[] = {&cubic.p0.rx(),  &cubic.p0.ry(),  &cubic.cp1.rx(), &cubic.cp1.ry(),
+                               &cubic.cp2.rx(), &cubic.cp2.ry(), &cubic.p3.rx(),  &cubic.p3.ry()};
     if (reader.readRealChildren(points, numbers, qsizetype(std::size(points))) <
             qsizetype(std::size(points)) ||
         !withPressures)

@@ -520,7 +520,7 @@ public:
             if (utilities)
                 utilities->noteFigureId(figure.id);
         } else if (!reader.readRealChild(tag, m_next == 1 ? figure.location.rx()
-                                                           : figure.location.ry())) {
+                                                          : figure.location.ry())) {
             return false;
         }
         ++m_next;

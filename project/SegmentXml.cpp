@@ -349,19 +349,32 @@ constexpr SegmentChild kSegmentChildren[] = {
     {"ImageGroupId", readInteger<&Segment::imageGroupId>},
     {"SegGroupId", readInteger<&Segment::segGroupId>},
     {"SegGroupFrame", readInteger<&Segment::segGroupFrame>},
-    {"BlendGroupFrames", [](Segment& s, const XmlString& v) { s.blendGroupFrames = isNotFalse(v); }},
+    {"BlendGroupFrames",
+     [](Segment& s, const XmlString& v) { s.blendGroupFrames = isNotFalse(v); }},
     {"LookOffsetX",
-     [](Segment& s, const XmlString& v) { s.setLookOffset({toReal(v), s.lookOffset().y()}); }},
+     [](Segment& s, const XmlString& v) {
+         s.setLookOffset({toReal(v), s.lookOffset().y()});
+     }},
     {"LookOffsetY",
-     [](Segment& s, const XmlString& v) { s.setLookOffset({s.lookOffset().x(), toReal(v)}); }},
+     [](Segment& s, const XmlString& v) {
+         s.setLookOffset({s.lookOffset().x(), toReal(v)});
+     }},
     {"ImageStartPointX",
-     [](Segment& s, const XmlString& v) { s.setImageStart({toReal(v), s.imageStart().y()}); }},
+     [](Segment& s, const XmlString& v) {
+         s.setImageStart({toReal(v), s.imageStart().y()});
+     }},
     {"ImageStartPointY",
-     [](Segment& s, const XmlString& v) { s.setImageStart({s.imageStart().x(), toReal(v)}); }},
+     [](Segment& s, const XmlString& v) {
+         s.setImageStart({s.imageStart().x(), toReal(v)});
+     }},
     {"ImageEndPointX",
-     [](Segment& s, const XmlString& v) { s.setImageEnd({toReal(v), s.imageEnd().y()}); }},
+     [](Segment& s, const XmlString& v) {
+         s.setImageEnd({toReal(v), s.imageEnd().y()});
+     }},
     {"ImageEndPointY",
-     [](Segment& s, const XmlString& v) { s.setImageEnd({s.imageEnd().x(), toReal(v)}); }},
+     [](Segment& s, const XmlString& v) {
+         s.setImageEnd({s.imageEnd().x(), toReal(v)});
+     }},
     {"MeshEdge",
      [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
     {"ImageIndex", readInteger<&Segment::imageIndex>},
@@ -501,11 +514,13 @@ public:
     }
 
 private:
-    static const std::array<XmlTag, kChildCount>& tags() {
-        static const std::array<XmlTag, kChildCount> all = [] {
-            return [&]<size_t... I>(std::index_sequence<I...>) {
-                return std::array<XmlTag, kChildCount>{XmlTag(kSegmentChildren[I].name)...};
-            }(std::make_index_sequence<kChildCount>());
+    static const std::vector<XmlTag>& tags() {
+        static const std::vector<XmlTag> all = [] {
+            std::vector<XmlTag> made;
+            made.reserve(kChildCount);
+            for (const SegmentChild& child : kSegmentChildren)
+                made.emplace_back(child.name);
+            return made;
         }();
         return all;
     }

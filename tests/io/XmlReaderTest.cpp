@@ -534,8 +534,8 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
         {"<r><P0XY>1</P0XY><P0>2</P0><CP1X>3</CP1X ></r>", cubic},
         {"<r><P0X>1 </P0X><P0Y>1.</P0Y><CP1X>-</CP1X><P0X/><P0X></P0X></r>", cubic},
         {"<r><P0X>1e400</P0X><P0Y>1e-400</P0Y><CP1X>0x10</CP1X></r>", cubic},
-        {"<r><P0X>" + QByteArray(70, '1') + "</P0X><P0Y>" + QByteArray(63, '2') +
-             "</P0Y><CP1X>" + QByteArray(62, '3') + "</CP1X></r>",
+        {"<r><P0X>" + QByteArray(70, '1') + "</P0X><P0Y>" + QByteArray(63, '2') + "</P0Y><CP1X>" +
+             QByteArray(62, '3') + "</CP1X></r>",
          cubic},
         {"<r><P0X>1</P0Y><P0Y>2</P0Y></r>", cubic},
         {"<r><P0X>1</P0X><P0Y>2</P0", cubic},
@@ -548,12 +548,12 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     // Numbers of every length either side of the point, read from the bytes
     // as XmlString::readReal() reads them, or left to the general reader.
     Case numbers{"<r>", {}};
-    for (const char* spelling :
-         {"0", "-0", "7", "-7", "1234567", "12345678", "0.5", "-0.756802", "1234567.1234567",
-          "1.12345678", "12345678.5", "0.0000001", "00012.50", "9999999.9999999", ".5", "5.",
-          "-.5", "--1", "1e5", "2E-3", "1.5e", "3.25e+2", "0.1", "0.3", "123.456", "1,5", "7a",
-          "4294967296.5", "0.9999999", "12.345678", "-3.141593", "400.25", "27.5"}) {
-        numbers.xml += "<P0X>" + QByteArray(spelling) + "</P0X>";
+    const QByteArray spellings =
+        "0 -0 7 -7 1234567 12345678 0.5 -0.756802 1234567.1234567 1.12345678 12345678.5 0.0000001"
+        " 00012.50 9999999.9999999 .5 5. -.5 --1 1e5 2E-3 1.5e 3.25e+2 0.1 0.3"
+        " 123.456 1,5 7a 4294967296.5 0.9999999 12.345678 -3.141593 400.25 27.5";
+    for (const QByteArray& spelling : spellings.split(' ')) {
+        numbers.xml += "<P0X>" + spelling + "</P0X>";
         numbers.expected.push_back("P0X");
     }
     numbers.xml += "</r>";
@@ -614,8 +614,8 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
             targets.push_back(&value);
         XmlReader inOnePass(c.xml);
         inOnePass.readNextStartElement();
-        const qsizetype read = inOnePass.readRealChildren(tags.data(), targets.data(),
-                                                          qsizetype(tags.size()));
+        const qsizetype read =
+            inOnePass.readRealChildren(tags.data(), targets.data(), qsizetype(tags.size()));
         std::vector<double> oneByOne(tags.size(), -1.0);
         XmlReader inTurn(c.xml);
         inTurn.readNextStartElement();
