@@ -6,8 +6,6 @@
 #include "model/StrokeBrushSettings.h"
 #include "project/FigureXml.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,12 +138,7 @@ TEST(FigureXml, PlaceAndIdReadAlikeInTheWritersOrderAndAnyOther) {
         return framesFigures(read);
     };
     EXPECT_EQ(rewritten(readFigure(xml)), xml);
-    struct Rewrite {
-        const char* what;
-        const char* pattern;
-        const char* replacement;
-    };
-    const Rewrite rewrites[] = {
+    const XmlRewrite rewrites[] = {
         {"id after the place", "(<Id>[^<]*</Id>)(<XLocation>[^<]*</XLocation>)", "\\2\\1"},
         {"the place swapped", "(<XLocation>[^<]*</XLocation>)(<YLocation>[^<]*</YLocation>)",
          "\\2\\1"},
@@ -157,11 +150,8 @@ TEST(FigureXml, PlaceAndIdReadAlikeInTheWritersOrderAndAnyOther) {
         {"blanks", "(</(Id|XLocation|YLocation)>)", "\\1\n "},
         {"an unknown child first", "<Id>", "<Unknown>1</Unknown><Id>"},
     };
-    for (const Rewrite& rewrite : rewrites) {
-        QString text = xml;
-        text.replace(QRegularExpression(QString::fromLatin1(rewrite.pattern),
-                                        QRegularExpression::DotMatchesEverythingOption),
-                     QString::fromLatin1(rewrite.replacement));
+    for (const XmlRewrite& rewrite : rewrites) {
+        const QString text = rewrite.applied(xml);
         ASSERT_NE(text, xml) << rewrite.what;
         EXPECT_EQ(rewritten(readFigure(text)), xml) << rewrite.what;
     }

@@ -4,8 +4,6 @@
 #include "model/Figure.h"
 #include "project/SegmentXml.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -270,12 +268,7 @@ TEST(SegmentXml, ChildrenReadAlikeInTheWritersOrderAndAnyOther) {
 
     // Each rewrite holds what the written text holds, spelled so that some
     // children are not where or as the writer puts them.
-    struct Rewrite {
-        const char* what;
-        const char* pattern;
-        const char* replacement;
-    };
-    const Rewrite rewrites[] = {
+    const XmlRewrite rewrites[] = {
         {"children swapped", "(<Id>[^<]*</Id>)(<Parent>[^<]*</Parent>)", "\\2\\1"},
         {"cubic children swapped", "(<P0X>[^<]*</P0X>)(<P0Y>[^<]*</P0Y>)", "\\2\\1"},
         {"pressures swapped", "(<Pressure0>[^<]*</Pressure0>)(<PressureCp1>[^<]*</PressureCp1>)",
@@ -293,11 +286,8 @@ TEST(SegmentXml, ChildrenReadAlikeInTheWritersOrderAndAnyOther) {
         {"blanks between children", "(</[^>]+>)(?=<)", "\\1\n  "},
         {"blanks in end tags", "</(P0Y|Id|Length)>", "</\\1 >"},
     };
-    for (const Rewrite& rewrite : rewrites) {
-        QString text = written;
-        text.replace(QRegularExpression(QString::fromLatin1(rewrite.pattern),
-                                        QRegularExpression::DotMatchesEverythingOption),
-                     QString::fromLatin1(rewrite.replacement));
+    for (const XmlRewrite& rewrite : rewrites) {
+        const QString text = rewrite.applied(written);
         ASSERT_NE(text, written) << rewrite.what;
         EXPECT_EQ(readFigureSegments(text), inOrder) << rewrite.what;
     }
