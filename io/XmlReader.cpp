@@ -381,11 +381,15 @@ bool XmlString::readInteger(qint64& value) const {
     return error == std::errc() && end == last;
 }
 
-bool XmlString::readReal(double& value) const {
-    if (kind() != Plain || size() == 0 || size() >= 64)
-        return false;
-    const char* c = m_data;
-    const char* last = m_data + size();
+namespace {
+
+// A plain "[-]digits[.digits][e[+-]digits]" from `first` on, before `last`:
+// where it stops, with its value; null for any other spelling, or for a
+// value that is not normal or an exact zero.
+inline const char* readPlainReal(const char* first, const char* last, double& value) {
+    const char* c = first;
+    if (c == last)
+        return nullptr;
     const bool negative = *c == '-';
     if (negative)
         ++c;
@@ -399,7 +403,7 @@ bool XmlString::readReal(double& value) const {
         significant += mantissa != 0;
     }
     if (c == integral)
-        return false;
+        return nullptr;
     int decimals = 0;
     if (c != last && *c == '.') {
         const char* fraction = ++c;
@@ -408,7 +412,7 @@ bool XmlString::readReal(double& value) const {
             significant += mantissa != 0;
         }
         if (c == fraction)
-            return false;
+            return nullptr;
         decimals = int(c - fraction);
     }
     bool exponent = false;
@@ -421,10 +425,8 @@ bool XmlString::readReal(double& value) const {
         while (c != last && isDigit(*c))
             ++c;
         if (c == exponentDigits)
-            return false;
+            return nullptr;
     }
-    if (c != last)
-        return false;
     // Up to 15 digits over a power of ten up to 22: both are exact doubles,
     // so one division rounds as the standard's conversion does. (Past 15
     // digits the integer may have wrapped; it is not used then.)
@@ -436,13 +438,23 @@ bool XmlString::readReal(double& value) const {
         const double magnitude =
             decimals == 0 ? double(mantissa) : double(mantissa) / kPowers[decimals];
         value = negative ? -magnitude : magnitude;
-        return true;
+        return c;
     }
     // Results at the edges of the range, where Qt's verdict may differ from
     // the standard's, are left to Qt.
-    const auto [end, error] = std::from_chars(m_data, last, value);
-    return error == std::errc() && end == last &&
-           (std::isnormal(value) || (value == 0 && significant == 0));
+    const auto [end, error] = std::from_chars(first, c, value);
+    return error == std::errc() && end == c &&
+                   (std::isnormal(value) || (value == 0 && significant == 0))
+               ? c
+               : nullptr;
+}
+
+} // namespace
+
+bool XmlString::readReal(double& value) const {
+    if (kind() != Plain || size() == 0 || size() >= 64)
+        return false;
+    return readPlainReal(m_data, m_data + size(), value) == m_data + size();
 }
 
 qint64 XmlString::toLongLong(bool* ok) const {
@@ -1129,11 +1141,14 @@ XmlReader::Step XmlReader::parseText() {
     return token(Characters, stop);
 }
 
+inline bool XmlReader::atWholeToken() const {
+    // Where readNext() would go on with no more than the bytes that follow.
+    return m_error == NoError && !m_pendingEnd && m_wholeTextEnd < 0 && m_type != NoToken &&
+           !m_openStarts.isEmpty();
+}
+
 inline qsizetype XmlReader::shortcutStart() const {
-    // Inside an element, after a whole token: where readNext() would go on
-    // with no more than the bytes below.
-    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
-        m_openStarts.isEmpty())
+    if (!atWholeToken())
         return -1;
     // Blanks between children are text readNextStartElement() passes over.
     qsizetype i = m_pos;
@@ -1149,7 +1164,7 @@ bool XmlReader::readNextStartElement() {
         if (m_data[at + 1] == '/') {
             if (endParent(at))
                 return false;
-        } else if (startWholeChild(at)) {
+        } else if (startWholeChild(at) || startPlainElement(at)) {
             return true;
         }
     }
@@ -1288,6 +1303,25 @@ bool XmlReader::startWholeChild(qsizetype i) {
     return true;
 }
 
+bool XmlReader::startPlainElement(qsizetype i) {
+    const char* data = m_data;
+    const qsizetype end = m_checked;
+    const qsizetype nameStart = i + 1;
+    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth || !isNameStart(data, nameStart, end))
+        return false;
+    const qsizetype nameStop = nameEnd(data, nameStart, end);
+    if (nameStop >= end || data[nameStop] != '>')
+        return false;
+    m_name = XmlString(data + nameStart, nameStop - nameStart);
+    m_text = {};
+    m_attributes.forget();
+    m_tokenStart = i;
+    m_openStarts.append(qsizetype(m_openNames.size()));
+    m_openNames.append(data + nameStart, size_t(nameStop - nameStart));
+    token(StartElement, nameStop + 1);
+    return true;
+}
+
 bool XmlReader::readValueChild(XmlString& name, XmlString& text) {
     const qsizetype at = shortcutStart();
     qsizetype nameSize = 0;
@@ -1299,13 +1333,125 @@ bool XmlReader::readValueChild(XmlString& name, XmlString& text) {
     const qsizetype textStart = at + 1 + nameSize + 1;
     name = XmlString(m_data + at + 1, nameSize);
     text = textEnd > textStart ? XmlString(m_data + textStart, textEnd - textStart) : XmlString();
+    passValueChild(textEnd, nameSize);
+    return true;
+}
+
+inline void XmlReader::passValueChild(qsizetype textEnd, qsizetype nameSize) {
     m_name = XmlString(m_data + textEnd + 2, nameSize);
     m_text = {};
     m_attributes.forget();
     m_tokenStart = textEnd;
     m_type = EndElement;
     m_pos = textEnd + 2 + nameSize + 1;
+}
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the tag words are masked for a little-endian load");
+
+quint64 loadWord(const char* bytes) {
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+qsizetype wholeWords(qsizetype size) {
+    return (size + 7) & ~qsizetype(7);
+}
+// Whether the `size` bytes from `bytes` on are those `words` hold; the bytes
+// reach on to a whole word.
+bool sameWords(const char* bytes, const quint64* words, qsizetype size) {
+    qsizetype k = 0;
+    for (; size - k > 8; k += 8)
+        if (loadWord(bytes + k) != words[k / 8])
+            return false;
+    const quint64 mask = ~quint64(0) >> (8 * (8 - (size - k)));
+    return (loadWord(bytes + k) & mask) == words[k / 8];
+}
+
+} // namespace
+
+XmlTag::XmlTag(std::string_view name)
+    : m_size(std::clamp<qsizetype>(qsizetype(name.size()), 1, kMaxName)) {
+    Q_ASSERT(name.size() >= 1 && qsizetype(name.size()) <= kMaxName);
+    char start[sizeof m_start] = {};
+    char end[sizeof m_end] = {};
+    const size_t size = std::min(name.size(), size_t(m_size));
+    start[0] = '<';
+    std::memcpy(start + 1, name.data(), size);
+    start[m_size + 1] = '>';
+    end[0] = '<';
+    end[1] = '/';
+    std::memcpy(end + 2, name.data(), size);
+    end[m_size + 2] = '>';
+    std::memcpy(m_start.data(), start, sizeof start);
+    std::memcpy(m_end.data(), end, sizeof end);
+}
+
+inline qsizetype XmlReader::expectedChildText(const XmlTag& expected) const {
+    const qsizetype startSize = expected.m_size + 2;
+    if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth ||
+        m_checked - m_pos < wholeWords(startSize) ||
+        !sameWords(m_data + m_pos, expected.m_start.data(), startSize))
+        return -1;
+    return m_pos + startSize;
+}
+
+inline bool XmlReader::expectedChildEnds(const XmlTag& expected, qsizetype textEnd) const {
+    const qsizetype endSize = expected.m_size + 3;
+    return m_checked - textEnd >= wholeWords(endSize) &&
+           sameWords(m_data + textEnd, expected.m_end.data(), endSize);
+}
+
+bool XmlReader::readValueChild(const XmlTag& expected, XmlString& text) {
+    const qsizetype textStart = expectedChildText(expected);
+    if (textStart < 0)
+        return false;
+    qsizetype textEnd = textStart;
+    while (textEnd < m_checked && !kTextStops[uchar(m_data[textEnd])])
+        ++textEnd;
+    // A stop other than the end tag (an entity, a child, CDATA) is the
+    // general reader's.
+    if (textEnd >= m_checked || !expectedChildEnds(expected, textEnd))
+        return false;
+    text = textEnd > textStart ? XmlString(m_data + textStart, textEnd - textStart) : XmlString();
+    passValueChild(textEnd, expected.m_size);
     return true;
+}
+
+bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
+    double* const values[] = {&value};
+    return readRealChildren(&expected, values, 1) == 1;
+}
+
+qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,
+                                      qsizetype count) {
+    if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
+        return 0;
+    qsizetype at = m_pos;
+    qsizetype read = 0;
+    qsizetype textEnd = 0;
+    for (; read < count; ++read) {
+        const XmlTag& tag = expected[read];
+        const qsizetype startSize = tag.m_size + 2;
+        if (m_checked - at < wholeWords(startSize) ||
+            !sameWords(m_data + at, tag.m_start.data(), startSize))
+            break;
+        // As XmlString::readReal(), which takes no text of 64 bytes or more.
+        const qsizetype textStart = at + startSize;
+        const char* last = m_data + std::min(m_checked, textStart + 63);
+        double number = 0;
+        const char* stop = readPlainReal(m_data + textStart, last, number);
+        if (!stop || stop >= last || !expectedChildEnds(tag, stop - m_data))
+            break;
+        *values[read] = number;
+        textEnd = stop - m_data;
+        at = textEnd + tag.m_size + 3;
+    }
+    if (read > 0)
+        passValueChild(textEnd, expected[read - 1].m_size);
+    return read;
 }
 
 bool XmlReader::endParent(qsizetype i) {

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <array>
 #include <string>
+#include <string_view>
 
 class QIODevice;
 
@@ -126,6 +128,24 @@ protected:
     ~XmlPieceSource() = default;
 };
 
+// A child's name known before it is read, as a record's reader expects its
+// children in the order the writer writes them: its start and end tags held
+// as words, so that the bytes are checked against them a word at a time.
+class XmlTag {
+public:
+    // The longest name a tag holds; no child our writers write is longer.
+    static constexpr qsizetype kMaxName = 29;
+    // An ASCII name of 1 to kMaxName bytes.
+    explicit XmlTag(std::string_view name);
+
+private:
+    friend class XmlReader;
+    // "<name>" and "</name>" padded with zero bytes to whole words.
+    std::array<quint64, 4> m_start{};
+    std::array<quint64, 4> m_end{};
+    qsizetype m_size = 0;
+};
+
 // A pull parser over UTF-8 XML, with the part of XmlReader's interface
 // our files use and the same verdict on what is well formed. It reads a
 // device in pieces, so memory follows the largest token rather than the
@@ -202,6 +222,19 @@ public:
     // readNextStartElement() and readElementTextView() leave it. False,
     // having read nothing, for any other; readNextStartElement() reads that.
     bool readValueChild(XmlString& name, XmlString& text);
+    // The same for a child of the expected name written as the writer writes
+    // it, "<name>text</name>" right where the reader stands: its text, with
+    // no scan for the name. False, having read nothing, for any other bytes
+    // (another name, blanks before it, attributes, markup in the text).
+    bool readValueChild(const XmlTag& expected, XmlString& text);
+    // The same child holding a plain number, as XmlString::readReal() reads
+    // it from the bytes in the same pass; false, having read nothing, for
+    // any other text.
+    bool readRealChild(const XmlTag& expected, double& value);
+    // The `count` children expected, in their order, each read so into its
+    // value in one forward pass while each is the one expected: how many
+    // were read, the reader left past the last of them.
+    qsizetype readRealChildren(const XmlTag* expected, double* const* values, qsizetype count);
 
     bool isStartDocument() const { return m_type == StartDocument; }
     bool isEndDocument() const { return m_type == EndDocument; }
@@ -275,9 +308,22 @@ private:
     // the name first (openWholeChild), going on as after any start tag.
     // False, having read nothing, for any other bytes. `i` is shortcutStart().
     bool startWholeChild(qsizetype i);
+    // The next start tag when it is "<name>", a name and nothing else,
+    // standing whole in the bytes read: opened as parseStartTag() opens it.
+    // False, having read nothing, for any other. `i` is shortcutStart().
+    bool startPlainElement(qsizetype i);
     // The scan startWholeChild() and readValueChild() share: the child's
     // name size and where its text ends.
     bool findWholeChild(qsizetype i, qsizetype& nameSize, qsizetype& textEnd) const;
+    // Where an expected child's start tag stands whole in the bytes read,
+    // with its text from the returned position on; -1 where it does not.
+    qsizetype expectedChildText(const XmlTag& expected) const;
+    // True when the expected child's end tag stands at `textEnd`.
+    bool expectedChildEnds(const XmlTag& expected, qsizetype textEnd) const;
+    // Past a value child's end tag, as readValueChild() leaves the reader.
+    void passValueChild(qsizetype textEnd, qsizetype nameSize);
+    // Inside an element, after a whole token: where the shortcuts may go on.
+    bool atWholeToken() const;
     void openWholeChild();
     // Past the blanks after a whole token inside an element, where
     // startWholeChild() and endParent() look; -1 where only the general

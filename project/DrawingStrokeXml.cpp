@@ -108,11 +108,34 @@ CubicChild cubicChild(const XmlString& name) {
     return CubicChild::Other;
 }
 
+// The children writeCubicXml() writes, in its order, read straight on while
+// each is the one expected: the general loop reads on from the first that
+// is not, as it would have read them all.
+void readCubicInOrder(XmlReader& reader, ThickCubic& cubic, bool withPressures, bool& hasCp1,
+                      bool& hasCp2) {
+    static const XmlTag points[] = {XmlTag("P0X"),  XmlTag("P0Y"),  XmlTag("CP1X"), XmlTag("CP1Y"),
+                                    XmlTag("CP2X"), XmlTag("CP2Y"), XmlTag("P3X"),  XmlTag("P3Y")};
+    double* const numbers[] = {&cubic.p0.rx(),  &cubic.p0.ry(),  &cubic.cp1.rx(), &cubic.cp1.ry(),
+                               &cubic.cp2.rx(), &cubic.cp2.ry(), &cubic.p3.rx(),  &cubic.p3.ry()};
+    if (reader.readRealChildren(points, numbers, qsizetype(std::size(points))) <
+            qsizetype(std::size(points)) ||
+        !withPressures)
+        return;
+    // Each pressure is left out when it is 1.
+    static const XmlTag pressures[] = {XmlTag("Pressure0"), XmlTag("PressureCp1"),
+                                       XmlTag("PressureCp2"), XmlTag("Pressure1")};
+    reader.readRealChild(pressures[0], cubic.pressure0);
+    hasCp1 = reader.readRealChild(pressures[1], cubic.pressureCp1);
+    hasCp2 = reader.readRealChild(pressures[2], cubic.pressureCp2);
+    reader.readRealChild(pressures[3], cubic.pressure1);
+}
+
 ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
     ThickCubic cubic;
     bool hasCp1 = false;
     bool hasCp2 = false;
     TextBuffer buffer;
+    readCubicInOrder(reader, cubic, withPressures, hasCp1, hasCp2);
     for (;;) {
         // Nearly every child is a plain value, read in one step; the name is
         // told before any other step moves the bytes it views.
@@ -284,11 +307,15 @@ void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>&
         writeStrokeXml(writer, int(i), strokes[i]);
 }
 
+// The most cubics whose room a reading thread keeps between strokes.
+constexpr size_t kKeptCubics = 4096;
+
 bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
-    // The cubics gather in room of their own and are moved to the stroke's
-    // list once, in one piece of the size they need.
-    std::vector<ThickCubic> cubics = std::move(stroke.cubics);
-    cubics.reserve(16);
+    // The cubics gather in room the thread keeps from stroke to stroke and
+    // are copied to the stroke's list once, in one piece of the size they
+    // need: no stroke pays for room it gives back.
+    thread_local std::vector<ThickCubic> cubics;
+    cubics.assign(stroke.cubics.begin(), stroke.cubics.end());
     while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
         if (reader.name().startsWith(QLatin1String("Cubic"))) {
@@ -353,6 +380,9 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     // Read one by one, the cubics would keep up to twice the room they need
     // for as long as the project is open.
     stroke.cubics.assign(cubics.begin(), cubics.end());
+    // A rare long stroke's room is not kept for the thread's life.
+    if (cubics.capacity() > kKeptCubics)
+        std::vector<ThickCubic>().swap(cubics);
     stroke.holes.shrink_to_fit();
     return !stroke.cubics.empty();
 }

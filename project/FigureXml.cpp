@@ -499,10 +499,49 @@ void writeFigureXml(XmlWriter& writer, const Frame& frame, const ColorPalette* p
         writeOneFigureXml(writer, int(i), frame.figures[i], palette);
 }
 
+namespace {
+
+// The figure's place and id, which writeOneFigureXml() writes in this order
+// after its colour and size: read straight from their bytes while each is
+// the child expected, as the general loop reads them.
+class FigurePlaceReader {
+public:
+    // False when the next child is not the one expected, having read nothing.
+    bool read(XmlReader& reader, Figure& figure, Utilities* utilities) {
+        static const XmlTag tags[] = {XmlTag("Id"), XmlTag("XLocation"), XmlTag("YLocation")};
+        if (m_next >= std::size(tags))
+            return false;
+        const XmlTag& tag = tags[m_next];
+        if (m_next == 0) {
+            XmlString id;
+            if (!reader.readValueChild(tag, id))
+                return false;
+            figure.id = toInt(id);
+            if (utilities)
+                utilities->noteFigureId(figure.id);
+        } else if (!reader.readRealChild(tag, m_next == 1 ? figure.location.rx()
+                                                          : figure.location.ry())) {
+            return false;
+        }
+        ++m_next;
+        return true;
+    }
+
+private:
+    size_t m_next = 0;
+};
+
+} // namespace
+
 void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     Figure figure;
     std::vector<PolyfillOrderEntry> entries;
-    while (reader.readNextStartElement()) {
+    FigurePlaceReader places;
+    for (;;) {
+        if (places.read(reader, figure, utilities))
+            continue;
+        if (!reader.readNextStartElement())
+            break;
         // The segments, most of a figure's children, are told by the name's
         // bytes; no other child's name starts so.
         if (reader.name().startsWith(QLatin1String("Segment"))) {

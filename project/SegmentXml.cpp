@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -286,9 +287,143 @@ template <auto member> void readInteger(Segment& segment, const XmlString& value
     segment.*member = toInt(value);
 }
 
-// The reader of a plain-text child, found by its name's bytes (a segment has
-// a dozen such children, so no string is built for their names); null for
-// any other name.
+struct SegmentChild {
+    std::string_view name;
+    SegmentValueReader read;
+};
+
+// The plain-text children in the order writeSegmentXml() writes them, then
+// the names older files hold. The colour and the angle stand among them for
+// the reading in order alone: a colour with attributes, and the angle that
+// ends a segment, are the general loop's.
+constexpr SegmentChild kSegmentChildren[] = {
+    {"Color", [](Segment& s, const XmlString& v) { s.setColor(toColor(v)); }},
+    {"GradientColor", [](Segment& s, const XmlString& v) { s.setGradientEndColor(toColor(v)); }},
+    {"Thickness",
+     [](Segment& s, const XmlString& v) {
+         double thickness = 0;
+         if (readFiniteReal(v, thickness))
+             s.thickness = thickness;
+     }},
+    {"Id", readInteger<&Segment::id>},
+    {"Parent", readInteger<&Segment::parent>},
+    {"Type", readInteger<&Segment::type>},
+    {"Curve", readNumber<&Segment::curve>},
+    {"Ratio", readNumber<&Segment::ratio>},
+    {"TaperStart", readSetting<&Segment::setTaperStart>},
+    {"TaperEnd", readSetting<&Segment::setTaperEnd>},
+    {"TaperMiddle", readSetting<&Segment::setTaperMiddle>},
+    {"UseSegmentColor", [](Segment& s, const XmlString& v) { s.useSegmentColor = isNotFalse(v); }},
+    {"UseGradient", [](Segment& s, const XmlString& v) { s.setGradientEnabled(isNotFalse(v)); }},
+    {"Filled", [](Segment& s, const XmlString& v) { s.filled = isNotFalse(v); }},
+    {"Static", [](Segment& s, const XmlString& v) { s.isStatic = isNotFalse(v); }},
+    {"ClipToParent", [](Segment& s, const XmlString& v) { s.clipToParent = isNotFalse(v); }},
+    {"ClipTargetId", readInteger<&Segment::clipTargetId>},
+    {"ClipsChildren", [](Segment& s, const XmlString& v) { s.clipsChildren = isNotFalse(v); }},
+    {"ClipMaskOnly", [](Segment& s, const XmlString& v) { s.clipMaskOnly = isNotFalse(v); }},
+    {"ClipMaskMode",
+     [](Segment& s, const XmlString& v) {
+         s.clipMaskMode = v.compare(QLatin1String("FillOnly"), Qt::CaseInsensitive) == 0 ||
+                                  v == QLatin1String("1")
+                              ? 1
+                              : 0;
+     }},
+    {"DrawOver", [](Segment& s, const XmlString& v) { s.drawOver = isNotFalse(v); }},
+    {"IgnoreFillOnly", [](Segment& s, const XmlString& v) { s.ignoreFillOnly = isNotFalse(v); }},
+    // Present means set, whatever the text.
+    {"Anchor", [](Segment& s, const XmlString&) { s.anchor = true; }},
+    {"FixedAngle", [](Segment& s, const XmlString& v) { s.fixedAngle = isNotFalse(v); }},
+    {"Smart", [](Segment& s, const XmlString& v) { s.smart = isNotFalse(v); }},
+    {"Stretch", [](Segment& s, const XmlString& v) { s.stretch = isNotFalse(v); }},
+    {"DontRotateChildren",
+     [](Segment& s, const XmlString& v) { s.dontRotateChildren = isNotFalse(v); }},
+    {"Rubber", [](Segment& s, const XmlString& v) { s.rubber = isNotFalse(v); }},
+    {"RubberBend", readSetting<&Segment::setRubberBend>},
+    {"Dynamics", [](Segment& s, const XmlString& v) { s.dynamics = isNotFalse(v); }},
+    {"DynamicsWeight", readTuning<&SegmentDynamicsTuning::weight>},
+    {"DynamicsTension", readTuning<&SegmentDynamicsTuning::tension>},
+    {"DynamicsDamping", readTuning<&SegmentDynamicsTuning::damping>},
+    {"ParentRatio", readSetting<&Segment::setParentRatio>},
+    {"ParentSideDistance",
+     [](Segment& s, const XmlString& v) { s.setParentSideDistance(toReal(v)); }},
+    {"Bendy", [](Segment& s, const XmlString& v) { s.bendy = isNotFalse(v); }},
+    {"ImageGroupId", readInteger<&Segment::imageGroupId>},
+    {"SegGroupId", readInteger<&Segment::segGroupId>},
+    {"SegGroupFrame", readInteger<&Segment::segGroupFrame>},
+    {"BlendGroupFrames",
+     [](Segment& s, const XmlString& v) { s.blendGroupFrames = isNotFalse(v); }},
+    {"LookOffsetX",
+     [](Segment& s, const XmlString& v) {
+         s.setLookOffset({toReal(v), s.lookOffset().y()});
+     }},
+    {"LookOffsetY",
+     [](Segment& s, const XmlString& v) {
+         s.setLookOffset({s.lookOffset().x(), toReal(v)});
+     }},
+    {"ImageStartPointX",
+     [](Segment& s, const XmlString& v) {
+         s.setImageStart({toReal(v), s.imageStart().y()});
+     }},
+    {"ImageStartPointY",
+     [](Segment& s, const XmlString& v) {
+         s.setImageStart({s.imageStart().x(), toReal(v)});
+     }},
+    {"ImageEndPointX",
+     [](Segment& s, const XmlString& v) {
+         s.setImageEnd({toReal(v), s.imageEnd().y()});
+     }},
+    {"ImageEndPointY",
+     [](Segment& s, const XmlString& v) {
+         s.setImageEnd({s.imageEnd().x(), toReal(v)});
+     }},
+    {"MeshEdge",
+     [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
+    {"ImageIndex", readInteger<&Segment::imageIndex>},
+    {"FlippedV", [](Segment& s, const XmlString& v) { s.flippedV = isNotFalse(v); }},
+    {"FlippedH", [](Segment& s, const XmlString& v) { s.flippedH = isNotFalse(v); }},
+    {"CapStyle", readInteger<&Segment::capStyle>},
+    {"CurveGeometry", [](Segment& s, const XmlString& v) { s.setCurveGeometry(toInt(v)); }},
+    {"BezierCp1X",
+     [](Segment& s, const XmlString& v) { s.editBezierHandles().cp1.setX(toReal(v)); }},
+    {"BezierCp1Y",
+     [](Segment& s, const XmlString& v) { s.editBezierHandles().cp1.setY(toReal(v)); }},
+    {"BezierCp2X",
+     [](Segment& s, const XmlString& v) { s.editBezierHandles().cp2.setX(toReal(v)); }},
+    {"BezierCp2Y",
+     [](Segment& s, const XmlString& v) { s.editBezierHandles().cp2.setY(toReal(v)); }},
+    {"BezierHandleMode", [](Segment& s, const XmlString& v) { s.setBezierHandleMode(toInt(v)); }},
+    {"InkLocalSpace", [](Segment& s, const XmlString& v) { s.inkLocalSpace = isTrue(v); }},
+    {"InkRestBoundsW",
+     [](Segment& s, const XmlString& v) {
+         QRectF bounds = s.inkRestBounds();
+         bounds.setWidth(toReal(v));
+         s.setInkRestBounds(bounds);
+     }},
+    {"InkRestBoundsH",
+     [](Segment& s, const XmlString& v) {
+         QRectF bounds = s.inkRestBounds();
+         bounds.setHeight(toReal(v));
+         s.setInkRestBounds(bounds);
+     }},
+    {"Length", readNumber<&Segment::length>},
+    {"Angle",
+     [](Segment& s, const XmlString& v) {
+         s.angle = toReal(v);
+         s.updateVector();
+     }},
+    {"DynamicsSpring", readTuning<&SegmentDynamicsTuning::tension>},
+    {"DynamicsTorque",
+     [](Segment& s, const XmlString& v) { s.editDynamicsTuning().weight = 10.0 - toReal(v); }},
+};
+constexpr int kChildCount = int(std::size(kSegmentChildren));
+constexpr int kColorChild = 0;
+constexpr int kAngleChild = 61;
+static_assert(kSegmentChildren[kColorChild].name == "Color" &&
+              kSegmentChildren[kAngleChild].name == "Angle");
+
+// A child's place in kSegmentChildren, found by its name's bytes (a segment
+// has a dozen such children, so no string is built for their names); -1
+// for any other name.
 // The names differ in their sizes and a few bytes: enough to spread them,
 // and cheaper than hashing every byte of every child's name.
 struct ChildNameHash {
@@ -300,25 +435,25 @@ struct ChildNameHash {
     }
 };
 
-// The readers by name in a table of their own, found in a probe or two:
+// The places by name in a table of their own, found in a probe or two:
 // dividing by a prime for a bucket cost more than the rest of the look-up.
-class ValueReaders {
+class ChildPlaces {
 public:
-    using Entry = std::pair<std::string_view, SegmentValueReader>;
-    ValueReaders(std::initializer_list<Entry> entries) {
-        for (const Entry& entry : entries) {
-            size_t slot = ChildNameHash()(entry.first) & kMask;
-            while (m_slots[slot].second)
+    ChildPlaces() {
+        m_slots.fill(-1);
+        for (int place = 0; place < kChildCount; ++place) {
+            size_t slot = ChildNameHash()(kSegmentChildren[place].name) & kMask;
+            while (m_slots[slot] >= 0)
                 slot = (slot + 1) & kMask;
-            m_slots[slot] = entry;
+            m_slots[slot] = qint8(place);
         }
     }
-    SegmentValueReader find(std::string_view name) const {
-        for (size_t slot = ChildNameHash()(name) & kMask; m_slots[slot].second;
+    int find(std::string_view name) const {
+        for (size_t slot = ChildNameHash()(name) & kMask; m_slots[slot] >= 0;
              slot = (slot + 1) & kMask)
-            if (equal(m_slots[slot].first, name))
-                return m_slots[slot].second;
-        return nullptr;
+            if (equal(kSegmentChildren[m_slots[slot]].name, name))
+                return m_slots[slot];
+        return -1;
     }
 
 private:
@@ -342,130 +477,61 @@ private:
     }
     // Four times the names, so that runs stay short and one is always free.
     static constexpr size_t kMask = 255;
-    std::array<Entry, kMask + 1> m_slots{};
+    std::array<qint8, kMask + 1> m_slots{};
 };
 
-SegmentValueReader segmentValueReader(const XmlString& name) {
-    static const ValueReaders readers = {
-        {"UseSegmentColor",
-         [](Segment& s, const XmlString& v) { s.useSegmentColor = isNotFalse(v); }},
-        {"Filled", [](Segment& s, const XmlString& v) { s.filled = isNotFalse(v); }},
-        {"Static", [](Segment& s, const XmlString& v) { s.isStatic = isNotFalse(v); }},
-        {"ClipToParent", [](Segment& s, const XmlString& v) { s.clipToParent = isNotFalse(v); }},
-        {"ClipsChildren", [](Segment& s, const XmlString& v) { s.clipsChildren = isNotFalse(v); }},
-        {"ClipMaskOnly", [](Segment& s, const XmlString& v) { s.clipMaskOnly = isNotFalse(v); }},
-        {"DrawOver", [](Segment& s, const XmlString& v) { s.drawOver = isNotFalse(v); }},
-        {"IgnoreFillOnly",
-         [](Segment& s, const XmlString& v) { s.ignoreFillOnly = isNotFalse(v); }},
-        {"FixedAngle", [](Segment& s, const XmlString& v) { s.fixedAngle = isNotFalse(v); }},
-        {"Smart", [](Segment& s, const XmlString& v) { s.smart = isNotFalse(v); }},
-        {"Stretch", [](Segment& s, const XmlString& v) { s.stretch = isNotFalse(v); }},
-        {"DontRotateChildren",
-         [](Segment& s, const XmlString& v) { s.dontRotateChildren = isNotFalse(v); }},
-        {"Rubber", [](Segment& s, const XmlString& v) { s.rubber = isNotFalse(v); }},
-        {"Dynamics", [](Segment& s, const XmlString& v) { s.dynamics = isNotFalse(v); }},
-        {"Bendy", [](Segment& s, const XmlString& v) { s.bendy = isNotFalse(v); }},
-        {"BlendGroupFrames",
-         [](Segment& s, const XmlString& v) { s.blendGroupFrames = isNotFalse(v); }},
-        {"FlippedV", [](Segment& s, const XmlString& v) { s.flippedV = isNotFalse(v); }},
-        {"FlippedH", [](Segment& s, const XmlString& v) { s.flippedH = isNotFalse(v); }},
-        {"Curve", readNumber<&Segment::curve>},
-        {"Ratio", readNumber<&Segment::ratio>},
-        {"TaperStart", readSetting<&Segment::setTaperStart>},
-        {"TaperEnd", readSetting<&Segment::setTaperEnd>},
-        {"TaperMiddle", readSetting<&Segment::setTaperMiddle>},
-        {"RubberBend", readSetting<&Segment::setRubberBend>},
-        {"DynamicsWeight", readTuning<&SegmentDynamicsTuning::weight>},
-        {"DynamicsTension", readTuning<&SegmentDynamicsTuning::tension>},
-        {"DynamicsSpring", readTuning<&SegmentDynamicsTuning::tension>},
-        {"DynamicsDamping", readTuning<&SegmentDynamicsTuning::damping>},
-        {"ParentRatio", readSetting<&Segment::setParentRatio>},
-        {"Length", readNumber<&Segment::length>},
-        {"Id", readInteger<&Segment::id>},
-        {"Parent", readInteger<&Segment::parent>},
-        {"Type", readInteger<&Segment::type>},
-        {"ClipTargetId", readInteger<&Segment::clipTargetId>},
-        {"ImageGroupId", readInteger<&Segment::imageGroupId>},
-        {"SegGroupId", readInteger<&Segment::segGroupId>},
-        {"SegGroupFrame", readInteger<&Segment::segGroupFrame>},
-        {"ImageIndex", readInteger<&Segment::imageIndex>},
-        {"CapStyle", readInteger<&Segment::capStyle>},
-        {"GradientColor",
-         [](Segment& s, const XmlString& v) { s.setGradientEndColor(toColor(v)); }},
-        {"UseGradient",
-         [](Segment& s, const XmlString& v) { s.setGradientEnabled(isNotFalse(v)); }},
-        {"Thickness",
-         [](Segment& s, const XmlString& v) {
-             double thickness = 0;
-             if (readFiniteReal(v, thickness))
-                 s.thickness = thickness;
-         }},
-        {"ClipMaskMode",
-         [](Segment& s, const XmlString& v) {
-             s.clipMaskMode = v.compare(QLatin1String("FillOnly"), Qt::CaseInsensitive) == 0 ||
-                                      v == QLatin1String("1")
-                                  ? 1
-                                  : 0;
-         }},
-        // Present means set, whatever the text.
-        {"Anchor", [](Segment& s, const XmlString&) { s.anchor = true; }},
-        {"DynamicsTorque",
-         [](Segment& s, const XmlString& v) { s.editDynamicsTuning().weight = 10.0 - toReal(v); }},
-        {"ParentSideDistance",
-         [](Segment& s, const XmlString& v) { s.setParentSideDistance(toReal(v)); }},
-        {"LookOffsetX",
-         [](Segment& s, const XmlString& v) {
-             s.setLookOffset({toReal(v), s.lookOffset().y()});
-         }},
-        {"LookOffsetY",
-         [](Segment& s, const XmlString& v) {
-             s.setLookOffset({s.lookOffset().x(), toReal(v)});
-         }},
-        {"ImageStartPointX",
-         [](Segment& s, const XmlString& v) {
-             s.setImageStart({toReal(v), s.imageStart().y()});
-         }},
-        {"ImageStartPointY",
-         [](Segment& s, const XmlString& v) {
-             s.setImageStart({s.imageStart().x(), toReal(v)});
-         }},
-        {"ImageEndPointX",
-         [](Segment& s, const XmlString& v) {
-             s.setImageEnd({toReal(v), s.imageEnd().y()});
-         }},
-        {"ImageEndPointY",
-         [](Segment& s, const XmlString& v) {
-             s.setImageEnd({s.imageEnd().x(), toReal(v)});
-         }},
-        {"MeshEdge",
-         [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
-        {"CurveGeometry", [](Segment& s, const XmlString& v) { s.setCurveGeometry(toInt(v)); }},
-        {"BezierCp1X",
-         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp1.setX(toReal(v)); }},
-        {"BezierCp1Y",
-         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp1.setY(toReal(v)); }},
-        {"BezierCp2X",
-         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp2.setX(toReal(v)); }},
-        {"BezierCp2Y",
-         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp2.setY(toReal(v)); }},
-        {"BezierHandleMode",
-         [](Segment& s, const XmlString& v) { s.setBezierHandleMode(toInt(v)); }},
-        {"InkLocalSpace", [](Segment& s, const XmlString& v) { s.inkLocalSpace = isTrue(v); }},
-        {"InkRestBoundsW",
-         [](Segment& s, const XmlString& v) {
-             QRectF bounds = s.inkRestBounds();
-             bounds.setWidth(toReal(v));
-             s.setInkRestBounds(bounds);
-         }},
-        {"InkRestBoundsH",
-         [](Segment& s, const XmlString& v) {
-             QRectF bounds = s.inkRestBounds();
-             bounds.setHeight(toReal(v));
-             s.setInkRestBounds(bounds);
-         }},
-    };
+int segmentChildPlace(const XmlString& name) {
+    static const ChildPlaces places;
     const QByteArrayView bytes = name.bytes();
-    return readers.find(std::string_view(bytes.data(), size_t(bytes.size())));
+    return places.find(std::string_view(bytes.data(), size_t(bytes.size())));
+}
+
+// Which child the bytes are expected to hold next, after a child at each
+// place (or at the segment's start, or after a child of no place): the one
+// that came after it last time. A file's segments are written alike, so
+// each guess is checked by the child's bytes alone and nearly every child
+// is read without looking its name up. Only a guess: a wrong one costs a
+// look-up, never a different reading.
+class ChildOrder {
+public:
+    static constexpr int kStart = kChildCount;
+    static constexpr int kAfterOther = kChildCount + 1;
+
+    ChildOrder() {
+        // At first, the writer's order.
+        for (int place = 0; place < kChildCount; ++place)
+            m_next[size_t(place)] = quint8(place + 1);
+        m_next[kStart] = kColorChild;
+        m_next[kAfterOther] = kChildCount;
+    }
+    // The expected child's tag; null when none is expected.
+    const XmlTag* expected(int after) const {
+        const int next = m_next[size_t(after)];
+        return next < kChildCount ? &tags()[size_t(next)] : nullptr;
+    }
+    int expectedPlace(int after) const { return m_next[size_t(after)]; }
+    void learn(int after, int place) {
+        m_next[size_t(after)] = quint8(place < 0 ? kChildCount : place);
+    }
+
+private:
+    static const std::vector<XmlTag>& tags() {
+        static const std::vector<XmlTag> all = [] {
+            std::vector<XmlTag> made;
+            made.reserve(kChildCount);
+            for (const SegmentChild& child : kSegmentChildren)
+                made.emplace_back(child.name);
+            return made;
+        }();
+        return all;
+    }
+    std::array<quint8, kChildCount + 2> m_next{};
+};
+
+// Per thread: segments are read on several at once.
+ChildOrder& childOrder() {
+    thread_local ChildOrder order;
+    return order;
 }
 
 } // namespace
@@ -484,24 +550,36 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
     figure.appendDefaultSegment();
     bool appended = false;
     TextBuffer buffer;
-    while (reader.readNextStartElement()) {
+    ChildOrder& order = childOrder();
+    int last = ChildOrder::kStart;
+    for (;;) {
+        // The child expected next, read straight from its bytes; any other
+        // is read by the general loop below.
+        XmlString value;
+        const XmlTag* expected = order.expected(last);
+        const bool inOrder = expected && reader.readValueChild(*expected, value);
+        if (!inOrder && !reader.readNextStartElement())
+            break;
         if (appended) {
             figure.appendSegment(figure.segments.back());
             appended = false;
         }
         Segment& segment = figure.segments.back();
-        // A view: every test on the name comes before the reader moves on.
-        const XmlString name = reader.name();
-        // Most children are plain values, found at once; no name below is one.
-        if (const SegmentValueReader read = segmentValueReader(name)) {
-            read(segment, readText(reader, buffer));
+        if (inOrder) {
+            last = order.expectedPlace(last);
+            kSegmentChildren[last].read(segment, value);
+            appended = last == kAngleChild;
             continue;
         }
-        // Every segment ends with its angle: looked for before the rarer names.
-        if (name == QLatin1String("Angle")) {
-            segment.angle = toReal(readText(reader, buffer));
-            segment.updateVector();
-            appended = true;
+        // A view: every test on the name comes before the reader moves on.
+        const XmlString name = reader.name();
+        const int place = segmentChildPlace(name);
+        order.learn(last, place);
+        last = place < 0 ? ChildOrder::kAfterOther : place;
+        // Most children are plain values, found at once; no name below is one.
+        if (place >= 0 && place != kColorChild) {
+            kSegmentChildren[place].read(segment, readText(reader, buffer));
+            appended = place == kAngleChild;
         } else if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
                    name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());

@@ -516,6 +516,119 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
     }
 }
 
+TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
+    // Each document's children are read against the names listed, in turn:
+    // a child that is not the one expected, or not as the writer writes it,
+    // is left to the general reader.
+    struct Case {
+        QByteArray xml;
+        std::vector<std::string_view> expected;
+    };
+    const std::string_view points[] = {"P0X", "P0Y", "CP1X"};
+    const std::vector<std::string_view> cubic(std::begin(points), std::end(points));
+    std::vector<Case> cases = {
+        {"<r><P0X>1.5</P0X><P0Y>-2</P0Y><CP1X>3e2</CP1X></r>", cubic},
+        {"<r><P0Y>1</P0Y><P0X>2</P0X><CP1X>0.000001</CP1X></r>", cubic},
+        {"<r><P0X a=\"1\">1</P0X><P0Y>2</P0Y> <CP1X>3</CP1X></r>", cubic},
+        {"<r><!--c--><P0X>&#49;</P0X><P0Y><![CDATA[2]]></P0Y><CP1X>3<x/></CP1X></r>", cubic},
+        {"<r><P0XY>1</P0XY><P0>2</P0><CP1X>3</CP1X ></r>", cubic},
+        {"<r><P0X>1 </P0X><P0Y>1.</P0Y><CP1X>-</CP1X><P0X/><P0X></P0X></r>", cubic},
+        {"<r><P0X>1e400</P0X><P0Y>1e-400</P0Y><CP1X>0x10</CP1X></r>", cubic},
+        {"<r><P0X>" + QByteArray(70, '1') + "</P0X><P0Y>" + QByteArray(63, '2') + "</P0Y><CP1X>" +
+             QByteArray(62, '3') + "</CP1X></r>",
+         cubic},
+        {"<r><P0X>1</P0Y><P0Y>2</P0Y></r>", cubic},
+        {"<r><P0X>1</P0X><P0Y>2</P0", cubic},
+        {"<r><Color>#ff0028c8</Color><Name>a&amp;b</Name><Name>x]y</Name></r>",
+         {"Color", "Name", "Name"}},
+        {"<r><abcdefghijklmnopqrstuvwxyz012>7</abcdefghijklmnopqrstuvwxyz012>"
+         "<abcdefghijklmnopqrstuvwxyz01>8</abcdefghijklmnopqrstuvwxyz01></r>",
+         {"abcdefghijklmnopqrstuvwxyz012", "abcdefghijklmnopqrstuvwxyz01"}},
+    };
+    // Numbers of every length either side of the point, read from the bytes
+    // as XmlString::readReal() reads them, or left to the general reader.
+    Case numbers{"<r>", {}};
+    const QByteArray spellings =
+        "0 -0 7 -7 1234567 12345678 0.5 -0.756802 1234567.1234567 1.12345678 12345678.5 0.0000001"
+        " 00012.50 9999999.9999999 .5 5. -.5 --1 1e5 2E-3 1.5e 3.25e+2 0.1 0.3"
+        " 123.456 1,5 7a 4294967296.5 0.9999999 12.345678 -3.141593 400.25 27.5";
+    for (const QByteArray& spelling : spellings.split(' ')) {
+        numbers.xml += "<P0X>" + spelling + "</P0X>";
+        numbers.expected.push_back("P0X");
+    }
+    numbers.xml += "</r>";
+    cases.push_back(numbers);
+    // A child's text as the readers take it: a plain number as its value.
+    const auto spelled = [](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        double value = 0;
+        return XmlString(bytes.constData(), bytes.size()).readReal(value)
+                   ? QString::number(value, 'g', 17)
+                   : text;
+    };
+    const auto walk = [&](XmlReader& reader, const std::vector<std::string_view>* expected) {
+        QStringList trace;
+        reader.readNextStartElement();
+        for (size_t i = 0;; ++i) {
+            const std::string_view name = expected && i < expected->size() ? (*expected)[i] : "";
+            double value = 0;
+            XmlString text;
+            if (!name.empty() && reader.readRealChild(XmlTag(name), value)) {
+                trace.append(QString::number(value, 'g', 17));
+            } else if (!name.empty() && reader.readValueChild(XmlTag(name), text)) {
+                trace.append(spelled(text.toString()));
+            } else if (reader.readNextStartElement()) {
+                trace.append(spelled(reader.readElementText(XmlReader::SkipChildElements)));
+            } else {
+                break;
+            }
+            trace.append(reader.name().toString() + QString::number(reader.tokenType()) +
+                         QString::fromUtf8(reader.rawToken().toByteArray()) +
+                         QString::number(reader.lineNumber()));
+        }
+        if (reader.hasError())
+            trace.append(QStringLiteral("error ") + reader.errorString() +
+                         QString::number(reader.lineNumber()));
+        return trace.join(QLatin1Char('|')).toStdString();
+    };
+    for (const Case& c : cases) {
+        XmlReader longWay(c.xml);
+        const std::string expected = walk(longWay, nullptr);
+        XmlReader whole(c.xml);
+        TrickleDevice device(c.xml);
+        XmlReader trickled(&device);
+        TricklePieces pieces(c.xml);
+        XmlReader inPieces(&pieces);
+        EXPECT_EQ(walk(whole, &c.expected), expected) << c.xml.toStdString();
+        EXPECT_EQ(walk(trickled, &c.expected), expected) << c.xml.toStdString() << " trickled";
+        EXPECT_EQ(walk(inPieces, &c.expected), expected) << c.xml.toStdString() << " in pieces";
+
+        // The numbers read in one pass are those read one by one, and the
+        // reader goes on from the same place.
+        std::vector<XmlTag> tags;
+        for (const std::string_view name : c.expected)
+            tags.emplace_back(name);
+        std::vector<double> together(tags.size(), -1.0);
+        std::vector<double*> targets;
+        for (double& value : together)
+            targets.push_back(&value);
+        XmlReader inOnePass(c.xml);
+        inOnePass.readNextStartElement();
+        const qsizetype read =
+            inOnePass.readRealChildren(tags.data(), targets.data(), qsizetype(tags.size()));
+        std::vector<double> oneByOne(tags.size(), -1.0);
+        XmlReader inTurn(c.xml);
+        inTurn.readNextStartElement();
+        qsizetype readInTurn = 0;
+        while (readInTurn < qsizetype(tags.size()) &&
+               inTurn.readRealChild(tags[size_t(readInTurn)], oneByOne[size_t(readInTurn)]))
+            ++readInTurn;
+        EXPECT_EQ(read, readInTurn) << c.xml.toStdString();
+        EXPECT_EQ(together, oneByOne) << c.xml.toStdString();
+        EXPECT_EQ(walk(inOnePass, nullptr), walk(inTurn, nullptr)) << c.xml.toStdString();
+    }
+}
+
 // A body's values and containers walked as the scene readers walk them,
 // damaged at random: the same values, or an error where Qt gives one.
 TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {

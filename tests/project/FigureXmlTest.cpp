@@ -127,6 +127,36 @@ TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(framesFigures(again), xml);
 }
 
+TEST(FigureXml, PlaceAndIdReadAlikeInTheWritersOrderAndAnyOther) {
+    Frame frame;
+    frame.figures = {richFigure(41)};
+    frame.figures[0].location = {-12.5, 1234567.25};
+    const QString xml = framesFigures(frame);
+    const auto rewritten = [](const Figure& figure) {
+        Frame read;
+        read.figures = {figure};
+        return framesFigures(read);
+    };
+    EXPECT_EQ(rewritten(readFigure(xml)), xml);
+    const XmlRewrite rewrites[] = {
+        {"id after the place", "(<Id>[^<]*</Id>)(<XLocation>[^<]*</XLocation>)", "\\2\\1"},
+        {"the place swapped", "(<XLocation>[^<]*</XLocation>)(<YLocation>[^<]*</YLocation>)",
+         "\\2\\1"},
+        {"the place last",
+         "(<XLocation>[^<]*</XLocation><YLocation>[^<]*</YLocation>)(.*)(</Figure0>)", "\\2\\1\\3"},
+        {"an attribute", "<XLocation>", "<XLocation a=\"1\">"},
+        {"a comment", "<YLocation>", "<!--c--><YLocation>"},
+        {"a character reference", "<Id>4", "<Id>&#52;"},
+        {"blanks", "(</(Id|XLocation|YLocation)>)", "\\1\n "},
+        {"an unknown child first", "<Id>", "<Unknown>1</Unknown><Id>"},
+    };
+    for (const XmlRewrite& rewrite : rewrites) {
+        const QString text = rewrite.applied(xml);
+        ASSERT_NE(text, xml) << rewrite.what;
+        EXPECT_EQ(rewritten(readFigure(text)), xml) << rewrite.what;
+    }
+}
+
 // Values written out at their defaults leave the text, physics and link
 // group records unmade, so an opened scene's plain figures allocate nothing for them.
 TEST(FigureXml, DefaultTextAndPhysicsValuesMakeNoRecord) {

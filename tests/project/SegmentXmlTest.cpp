@@ -20,6 +20,16 @@ std::vector<Segment> readSegments(const QString& xml) {
     return figure.segments;
 }
 
+// The segments of a figure's children, read as the figure reads them.
+std::vector<Segment> readFigureSegments(const QString& segmentsXml) {
+    Figure figure;
+    XmlAt at("<Figure>" + segmentsXml + "</Figure>");
+    while (at.reader.readNextStartElement())
+        readSegmentXml(at.reader, figure);
+    EXPECT_FALSE(at.reader.hasError()) << at.reader.errorString().toStdString();
+    return figure.segments;
+}
+
 Segment readOne(const QString& children) {
     const std::vector<Segment> read =
         readSegments("<Segment0>" + children + "<Length>1</Length><Angle>0</Angle></Segment0>");
@@ -225,4 +235,62 @@ TEST(SegmentXml, ClipValuesAreWrittenOnlyForAClip) {
     for (const char* absent :
          {"SegGroupFrame", "LookOffsetX", "LookOffsetY", "MorphWeights", "MeshEdge"})
         EXPECT_FALSE(xml.contains(QLatin1String(absent))) << absent;
+}
+
+TEST(SegmentXml, ChildrenReadAlikeInTheWritersOrderAndAnyOther) {
+    // A rich segment and a plain one with a stroke of pressured cubics.
+    Figure figure;
+    figure.segments = {richSegment(4, -1), Segment()};
+    Segment& plain = figure.segments[1];
+    plain.id = 5;
+    plain.parent = 4;
+    plain.setColor(QColor(20, 40, 200));
+    plain.length = 12.5;
+    plain.angle = 0.25;
+    plain.updateVector();
+    DrawingStroke stroke;
+    for (int c = 0; c < 3; ++c) {
+        ThickCubic cubic;
+        cubic.p0 = {c * 1.5, -0.841471};
+        cubic.cp1 = {c + 0.25, 2};
+        cubic.cp2 = {c + 0.75, -2};
+        cubic.p3 = {c + 1.0, 1e-7};
+        cubic.pressure0 = 0.5;
+        cubic.pressureCp1 = 0.375;
+        cubic.pressureCp2 = 0.25;
+        cubic.pressure1 = 0.7;
+        stroke.cubics.push_back(cubic);
+    }
+    plain.drawingStrokes = {stroke};
+    const QString written = segmentsXml(figure);
+    const std::vector<Segment> inOrder = readFigureSegments(written);
+    EXPECT_EQ(inOrder, figure.segments);
+
+    // Each rewrite holds what the written text holds, spelled so that some
+    // children are not where or as the writer puts them.
+    const XmlRewrite rewrites[] = {
+        {"children swapped", "(<Id>[^<]*</Id>)(<Parent>[^<]*</Parent>)", "\\2\\1"},
+        {"cubic children swapped", "(<P0X>[^<]*</P0X>)(<P0Y>[^<]*</P0Y>)", "\\2\\1"},
+        {"pressures swapped", "(<Pressure0>[^<]*</Pressure0>)(<PressureCp1>[^<]*</PressureCp1>)",
+         "\\2\\1"},
+        {"the last written first", "(<Segment1>)(.*)(<Length>[^<]*</Length>)", "\\1\\3\\2"},
+        {"an unknown child", "<Parent>", "<Unknown>9</Unknown><Parent>"},
+        {"an unknown cubic child", "<CP1Y>", "<Unknown>9</Unknown><CP1Y>"},
+        {"an attribute", "<Type>", "<Type a=\"1\">"},
+        {"a cubic child's attribute", "<P3X>", "<P3X a='1'>"},
+        {"a comment between children", "</Id>", "</Id><!--c-->"},
+        {"a comment in a cubic", "</CP2X>", "</CP2X><!--c-->"},
+        {"a character reference", "<ImageStartPointX>0.5", "<ImageStartPointX>&#48;.5"},
+        {"an entity in a number", "<CP1Y>2", "<CP1Y>&#50;"},
+        {"CDATA", "<P3Y>([^<]*)</P3Y>", "<P3Y><![CDATA[\\1]]></P3Y>"},
+        {"blanks between children", "(</[^>]+>)(?=<)", "\\1\n  "},
+        {"blanks in end tags", "</(P0Y|Id|Length)>", "</\\1 >"},
+    };
+    for (const XmlRewrite& rewrite : rewrites) {
+        const QString text = rewrite.applied(written);
+        ASSERT_NE(text, written) << rewrite.what;
+        EXPECT_EQ(readFigureSegments(text), inOrder) << rewrite.what;
+    }
+    // Whatever order the rewrites left expected, the written text reads as before.
+    EXPECT_EQ(readFigureSegments(written), inOrder);
 }

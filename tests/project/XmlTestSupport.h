@@ -2,8 +2,9 @@
 
 #include "io/XmlWriter.h"
 
-#include <QString>
 #include "io/XmlReader.h"
+#include <QRegularExpression>
+#include <QString>
 
 #include <ostream>
 
@@ -27,4 +28,18 @@ struct XmlAt {
         reader.readNextStartElement();
     }
     XmlReader reader;
+};
+
+// Written XML spelled another way: every match of the pattern (across lines)
+// replaced, "\\1" and the like standing for its captures.
+struct XmlRewrite {
+    const char* what;
+    const char* pattern;
+    const char* replacement;
+
+    QString applied(QString xml) const {
+        return xml.replace(QRegularExpression(QString::fromLatin1(pattern),
+                                              QRegularExpression::DotMatchesEverythingOption),
+                           QString::fromLatin1(replacement));
+    }
 };
