@@ -318,6 +318,11 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ff().av_opt_set(video->priv_data, "profile", "high", 0);
     ff().av_opt_set(video->priv_data, "preset", "fast", 0);
+    // Animation is flat colour with hard edges, well within the bit rate:
+    // there B-frames and a second reference cost a fifth to a third of the
+    // encoder's time and gain no measurable quality.
+    video->max_b_frames = 0;
+    video->refs = 1;
     if (encoderThreads > 0)
         video->thread_count = encoderThreads;
     result = ff().avcodec_open2(video, codec, nullptr);

@@ -100,6 +100,8 @@ TEST(MfVideoExporter, WritesH264AndAacThatFfmpegReadsBack) {
     const QJsonObject video = streamOf(streams, "video");
     EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
     EXPECT_EQ(video.value(QStringLiteral("profile")).toString(), QStringLiteral("High"));
+    EXPECT_EQ(video.value(QStringLiteral("has_b_frames")).toInt(), 0) << "no frame reordered";
+    EXPECT_EQ(video.value(QStringLiteral("refs")).toInt(), 1);
     EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 320);
     EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 240);
     EXPECT_EQ(video.value(QStringLiteral("nb_read_frames")).toString(), QStringLiteral("48"));
