@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -28,10 +27,7 @@ PipedBodyInflater::PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body)
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_failed = m_body->failed();
     // Without a thread to be had, the reader inflates every piece itself.
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-    }
+    m_thread.start([this] { run(); });
 }
 
 PipedBodyInflater::~PipedBodyInflater() {

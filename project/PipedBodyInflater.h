@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/XmlReader.h"
+#include "project/KeptThread.h"
 #include "project/PieceQueue.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class SceneBodyDevice;
 
@@ -58,5 +58,5 @@ private:
     QByteArray m_front;        // the piece being read: the reader's alone
     qsizetype m_frontRead = 0; // its bytes already handed on
     std::atomic<bool> m_failed = false;
-    std::thread m_thread;
+    KeptThread m_thread;
 };
