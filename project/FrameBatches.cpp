@@ -8,7 +8,7 @@
 #include "project/LayersXml.h"
 
 #include <algorithm>
-#include <thread>
+#include <system_error>
 
 struct FrameBatches::Batch {
     struct Entry {
@@ -107,8 +107,8 @@ FrameBatches::~FrameBatches() {
         m_stopping = true;
     }
     m_work.notify_all();
-    for (const std::unique_ptr<KeptThread>& worker : m_workers)
-        worker->join();
+    for (std::thread& worker : m_workers)
+        worker.join();
 }
 
 bool FrameBatches::add(XmlReader& reader, int number, const XmlReader::TakenElement& frame) {
@@ -160,11 +160,10 @@ void FrameBatches::dispatch() {
     m_sent.push_back(batch);
     if (m_workers.empty()) {
         // Without a thread to be had, the batch is read in turn.
-        for (int i = 0; i < m_reading.threads; ++i) {
-            auto worker = std::make_unique<KeptThread>();
-            if (!worker->start([this] { work(); }))
-                break;
-            m_workers.push_back(std::move(worker));
+        try {
+            for (int i = 0; i < m_reading.threads; ++i)
+                m_workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
         }
         if (m_workers.empty()) {
             batch->onCaller = true;

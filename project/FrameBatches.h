@@ -7,10 +7,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "io/XmlReader.h"
-#include "project/KeptThread.h"
 
 class Layer;
 class MorphReadBudget;
@@ -75,5 +75,5 @@ private:
     std::condition_variable m_done;               // a batch is read
     std::deque<std::shared_ptr<Batch>> m_waiting; // not yet taken by a worker
     bool m_stopping = false;
-    std::vector<std::unique_ptr<KeptThread>> m_workers;
+    std::vector<std::thread> m_workers;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -50,7 +51,10 @@ PipedBodyInflater::PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body)
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_failed = m_body->failed();
     // Without a thread to be had, the reader inflates every piece itself.
-    m_thread.start([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 PipedBodyInflater::~PipedBodyInflater() {

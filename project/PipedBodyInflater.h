@@ -1,7 +1,6 @@
 #pragma once
 
 #include "io/XmlReader.h"
-#include "project/KeptThread.h"
 #include "project/PieceQueue.h"
 
 #include <QByteArray>
@@ -10,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class SceneBodyDevice;
 
@@ -59,5 +59,5 @@ private:
     QByteArray m_front;        // the piece being read: the reader's alone
     qsizetype m_frontRead = 0; // its bytes already handed on
     std::atomic<bool> m_failed = false;
-    KeptThread m_thread;
+    std::thread m_thread;
 };
