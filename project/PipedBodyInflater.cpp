@@ -2,6 +2,10 @@
 
 #include "project/SceneBodyDevice.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -19,6 +23,25 @@ constexpr size_t kMaxWaiting = 8;
 // The reader wakes a thread waiting for room once this few are left: a wake
 // costs about as much as inflating a piece, so it is had once per several.
 constexpr size_t kWakeAt = kMaxWaiting / 2;
+
+// Copies inflated bytes into a piece another thread reads next. The piece's
+// memory was last read there (the reader frees what it read, and the heap
+// hands it out again), so plain stores would each first fetch the line back
+// from that thread's cache; streaming stores write past the caches, at about
+// a third of the cost, and the reader loses nothing by it.
+void streamCopy(char* to, const char* from, qsizetype size) {
+    qsizetype done = 0;
+#ifdef __SSE2__
+    done = std::min<qsizetype>(size, -reinterpret_cast<quintptr>(to) & 15);
+    std::copy_n(from, done, to);
+    for (; done + 16 <= size; done += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+    // Streamed stores are ordered by no lock: seen before the piece is.
+    _mm_sfence();
+#endif
+    std::copy_n(from + done, size - done, to + done);
+}
 
 } // namespace
 
@@ -45,21 +68,23 @@ void PipedBodyInflater::stop() {
     m_thread.join();
 }
 
-bool PipedBodyInflater::inflatePiece(QByteArray& piece) {
+bool PipedBodyInflater::inflatePiece(QByteArray& piece, char* scratch) {
     if (piece.capacity() == 0) {
         piece = QByteArray(kRoomBefore + kPiece, Qt::Uninitialized);
         // Taken off the front, the bytes stay as room there.
         piece.remove(0, kRoomBefore);
     }
     piece.resize(kPiece);
-    const qint64 read = m_body->read(piece.data(), kPiece);
+    const qint64 read = m_body->read(scratch ? scratch : piece.data(), kPiece);
     if (read <= 0)
         return false;
+    if (scratch)
+        streamCopy(piece.data(), scratch, read);
     piece.resize(read);
     return true;
 }
 
-bool PipedBodyInflater::inflateNext() {
+bool PipedBodyInflater::inflateNext(char* scratch) {
     if (m_pieces.ended())
         return false;
     QByteArray piece = m_pieces.takeSpare();
@@ -67,7 +92,7 @@ bool PipedBodyInflater::inflateNext() {
     bool more = false;
     bool outOfRoom = false;
     try {
-        more = inflatePiece(piece);
+        more = inflatePiece(piece, scratch);
     } catch (const std::bad_alloc&) {
         outOfRoom = true;
     }
@@ -81,9 +106,12 @@ bool PipedBodyInflater::inflateNext() {
 }
 
 void PipedBodyInflater::run() {
+    // Inflated here, where the bytes stay in this thread's cache, and
+    // streamed on into the pieces; without the room, straight into them.
+    const std::unique_ptr<char[]> scratch(new (std::nothrow) char[size_t(kPiece)]);
     while (m_pieces.waitForRoom()) {
         const std::lock_guard body(m_bodyMutex);
-        if (!inflateNext())
+        if (!inflateNext(scratch.get()))
             return;
     }
 }
@@ -111,7 +139,8 @@ bool PipedBodyInflater::nextPiece(bool wait) {
         if (!m_thread.joinable())
             body.lock();
         if (body.owns_lock() || body.try_lock()) {
-            inflateNext();
+            // Read next here: inflated straight into the piece.
+            inflateNext(nullptr);
             continue;
         }
         return m_pieces.take(m_front);

@@ -40,11 +40,12 @@ protected:
 
 private:
     void run();
-    // Reads a piece from the body; false at its end.
-    bool inflatePiece(QByteArray& piece);
+    // Reads a piece from the body, through `scratch` when given (room for a
+    // piece); false at its end.
+    bool inflatePiece(QByteArray& piece, char* scratch);
     // Inflates the next piece into the queue, or ends it (false). Called by
     // whoever holds m_bodyMutex.
-    bool inflateNext();
+    bool inflateNext(char* scratch);
     // Makes the next piece the one read; false when none is to be had
     // without waiting (`wait` false) or the body has ended.
     bool nextPiece(bool wait);
