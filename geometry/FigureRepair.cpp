@@ -2,35 +2,36 @@
 
 #include "model/Frame.h"
 
-#include <functional>
-#include <vector>
+#include <QVarLengthArray>
+
+#include <cstdint>
 
 namespace {
 
 // Follows each element's link (an index, or -1 for none) and unlinks the
-// element whose link leads back onto the walk it is part of.
-void cutLoops(std::size_t count, const std::function<int(std::size_t)>& next,
-              const std::function<void(std::size_t)>& unlink) {
-    enum State { Unvisited, OnWalk, Done };
-    std::vector<State> state(count, Unvisited);
-    // One walk's room serves every walk: most figures are read with this.
-    std::vector<std::size_t> walk;
+// element whose link leads back onto the walk it is part of. Every figure
+// read passes here: its room stands on the stack for a figure's worth.
+template <class Next, class Unlink> void cutLoops(std::size_t count, Next next, Unlink unlink) {
+    enum State : std::uint8_t { Unvisited, OnWalk, Done };
+    QVarLengthArray<State, 64> state(qsizetype(count), Unvisited);
+    // One walk's room serves every walk.
+    QVarLengthArray<std::size_t, 64> walk;
     for (std::size_t start = 0; start < count; ++start) {
         walk.clear();
-        for (std::size_t i = start; state[i] == Unvisited;) {
-            state[i] = OnWalk;
+        for (std::size_t i = start; state[qsizetype(i)] == Unvisited;) {
+            state[qsizetype(i)] = OnWalk;
             walk.push_back(i);
             const int link = next(i);
             if (link < 0)
                 break;
-            if (state[std::size_t(link)] == OnWalk) {
+            if (state[link] == OnWalk) {
                 unlink(i);
                 break;
             }
             i = std::size_t(link);
         }
         for (const std::size_t i : walk)
-            state[i] = Done;
+            state[qsizetype(i)] = Done;
     }
 }
 
