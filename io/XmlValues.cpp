@@ -1,6 +1,7 @@
 #include "io/XmlValues.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -53,15 +54,19 @@ int toInt(const XmlString& text) {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// Each byte's hex value, -1 for a byte that is no hex digit: looked up, as
+// every segment's colour passes here.
+constexpr std::array<qint8, 256> kHexDigits = [] {
+    std::array<qint8, 256> table{};
+    table.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        table[size_t('0' + c)] = qint8(c);
+    for (int c = 0; c < 6; ++c) {
+        table[size_t('a' + c)] = qint8(10 + c);
+        table[size_t('A' + c)] = qint8(10 + c);
+    }
+    return table;
+}();
 
 // "#rrggbb" or "#aarrggbb", the spellings our files write, read as Qt reads
 // them; false for any other text.
@@ -70,12 +75,14 @@ bool readHexColor(QByteArrayView bytes, QColor& color) {
         return false;
     // The digits as one number: 0xaarrggbb, the alpha opaque when left out.
     quint32 argb = bytes.size() == 7 ? 0xff : 0;
+    int invalid = 0;
     for (qsizetype i = 1; i < bytes.size(); ++i) {
-        const int digit = hexDigit(bytes[i]);
-        if (digit < 0)
-            return false;
-        argb = argb << 4 | quint32(digit);
+        const int digit = kHexDigits[uchar(bytes[i])];
+        invalid |= digit;
+        argb = argb << 4 | quint32(digit & 0xf);
     }
+    if (invalid < 0)
+        return false;
     // Eight bits widened to sixteen, as Qt widens them.
     const auto channel = [argb](int shift) { return ushort((argb >> shift & 0xff) * 0x101); };
     color = QColor(QColor::Rgb, channel(24), channel(16), channel(8), channel(0));
