@@ -318,8 +318,17 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     cubics.assign(stroke.cubics.begin(), stroke.cubics.end());
     while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
-        if (reader.name().startsWith(QLatin1String("Cubic"))) {
+        if (reader.name().bytes().startsWith("Cubic")) {
             cubics.push_back(readCubicXml(reader, true));
+            continue;
+        }
+        if (reader.name() == QLatin1String("Color")) {
+            const SwatchLink link = readLinkedColorAttributes(reader.attributes());
+            TextBuffer buffer;
+            stroke.color = toColor(readText(reader, buffer));
+            stroke.hasColor = stroke.color.isValid();
+            if (link.linked)
+                stroke.colorLink.edit().link(link.swatchId);
             continue;
         }
         const QString name = reader.name().toString();
@@ -334,13 +343,6 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
             hole.shrink_to_fit();
             if (!hole.empty())
                 stroke.holes.push_back(std::move(hole));
-        } else if (name == QLatin1String("Color")) {
-            const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-            TextBuffer buffer;
-            stroke.color = toColor(readText(reader, buffer));
-            stroke.hasColor = stroke.color.isValid();
-            if (link.linked)
-                stroke.colorLink.edit().link(link.swatchId);
         } else if (name == QLatin1String("FillGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
             stroke.fillGradient = readGradientElement(reader);

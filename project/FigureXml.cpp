@@ -352,6 +352,16 @@ bool readFillTextureChild(const QString& name, const QString& value, FillTexture
     return true;
 }
 
+// The end colour of a gradient turned on by "UseGradient" before it. A solid
+// colour writes its own colour here and stays solid: made into two stops it
+// would save back as a gradient turned on.
+void setTextGradientColor(Figure& figure, const QColor& color) {
+    if (color.isValid() && figure.gradient.isGradient()) {
+        figure.gradientLink.reset();
+        figure.gradient.setEndColor(color);
+    }
+}
+
 bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     const double number = toReal(value);
     const int integer = toInt(value);
@@ -429,14 +439,7 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     else if (name == QLatin1String("TextStrokeColor"))
         f.setTextStrokeColor(QColor(value));
     else if (name == QLatin1String("TextGradientColor")) {
-        // The end colour of a gradient turned on by "UseGradient" before it. A
-        // solid colour writes its own colour here and stays solid: made into
-        // two stops it would save back as a gradient turned on.
-        const QColor color(value);
-        if (color.isValid() && f.gradient.isGradient()) {
-            f.gradientLink.reset();
-            f.gradient.setEndColor(color);
-        }
+        setTextGradientColor(f, QColor(value));
     } else if (name == QLatin1String("GradientDirection")) {
         f.gradientLink.reset();
         f.gradient.setDirection(integer);
@@ -544,8 +547,15 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
             break;
         // The segments, most of a figure's children, are told by the name's
         // bytes; no other child's name starts so.
-        if (reader.name().startsWith(QLatin1String("Segment"))) {
+        if (reader.name().bytes().startsWith("Segment")) {
             readSegmentXml(reader, figure);
+            continue;
+        }
+        // Every figure writes this one; read without a string for its name
+        // and text.
+        if (reader.name() == QLatin1String("TextGradientColor")) {
+            TextBuffer buffer;
+            setTextGradientColor(figure, toColor(readText(reader, buffer)));
             continue;
         }
         const QString name = reader.name().toString();
