@@ -71,6 +71,45 @@ TEST(FigureXml, TextGradientColorEndsOnlyAGradientTurnedOn) {
     EXPECT_EQ(turnedOn.gradient.lastColor(), QColor(Qt::blue));
 }
 
+// The end colour is read from the bytes; any spelling reads as Qt reads the
+// decoded text.
+TEST(FigureXml, TextGradientColorReadsEverySpellingAsQtDoes) {
+    const std::pair<QString, QString> spellings[] = {
+        {"#ff0000ff", "#ff0000ff"}, {"&#35;ff0000ff", "#ff0000ff"},
+        {" #ff0000ff ", " #ff0000ff "}, {"blue", "blue"},
+        {"#ff00zz00", "#ff00zz00"}, {"", ""}};
+    const QString head = "<Figure0><Color>#ffff0000</Color><UseGradient>true</UseGradient>";
+    const QColor unchanged = readFigure(head + "</Figure0>").gradient.lastColor();
+    for (const auto& [written, decoded] : spellings) {
+        const Figure figure =
+            readFigure(head + "<TextGradientColor>" + written + "</TextGradientColor></Figure0>");
+        ASSERT_EQ(figure.gradient.stops.size(), 2u) << written.toStdString();
+        const QColor qt(decoded);
+        EXPECT_EQ(figure.gradient.lastColor(), qt.isValid() ? qt : unchanged)
+            << written.toStdString();
+    }
+}
+
+// Longer chains than a figure's usual room on the stack.
+TEST(FigureXml, LongParentLoopIsCutOnce) {
+    constexpr int count = 150;
+    QString xml = "<Figure0>";
+    for (int i = 0; i < count; ++i)
+        xml += QString("<Segment%1><Id>%2</Id><Parent>%3</Parent><Length>1</Length>"
+                       "<Angle>0</Angle></Segment%1>")
+                   .arg(i)
+                   .arg(i + 1)
+                   .arg(i == 0 ? count : i);
+    const Figure figure = readFigure(xml + "</Figure0>");
+    ASSERT_EQ(figure.segments.size(), size_t(count));
+    EXPECT_EQ(std::count_if(figure.segments.begin(), figure.segments.end(),
+                            [](const Segment& s) { return s.parent == -1; }),
+              1);
+    for (const Segment& segment : figure.segments)
+        EXPECT_TRUE(std::isfinite(
+            Utilities::instance().segmentPosition(figure, segment).x()));
+}
+
 TEST(FigureXml, NumbersUseSixSignificantDigits) {
     Frame frame;
     Figure figure;
