@@ -580,6 +580,15 @@ void XmlReader::check() {
 #ifdef __SSE2__
         // Compared as signed, bytes from 0x80 up fall below a space too.
         const __m128i space = _mm_set1_epi8(0x20);
+        // Sixty-four bytes a step while every byte passes: one test for four loads.
+        const auto below = [&](qsizetype at) {
+            return _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)),
+                                  space);
+        };
+        while (size - i >= 64 &&
+               !_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(below(i), below(i + 16)),
+                                               _mm_or_si128(below(i + 32), below(i + 48)))))
+            i += 64;
         while (size - i >= 16 &&
                !_mm_movemask_epi8(_mm_cmplt_epi8(
                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), space)))

@@ -295,6 +295,22 @@ TEST(XmlReader, HostileShapesGiveAnErrorOrTheirValue) {
     EXPECT_EQ(cut.lineNumber(), 3);
 }
 
+// The check of the bytes takes long ASCII runs in blocks: a bad byte is
+// found wherever it stands in one, as Qt finds it.
+TEST(XmlReader, BadByteInALongRunIsFoundAtEveryPlace) {
+    for (const char* bad : {"\x01", "\xff", "\xc3\x28"}) {
+        for (int at = 0; at < 140; ++at) {
+            const QByteArray xml = "<a>" + QByteArray(at, 'x') + bad + QByteArray(150, 'y') + "</a>";
+            XmlReader reader(xml);
+            while (!reader.atEnd())
+                reader.readNext();
+            EXPECT_EQ(reader.hasError(), qtReads(xml) == QStringList{QStringLiteral("error")})
+                << at;
+            EXPECT_TRUE(reader.hasError()) << at;
+        }
+    }
+}
+
 TEST(XmlReader, LongTextReachesTheReaderInPiecesWithinMemory) {
     // 256 MB of text inside the root: the reader never holds it whole.
     class Blanks : public QIODevice {
