@@ -1011,7 +1011,7 @@ XmlReader::Step XmlReader::parseStartTag() {
     m_rootSeen = true;
     if (!m_pendingEnd) {
         m_openStarts.append(qsizetype(m_openNames.size()));
-        m_openNames.append(m_data + nameStart, size_t(nameSize));
+        m_openNames.append(m_data + nameStart, nameSize);
     }
     return token(StartElement, i + 1);
 }
@@ -1027,9 +1027,9 @@ XmlReader::Step XmlReader::parseEndTag() {
     if (m_data[i] != '>')
         return failAt(i, tr("Expected '>'."));
     const QByteArrayView name(m_data + m_pos + 2, tagNameEnd - m_pos - 2);
-    if (m_openStarts.isEmpty() || QByteArrayView(m_openNames).sliced(m_openStarts.last()) != name)
+    if (m_openStarts.isEmpty() || openName() != name)
         return failAt(m_pos, tr("Opening and ending tag mismatch."));
-    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();
     if (m_openStarts.isEmpty())
         m_rootDone = true;
@@ -1326,7 +1326,7 @@ bool XmlReader::startPlainElement(qsizetype i) {
     m_attributes.forget();
     m_tokenStart = i;
     m_openStarts.append(qsizetype(m_openNames.size()));
-    m_openNames.append(data + nameStart, size_t(nameStop - nameStart));
+    m_openNames.append(data + nameStart, nameStop - nameStart);
     token(StartElement, nameStop + 1);
     return true;
 }
@@ -1466,14 +1466,14 @@ qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* val
 bool XmlReader::endParent(qsizetype i) {
     const char* data = m_data;
     const qsizetype end = m_checked;
-    const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());
+    const QByteArrayView name = openName();
     const qsizetype close = i + 2 + name.size();
     if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>')
         return false;
     for (qsizetype k = 0; k < name.size(); ++k)
         if (data[i + 2 + k] != name[k])
             return false;
-    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();
     if (m_openStarts.isEmpty())
         m_rootDone = true;
@@ -1488,7 +1488,7 @@ bool XmlReader::endParent(qsizetype i) {
 void XmlReader::openWholeChild() {
     const QByteArrayView name = m_name.bytes();
     m_openStarts.append(qsizetype(m_openNames.size()));
-    m_openNames.append(name.data(), size_t(name.size()));
+    m_openNames.append(name.data(), name.size());
     m_wholeTextEnd = -1;
 }
 
@@ -1506,13 +1506,13 @@ bool XmlReader::readPlainElementText(XmlString& text) {
         if (c == '&' || c == '\r' || c == ']')
             return false;
     }
-    const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());
+    const QByteArrayView name = openName();
     const qsizetype close = textEnd + 2 + name.size();
     if (close >= end || m_data[textEnd + 1] != '/' || m_data[close] != '>' ||
         QByteArrayView(m_data + textEnd + 2, name.size()) != name)
         return false;
     text = textEnd > m_pos ? XmlString(m_data + m_pos, textEnd - m_pos) : XmlString();
-    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();
     if (m_openStarts.isEmpty())
         m_rootDone = true;
@@ -1807,7 +1807,7 @@ bool XmlReader::takeElement(TakenElement& taken) {
     taken.firstLine = lineAt(m_tokenStart);
     taken.enclosingDepth = int(m_openStarts.size() - 1 + m_enclosingDepth);
     const qsizetype tagStart = m_tokenStart + endTag;
-    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();
     if (m_openStarts.isEmpty())
         m_rootDone = true;

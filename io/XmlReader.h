@@ -334,6 +334,11 @@ private:
     // False, having read nothing, for any other bytes. `i` is shortcutStart().
     bool endParent(qsizetype i);
     XmlString readElementTextPieces(std::string& scratch);
+    // The name of the innermost open element.
+    QByteArrayView openName() const {
+        return QByteArrayView(m_openNames.constData(), m_openNames.size())
+            .sliced(m_openStarts.last());
+    }
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);
     Step failAt(qsizetype position, const QString& message);
@@ -378,8 +383,9 @@ private:
     int m_enclosingDepth = 0;
     bool m_rootSeen = false;
     bool m_rootDone = false;
-    // Names of the open elements, end to end, with where each begins.
-    std::string m_openNames;
+    // Names of the open elements, end to end, with where each begins: room
+    // for a frame's nesting in place, as a reader is made for each frame.
+    QVarLengthArray<char, 128> m_openNames;
     QVarLengthArray<qsizetype, 64> m_openStarts;
 
     Error m_error = NoError;
