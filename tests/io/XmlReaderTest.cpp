@@ -300,7 +300,8 @@ TEST(XmlReader, HostileShapesGiveAnErrorOrTheirValue) {
 TEST(XmlReader, BadByteInALongRunIsFoundAtEveryPlace) {
     for (const char* bad : {"\x01", "\xff", "\xc3\x28"}) {
         for (int at = 0; at < 140; ++at) {
-            const QByteArray xml = "<a>" + QByteArray(at, 'x') + bad + QByteArray(150, 'y') + "</a>";
+            const QByteArray xml =
+                "<a>" + QByteArray(at, 'x') + bad + QByteArray(150, 'y') + "</a>";
             XmlReader reader(xml);
             while (!reader.atEnd())
                 reader.readNext();

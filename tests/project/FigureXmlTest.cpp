@@ -75,9 +75,8 @@ TEST(FigureXml, TextGradientColorEndsOnlyAGradientTurnedOn) {
 // decoded text.
 TEST(FigureXml, TextGradientColorReadsEverySpellingAsQtDoes) {
     const std::pair<QString, QString> spellings[] = {
-        {"#ff0000ff", "#ff0000ff"}, {"&#35;ff0000ff", "#ff0000ff"},
-        {" #ff0000ff ", " #ff0000ff "}, {"blue", "blue"},
-        {"#ff00zz00", "#ff00zz00"}, {"", ""}};
+        {"#ff0000ff", "#ff0000ff"}, {"&#35;ff0000ff", "#ff0000ff"}, {" #ff0000ff ", " #ff0000ff "},
+        {"blue", "blue"},           {"#ff00zz00", "#ff00zz00"},     {"", ""}};
     const QString head = "<Figure0><Color>#ffff0000</Color><UseGradient>true</UseGradient>";
     const QColor unchanged = readFigure(head + "</Figure0>").gradient.lastColor();
     for (const auto& [written, decoded] : spellings) {
@@ -106,8 +105,7 @@ TEST(FigureXml, LongParentLoopIsCutOnce) {
                             [](const Segment& s) { return s.parent == -1; }),
               1);
     for (const Segment& segment : figure.segments)
-        EXPECT_TRUE(std::isfinite(
-            Utilities::instance().segmentPosition(figure, segment).x()));
+        EXPECT_TRUE(std::isfinite(Utilities::instance().segmentPosition(figure, segment).x()));
 }
 
 TEST(FigureXml, NumbersUseSixSignificantDigits) {
