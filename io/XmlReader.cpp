@@ -1318,7 +1318,18 @@ bool XmlReader::startPlainElement(qsizetype i) {
     const qsizetype nameStart = i + 1;
     if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth || !isNameStart(data, nameStart, end))
         return false;
-    const qsizetype nameStop = nameEnd(data, nameStart, end);
+    qsizetype nameStop = -1;
+#ifdef __SSE2__
+    // An ASCII name ended by '>' within sixteen bytes, told at once; any
+    // other is scanned a character at a time.
+    if (end - nameStart >= 16) {
+        const int size = std::countr_one(asciiNameBits(load16(data + nameStart)));
+        if (size < 16 && data[nameStart + size] == '>')
+            nameStop = nameStart + size;
+    }
+#endif
+    if (nameStop < 0)
+        nameStop = nameEnd(data, nameStart, end);
     if (nameStop >= end || data[nameStop] != '>')
         return false;
     m_name = XmlString(data + nameStart, nameStop - nameStart);

@@ -414,6 +414,9 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
         "<r><a>1</a><b>2</b",
         "<r><a>1</a><b>2</b></r><x/>",
         "<r><a>1</a></r>",
+        // Parents whose names end about where a block of sixteen bytes does.
+        "<r><abcdefghijklmn><x>1</x></abcdefghijklmn><abcdefghijklmno><x>2</x></abcdefghijklmno>"
+        "<abcdefghijklmnop><x>3</x></abcdefghijklmnop><a.b-c_d9><x>4</x></a.b-c_d9></r>",
     };
     // One walk for both readers; `raw` gives the current start tag as written.
     const auto trace = [](auto& reader, Step step, const auto& raw) {
