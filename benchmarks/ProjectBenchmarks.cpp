@@ -6,6 +6,9 @@
 // as it reads on several) at most three times BM_ZlibUncompressBody's, and
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
+// BM_ReadLayersOneThread states (no target) the parse and the records alone
+// on one thread, the share of BM_ReadProject's processor time that grows
+// with the body's bytes whatever the threads.
 // BM_SaveProjectFile and BM_OpenProjectFile state the pace of saving and
 // opening a 1,000-frame project of four figures a frame, in body bytes per
 // second. BM_UserSave/command (what the Save command keeps the window busy
@@ -19,6 +22,10 @@
 // vexlora-benchmark-four-start.vxproj, the baseline startup.sh takes to tell
 // the cost of the project's size from that of showing any drawn scene.
 #include "core/Director.h"
+#include "geometry/Utilities.h"
+#include "io/XmlReader.h"
+#include "project/FrameBatches.h"
+#include "project/LayersXml.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
@@ -203,6 +210,34 @@ void BM_ReadProject(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bodyBytes().size());
 }
 BENCHMARK(BM_ReadProject)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The body's layers parsed and built on the caller's thread alone, from the
+// bytes inflated: the work each reading thread does per byte, apart from
+// the inflating and the threads.
+void BM_ReadLayersOneThread(benchmark::State& state) {
+    const QByteArray& body = bodyBytes();
+    FrameReading oneThread;
+    oneThread.threads = 0;
+    for (auto _ : state) {
+        XmlReader reader(body);
+        reader.readNextStartElement();
+        std::vector<Layer> layers;
+        std::vector<LayerStaging> staging;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("Layers"))
+                readLayersXml(reader, layers, staging, &Utilities::instance(), oneThread);
+            else
+                reader.skipCurrentElement();
+        }
+        if (reader.hasError() || layers.empty() || layers[0].frames.size() != 1000) {
+            state.SkipWithError("the layers could not be read");
+            break;
+        }
+        benchmark::DoNotOptimize(layers);
+    }
+    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+}
+BENCHMARK(BM_ReadLayersOneThread)->Unit(benchmark::kMillisecond);
 
 bool saveProjectFile(const SaveSnapshot& snapshot) {
     QSaveFile file(snapshot.savePath);
