@@ -466,6 +466,8 @@ void mp4Of120Frames1080p(benchmark::State& state) {
 struct RawFrames {
     QTemporaryDir dir;
     bool ready = false;
+    // The encoder's threads in the export beside these renders.
+    int encoderThreads = 0;
     RawFrames() {
         Viewer* viewer = shownCanvas();
         if (!viewer)
@@ -487,6 +489,7 @@ struct RawFrames {
                     image.sizeInBytes())
                 return;
         }
+        encoderThreads = encoderThreadsBeside(*Director::instance()->exports().offscreen());
         ready = true;
     }
     QString path() const { return dir.filePath(QStringLiteral("frames.bgra")); }
@@ -500,9 +503,9 @@ struct RawFrames {
             return false;
         QImage image(1920, 1080, QImage::Format_RGB32);
         MfVideoExporter::Handle handle;
-        if (!MfVideoExporter::start(
-                handle, 1920, 1080, 24, QString(), dir.filePath(QStringLiteral("ours.mp4")),
-                nullptr, encoderThreadsBeside(*Director::instance()->exports().offscreen())))
+        if (!MfVideoExporter::start(handle, 1920, 1080, 24, QString(),
+                                    dir.filePath(QStringLiteral("ours.mp4")), nullptr,
+                                    encoderThreads))
             return false;
         for (int frame = 0; frame < kExportFrames; ++frame) {
             pause();
