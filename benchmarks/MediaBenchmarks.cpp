@@ -401,13 +401,18 @@ private:
 
 constexpr int kExportFrames = 120;
 
-// One render of every frame as the export renders them.
+// One render of every frame as the export renders them: queued, each read
+// back while the next one renders.
 void renderExportFrames(Viewer& viewer) {
     const ExportRenderState rendering(*Director::instance());
     viewer.setExportScale(1.0);
+    OffscreenRender* render = Director::instance()->exports().offscreen();
+    const std::function<void(const QImage&)> drop = [](const QImage& picture) {
+        benchmark::DoNotOptimize(picture.constBits());
+    };
     for (int frame = 0; frame < kExportFrames; ++frame)
-        benchmark::DoNotOptimize(Director::instance()->exports().offscreen()->renderExportFrame(
-            frame, true, false, true));
+        render->queueExportFrame(frame, true, false, true, drop);
+    render->waitForQueuedExportFrames();
 }
 
 void renderOf120Frames1080p(benchmark::State& state) {
@@ -461,6 +466,8 @@ void mp4Of120Frames1080p(benchmark::State& state) {
 struct RawFrames {
     QTemporaryDir dir;
     bool ready = false;
+    // The encoder's threads in the export beside these renders.
+    int encoderThreads = 0;
     RawFrames() {
         Viewer* viewer = shownCanvas();
         if (!viewer)
@@ -482,13 +489,14 @@ struct RawFrames {
                     image.sizeInBytes())
                 return;
         }
+        encoderThreads = encoderThreadsBeside(*Director::instance()->exports().offscreen());
         ready = true;
     }
     QString path() const { return dir.filePath(QStringLiteral("frames.bgra")); }
 
-    // Our encoder on the frames, read from the file between `pause` and
-    // `resume` so that the reads stay out of the time; false when a frame
-    // could not be read or encoded.
+    // Our encoder on the frames, on the threads the export gives it, read
+    // from the file between `pause` and `resume` so that the reads stay out
+    // of the time; false when a frame could not be read or encoded.
     bool encode(const std::function<void()>& pause, const std::function<void()>& resume) const {
         QFile raw(path());
         if (!ready || !raw.open(QIODevice::ReadOnly))
@@ -496,7 +504,8 @@ struct RawFrames {
         QImage image(1920, 1080, QImage::Format_RGB32);
         MfVideoExporter::Handle handle;
         if (!MfVideoExporter::start(handle, 1920, 1080, 24, QString(),
-                                    dir.filePath(QStringLiteral("ours.mp4"))))
+                                    dir.filePath(QStringLiteral("ours.mp4")), nullptr,
+                                    encoderThreads))
             return false;
         for (int frame = 0; frame < kExportFrames; ++frame) {
             pause();

@@ -3,6 +3,7 @@
 #include <QString>
 
 class Hub;
+class OffscreenRender;
 class QWidget;
 
 // The message with the last export failure (`details`) appended, or
@@ -24,6 +25,15 @@ void showExportCompleted(QWidget* parent, const QString& title, const QString& t
 // Opens the folder itself, the folder holding the file, or the folder a
 // missing path would be in; nothing when none exists.
 void openInFileBrowser(const QString& path);
+
+// The video encoder's threads beside the renders; 0 leaves the choice to
+// libx264. A software rasteriser runs a pool as wide as the machine in
+// bursts; libx264's own choice (one and a half threads per core) would put
+// more runnable threads than cores beside it, each burst would wait for
+// them, and the frames in flight would delay the end of the file. A quarter
+// of the cores keeps pace with such renders. A graphics card leaves the
+// processor to the encoder.
+int encoderThreadsBeside(const OffscreenRender& render);
 
 // What a render for export changes and every way out of it restores: the
 // high-quality flag (set for the duration), the canvas's dim fills, its

@@ -46,16 +46,6 @@ int framesAheadOfEncoder(const QSize& frame) {
     return std::clamp(int(waitingBytes / frameBytes), 3, 8);
 }
 
-// The encoder's threads beside the renders. A software rasteriser runs a
-// pool as wide as the machine in bursts; libx264's own choice (one and a
-// half threads per core) would put more runnable threads than cores beside
-// it, each burst would wait for them, and the frames in flight would delay
-// the end of the file. A quarter of the cores keeps pace with such renders.
-// A graphics card leaves the processor to the encoder.
-int encoderThreadsBeside(const OffscreenRender& render) {
-    return render.rendersOnProcessor() ? std::max(2, (QThread::idealThreadCount() + 3) / 4) : 0;
-}
-
 // GIF frames wait in the cache folder under a fixed name: a '%' of a project
 // name must never reach the writer's pattern.
 const QString gifFramePattern = QStringLiteral("/export_frame_%04d.png");
@@ -88,6 +78,10 @@ void cleanupGifTempFrames(const QString& folder, int count) {
 }
 
 } // namespace
+
+int encoderThreadsBeside(const OffscreenRender& render) {
+    return render.rendersOnProcessor() ? std::max(2, (QThread::idealThreadCount() + 3) / 4) : 0;
+}
 
 void ImportExportService::exportAnimation(int format) {
     if (!offscreen())

@@ -14,6 +14,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString tr(const char* text) {
@@ -120,15 +124,107 @@ constexpr int kRY = 8414, kGY = 16519, kBY = 3208;
 constexpr int kRU = -4857, kGU = -9535, kBU = 14392;
 constexpr int kRV = 14392, kGV = -12052, kBV = -2340;
 
+constexpr int kLumaOffset = (16 << kYuvShift) + (1 << (kYuvShift - 1));
+// Chroma is the mean of its 2 x 2 pixels: four sums, two more bits.
+constexpr int kChromaShift = kYuvShift + 2;
+constexpr int kChromaOffset = (128 << kChromaShift) + (1 << (kChromaShift - 1));
+
+// Two rows' pixels from `from` to `to` (an even count), bytes B, G, R, X in
+// memory order.
+void rowPairToYuv(const uchar* top, const uchar* bottom, int from, int to, uint8_t* lumaTop,
+                  uint8_t* lumaBottom, uint8_t* u, uint8_t* v) {
+    for (int x = from; x < to; ++x) {
+        const uchar* a = top + 4 * x;
+        const uchar* b = bottom + 4 * x;
+        lumaTop[x] = uint8_t((kRY * a[2] + kGY * a[1] + kBY * a[0] + kLumaOffset) >> kYuvShift);
+        lumaBottom[x] = uint8_t((kRY * b[2] + kGY * b[1] + kBY * b[0] + kLumaOffset) >> kYuvShift);
+    }
+    for (int x = from / 2; x < to / 2; ++x) {
+        const uchar* a = top + 8 * x;
+        const uchar* b = bottom + 8 * x;
+        const int blue = a[0] + a[4] + b[0] + b[4];
+        const int green = a[1] + a[5] + b[1] + b[5];
+        const int red = a[2] + a[6] + b[2] + b[6];
+        u[x] = uint8_t((kRU * red + kGU * green + kBU * blue + kChromaOffset) >> kChromaShift);
+        v[x] = uint8_t((kRV * red + kGV * green + kBV * blue + kChromaOffset) >> kChromaShift);
+    }
+}
+
+#ifdef __SSE2__
+// Sums of neighbouring 32-bit lanes: a0+a1, a2+a3, b0+b1, b2+b3.
+__m128i pairSums(__m128i a, __m128i b) {
+    const __m128 fa = _mm_castsi128_ps(a);
+    const __m128 fb = _mm_castsi128_ps(b);
+    return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// Four pixels' weighted sums from their 16-bit channels, two pixels a register.
+__m128i weighted(__m128i pixels01, __m128i pixels23, __m128i weights) {
+    return pairSums(_mm_madd_epi16(pixels01, weights), _mm_madd_epi16(pixels23, weights));
+}
+
+// Eight luma values from two registers of four sums each.
+void storeLuma(uint8_t* to, __m128i low, __m128i high) {
+    const __m128i offset = _mm_set1_epi32(kLumaOffset);
+    low = _mm_srai_epi32(_mm_add_epi32(low, offset), kYuvShift);
+    high = _mm_srai_epi32(_mm_add_epi32(high, offset), kYuvShift);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), bytes);
+}
+
+void storeChroma(uint8_t* to, __m128i sums) {
+    sums = _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kChromaOffset)), kChromaShift);
+    const int bytes =
+        _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sums, sums), _mm_setzero_si128()));
+    std::memcpy(to, &bytes, 4);
+}
+
+// The same arithmetic as rowPairToYuv, eight pixels of both rows at a time
+// (exact: every product and sum fits the 32-bit lanes); returns where the
+// rest starts.
+int rowPairToYuvSse2(const uchar* top, const uchar* bottom, int width, uint8_t* lumaTop,
+                     uint8_t* lumaBottom, uint8_t* u, uint8_t* v) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i toY = _mm_setr_epi16(kBY, kGY, kRY, 0, kBY, kGY, kRY, 0);
+    const __m128i toU = _mm_setr_epi16(kBU, kGU, kRU, 0, kBU, kGU, kRU, 0);
+    const __m128i toV = _mm_setr_epi16(kBV, kGV, kRV, 0, kBV, kGV, kRV, 0);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m128i t[4], b[4];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i rowTop =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 4 * x) + half);
+            const __m128i rowBottom =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 4 * x) + half);
+            t[2 * half] = _mm_unpacklo_epi8(rowTop, zero);
+            t[2 * half + 1] = _mm_unpackhi_epi8(rowTop, zero);
+            b[2 * half] = _mm_unpacklo_epi8(rowBottom, zero);
+            b[2 * half + 1] = _mm_unpackhi_epi8(rowBottom, zero);
+        }
+        storeLuma(lumaTop + x, weighted(t[0], t[1], toY), weighted(t[2], t[3], toY));
+        storeLuma(lumaBottom + x, weighted(b[0], b[1], toY), weighted(b[2], b[3], toY));
+        // Each register's two pixels over the two below them: one 2 x 2 block
+        // in its low half.
+        __m128i block[4];
+        for (int i = 0; i < 4; ++i) {
+            const __m128i columns = _mm_add_epi16(t[i], b[i]);
+            block[i] = _mm_add_epi16(columns, _mm_srli_si128(columns, 8));
+        }
+        const __m128i blocks01 = _mm_unpacklo_epi64(block[0], block[1]);
+        const __m128i blocks23 = _mm_unpacklo_epi64(block[2], block[3]);
+        storeChroma(u + x / 2, weighted(blocks01, blocks23, toU));
+        storeChroma(v + x / 2, weighted(blocks01, blocks23, toV));
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 void rgb32ToYuv420(const QImage& frame, uint8_t* const planes[3], const int strides[3]) {
     const int width = frame.width() & ~1;
     const int height = frame.height() & ~1;
-    constexpr int lumaOffset = (16 << kYuvShift) + (1 << (kYuvShift - 1));
-    // Chroma is the mean of its 2 x 2 pixels: four sums, two more bits.
-    constexpr int chromaShift = kYuvShift + 2;
-    constexpr int chromaOffset = (128 << chromaShift) + (1 << (chromaShift - 1));
     for (int y = 0; y < height; y += 2) {
         const uchar* top = frame.constScanLine(y);
         const uchar* bottom = frame.constScanLine(y + 1);
@@ -136,23 +232,11 @@ void rgb32ToYuv420(const QImage& frame, uint8_t* const planes[3], const int stri
         uint8_t* lumaBottom = lumaTop + strides[0];
         uint8_t* u = planes[1] + qsizetype(y / 2) * strides[1];
         uint8_t* v = planes[2] + qsizetype(y / 2) * strides[2];
-        // Bytes B, G, R, X in memory order: plain loops the compiler vectorises.
-        for (int x = 0; x < width; ++x) {
-            const uchar* a = top + 4 * x;
-            const uchar* b = bottom + 4 * x;
-            lumaTop[x] = uint8_t((kRY * a[2] + kGY * a[1] + kBY * a[0] + lumaOffset) >> kYuvShift);
-            lumaBottom[x] =
-                uint8_t((kRY * b[2] + kGY * b[1] + kBY * b[0] + lumaOffset) >> kYuvShift);
-        }
-        for (int x = 0; x < width / 2; ++x) {
-            const uchar* a = top + 8 * x;
-            const uchar* b = bottom + 8 * x;
-            const int blue = a[0] + a[4] + b[0] + b[4];
-            const int green = a[1] + a[5] + b[1] + b[5];
-            const int red = a[2] + a[6] + b[2] + b[6];
-            u[x] = uint8_t((kRU * red + kGU * green + kBU * blue + chromaOffset) >> chromaShift);
-            v[x] = uint8_t((kRV * red + kGV * green + kBV * blue + chromaOffset) >> chromaShift);
-        }
+        int done = 0;
+#ifdef __SSE2__
+        done = rowPairToYuvSse2(top, bottom, width, lumaTop, lumaBottom, u, v);
+#endif
+        rowPairToYuv(top, bottom, done, width, lumaTop, lumaBottom, u, v);
     }
 }
 

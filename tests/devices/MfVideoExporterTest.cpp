@@ -243,6 +243,49 @@ TEST(MfVideoExporter, FramesBecomeStudioRangeYuv420) {
     }
 }
 
+// A block converts alike wherever it sits in a row: in the wide runs the
+// conversion takes many pixels at a time, at the row's end and in a frame
+// two pixels wide it takes one. The fourth bytes are random: they count for
+// nothing.
+TEST(MfVideoExporter, EveryBlockConvertsAsOnItsOwn) {
+    constexpr int kWidth = 38;
+    constexpr int kHeight = 4;
+    QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed;
+        }
+    }
+    // Extremes in the first run: every channel at 0 and at 255.
+    frame.setPixel(0, 0, 0x00000000u);
+    frame.setPixel(1, 0, 0xffffffffu);
+    frame.setPixel(2, 1, 0x00ff00ffu);
+    frame.setPixel(3, 1, 0xff00ff00u);
+    std::vector<uint8_t> luma(kWidth * kHeight), u(kWidth * kHeight / 4), v(u.size());
+    uint8_t* const planes[3] = {luma.data(), u.data(), v.data()};
+    const int strides[3] = {kWidth, kWidth / 2, kWidth / 2};
+    rgb32ToYuv420(frame, planes, strides);
+    for (int y = 0; y < kHeight; y += 2) {
+        for (int x = 0; x < kWidth; x += 2) {
+            SCOPED_TRACE(testing::Message() << "block at " << x << ", " << y);
+            const QImage block = frame.copy(x, y, 2, 2);
+            uint8_t ownLuma[4], ownU = 0, ownV = 0;
+            uint8_t* const own[3] = {ownLuma, &ownU, &ownV};
+            const int ownStrides[3] = {2, 1, 1};
+            rgb32ToYuv420(block, own, ownStrides);
+            EXPECT_EQ(luma[std::size_t(y * kWidth + x)], ownLuma[0]);
+            EXPECT_EQ(luma[std::size_t(y * kWidth + x + 1)], ownLuma[1]);
+            EXPECT_EQ(luma[std::size_t((y + 1) * kWidth + x)], ownLuma[2]);
+            EXPECT_EQ(luma[std::size_t((y + 1) * kWidth + x + 1)], ownLuma[3]);
+            EXPECT_EQ(u[std::size_t(y / 2 * strides[1] + x / 2)], ownU);
+            EXPECT_EQ(v[std::size_t(y / 2 * strides[2] + x / 2)], ownV);
+        }
+    }
+}
+
 TEST(MfVideoExporter, BitRatesStayWithinTheirLimits) {
     EXPECT_EQ(videoBitrateFor(1920, 1080, 30), 35000000);
     EXPECT_EQ(videoBitrateFor(320, 240, 24), 12000000);
