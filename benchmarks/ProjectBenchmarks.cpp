@@ -19,10 +19,12 @@
 // vexlora-benchmark-four-start.vxproj, the baseline startup.sh takes to tell
 // the cost of the project's size from that of showing any drawn scene.
 #include "core/Director.h"
+#include "project/PipedBodyInflater.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
+#include "project/SceneBodyDevice.h"
 #include "project/SceneBodyXml.h"
 
 #include <QBuffer>
@@ -180,6 +182,29 @@ void BM_ZlibUncompressBody(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_ZlibUncompressBody)->Unit(benchmark::kMillisecond);
+
+// The same body inflated on its own thread and taken in pieces, as the
+// reader takes it, without parsing: what the open spends before the XML.
+void BM_InflateBodyPieces(benchmark::State& state) {
+    const QByteArray compressed = compressSceneBody(bodyBytes());
+    for (auto _ : state) {
+        PipedBodyInflater body(
+            std::make_unique<SceneBodyDevice>(compressed, ProjectContainerLimits::maxSceneBytes));
+        QByteArray piece;
+        qint64 size = 0;
+        while (body.takePiece(piece))
+            size += piece.size();
+        if (body.failed() || size != bodyBytes().size()) {
+            state.SkipWithError("the body did not inflate whole");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+}
+BENCHMARK(BM_InflateBodyPieces)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BuildProjectContainer(benchmark::State& state) {
     const SaveSnapshot& snapshot = thousandFrames();
