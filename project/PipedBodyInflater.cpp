@@ -2,10 +2,6 @@
 
 #include "project/SceneBodyDevice.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -23,25 +19,6 @@ constexpr size_t kMaxWaiting = 8;
 // The reader wakes a thread waiting for room once this few are left: a wake
 // costs about as much as inflating a piece, so it is had once per several.
 constexpr size_t kWakeAt = kMaxWaiting / 2;
-
-// Copies inflated bytes into a piece another thread reads next. The piece's
-// memory was last read there (the reader frees what it read, and the heap
-// hands it out again), so plain stores would each first fetch the line back
-// from that thread's cache; streaming stores write past the caches, at about
-// a third of the cost, and the reader loses nothing by it.
-void streamCopy(char* to, const char* from, qsizetype size) {
-    qsizetype done = 0;
-#ifdef __SSE2__
-    done = std::min<qsizetype>(size, -reinterpret_cast<quintptr>(to) & 15);
-    std::copy_n(from, done, to);
-    for (; done + 16 <= size; done += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
-    // Streamed stores are ordered by no lock: seen before the piece is.
-    _mm_sfence();
-#endif
-    std::copy_n(from + done, size - done, to + done);
-}
 
 } // namespace
 
@@ -75,11 +52,9 @@ bool PipedBodyInflater::inflatePiece(QByteArray& piece, char* scratch) {
         piece.remove(0, kRoomBefore);
     }
     piece.resize(kPiece);
-    const qint64 read = m_body->read(scratch ? scratch : piece.data(), kPiece);
+    const qint64 read = m_body->readPiece(piece.data(), kPiece, scratch);
     if (read <= 0)
         return false;
-    if (scratch)
-        streamCopy(piece.data(), scratch, read);
     piece.resize(read);
     return true;
 }
