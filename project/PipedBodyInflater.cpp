@@ -9,15 +9,18 @@
 
 namespace {
 
-// What the thread inflates at a time, and how many pieces it may run ahead by.
-constexpr qsizetype kPiece = 128 * 1024;
+// What the thread inflates at a time, and how many pieces it may run ahead
+// by. zlib inflates fastest in long runs of output: each call copies its
+// last 32 KiB into the window, and matches reaching back before the call's
+// output take a slower way. Fewer pieces are fewer hand-offs and wakes too.
+constexpr qsizetype kPiece = 512 * 1024;
 // Room before a new piece's bytes: a reader taking it puts what it keeps of
 // the piece before there (a frame begun, most often) without a copy of the
 // piece.
 constexpr qsizetype kRoomBefore = 32 * 1024;
-constexpr size_t kMaxWaiting = 8;
-// The reader wakes a thread waiting for room once this few are left: a wake
-// costs about as much as inflating a piece, so it is had once per several.
+constexpr size_t kMaxWaiting = 4;
+// The reader wakes a thread waiting for room once this few are left, so that
+// a wake is had once per several pieces, never at each.
 constexpr size_t kWakeAt = kMaxWaiting / 2;
 
 } // namespace
