@@ -191,8 +191,9 @@ void BM_InflateBodyPieces(benchmark::State& state) {
         PipedBodyInflater body(
             std::make_unique<SceneBodyDevice>(compressed, ProjectContainerLimits::maxSceneBytes));
         QByteArray piece;
+        bool plain = false;
         qint64 size = 0;
-        while (body.takePiece(piece))
+        while (body.takePiece(piece, plain))
             size += piece.size();
         if (body.failed() || size != bodyBytes().size()) {
             state.SkipWithError("the body did not inflate whole");

@@ -48,24 +48,25 @@ void PipedBodyInflater::stop() {
     m_thread.join();
 }
 
-bool PipedBodyInflater::inflatePiece(QByteArray& piece, char* scratch) {
-    if (piece.capacity() == 0) {
-        piece = QByteArray(kRoomBefore + kPiece, Qt::Uninitialized);
+bool PipedBodyInflater::inflatePiece(PieceQueue::Piece& piece, char* scratch) {
+    QByteArray& bytes = piece.bytes;
+    if (bytes.capacity() == 0) {
+        bytes = QByteArray(kRoomBefore + kPiece, Qt::Uninitialized);
         // Taken off the front, the bytes stay as room there.
-        piece.remove(0, kRoomBefore);
+        bytes.remove(0, kRoomBefore);
     }
-    piece.resize(kPiece);
-    const qint64 read = m_body->readPiece(piece.data(), kPiece, scratch);
+    bytes.resize(kPiece);
+    const qint64 read = m_body->readPiece(bytes.data(), kPiece, scratch, piece.plain);
     if (read <= 0)
         return false;
-    piece.resize(read);
+    bytes.resize(read);
     return true;
 }
 
 bool PipedBodyInflater::inflateNext(char* scratch) {
     if (m_pieces.ended())
         return false;
-    QByteArray piece = m_pieces.takeSpare();
+    PieceQueue::Piece piece{m_pieces.takeSpare()};
     // Room refused ends the body as a failure, never the program.
     bool more = false;
     bool outOfRoom = false;
@@ -95,7 +96,7 @@ void PipedBodyInflater::run() {
 }
 
 bool PipedBodyInflater::atEnd() const {
-    return m_frontRead == m_front.size() && m_pieces.drained();
+    return m_frontRead == m_front.bytes.size() && m_pieces.drained();
 }
 
 bool PipedBodyInflater::failed() const {
@@ -125,36 +126,39 @@ bool PipedBodyInflater::nextPiece(bool wait) {
     }
 }
 
-bool PipedBodyInflater::takePiece(QByteArray& piece) {
+bool PipedBodyInflater::takePiece(QByteArray& piece, bool& plain) {
+    plain = m_front.plain;
     // The rest of a piece read() began on goes first.
-    if (m_frontRead < m_front.size()) {
-        piece = m_front.sliced(m_frontRead);
-        m_front.clear();
+    if (m_frontRead < m_front.bytes.size()) {
+        piece = m_front.bytes.sliced(m_frontRead);
+        m_front.bytes.clear();
         m_frontRead = 0;
         return true;
     }
-    if (!m_front.isEmpty())
-        m_pieces.giveBack(std::exchange(m_front, QByteArray()));
+    if (!m_front.bytes.isEmpty())
+        m_pieces.giveBack(std::exchange(m_front.bytes, QByteArray()));
     m_frontRead = 0;
     if (!nextPiece(true))
         return false;
-    piece = std::exchange(m_front, QByteArray());
+    plain = m_front.plain;
+    piece = std::exchange(m_front.bytes, QByteArray());
     return true;
 }
 
 qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
     qint64 copied = 0;
     while (copied < maxSize) {
-        if (m_frontRead == m_front.size()) {
-            if (!m_front.isEmpty())
-                m_pieces.giveBack(std::exchange(m_front, QByteArray()));
+        if (m_frontRead == m_front.bytes.size()) {
+            if (!m_front.bytes.isEmpty())
+                m_pieces.giveBack(std::exchange(m_front.bytes, QByteArray()));
             m_frontRead = 0;
             // Once some bytes are had, the reader goes on with them.
             if (!nextPiece(copied == 0))
                 break;
         }
-        const qint64 count = std::min<qint64>(maxSize - copied, m_front.size() - m_frontRead);
-        std::copy_n(m_front.constData() + m_frontRead, count, data + copied);
+        const qint64 count =
+            std::min<qint64>(maxSize - copied, m_front.bytes.size() - m_frontRead);
+        std::copy_n(m_front.bytes.constData() + m_frontRead, count, data + copied);
         copied += count;
         m_frontRead += count;
     }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <zlib.h>
 
 namespace {
@@ -308,7 +310,8 @@ TEST(ProjectContainer, TheBodyIsReadAsItInflatesSoMemoryFollowsTheScene) {
 
 // The open inflates on a thread of its own, taking the checksum as it hands
 // the bytes on: every byte must arrive, in order, by either way the reader
-// takes them, and a wrong checksum or a cut stream must fail the same.
+// takes them, a wrong checksum or a cut stream must fail the same, and a
+// piece is vouched to be plain text exactly when it is.
 TEST(ProjectContainer, APipedBodyGivesEveryByteAndHoldsItsChecksum) {
     QByteArray text;
     for (int i = 0; text.size() < (3 << 20) + 17; ++i)
@@ -320,14 +323,26 @@ TEST(ProjectContainer, APipedBodyGivesEveryByteAndHoldsItsChecksum) {
         seed = seed * 1664525u + 1013904223u;
         c = char(seed >> 24);
     }
-    const auto readWhole = [](const QByteArray& packed, bool byPieces, bool& failed) {
+    // One byte that is not plain text, far into the body.
+    QByteArray oneAccent = text.left(2 << 20);
+    oneAccent[1500001] = char(0xe9);
+    QByteArray oneTab = text.left(2 << 20);
+    oneTab[1700001] = '\t';
+    const auto isPlain = [](const QByteArray& bytes) {
+        return std::all_of(bytes.cbegin(), bytes.cend(),
+                           [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80; });
+    };
+    const auto readWhole = [&](const QByteArray& packed, bool byPieces, bool& failed) {
         PipedBodyInflater body(
             std::make_unique<SceneBodyDevice>(packed, ProjectContainerLimits::maxSceneBytes));
         QByteArray out;
         QByteArray piece;
+        bool plain = false;
         if (byPieces) {
-            while (body.takePiece(piece))
+            while (body.takePiece(piece, plain)) {
+                EXPECT_EQ(plain, isPlain(piece)) << out.size();
                 out += piece;
+            }
         } else {
             // Small reads leave the thread time to run ahead.
             char chunk[4093];
@@ -337,9 +352,14 @@ TEST(ProjectContainer, APipedBodyGivesEveryByteAndHoldsItsChecksum) {
         failed = body.failed();
         return out;
     };
-    const QList<QByteArray> bodies{text.left(1),           text.left(100003),
-                                   text.left(1 << 19),     text.left((1 << 19) + 1),
-                                   text.left((3 << 20) + 17), varied.left((1 << 20) - 3)};
+    const QList<QByteArray> bodies{text.left(1),
+                                   text.left(100003),
+                                   text.left(1 << 19),
+                                   text.left((1 << 19) + 1),
+                                   text.left((3 << 20) + 17),
+                                   varied.left((1 << 20) - 3),
+                                   oneAccent,
+                                   oneTab};
     for (const QByteArray& body : bodies) {
         const QByteArray packed = compressSceneBody(body);
         for (const bool byPieces : {true, false}) {
