@@ -14,6 +14,9 @@ namespace {
 // last 32 KiB into the window, and matches reaching back before the call's
 // output take a slower way. Fewer pieces are fewer hand-offs and wakes too.
 constexpr qsizetype kPiece = 512 * 1024;
+// The first pieces are smaller, doubling up to kPiece: the reader waits for
+// the first one whole before it parses anything.
+constexpr qsizetype kFirstPiece = 64 * 1024;
 // Room before a new piece's bytes: a reader taking it puts what it keeps of
 // the piece before there (a frame begun, most often) without a copy of the
 // piece.
@@ -27,7 +30,8 @@ constexpr size_t kWakeAt = kMaxWaiting / 2;
 
 PipedBodyInflater::PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body)
     : m_body(std::move(body))
-    , m_pieces(kMaxWaiting, kWakeAt) {
+    , m_pieces(kMaxWaiting, kWakeAt)
+    , m_nextPiece(kFirstPiece) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_failed = m_body->failed();
     // Without a thread to be had, the reader inflates every piece itself.
@@ -49,14 +53,16 @@ void PipedBodyInflater::stop() {
 }
 
 bool PipedBodyInflater::inflatePiece(PieceQueue::Piece& piece, char* scratch) {
+    const qsizetype size = std::min(kPiece, m_nextPiece);
+    m_nextPiece = size * 2;
     QByteArray& bytes = piece.bytes;
-    if (bytes.capacity() == 0) {
-        bytes = QByteArray(kRoomBefore + kPiece, Qt::Uninitialized);
+    if (bytes.capacity() < kRoomBefore + size) {
+        bytes = QByteArray(kRoomBefore + size, Qt::Uninitialized);
         // Taken off the front, the bytes stay as room there.
         bytes.remove(0, kRoomBefore);
     }
-    bytes.resize(kPiece);
-    const qint64 read = m_body->readPiece(bytes.data(), kPiece, scratch, piece.plain);
+    bytes.resize(size);
+    const qint64 read = m_body->readPiece(bytes.data(), size, scratch, piece.plain);
     if (read <= 0)
         return false;
     bytes.resize(read);

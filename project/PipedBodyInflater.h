@@ -56,6 +56,7 @@ private:
     // found nothing ready, so that the pieces keep their order.
     std::mutex m_bodyMutex;
     PieceQueue m_pieces;
+    qsizetype m_nextPiece; // the size of the next piece, under m_bodyMutex
     PieceQueue::Piece m_front; // the piece being read: the reader's alone
     qsizetype m_frontRead = 0; // its bytes already handed on
     std::atomic<bool> m_failed = false;
