@@ -3,7 +3,9 @@
 // 1.25 times BM_ZlibCompressBody on the same body bytes,
 // BM_ReadProject takes at most four times BM_ZlibUncompressBody and is no
 // slower than BM_BuildProjectContainer, its processor time (every thread's,
-// as it reads on several) at most three times BM_ZlibUncompressBody's, and
+// as it reads on several) at most three times BM_ZlibUncompressBody's,
+// BM_InflateBodyPieces (the body's inflating and hand-over to the reader
+// alone, every thread's time too) at most three quarters of it, and
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
 // BM_SaveProjectFile and BM_OpenProjectFile state the pace of saving and
