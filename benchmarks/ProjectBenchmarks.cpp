@@ -3,7 +3,9 @@
 // 1.25 times BM_ZlibCompressBody on the same body bytes,
 // BM_ReadProject takes at most four times BM_ZlibUncompressBody and is no
 // slower than BM_BuildProjectContainer, its processor time (every thread's,
-// as it reads on several) at most three times BM_ZlibUncompressBody's, and
+// as it reads on several) at most three times BM_ZlibUncompressBody's,
+// BM_InflateBodyPieces (the body's inflating and hand-over to the reader
+// alone, every thread's time too) at most three quarters of it, and
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
 // BM_ReadLayersOneThread states (no target) the parse and the records alone
@@ -26,10 +28,12 @@
 #include "io/XmlReader.h"
 #include "project/FrameBatches.h"
 #include "project/LayersXml.h"
+#include "project/PipedBodyInflater.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
+#include "project/SceneBodyDevice.h"
 #include "project/SceneBodyXml.h"
 
 #include <QBuffer>
@@ -187,6 +191,30 @@ void BM_ZlibUncompressBody(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_ZlibUncompressBody)->Unit(benchmark::kMillisecond);
+
+// The same body inflated on its own thread and taken in pieces, as the
+// reader takes it, without parsing: what the open spends before the XML.
+void BM_InflateBodyPieces(benchmark::State& state) {
+    const QByteArray compressed = compressSceneBody(bodyBytes());
+    for (auto _ : state) {
+        PipedBodyInflater body(
+            std::make_unique<SceneBodyDevice>(compressed, ProjectContainerLimits::maxSceneBytes));
+        QByteArray piece;
+        bool plain = false;
+        qint64 size = 0;
+        while (body.takePiece(piece, plain))
+            size += piece.size();
+        if (body.failed() || size != bodyBytes().size()) {
+            state.SkipWithError("the body did not inflate whole");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+}
+BENCHMARK(BM_InflateBodyPieces)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BuildProjectContainer(benchmark::State& state) {
     const SaveSnapshot& snapshot = thousandFrames();

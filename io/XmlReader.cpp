@@ -680,8 +680,12 @@ bool XmlReader::fill() {
         }
     }
     qint64 read = 0;
+    // New bytes the source vouches for go unchecked once all before them are.
+    bool plain = false;
     if (m_pieces) {
-        read = takePieces(drop);
+        const bool allChecked = m_checked == m_buffer.size();
+        read = takePieces(drop, plain);
+        plain &= allChecked;
     } else {
         // Frames handed on (takeElement) share the bytes: what is kept then
         // goes to a buffer of its own, rather than the whole copied to be cut.
@@ -706,17 +710,23 @@ bool XmlReader::fill() {
     // The data's end is news too: the parser looks once more, knowing it.
     if (read <= 0)
         m_deviceDone = true;
+    if (plain)
+        m_checked = m_buffer.size();
     check();
     return true;
 }
 
-qint64 XmlReader::takePieces(qsizetype drop) {
+qint64 XmlReader::takePieces(qsizetype drop, bool& plain) {
     const QByteArrayView kept = QByteArrayView(m_buffer).sliced(drop);
     // At least as many new bytes as are kept, as a device's read takes them:
     // a token over many pieces is copied a few times, not once a piece.
     QByteArray pieces;
     QByteArray piece;
-    while (pieces.size() < std::max(kChunk, kept.size()) && m_pieces->takePiece(piece)) {
+    plain = true;
+    bool piecePlain = false;
+    while (pieces.size() < std::max(kChunk, kept.size()) &&
+           m_pieces->takePiece(piece, piecePlain)) {
+        plain &= piecePlain;
         if (pieces.isEmpty())
             pieces.swap(piece);
         else

@@ -121,8 +121,9 @@ private:
 // the bytes it still needs before it, in place when the piece has room there.
 class XmlPieceSource {
 public:
-    // The next piece; false at the data's end.
-    virtual bool takePiece(QByteArray& piece) = 0;
+    // The next piece; false at the data's end. `plain` true vouches that
+    // every byte of it is from 0x20 to 0x7F: the reader need not check it.
+    virtual bool takePiece(QByteArray& piece, bool& plain) = 0;
 
 protected:
     ~XmlPieceSource() = default;
@@ -286,8 +287,9 @@ private:
     bool fill();
     // fill() from the piece source: the buffer becomes the next pieces, at
     // least as many bytes as are kept, with the bytes from `drop` on before
-    // them. The bytes had, 0 at the end.
-    qint64 takePieces(qsizetype drop);
+    // them. The bytes had, 0 at the end; `plain` whether the source vouched
+    // for them all.
+    qint64 takePieces(qsizetype drop, bool& plain);
     void check();
     Step parseToken();
     Step parseDeclaration();

@@ -16,7 +16,7 @@ bool PieceQueue::waitForRoom() {
     return !m_closed && !m_ended;
 }
 
-void PieceQueue::add(QByteArray piece) {
+void PieceQueue::add(Piece piece) {
     const std::lock_guard lock(m_mutex);
     m_pieces.push_back(std::move(piece));
     if (m_takerWaiting)
@@ -38,7 +38,7 @@ QByteArray PieceQueue::takeSpare() {
     return piece;
 }
 
-bool PieceQueue::take(QByteArray& piece) {
+bool PieceQueue::take(Piece& piece) {
     std::unique_lock lock(m_mutex);
     if (m_pieces.empty() && !m_ended) {
         m_takerWaiting = true;
@@ -48,12 +48,12 @@ bool PieceQueue::take(QByteArray& piece) {
     return popFront(piece);
 }
 
-bool PieceQueue::tryTake(QByteArray& piece) {
+bool PieceQueue::tryTake(Piece& piece) {
     const std::lock_guard lock(m_mutex);
     return popFront(piece);
 }
 
-bool PieceQueue::popFront(QByteArray& piece) {
+bool PieceQueue::popFront(Piece& piece) {
     if (m_pieces.empty())
         return false;
     piece = std::move(m_pieces.front());

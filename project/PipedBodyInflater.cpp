@@ -2,10 +2,6 @@
 
 #include "project/SceneBodyDevice.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -13,41 +9,29 @@
 
 namespace {
 
-// What the thread inflates at a time, and how many pieces it may run ahead by.
-constexpr qsizetype kPiece = 128 * 1024;
+// What the thread inflates at a time, and how many pieces it may run ahead
+// by. zlib inflates fastest in long runs of output: each call copies its
+// last 32 KiB into the window, and matches reaching back before the call's
+// output take a slower way. Fewer pieces are fewer hand-offs and wakes too.
+constexpr qsizetype kPiece = 512 * 1024;
+// The first pieces are smaller, doubling up to kPiece: the reader waits for
+// the first one whole before it parses anything.
+constexpr qsizetype kFirstPiece = 64 * 1024;
 // Room before a new piece's bytes: a reader taking it puts what it keeps of
 // the piece before there (a frame begun, most often) without a copy of the
 // piece.
 constexpr qsizetype kRoomBefore = 32 * 1024;
-constexpr size_t kMaxWaiting = 8;
-// The reader wakes a thread waiting for room once this few are left: a wake
-// costs about as much as inflating a piece, so it is had once per several.
+constexpr size_t kMaxWaiting = 4;
+// The reader wakes a thread waiting for room once this few are left, so that
+// a wake is had once per several pieces, never at each.
 constexpr size_t kWakeAt = kMaxWaiting / 2;
-
-// Copies inflated bytes into a piece another thread reads next. The piece's
-// memory was last read there (the reader frees what it read, and the heap
-// hands it out again), so plain stores would each first fetch the line back
-// from that thread's cache; streaming stores write past the caches, at about
-// a third of the cost, and the reader loses nothing by it.
-void streamCopy(char* to, const char* from, qsizetype size) {
-    qsizetype done = 0;
-#ifdef __SSE2__
-    done = std::min<qsizetype>(size, -reinterpret_cast<quintptr>(to) & 15);
-    std::copy_n(from, done, to);
-    for (; done + 16 <= size; done += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
-    // Streamed stores are ordered by no lock: seen before the piece is.
-    _mm_sfence();
-#endif
-    std::copy_n(from + done, size - done, to + done);
-}
 
 } // namespace
 
 PipedBodyInflater::PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body)
     : m_body(std::move(body))
-    , m_pieces(kMaxWaiting, kWakeAt) {
+    , m_pieces(kMaxWaiting, kWakeAt)
+    , m_nextPiece(kFirstPiece) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_failed = m_body->failed();
     // Without a thread to be had, the reader inflates every piece itself.
@@ -68,26 +52,27 @@ void PipedBodyInflater::stop() {
     m_thread.join();
 }
 
-bool PipedBodyInflater::inflatePiece(QByteArray& piece, char* scratch) {
-    if (piece.capacity() == 0) {
-        piece = QByteArray(kRoomBefore + kPiece, Qt::Uninitialized);
+bool PipedBodyInflater::inflatePiece(PieceQueue::Piece& piece, char* scratch) {
+    const qsizetype size = std::min(kPiece, m_nextPiece);
+    m_nextPiece = size * 2;
+    QByteArray& bytes = piece.bytes;
+    if (bytes.capacity() < kRoomBefore + size) {
+        bytes = QByteArray(kRoomBefore + size, Qt::Uninitialized);
         // Taken off the front, the bytes stay as room there.
-        piece.remove(0, kRoomBefore);
+        bytes.remove(0, kRoomBefore);
     }
-    piece.resize(kPiece);
-    const qint64 read = m_body->read(scratch ? scratch : piece.data(), kPiece);
+    bytes.resize(size);
+    const qint64 read = m_body->readPiece(bytes.data(), size, scratch, piece.plain);
     if (read <= 0)
         return false;
-    if (scratch)
-        streamCopy(piece.data(), scratch, read);
-    piece.resize(read);
+    bytes.resize(read);
     return true;
 }
 
 bool PipedBodyInflater::inflateNext(char* scratch) {
     if (m_pieces.ended())
         return false;
-    QByteArray piece = m_pieces.takeSpare();
+    PieceQueue::Piece piece{m_pieces.takeSpare()};
     // Room refused ends the body as a failure, never the program.
     bool more = false;
     bool outOfRoom = false;
@@ -117,7 +102,7 @@ void PipedBodyInflater::run() {
 }
 
 bool PipedBodyInflater::atEnd() const {
-    return m_frontRead == m_front.size() && m_pieces.drained();
+    return m_frontRead == m_front.bytes.size() && m_pieces.drained();
 }
 
 bool PipedBodyInflater::failed() const {
@@ -147,36 +132,39 @@ bool PipedBodyInflater::nextPiece(bool wait) {
     }
 }
 
-bool PipedBodyInflater::takePiece(QByteArray& piece) {
+bool PipedBodyInflater::takePiece(QByteArray& piece, bool& plain) {
+    plain = m_front.plain;
     // The rest of a piece read() began on goes first.
-    if (m_frontRead < m_front.size()) {
-        piece = m_front.sliced(m_frontRead);
-        m_front.clear();
+    if (m_frontRead < m_front.bytes.size()) {
+        piece = m_front.bytes.sliced(m_frontRead);
+        m_front.bytes.clear();
         m_frontRead = 0;
         return true;
     }
-    if (!m_front.isEmpty())
-        m_pieces.giveBack(std::exchange(m_front, QByteArray()));
+    if (!m_front.bytes.isEmpty())
+        m_pieces.giveBack(std::exchange(m_front.bytes, QByteArray()));
     m_frontRead = 0;
     if (!nextPiece(true))
         return false;
-    piece = std::exchange(m_front, QByteArray());
+    plain = m_front.plain;
+    piece = std::exchange(m_front.bytes, QByteArray());
     return true;
 }
 
 qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
     qint64 copied = 0;
     while (copied < maxSize) {
-        if (m_frontRead == m_front.size()) {
-            if (!m_front.isEmpty())
-                m_pieces.giveBack(std::exchange(m_front, QByteArray()));
+        if (m_frontRead == m_front.bytes.size()) {
+            if (!m_front.bytes.isEmpty())
+                m_pieces.giveBack(std::exchange(m_front.bytes, QByteArray()));
             m_frontRead = 0;
             // Once some bytes are had, the reader goes on with them.
             if (!nextPiece(copied == 0))
                 break;
         }
-        const qint64 count = std::min<qint64>(maxSize - copied, m_front.size() - m_frontRead);
-        std::copy_n(m_front.constData() + m_frontRead, count, data + copied);
+        const qint64 count =
+            std::min<qint64>(maxSize - copied, m_front.bytes.size() - m_frontRead);
+        std::copy_n(m_front.bytes.constData() + m_frontRead, count, data + copied);
         copied += count;
         m_frontRead += count;
     }

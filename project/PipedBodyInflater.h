@@ -32,7 +32,7 @@ public:
     // As SceneBodyDevice::failed(): whether the body is damaged or too large,
     // known once the inflating reaches it.
     bool failed() const;
-    bool takePiece(QByteArray& piece) override;
+    bool takePiece(QByteArray& piece, bool& plain) override;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -42,7 +42,7 @@ private:
     void run();
     // Reads a piece from the body, through `scratch` when given (room for a
     // piece); false at its end.
-    bool inflatePiece(QByteArray& piece, char* scratch);
+    bool inflatePiece(PieceQueue::Piece& piece, char* scratch);
     // Inflates the next piece into the queue, or ends it (false). Called by
     // whoever holds m_bodyMutex.
     bool inflateNext(char* scratch);
@@ -56,7 +56,8 @@ private:
     // found nothing ready, so that the pieces keep their order.
     std::mutex m_bodyMutex;
     PieceQueue m_pieces;
-    QByteArray m_front;        // the piece being read: the reader's alone
+    qsizetype m_nextPiece; // the size of the next piece, under m_bodyMutex
+    PieceQueue::Piece m_front; // the piece being read: the reader's alone
     qsizetype m_frontRead = 0; // its bytes already handed on
     std::atomic<bool> m_failed = false;
     std::thread m_thread;

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -19,31 +19,68 @@ constexpr qint64 kFramingBytes = 4 + 2 + 4;
 // a code and a match of up to 258 bytes, generously.
 constexpr qint64 kHeldBytes = 64;
 
-// The zlib stream's checksum. zlib's own reads a byte at a time and costs
-// nearly half of inflating a body; this one takes sixteen bytes a step.
-quint32 adler32Of(quint32 adler, const uchar* data, size_t size) {
-    constexpr quint64 kBase = 65521;
-    // The most bytes whose sums cannot overflow before they are reduced.
-    constexpr size_t kChunk = 5552;
-    quint64 a = adler & 0xffff;
-    quint64 b = adler >> 16;
+// The zlib stream's checksum, as a and b kept apart. zlib's own reads a byte
+// at a time and costs nearly half of inflating a body; these take sixteen or
+// thirty-two bytes a step, and find on the way whether the bytes are all
+// plain text. With `Copy`, they are streamed on to `to` in the same pass
+// (aligned stores past the caches: see readPiece).
+constexpr quint64 kAdlerBase = 65521;
+// The most bytes whose sums cannot overflow before they are reduced.
+constexpr size_t kAdlerChunk = 5552;
+
+struct Adler {
+    quint64 a;
+    quint64 b;
+    bool plain = true; // no byte below 0x20 or above 0x7F
+};
+
+template <bool Copy>
+void adlerBytes(Adler& sum, const uchar* data, size_t size, char* to) {
+    if constexpr (Copy)
+        std::copy_n(data, size, to);
+    for (size_t i = 0; i < size; ++i)
+        sum.plain &= data[i] >= 0x20 && data[i] < 0x80;
+    while (size > 0) {
+        const size_t n = std::min(size, kAdlerChunk);
+        for (size_t i = 0; i < n; ++i) {
+            sum.a += data[i];
+            sum.b += sum.a;
+        }
+        sum.a %= kAdlerBase;
+        sum.b %= kAdlerBase;
+        data += n;
+        size -= n;
+    }
+}
+
 #ifdef __SSE2__
+quint64 laneTotal(__m128i lanes) {
+    alignas(16) quint32 parts[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(parts), lanes);
+    return quint64(parts[0]) + parts[1] + parts[2] + parts[3];
+}
+
+// Whole blocks of sixteen bytes; the bytes taken. `to` is 16-byte aligned.
+template <bool Copy>
+size_t adlerBlocks16(Adler& sum, const uchar* data, size_t size, char* to) {
     const __m128i zero = _mm_setzero_si128();
     // Each byte of a block counts in b once for every byte from it to the end.
     const __m128i lowWeights = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
     const __m128i highWeights = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
-    const auto total = [](__m128i lanes) {
-        alignas(16) quint32 parts[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(parts), lanes);
-        return quint64(parts[0]) + parts[1] + parts[2] + parts[3];
-    };
-    while (size >= 16) {
-        const size_t n = std::min(size, kChunk) & ~size_t(15);
+    // Compared as signed, bytes from 0x80 up fall below a space too.
+    const __m128i space = _mm_set1_epi8(0x20);
+    __m128i odd = zero; // bytes that are not plain text
+    size_t done = 0;
+    while (size - done >= 16) {
+        const size_t n = std::min(size - done, kAdlerChunk) & ~size_t(15);
         __m128i sums = zero;     // the bytes
         __m128i earlier = zero;  // the bytes of the blocks before each block
         __m128i weighted = zero; // each byte times its place from its block's end
-        for (size_t at = 0; at < n; at += 16) {
+        for (size_t at = done; at < done + n; at += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            if constexpr (Copy)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(to + at), bytes);
+            odd = _mm_or_si128(odd, _mm_cmplt_epi8(bytes, space));
             earlier = _mm_add_epi32(earlier, sums);
             sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
             weighted = _mm_add_epi32(
@@ -51,24 +88,83 @@ quint32 adler32Of(quint32 adler, const uchar* data, size_t size) {
                 _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), lowWeights),
                               _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), highWeights)));
         }
-        b = (b + n * a + 16 * total(earlier) + total(weighted)) % kBase;
-        a = (a + total(sums)) % kBase;
-        data += n;
-        size -= n;
+        sum.b = (sum.b + n * sum.a + 16 * laneTotal(earlier) + laneTotal(weighted)) % kAdlerBase;
+        sum.a = (sum.a + laneTotal(sums)) % kAdlerBase;
+        done += n;
     }
-#endif
-    while (size > 0) {
-        const size_t n = std::min(size, kChunk);
-        for (size_t i = 0; i < n; ++i) {
-            a += data[i];
-            b += a;
+    sum.plain &= _mm_movemask_epi8(odd) == 0;
+    return done;
+}
+
+__attribute__((target("avx2"))) quint64 laneTotal(__m256i lanes) {
+    return laneTotal(
+        _mm_add_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1)));
+}
+
+// The same thirty-two bytes a step, where the processor has AVX2: a third
+// of the work a byte. `to` is 32-byte aligned.
+template <bool Copy>
+__attribute__((target("avx2"))) size_t adlerBlocks32(Adler& sum, const uchar* data, size_t size,
+                                                     char* to) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weights =
+        _mm256_set_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                        22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i space = _mm256_set1_epi8(0x20);
+    __m256i odd = zero;
+    size_t done = 0;
+    while (size - done >= 32) {
+        const size_t n = std::min(size - done, kAdlerChunk) & ~size_t(31);
+        __m256i sums = zero;
+        __m256i earlier = zero;
+        __m256i weighted = zero;
+        for (size_t at = done; at < done + n; at += 32) {
+            const __m256i bytes =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
+            if constexpr (Copy)
+                _mm256_stream_si256(reinterpret_cast<__m256i*>(to + at), bytes);
+            odd = _mm256_or_si256(odd, _mm256_cmpgt_epi8(space, bytes));
+            earlier = _mm256_add_epi32(earlier, sums);
+            sums = _mm256_add_epi32(sums, _mm256_sad_epu8(bytes, zero));
+            // Byte times weight in pairs (at most 2 * 255 * 32), then in fours.
+            weighted = _mm256_add_epi32(
+                weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
         }
-        a %= kBase;
-        b %= kBase;
-        data += n;
-        size -= n;
+        sum.b = (sum.b + n * sum.a + 32 * laneTotal(earlier) + laneTotal(weighted)) % kAdlerBase;
+        sum.a = (sum.a + laneTotal(sums)) % kAdlerBase;
+        done += n;
     }
-    return quint32(b << 16 | a);
+    sum.plain &= _mm256_movemask_epi8(odd) == 0;
+    return done;
+}
+#endif
+
+// The checksum after `data`; `plain` says whether they are all plain text.
+template <bool Copy>
+quint32 adler32Of(quint32 adler, const uchar* data, size_t size, char* to, bool& plain) {
+    Adler sum{adler & 0xffff, adler >> 16};
+#ifdef __SSE2__
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const size_t align = avx2 ? 32 : 16;
+    // The bytes before `to`'s first aligned block go byte by byte.
+    const size_t head =
+        Copy ? std::min(size, size_t(-reinterpret_cast<quintptr>(to) & (align - 1))) : 0;
+    adlerBytes<Copy>(sum, data, head, to);
+    char* const blocksTo = Copy ? to + head : nullptr;
+    const size_t done = head + (avx2 ? adlerBlocks32<Copy>(sum, data + head, size - head, blocksTo)
+                                     : adlerBlocks16<Copy>(sum, data + head, size - head, blocksTo));
+    if constexpr (Copy) {
+        // Streamed stores are ordered by no lock: seen before the piece is.
+        _mm_sfence();
+        to += done;
+    }
+    data += done;
+    size -= done;
+#endif
+    adlerBytes<Copy>(sum, data, size, to);
+    plain = sum.plain;
+    return quint32(sum.b << 16 | sum.a);
 }
 
 } // namespace
@@ -151,6 +247,17 @@ qint64 SceneBodyDevice::fail() {
 }
 
 qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
+    bool plain = false;
+    return inflateInto(data, maxSize, nullptr, plain);
+}
+
+qint64 SceneBodyDevice::readPiece(char* to, qint64 maxSize, char* scratch, bool& plain) {
+    plain = false;
+    return m_stream && scratch ? inflateInto(scratch, maxSize, to, plain)
+                               : inflateInto(to, maxSize, nullptr, plain);
+}
+
+qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain) {
     if (m_done || maxSize <= 0)
         return 0;
     if (!m_stream) {
@@ -174,7 +281,9 @@ qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
     const qint64 produced = qint64(m_stream->total_out - before);
     if (qint64(m_stream->total_out) > m_stated)
         return fail();
-    m_adler = adler32Of(m_adler, reinterpret_cast<const uchar*>(data), size_t(produced));
+    const auto* out = reinterpret_cast<const uchar*>(data);
+    m_adler = streamTo ? adler32Of<true>(m_adler, out, size_t(produced), streamTo, plain)
+                       : adler32Of<false>(m_adler, out, size_t(produced), nullptr, plain);
     // What is still to come must fit the bytes still to read: a body that
     // states a size only its best ratio could give, yet inflates far less,
     // is refused now rather than after inflating for minutes. zlib may hold

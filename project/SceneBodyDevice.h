@@ -26,12 +26,23 @@ public:
     qint64 bytesAvailable() const override;
     // Whether the body is damaged or too large; set once the reader reaches it.
     bool failed() const { return m_failed; }
+    // read() for bytes another thread reads next. With `scratch` (room for
+    // maxSize bytes) they are inflated there, where they stay in this
+    // thread's cache, and streamed on into `to` in the pass that takes their
+    // checksum: the bytes at `to` were last read on that other thread (the
+    // heap hands out what it freed), and plain stores would first fetch each
+    // line back from its cache. `plain` tells whether the bytes are all from
+    // 0x20 to 0x7F (XmlPieceSource). Never mixed with read().
+    qint64 readPiece(char* to, qint64 maxSize, char* scratch, bool& plain);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // Inflates into `data`; the bytes then go on to `streamTo` when given,
+    // and `plain` says whether they are all plain text.
+    qint64 inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain);
     qint64 fail();
     // The zlib header, checked as zlib checks it; false when it is refused.
     bool readHeader();

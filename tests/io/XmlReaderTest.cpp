@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -43,7 +44,8 @@ private:
 };
 
 // The same, handing its bytes over as pieces (XmlPieceSource); every other
-// piece has room before its bytes, as the body's inflater makes them.
+// piece has room before its bytes, as the body's inflater makes them, and
+// pieces of plain text are vouched for, as the inflater's thread does.
 class TricklePieces : public QIODevice, public XmlPieceSource {
 public:
     explicit TricklePieces(QByteArray bytes)
@@ -51,13 +53,15 @@ public:
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
-    bool takePiece(QByteArray& piece) override {
+    bool takePiece(QByteArray& piece, bool& plain) override {
         const qint64 count = std::min<qint64>(m_bytes.size() - m_at, 1 + m_at % 7);
         if (count <= 0)
             return false;
         const qsizetype room = m_pieces++ % 2 ? 16 : 0;
         piece = QByteArray(room, ' ') + m_bytes.mid(m_at, count);
         piece.remove(0, room);
+        plain = std::all_of(piece.cbegin(), piece.cend(),
+                            [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80; });
         m_at += count;
         return true;
     }
@@ -70,6 +74,31 @@ private:
     QByteArray m_bytes;
     qint64 m_at = 0;
     int m_pieces = 0;
+};
+
+// Given pieces, each vouched for when it is all plain text.
+class GivenPieces : public QIODevice, public XmlPieceSource {
+public:
+    explicit GivenPieces(QList<QByteArray> pieces)
+        : m_pieces(std::move(pieces)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool takePiece(QByteArray& piece, bool& plain) override {
+        if (m_pieces.isEmpty())
+            return false;
+        piece = m_pieces.takeFirst();
+        plain = std::all_of(piece.cbegin(), piece.cend(),
+                            [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80; });
+        return true;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QList<QByteArray> m_pieces;
 };
 
 // What a document reads as: start and end tags with their attributes, text
@@ -309,6 +338,25 @@ TEST(XmlReader, BadByteInALongRunIsFoundAtEveryPlace) {
                 << at;
             EXPECT_TRUE(reader.hasError()) << at;
         }
+    }
+}
+
+// A piece vouched to be plain text is taken unchecked only when every byte
+// before it was checked: a character cut at the end of the piece before is
+// still found whole or broken.
+TEST(XmlReader, APlainPieceAfterACutCharacterIsStillChecked) {
+    const QByteArray filler(70000, 'x'); // a first piece the reader takes alone
+    const QList<QList<QByteArray>> documents{
+        {"<a>" + filler + "\xC3", "b</a>"},        // broken: the character never ends
+        {"<a>" + filler + "\xC3", "\xA9" "b</a>"}, // whole across the pieces
+        {"<a>" + filler + "\xE2\x82", "c</a>"},    // broken after two of three bytes
+        {"<a>" + filler, "\x01", "b</a>"},         // a control byte alone
+        {"<a>" + filler, "b</a>"}};               // plain throughout
+    for (const QList<QByteArray>& pieces : documents) {
+        GivenPieces source(pieces);
+        XmlReader reader(&source);
+        const QByteArray whole = pieces.join();
+        EXPECT_EQ(readAll(reader), qtReads(whole)) << whole.right(12).toHex().toStdString();
     }
 }
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 // A filler running ahead of a slow taker: every piece comes out once, in
-// order, and the room handed back is filled again.
+// order with its mark, and the room handed back is filled again.
 TEST(PieceQueue, HandsPiecesOverInOrderAndReusesTheirRoom) {
     PieceQueue queue(3, 1);
     std::thread filler([&queue] {
@@ -13,15 +13,17 @@ TEST(PieceQueue, HandsPiecesOverInOrderAndReusesTheirRoom) {
             QByteArray piece = queue.takeSpare();
             piece.resize(0);
             piece.append(QByteArray::number(i));
-            queue.add(std::move(piece));
+            queue.add({std::move(piece), i % 3 == 0});
         }
         queue.end();
     });
-    QByteArray piece;
+    PieceQueue::Piece piece;
     int next = 0;
     while (queue.take(piece)) {
-        EXPECT_EQ(piece, QByteArray::number(next++));
-        queue.giveBack(std::move(piece));
+        EXPECT_EQ(piece.bytes, QByteArray::number(next));
+        EXPECT_EQ(piece.plain, next % 3 == 0);
+        ++next;
+        queue.giveBack(std::move(piece.bytes));
     }
     filler.join();
     EXPECT_EQ(next, 200);
@@ -39,7 +41,7 @@ TEST(PieceQueue, HandsPiecesOverInOrderAndReusesTheirRoom) {
 // filler is refused room rather than made to wait.
 TEST(PieceQueue, ClosingReleasesAWaitingFiller) {
     PieceQueue queue(1, 0);
-    queue.add(QByteArray("full"));
+    queue.add({QByteArray("full")});
     bool room = true;
     std::thread filler([&queue, &room] { room = queue.waitForRoom(); });
     queue.close();
@@ -47,11 +49,11 @@ TEST(PieceQueue, ClosingReleasesAWaitingFiller) {
     EXPECT_FALSE(room);
 
     PieceQueue ended(1, 0);
-    ended.add(QByteArray("last"));
+    ended.add({QByteArray("last")});
     ended.end();
     EXPECT_FALSE(ended.waitForRoom());
-    QByteArray piece;
+    PieceQueue::Piece piece;
     EXPECT_TRUE(ended.take(piece));
-    EXPECT_EQ(piece, QByteArray("last"));
+    EXPECT_EQ(piece.bytes, QByteArray("last"));
     EXPECT_FALSE(ended.take(piece));
 }

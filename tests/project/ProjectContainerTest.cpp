@@ -1,5 +1,6 @@
 #include "project/ProjectContainer.h"
 #include "project/PipedBodyCompressor.h"
+#include "project/PipedBodyInflater.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyDevice.h"
 #include "project/SceneBodyXml.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -302,6 +305,74 @@ TEST(ProjectContainer, TheBodyIsReadAsItInflatesSoMemoryFollowsTheScene) {
         ProjectLoadState state;
         EXPECT_EQ(loadProjectData(device, path, state), whole) << state.error.toStdString();
         EXPECT_EQ(state.error.isEmpty(), whole);
+    }
+}
+
+// The open inflates on a thread of its own, taking the checksum as it hands
+// the bytes on: every byte must arrive, in order, by either way the reader
+// takes them, a wrong checksum or a cut stream must fail the same, and a
+// piece is vouched to be plain text exactly when it is.
+TEST(ProjectContainer, APipedBodyGivesEveryByteAndHoldsItsChecksum) {
+    QByteArray text;
+    for (int i = 0; text.size() < (3 << 20) + 17; ++i)
+        text += "<P0X>" + QByteArray::number(i * 0.37, 'g', 6) + "</P0X>" +
+                QByteArray(i % 23, char('a' + i % 26));
+    QByteArray varied(1 << 20, Qt::Uninitialized);
+    quint32 seed = 777;
+    for (char& c : varied) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    // One byte that is not plain text, far into the body.
+    QByteArray oneAccent = text.left(2 << 20);
+    oneAccent[1500001] = char(0xe9);
+    QByteArray oneTab = text.left(2 << 20);
+    oneTab[1700001] = '\t';
+    const auto isPlain = [](const QByteArray& bytes) {
+        return std::all_of(bytes.cbegin(), bytes.cend(),
+                           [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80; });
+    };
+    const auto readWhole = [&](const QByteArray& packed, bool byPieces, bool& failed) {
+        PipedBodyInflater body(
+            std::make_unique<SceneBodyDevice>(packed, ProjectContainerLimits::maxSceneBytes));
+        QByteArray out;
+        QByteArray piece;
+        bool plain = false;
+        if (byPieces) {
+            while (body.takePiece(piece, plain)) {
+                EXPECT_EQ(plain, isPlain(piece)) << out.size();
+                out += piece;
+            }
+        } else {
+            // Small reads leave the thread time to run ahead.
+            char chunk[4093];
+            for (qint64 n; (n = body.read(chunk, sizeof chunk)) > 0;)
+                out.append(chunk, n);
+        }
+        failed = body.failed();
+        return out;
+    };
+    const QList<QByteArray> bodies{text.left(1),
+                                   text.left(100003),
+                                   text.left(1 << 19),
+                                   text.left((1 << 19) + 1),
+                                   text.left((3 << 20) + 17),
+                                   varied.left((1 << 20) - 3),
+                                   oneAccent,
+                                   oneTab};
+    for (const QByteArray& body : bodies) {
+        const QByteArray packed = compressSceneBody(body);
+        for (const bool byPieces : {true, false}) {
+            bool failed = true;
+            EXPECT_EQ(readWhole(packed, byPieces, failed), body) << body.size() << byPieces;
+            EXPECT_FALSE(failed) << body.size() << " " << byPieces;
+            QByteArray wrongSum = packed;
+            wrongSum[wrongSum.size() - 2] = char(wrongSum[wrongSum.size() - 2] ^ 0x04);
+            readWhole(wrongSum, byPieces, failed);
+            EXPECT_TRUE(failed) << body.size() << " " << byPieces;
+            readWhole(packed.left(packed.size() - 5), byPieces, failed);
+            EXPECT_TRUE(failed) << body.size() << " " << byPieces;
+        }
     }
 }
 
