@@ -141,12 +141,16 @@ private:
 
 } // namespace
 
-std::size_t parallelWorkers() {
+std::size_t allowedProcessors() {
     std::size_t processors = std::thread::hardware_concurrency();
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
         processors = std::size_t(CPU_COUNT(&allowed));
-    return std::clamp<std::size_t>(processors, 1, Pool::instance().helpers() + 1);
+    return std::max<std::size_t>(processors, 1);
+}
+
+std::size_t parallelWorkers() {
+    return std::min<std::size_t>(allowedProcessors(), Pool::instance().helpers() + 1);
 }
 
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task) {

@@ -12,6 +12,10 @@
 // calling thread runs them all.
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task);
 
+// The processors this thread may run on (its affinity, which a container or
+// taskset narrows below the machine's), at least one.
+std::size_t allowedProcessors();
+
 // How many threads could run a batch at once: the pool's and the caller's,
 // no more than the processors this thread may run on. Work split only so
 // that its parts run side by side is not worth splitting below two.

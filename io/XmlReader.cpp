@@ -14,6 +14,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -1718,19 +1719,22 @@ XmlReader::Scan XmlReader::scanElement(qsizetype& at, int& depth, qsizetype& end
     }
 }
 
-XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) const {
 #ifdef __SSE2__
-    const char* data = m_data + m_tokenStart;
-    const qsizetype end = m_checked - m_tokenStart;
-    const QByteArrayView name = m_name.bytes();
-    if (name.isEmpty())
-        return Scan::Unsure;
-    const auto splat = [](char c) { return _mm_set1_epi8(c); };
-    const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'), question = splat('?'),
-                  quote = splat('"'), apostrophe = splat('\''), first = splat(name.front());
+namespace {
+
+// takeElement()'s plain scan: a block of bytes at a time, each block marking
+// the tags whose name may be the element's ("</x" and "<x", x its first
+// byte) and the bytes that make the scan unsure (quotes, "<!", "<?").
+struct PlainScan {
+    enum Step { Done, More, Unsure, Stop }; // Stop: the bytes end before the block is known
+
+    const char* data;
+    qsizetype end;
+    QByteArrayView name;
+
     // Whether the name at `nameStart` is the element's: -1 when the bytes
     // end before that is known.
-    const auto named = [&](qsizetype nameStart) {
+    int named(qsizetype nameStart) const {
         if (nameStart + name.size() >= end)
             return -1;
         // Names are short: compared in place rather than by a call.
@@ -1738,51 +1742,129 @@ XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) co
             if (data[nameStart + k] != name[k])
                 return 0;
         return int(nameCharSize(data + nameStart + name.size(), data + end, InName) == 0);
-    };
-    qsizetype p = at;
-    // Each block looks two bytes past its end, at what follows a '<'.
-    for (; p + 18 <= end; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 1));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 2));
-        const __m128i open = _mm_cmpeq_epi8(bytes, lt);
-        const __m128i odd = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
-            _mm_and_si128(
-                open, _mm_or_si128(_mm_cmpeq_epi8(next, bang), _mm_cmpeq_epi8(next, question))));
-        // Tags whose name may be the element's: "</x" and "<x", x its first byte.
-        const __m128i tag = _mm_and_si128(
-            open,
-            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(after, first)),
-                         _mm_cmpeq_epi8(next, first)));
-        const int oddBits = _mm_movemask_epi8(odd);
-        int bits = _mm_movemask_epi8(tag) | oddBits;
+    }
+
+    // The marked tags of the block at `p` in turn: Done (`at` past the end
+    // tag at `endTag`) or Unsure when one settles the scan, else More.
+    Step tags(qsizetype p, quint32 bits, quint32 oddBits, qsizetype& at, qsizetype& endTag) const {
         for (; bits; bits &= bits - 1) {
-            const int bit = __builtin_ctz(unsigned(bits));
+            const int bit = std::countr_zero(bits);
             const qsizetype i = p + bit;
-            if (oddBits & (1 << bit))
-                return Scan::Unsure;
+            if (oddBits & (quint32(1) << bit))
+                return Unsure;
             const bool closing = data[i + 1] == '/';
             const int same = named(closing ? i + 2 : i + 1);
             if (same < 0)
-                break; // the name is still to come
+                return Stop; // the name is still to come
             if (!same)
                 continue;
             if (!closing)
-                return Scan::Unsure; // a child of the same name
+                return Unsure; // a child of the same name
             qsizetype k = i + 2 + name.size();
             while (k < end && isBlank(data[k]))
                 ++k;
             if (k >= end)
-                break; // the tag's end is still to come
+                return Stop; // the tag's end is still to come
             if (data[k] != '>')
-                return Scan::Unsure;
+                return Unsure;
             endTag = i;
             at = k + 1;
-            return Scan::Done;
+            return Done;
         }
-        if (bits)
-            break;
+        return More;
+    }
+
+    // Sixteen bytes a block from `p`; each block looks two bytes past its
+    // end, at what follows a '<'. More leaves `p` on the first block not
+    // looked at.
+    Step blocks16(qsizetype& p, qsizetype& at, qsizetype& endTag) const {
+        const auto splat = [](char c) { return _mm_set1_epi8(c); };
+        const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'),
+                      question = splat('?'), quote = splat('"'), apostrophe = splat('\''),
+                      first = splat(name.front());
+        for (; p + 18 <= end; p += 16) {
+            const auto load = [this](qsizetype at) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            };
+            const __m128i bytes = load(p), next = load(p + 1), after = load(p + 2);
+            const __m128i open = _mm_cmpeq_epi8(bytes, lt);
+            const __m128i odd = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
+                _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, bang),
+                                                 _mm_cmpeq_epi8(next, question))));
+            const __m128i tag = _mm_and_si128(
+                open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
+                                                 _mm_cmpeq_epi8(after, first)),
+                                   _mm_cmpeq_epi8(next, first)));
+            const quint32 oddBits = quint32(_mm_movemask_epi8(odd));
+            const quint32 bits = quint32(_mm_movemask_epi8(tag)) | oddBits;
+            if (bits)
+                if (const Step step = tags(p, bits, oddBits, at, endTag); step != More)
+                    return step;
+        }
+        return More;
+    }
+
+    // The same, thirty-two bytes a block, where the processor has AVX2.
+    __attribute__((target("avx2"))) Step blocks32(qsizetype& p, qsizetype& at,
+                                                  qsizetype& endTag) const {
+        const __m256i lt = _mm256_set1_epi8('<'), slash = _mm256_set1_epi8('/'),
+                      bang = _mm256_set1_epi8('!'), question = _mm256_set1_epi8('?'),
+                      quote = _mm256_set1_epi8('"'), apostrophe = _mm256_set1_epi8('\''),
+                      first = _mm256_set1_epi8(name.front());
+        for (; p + 34 <= end; p += 32) {
+            const auto* block = reinterpret_cast<const __m256i*>(data + p);
+            const __m256i bytes = _mm256_loadu_si256(block);
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 1));
+            const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 2));
+            const __m256i open = _mm256_cmpeq_epi8(bytes, lt);
+            const __m256i odd = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote),
+                                _mm256_cmpeq_epi8(bytes, apostrophe)),
+                _mm256_and_si256(open, _mm256_or_si256(_mm256_cmpeq_epi8(next, bang),
+                                                       _mm256_cmpeq_epi8(next, question))));
+            const __m256i tag = _mm256_and_si256(
+                open, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(next, slash),
+                                                       _mm256_cmpeq_epi8(after, first)),
+                                      _mm256_cmpeq_epi8(next, first)));
+            const quint32 oddBits = quint32(_mm256_movemask_epi8(odd));
+            const quint32 bits = quint32(_mm256_movemask_epi8(tag)) | oddBits;
+            if (bits)
+                if (const Step step = tags(p, bits, oddBits, at, endTag); step != More)
+                    return step;
+        }
+        return More;
+    }
+};
+
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+} // namespace
+#endif
+
+XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) const {
+#ifdef __SSE2__
+    const PlainScan scan{m_data + m_tokenStart, m_checked - m_tokenStart, m_name.bytes()};
+    if (scan.name.isEmpty())
+        return Scan::Unsure;
+    qsizetype p = at;
+    PlainScan::Step step = PlainScan::More;
+    if (kHasAvx2)
+        step = scan.blocks32(p, at, endTag);
+    // The blocks the wide scan leaves at the end, or every block.
+    if (step == PlainScan::More)
+        step = scan.blocks16(p, at, endTag);
+    switch (step) {
+    case PlainScan::Done:
+        return Scan::Done;
+    case PlainScan::Unsure:
+        return Scan::Unsure;
+    case PlainScan::More:
+    case PlainScan::Stop:
+        break;
     }
     at = p;
     return Scan::More;

@@ -1,6 +1,7 @@
 #include "project/FrameBatches.h"
 
 #include "assets/EmbeddedBrushAssets.h"
+#include "geometry/ParallelJobs.h"
 #include "geometry/Utilities.h"
 #include "io/XmlReader.h"
 #include "model/Layer.h"
@@ -89,9 +90,10 @@ void readAway(Batch& batch, MorphReadBudget* morphs) {
 } // namespace
 
 FrameReading FrameReading::forMachine() {
-    // Beside the caller and the thread inflating the body.
+    // Beside the caller and the thread inflating the body, on the processors
+    // the reader may use: threads beyond those only take turns with it.
     FrameReading reading;
-    reading.threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 4);
+    reading.threads = std::clamp(int(allowedProcessors()) - 1, 0, 4);
     return reading;
 }
 

@@ -453,6 +453,56 @@ TEST(XmlReader, ElementTextAsQtGivesIt) {
 // as Qt takes it: value children read in one step (with blanks before them,
 // empty, at the depth limit's edge) stay children like any other for a
 // reader that looks inside them, skips them or reads their tokens.
+TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
+    // The end tag, and the tags and bytes the scan must look at twice, at
+    // every place in a block of the scan; whole or a few bytes at a time.
+    struct Case {
+        const char* name;
+        QByteArray inside;
+    };
+    const Case cases[] = {
+        {"plain", "<P>0.5</P>"},
+        {"a child of the same first byte", "<Figure0><Id>1</Id></Figure0>"},
+        {"a child whose name runs on", "<Frame_70>2</Frame_70><Frame_7x/>"},
+        {"a child of its own name", "<Frame_7>3</Frame_7>"},
+        {"a quoted '>'", "<x a=\"1>\"/>"},
+        {"a comment", "<!-- </Frame_7> -->"},
+        {"an instruction", "<?pi </Frame_7>?>"},
+        {"CDATA", "<![CDATA[</Frame_7>]]>"},
+        {"blanks in the end tag", ""},
+    };
+    for (const Case& c : cases) {
+        for (int pad = 0; pad < 70; ++pad) {
+            const QByteArray element = "<Frame_7><T>" + QByteArray(pad, 'v') + "</T>" + c.inside +
+                                       (c.inside.isEmpty() ? "</Frame_7 \n>" : "</Frame_7>");
+            const QByteArray document = "<Frames><Frame_6/>\n" + element + "<After/></Frames>";
+            const auto take = [&](XmlReader& reader) {
+                reader.readNextStartElement();
+                reader.readNextStartElement();
+                reader.skipCurrentElement();
+                EXPECT_TRUE(reader.readNextStartElement());
+                XmlReader::TakenElement taken;
+                EXPECT_TRUE(reader.takeElement(taken)) << c.name << " " << pad;
+                EXPECT_EQ(taken.bytes, element) << c.name << " " << pad;
+                EXPECT_EQ(taken.firstLine, 2);
+                EXPECT_EQ(taken.enclosingDepth, 1);
+                // The reader goes on after it; the taker reads it whole.
+                EXPECT_TRUE(reader.readNextStartElement());
+                EXPECT_EQ(reader.name(), QLatin1String("After")) << c.name << " " << pad;
+                XmlReader inside(taken.bytes.toByteArray(), taken.enclosingDepth);
+                EXPECT_TRUE(inside.readNextStartElement());
+                inside.skipCurrentElement();
+                EXPECT_FALSE(inside.hasError()) << c.name << " " << pad;
+            };
+            XmlReader whole(document);
+            take(whole);
+            TrickleDevice device(document);
+            XmlReader trickled(&device);
+            take(trickled);
+        }
+    }
+}
+
 TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
     enum Step { Tokens, Skip, Text, Children, Raw };
     const QByteArray documents[] = {

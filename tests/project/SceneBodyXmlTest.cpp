@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 namespace {
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -491,6 +493,34 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
             EXPECT_EQ(inBatches.placeholders, inTurn.placeholders) << c.name;
         }
     }
+}
+
+TEST(SceneBodyXml, FrameWorkersFitTheProcessorsTheReaderMayUse) {
+    // A reader held to fewer processors than the machine has (a container,
+    // taskset) starts no more workers than can run beside it and the
+    // inflating thread; more would only take turns with them.
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+            processors.push_back(cpu);
+    struct Case {
+        size_t allowed;
+        int threads;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {4, 3}, {8, 4}};
+    for (const Case& c : cases) {
+        if (c.allowed > processors.size())
+            continue;
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (size_t i = 0; i < c.allowed; ++i)
+            CPU_SET(processors[i], &narrowed);
+        EXPECT_EQ(sched_setaffinity(0, sizeof(narrowed), &narrowed), 0);
+        EXPECT_EQ(FrameReading::forMachine().threads, c.threads) << c.allowed << " processors";
+    }
+    sched_setaffinity(0, sizeof(before), &before);
 }
 
 TEST(SceneBodyXml, UnknownSectionsAreSkippedWhole) {
