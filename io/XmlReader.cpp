@@ -1,5 +1,7 @@
 #include "io/XmlReader.h"
 
+#include "io/WideVectors.h"
+
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -1837,11 +1839,6 @@ struct PlainScan {
     }
 };
 
-const bool kHasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-
 } // namespace
 #endif
 
@@ -1852,7 +1849,7 @@ XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) co
         return Scan::Unsure;
     qsizetype p = at;
     PlainScan::Step step = PlainScan::More;
-    if (kHasAvx2)
+    if (useAvx2())
         step = scan.blocks32(p, at, endTag);
     // The blocks the wide scan leaves at the end, or every block.
     if (step == PlainScan::More)

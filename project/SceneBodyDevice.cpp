@@ -1,5 +1,7 @@
 #include "project/SceneBodyDevice.h"
 
+#include "io/WideVectors.h"
+
 #include <zlib.h>
 
 #ifdef __SSE2__
@@ -145,7 +147,7 @@ template <bool Copy>
 quint32 adler32Of(quint32 adler, const uchar* data, size_t size, char* to, bool& plain) {
     Adler sum{adler & 0xffff, adler >> 16};
 #ifdef __SSE2__
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = useAvx2();
     const size_t align = avx2 ? 32 : 16;
     // The bytes before `to`'s first aligned block go byte by byte.
     const size_t head =
