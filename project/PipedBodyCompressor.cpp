@@ -1,5 +1,7 @@
 #include "project/PipedBodyCompressor.h"
 
+#include "geometry/ParallelJobs.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -82,7 +84,7 @@ bool BlockDeflater::deflateBlock(PipedBodyCompressor::Block& block) {
 }
 
 int PipedBodyCompressor::defaultThreads() {
-    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 4);
+    return std::clamp(int(allowedProcessors()) - 1, 0, 4);
 }
 
 PipedBodyCompressor::PipedBodyCompressor(int threads)

@@ -8,6 +8,7 @@
 #include "motion/MotionBindingXml.h"
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
+#include "project/PipedBodyCompressor.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
@@ -495,10 +496,11 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
     }
 }
 
-TEST(SceneBodyXml, FrameWorkersFitTheProcessorsTheReaderMayUse) {
+TEST(SceneBodyXml, BodyWorkersFitTheProcessorsTheyMayUse) {
     // A reader held to fewer processors than the machine has (a container,
     // taskset) starts no more workers than can run beside it and the
-    // inflating thread; more would only take turns with them.
+    // inflating thread; more would only take turns with them. A save's
+    // compressing threads beside its writer likewise.
     cpu_set_t before;
     ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
     std::vector<int> processors;
@@ -519,6 +521,7 @@ TEST(SceneBodyXml, FrameWorkersFitTheProcessorsTheReaderMayUse) {
             CPU_SET(processors[i], &narrowed);
         EXPECT_EQ(sched_setaffinity(0, sizeof(narrowed), &narrowed), 0);
         EXPECT_EQ(FrameReading::forMachine().threads, c.threads) << c.allowed << " processors";
+        EXPECT_EQ(PipedBodyCompressor::defaultThreads(), c.threads) << c.allowed << " processors";
     }
     sched_setaffinity(0, sizeof(before), &before);
 }
