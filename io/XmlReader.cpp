@@ -373,15 +373,26 @@ XmlString XmlString::trimmed() const {
     return XmlString(m_data + from, to - from, kind());
 }
 
+namespace {
+
+// A plain "[-]digits" of at most 19 bytes from `first` on, before `last`:
+// where it stops, with its value; null for any other spelling or a value
+// out of range.
+const char* readPlainInteger(const char* first, const char* last, qint64& value) {
+    const char* digits = first != last && *first == '-' ? first + 1 : first;
+    const char* stop = std::find_if_not(digits, last, isDigit);
+    if (stop == digits || stop - first > 19)
+        return nullptr;
+    const auto [end, error] = std::from_chars(first, stop, value);
+    return error == std::errc() && end == stop ? stop : nullptr;
+}
+
+} // namespace
+
 bool XmlString::readInteger(qint64& value) const {
-    if (kind() != Plain || size() == 0 || size() > 19)
+    if (kind() != Plain || size() == 0)
         return false;
-    const char* first = m_data + (m_data[0] == '-' ? 1 : 0);
-    const char* last = m_data + size();
-    if (first == last || !std::all_of(first, last, isDigit))
-        return false;
-    const auto [end, error] = std::from_chars(m_data, last, value);
-    return error == std::errc() && end == last;
+    return readPlainInteger(m_data, m_data + size(), value) == m_data + size();
 }
 
 namespace {
@@ -1456,6 +1467,19 @@ bool XmlReader::readValueChild(const XmlTag& expected, XmlString& text) {
 bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
     double* const values[] = {&value};
     return readRealChildren(&expected, values, 1) == 1;
+}
+
+bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
+    const qsizetype textStart = expectedChildText(expected);
+    if (textStart < 0)
+        return false;
+    // Past 20 bytes the text is no plain integer.
+    const char* last = m_data + std::min(m_checked, textStart + 20);
+    const char* stop = readPlainInteger(m_data + textStart, last, value);
+    if (!stop || stop >= last || !expectedChildEnds(expected, stop - m_data))
+        return false;
+    passValueChild(stop - m_data, expected.m_size);
+    return true;
 }
 
 qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,

@@ -641,6 +641,7 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     struct Case {
         QByteArray xml;
         std::vector<std::string_view> expected;
+        bool integers = false; // read by readIntegerChild() rather than readRealChild()
     };
     const std::string_view points[] = {"P0X", "P0Y", "CP1X"};
     const std::vector<std::string_view> cubic(std::begin(points), std::end(points));
@@ -676,27 +677,44 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     }
     numbers.xml += "</r>";
     cases.push_back(numbers);
+    Case integers{"<r>", {}, true};
+    const QByteArray integerSpellings =
+        spellings + " +1 - 0012 1.0 9223372036854775807 9223372036854775808 -9223372036854775808"
+                    " -9223372036854775809 1234567890123456789 12345678901234567890";
+    for (const QByteArray& spelling : integerSpellings.split(' ')) {
+        integers.xml += "<Id>" + spelling + "</Id>";
+        integers.expected.push_back("Id");
+    }
+    integers.xml += "</r>";
+    cases.push_back(integers);
     // A child's text as the readers take it: a plain number as its value.
-    const auto spelled = [](const QString& text) {
+    const auto spelled = [](const QString& text, bool integer) {
         const QByteArray bytes = text.toUtf8();
+        const XmlString plain(bytes.constData(), bytes.size());
         double value = 0;
-        return XmlString(bytes.constData(), bytes.size()).readReal(value)
-                   ? QString::number(value, 'g', 17)
-                   : text;
+        qint64 whole = 0;
+        if (integer)
+            return plain.readInteger(whole) ? QString::number(whole) : text;
+        return plain.readReal(value) ? QString::number(value, 'g', 17) : text;
     };
-    const auto walk = [&](XmlReader& reader, const std::vector<std::string_view>* expected) {
+    const auto walk = [&](XmlReader& reader, const std::vector<std::string_view>* expected,
+                          bool integer) {
         QStringList trace;
         reader.readNextStartElement();
         for (size_t i = 0;; ++i) {
             const std::string_view name = expected && i < expected->size() ? (*expected)[i] : "";
             double value = 0;
+            qint64 whole = 0;
             XmlString text;
-            if (!name.empty() && reader.readRealChild(XmlTag(name), value)) {
+            if (!name.empty() && integer && reader.readIntegerChild(XmlTag(name), whole)) {
+                trace.append(QString::number(whole));
+            } else if (!name.empty() && !integer && reader.readRealChild(XmlTag(name), value)) {
                 trace.append(QString::number(value, 'g', 17));
             } else if (!name.empty() && reader.readValueChild(XmlTag(name), text)) {
-                trace.append(spelled(text.toString()));
+                trace.append(spelled(text.toString(), integer));
             } else if (reader.readNextStartElement()) {
-                trace.append(spelled(reader.readElementText(XmlReader::SkipChildElements)));
+                trace.append(
+                    spelled(reader.readElementText(XmlReader::SkipChildElements), integer));
             } else {
                 break;
             }
@@ -711,15 +729,19 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     };
     for (const Case& c : cases) {
         XmlReader longWay(c.xml);
-        const std::string expected = walk(longWay, nullptr);
+        const std::string expected = walk(longWay, nullptr, c.integers);
         XmlReader whole(c.xml);
         TrickleDevice device(c.xml);
         XmlReader trickled(&device);
         TricklePieces pieces(c.xml);
         XmlReader inPieces(&pieces);
-        EXPECT_EQ(walk(whole, &c.expected), expected) << c.xml.toStdString();
-        EXPECT_EQ(walk(trickled, &c.expected), expected) << c.xml.toStdString() << " trickled";
-        EXPECT_EQ(walk(inPieces, &c.expected), expected) << c.xml.toStdString() << " in pieces";
+        EXPECT_EQ(walk(whole, &c.expected, c.integers), expected) << c.xml.toStdString();
+        EXPECT_EQ(walk(trickled, &c.expected, c.integers), expected)
+            << c.xml.toStdString() << " trickled";
+        EXPECT_EQ(walk(inPieces, &c.expected, c.integers), expected)
+            << c.xml.toStdString() << " in pieces";
+        if (c.integers)
+            continue;
 
         // The numbers read in one pass are those read one by one, and the
         // reader goes on from the same place.
@@ -743,7 +765,8 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
             ++readInTurn;
         EXPECT_EQ(read, readInTurn) << c.xml.toStdString();
         EXPECT_EQ(together, oneByOne) << c.xml.toStdString();
-        EXPECT_EQ(walk(inOnePass, nullptr), walk(inTurn, nullptr)) << c.xml.toStdString();
+        EXPECT_EQ(walk(inOnePass, nullptr, false), walk(inTurn, nullptr, false))
+            << c.xml.toStdString();
     }
 }
 
