@@ -1191,13 +1191,24 @@ inline qsizetype XmlReader::shortcutStart() const {
 }
 
 bool XmlReader::readNextStartElement() {
+    return nextStartElement(false);
+}
+
+bool XmlReader::readNextRecordElement() {
+    return nextStartElement(true);
+}
+
+inline bool XmlReader::nextStartElement(bool recordFirst) {
     // The two shortcuts past the tokenizer, told apart by the byte after '<'.
+    // Either start leaves the reader alike; the value child's is the faster
+    // to read on from, the plain tag's the faster to find.
     const qsizetype at = shortcutStart();
     if (at >= 0 && m_checked - at >= 2 && m_data[at] == '<') {
         if (m_data[at + 1] == '/') {
             if (endParent(at))
                 return false;
-        } else if (startWholeChild(at) || startPlainElement(at)) {
+        } else if (recordFirst ? startPlainElement(at) || startWholeChild(at)
+                               : startWholeChild(at) || startPlainElement(at)) {
             return true;
         }
     }

@@ -597,7 +597,10 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
         "<r><name.long-16-bytes>-0.5</name.long-16-bytes><n>x&amp;y</n><m>1</m><!--c--></r>",
         "<r><a>1</a><b><c>3</c></b><d>4</d ><e>5</e></r>",
     };
-    const auto walk = [](XmlReader& reader, bool values) {
+    // Children started as values, or as records (their start tag tried first).
+    enum Way { LongWay, Values, Records };
+    const auto walk = [](XmlReader& reader, Way way) {
+        const bool values = way == Values;
         QStringList trace;
         reader.readNextStartElement();
         for (;;) {
@@ -605,7 +608,8 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
             XmlString text;
             if (values && reader.readValueChild(name, text)) {
                 trace.append(name.toString() + QLatin1Char('=') + text.toString());
-            } else if (reader.readNextStartElement()) {
+            } else if (way == Records ? reader.readNextRecordElement()
+                                      : reader.readNextStartElement()) {
                 trace.append(reader.name().toString() + QLatin1Char('=') +
                              reader.readElementText(XmlReader::SkipChildElements));
             } else {
@@ -625,12 +629,14 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
     };
     for (const QByteArray& xml : documents) {
         XmlReader longWay(xml);
-        const std::string expected = walk(longWay, false);
+        const std::string expected = walk(longWay, LongWay);
         TrickleDevice device(xml);
         XmlReader whole(xml);
         XmlReader trickled(&device);
-        EXPECT_EQ(walk(whole, true), expected) << xml.toStdString();
-        EXPECT_EQ(walk(trickled, true), expected) << xml.toStdString() << " trickled";
+        EXPECT_EQ(walk(whole, Values), expected) << xml.toStdString();
+        EXPECT_EQ(walk(trickled, Values), expected) << xml.toStdString() << " trickled";
+        XmlReader asRecords(xml);
+        EXPECT_EQ(walk(asRecords, Records), expected) << xml.toStdString() << " as records";
     }
 }
 

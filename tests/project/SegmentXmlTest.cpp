@@ -314,6 +314,7 @@ TEST(SegmentXml, ChildrenReadAlikeInTheWritersOrderAndAnyOther) {
         {"an entity in a point", "<ImageEndPointY>([0-9])", "<ImageEndPointY>&#48;\\1"},
         {"an unknown child among the points", "<ImageEndPointX>",
          "<Unknown>9</Unknown><ImageEndPointX>"},
+        {"values after a cubic", "</Cubic0>", "</Cubic0><Unknown>9</Unknown><Unknown/>"},
     };
     for (const XmlRewrite& rewrite : rewrites) {
         const QString text = rewrite.applied(written);
