@@ -672,27 +672,26 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     };
     // Numbers of every length either side of the point, read from the bytes
     // as XmlString::readReal() reads them, or left to the general reader.
-    Case numbers{"<r>", {}};
     const QByteArray spellings =
         "0 -0 7 -7 1234567 12345678 0.5 -0.756802 1234567.1234567 1.12345678 12345678.5 0.0000001"
         " 00012.50 9999999.9999999 .5 5. -.5 --1 1e5 2E-3 1.5e 3.25e+2 0.1 0.3"
         " 123.456 1,5 7a 4294967296.5 0.9999999 12.345678 -3.141593 400.25 27.5";
-    for (const QByteArray& spelling : spellings.split(' ')) {
-        numbers.xml += "<P0X>" + spelling + "</P0X>";
-        numbers.expected.push_back("P0X");
-    }
-    numbers.xml += "</r>";
-    cases.push_back(numbers);
-    Case integers{"<r>", {}, true};
-    const QByteArray integerSpellings =
+    // A child of each spelling, read as a real or as an integer.
+    const auto children = [](const QByteArray& spelled, std::string_view name, bool integers) {
+        const QByteArray tag(name.data(), qsizetype(name.size()));
+        Case each{"<r>", {}, integers};
+        for (const QByteArray& spelling : spelled.split(' ')) {
+            each.xml += "<" + tag + ">" + spelling + "</" + tag + ">";
+            each.expected.push_back(name);
+        }
+        each.xml += "</r>";
+        return each;
+    };
+    cases.push_back(children(spellings, "P0X", false));
+    cases.push_back(children(
         spellings + " +1 - 0012 1.0 9223372036854775807 9223372036854775808 -9223372036854775808"
-                    " -9223372036854775809 1234567890123456789 12345678901234567890";
-    for (const QByteArray& spelling : integerSpellings.split(' ')) {
-        integers.xml += "<Id>" + spelling + "</Id>";
-        integers.expected.push_back("Id");
-    }
-    integers.xml += "</r>";
-    cases.push_back(integers);
+                    " -9223372036854775809 1234567890123456789 12345678901234567890",
+        "Id", true));
     // A child's text as the readers take it: a plain number as its value.
     const auto spelled = [](const QString& text, bool integer) {
         const QByteArray bytes = text.toUtf8();
