@@ -383,6 +383,14 @@ const char* readPlainInteger(const char* first, const char* last, qint64& value)
     const char* stop = std::find_if_not(digits, last, isDigit);
     if (stop == digits || stop - first > 19)
         return nullptr;
+    // Eighteen digits never overflow: summed here, cheaper than the call.
+    if (stop - digits <= 18) {
+        qint64 magnitude = 0;
+        for (const char* c = digits; c != stop; ++c)
+            magnitude = magnitude * 10 + (*c - '0');
+        value = digits != first ? -magnitude : magnitude;
+        return stop;
+    }
     const auto [end, error] = std::from_chars(first, stop, value);
     return error == std::errc() && end == stop ? stop : nullptr;
 }
