@@ -373,15 +373,34 @@ XmlString XmlString::trimmed() const {
     return XmlString(m_data + from, to - from, kind());
 }
 
+namespace {
+
+// A plain "[-]digits" of at most 19 bytes from `first` on, before `last`:
+// where it stops, with its value; null for any other spelling or a value
+// out of range.
+const char* readPlainInteger(const char* first, const char* last, qint64& value) {
+    const char* digits = first != last && *first == '-' ? first + 1 : first;
+    const char* stop = std::find_if_not(digits, last, isDigit);
+    if (stop == digits || stop - first > 19)
+        return nullptr;
+    // Eighteen digits never overflow: summed here, cheaper than the call.
+    if (stop - digits <= 18) {
+        qint64 magnitude = 0;
+        for (const char* c = digits; c != stop; ++c)
+            magnitude = magnitude * 10 + (*c - '0');
+        value = digits != first ? -magnitude : magnitude;
+        return stop;
+    }
+    const auto [end, error] = std::from_chars(first, stop, value);
+    return error == std::errc() && end == stop ? stop : nullptr;
+}
+
+} // namespace
+
 bool XmlString::readInteger(qint64& value) const {
-    if (kind() != Plain || size() == 0 || size() > 19)
+    if (kind() != Plain || size() == 0)
         return false;
-    const char* first = m_data + (m_data[0] == '-' ? 1 : 0);
-    const char* last = m_data + size();
-    if (first == last || !std::all_of(first, last, isDigit))
-        return false;
-    const auto [end, error] = std::from_chars(m_data, last, value);
-    return error == std::errc() && end == last;
+    return readPlainInteger(m_data, m_data + size(), value) == m_data + size();
 }
 
 namespace {
@@ -1180,13 +1199,24 @@ inline qsizetype XmlReader::shortcutStart() const {
 }
 
 bool XmlReader::readNextStartElement() {
+    return nextStartElement(false);
+}
+
+bool XmlReader::readNextRecordElement() {
+    return nextStartElement(true);
+}
+
+inline bool XmlReader::nextStartElement(bool recordFirst) {
     // The two shortcuts past the tokenizer, told apart by the byte after '<'.
+    // Either start leaves the reader alike; the value child's is the faster
+    // to read on from, the plain tag's the faster to find.
     const qsizetype at = shortcutStart();
     if (at >= 0 && m_checked - at >= 2 && m_data[at] == '<') {
         if (m_data[at + 1] == '/') {
             if (endParent(at))
                 return false;
-        } else if (startWholeChild(at) || startPlainElement(at)) {
+        } else if (recordFirst ? startPlainElement(at) || startWholeChild(at)
+                               : startWholeChild(at) || startPlainElement(at)) {
             return true;
         }
     }
@@ -1456,6 +1486,19 @@ bool XmlReader::readValueChild(const XmlTag& expected, XmlString& text) {
 bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
     double* const values[] = {&value};
     return readRealChildren(&expected, values, 1) == 1;
+}
+
+bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
+    const qsizetype textStart = expectedChildText(expected);
+    if (textStart < 0)
+        return false;
+    // Past 20 bytes the text is no plain integer.
+    const char* last = m_data + std::min(m_checked, textStart + 20);
+    const char* stop = readPlainInteger(m_data + textStart, last, value);
+    if (!stop || stop >= last || !expectedChildEnds(expected, stop - m_data))
+        return false;
+    passValueChild(stop - m_data, expected.m_size);
+    return true;
 }
 
 qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,

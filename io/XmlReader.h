@@ -195,6 +195,9 @@ public:
     TokenType readNext();
     TokenType tokenType() const { return m_type; }
     bool readNextStartElement();
+    // The same where the child expected holds children of its own (the next
+    // record of a list): its start tag is tried before a value child's.
+    bool readNextRecordElement();
     void skipCurrentElement();
     QString readElementText(ReadElementTextBehaviour behaviour = ErrorOnUnexpectedElement);
     // The element's text as readElementText(SkipChildElements) gives it: a
@@ -232,6 +235,8 @@ public:
     // it from the bytes in the same pass; false, having read nothing, for
     // any other text.
     bool readRealChild(const XmlTag& expected, double& value);
+    // The same for a plain "[-]digits", as XmlString::readInteger() reads it.
+    bool readIntegerChild(const XmlTag& expected, qint64& value);
     // The `count` children expected, in their order, each read so into its
     // value in one forward pass while each is the one expected: how many
     // were read, the reader left past the last of them.
@@ -299,6 +304,7 @@ private:
     Step parseProcessingInstruction();
     Step parseText();
     Step endOfData();
+    bool nextStartElement(bool recordFirst);
     // "text</name>" right after the current start tag, standing whole in the
     // bytes read and needing no decoding: the common value element, read to
     // its end in one step. False, having read nothing, for any other.

@@ -35,9 +35,7 @@ int toInt(QStringView text) {
     qsizetype size = 0;
     qint64 value = 0;
     if (asciiBytes(text, bytes, size) && XmlString(bytes, size).trimmed().readInteger(value))
-        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
-                   ? int(value)
-                   : 0;
+        return intOrZero(value);
     return text.trimmed().toInt();
 }
 
@@ -46,9 +44,7 @@ int toInt(QStringView text) {
 int toInt(const XmlString& text) {
     qint64 value = 0;
     if (text.readInteger(value) || text.trimmed().readInteger(value))
-        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
-                   ? int(value)
-                   : 0;
+        return intOrZero(value);
     return toInt(QStringView(text.toString()));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <string>
 
 // How the scene body spells its values.
@@ -40,6 +41,12 @@ inline XmlString readText(XmlReader& reader, TextBuffer& buffer) {
 // 0 when the text is not a decimal integer (surrounding blanks allowed).
 int toInt(QStringView text);
 int toInt(const XmlString& text);
+// A plain integer's value as toInt() takes it: 0 when it is out of int's range.
+inline int intOrZero(qint64 value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+               ? int(value)
+               : 0;
+}
 // The spellings of a number XmlString::readReal() leaves: false when the text
 // is not a finite number. Out of line, so that the plain reading stays short.
 bool readUnusualReal(const XmlString& text, double& value);

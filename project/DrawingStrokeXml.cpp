@@ -316,9 +316,11 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     // need: no stroke pays for room it gives back.
     thread_local std::vector<ThickCubic> cubics;
     cubics.assign(stroke.cubics.begin(), stroke.cubics.end());
-    while (reader.readNextStartElement()) {
+    bool afterCubic = false;
+    while (afterCubic ? reader.readNextRecordElement() : reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
-        if (reader.name().bytes().startsWith("Cubic")) {
+        afterCubic = reader.name().bytes().startsWith("Cubic");
+        if (afterCubic) {
             cubics.push_back(readCubicXml(reader, true));
             continue;
         }

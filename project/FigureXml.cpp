@@ -540,14 +540,16 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     Figure figure;
     std::vector<PolyfillOrderEntry> entries;
     FigurePlaceReader places;
+    bool afterSegment = false;
     for (;;) {
         if (places.read(reader, figure, utilities))
             continue;
-        if (!reader.readNextStartElement())
+        if (!(afterSegment ? reader.readNextRecordElement() : reader.readNextStartElement()))
             break;
         // The segments, most of a figure's children, are told by the name's
         // bytes; no other child's name starts so.
-        if (reader.name().bytes().startsWith("Segment")) {
+        afterSegment = reader.name().bytes().startsWith("Segment");
+        if (afterSegment) {
             readSegmentXml(reader, figure);
             continue;
         }

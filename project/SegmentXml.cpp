@@ -272,30 +272,53 @@ void readSkinBonesXml(XmlReader& reader, Segment& segment) {
 
 // How a child whose value is plain text sets the segment.
 using SegmentValueReader = void (*)(Segment&, const XmlString&);
+// How a child holding a number sets it: the number is read from the child's
+// bytes in the same pass as its tags where it is spelled as the writer
+// spells it, else from its text as toReal() or toInt() reads that.
+using SegmentRealSetter = void (*)(Segment&, double);
+using SegmentIntegerSetter = void (*)(Segment&, int);
 
-template <auto member> void readNumber(Segment& segment, const XmlString& value) {
-    segment.*member = toReal(value);
+template <auto member> void setNumber(Segment& segment, double value) {
+    segment.*member = value;
 }
 // A number kept out of line, set through its setter.
-template <auto setter> void readSetting(Segment& segment, const XmlString& value) {
-    (segment.*setter)(toReal(value));
+template <auto setter> void setSetting(Segment& segment, double value) {
+    (segment.*setter)(value);
 }
-template <auto member> void readTuning(Segment& segment, const XmlString& value) {
-    segment.editDynamicsTuning().*member = toReal(value);
+template <auto member> void setTuning(Segment& segment, double value) {
+    segment.editDynamicsTuning().*member = value;
 }
-template <auto member> void readInteger(Segment& segment, const XmlString& value) {
-    segment.*member = toInt(value);
+template <auto member> void setInteger(Segment& segment, int value) {
+    segment.*member = value;
 }
 
 struct SegmentChild {
+    constexpr SegmentChild(std::string_view childName, SegmentValueReader reader)
+        : name(childName)
+        , read(reader) {}
+    constexpr SegmentChild(std::string_view childName, SegmentRealSetter setter)
+        : name(childName)
+        , setReal(setter) {}
+    constexpr SegmentChild(std::string_view childName, SegmentIntegerSetter setter)
+        : name(childName)
+        , setInteger(setter) {}
+
+    // The child's text read into the segment, whichever kind it holds.
+    void readValue(Segment& segment, const XmlString& value) const {
+        if (setReal)
+            setReal(segment, toReal(value));
+        else if (setInteger)
+            setInteger(segment, toInt(value));
+        else
+            read(segment, value);
+    }
+
     std::string_view name;
-    SegmentValueReader read;
+    SegmentValueReader read = nullptr;
+    SegmentRealSetter setReal = nullptr;
+    SegmentIntegerSetter setInteger = nullptr;
 };
 
-// The plain-text children in the order writeSegmentXml() writes them, then
-// the names older files hold. The colour and the angle stand among them for
-// the reading in order alone: a colour with attributes, and the angle that
-// ends a segment, are the general loop's.
 constexpr SegmentChild kSegmentChildren[] = {
     {"Color", [](Segment& s, const XmlString& v) { s.setColor(toColor(v)); }},
     {"GradientColor", [](Segment& s, const XmlString& v) { s.setGradientEndColor(toColor(v)); }},
@@ -305,20 +328,20 @@ constexpr SegmentChild kSegmentChildren[] = {
          if (readFiniteReal(v, thickness))
              s.thickness = thickness;
      }},
-    {"Id", readInteger<&Segment::id>},
-    {"Parent", readInteger<&Segment::parent>},
-    {"Type", readInteger<&Segment::type>},
-    {"Curve", readNumber<&Segment::curve>},
-    {"Ratio", readNumber<&Segment::ratio>},
-    {"TaperStart", readSetting<&Segment::setTaperStart>},
-    {"TaperEnd", readSetting<&Segment::setTaperEnd>},
-    {"TaperMiddle", readSetting<&Segment::setTaperMiddle>},
+    {"Id", setInteger<&Segment::id>},
+    {"Parent", setInteger<&Segment::parent>},
+    {"Type", setInteger<&Segment::type>},
+    {"Curve", setNumber<&Segment::curve>},
+    {"Ratio", setNumber<&Segment::ratio>},
+    {"TaperStart", setSetting<&Segment::setTaperStart>},
+    {"TaperEnd", setSetting<&Segment::setTaperEnd>},
+    {"TaperMiddle", setSetting<&Segment::setTaperMiddle>},
     {"UseSegmentColor", [](Segment& s, const XmlString& v) { s.useSegmentColor = isNotFalse(v); }},
     {"UseGradient", [](Segment& s, const XmlString& v) { s.setGradientEnabled(isNotFalse(v)); }},
     {"Filled", [](Segment& s, const XmlString& v) { s.filled = isNotFalse(v); }},
     {"Static", [](Segment& s, const XmlString& v) { s.isStatic = isNotFalse(v); }},
     {"ClipToParent", [](Segment& s, const XmlString& v) { s.clipToParent = isNotFalse(v); }},
-    {"ClipTargetId", readInteger<&Segment::clipTargetId>},
+    {"ClipTargetId", setInteger<&Segment::clipTargetId>},
     {"ClipsChildren", [](Segment& s, const XmlString& v) { s.clipsChildren = isNotFalse(v); }},
     {"ClipMaskOnly", [](Segment& s, const XmlString& v) { s.clipMaskOnly = isNotFalse(v); }},
     {"ClipMaskMode",
@@ -338,18 +361,18 @@ constexpr SegmentChild kSegmentChildren[] = {
     {"DontRotateChildren",
      [](Segment& s, const XmlString& v) { s.dontRotateChildren = isNotFalse(v); }},
     {"Rubber", [](Segment& s, const XmlString& v) { s.rubber = isNotFalse(v); }},
-    {"RubberBend", readSetting<&Segment::setRubberBend>},
+    {"RubberBend", setSetting<&Segment::setRubberBend>},
     {"Dynamics", [](Segment& s, const XmlString& v) { s.dynamics = isNotFalse(v); }},
-    {"DynamicsWeight", readTuning<&SegmentDynamicsTuning::weight>},
-    {"DynamicsTension", readTuning<&SegmentDynamicsTuning::tension>},
-    {"DynamicsDamping", readTuning<&SegmentDynamicsTuning::damping>},
-    {"ParentRatio", readSetting<&Segment::setParentRatio>},
+    {"DynamicsWeight", setTuning<&SegmentDynamicsTuning::weight>},
+    {"DynamicsTension", setTuning<&SegmentDynamicsTuning::tension>},
+    {"DynamicsDamping", setTuning<&SegmentDynamicsTuning::damping>},
+    {"ParentRatio", setSetting<&Segment::setParentRatio>},
     {"ParentSideDistance",
      [](Segment& s, const XmlString& v) { s.setParentSideDistance(toReal(v)); }},
     {"Bendy", [](Segment& s, const XmlString& v) { s.bendy = isNotFalse(v); }},
-    {"ImageGroupId", readInteger<&Segment::imageGroupId>},
-    {"SegGroupId", readInteger<&Segment::segGroupId>},
-    {"SegGroupFrame", readInteger<&Segment::segGroupFrame>},
+    {"ImageGroupId", setInteger<&Segment::imageGroupId>},
+    {"SegGroupId", setInteger<&Segment::segGroupId>},
+    {"SegGroupFrame", setInteger<&Segment::segGroupFrame>},
     {"BlendGroupFrames",
      [](Segment& s, const XmlString& v) { s.blendGroupFrames = isNotFalse(v); }},
     {"LookOffsetX",
@@ -361,27 +384,19 @@ constexpr SegmentChild kSegmentChildren[] = {
          s.setLookOffset({s.lookOffset().x(), toReal(v)});
      }},
     {"ImageStartPointX",
-     [](Segment& s, const XmlString& v) {
-         s.setImageStart({toReal(v), s.imageStart().y()});
-     }},
+     SegmentRealSetter([](Segment& s, double v) { s.setImageStart({v, s.imageStart().y()}); })},
     {"ImageStartPointY",
-     [](Segment& s, const XmlString& v) {
-         s.setImageStart({s.imageStart().x(), toReal(v)});
-     }},
+     SegmentRealSetter([](Segment& s, double v) { s.setImageStart({s.imageStart().x(), v}); })},
     {"ImageEndPointX",
-     [](Segment& s, const XmlString& v) {
-         s.setImageEnd({toReal(v), s.imageEnd().y()});
-     }},
+     SegmentRealSetter([](Segment& s, double v) { s.setImageEnd({v, s.imageEnd().y()}); })},
     {"ImageEndPointY",
-     [](Segment& s, const XmlString& v) {
-         s.setImageEnd({s.imageEnd().x(), toReal(v)});
-     }},
+     SegmentRealSetter([](Segment& s, double v) { s.setImageEnd({s.imageEnd().x(), v}); })},
     {"MeshEdge",
      [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
-    {"ImageIndex", readInteger<&Segment::imageIndex>},
+    {"ImageIndex", setInteger<&Segment::imageIndex>},
     {"FlippedV", [](Segment& s, const XmlString& v) { s.flippedV = isNotFalse(v); }},
     {"FlippedH", [](Segment& s, const XmlString& v) { s.flippedH = isNotFalse(v); }},
-    {"CapStyle", readInteger<&Segment::capStyle>},
+    {"CapStyle", setInteger<&Segment::capStyle>},
     {"CurveGeometry", [](Segment& s, const XmlString& v) { s.setCurveGeometry(toInt(v)); }},
     {"BezierCp1X",
      [](Segment& s, const XmlString& v) { s.editBezierHandles().cp1.setX(toReal(v)); }},
@@ -405,13 +420,12 @@ constexpr SegmentChild kSegmentChildren[] = {
          bounds.setHeight(toReal(v));
          s.setInkRestBounds(bounds);
      }},
-    {"Length", readNumber<&Segment::length>},
-    {"Angle",
-     [](Segment& s, const XmlString& v) {
-         s.angle = toReal(v);
+    {"Length", setNumber<&Segment::length>},
+    {"Angle", SegmentRealSetter([](Segment& s, double v) {
+         s.angle = v;
          s.updateVector();
-     }},
-    {"DynamicsSpring", readTuning<&SegmentDynamicsTuning::tension>},
+     })},
+    {"DynamicsSpring", setTuning<&SegmentDynamicsTuning::tension>},
     {"DynamicsTorque",
      [](Segment& s, const XmlString& v) { s.editDynamicsTuning().weight = 10.0 - toReal(v); }},
 };
@@ -510,6 +524,17 @@ public:
         return next < kChildCount ? &tags()[size_t(next)] : nullptr;
     }
     int expectedPlace(int after) const { return m_next[size_t(after)]; }
+    // How many number children from `place` on are expected one after the
+    // other, up to the angle that ends a segment: read in one pass.
+    static constexpr int kMaxRun = 8;
+    int numberRun(int place) const {
+        int run = 1;
+        for (int at = place; run < kMaxRun && at != kAngleChild && m_next[size_t(at)] == at + 1 &&
+                             kSegmentChildren[at + 1].setReal;
+             ++at)
+            ++run;
+        return run;
+    }
     void learn(int after, int place) {
         m_next[size_t(after)] = quint8(place < 0 ? kChildCount : place);
     }
@@ -553,21 +578,49 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
     ChildOrder& order = childOrder();
     int last = ChildOrder::kStart;
     for (;;) {
-        // The child expected next, read straight from its bytes; any other
-        // is read by the general loop below.
+        // The child expected next, read straight from its bytes (a number
+        // with its tags, in one pass); any other is read by the general loop
+        // below.
+        enum class Read { None, Text, Real, Integer } inOrder = Read::None;
         XmlString value;
-        const XmlTag* expected = order.expected(last);
-        const bool inOrder = expected && reader.readValueChild(*expected, value);
-        if (!inOrder && !reader.readNextStartElement())
+        std::array<double, ChildOrder::kMaxRun> reals{};
+        qsizetype realsRead = 0;
+        qint64 integer = 0;
+        if (const XmlTag* expected = order.expected(last)) {
+            const int place = order.expectedPlace(last);
+            const SegmentChild& child = kSegmentChildren[place];
+            if (child.setReal) {
+                std::array<double*, ChildOrder::kMaxRun> targets{};
+                for (size_t k = 0; k < targets.size(); ++k)
+                    targets[k] = &reals[k];
+                realsRead =
+                    reader.readRealChildren(expected, targets.data(), order.numberRun(place));
+            }
+            if (realsRead > 0)
+                inOrder = Read::Real;
+            else if (child.setInteger && reader.readIntegerChild(*expected, integer))
+                inOrder = Read::Integer;
+            else if (reader.readValueChild(*expected, value))
+                inOrder = Read::Text;
+        }
+        if (inOrder == Read::None && !reader.readNextStartElement())
             break;
         if (appended) {
             figure.appendSegment(figure.segments.back());
             appended = false;
         }
         Segment& segment = figure.segments.back();
-        if (inOrder) {
+        if (inOrder != Read::None) {
             last = order.expectedPlace(last);
-            kSegmentChildren[last].read(segment, value);
+            const SegmentChild& child = kSegmentChildren[last];
+            if (inOrder == Read::Real) {
+                for (qsizetype k = 0; k < realsRead; ++k)
+                    kSegmentChildren[last + k].setReal(segment, reals[size_t(k)]);
+                last += int(realsRead) - 1;
+            } else if (inOrder == Read::Integer)
+                child.setInteger(segment, intOrZero(integer));
+            else
+                child.readValue(segment, value);
             appended = last == kAngleChild;
             continue;
         }
@@ -578,7 +631,7 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
         last = place < 0 ? ChildOrder::kAfterOther : place;
         // Most children are plain values, found at once; no name below is one.
         if (place >= 0 && place != kColorChild) {
-            kSegmentChildren[place].read(segment, readText(reader, buffer));
+            kSegmentChildren[place].readValue(segment, readText(reader, buffer));
             appended = place == kAngleChild;
         } else if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
                    name == QLatin1String("SegmentGradient")) {

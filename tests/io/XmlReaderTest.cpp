@@ -597,7 +597,10 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
         "<r><name.long-16-bytes>-0.5</name.long-16-bytes><n>x&amp;y</n><m>1</m><!--c--></r>",
         "<r><a>1</a><b><c>3</c></b><d>4</d ><e>5</e></r>",
     };
-    const auto walk = [](XmlReader& reader, bool values) {
+    // Children started as values, or as records (their start tag tried first).
+    enum Way { LongWay, Values, Records };
+    const auto walk = [](XmlReader& reader, Way way) {
+        const bool values = way == Values;
         QStringList trace;
         reader.readNextStartElement();
         for (;;) {
@@ -605,7 +608,8 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
             XmlString text;
             if (values && reader.readValueChild(name, text)) {
                 trace.append(name.toString() + QLatin1Char('=') + text.toString());
-            } else if (reader.readNextStartElement()) {
+            } else if (way == Records ? reader.readNextRecordElement()
+                                      : reader.readNextStartElement()) {
                 trace.append(reader.name().toString() + QLatin1Char('=') +
                              reader.readElementText(XmlReader::SkipChildElements));
             } else {
@@ -625,12 +629,14 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
     };
     for (const QByteArray& xml : documents) {
         XmlReader longWay(xml);
-        const std::string expected = walk(longWay, false);
+        const std::string expected = walk(longWay, LongWay);
         TrickleDevice device(xml);
         XmlReader whole(xml);
         XmlReader trickled(&device);
-        EXPECT_EQ(walk(whole, true), expected) << xml.toStdString();
-        EXPECT_EQ(walk(trickled, true), expected) << xml.toStdString() << " trickled";
+        EXPECT_EQ(walk(whole, Values), expected) << xml.toStdString();
+        EXPECT_EQ(walk(trickled, Values), expected) << xml.toStdString() << " trickled";
+        XmlReader asRecords(xml);
+        EXPECT_EQ(walk(asRecords, Records), expected) << xml.toStdString() << " as records";
     }
 }
 
@@ -641,6 +647,7 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     struct Case {
         QByteArray xml;
         std::vector<std::string_view> expected;
+        bool integers = false; // read by readIntegerChild() rather than readRealChild()
     };
     const std::string_view points[] = {"P0X", "P0Y", "CP1X"};
     const std::vector<std::string_view> cubic(std::begin(points), std::end(points));
@@ -665,38 +672,54 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     };
     // Numbers of every length either side of the point, read from the bytes
     // as XmlString::readReal() reads them, or left to the general reader.
-    Case numbers{"<r>", {}};
     const QByteArray spellings =
         "0 -0 7 -7 1234567 12345678 0.5 -0.756802 1234567.1234567 1.12345678 12345678.5 0.0000001"
         " 00012.50 9999999.9999999 .5 5. -.5 --1 1e5 2E-3 1.5e 3.25e+2 0.1 0.3"
         " 123.456 1,5 7a 4294967296.5 0.9999999 12.345678 -3.141593 400.25 27.5";
-    for (const QByteArray& spelling : spellings.split(' ')) {
-        numbers.xml += "<P0X>" + spelling + "</P0X>";
-        numbers.expected.push_back("P0X");
-    }
-    numbers.xml += "</r>";
-    cases.push_back(numbers);
-    // A child's text as the readers take it: a plain number as its value.
-    const auto spelled = [](const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        double value = 0;
-        return XmlString(bytes.constData(), bytes.size()).readReal(value)
-                   ? QString::number(value, 'g', 17)
-                   : text;
+    // A child of each spelling, read as a real or as an integer.
+    const auto children = [](const QByteArray& spelled, std::string_view name, bool integers) {
+        const QByteArray tag(name.data(), qsizetype(name.size()));
+        Case each{"<r>", {}, integers};
+        for (const QByteArray& spelling : spelled.split(' ')) {
+            each.xml += "<" + tag + ">" + spelling + "</" + tag + ">";
+            each.expected.push_back(name);
+        }
+        each.xml += "</r>";
+        return each;
     };
-    const auto walk = [&](XmlReader& reader, const std::vector<std::string_view>* expected) {
+    cases.push_back(children(spellings, "P0X", false));
+    cases.push_back(children(
+        spellings + " +1 - 0012 1.0 9223372036854775807 9223372036854775808 -9223372036854775808"
+                    " -9223372036854775809 1234567890123456789 12345678901234567890",
+        "Id", true));
+    // A child's text as the readers take it: a plain number as its value.
+    const auto spelled = [](const QString& text, bool integer) {
+        const QByteArray bytes = text.toUtf8();
+        const XmlString plain(bytes.constData(), bytes.size());
+        double value = 0;
+        qint64 whole = 0;
+        if (integer)
+            return plain.readInteger(whole) ? QString::number(whole) : text;
+        return plain.readReal(value) ? QString::number(value, 'g', 17) : text;
+    };
+    const auto walk = [&](XmlReader& reader, const std::vector<std::string_view>* expected,
+                          bool integer) {
         QStringList trace;
         reader.readNextStartElement();
         for (size_t i = 0;; ++i) {
             const std::string_view name = expected && i < expected->size() ? (*expected)[i] : "";
             double value = 0;
+            qint64 whole = 0;
             XmlString text;
-            if (!name.empty() && reader.readRealChild(XmlTag(name), value)) {
+            if (!name.empty() && integer && reader.readIntegerChild(XmlTag(name), whole)) {
+                trace.append(QString::number(whole));
+            } else if (!name.empty() && !integer && reader.readRealChild(XmlTag(name), value)) {
                 trace.append(QString::number(value, 'g', 17));
             } else if (!name.empty() && reader.readValueChild(XmlTag(name), text)) {
-                trace.append(spelled(text.toString()));
+                trace.append(spelled(text.toString(), integer));
             } else if (reader.readNextStartElement()) {
-                trace.append(spelled(reader.readElementText(XmlReader::SkipChildElements)));
+                trace.append(
+                    spelled(reader.readElementText(XmlReader::SkipChildElements), integer));
             } else {
                 break;
             }
@@ -711,15 +734,19 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     };
     for (const Case& c : cases) {
         XmlReader longWay(c.xml);
-        const std::string expected = walk(longWay, nullptr);
+        const std::string expected = walk(longWay, nullptr, c.integers);
         XmlReader whole(c.xml);
         TrickleDevice device(c.xml);
         XmlReader trickled(&device);
         TricklePieces pieces(c.xml);
         XmlReader inPieces(&pieces);
-        EXPECT_EQ(walk(whole, &c.expected), expected) << c.xml.toStdString();
-        EXPECT_EQ(walk(trickled, &c.expected), expected) << c.xml.toStdString() << " trickled";
-        EXPECT_EQ(walk(inPieces, &c.expected), expected) << c.xml.toStdString() << " in pieces";
+        EXPECT_EQ(walk(whole, &c.expected, c.integers), expected) << c.xml.toStdString();
+        EXPECT_EQ(walk(trickled, &c.expected, c.integers), expected)
+            << c.xml.toStdString() << " trickled";
+        EXPECT_EQ(walk(inPieces, &c.expected, c.integers), expected)
+            << c.xml.toStdString() << " in pieces";
+        if (c.integers)
+            continue;
 
         // The numbers read in one pass are those read one by one, and the
         // reader goes on from the same place.
@@ -743,7 +770,8 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
             ++readInTurn;
         EXPECT_EQ(read, readInTurn) << c.xml.toStdString();
         EXPECT_EQ(together, oneByOne) << c.xml.toStdString();
-        EXPECT_EQ(walk(inOnePass, nullptr), walk(inTurn, nullptr)) << c.xml.toStdString();
+        EXPECT_EQ(walk(inOnePass, nullptr, false), walk(inTurn, nullptr, false))
+            << c.xml.toStdString();
     }
 }
 

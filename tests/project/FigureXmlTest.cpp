@@ -186,6 +186,7 @@ TEST(FigureXml, PlaceAndIdReadAlikeInTheWritersOrderAndAnyOther) {
         {"a character reference", "<Id>4", "<Id>&#52;"},
         {"blanks", "(</(Id|XLocation|YLocation)>)", "\\1\n "},
         {"an unknown child first", "<Id>", "<Unknown>1</Unknown><Id>"},
+        {"values after a segment", "</Segment0>", "</Segment0><Unknown>1</Unknown><Unknown/>"},
     };
     for (const XmlRewrite& rewrite : rewrites) {
         const QString text = rewrite.applied(xml);

@@ -93,6 +93,17 @@ TEST(SegmentXml, OnlyAnAngleAppendsTheSegment) {
     EXPECT_EQ(twice[1].drawingStrokes, twice[0].drawingStrokes);
     EXPECT_EQ(twice[1].drawingStrokes.size(), 1u);
 
+    // A number right after the angle is the next segment's, read in turn or
+    // as expected (the second time).
+    for (int time = 0; time < 2; ++time) {
+        const std::vector<Segment> split = readSegments(
+            "<Segment0><Length>10</Length><Angle>0</Angle><DynamicsSpring>6</DynamicsSpring>"
+            "<Angle>0</Angle></Segment0>");
+        ASSERT_EQ(split.size(), 2u);
+        EXPECT_NE(split[0].dynamicsTuning().tension, 6.0);
+        EXPECT_EQ(split[1].dynamicsTuning().tension, 6.0);
+    }
+
     Figure figure;
     figure.segments = {twice[0]};
     EXPECT_TRUE(segmentsXml(figure).contains("<Angle>1.5708</Angle>"));
@@ -117,6 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentValueCase{"<Thickness>2</Thickness><Thickness>nan</Thickness>"
                          "<Thickness>inf</Thickness>",
                          [](const Segment& s) { return s.thickness == 2; }, "non-finite kept out"},
+        // Twice, so that the second round is read as expected from the first:
+        // a number in one pass with its tags only where toInt() or toReal()
+        // would read the same.
+        SegmentValueCase{"<Id>3</Id><Parent>1.5</Parent><Type>99999999999</Type>"
+                         "<ImageEndPointX>1e400</ImageEndPointX><Angle> 0.5 </Angle>"
+                         "<Id>3</Id><Parent>1.5</Parent><Type>99999999999</Type>"
+                         "<ImageEndPointX>1e400</ImageEndPointX><Angle> 0.5 </Angle>",
+                         [](const Segment& s) {
+                             return s.id == 3 && s.parent == 0 && s.type == 0 &&
+                                    s.imageEnd().x() == 0;
+                         },
+                         "numbers the plain readings refuse"},
         SegmentValueCase{"<MeshEdge>5</MeshEdge>",
                          [](const Segment& s) { return s.meshEdge() == 10; }, "mesh edge 5"},
         SegmentValueCase{"<MeshEdge>40</MeshEdge>",
@@ -285,6 +308,13 @@ TEST(SegmentXml, ChildrenReadAlikeInTheWritersOrderAndAnyOther) {
         {"CDATA", "<P3Y>([^<]*)</P3Y>", "<P3Y><![CDATA[\\1]]></P3Y>"},
         {"blanks between children", "(</[^>]+>)(?=<)", "\\1\n  "},
         {"blanks in end tags", "</(P0Y|Id|Length)>", "</\\1 >"},
+        {"blanks around numbers", "<(Id|Angle)>([^<]*)<", "<\\1> \\2 <"},
+        {"integers with a sign and zeros", "<(Parent|Type)>([0-9])", "<\\1>+00\\2"},
+        {"a real with an exponent", "<Length>12.5<", "<Length>1.25e1<"},
+        {"an entity in a point", "<ImageEndPointY>([0-9])", "<ImageEndPointY>&#48;\\1"},
+        {"an unknown child among the points", "<ImageEndPointX>",
+         "<Unknown>9</Unknown><ImageEndPointX>"},
+        {"values after a cubic", "</Cubic0>", "</Cubic0><Unknown>9</Unknown><Unknown/>"},
     };
     for (const XmlRewrite& rewrite : rewrites) {
         const QString text = rewrite.applied(written);
