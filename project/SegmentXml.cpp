@@ -319,6 +319,11 @@ struct SegmentChild {
     SegmentIntegerSetter setInteger = nullptr;
 };
 
+// The plain-text and number children in the order writeSegmentXml() writes
+// them, then the names older files hold: the reading in order follows this
+// table. The colour and the angle stand among them for that reading alone:
+// a colour with attributes, and the angle that ends a segment, are the
+// general loop's.
 constexpr SegmentChild kSegmentChildren[] = {
     {"Color", [](Segment& s, const XmlString& v) { s.setColor(toColor(v)); }},
     {"GradientColor", [](Segment& s, const XmlString& v) { s.setGradientEndColor(toColor(v)); }},
