@@ -1344,8 +1344,8 @@ bool XmlReader::startChild(qsizetype i) {
     token(StartElement, textStart);
     // A record's first child follows its start tag at once: there is no
     // text to look at. Any other may be a plain value, ended at once.
-    const bool record = m_checked - textStart >= 2 && data[textStart] == '<' &&
-                        data[textStart + 1] != '/';
+    const bool record =
+        m_checked - textStart >= 2 && data[textStart] == '<' && data[textStart + 1] != '/';
     if (!record) {
         const qsizetype textEnd = plainTextEnd(textStart);
         if (endTagAt(textEnd, nameStart, nameSize)) {
@@ -1403,10 +1403,9 @@ ShortText shortText(const char* p) {
 #ifdef __SSE2__
     const __m128i bytes = load16(p);
     const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const unsigned digits = unsigned(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
-    const unsigned markup =
-        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+    const unsigned digits =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+    const unsigned markup = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
     return {digits, std::countr_zero(markup | 0x10000)};
 #else
     ShortText text;
@@ -1456,9 +1455,8 @@ const char* readShortReal(const char* first, double& value) {
     const int point = others ? std::countr_zero(others) : text.end;
     const int whole = point - sign;
     const int decimals = others ? text.end - point - 1 : 0;
-    if (text.end == 16 || (others & (others - 1)) || (others && first[point] != '.') ||
-        whole < 1 || whole > 8 || (others && decimals < 1) || decimals > 8 ||
-        whole + decimals > 15)
+    if (text.end == 16 || (others & (others - 1)) || (others && first[point] != '.') || whole < 1 ||
+        whole > 8 || (others && decimals < 1) || decimals > 8 || whole + decimals > 15)
         return nullptr;
     quint64 mantissa = digitsValue(first + sign, whole);
     if (decimals > 0)
@@ -1473,7 +1471,7 @@ const char* readShortReal(const char* first, double& value) {
 } // namespace
 
 [[gnu::always_inline]] inline bool XmlTag::Bytes::standsAt(const char* p,
-                                                            qsizetype readable) const {
+                                                           qsizetype readable) const {
 #ifdef __SSE2__
     if (readable >= 32) {
         const auto same = [&](int offset) {
@@ -1878,9 +1876,8 @@ struct PlainScan {
     // looked at.
     Step blocks16(qsizetype& p, qsizetype& at, qsizetype& endTag) const {
         const auto splat = [](char c) { return _mm_set1_epi8(c); };
-        const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'),
-                      question = splat('?'), quote = splat('"'), apostrophe = splat('\''),
-                      first = splat(name.front());
+        const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'), question = splat('?'),
+                      quote = splat('"'), apostrophe = splat('\''), first = splat(name.front());
         for (; p + 18 <= end; p += 16) {
             const auto load = [this](qsizetype at) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
@@ -1891,10 +1888,10 @@ struct PlainScan {
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
                 _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, bang),
                                                  _mm_cmpeq_epi8(next, question))));
-            const __m128i tag = _mm_and_si128(
-                open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
-                                                 _mm_cmpeq_epi8(after, first)),
-                                   _mm_cmpeq_epi8(next, first)));
+            const __m128i tag =
+                _mm_and_si128(open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
+                                                               _mm_cmpeq_epi8(after, first)),
+                                                 _mm_cmpeq_epi8(next, first)));
             const quint32 oddBits = quint32(_mm_movemask_epi8(odd));
             const quint32 bits = quint32(_mm_movemask_epi8(tag)) | oddBits;
             if (bits)
@@ -1915,7 +1912,8 @@ struct PlainScan {
             const auto* block = reinterpret_cast<const __m256i*>(data + p);
             const __m256i bytes = _mm256_loadu_si256(block);
             const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 1));
-            const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 2));
+            const __m256i after =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 2));
             const __m256i open = _mm256_cmpeq_epi8(bytes, lt);
             const __m256i odd = _mm256_or_si256(
                 _mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote),

@@ -351,11 +351,12 @@ TEST(XmlReader, BadByteInALongRunIsFoundAtEveryPlace) {
 TEST(XmlReader, APlainPieceAfterACutCharacterIsStillChecked) {
     const QByteArray filler(70000, 'x'); // a first piece the reader takes alone
     const QList<QList<QByteArray>> documents{
-        {"<a>" + filler + "\xC3", "b</a>"},        // broken: the character never ends
-        {"<a>" + filler + "\xC3", "\xA9" "b</a>"}, // whole across the pieces
-        {"<a>" + filler + "\xE2\x82", "c</a>"},    // broken after two of three bytes
-        {"<a>" + filler, "\x01", "b</a>"},         // a control byte alone
-        {"<a>" + filler, "b</a>"}};               // plain throughout
+        {"<a>" + filler + "\xC3", "b</a>"}, // broken: the character never ends
+        {"<a>" + filler + "\xC3", "\xA9"
+                                  "b</a>"},     // whole across the pieces
+        {"<a>" + filler + "\xE2\x82", "c</a>"}, // broken after two of three bytes
+        {"<a>" + filler, "\x01", "b</a>"},      // a control byte alone
+        {"<a>" + filler, "b</a>"}};             // plain throughout
     for (const QList<QByteArray>& pieces : documents) {
         GivenPieces source(pieces);
         XmlReader reader(&source);
@@ -544,7 +545,8 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
                 trace.append(reader.readElementText());
                 break;
             case TextSkippingChildren:
-                trace.append(reader.readElementText(std::decay_t<decltype(reader)>::SkipChildElements));
+                trace.append(
+                    reader.readElementText(std::decay_t<decltype(reader)>::SkipChildElements));
                 break;
             case Children:
                 while (reader.readNextStartElement())
@@ -709,7 +711,8 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     static const std::string names = "abcdefghijklmnopqrstuvwxyz012";
     for (size_t size = 1; size <= names.size(); ++size) {
         const QByteArray name = QByteArray::fromStdString(names.substr(0, size));
-        everySize.xml += "<" + name + ">-" + QByteArray::number(qulonglong(size)) + ".5</" + name + ">";
+        everySize.xml +=
+            "<" + name + ">-" + QByteArray::number(qulonglong(size)) + ".5</" + name + ">";
         everySize.expected.push_back(std::string_view(names).substr(0, size));
     }
     everySize.xml += "</r>";
