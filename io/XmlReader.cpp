@@ -1464,7 +1464,8 @@ const char* readShortReal(const char* first, double& value) {
     // Both exact doubles: one division rounds as the standard's conversion.
     const double magnitude =
         decimals == 0 ? double(mantissa) : double(mantissa) / kPowersOfTen[size_t(decimals)];
-    value = sign ? -magnitude : magnitude;
+    // The sign set as a bit, not chosen by a branch ("-0" is -0 too).
+    value = std::bit_cast<double>(std::bit_cast<quint64>(magnitude) | quint64(sign) << 63);
     return first + text.end;
 }
 
@@ -1587,11 +1588,9 @@ bool XmlReader::endParent(qsizetype i) {
     const qsizetype end = m_checked;
     const QByteArrayView name = openName();
     const qsizetype close = i + 2 + name.size();
-    if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>')
+    if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>' ||
+        std::memcmp(data + i + 2, name.data(), size_t(name.size())) != 0)
         return false;
-    for (qsizetype k = 0; k < name.size(); ++k)
-        if (data[i + 2 + k] != name[k])
-            return false;
     m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();
     if (m_openStarts.isEmpty())
