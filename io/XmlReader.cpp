@@ -1464,8 +1464,9 @@ const char* readShortReal(const char* first, double& value) {
     // Both exact doubles: one division rounds as the standard's conversion.
     const double magnitude =
         decimals == 0 ? double(mantissa) : double(mantissa) / kPowersOfTen[size_t(decimals)];
-    // The sign set as a bit, not chosen by a branch ("-0" is -0 too).
-    value = std::bit_cast<double>(std::bit_cast<quint64>(magnitude) | quint64(sign) << 63);
+    // Signed by an exact multiplication rather than a branch ("-0" is -0 too).
+    static constexpr double kSigns[] = {1.0, -1.0};
+    value = magnitude * kSigns[sign];
     return first + text.end;
 }
 
