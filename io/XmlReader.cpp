@@ -1416,11 +1416,11 @@ ShortText shortText(const char* p) {
 #endif
 }
 
-// The value of the `count` (1 to 8) ASCII digits from `p` on, eight bytes
-// readable there: summed in a word, the first digit the most significant.
-quint64 digitsValue(const char* p, int count) {
+// The value of the first `count` (1 to 8) bytes of `word`, ASCII digits,
+// the first the most significant.
+quint64 digitsValue(quint64 word, int count) {
     // The digits to the word's top bytes; the zero bytes below lead them.
-    quint64 word = loadWord(p) << (8 * (8 - count));
+    word <<= 8 * (8 - count);
     word = (word & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1) >> 8;
     word = (word & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1) >> 16;
     return (word & 0x0000FFFF0000FFFFULL) * (10000 * (quint64(1) << 32) + 1) >> 32;
@@ -1442,7 +1442,7 @@ const char* readShortInteger(const char* first, qint64& value) {
     const int count = text.end - sign;
     if (text.end == 16 || others || count < 1 || count > 8)
         return nullptr;
-    const qint64 magnitude = qint64(digitsValue(first + sign, count));
+    const qint64 magnitude = qint64(digitsValue(loadWord(first + sign), count));
     value = sign ? -magnitude : magnitude;
     return first + text.end;
 }
@@ -1458,9 +1458,18 @@ const char* readShortReal(const char* first, double& value) {
     if (text.end == 16 || (others & (others - 1)) || (others && first[point] != '.') || whole < 1 ||
         whole > 8 || (others && decimals < 1) || decimals > 8 || whole + decimals > 15)
         return nullptr;
-    quint64 mantissa = digitsValue(first + sign, whole);
-    if (decimals > 0)
-        mantissa = mantissa * kTens[size_t(decimals)] + digitsValue(first + point + 1, decimals);
+    const quint64 word = loadWord(first + sign);
+    quint64 mantissa = 0;
+    if (decimals == 0) {
+        mantissa = digitsValue(word, whole);
+    } else if (whole + decimals < 8) {
+        // All the digits in the one word, the point taken out from between them.
+        const quint64 integral = (quint64(1) << (8 * whole)) - 1;
+        mantissa = digitsValue((word & integral) | (word >> 8 & ~integral), whole + decimals);
+    } else {
+        mantissa = digitsValue(word, whole) * kTens[size_t(decimals)] +
+                   digitsValue(loadWord(first + point + 1), decimals);
+    }
     // Both exact doubles: one division rounds as the standard's conversion.
     const double magnitude =
         decimals == 0 ? double(mantissa) : double(mantissa) / kPowersOfTen[size_t(decimals)];
