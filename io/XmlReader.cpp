@@ -405,6 +405,11 @@ bool XmlString::readInteger(qint64& value) const {
 
 namespace {
 
+// The powers of ten that are exact doubles.
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A plain "[-]digits[.digits][e[+-]digits]" from `first` on, before `last`:
 // where it stops, with its value; null for any other spelling, or for a
 // value that is not normal or an exact zero.
@@ -452,13 +457,10 @@ inline const char* readPlainReal(const char* first, const char* last, double& va
     // Up to 15 digits over a power of ten up to 22: both are exact doubles,
     // so one division rounds as the standard's conversion does. (Past 15
     // digits the integer may have wrapped; it is not used then.)
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (!exponent && significant <= 15 && decimals <= 22) {
         // An integer needs no division, whose latency is most of the reading.
         const double magnitude =
-            decimals == 0 ? double(mantissa) : double(mantissa) / kPowers[decimals];
+            decimals == 0 ? double(mantissa) : double(mantissa) / kPowersOfTen[size_t(decimals)];
         value = negative ? -magnitude : magnitude;
         return c;
     }
@@ -1198,49 +1200,6 @@ inline qsizetype XmlReader::shortcutStart() const {
     return i;
 }
 
-bool XmlReader::readNextStartElement() {
-    return nextStartElement(false);
-}
-
-bool XmlReader::readNextRecordElement() {
-    return nextStartElement(true);
-}
-
-inline bool XmlReader::nextStartElement(bool recordFirst) {
-    // The two shortcuts past the tokenizer, told apart by the byte after '<'.
-    // Either start leaves the reader alike; the value child's is the faster
-    // to read on from, the plain tag's the faster to find.
-    const qsizetype at = shortcutStart();
-    if (at >= 0 && m_checked - at >= 2 && m_data[at] == '<') {
-        if (m_data[at + 1] == '/') {
-            if (endParent(at))
-                return false;
-        } else if (recordFirst ? startPlainElement(at) || startWholeChild(at)
-                               : startWholeChild(at) || startPlainElement(at)) {
-            return true;
-        }
-    }
-    while (readNext() != Invalid) {
-        if (m_type == EndElement || m_type == EndDocument)
-            return false;
-        if (m_type == StartElement)
-            return true;
-    }
-    return false;
-}
-
-void XmlReader::skipCurrentElement() {
-    int depth = 1;
-    while (depth > 0 && readNext() != Invalid) {
-        if (m_type == EndElement)
-            --depth;
-        else if (m_type == StartElement)
-            ++depth;
-        else if (m_type == EndDocument)
-            return;
-    }
-}
-
 #ifdef __SSE2__
 namespace {
 
@@ -1272,116 +1231,130 @@ unsigned textStopBits(__m128i bytes) {
 } // namespace
 #endif
 
+bool XmlReader::readNextStartElement() {
+    // The two shortcuts past the tokenizer, told apart by the byte after '<'.
+    const qsizetype at = shortcutStart();
+    if (at >= 0 && m_checked - at >= 2 && m_data[at] == '<') {
+        if (m_data[at + 1] == '/') {
+            if (endParent(at))
+                return false;
+        } else if (startChild(at)) {
+            return true;
+        }
+    }
+    while (readNext() != Invalid) {
+        if (m_type == EndElement || m_type == EndDocument)
+            return false;
+        if (m_type == StartElement)
+            return true;
+    }
+    return false;
+}
+
+void XmlReader::skipCurrentElement() {
+    int depth = 1;
+    while (depth > 0 && readNext() != Invalid) {
+        if (m_type == EndElement)
+            --depth;
+        else if (m_type == StartElement)
+            ++depth;
+        else if (m_type == EndDocument)
+            return;
+    }
+}
+
+inline qsizetype XmlReader::nameStop(qsizetype nameStart) const {
+#ifdef __SSE2__
+    // An ASCII name under 32 bytes, told sixteen bytes at a time.
+    if (m_checked - nameStart >= 32) {
+        unsigned bits = asciiNameBits(load16(m_data + nameStart));
+        if (bits == 0xFFFF)
+            bits |= asciiNameBits(load16(m_data + nameStart + 16)) << 16;
+        const int size = std::countr_one(bits);
+        if (size < 32 && uchar(m_data[nameStart + size]) < 0x80)
+            return nameStart + size;
+    }
+#endif
+    return nameEnd(m_data, nameStart, m_checked);
+}
+
+inline qsizetype XmlReader::plainTextEnd(qsizetype i) const {
+#ifdef __SSE2__
+    for (; m_checked - i >= 16; i += 16)
+        if (const unsigned stops = textStopBits(load16(m_data + i)))
+            return i + std::countr_zero(stops);
+#endif
+    while (i < m_checked && !kTextStops[uchar(m_data[i])])
+        ++i;
+    return i;
+}
+
+inline bool XmlReader::endTagAt(qsizetype at, qsizetype nameStart, qsizetype nameSize) const {
+    const char* data = m_data;
+    const qsizetype close = at + 2 + nameSize;
+    if (close >= m_checked || data[at] != '<' || data[at + 1] != '/' || data[close] != '>')
+        return false;
+    const char* closeName = data + at + 2;
+#ifdef __SSE2__
+    // Compared in two blocks where the bytes reach that far.
+    if (nameSize <= 32 && m_checked - (at + 2) >= 32) {
+        const auto same = [&](int offset) {
+            return quint32(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(load16(closeName + offset), load16(data + nameStart + offset))));
+        };
+        const quint64 wanted = (quint64(1) << nameSize) - 1;
+        return ((same(0) | quint64(same(16)) << 16) & wanted) == wanted;
+    }
+#endif
+    // Names are short: compared in place rather than by a call.
+    for (qsizetype k = 0; k < nameSize; ++k)
+        if (closeName[k] != data[nameStart + k])
+            return false;
+    return true;
+}
+
 [[gnu::always_inline]] inline bool XmlReader::findWholeChild(qsizetype i, qsizetype& nameSize,
                                                              qsizetype& textEnd) const {
-    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
+    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth || m_checked - i < 4 ||
+        m_data[i] != '<' || !isNameStart(m_data, i + 1, m_checked))
         return false;
-    const char* data = m_data;
-    const qsizetype end = m_checked;
-    if (end - i < 4 || data[i] != '<' || !isNameStart(data, i + 1, end))
+    const qsizetype stop = nameStop(i + 1);
+    if (stop >= m_checked || m_data[stop] != '>')
         return false;
-    const qsizetype nameStart = ++i;
-    nameSize = 0;
-    textEnd = 0;
-    bool found = false;
-#ifdef __SSE2__
-    // The common child, "<name>text</name>" with an ASCII name under 32
-    // bytes, told sixteen bytes at a time; any other goes byte by byte below.
-    if (end - nameStart >= 32) {
-        unsigned nameBits = asciiNameBits(load16(data + nameStart));
-        if (nameBits == 0xFFFF)
-            nameBits |= asciiNameBits(load16(data + nameStart + 16)) << 16;
-        nameSize = std::countr_one(nameBits);
-        const qsizetype textStart = nameStart + nameSize + 1;
-        qsizetype k = textStart;
-        unsigned stops = 0;
-        if (nameSize < 32 && data[nameStart + nameSize] == '>') {
-            while (end - k >= 16 && !(stops = textStopBits(load16(data + k))))
-                k += 16;
-        }
-        textEnd = k + (stops ? std::countr_zero(stops) : 0);
-        // The end tag, compared in two blocks where the bytes reach that far.
-        if (stops && end - (textEnd + 2) >= 32) {
-            if (data[textEnd] != '<' || data[textEnd + 1] != '/' ||
-                data[textEnd + 2 + nameSize] != '>')
-                return false;
-            const char* closeName = data + textEnd + 2;
-            const auto same = [&](int offset) {
-                return unsigned(_mm_movemask_epi8(
-                    _mm_cmpeq_epi8(load16(closeName + offset), load16(data + nameStart + offset))));
-            };
-            const quint64 wanted = (quint64(1) << nameSize) - 1;
-            const quint64 equal = same(0) | (nameSize > 16 ? quint64(same(16)) << 16 : 0);
-            if ((equal & wanted) != wanted)
-                return false;
-            found = true;
-        }
-    }
-#endif
-    if (!found) {
-        i = nameEnd(data, nameStart, end);
-        if (i >= end || data[i] != '>')
-            return false;
-        nameSize = i - nameStart;
-        ++i;
-        while (i < end && !kTextStops[uchar(data[i])])
-            ++i;
-        if (i >= end || data[i] != '<')
-            return false;
-        textEnd = i;
-        const qsizetype close = textEnd + 2 + nameSize;
-        if (close >= end || data[textEnd + 1] != '/' || data[close] != '>')
-            return false;
-        // Names are short: compared in place rather than by a call.
-        for (qsizetype k = 0; k < nameSize; ++k)
-            if (data[textEnd + 2 + k] != data[nameStart + k])
-                return false;
-    }
-    return true;
+    nameSize = stop - i - 1;
+    textEnd = plainTextEnd(stop + 1);
+    return endTagAt(textEnd, i + 1, nameSize);
 }
 
-bool XmlReader::startWholeChild(qsizetype i) {
-    qsizetype nameSize = 0;
-    qsizetype textEnd = 0;
-    if (!findWholeChild(i, nameSize, textEnd))
-        return false;
-    const qsizetype textStart = i + 1 + nameSize + 1;
-    m_name = XmlString(m_data + i + 1, nameSize);
-    m_text = {};
-    m_attributes.forget();
-    m_tokenStart = i;
-    m_wholeTextEnd = textEnd;
-    token(StartElement, textStart);
-    return true;
-}
-
-bool XmlReader::startPlainElement(qsizetype i) {
+bool XmlReader::startChild(qsizetype i) {
     const char* data = m_data;
-    const qsizetype end = m_checked;
     const qsizetype nameStart = i + 1;
-    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth || !isNameStart(data, nameStart, end))
+    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth ||
+        !isNameStart(data, nameStart, m_checked))
         return false;
-    qsizetype nameStop = -1;
-#ifdef __SSE2__
-    // An ASCII name ended by '>' within sixteen bytes, told at once; any
-    // other is scanned a character at a time.
-    if (end - nameStart >= 16) {
-        const int size = std::countr_one(asciiNameBits(load16(data + nameStart)));
-        if (size < 16 && data[nameStart + size] == '>')
-            nameStop = nameStart + size;
-    }
-#endif
-    if (nameStop < 0)
-        nameStop = nameEnd(data, nameStart, end);
-    if (nameStop >= end || data[nameStop] != '>')
+    const qsizetype stop = nameStop(nameStart);
+    if (stop >= m_checked || data[stop] != '>')
         return false;
-    m_name = XmlString(data + nameStart, nameStop - nameStart);
+    const qsizetype nameSize = stop - nameStart;
+    const qsizetype textStart = stop + 1;
+    m_name = XmlString(data + nameStart, nameSize);
     m_text = {};
     m_attributes.forget();
     m_tokenStart = i;
+    token(StartElement, textStart);
+    // A record's first child follows its start tag at once: there is no
+    // text to look at. Any other may be a plain value, ended at once.
+    const bool record =
+        m_checked - textStart >= 2 && data[textStart] == '<' && data[textStart + 1] != '/';
+    if (!record) {
+        const qsizetype textEnd = plainTextEnd(textStart);
+        if (endTagAt(textEnd, nameStart, nameSize)) {
+            m_wholeTextEnd = textEnd;
+            return true;
+        }
+    }
     m_openStarts.append(qsizetype(m_openNames.size()));
-    m_openNames.append(data + nameStart, nameStop - nameStart);
-    token(StartElement, nameStop + 1);
+    m_openNames.append(data + nameStart, nameSize);
     return true;
 }
 
@@ -1412,68 +1385,148 @@ inline void XmlReader::passValueChild(qsizetype textEnd, qsizetype nameSize) {
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
-              "the tag words are masked for a little-endian load");
+              "the digits are summed from a little-endian load");
 
 quint64 loadWord(const char* bytes) {
     quint64 word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
-qsizetype wholeWords(qsizetype size) {
-    return (size + 7) & ~qsizetype(7);
+
+// What a value child's text holds among the sixteen bytes from `p` on: a
+// bit for each ASCII digit, and where the first '<' is (16 when none is).
+struct ShortText {
+    unsigned digits = 0;
+    int end = 16;
+};
+ShortText shortText(const char* p) {
+#ifdef __SSE2__
+    const __m128i bytes = load16(p);
+    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const unsigned digits =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+    const unsigned markup = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+    return {digits, std::countr_zero(markup | 0x10000)};
+#else
+    ShortText text;
+    for (int k = 0; k < 16; ++k)
+        text.digits |= unsigned(isDigit(p[k])) << k;
+    text.end = int(std::find(p, p + 16, '<') - p);
+    return text;
+#endif
 }
-// Whether the `size` bytes from `bytes` on are those `words` hold; the bytes
-// reach on to a whole word.
-bool sameWords(const char* bytes, const quint64* words, qsizetype size) {
-    qsizetype k = 0;
-    for (; size - k > 8; k += 8)
-        if (loadWord(bytes + k) != words[k / 8])
-            return false;
-    const quint64 mask = ~quint64(0) >> (8 * (8 - (size - k)));
-    return (loadWord(bytes + k) & mask) == words[k / 8];
+
+// The value of the first `count` (1 to 8) bytes of `word`, ASCII digits,
+// the first the most significant.
+quint64 digitsValue(quint64 word, int count) {
+    // The digits to the word's top bytes; the zero bytes below lead them.
+    word <<= 8 * (8 - count);
+    word = (word & 0x0F0F0F0F0F0F0F0FULL) * (10 * 256 + 1) >> 8;
+    word = (word & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1) >> 16;
+    return (word & 0x0000FFFF0000FFFFULL) * (10000 * (quint64(1) << 32) + 1) >> 32;
+}
+
+constexpr std::array<quint64, 9> kTens = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
+
+// The numbers our writers write, as a value child's text ended by markup
+// within sixteen bytes, 32 readable from `first`: "[-]digits" (up to eight)
+// or "[-]digits.digits" (up to eight each side, fifteen in all). Where the
+// text ends, with its value as readPlainInteger() or readPlainReal() gives
+// it; null for any other text, which those read. The end is found from the
+// markup alone, so that the next child's bytes never wait for the digits.
+const char* readShortInteger(const char* first, qint64& value) {
+    const ShortText text = shortText(first);
+    const int sign = first[0] == '-';
+    const unsigned others = ((1u << text.end) - 1) & ~text.digits & ~unsigned(sign);
+    const int count = text.end - sign;
+    if (text.end == 16 || others || count < 1 || count > 8)
+        return nullptr;
+    const qint64 magnitude = qint64(digitsValue(loadWord(first + sign), count));
+    value = sign ? -magnitude : magnitude;
+    return first + text.end;
+}
+
+const char* readShortReal(const char* first, double& value) {
+    const ShortText text = shortText(first);
+    const int sign = first[0] == '-';
+    // Bytes that are no digit: at most one, the point.
+    const unsigned others = ((1u << text.end) - 1) & ~text.digits & ~unsigned(sign);
+    const int point = others ? std::countr_zero(others) : text.end;
+    const int whole = point - sign;
+    const int decimals = others ? text.end - point - 1 : 0;
+    if (text.end == 16 || (others & (others - 1)) || (others && first[point] != '.') || whole < 1 ||
+        whole > 8 || (others && decimals < 1) || decimals > 8 || whole + decimals > 15)
+        return nullptr;
+    const quint64 word = loadWord(first + sign);
+    quint64 mantissa = 0;
+    if (decimals == 0) {
+        mantissa = digitsValue(word, whole);
+    } else if (whole + decimals < 8) {
+        // All the digits in the one word, the point taken out from between them.
+        const quint64 integral = (quint64(1) << (8 * whole)) - 1;
+        mantissa = digitsValue((word & integral) | (word >> 8 & ~integral), whole + decimals);
+    } else {
+        mantissa = digitsValue(word, whole) * kTens[size_t(decimals)] +
+                   digitsValue(loadWord(first + point + 1), decimals);
+    }
+    // Both exact doubles: one division rounds as the standard's conversion.
+    const double magnitude =
+        decimals == 0 ? double(mantissa) : double(mantissa) / kPowersOfTen[size_t(decimals)];
+    // Signed by an exact multiplication rather than a branch ("-0" is -0 too).
+    static constexpr double kSigns[] = {1.0, -1.0};
+    value = magnitude * kSigns[sign];
+    return first + text.end;
 }
 
 } // namespace
 
+[[gnu::always_inline]] inline bool XmlTag::Bytes::standsAt(const char* p,
+                                                           qsizetype readable) const {
+#ifdef __SSE2__
+    if (readable >= 32) {
+        const auto same = [&](int offset) {
+            return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                load16(p + offset),
+                _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data() + offset)))));
+        };
+        return (~(same(0) | same(16) << 16) & mask) == 0;
+    }
+#endif
+    return readable >= size && std::memcmp(p, bytes.data(), size_t(size)) == 0;
+}
+
 XmlTag::XmlTag(std::string_view name)
     : m_size(std::clamp<qsizetype>(qsizetype(name.size()), 1, kMaxName)) {
     Q_ASSERT(name.size() >= 1 && qsizetype(name.size()) <= kMaxName);
-    char start[sizeof m_start] = {};
-    char end[sizeof m_end] = {};
     const size_t size = std::min(name.size(), size_t(m_size));
-    start[0] = '<';
-    std::memcpy(start + 1, name.data(), size);
-    start[m_size + 1] = '>';
-    end[0] = '<';
-    end[1] = '/';
-    std::memcpy(end + 2, name.data(), size);
-    end[m_size + 2] = '>';
-    std::memcpy(m_start.data(), start, sizeof start);
-    std::memcpy(m_end.data(), end, sizeof end);
+    const auto fill = [&](Bytes& tag, std::string_view open) {
+        std::memcpy(tag.bytes.data(), open.data(), open.size());
+        std::memcpy(tag.bytes.data() + open.size(), name.data(), size);
+        tag.bytes[open.size() + size] = '>';
+        tag.size = qsizetype(open.size() + size + 1);
+        tag.mask = tag.size >= 32 ? ~quint32(0) : (quint32(1) << tag.size) - 1;
+    };
+    fill(m_start, "<");
+    fill(m_end, "</");
 }
 
 inline qsizetype XmlReader::expectedChildText(const XmlTag& expected) const {
-    const qsizetype startSize = expected.m_size + 2;
     if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth ||
-        m_checked - m_pos < wholeWords(startSize) ||
-        !sameWords(m_data + m_pos, expected.m_start.data(), startSize))
+        !expected.m_start.standsAt(m_data + m_pos, m_checked - m_pos))
         return -1;
-    return m_pos + startSize;
+    return m_pos + expected.m_start.size;
 }
 
 inline bool XmlReader::expectedChildEnds(const XmlTag& expected, qsizetype textEnd) const {
-    const qsizetype endSize = expected.m_size + 3;
-    return m_checked - textEnd >= wholeWords(endSize) &&
-           sameWords(m_data + textEnd, expected.m_end.data(), endSize);
+    return expected.m_end.standsAt(m_data + textEnd, m_checked - textEnd);
 }
 
 bool XmlReader::readValueChild(const XmlTag& expected, XmlString& text) {
     const qsizetype textStart = expectedChildText(expected);
     if (textStart < 0)
         return false;
-    qsizetype textEnd = textStart;
-    while (textEnd < m_checked && !kTextStops[uchar(m_data[textEnd])])
-        ++textEnd;
+    const qsizetype textEnd = plainTextEnd(textStart);
     // A stop other than the end tag (an entity, a child, CDATA) is the
     // general reader's.
     if (textEnd >= m_checked || !expectedChildEnds(expected, textEnd))
@@ -1492,10 +1545,16 @@ bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
     const qsizetype textStart = expectedChildText(expected);
     if (textStart < 0)
         return false;
-    // Past 20 bytes the text is no plain integer.
-    const char* last = m_data + std::min(m_checked, textStart + 20);
-    const char* stop = readPlainInteger(m_data + textStart, last, value);
-    if (!stop || stop >= last || !expectedChildEnds(expected, stop - m_data))
+    const char* first = m_data + textStart;
+    const char* stop = m_checked - textStart >= 32 ? readShortInteger(first, value) : nullptr;
+    if (!stop) {
+        // Past 20 bytes the text is no plain integer.
+        const char* last = m_data + std::min(m_checked, textStart + 20);
+        stop = readPlainInteger(first, last, value);
+        if (!stop || stop >= last)
+            return false;
+    }
+    if (!expectedChildEnds(expected, stop - m_data))
         return false;
     passValueChild(stop - m_data, expected.m_size);
     return true;
@@ -1510,20 +1569,24 @@ qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* val
     qsizetype textEnd = 0;
     for (; read < count; ++read) {
         const XmlTag& tag = expected[read];
-        const qsizetype startSize = tag.m_size + 2;
-        if (m_checked - at < wholeWords(startSize) ||
-            !sameWords(m_data + at, tag.m_start.data(), startSize))
+        if (!tag.m_start.standsAt(m_data + at, m_checked - at))
             break;
-        // As XmlString::readReal(), which takes no text of 64 bytes or more.
-        const qsizetype textStart = at + startSize;
-        const char* last = m_data + std::min(m_checked, textStart + 63);
+        const qsizetype textStart = at + tag.m_start.size;
+        const char* first = m_data + textStart;
         double number = 0;
-        const char* stop = readPlainReal(m_data + textStart, last, number);
-        if (!stop || stop >= last || !expectedChildEnds(tag, stop - m_data))
+        const char* stop = m_checked - textStart >= 32 ? readShortReal(first, number) : nullptr;
+        if (!stop) {
+            // As XmlString::readReal(), which takes no text of 64 bytes or more.
+            const char* last = m_data + std::min(m_checked, textStart + 63);
+            stop = readPlainReal(first, last, number);
+            if (!stop || stop >= last)
+                break;
+        }
+        if (!tag.m_end.standsAt(stop, m_checked - (stop - m_data)))
             break;
         *values[read] = number;
         textEnd = stop - m_data;
-        at = textEnd + tag.m_size + 3;
+        at = textEnd + tag.m_end.size;
     }
     if (read > 0)
         passValueChild(textEnd, expected[read - 1].m_size);
@@ -1535,11 +1598,9 @@ bool XmlReader::endParent(qsizetype i) {
     const qsizetype end = m_checked;
     const QByteArrayView name = openName();
     const qsizetype close = i + 2 + name.size();
-    if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>')
+    if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>' ||
+        std::memcmp(data + i + 2, name.data(), size_t(name.size())) != 0)
         return false;
-    for (qsizetype k = 0; k < name.size(); ++k)
-        if (data[i + 2 + k] != name[k])
-            return false;
     m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();
     if (m_openStarts.isEmpty())
@@ -1824,9 +1885,8 @@ struct PlainScan {
     // looked at.
     Step blocks16(qsizetype& p, qsizetype& at, qsizetype& endTag) const {
         const auto splat = [](char c) { return _mm_set1_epi8(c); };
-        const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'),
-                      question = splat('?'), quote = splat('"'), apostrophe = splat('\''),
-                      first = splat(name.front());
+        const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'), question = splat('?'),
+                      quote = splat('"'), apostrophe = splat('\''), first = splat(name.front());
         for (; p + 18 <= end; p += 16) {
             const auto load = [this](qsizetype at) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
@@ -1837,10 +1897,10 @@ struct PlainScan {
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
                 _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, bang),
                                                  _mm_cmpeq_epi8(next, question))));
-            const __m128i tag = _mm_and_si128(
-                open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
-                                                 _mm_cmpeq_epi8(after, first)),
-                                   _mm_cmpeq_epi8(next, first)));
+            const __m128i tag =
+                _mm_and_si128(open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
+                                                               _mm_cmpeq_epi8(after, first)),
+                                                 _mm_cmpeq_epi8(next, first)));
             const quint32 oddBits = quint32(_mm_movemask_epi8(odd));
             const quint32 bits = quint32(_mm_movemask_epi8(tag)) | oddBits;
             if (bits)
@@ -1861,7 +1921,8 @@ struct PlainScan {
             const auto* block = reinterpret_cast<const __m256i*>(data + p);
             const __m256i bytes = _mm256_loadu_si256(block);
             const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 1));
-            const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 2));
+            const __m256i after =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 2));
             const __m256i open = _mm256_cmpeq_epi8(bytes, lt);
             const __m256i odd = _mm256_or_si256(
                 _mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote),

@@ -141,9 +141,17 @@ public:
 
 private:
     friend class XmlReader;
-    // "<name>" and "</name>" padded with zero bytes to whole words.
-    std::array<quint64, 4> m_start{};
-    std::array<quint64, 4> m_end{};
+    // A tag's bytes padded with zeros to the 32 that are compared at once.
+    struct Bytes {
+        // Whether the tag stands at `p`, with `readable` bytes from there on.
+        bool standsAt(const char* p, qsizetype readable) const;
+
+        alignas(16) std::array<char, 32> bytes{};
+        quint32 mask = 0; // a bit for each of the tag's bytes
+        qsizetype size = 0;
+    };
+    Bytes m_start; // "<name>"
+    Bytes m_end;   // "</name>"
     qsizetype m_size = 0;
 };
 
@@ -195,9 +203,6 @@ public:
     TokenType readNext();
     TokenType tokenType() const { return m_type; }
     bool readNextStartElement();
-    // The same where the child expected holds children of its own (the next
-    // record of a list): its start tag is tried before a value child's.
-    bool readNextRecordElement();
     void skipCurrentElement();
     QString readElementText(ReadElementTextBehaviour behaviour = ErrorOnUnexpectedElement);
     // The element's text as readElementText(SkipChildElements) gives it: a
@@ -206,7 +211,7 @@ public:
     XmlString readElementTextView(std::string& scratch) {
         if (m_wholeTextEnd < 0)
             return readElementTextPieces(scratch);
-        // A child startWholeChild() stands on ends at once; inline, so that
+        // A child startChild() stands on ends at once; inline, so that
         // the view reaches the caller in registers.
         const qsizetype textStart = m_pos;
         const qsizetype textEnd = m_wholeTextEnd;
@@ -304,24 +309,29 @@ private:
     Step parseProcessingInstruction();
     Step parseText();
     Step endOfData();
-    bool nextStartElement(bool recordFirst);
     // "text</name>" right after the current start tag, standing whole in the
     // bytes read and needing no decoding: the common value element, read to
     // its end in one step. False, having read nothing, for any other.
     bool readPlainElementText(XmlString& text);
-    // The next start tag when it begins "<name>text</name>" standing whole
-    // in the bytes read, with nothing to decode: the common value element.
-    // The reader stands on its start with the name not yet taken among the
-    // open ones; reading its text ends it at once, and any other step takes
-    // the name first (openWholeChild), going on as after any start tag.
-    // False, having read nothing, for any other bytes. `i` is shortcutStart().
-    bool startWholeChild(qsizetype i);
     // The next start tag when it is "<name>", a name and nothing else,
     // standing whole in the bytes read: opened as parseStartTag() opens it.
-    // False, having read nothing, for any other. `i` is shortcutStart().
-    bool startPlainElement(qsizetype i);
-    // The scan startWholeChild() and readValueChild() share: the child's
-    // name size and where its text ends.
+    // When it begins "<name>text</name>" whole in the bytes read, with
+    // nothing to decode (the common value element), the reader stands on its
+    // start with the name not yet taken among the open ones: reading its
+    // text ends it at once, and any other step takes the name first
+    // (openWholeChild), going on as after any start tag. False, having read
+    // nothing, for any other bytes. `i` is shortcutStart().
+    bool startChild(qsizetype i);
+    // Where the name from `nameStart` on ends.
+    qsizetype nameStop(qsizetype nameStart) const;
+    // Where the plain text from `i` on ends: at a byte that ends a value
+    // child's text, or at the end of the bytes checked.
+    qsizetype plainTextEnd(qsizetype i) const;
+    // Whether "</name>" stands at `at`, the name the `nameSize` bytes from
+    // `nameStart` on.
+    bool endTagAt(qsizetype at, qsizetype nameStart, qsizetype nameSize) const;
+    // The scan startChild() and readValueChild() share, for a child whose
+    // start tag is at `i`: its name size and where its text ends.
     bool findWholeChild(qsizetype i, qsizetype& nameSize, qsizetype& textEnd) const;
     // Where an expected child's start tag stands whole in the bytes read,
     // with its text from the returned position on; -1 where it does not.
@@ -334,7 +344,7 @@ private:
     bool atWholeToken() const;
     void openWholeChild();
     // Past the blanks after a whole token inside an element, where
-    // startWholeChild() and endParent() look; -1 where only the general
+    // startChild() and endParent() look; -1 where only the general
     // tokenizer may go on.
     qsizetype shortcutStart() const;
     // The open element's end tag, "</name>" after blanks, standing whole in
@@ -386,7 +396,7 @@ private:
     XmlString m_text;
     XmlAttributes m_attributes;
     bool m_pendingEnd = false; // "<a/>" gives its end next
-    // Where the text of a child startWholeChild() stands on ends; -1 when none.
+    // Where the text of a child startChild() stands on ends; -1 when none.
     qsizetype m_wholeTextEnd = -1;
     int m_enclosingDepth = 0;
     bool m_rootSeen = false;

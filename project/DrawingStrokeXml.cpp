@@ -316,11 +316,9 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     // need: no stroke pays for room it gives back.
     thread_local std::vector<ThickCubic> cubics;
     cubics.assign(stroke.cubics.begin(), stroke.cubics.end());
-    bool afterCubic = false;
-    while (afterCubic ? reader.readNextRecordElement() : reader.readNextStartElement()) {
+    while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
-        afterCubic = reader.name().bytes().startsWith("Cubic");
-        if (afterCubic) {
+        if (reader.name().bytes().startsWith("Cubic")) {
             cubics.push_back(readCubicXml(reader, true));
             continue;
         }

@@ -540,16 +540,14 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     Figure figure;
     std::vector<PolyfillOrderEntry> entries;
     FigurePlaceReader places;
-    bool afterSegment = false;
     for (;;) {
         if (places.read(reader, figure, utilities))
             continue;
-        if (!(afterSegment ? reader.readNextRecordElement() : reader.readNextStartElement()))
+        if (!reader.readNextStartElement())
             break;
         // The segments, most of a figure's children, are told by the name's
         // bytes; no other child's name starts so.
-        afterSegment = reader.name().bytes().startsWith("Segment");
-        if (afterSegment) {
+        if (reader.name().bytes().startsWith("Segment")) {
             readSegmentXml(reader, figure);
             continue;
         }

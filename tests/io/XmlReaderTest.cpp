@@ -19,6 +19,10 @@
 
 namespace {
 
+// Bytes after a document, so that the reader has room to look at its last
+// children a block of bytes at a time.
+const QByteArray kRoomAfter = "<!--" + QByteArray(120, '.') + "-->";
+
 // A device that hands out a few bytes at a time, so that every token in turn
 // straddles the end of what the reader holds.
 class TrickleDevice : public QIODevice {
@@ -347,11 +351,12 @@ TEST(XmlReader, BadByteInALongRunIsFoundAtEveryPlace) {
 TEST(XmlReader, APlainPieceAfterACutCharacterIsStillChecked) {
     const QByteArray filler(70000, 'x'); // a first piece the reader takes alone
     const QList<QList<QByteArray>> documents{
-        {"<a>" + filler + "\xC3", "b</a>"},        // broken: the character never ends
-        {"<a>" + filler + "\xC3", "\xA9" "b</a>"}, // whole across the pieces
-        {"<a>" + filler + "\xE2\x82", "c</a>"},    // broken after two of three bytes
-        {"<a>" + filler, "\x01", "b</a>"},         // a control byte alone
-        {"<a>" + filler, "b</a>"}};               // plain throughout
+        {"<a>" + filler + "\xC3", "b</a>"}, // broken: the character never ends
+        {"<a>" + filler + "\xC3", "\xA9"
+                                  "b</a>"},     // whole across the pieces
+        {"<a>" + filler + "\xE2\x82", "c</a>"}, // broken after two of three bytes
+        {"<a>" + filler, "\x01", "b</a>"},      // a control byte alone
+        {"<a>" + filler, "b</a>"}};             // plain throughout
     for (const QList<QByteArray>& pieces : documents) {
         GivenPieces source(pieces);
         XmlReader reader(&source);
@@ -504,7 +509,7 @@ TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
 }
 
 TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
-    enum Step { Tokens, Skip, Text, Children, Raw };
+    enum Step { Tokens, Skip, Text, TextSkippingChildren, Children, Raw };
     const QByteArray documents[] = {
         "<r><a>1</a><b>two</b>\n  <c></c><d>x</d><e a=\"1\">y</e><f>z</f></r>",
         "<r><a>1</a><a>2</a><b><c>3</c></b><d>4</d >tail<e>5</e></r>",
@@ -515,6 +520,11 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
         // Parents whose names end about where a block of sixteen bytes does.
         "<r><abcdefghijklmn><x>1</x></abcdefghijklmn><abcdefghijklmno><x>2</x></abcdefghijklmno>"
         "<abcdefghijklmnop><x>3</x></abcdefghijklmnop><a.b-c_d9><x>4</x></a.b-c_d9></r>",
+        // Records, values and empty children told apart by what follows the tag.
+        "<r><a><b>1</b></a><c></c><d><!--x--></d><e></f></e><g><h/></g><i>2<j>3</j></i></r>",
+        "<r><abcdefghijklmnopqrstuvwxyz01234>1</abcdefghijklmnopqrstuvwxyz01234>"
+        "<abcdefghijklmnopqrstuvwxyz0123456789>2</abcdefghijklmnopqrstuvwxyz0123456789>"
+        "<abcdefghijklmnopqrst>3</abcdefghijklmnopqrsu></r>",
     };
     // One walk for both readers; `raw` gives the current start tag as written.
     const auto trace = [](auto& reader, Step step, const auto& raw) {
@@ -534,6 +544,10 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
             case Text:
                 trace.append(reader.readElementText());
                 break;
+            case TextSkippingChildren:
+                trace.append(
+                    reader.readElementText(std::decay_t<decltype(reader)>::SkipChildElements));
+                break;
             case Children:
                 while (reader.readNextStartElement())
                     trace.append(reader.readElementText());
@@ -552,8 +566,12 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
     const auto ourRaw = [](XmlReader& reader) {
         return QString::fromUtf8(reader.rawToken().toByteArray());
     };
-    for (const QByteArray& xml : documents) {
-        for (const Step step : {Tokens, Skip, Text, Children, Raw}) {
+    // Each also with room after it, where the reader looks at whole blocks.
+    std::vector<QByteArray> padded(std::begin(documents), std::end(documents));
+    for (const QByteArray& xml : documents)
+        padded.push_back(xml + kRoomAfter);
+    for (const QByteArray& xml : padded) {
+        for (const Step step : {Tokens, Skip, Text, TextSkippingChildren, Children, Raw}) {
             QXmlStreamReader qt(xml);
             const auto qtRaw = [&xml](QXmlStreamReader& reader) {
                 const qint64 end = reader.characterOffset();
@@ -597,10 +615,7 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
         "<r><name.long-16-bytes>-0.5</name.long-16-bytes><n>x&amp;y</n><m>1</m><!--c--></r>",
         "<r><a>1</a><b><c>3</c></b><d>4</d ><e>5</e></r>",
     };
-    // Children started as values, or as records (their start tag tried first).
-    enum Way { LongWay, Values, Records };
-    const auto walk = [](XmlReader& reader, Way way) {
-        const bool values = way == Values;
+    const auto walk = [](XmlReader& reader, bool values) {
         QStringList trace;
         reader.readNextStartElement();
         for (;;) {
@@ -608,8 +623,7 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
             XmlString text;
             if (values && reader.readValueChild(name, text)) {
                 trace.append(name.toString() + QLatin1Char('=') + text.toString());
-            } else if (way == Records ? reader.readNextRecordElement()
-                                      : reader.readNextStartElement()) {
+            } else if (reader.readNextStartElement()) {
                 trace.append(reader.name().toString() + QLatin1Char('=') +
                              reader.readElementText(XmlReader::SkipChildElements));
             } else {
@@ -627,16 +641,17 @@ TEST(XmlReader, ValueChildLeavesTheReaderAsTheLongWayDoes) {
             trace.append(QStringLiteral("error"));
         return trace.join(QLatin1Char('|')).toStdString();
     };
-    for (const QByteArray& xml : documents) {
+    std::vector<QByteArray> padded(std::begin(documents), std::end(documents));
+    for (const QByteArray& xml : documents)
+        padded.push_back(xml + kRoomAfter);
+    for (const QByteArray& xml : padded) {
         XmlReader longWay(xml);
-        const std::string expected = walk(longWay, LongWay);
+        const std::string expected = walk(longWay, false);
         TrickleDevice device(xml);
         XmlReader whole(xml);
         XmlReader trickled(&device);
-        EXPECT_EQ(walk(whole, Values), expected) << xml.toStdString();
-        EXPECT_EQ(walk(trickled, Values), expected) << xml.toStdString() << " trickled";
-        XmlReader asRecords(xml);
-        EXPECT_EQ(walk(asRecords, Records), expected) << xml.toStdString() << " as records";
+        EXPECT_EQ(walk(whole, true), expected) << xml.toStdString();
+        EXPECT_EQ(walk(trickled, true), expected) << xml.toStdString() << " trickled";
     }
 }
 
@@ -675,7 +690,10 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     const QByteArray spellings =
         "0 -0 7 -7 1234567 12345678 0.5 -0.756802 1234567.1234567 1.12345678 12345678.5 0.0000001"
         " 00012.50 9999999.9999999 .5 5. -.5 --1 1e5 2E-3 1.5e 3.25e+2 0.1 0.3"
-        " 123.456 1,5 7a 4294967296.5 0.9999999 12.345678 -3.141593 400.25 27.5";
+        " 123.456 1,5 7a 4294967296.5 0.9999999 12.345678 -3.141593 400.25 27.5"
+        " 123456789 -12345678 0.123456789 -1234567.1234567 12345678.1234567 1234567.12345678"
+        " 12345678.12345678 00000000.0000001 -0.00000001 1.2.3 1-2 -1.5-2 0.5e1 7e 9.e1"
+        " 99999999 -99999999 99999999.9999999 0.30000000000000004 1E5 - -. 3.14159265358979";
     // A child of each spelling, read as a real or as an integer.
     const auto children = [](const QByteArray& spelled, std::string_view name, bool integers) {
         const QByteArray tag(name.data(), qsizetype(name.size()));
@@ -688,6 +706,17 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
         return each;
     };
     cases.push_back(children(spellings, "P0X", false));
+    // A value under a name of each size the tags hold.
+    Case everySize{"<r>", {}};
+    static const std::string names = "abcdefghijklmnopqrstuvwxyz012";
+    for (size_t size = 1; size <= names.size(); ++size) {
+        const QByteArray name = QByteArray::fromStdString(names.substr(0, size));
+        everySize.xml +=
+            "<" + name + ">-" + QByteArray::number(qulonglong(size)) + ".5</" + name + ">";
+        everySize.expected.push_back(std::string_view(names).substr(0, size));
+    }
+    everySize.xml += "</r>";
+    cases.push_back(everySize);
     cases.push_back(children(
         spellings + " +1 - 0012 1.0 9223372036854775807 9223372036854775808 -9223372036854775808"
                     " -9223372036854775809 1234567890123456789 12345678901234567890",
@@ -732,6 +761,12 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
                          QString::number(reader.lineNumber()));
         return trace.join(QLatin1Char('|')).toStdString();
     };
+    // Each also with room after it, where the reader looks at whole blocks.
+    for (size_t i = 0, count = cases.size(); i < count; ++i) {
+        Case roomy = cases[i];
+        roomy.xml += kRoomAfter;
+        cases.push_back(roomy);
+    }
     for (const Case& c : cases) {
         XmlReader longWay(c.xml);
         const std::string expected = walk(longWay, nullptr, c.integers);
