@@ -2,6 +2,7 @@
 
 #include "io/WideVectors.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #ifdef __SSE2__
@@ -9,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -20,6 +23,22 @@ constexpr qint64 kFramingBytes = 4 + 2 + 4;
 // Input zlib may have taken in without giving its output yet: the bits of
 // a code and a match of up to 258 bytes, generously.
 constexpr qint64 kHeldBytes = 64;
+
+// zlib streams; libdeflate inflates a whole stream in one call at about half
+// zlib's CPU. A large body goes in pieces until two fifths of it are out,
+// then the rest in one. The reader waits for none of it when it takes
+// longer to parse what is out than the rest takes to inflate after it:
+// share * (parse - zlib) >= (1 - share) * libdeflate, a share of about 0.37
+// at their paces a megabyte (about 0.9, 0.48 and 0.25 ms).
+constexpr qint64 kWholeRestShare = 2;
+constexpr qint64 kWholeRestShareOf = 5;
+// Smaller bodies go in pieces alone: one call would save little.
+constexpr qint64 kWholeRestBodyMin = 1 << 20;
+// What deflate looks back over: zlib's window, the rest's first block.
+constexpr uInt kWindowBytes = 32 * 1024;
+// A stored block's header: not the last, its type, its length and the
+// length's complement, on a byte boundary.
+constexpr qsizetype kStoredHeaderBytes = 5;
 
 // The zlib stream's checksum, as a and b kept apart. zlib's own reads a byte
 // at a time and costs nearly half of inflating a body; these take sixteen or
@@ -169,6 +188,11 @@ quint32 adler32Of(quint32 adler, const uchar* data, size_t size, char* to, bool&
     return quint32(sum.b << 16 | sum.a);
 }
 
+// The stated size before the stream and the checksum after it.
+quint32 bigEndian32(const uchar* bytes) {
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
+}
+
 } // namespace
 
 SceneBodyDevice::SceneBodyDevice(QByteArray plain)
@@ -184,14 +208,15 @@ SceneBodyDevice::SceneBodyDevice(QByteArray compressed, qint64 limit)
         return;
     }
     const auto* bytes = reinterpret_cast<const uchar*>(m_source.constData());
-    m_stated = (qint64(bytes[0]) << 24) | (qint64(bytes[1]) << 16) | (qint64(bytes[2]) << 8) |
-               qint64(bytes[3]);
+    m_stated = bigEndian32(bytes);
     const qint64 deliverable =
         std::max<qint64>(0, m_source.size() - kFramingBytes) * kMaxInflateRatio;
     if (m_stated > limit || m_stated > deliverable) {
         fail();
         return;
     }
+    m_wholeFrom = m_stated >= kWholeRestBodyMin ? m_stated / kWholeRestShareOf * kWholeRestShare
+                                                : std::numeric_limits<qint64>::max();
     // Empty data compresses to the bare size, without a stream.
     if (m_stated == 0 && m_source.size() == 4) {
         m_done = true;
@@ -250,17 +275,72 @@ qint64 SceneBodyDevice::fail() {
 
 qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
     bool plain = false;
-    return inflateInto(data, maxSize, nullptr, plain);
+    return inflateInto(data, maxSize, nullptr, plain, false);
 }
 
 qint64 SceneBodyDevice::readPiece(char* to, qint64 maxSize, char* scratch, bool& plain) {
     plain = false;
-    return m_stream && scratch ? inflateInto(scratch, maxSize, to, plain)
-                               : inflateInto(to, maxSize, nullptr, plain);
+    return m_stream && scratch ? inflateInto(scratch, maxSize, to, plain, true)
+                               : inflateInto(to, maxSize, nullptr, plain, true);
 }
 
-qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain) {
-    if (m_done || maxSize <= 0)
+bool SceneBodyDevice::atWholeBlockStart() const {
+    // data_type: the bits zlib holds unused, +64 in the last block, +128 at
+    // a block's start.
+    return (m_stream->data_type & (128 | 64 | 63)) == 128;
+}
+
+bool SceneBodyDevice::inflateRest(QByteArray& piece, qsizetype roomBefore, bool& plain) {
+    plain = false;
+    if (!m_restWhole)
+        return false;
+    m_restWhole = false;
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!decompressor) {
+        fail();
+        return false;
+    }
+    // libdeflate takes no window to begin from: zlib's goes first as a
+    // stored block, which gives it back as the first bytes out.
+    const qint64 rest = m_stated - qint64(m_stream->total_out);
+    QByteArray input(kStoredHeaderBytes + kWindowBytes + m_stream->avail_in, Qt::Uninitialized);
+    auto* in = reinterpret_cast<uchar*>(input.data());
+    uInt window = 0;
+    inflateGetDictionary(m_stream.get(), in + kStoredHeaderBytes, &window);
+    in[0] = 0;
+    in[1] = uchar(window);
+    in[2] = uchar(window >> 8);
+    in[3] = uchar(~window);
+    in[4] = uchar(~window >> 8);
+    std::memcpy(in + kStoredHeaderBytes + window, m_stream->next_in, m_stream->avail_in);
+    const size_t inSize = size_t(kStoredHeaderBytes + window + m_stream->avail_in);
+    piece = QByteArray(roomBefore + window + rest, Qt::Uninitialized);
+    char* const out = piece.data() + roomBefore;
+    size_t taken = 0;
+    // Without the size out asked for, it fails when the stream gives any
+    // other: too short or too long, as zlib's way finds.
+    if (libdeflate_deflate_decompress_ex(decompressor.get(), in, inSize, out, size_t(window + rest),
+                                         &taken, nullptr) != LIBDEFLATE_SUCCESS ||
+        inSize - taken < 4) {
+        fail();
+        return false;
+    }
+    m_adler = adler32Of<false>(m_adler, reinterpret_cast<const uchar*>(out) + window, size_t(rest),
+                               nullptr, plain);
+    if (bigEndian32(in + taken) != m_adler) {
+        fail();
+        return false;
+    }
+    m_done = true;
+    // The room and the window stay free before the rest.
+    piece.remove(0, roomBefore + window);
+    return true;
+}
+
+qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain,
+                                    bool mayStop) {
+    if (m_done || m_restWhole || maxSize <= 0)
         return 0;
     if (!m_stream) {
         const qint64 count = std::min(maxSize, m_source.size() - m_position);
@@ -278,8 +358,17 @@ qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, 
     m_stream->avail_out = uInt(std::min<qint64>(room, 1 << 30));
     const uLong before = m_stream->total_out;
     int result = Z_OK;
-    while (result == Z_OK && m_stream->avail_out > 0 && m_stream->total_out == before)
-        result = inflate(m_stream.get(), Z_NO_FLUSH);
+    if (mayStop && qint64(before) >= m_wholeFrom) {
+        // Block by block, up to a block that begins on a byte: the
+        // stream's own pieces end so (PipedBodyCompressor).
+        while (result == Z_OK && m_stream->avail_out > 0 && !m_restWhole) {
+            result = inflate(m_stream.get(), Z_BLOCK);
+            m_restWhole = result == Z_OK && m_stream->total_out > before && atWholeBlockStart();
+        }
+    } else {
+        while (result == Z_OK && m_stream->avail_out > 0 && m_stream->total_out == before)
+            result = inflate(m_stream.get(), Z_NO_FLUSH);
+    }
     const qint64 produced = qint64(m_stream->total_out - before);
     if (qint64(m_stream->total_out) > m_stated)
         return fail();
@@ -297,9 +386,7 @@ qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, 
         // The checksum, big-endian, follows the raw stream.
         if (qint64(m_stream->total_out) != m_stated || m_stream->avail_in < 4)
             return fail();
-        const uchar* sum = m_stream->next_in;
-        if ((quint32(sum[0]) << 24 | quint32(sum[1]) << 16 | quint32(sum[2]) << 8 | sum[3]) !=
-            m_adler)
+        if (bigEndian32(m_stream->next_in) != m_adler)
             return fail();
         m_done = true;
         return produced;

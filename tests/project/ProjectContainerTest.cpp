@@ -190,8 +190,10 @@ QString fixture(const char* name) {
 }
 
 // The stated size as the container stores it, then a zlib stream of `text`
-// followed by `zeros` zero bytes, deflated piece by piece.
-QByteArray compressedBody(const QByteArray& text, qint64 zeros, quint32 stated) {
+// followed by `zeros` zero bytes and `tail`, deflated piece by piece; a
+// tail begins a block of its own on a byte.
+QByteArray compressedBody(const QByteArray& text, qint64 zeros, quint32 stated,
+                          const QByteArray& tail = {}) {
     QByteArray out(4, '\0');
     for (int i = 0; i < 4; ++i)
         out[i] = char(stated >> (24 - 8 * i));
@@ -212,6 +214,9 @@ QByteArray compressedBody(const QByteArray& text, qint64 zeros, quint32 stated) 
     pump(text, text.size(), Z_NO_FLUSH);
     for (qint64 left = zeros; left > 0; left -= block.size())
         pump(block, std::min<qint64>(left, block.size()), Z_NO_FLUSH);
+    if (!tail.isEmpty())
+        pump(QByteArray(), 0, Z_SYNC_FLUSH);
+    pump(tail, tail.size(), Z_NO_FLUSH);
     pump(QByteArray(), 0, Z_FINISH);
     deflateEnd(&stream);
     return out;
@@ -374,6 +379,106 @@ TEST(ProjectContainer, APipedBodyGivesEveryByteAndHoldsItsChecksum) {
             EXPECT_TRUE(failed) << body.size() << " " << byPieces;
         }
     }
+}
+
+namespace {
+
+QByteArray withStatedSize(QByteArray packed, qint64 size) {
+    for (int i = 0; i < 4; ++i)
+        packed[i] = char(size >> (24 - 8 * i));
+    return packed;
+}
+
+QByteArray withByteChanged(QByteArray packed, qsizetype at) {
+    packed[at] = char(packed[at] ^ 0x20);
+    return packed;
+}
+
+bool opens(const QByteArray& scene, QString& error) {
+    QByteArray file = writeProjectContainer({{QStringLiteral("scene"), scene, true}});
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    ProjectLoadState state;
+    const bool opened = loadProjectData(device, QStringLiteral("/tmp/rest.vxproj"), state);
+    error = state.error;
+    return opened;
+}
+
+} // namespace
+
+// Past a share of a large body its rest is inflated in one call, from the
+// first block that begins on a byte: in our writer's stream (each block of
+// it ends so) and in one of zlib's own alike. Every byte must arrive, and a
+// size stated wrongly, a bad checksum, a byte changed or lost late in the
+// stream must fail the open as the pieces fail it.
+TEST(ProjectContainer, TheRestInflatedWholeFailsAsThePiecesDo) {
+    QByteArray text = kBody.chopped(7) + "<Notes>";
+    for (int i = 0; text.size() < (3 << 20); ++i)
+        text += "<V>" + QByteArray::number(qint64(i) * 7919 % 100003) + "</V>";
+    text += "</Notes></body>";
+    const std::pair<QByteArray, const char*> writers[] = {{compressSceneBody(text), "ours"},
+                                                          {qCompress(text, 9), "zlib's"}};
+    for (const auto& [packed, writer] : writers) {
+        {
+            SceneBodyDevice body(packed, ProjectContainerLimits::maxSceneBytes);
+            QByteArray piece(512 * 1024, Qt::Uninitialized);
+            QByteArray out;
+            bool plain = false;
+            for (qint64 n; !body.restInflatesWhole() &&
+                           (n = body.readPiece(piece.data(), piece.size(), nullptr, plain)) > 0;)
+                out.append(piece.constData(), n);
+            ASSERT_TRUE(body.restInflatesWhole()) << writer;
+            EXPECT_LT(out.size(), text.size() * 3 / 4) << writer;
+            QByteArray rest;
+            ASSERT_TRUE(body.inflateRest(rest, 1024, plain)) << writer;
+            EXPECT_TRUE(plain) << writer;
+            EXPECT_EQ(out + rest, text) << writer;
+        }
+        QString error;
+        EXPECT_TRUE(opens(packed, error)) << writer << " " << error.toStdString();
+        const qsizetype late = packed.size() * 9 / 10;
+        const std::pair<QByteArray, const char*> damaged[] = {
+            {withStatedSize(packed, text.size() + 1), "stated a byte more"},
+            {withStatedSize(packed, text.size() - 1), "stated a byte less"},
+            {withStatedSize(packed, text.size() + (1 << 20)), "stated a MiB more"},
+            {withByteChanged(packed, packed.size() - 2), "the checksum changed"},
+            {withByteChanged(packed, late), "a byte changed late"},
+            {packed.left(late), "cut late"},
+            {packed.left(packed.size() - 4), "the checksum cut off"},
+        };
+        for (const auto& [bytes, what] : damaged) {
+            EXPECT_FALSE(opens(bytes, error)) << writer << " " << what;
+            EXPECT_EQ(error, QStringLiteral("The project body is damaged."))
+                << writer << " " << what;
+        }
+    }
+}
+
+// The rest's room is taken at the size the file states, bounded by what its
+// bytes still to read can give: a file that states far more than it gives
+// fails without the room it states ever being filled or held.
+TEST(ProjectContainer, ARestStatedFarBeyondWhatItGivesFailsWithinMemory) {
+    // 400 MiB of zeros pass the share within a few hundred KiB; varied
+    // bytes after them could give 700 MiB more at deflate's best ratio,
+    // yet give 700 KiB. Stated twice the zeros, the rest is said to be 500.
+    QByteArray varied(700 * 1024, Qt::Uninitialized);
+    quint32 seed = 99;
+    for (char& c : varied) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    const QByteArray head = "<?xml version=\"1.0\"?><body>";
+    const qint64 zeros = qint64(400) << 20;
+    const QByteArray probe = compressedBody(head, zeros, 0, varied);
+    const qint64 stated = (head.size() + zeros) * 2;
+    ASSERT_GT(stated, head.size() + zeros + varied.size() + (qint64(256) << 20));
+    const QByteArray packed = withStatedSize(probe, stated);
+    ASSERT_FALSE(SceneBodyDevice(packed, ProjectContainerLimits::maxSceneBytes).failed())
+        << "the stated size is one the bytes could give";
+    EXPECT_TRUE(runsWithinMemory(256 << 20, [&] {
+        QString error;
+        return !opens(packed, error) && error == QStringLiteral("The project body is damaged.");
+    }));
 }
 
 TEST(ProjectContainer, ThumbnailsNamingOneHugePictureStayWithinOneBudget) {
