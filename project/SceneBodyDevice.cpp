@@ -34,8 +34,6 @@ constexpr qint64 kWholeRestShare = 2;
 constexpr qint64 kWholeRestShareOf = 5;
 // Smaller bodies go in pieces alone: one call would save little.
 constexpr qint64 kWholeRestBodyMin = 1 << 20;
-// What deflate looks back over: zlib's window, the rest's first block.
-constexpr uInt kWindowBytes = 32 * 1024;
 // A stored block's header: not the last, its type, its length and the
 // length's complement, on a byte boundary.
 constexpr qsizetype kStoredHeaderBytes = 5;
@@ -302,19 +300,29 @@ bool SceneBodyDevice::inflateRest(QByteArray& piece, qsizetype roomBefore, bool&
         return false;
     }
     // libdeflate takes no window to begin from: zlib's goes first as a
-    // stored block, which gives it back as the first bytes out.
+    // stored block, which gives it back as the first bytes out. It takes the
+    // place of bytes already inflated, or, with too few, the rest is copied.
     const qint64 rest = m_stated - qint64(m_stream->total_out);
-    QByteArray input(kStoredHeaderBytes + kWindowBytes + m_stream->avail_in, Qt::Uninitialized);
-    auto* in = reinterpret_cast<uchar*>(input.data());
     uInt window = 0;
+    inflateGetDictionary(m_stream.get(), nullptr, &window);
+    const qsizetype before = kStoredHeaderBytes + window;
+    const qsizetype at = reinterpret_cast<const char*>(m_stream->next_in) - m_source.constData();
+    QByteArray copied;
+    uchar* in = nullptr;
+    if (at >= before) {
+        in = reinterpret_cast<uchar*>(m_source.data()) + at - before;
+    } else {
+        copied = QByteArray(before + m_stream->avail_in, Qt::Uninitialized);
+        in = reinterpret_cast<uchar*>(copied.data());
+        std::memcpy(in + before, m_stream->next_in, m_stream->avail_in);
+    }
+    const size_t inSize = size_t(before + m_stream->avail_in);
     inflateGetDictionary(m_stream.get(), in + kStoredHeaderBytes, &window);
     in[0] = 0;
     in[1] = uchar(window);
     in[2] = uchar(window >> 8);
     in[3] = uchar(~window);
     in[4] = uchar(~window >> 8);
-    std::memcpy(in + kStoredHeaderBytes + window, m_stream->next_in, m_stream->avail_in);
-    const size_t inSize = size_t(kStoredHeaderBytes + window + m_stream->avail_in);
     piece = QByteArray(roomBefore + window + rest, Qt::Uninitialized);
     char* const out = piece.data() + roomBefore;
     size_t taken = 0;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include <zlib.h>
 
@@ -408,17 +409,24 @@ bool opens(const QByteArray& scene, QString& error) {
 
 // Past a share of a large body its rest is inflated in one call, from the
 // first block that begins on a byte: in our writer's stream (each block of
-// it ends so) and in one of zlib's own alike. Every byte must arrive, and a
-// size stated wrongly, a bad checksum, a byte changed or lost late in the
-// stream must fail the open as the pieces fail it.
+// it ends so) and in one of zlib's own alike, and from a body that packs so
+// tight that its window is more than the bytes read so far. Every byte must
+// arrive, and a size stated wrongly, a bad checksum, a byte changed or lost
+// late in the stream must fail the open as the pieces fail it.
 TEST(ProjectContainer, TheRestInflatedWholeFailsAsThePiecesDo) {
-    QByteArray text = kBody.chopped(7) + "<Notes>";
-    for (int i = 0; text.size() < (3 << 20); ++i)
-        text += "<V>" + QByteArray::number(qint64(i) * 7919 % 100003) + "</V>";
-    text += "</Notes></body>";
-    const std::pair<QByteArray, const char*> writers[] = {{compressSceneBody(text), "ours"},
-                                                          {qCompress(text, 9), "zlib's"}};
-    for (const auto& [packed, writer] : writers) {
+    QByteArray varied = kBody.chopped(7) + "<Notes>";
+    for (int i = 0; varied.size() < (3 << 20); ++i)
+        varied += "<V>" + QByteArray::number(qint64(i) * 7919 % 100003) + "</V>";
+    varied += "</Notes></body>";
+    QByteArray tight = kBody.chopped(7) + "<Notes>";
+    while (tight.size() < (2 << 20))
+        tight += "<V>17</V>";
+    tight += "</Notes></body>";
+    const std::tuple<QByteArray, QByteArray, const char*> cases[] = {
+        {varied, compressSceneBody(varied), "ours"},
+        {varied, qCompress(varied, 9), "zlib's"},
+        {tight, compressSceneBody(tight), "ours, packed tight"}};
+    for (const auto& [text, packed, writer] : cases) {
         {
             SceneBodyDevice body(packed, ProjectContainerLimits::maxSceneBytes);
             QByteArray piece(512 * 1024, Qt::Uninitialized);
