@@ -53,8 +53,6 @@ void PipedBodyInflater::stop() {
 }
 
 bool PipedBodyInflater::inflatePiece(PieceQueue::Piece& piece, char* scratch) {
-    if (m_body->restInflatesWhole())
-        return m_body->inflateRest(piece.bytes, kRoomBefore, piece.plain);
     const qsizetype size = std::min(kPiece, m_nextPiece);
     m_nextPiece = size * 2;
     QByteArray& bytes = piece.bytes;

@@ -16,10 +16,8 @@ class SceneBodyDevice;
 // A scene body inflated on a thread of its own: the pieces still to come
 // are inflated while the reader parses the ones before, so that an open
 // takes about as long as the longer of the two rather than both together.
-// At most a few pieces wait at a time; the thread waits when they are full.
-// The last piece of a large body is all its rest, inflated in one call
-// (SceneBodyDevice::inflateRest), which costs about half the CPU of
-// streaming it: from there memory holds the rest whole. A reader takes the
+// At most a few pieces wait at a time; the thread waits when they are full,
+// so memory follows the pieces and never the body. A reader takes the
 // pieces themselves (XmlPieceSource), with room before their bytes for what
 // it keeps of the one before, so that the body is never copied whole.
 class PipedBodyInflater : public QIODevice, public XmlPieceSource {

@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <limits>
 #include <memory>
 
+struct libdeflate_decompressor;
 struct z_stream_s;
 
 // The scene body as a reader takes it in: plain bytes as they are, or the
 // compressed form inflated piece by piece as it is read, so that memory
-// follows what the reader keeps and never what a file states (the open's
-// pieces excepted: see readPiece). A compressed
+// follows what the reader keeps and never what a file states. A compressed
 // body that states more than its bytes can give, more than the limit, or
 // that ends before or runs past its stated size fails; the reader then sees
 // the data end, and `failed()` says so.
@@ -35,15 +36,9 @@ public:
     // line back from its cache. `plain` tells whether the bytes are all from
     // 0x20 to 0x7F (XmlPieceSource). Never mixed with read().
     //
-    // Once part of a large body is read this way, a piece may end early
-    // where the stream can be taken up afresh: then restInflatesWhole() and
-    // the rest comes by inflateRest().
+    // Past the first piece of a large body, a piece may come from libdeflate
+    // instead, at about half zlib's CPU (inflateSegment).
     qint64 readPiece(char* to, qint64 maxSize, char* scratch, bool& plain);
-    bool restInflatesWhole() const { return m_restWhole; }
-    // The rest of the body inflated in one call, about twice zlib's pace,
-    // into `piece` with `roomBefore` bytes free before its bytes (as
-    // PipedBodyInflater leaves them). False when the body fails there.
-    bool inflateRest(QByteArray& piece, qsizetype roomBefore, bool& plain);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -52,11 +47,18 @@ protected:
 private:
     // Inflates into `data`; the bytes then go on to `streamTo` when given,
     // and `plain` says whether they are all plain text.
-    // With `mayStop`, it stops at the first place the rest may go whole.
+    // With `mayStop`, it stops where libdeflate's pieces may begin.
     qint64 inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain, bool mayStop);
     // Whether zlib stopped at a block's start on a byte boundary, with every
     // bit before it taken.
     bool atWholeBlockStart() const;
+    // From there on in libdeflate's pieces, with zlib's window.
+    void beginSegments();
+    // Back to zlib from where the pieces stopped, with their window.
+    void backToPieces();
+    // readPiece() by libdeflate, up to the end of one of the writer's pieces:
+    // the bytes given, which may be none, or -1 when zlib must go on instead.
+    qint64 inflateSegment(char* to, qint64 maxSize, bool& plain);
     qint64 fail();
     // The zlib header, checked as zlib checks it; false when it is refused.
     bool readHeader();
@@ -65,9 +67,18 @@ private:
     qint64 m_position = 0; // in the plain body
     std::unique_ptr<z_stream_s> m_stream;
     qint64 m_stated = 0;
-    // The bytes out after which a piece may stop for the rest to go whole.
-    qint64 m_wholeFrom = 0;
-    bool m_restWhole = false;
+    // The bytes out after which a piece may stop for libdeflate's pieces.
+    qint64 m_segmentsFrom = std::numeric_limits<qint64>::max();
+    bool m_inSegments = false;
+    struct FreeDecompressor {
+        void operator()(libdeflate_decompressor* decompressor) const;
+    };
+    std::unique_ptr<libdeflate_decompressor, FreeDecompressor> m_decompressor;
+    QByteArray m_window;        // the last bytes out, up to deflate's look-back
+    QByteArray m_segmentInput;  // the window's block, a piece's bytes, its end
+    QByteArray m_segmentOutput; // the window, then the piece inflated
+    qsizetype m_segmentAt = 0;  // where the next piece's bytes begin
+    qint64 m_out = 0;           // bytes out, once in libdeflate's pieces
     quint32 m_adler = 1; // of the bytes inflated so far
     bool m_headerRead = false;
     bool m_done = false;

@@ -191,10 +191,8 @@ QString fixture(const char* name) {
 }
 
 // The stated size as the container stores it, then a zlib stream of `text`
-// followed by `zeros` zero bytes and `tail`, deflated piece by piece; a
-// tail begins a block of its own on a byte.
-QByteArray compressedBody(const QByteArray& text, qint64 zeros, quint32 stated,
-                          const QByteArray& tail = {}) {
+// followed by `zeros` zero bytes, deflated piece by piece.
+QByteArray compressedBody(const QByteArray& text, qint64 zeros, quint32 stated) {
     QByteArray out(4, '\0');
     for (int i = 0; i < 4; ++i)
         out[i] = char(stated >> (24 - 8 * i));
@@ -215,9 +213,6 @@ QByteArray compressedBody(const QByteArray& text, qint64 zeros, quint32 stated,
     pump(text, text.size(), Z_NO_FLUSH);
     for (qint64 left = zeros; left > 0; left -= block.size())
         pump(block, std::min<qint64>(left, block.size()), Z_NO_FLUSH);
-    if (!tail.isEmpty())
-        pump(QByteArray(), 0, Z_SYNC_FLUSH);
-    pump(tail, tail.size(), Z_NO_FLUSH);
     pump(QByteArray(), 0, Z_FINISH);
     deflateEnd(&stream);
     return out;
@@ -407,13 +402,13 @@ bool opens(const QByteArray& scene, QString& error) {
 
 } // namespace
 
-// Past a share of a large body its rest is inflated in one call, from the
-// first block that begins on a byte: in our writer's stream (each block of
-// it ends so) and in one of zlib's own alike, and from a body that packs so
-// tight that its window is more than the bytes read so far. Every byte must
-// arrive, and a size stated wrongly, a bad checksum, a byte changed or lost
-// late in the stream must fail the open as the pieces fail it.
-TEST(ProjectContainer, TheRestInflatedWholeFailsAsThePiecesDo) {
+// Past the first piece of a large body, libdeflate inflates it up to the
+// ends of its writer's pieces (blocks ending on a byte), each in one call
+// with the window before; a stream of zlib's own, without such ends, goes
+// back to zlib's pieces. Every byte must arrive, however large the pieces
+// asked for, and a size stated wrongly, a bad checksum, a byte changed or
+// lost late in the stream must fail the open as zlib's pieces fail it.
+TEST(ProjectContainer, LibdeflatesPiecesFailAsZlibsDo) {
     QByteArray varied = kBody.chopped(7) + "<Notes>";
     for (int i = 0; varied.size() < (3 << 20); ++i)
         varied += "<V>" + QByteArray::number(qint64(i) * 7919 % 100003) + "</V>";
@@ -422,25 +417,50 @@ TEST(ProjectContainer, TheRestInflatedWholeFailsAsThePiecesDo) {
     while (tight.size() < (2 << 20))
         tight += "<V>17</V>";
     tight += "</Notes></body>";
+    // A stream whose blocks end on a byte in its first half only, with a run
+    // of empty blocks early on: pieces of no bytes, and zlib taking up the
+    // rest where libdeflate's pieces stop.
+    const auto endsInFirstHalf = [](const QByteArray& text) {
+        QByteArray out = withStatedSize(QByteArray(4, '\0'), text.size());
+        z_stream stream{};
+        deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (qsizetype at = 0; at < text.size(); at += 100000) {
+            const bool end = at + 100000 >= text.size();
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData() + at));
+            stream.avail_in = uInt(std::min<qsizetype>(100000, text.size() - at));
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+                stream.avail_out = uInt(chunk.size());
+                deflate(&stream, end ? Z_FINISH : at < text.size() / 2 ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+                out.append(chunk.constData(), chunk.size() - stream.avail_out);
+            } while (stream.avail_out == 0);
+            // Empty stored blocks, each on a byte after the flush before.
+            for (int i = 0; at == 200000 && i < 40000; ++i)
+                out.append("\0\0\0\xff\xff", 5);
+        }
+        deflateEnd(&stream);
+        return out;
+    };
     const std::tuple<QByteArray, QByteArray, const char*> cases[] = {
         {varied, compressSceneBody(varied), "ours"},
         {varied, qCompress(varied, 9), "zlib's"},
+        {varied, endsInFirstHalf(varied), "ends in its first half"},
         {tight, compressSceneBody(tight), "ours, packed tight"}};
     for (const auto& [text, packed, writer] : cases) {
-        {
+        // Pieces smaller and larger than the writer's.
+        for (const qsizetype size : {qsizetype(50000), qsizetype(512 * 1024)}) {
             SceneBodyDevice body(packed, ProjectContainerLimits::maxSceneBytes);
-            QByteArray piece(512 * 1024, Qt::Uninitialized);
+            QByteArray piece(size, Qt::Uninitialized);
+            QByteArray scratch(size, Qt::Uninitialized);
             QByteArray out;
             bool plain = false;
-            for (qint64 n; !body.restInflatesWhole() &&
-                           (n = body.readPiece(piece.data(), piece.size(), nullptr, plain)) > 0;)
+            for (qint64 n; (n = body.readPiece(piece.data(), size, scratch.data(), plain)) > 0;) {
+                EXPECT_TRUE(plain) << writer;
                 out.append(piece.constData(), n);
-            ASSERT_TRUE(body.restInflatesWhole()) << writer;
-            EXPECT_LT(out.size(), text.size() * 3 / 4) << writer;
-            QByteArray rest;
-            ASSERT_TRUE(body.inflateRest(rest, 1024, plain)) << writer;
-            EXPECT_TRUE(plain) << writer;
-            EXPECT_EQ(out + rest, text) << writer;
+            }
+            EXPECT_FALSE(body.failed()) << writer << " " << size;
+            EXPECT_EQ(out, text) << writer << " " << size;
         }
         QString error;
         EXPECT_TRUE(opens(packed, error)) << writer << " " << error.toStdString();
@@ -462,30 +482,29 @@ TEST(ProjectContainer, TheRestInflatedWholeFailsAsThePiecesDo) {
     }
 }
 
-// The rest's room is taken at the size the file states, bounded by what its
-// bytes still to read can give: a file that states far more than it gives
-// fails without the room it states ever being filled or held.
-TEST(ProjectContainer, ARestStatedFarBeyondWhatItGivesFailsWithinMemory) {
-    // 400 MiB of zeros pass the share within a few hundred KiB; varied
-    // bytes after them could give 700 MiB more at deflate's best ratio,
-    // yet give 700 KiB. Stated twice the zeros, the rest is said to be 500.
-    QByteArray varied(700 * 1024, Qt::Uninitialized);
+// A file that states far more than its bytes give, yet no more than deflate's
+// best ratio could give from them, passes the first check and goes into
+// libdeflate's pieces: it must fail as zlib fails it, holding no more than a
+// few pieces, never the size it states.
+TEST(ProjectContainer, ABodyStatedFarBeyondWhatItGivesFailsWithinMemory) {
+    QByteArray body = kBody.chopped(7);
+    while (body.size() < 200 * 1024)
+        body += "<V>17</V>";
     quint32 seed = 99;
-    for (char& c : varied) {
+    while (body.size() < (2 << 20)) {
         seed = seed * 1664525u + 1013904223u;
-        c = char(seed >> 24);
+        body += char(seed >> 24);
     }
-    const QByteArray head = "<?xml version=\"1.0\"?><body>";
-    const qint64 zeros = qint64(400) << 20;
-    const QByteArray probe = compressedBody(head, zeros, 0, varied);
-    const qint64 stated = (head.size() + zeros) * 2;
-    ASSERT_GT(stated, head.size() + zeros + varied.size() + (qint64(256) << 20));
-    const QByteArray packed = withStatedSize(probe, stated);
-    ASSERT_FALSE(SceneBodyDevice(packed, ProjectContainerLimits::maxSceneBytes).failed())
+    const QByteArray packed = compressSceneBody(body);
+    const qint64 stated =
+        std::min<qint64>(ProjectContainerLimits::maxSceneBytes, (packed.size() - 10) * 1032);
+    ASSERT_GT(stated, qint64(512) << 20);
+    const QByteArray claimed = withStatedSize(packed, stated);
+    ASSERT_FALSE(SceneBodyDevice(claimed, ProjectContainerLimits::maxSceneBytes).failed())
         << "the stated size is one the bytes could give";
-    EXPECT_TRUE(runsWithinMemory(256 << 20, [&] {
+    EXPECT_TRUE(runsWithinMemory(128 << 20, [&] {
         QString error;
-        return !opens(packed, error) && error == QStringLiteral("The project body is damaged.");
+        return !opens(claimed, error) && error == QStringLiteral("The project body is damaged.");
     }));
 }
 
