@@ -37,6 +37,8 @@ QList<ComponentLicense> componentLicenses() {
             "https://eigen.tuxfamily.org/", "eigen.txt", "Header-only, compiled into Vexlora."),
         row("zlib", "zlib License", "Data compression (project files and PNG).",
             "https://zlib.net/", "zlib.txt", ""),
+        row("libdeflate", "MIT License", "Inflating project files as they open.",
+            "https://github.com/ebiggers/libdeflate", "libdeflate.txt", ""),
         row("libzip", "BSD 3-Clause License", "Reading and writing pack archives.",
             "https://libzip.org/", "libzip.txt", ""),
         row("FFmpeg", "LGPL v2.1 or later",

@@ -2,6 +2,7 @@
 
 #include "io/WideVectors.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #ifdef __SSE2__
@@ -9,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -20,6 +23,25 @@ constexpr qint64 kFramingBytes = 4 + 2 + 4;
 // Input zlib may have taken in without giving its output yet: the bits of
 // a code and a match of up to 258 bytes, generously.
 constexpr qint64 kHeldBytes = 64;
+
+// zlib streams; libdeflate inflates a whole stream in one call at about half
+// zlib's CPU. The writer ends each of its pieces with an empty block on a
+// byte (a sync flush, kPieceEnd), from where a stream can be taken up
+// afresh: past the first piece of a large body, libdeflate inflates up to
+// such ends, a piece at a time, with the window before as its first block.
+constexpr qint64 kSegmentsFrom = 64 * 1024;
+// Smaller bodies go by zlib alone: it would save little.
+constexpr qint64 kSegmentsBodyMin = 1 << 20;
+constexpr uchar kPieceEnd[] = {0x00, 0x00, 0xff, 0xff};
+// A last block of fixed codes that holds only its end.
+constexpr uchar kEmptyLastBlock[] = {0x03, 0x00};
+// What deflate looks back over.
+constexpr qsizetype kWindowBytes = 32 * 1024;
+// The size prefix and the zlib header, before the deflate stream.
+constexpr qsizetype kStreamStart = 4 + 2;
+// A stored block's header: not the last, its type, its length and the
+// length's complement, on a byte boundary.
+constexpr qsizetype kStoredHeaderBytes = 5;
 
 // The zlib stream's checksum, as a and b kept apart. zlib's own reads a byte
 // at a time and costs nearly half of inflating a body; these take sixteen or
@@ -169,6 +191,11 @@ quint32 adler32Of(quint32 adler, const uchar* data, size_t size, char* to, bool&
     return quint32(sum.b << 16 | sum.a);
 }
 
+// The stated size before the stream and the checksum after it.
+quint32 bigEndian32(const uchar* bytes) {
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
+}
+
 } // namespace
 
 SceneBodyDevice::SceneBodyDevice(QByteArray plain)
@@ -184,14 +211,15 @@ SceneBodyDevice::SceneBodyDevice(QByteArray compressed, qint64 limit)
         return;
     }
     const auto* bytes = reinterpret_cast<const uchar*>(m_source.constData());
-    m_stated = (qint64(bytes[0]) << 24) | (qint64(bytes[1]) << 16) | (qint64(bytes[2]) << 8) |
-               qint64(bytes[3]);
+    m_stated = bigEndian32(bytes);
     const qint64 deliverable =
         std::max<qint64>(0, m_source.size() - kFramingBytes) * kMaxInflateRatio;
     if (m_stated > limit || m_stated > deliverable) {
         fail();
         return;
     }
+    if (m_stated >= kSegmentsBodyMin)
+        m_segmentsFrom = kSegmentsFrom;
     // Empty data compresses to the bare size, without a stream.
     if (m_stated == 0 && m_source.size() == 4) {
         m_done = true;
@@ -250,17 +278,153 @@ qint64 SceneBodyDevice::fail() {
 
 qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
     bool plain = false;
-    return inflateInto(data, maxSize, nullptr, plain);
+    return inflateInto(data, maxSize, nullptr, plain, false);
 }
 
 qint64 SceneBodyDevice::readPiece(char* to, qint64 maxSize, char* scratch, bool& plain) {
     plain = false;
-    return m_stream && scratch ? inflateInto(scratch, maxSize, to, plain)
-                               : inflateInto(to, maxSize, nullptr, plain);
+    while (m_inSegments && !m_done && maxSize > 0) {
+        const qint64 read = inflateSegment(to, maxSize, plain);
+        if (read > 0 || m_done)
+            return std::max<qint64>(read, 0);
+        // Else zlib goes on (-1), or the piece held no bytes (an empty
+        // block between two ends): the next one follows.
+    }
+    return m_stream && scratch ? inflateInto(scratch, maxSize, to, plain, true)
+                               : inflateInto(to, maxSize, nullptr, plain, true);
 }
 
-qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain) {
-    if (m_done || maxSize <= 0)
+bool SceneBodyDevice::atWholeBlockStart() const {
+    // data_type: the bits zlib holds unused, +64 in the last block, +128 at
+    // a block's start.
+    return (m_stream->data_type & (128 | 64 | 63)) == 128;
+}
+
+void SceneBodyDevice::FreeDecompressor::operator()(libdeflate_decompressor* decompressor) const {
+    libdeflate_free_decompressor(decompressor);
+}
+
+void SceneBodyDevice::beginSegments() {
+    m_decompressor.reset(libdeflate_alloc_decompressor());
+    uInt window = 0;
+    inflateGetDictionary(m_stream.get(), nullptr, &window);
+    m_window.resize(window);
+    inflateGetDictionary(m_stream.get(), reinterpret_cast<Bytef*>(m_window.data()), &window);
+    m_segmentAt = reinterpret_cast<const char*>(m_stream->next_in) - m_source.constData();
+    m_out = qint64(m_stream->total_out);
+    // Without libdeflate's room the stream goes on in zlib's pieces.
+    if (!m_decompressor)
+        backToPieces();
+}
+
+void SceneBodyDevice::backToPieces() {
+    // From a block's start on a byte zlib goes on with the window it had.
+    m_inSegments = false;
+    m_segmentsFrom = std::numeric_limits<qint64>::max();
+    const auto* source = reinterpret_cast<const uchar*>(m_source.constData());
+    if (inflateReset(m_stream.get()) != Z_OK ||
+        inflateSetDictionary(m_stream.get(), reinterpret_cast<const Bytef*>(m_window.constData()),
+                             uInt(m_window.size())) != Z_OK) {
+        fail();
+        return;
+    }
+    m_stream->next_in = const_cast<Bytef*>(source + m_segmentAt);
+    m_stream->avail_in = uInt(m_source.size() - m_segmentAt);
+    m_stream->total_out = uLong(m_out);
+}
+
+qint64 SceneBodyDevice::inflateSegment(char* to, qint64 maxSize, bool& plain) {
+    const auto* source = reinterpret_cast<const uchar*>(m_source.constData());
+    const uchar* const from = source + m_segmentAt;
+    const qsizetype left = m_source.size() - m_segmentAt;
+    const qint64 owed = m_stated - m_out;
+    // The bytes that give about maxSize at the pace so far, a little less.
+    const qsizetype budget = qsizetype(std::max<qint64>(
+        1, maxSize * (m_segmentAt - kStreamStart) / std::max<qint64>(m_out, 1) * 15 / 16));
+    // Up to the last end of a writer's piece within them, else the first;
+    // none in their first half, so that a stream of many ends, empty blocks
+    // most often, still goes a good way a call.
+    qsizetype length = 0;
+    for (const uchar* at = from + std::min<qsizetype>(left, budget / 2); at < from + left;) {
+        const auto* mark = static_cast<const uchar*>(
+            memmem(at, size_t(from + left - at), kPieceEnd, sizeof kPieceEnd));
+        if (!mark)
+            break;
+        const qsizetype end = qsizetype(mark - from) + qsizetype(sizeof kPieceEnd);
+        if (end > budget && length > 0)
+            break;
+        length = end;
+        if (end > budget)
+            break;
+        at = mark + 1;
+    }
+    // The rest, when it is near: the stream's last block ends it.
+    const bool last = length == 0 || left <= budget;
+    if (last)
+        length = left;
+    if (last && owed > maxSize) {
+        // A stream without such ends, or one that owes more than a piece.
+        backToPieces();
+        return -1;
+    }
+    const qsizetype window = m_window.size();
+    const qsizetype before = kStoredHeaderBytes + window;
+    // libdeflate takes no window to begin from: it goes first as a stored
+    // block, which gives it back as the first bytes out; a piece ends with
+    // an empty last block, so that it is a whole stream.
+    m_segmentInput.resize(before + length + (last ? 0 : qsizetype(sizeof kEmptyLastBlock)));
+    auto* in = reinterpret_cast<uchar*>(m_segmentInput.data());
+    in[0] = 0;
+    in[1] = uchar(window);
+    in[2] = uchar(window >> 8);
+    in[3] = uchar(~window);
+    in[4] = uchar(~window >> 8);
+    std::memcpy(in + kStoredHeaderBytes, m_window.constData(), size_t(window));
+    std::memcpy(in + before, from, size_t(length));
+    if (!last)
+        std::memcpy(in + before + length, kEmptyLastBlock, sizeof kEmptyLastBlock);
+    const qint64 room = last ? owed : std::min(owed, maxSize);
+    // Inflated here, in this thread's cache, then streamed on to `to` as
+    // zlib's pieces are.
+    if (m_segmentOutput.size() < window + room)
+        m_segmentOutput.resize(window + room);
+    auto* const out = reinterpret_cast<uchar*>(m_segmentOutput.data());
+    size_t inTaken = 0;
+    size_t outGiven = size_t(window + room);
+    // The last must give exactly what is owed (libdeflate fails it
+    // otherwise, too short or too long); the others at most the room.
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        m_decompressor.get(), in, size_t(m_segmentInput.size()), out, size_t(window + room),
+        &inTaken, last ? nullptr : &outGiven);
+    if (!last && (result != LIBDEFLATE_SUCCESS || inTaken != size_t(m_segmentInput.size()))) {
+        // Not a piece's end after all, or more than the room: zlib judges.
+        backToPieces();
+        return -1;
+    }
+    if (last && (result != LIBDEFLATE_SUCCESS || m_segmentInput.size() - qsizetype(inTaken) < 4))
+        return fail();
+    const qint64 produced = qint64(outGiven) - window;
+    m_adler = adler32Of<true>(m_adler, out + window, size_t(produced), to, plain);
+    m_out += produced;
+    m_segmentAt += length;
+    if (last) {
+        if (bigEndian32(in + inTaken) != m_adler)
+            return fail();
+        m_done = true;
+        m_inSegments = false;
+        return produced;
+    }
+    // What is still to come must fit the bytes still to read, as with zlib.
+    if (m_stated - m_out > (m_source.size() - m_segmentAt + kHeldBytes) * kMaxInflateRatio)
+        return fail();
+    const qsizetype kept = std::min<qsizetype>(window + produced, kWindowBytes);
+    m_window = QByteArray(reinterpret_cast<const char*>(out) + window + produced - kept, kept);
+    return produced;
+}
+
+qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain,
+                                    bool mayStop) {
+    if (m_done || m_inSegments || maxSize <= 0)
         return 0;
     if (!m_stream) {
         const qint64 count = std::min(maxSize, m_source.size() - m_position);
@@ -278,8 +442,19 @@ qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, 
     m_stream->avail_out = uInt(std::min<qint64>(room, 1 << 30));
     const uLong before = m_stream->total_out;
     int result = Z_OK;
-    while (result == Z_OK && m_stream->avail_out > 0 && m_stream->total_out == before)
-        result = inflate(m_stream.get(), Z_NO_FLUSH);
+    if (mayStop && qint64(before) >= m_segmentsFrom) {
+        // Block by block, up to a block that begins on a byte: the
+        // writer's pieces end so (PipedBodyCompressor).
+        while (result == Z_OK && m_stream->avail_out > 0 && !m_inSegments) {
+            result = inflate(m_stream.get(), Z_BLOCK);
+            m_inSegments = result == Z_OK && m_stream->total_out > before && atWholeBlockStart();
+        }
+        if (m_inSegments)
+            beginSegments();
+    } else {
+        while (result == Z_OK && m_stream->avail_out > 0 && m_stream->total_out == before)
+            result = inflate(m_stream.get(), Z_NO_FLUSH);
+    }
     const qint64 produced = qint64(m_stream->total_out - before);
     if (qint64(m_stream->total_out) > m_stated)
         return fail();
@@ -297,9 +472,7 @@ qint64 SceneBodyDevice::inflateInto(char* data, qint64 maxSize, char* streamTo, 
         // The checksum, big-endian, follows the raw stream.
         if (qint64(m_stream->total_out) != m_stated || m_stream->avail_in < 4)
             return fail();
-        const uchar* sum = m_stream->next_in;
-        if ((quint32(sum[0]) << 24 | quint32(sum[1]) << 16 | quint32(sum[2]) << 8 | sum[3]) !=
-            m_adler)
+        if (bigEndian32(m_stream->next_in) != m_adler)
             return fail();
         m_done = true;
         return produced;

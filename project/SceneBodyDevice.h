@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <limits>
 #include <memory>
 
+struct libdeflate_decompressor;
 struct z_stream_s;
 
 // The scene body as a reader takes it in: plain bytes as they are, or the
@@ -33,6 +35,9 @@ public:
     // heap hands out what it freed), and plain stores would first fetch each
     // line back from its cache. `plain` tells whether the bytes are all from
     // 0x20 to 0x7F (XmlPieceSource). Never mixed with read().
+    //
+    // Past the first piece of a large body, a piece may come from libdeflate
+    // instead, at about half zlib's CPU (inflateSegment).
     qint64 readPiece(char* to, qint64 maxSize, char* scratch, bool& plain);
 
 protected:
@@ -42,7 +47,18 @@ protected:
 private:
     // Inflates into `data`; the bytes then go on to `streamTo` when given,
     // and `plain` says whether they are all plain text.
-    qint64 inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain);
+    // With `mayStop`, it stops where libdeflate's pieces may begin.
+    qint64 inflateInto(char* data, qint64 maxSize, char* streamTo, bool& plain, bool mayStop);
+    // Whether zlib stopped at a block's start on a byte boundary, with every
+    // bit before it taken.
+    bool atWholeBlockStart() const;
+    // From there on in libdeflate's pieces, with zlib's window.
+    void beginSegments();
+    // Back to zlib from where the pieces stopped, with their window.
+    void backToPieces();
+    // readPiece() by libdeflate, up to the end of one of the writer's pieces:
+    // the bytes given, which may be none, or -1 when zlib must go on instead.
+    qint64 inflateSegment(char* to, qint64 maxSize, bool& plain);
     qint64 fail();
     // The zlib header, checked as zlib checks it; false when it is refused.
     bool readHeader();
@@ -51,6 +67,18 @@ private:
     qint64 m_position = 0; // in the plain body
     std::unique_ptr<z_stream_s> m_stream;
     qint64 m_stated = 0;
+    // The bytes out after which a piece may stop for libdeflate's pieces.
+    qint64 m_segmentsFrom = std::numeric_limits<qint64>::max();
+    bool m_inSegments = false;
+    struct FreeDecompressor {
+        void operator()(libdeflate_decompressor* decompressor) const;
+    };
+    std::unique_ptr<libdeflate_decompressor, FreeDecompressor> m_decompressor;
+    QByteArray m_window;        // the last bytes out, up to deflate's look-back
+    QByteArray m_segmentInput;  // the window's block, a piece's bytes, its end
+    QByteArray m_segmentOutput; // the window, then the piece inflated
+    qsizetype m_segmentAt = 0;  // where the next piece's bytes begin
+    qint64 m_out = 0;           // bytes out, once in libdeflate's pieces
     quint32 m_adler = 1; // of the bytes inflated so far
     bool m_headerRead = false;
     bool m_done = false;

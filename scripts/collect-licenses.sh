@@ -19,6 +19,7 @@ cgal libcgal-dev
 gmp libgmp-dev
 eigen libeigen3-dev
 zlib zlib1g-dev
+libdeflate libdeflate-dev
 libzip libzip-dev
 ffmpeg libavformat-dev
 mpg123 libmpg123-dev

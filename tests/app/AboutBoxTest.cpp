@@ -137,6 +137,7 @@ TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItS
         {"polyclipping", "Clipper (polyclipping)"},
         {"GLU", "Mesa GLU"},
         {"ZLIB", "zlib"},
+        {"LIBDEFLATE", "libdeflate"},
         {"gmp", "GMP"},
         {"box2d", "Box2D"},
         {"gstreamer", "GStreamer"},

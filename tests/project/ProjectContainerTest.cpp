@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include <zlib.h>
 
@@ -374,6 +375,137 @@ TEST(ProjectContainer, APipedBodyGivesEveryByteAndHoldsItsChecksum) {
             EXPECT_TRUE(failed) << body.size() << " " << byPieces;
         }
     }
+}
+
+namespace {
+
+QByteArray withStatedSize(QByteArray packed, qint64 size) {
+    for (int i = 0; i < 4; ++i)
+        packed[i] = char(size >> (24 - 8 * i));
+    return packed;
+}
+
+QByteArray withByteChanged(QByteArray packed, qsizetype at) {
+    packed[at] = char(packed[at] ^ 0x20);
+    return packed;
+}
+
+bool opens(const QByteArray& scene, QString& error) {
+    QByteArray file = writeProjectContainer({{QStringLiteral("scene"), scene, true}});
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    ProjectLoadState state;
+    const bool opened = loadProjectData(device, QStringLiteral("/tmp/rest.vxproj"), state);
+    error = state.error;
+    return opened;
+}
+
+} // namespace
+
+// Past the first piece of a large body, libdeflate inflates it up to the
+// ends of its writer's pieces (blocks ending on a byte), each in one call
+// with the window before; a stream of zlib's own, without such ends, goes
+// back to zlib's pieces. Every byte must arrive, however large the pieces
+// asked for, and a size stated wrongly, a bad checksum, a byte changed or
+// lost late in the stream must fail the open as zlib's pieces fail it.
+TEST(ProjectContainer, LibdeflatesPiecesFailAsZlibsDo) {
+    QByteArray varied = kBody.chopped(7) + "<Notes>";
+    for (int i = 0; varied.size() < (3 << 20); ++i)
+        varied += "<V>" + QByteArray::number(qint64(i) * 7919 % 100003) + "</V>";
+    varied += "</Notes></body>";
+    QByteArray tight = kBody.chopped(7) + "<Notes>";
+    while (tight.size() < (2 << 20))
+        tight += "<V>17</V>";
+    tight += "</Notes></body>";
+    // A stream whose blocks end on a byte in its first half only, with a run
+    // of empty blocks early on: pieces of no bytes, and zlib taking up the
+    // rest where libdeflate's pieces stop.
+    const auto endsInFirstHalf = [](const QByteArray& text) {
+        QByteArray out = withStatedSize(QByteArray(4, '\0'), text.size());
+        z_stream stream{};
+        deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (qsizetype at = 0; at < text.size(); at += 100000) {
+            const bool end = at + 100000 >= text.size();
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData() + at));
+            stream.avail_in = uInt(std::min<qsizetype>(100000, text.size() - at));
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+                stream.avail_out = uInt(chunk.size());
+                deflate(&stream, end ? Z_FINISH : at < text.size() / 2 ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+                out.append(chunk.constData(), chunk.size() - stream.avail_out);
+            } while (stream.avail_out == 0);
+            // Empty stored blocks, each on a byte after the flush before.
+            for (int i = 0; at == 200000 && i < 40000; ++i)
+                out.append("\0\0\0\xff\xff", 5);
+        }
+        deflateEnd(&stream);
+        return out;
+    };
+    const std::tuple<QByteArray, QByteArray, const char*> cases[] = {
+        {varied, compressSceneBody(varied), "ours"},
+        {varied, qCompress(varied, 9), "zlib's"},
+        {varied, endsInFirstHalf(varied), "ends in its first half"},
+        {tight, compressSceneBody(tight), "ours, packed tight"}};
+    for (const auto& [text, packed, writer] : cases) {
+        // Pieces smaller and larger than the writer's.
+        for (const qsizetype size : {qsizetype(50000), qsizetype(512 * 1024)}) {
+            SceneBodyDevice body(packed, ProjectContainerLimits::maxSceneBytes);
+            QByteArray piece(size, Qt::Uninitialized);
+            QByteArray scratch(size, Qt::Uninitialized);
+            QByteArray out;
+            bool plain = false;
+            for (qint64 n; (n = body.readPiece(piece.data(), size, scratch.data(), plain)) > 0;) {
+                EXPECT_TRUE(plain) << writer;
+                out.append(piece.constData(), n);
+            }
+            EXPECT_FALSE(body.failed()) << writer << " " << size;
+            EXPECT_EQ(out, text) << writer << " " << size;
+        }
+        QString error;
+        EXPECT_TRUE(opens(packed, error)) << writer << " " << error.toStdString();
+        const qsizetype late = packed.size() * 9 / 10;
+        const std::pair<QByteArray, const char*> damaged[] = {
+            {withStatedSize(packed, text.size() + 1), "stated a byte more"},
+            {withStatedSize(packed, text.size() - 1), "stated a byte less"},
+            {withStatedSize(packed, text.size() + (1 << 20)), "stated a MiB more"},
+            {withByteChanged(packed, packed.size() - 2), "the checksum changed"},
+            {withByteChanged(packed, late), "a byte changed late"},
+            {packed.left(late), "cut late"},
+            {packed.left(packed.size() - 4), "the checksum cut off"},
+        };
+        for (const auto& [bytes, what] : damaged) {
+            EXPECT_FALSE(opens(bytes, error)) << writer << " " << what;
+            EXPECT_EQ(error, QStringLiteral("The project body is damaged."))
+                << writer << " " << what;
+        }
+    }
+}
+
+// A file that states far more than its bytes give, yet no more than deflate's
+// best ratio could give from them, passes the first check and goes into
+// libdeflate's pieces: it must fail as zlib fails it, holding no more than a
+// few pieces, never the size it states.
+TEST(ProjectContainer, ABodyStatedFarBeyondWhatItGivesFailsWithinMemory) {
+    QByteArray body = kBody.chopped(7);
+    while (body.size() < 200 * 1024)
+        body += "<V>17</V>";
+    quint32 seed = 99;
+    while (body.size() < (2 << 20)) {
+        seed = seed * 1664525u + 1013904223u;
+        body += char(seed >> 24);
+    }
+    const QByteArray packed = compressSceneBody(body);
+    const qint64 stated =
+        std::min<qint64>(ProjectContainerLimits::maxSceneBytes, (packed.size() - 10) * 1032);
+    ASSERT_GT(stated, qint64(512) << 20);
+    const QByteArray claimed = withStatedSize(packed, stated);
+    ASSERT_FALSE(SceneBodyDevice(claimed, ProjectContainerLimits::maxSceneBytes).failed())
+        << "the stated size is one the bytes could give";
+    EXPECT_TRUE(runsWithinMemory(128 << 20, [&] {
+        QString error;
+        return !opens(claimed, error) && error == QStringLiteral("The project body is damaged.");
+    }));
 }
 
 TEST(ProjectContainer, ThumbnailsNamingOneHugePictureStayWithinOneBudget) {
