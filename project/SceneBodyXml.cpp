@@ -250,7 +250,12 @@ bool loadProjectFile(const QString& path, ProjectLoadState& state) {
     return loadProjectData(file, path, state);
 }
 
-bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& state) {
+namespace {
+
+enum class Inflating { Fastest, ByZlibAlone };
+
+bool readProjectData(QIODevice& device, const QString& path, ProjectLoadState& state,
+                     Inflating inflating) {
     state = ProjectLoadState(path);
     std::unique_ptr<SceneBodyDevice> opened = openProjectSceneBody(device, &state.assets);
     if (!opened || opened->failed()) {
@@ -258,22 +263,40 @@ bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& s
         state.error = tr("The file is not a project or is damaged.");
         return false;
     }
-    PipedBodyInflater body(std::move(opened));
+    if (inflating == Inflating::ByZlibAlone)
+        opened->inflateByZlibAlone();
+    const SceneBodyDevice& source = *opened;
     bool read = false;
+    bool failed = false;
+    bool tookLibdeflate = false;
     {
-        const ScopedEmbeddedLoad embedded(state.embeddedReferences);
-        read = readSceneBodyXml(body, state);
+        PipedBodyInflater body(std::move(opened));
+        {
+            const ScopedEmbeddedLoad embedded(state.embeddedReferences);
+            read = readSceneBodyXml(body, state);
+        }
+        // The reader stops at the root's end: the rest must inflate whole
+        // too, since a body cut short or running past its size may end in
+        // whole XML.
+        char rest[4096];
+        while (body.read(rest, sizeof rest) > 0) {
+        }
+        failed = body.failed();
+        tookLibdeflate = source.tookLibdeflate();
     }
-    // The reader stops at the root's end: the rest must inflate whole too,
-    // since a body cut short or running past its size may end in whole XML.
-    char rest[4096];
-    while (body.read(rest, sizeof rest) > 0) {
-    }
-    if (body.failed()) {
+    if (failed && inflating == Inflating::Fastest && tookLibdeflate)
+        return readProjectData(device, path, state, Inflating::ByZlibAlone);
+    if (failed) {
         state.error = tr("The project body is damaged.");
         return false;
     }
     return read;
+}
+
+} // namespace
+
+bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& state) {
+    return readProjectData(device, path, state, Inflating::Fastest);
 }
 
 QString describeMissingAssets(const MissingAssets& missing) {
