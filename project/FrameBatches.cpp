@@ -91,9 +91,12 @@ void readAway(Batch& batch, MorphReadBudget* morphs) {
 
 FrameReading FrameReading::forMachine() {
     // Beside the caller and the thread inflating the body, on the processors
-    // the reader may use: threads beyond those only take turns with it.
+    // the reader may use: threads beyond those only take turns with it. Three
+    // already read frames about as fast as the caller splits them from the
+    // inflated body; a fourth mostly waits for batches, and every wake of
+    // one, often on an idle core, costs processor time.
     FrameReading reading;
-    reading.threads = std::clamp(int(allowedProcessors()) - 1, 0, 4);
+    reading.threads = std::clamp(int(allowedProcessors()) - 1, 0, 3);
     return reading;
 }
 

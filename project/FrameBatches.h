@@ -24,7 +24,7 @@ struct FrameReading {
     // Bytes of frames a worker takes at a time.
     qsizetype batchBytes = 128 * 1024;
 
-    // A few workers where the machine has cores to spare.
+    // At most three workers, where the machine has cores to spare.
     static FrameReading forMachine();
 };
 

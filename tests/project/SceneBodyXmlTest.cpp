@@ -499,8 +499,10 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
 TEST(SceneBodyXml, BodyWorkersFitTheProcessorsTheyMayUse) {
     // A reader held to fewer processors than the machine has (a container,
     // taskset) starts no more workers than can run beside it and the
-    // inflating thread; more would only take turns with them. A save's
-    // compressing threads beside its writer likewise.
+    // inflating thread; more would only take turns with them. Beyond three
+    // they wait for the frames split from the body, so a reader starts no
+    // more than three. A save's compressing threads beside its writer run as
+    // many as the processors allow.
     cpu_set_t before;
     ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
     std::vector<int> processors;
@@ -509,9 +511,10 @@ TEST(SceneBodyXml, BodyWorkersFitTheProcessorsTheyMayUse) {
             processors.push_back(cpu);
     struct Case {
         size_t allowed;
-        int threads;
+        int readers;
+        int compressors;
     };
-    const Case cases[] = {{1, 0}, {2, 1}, {4, 3}, {8, 4}};
+    const Case cases[] = {{1, 0, 0}, {2, 1, 1}, {4, 3, 3}, {8, 3, 4}};
     for (const Case& c : cases) {
         if (c.allowed > processors.size())
             continue;
@@ -520,8 +523,9 @@ TEST(SceneBodyXml, BodyWorkersFitTheProcessorsTheyMayUse) {
         for (size_t i = 0; i < c.allowed; ++i)
             CPU_SET(processors[i], &narrowed);
         EXPECT_EQ(sched_setaffinity(0, sizeof(narrowed), &narrowed), 0);
-        EXPECT_EQ(FrameReading::forMachine().threads, c.threads) << c.allowed << " processors";
-        EXPECT_EQ(PipedBodyCompressor::defaultThreads(), c.threads) << c.allowed << " processors";
+        EXPECT_EQ(FrameReading::forMachine().threads, c.readers) << c.allowed << " processors";
+        EXPECT_EQ(PipedBodyCompressor::defaultThreads(), c.compressors)
+            << c.allowed << " processors";
     }
     sched_setaffinity(0, sizeof(before), &before);
 }
