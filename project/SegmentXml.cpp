@@ -577,25 +577,25 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
     TextBuffer buffer;
     ChildOrder& order = childOrder();
     int last = ChildOrder::kStart;
+    // A run of numbers lands here; only the ones read are looked at.
+    std::array<double, ChildOrder::kMaxRun> reals;
+    std::array<double*, ChildOrder::kMaxRun> targets;
+    for (size_t k = 0; k < targets.size(); ++k)
+        targets[k] = &reals[k];
     for (;;) {
         // The child expected next, read straight from its bytes (a number
         // with its tags, in one pass); any other is read by the general loop
         // below.
         enum class Read { None, Text, Real, Integer } inOrder = Read::None;
         XmlString value;
-        std::array<double, ChildOrder::kMaxRun> reals{};
         qsizetype realsRead = 0;
         qint64 integer = 0;
         if (const XmlTag* expected = order.expected(last)) {
             const int place = order.expectedPlace(last);
             const SegmentChild& child = kSegmentChildren[place];
-            if (child.setReal) {
-                std::array<double*, ChildOrder::kMaxRun> targets{};
-                for (size_t k = 0; k < targets.size(); ++k)
-                    targets[k] = &reals[k];
+            if (child.setReal)
                 realsRead =
                     reader.readRealChildren(expected, targets.data(), order.numberRun(place));
-            }
             if (realsRead > 0)
                 inOrder = Read::Real;
             else if (child.setInteger && reader.readIntegerChild(*expected, integer))
