@@ -8,6 +8,7 @@
 #include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/DrawingStroke.h"
+#include "project/RecordNames.h"
 
 #include "io/XmlReader.h"
 
@@ -319,7 +320,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     bool afterCubic = false;
     while (afterCubic ? reader.readNextRecordElement() : reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
-        afterCubic = reader.name().bytes().startsWith("Cubic");
+        afterCubic = startsWithRecordName(reader.name().bytes(), "Cubic");
         if (afterCubic) {
             cubics.push_back(readCubicXml(reader, true));
             continue;

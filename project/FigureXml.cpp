@@ -15,6 +15,7 @@
 #include "model/Frame.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureFxXml.h"
+#include "project/RecordNames.h"
 #include "project/SegmentXml.h"
 
 #include "io/XmlReader.h"
@@ -548,7 +549,7 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
             break;
         // The segments, most of a figure's children, are told by the name's
         // bytes; no other child's name starts so.
-        afterSegment = reader.name().bytes().startsWith("Segment");
+        afterSegment = startsWithRecordName(reader.name().bytes(), "Segment");
         if (afterSegment) {
             readSegmentXml(reader, figure);
             continue;

@@ -291,6 +291,14 @@ template <auto member> void setTuning(Segment& segment, double value) {
 template <auto member> void setInteger(Segment& segment, int value) {
     segment.*member = value;
 }
+// One coordinate of an anchor point. Nearly every segment writes the
+// default anchors: the value already held is told from one look.
+template <auto point, auto setPoint, bool isX> void setAnchor(Segment& segment, double value) {
+    const QPointF& held = (segment.*point)();
+    if (sameStoredValue(isX ? held.x() : held.y(), value))
+        return;
+    (segment.*setPoint)(isX ? QPointF(value, held.y()) : QPointF(held.x(), value));
+}
 
 struct SegmentChild {
     constexpr SegmentChild(std::string_view childName, SegmentValueReader reader)
@@ -383,14 +391,10 @@ constexpr SegmentChild kSegmentChildren[] = {
      [](Segment& s, const XmlString& v) {
          s.setLookOffset({s.lookOffset().x(), toReal(v)});
      }},
-    {"ImageStartPointX",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageStart({v, s.imageStart().y()}); })},
-    {"ImageStartPointY",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageStart({s.imageStart().x(), v}); })},
-    {"ImageEndPointX",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageEnd({v, s.imageEnd().y()}); })},
-    {"ImageEndPointY",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageEnd({s.imageEnd().x(), v}); })},
+    {"ImageStartPointX", setAnchor<&Segment::imageStart, &Segment::setImageStart, true>},
+    {"ImageStartPointY", setAnchor<&Segment::imageStart, &Segment::setImageStart, false>},
+    {"ImageEndPointX", setAnchor<&Segment::imageEnd, &Segment::setImageEnd, true>},
+    {"ImageEndPointY", setAnchor<&Segment::imageEnd, &Segment::setImageEnd, false>},
     {"MeshEdge",
      [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
     {"ImageIndex", setInteger<&Segment::imageIndex>},
@@ -511,7 +515,8 @@ public:
     static constexpr int kStart = kChildCount;
     static constexpr int kAfterOther = kChildCount + 1;
 
-    ChildOrder() {
+    ChildOrder()
+        : m_tags(tags().data()) {
         // At first, the writer's order.
         for (int place = 0; place < kChildCount; ++place)
             m_next[size_t(place)] = quint8(place + 1);
@@ -521,7 +526,7 @@ public:
     // The expected child's tag; null when none is expected.
     const XmlTag* expected(int after) const {
         const int next = m_next[size_t(after)];
-        return next < kChildCount ? &tags()[size_t(next)] : nullptr;
+        return next < kChildCount ? &m_tags[next] : nullptr;
     }
     int expectedPlace(int after) const { return m_next[size_t(after)]; }
     // How many number children from `place` on are expected one after the
@@ -550,6 +555,8 @@ private:
         }();
         return all;
     }
+    // Held, so that no child asks for the table's guard.
+    const XmlTag* m_tags;
     std::array<quint8, kChildCount + 2> m_next{};
 };
 
