@@ -131,8 +131,8 @@ void readCubicInOrder(XmlReader& reader, ThickCubic& cubic, bool withPressures, 
     reader.readRealChild(pressures[3], cubic.pressure1);
 }
 
-ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
-    ThickCubic cubic;
+// Read into a cubic made in its list, at its defaults.
+void readCubicXml(XmlReader& reader, bool withPressures, ThickCubic& cubic) {
     bool hasCp1 = false;
     bool hasCp2 = false;
     TextBuffer buffer;
@@ -205,7 +205,6 @@ ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
         cubic.pressureCp1 = cubic.pressure0 + span / 3.0;
     if (!hasCp2)
         cubic.pressureCp2 = cubic.pressure0 + 2.0 * span / 3.0;
-    return cubic;
 }
 
 bool differsFromOne(double value) {
@@ -322,7 +321,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
         afterCubic = startsWithRecordName(reader.name().bytes(), "Cubic");
         if (afterCubic) {
-            cubics.push_back(readCubicXml(reader, true));
+            readCubicXml(reader, true, cubics.emplace_back());
             continue;
         }
         if (reader.name() == QLatin1String("Color")) {
@@ -339,7 +338,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
             std::vector<ThickCubic> hole;
             while (reader.readNextStartElement()) {
                 if (reader.name().startsWith(QLatin1String("Cubic")))
-                    hole.push_back(readCubicXml(reader, false));
+                    readCubicXml(reader, false, hole.emplace_back());
                 else
                     reader.skipCurrentElement();
             }
