@@ -538,7 +538,8 @@ private:
 } // namespace
 
 void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
-    Figure figure;
+    // Built where it stays: nothing below looks at the frame's other figures.
+    Figure& figure = frame.figures.emplace_back();
     std::vector<PolyfillOrderEntry> entries;
     FigurePlaceReader places;
     bool afterSegment = false;
@@ -613,5 +614,4 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
         initInkLocalSpaceOnLoad(figure, utilities);
     figure.normalizeCoMoveGroups();
     releaseSpareRoom(figure);
-    frame.figures.push_back(std::move(figure));
 }
