@@ -10,6 +10,7 @@
 
 #include "io/XmlReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -522,6 +523,8 @@ public:
             m_next[size_t(place)] = quint8(place + 1);
         m_next[kStart] = kColorChild;
         m_next[kAfterOther] = kChildCount;
+        for (int place = kChildCount - 1; place >= 0; --place)
+            m_runs[size_t(place)] = quint8(runFrom(place));
     }
     // The expected child's tag; null when none is expected.
     const XmlTag* expected(int after) const {
@@ -532,19 +535,28 @@ public:
     // How many number children from `place` on are expected one after the
     // other, up to the angle that ends a segment: read in one pass.
     static constexpr int kMaxRun = 8;
-    int numberRun(int place) const {
-        int run = 1;
-        for (int at = place; run < kMaxRun && at != kAngleChild && m_next[size_t(at)] == at + 1 &&
-                             kSegmentChildren[at + 1].setReal;
-             ++at)
-            ++run;
-        return run;
-    }
+    int numberRun(int place) const { return m_runs[size_t(place)]; }
     void learn(int after, int place) {
         m_next[size_t(after)] = quint8(place < 0 ? kChildCount : place);
+        // The runs kept from `after` back, as far as they lead into it.
+        for (int at = after; at >= 0 && at < kChildCount; --at) {
+            m_runs[size_t(at)] = quint8(runFrom(at));
+            if (at > 0 && !continuesRun(at - 1))
+                break;
+        }
     }
 
 private:
+    // Whether the number child at `at + 1` is expected right after the one
+    // at `at`, in the same run.
+    bool continuesRun(int at) const {
+        return at != kAngleChild && m_next[size_t(at)] == at + 1 && at + 1 < kChildCount &&
+               kSegmentChildren[at + 1].setReal;
+    }
+    // The run from `place`, from the one kept for the place after it.
+    int runFrom(int place) const {
+        return continuesRun(place) ? std::min(kMaxRun, 1 + int(m_runs[size_t(place) + 1])) : 1;
+    }
     static const std::vector<XmlTag>& tags() {
         static const std::vector<XmlTag> all = [] {
             std::vector<XmlTag> made;
@@ -558,6 +570,9 @@ private:
     // Held, so that no child asks for the table's guard.
     const XmlTag* m_tags;
     std::array<quint8, kChildCount + 2> m_next{};
+    // How many number children each place's run holds, kept as the order
+    // is learnt rather than counted for every segment.
+    std::array<quint8, kChildCount> m_runs{};
 };
 
 // Per thread: segments are read on several at once.
