@@ -7,6 +7,7 @@
 #include "model/Figure.h"
 #include "morphs/MorphXml.h"
 #include "project/DrawingStrokeXml.h"
+#include "project/RecordNames.h"
 
 #include "io/XmlReader.h"
 
@@ -655,6 +656,10 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
         if (place >= 0 && place != kColorChild) {
             kSegmentChildren[place].readValue(segment, readText(reader, buffer));
             appended = place == kAngleChild;
+        } else if (startsWithRecordName(name.bytes(), "DrawingStroke")) {
+            // Built where it stays; a stroke without cubics is dropped.
+            if (!readDrawingStrokeXml(reader, segment.drawingStrokes.emplace_back()))
+                segment.drawingStrokes.pop_back();
         } else if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
                    name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
@@ -676,10 +681,6 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             readSkinBonesXml(reader, segment);
         } else if (name == QLatin1String("MorphWeights")) {
             readMorphWeights(reader, segment.morphWeights);
-        } else if (name.startsWith(QLatin1String("DrawingStroke"))) {
-            DrawingStroke stroke;
-            if (readDrawingStrokeXml(reader, stroke))
-                segment.drawingStrokes.push_back(std::move(stroke));
         } else {
             // Reading the text consumes an unknown child whole.
             readText(reader, buffer);

@@ -151,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                        s.imageEnd().x() == 0.5 && s.imageEnd().y() == 0.25;
             },
             "anchor coordinates one by one"},
+        SegmentValueCase{"<DrawingStroke0><StrokeId>a</StrokeId></DrawingStroke0>"
+                         "<DrawingStroke1><Cubic0><P3X>1</P3X></Cubic0></DrawingStroke1>",
+                         [](const Segment& s) {
+                             return s.drawingStrokes.size() == 1 &&
+                                    s.drawingStrokes[0].strokeId.isEmpty() &&
+                                    s.drawingStrokes[0].cubics.size() == 1 &&
+                                    s.drawingStrokes[0].cubics[0].p3.x() == 1;
+                         },
+                         "a stroke without cubics dropped"},
         SegmentValueCase{"<MeshEdge>5</MeshEdge>",
                          [](const Segment& s) { return s.meshEdge() == 10; }, "mesh edge 5"},
         SegmentValueCase{"<MeshEdge>40</MeshEdge>",
