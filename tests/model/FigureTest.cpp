@@ -199,10 +199,10 @@ TEST(FigureTest, CopiesCarryEveryField) {
     expectSameFields(frameFigures.back(), source);
 }
 
-// A list of figures let go of its spare room (a frame read figure by
-// figure) moves them: their segments stay where they are. Move assignment
-// too keeps every field.
-TEST(FigureTest, AListFittedToItsFiguresMovesThem) {
+// A list of figures that grows or lets go of its spare room (a frame read
+// figure by figure) moves them: their segments stay where they are. Move
+// assignment too keeps every field.
+TEST(FigureTest, AListGrownOrFittedMovesItsFigures) {
     std::vector<Figure> figures(3, busyFigure());
     ASSERT_GT(figures.capacity(), 2u);
     figures.pop_back();
@@ -210,6 +210,14 @@ TEST(FigureTest, AListFittedToItsFiguresMovesThem) {
     figures.shrink_to_fit();
     EXPECT_EQ(figures[0].segments.data(), segments) << "the figure was copied, not moved";
     expectSameFields(figures[0], busyFigure());
+
+    // One growth, so that a copy could not land in the room it left.
+    std::vector<Figure> grown;
+    grown.reserve(1);
+    grown.push_back(busyFigure());
+    const Segment* first = grown[0].segments.data();
+    grown.push_back(busyFigure());
+    EXPECT_EQ(grown[0].segments.data(), first) << "a growing list copied its figure";
 
     Figure target;
     target = std::move(figures[0]);
