@@ -1,5 +1,7 @@
 #include "io/XmlValues.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -64,6 +66,33 @@ constexpr std::array<qint8, 256> kHexDigits = [] {
     return table;
 }();
 
+// Eight hex digits, the first at the lowest address, as one number; false
+// when any byte is no hex digit. All eight at once in one word: every
+// segment's colour is written so.
+bool readEightHexDigits(const char* digits, quint32& value) {
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 high = 0x8080808080808080;
+    // Byte i of the word is digit i, whatever the machine's order.
+    const quint64 x = qFromLittleEndian<quint64>(digits);
+    // Each byte's high bit, after adding, says whether it reached the
+    // range's low end and whether it passed its high one (ASCII bytes only,
+    // so no sum carries into the next byte).
+    const auto within = [](quint64 bytes, quint64 low, quint64 top) {
+        return (bytes + (0x80 - low) * ones) & ~(bytes + (0x7f - top) * ones) & high;
+    };
+    const quint64 lower = x | 0x20 * ones;
+    if ((x & high) != 0 || (within(x, '0', '9') | within(lower, 'a', 'f')) != high)
+        return false;
+    // A digit's value is its low four bits, a letter's (bit 6 set) nine more.
+    quint64 nibbles = (x & 0x0f * ones) + ((x >> 6) & ones) * 9;
+    // Pairs, then fours, then all eight, the first digit ending highest.
+    nibbles = (nibbles & 0x0f000f000f000f00) >> 8 | (nibbles & 0x000f000f000f000f) << 4;
+    nibbles = (nibbles | nibbles >> 8) & 0x0000ffff0000ffff;
+    nibbles = (nibbles | nibbles >> 16) & 0xffffffff;
+    value = qbswap(quint32(nibbles));
+    return true;
+}
+
 // "#rrggbb" or "#aarrggbb", the spellings our files write, read as Qt reads
 // them; false for any other text.
 bool readHexColor(QByteArrayView bytes, QColor& color) {
@@ -71,14 +100,19 @@ bool readHexColor(QByteArrayView bytes, QColor& color) {
         return false;
     // The digits as one number: 0xaarrggbb, the alpha opaque when left out.
     quint32 argb = bytes.size() == 7 ? 0xff : 0;
-    int invalid = 0;
-    for (qsizetype i = 1; i < bytes.size(); ++i) {
-        const int digit = kHexDigits[uchar(bytes[i])];
-        invalid |= digit;
-        argb = argb << 4 | quint32(digit & 0xf);
+    if (bytes.size() == 9) {
+        if (!readEightHexDigits(bytes.data() + 1, argb))
+            return false;
+    } else {
+        int invalid = 0;
+        for (qsizetype i = 1; i < bytes.size(); ++i) {
+            const int digit = kHexDigits[uchar(bytes[i])];
+            invalid |= digit;
+            argb = argb << 4 | quint32(digit & 0xf);
+        }
+        if (invalid < 0)
+            return false;
     }
-    if (invalid < 0)
-        return false;
     // Eight bits widened to sixteen, as Qt widens them.
     const auto channel = [argb](int shift) { return ushort((argb >> shift & 0xff) * 0x101); };
     color = QColor(QColor::Rgb, channel(24), channel(16), channel(8), channel(0));

@@ -67,6 +67,15 @@ struct FigurePhysics {
 // Everything a figure copy carries: the saved fields, and the runtime state
 // that travels with them (the outline cache and the union path).
 struct FigureFields {
+    FigureFields() = default;
+    FigureFields(const FigureFields&) = default;
+    // QPainterPath has no move of its own, so the implicit move could throw
+    // and a growing vector of figures would copy every one, segments and
+    // strokes and all. Its copy shares the path and throws nothing.
+    FigureFields(FigureFields&&) noexcept = default;
+    FigureFields& operator=(const FigureFields&) = default;
+    FigureFields& operator=(FigureFields&&) = default;
+
     // Fields by size, so no padding is left between them. The links, the
     // fill, the link groups, the text and its stroke paint, the brush and the
     // physics body are set on few figures: they stay out of line, taking room

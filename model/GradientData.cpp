@@ -29,16 +29,6 @@ bool near(double a, double b) {
 
 } // namespace
 
-GradientData::GradientData()
-    : stops{{0.0, opaqueWhite()}} {}
-
-GradientData GradientData::fromColor(const QColor& color) {
-    // The default paint is one stop at 0: only its colour changes.
-    GradientData paint;
-    paint.stops.front().color = color;
-    return paint;
-}
-
 GradientData GradientData::fromColors(const QColor& start, const QColor& end, int directionCode) {
     GradientData paint;
     paint.stops = {{0.0, start}, {1.0, end}};
@@ -47,11 +37,7 @@ GradientData GradientData::fromColors(const QColor& start, const QColor& end, in
     return paint;
 }
 
-double GradientData::wrapAngle(double value) {
-    // Most angles are in range already (every normalised paint's is), and
-    // fmod would give them back unchanged.
-    if (value >= 0.0 && value < 360.0)
-        return value;
+double GradientData::wrapOutOfRange(double value) {
     if (!std::isfinite(value))
         return 0.0;
     double wrapped = std::fmod(value, 360.0);
@@ -67,6 +53,12 @@ int GradientData::directionOf(int paintType, double paintAngle) {
     if (paintType == 1)
         return Radial;
     const double a = wrapAngle(paintAngle);
+    // The angles the directions set, nearly every paint's, are their own
+    // nearest candidate.
+    if (a == 90.0)
+        return TopToBottom;
+    if (a == 0.0)
+        return LeftToRight;
     struct Candidate {
         double angle;
         int code;
@@ -127,19 +119,22 @@ void GradientData::normalize() {
     }
     // Every segment holds a gradient of a stop or two, normalized as each is
     // read: sorted stops are left as they are, and merging needs no copy.
-    const auto before = [](const GradientStop& a, const GradientStop& b) {
-        return a.position < b.position;
-    };
-    if (!std::is_sorted(stops.begin(), stops.end(), before))
-        std::stable_sort(stops.begin(), stops.end(), before);
-    size_t kept = 0;
-    for (size_t i = 0; i < stops.size(); ++i) {
-        if (kept > 0 && near(stops[i].position, stops[kept - 1].position))
-            stops[kept - 1].color = stops[i].color;
-        else
-            stops[kept++] = stops[i];
+    // A solid paint's one stop has nothing to sort or merge.
+    if (stops.size() > 1) {
+        const auto before = [](const GradientStop& a, const GradientStop& b) {
+            return a.position < b.position;
+        };
+        if (!std::is_sorted(stops.begin(), stops.end(), before))
+            std::stable_sort(stops.begin(), stops.end(), before);
+        size_t kept = 0;
+        for (size_t i = 0; i < stops.size(); ++i) {
+            if (kept > 0 && near(stops[i].position, stops[kept - 1].position))
+                stops[kept - 1].color = stops[i].color;
+            else
+                stops[kept++] = stops[i];
+        }
+        stops.erase(stops.begin() + qsizetype(kept), stops.end());
     }
-    stops.erase(stops.begin() + qsizetype(kept), stops.end());
     angle = wrapAngle(angle);
     type = std::clamp(type, 0, 1);
     direction = derivedDirection();

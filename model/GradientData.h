@@ -22,15 +22,25 @@ public:
         RadialLegacy = 5, // accepted on input; normalisation turns it into Radial
     };
 
-    GradientData();
+    // One opaque white stop. Built in place: every segment starts with one.
+    GradientData()
+        : stops(GradientStop{0.0, QColor(255, 255, 255, 255)}) {}
 
-    static GradientData fromColor(const QColor& color);
+    // The default paint is one stop at 0: only its colour changes.
+    static GradientData fromColor(const QColor& color) {
+        GradientData paint;
+        paint.stops.front().color = color;
+        return paint;
+    }
     static GradientData fromColors(const QColor& start, const QColor& end, int directionCode);
 
     // The direction code that `type` and `angle` stand for.
     static int directionOf(int type, double angle);
     // An angle brought into [0, 360); anything not finite becomes 0.
-    static double wrapAngle(double angle);
+    // Most angles are in range already (every normalised paint's).
+    static double wrapAngle(double angle) {
+        return angle >= 0.0 && angle < 360.0 ? angle : wrapOutOfRange(angle);
+    }
 
     QColor firstColor() const;
     QColor lastColor() const;
@@ -59,6 +69,9 @@ public:
     double angle = 90.0;
     int type = 0;
     int direction = TopToBottom;
+
+private:
+    static double wrapOutOfRange(double angle);
 };
 
 // A record's paint beside the end colour it keeps for a gradient switched off

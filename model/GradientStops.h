@@ -26,6 +26,11 @@ public:
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     GradientStops() = default;
+    // One stop, in place: the paint every new segment starts with.
+    explicit GradientStops(const GradientStop& only)
+        : size_(1) {
+        storage_.one = only;
+    }
     GradientStops(std::initializer_list<GradientStop> stops)
         : GradientStops() {
         assign(stops.begin(), stops.end());
@@ -37,7 +42,13 @@ public:
     }
     GradientStops(const GradientStops& other)
         : GradientStops() {
-        assign(other.begin(), other.end());
+        // A solid paint's one stop is copied in place, without a call.
+        if (other.size_ <= 1) {
+            storage_.one = *other.data();
+            size_ = other.size_;
+        } else {
+            assign(other.begin(), other.end());
+        }
     }
     GradientStops(GradientStops&& other) noexcept
         : GradientStops() {

@@ -12,12 +12,7 @@ using namespace MorphAmounts;
 
 namespace {
 constexpr double kDegreesPerRadian = 57.295779513;
-const QColor kBlack(0, 0, 0);
 } // namespace
-
-Segment::Segment()
-    : gradient(GradientData::fromColor(kBlack))
-    , color(kBlack) {}
 
 void Segment::setVector(const QPointF& vector) {
     dx = vector.x();

@@ -137,7 +137,9 @@ struct Segment {
     // `rigidity` is in use only at exactly this size with a non-zero byte.
     static constexpr int RigiditySize = 2304;
 
-    Segment();
+    // User-provided, so a segment made in place (emplace_back) takes its
+    // members' initializers alone, without first zeroing all of it.
+    Segment() {}
 
     bool operator==(const Segment& other) const = default;
 
@@ -308,8 +310,8 @@ struct Segment {
     double thickness = 1.0;
     double ratio = 1.0;
     double curve = 0.0;
-    GradientData gradient;
-    QColor color;
+    GradientData gradient = GradientData::fromColor(QColor(0, 0, 0));
+    QColor color = QColor(0, 0, 0);
     std::vector<DrawingStroke> drawingStrokes;
     QMap<QString, double> morphWeights;
     LazyRecord<SegmentShape> shape;

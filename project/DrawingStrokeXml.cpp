@@ -8,6 +8,7 @@
 #include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/DrawingStroke.h"
+#include "project/RecordNames.h"
 
 #include "io/XmlReader.h"
 
@@ -130,8 +131,8 @@ void readCubicInOrder(XmlReader& reader, ThickCubic& cubic, bool withPressures, 
     reader.readRealChild(pressures[3], cubic.pressure1);
 }
 
-ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
-    ThickCubic cubic;
+// Read into a cubic made in its list, at its defaults.
+void readCubicXml(XmlReader& reader, bool withPressures, ThickCubic& cubic) {
     bool hasCp1 = false;
     bool hasCp2 = false;
     TextBuffer buffer;
@@ -204,7 +205,6 @@ ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
         cubic.pressureCp1 = cubic.pressure0 + span / 3.0;
     if (!hasCp2)
         cubic.pressureCp2 = cubic.pressure0 + 2.0 * span / 3.0;
-    return cubic;
 }
 
 bool differsFromOne(double value) {
@@ -318,8 +318,8 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     cubics.assign(stroke.cubics.begin(), stroke.cubics.end());
     while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
-        if (reader.name().bytes().startsWith("Cubic")) {
-            cubics.push_back(readCubicXml(reader, true));
+        if (startsWithRecordName(reader.name().bytes(), "Cubic")) {
+            readCubicXml(reader, true, cubics.emplace_back());
             continue;
         }
         if (reader.name() == QLatin1String("Color")) {
@@ -336,7 +336,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
             std::vector<ThickCubic> hole;
             while (reader.readNextStartElement()) {
                 if (reader.name().startsWith(QLatin1String("Cubic")))
-                    hole.push_back(readCubicXml(reader, false));
+                    readCubicXml(reader, false, hole.emplace_back());
                 else
                     reader.skipCurrentElement();
             }

@@ -15,6 +15,7 @@
 #include "model/Frame.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureFxXml.h"
+#include "project/RecordNames.h"
 #include "project/SegmentXml.h"
 
 #include "io/XmlReader.h"
@@ -537,7 +538,8 @@ private:
 } // namespace
 
 void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
-    Figure figure;
+    // Built where it stays: nothing below looks at the frame's other figures.
+    Figure& figure = frame.figures.emplace_back();
     std::vector<PolyfillOrderEntry> entries;
     FigurePlaceReader places;
     for (;;) {
@@ -547,7 +549,7 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
             break;
         // The segments, most of a figure's children, are told by the name's
         // bytes; no other child's name starts so.
-        if (reader.name().bytes().startsWith("Segment")) {
+        if (startsWithRecordName(reader.name().bytes(), "Segment")) {
             readSegmentXml(reader, figure);
             continue;
         }
@@ -610,5 +612,4 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
         initInkLocalSpaceOnLoad(figure, utilities);
     figure.normalizeCoMoveGroups();
     releaseSpareRoom(figure);
-    frame.figures.push_back(std::move(figure));
 }

@@ -8,6 +8,7 @@
 #include "project/FigureFxXml.h"
 #include "project/FigureXml.h"
 #include "project/FxClipsXml.h"
+#include "project/RecordNames.h"
 
 #include <QCoreApplication>
 #include "io/XmlReader.h"
@@ -220,7 +221,11 @@ Frame readFrameXml(XmlReader& reader, Utilities* utilities) {
     Frame frame;
     while (reader.readNextStartElement()) {
         const XmlString name = reader.name();
-        if (name == QLatin1String("TweenType")) {
+        // Nearly every child is a figure, told by its first bytes; any other
+        // name holding "Figure" is one too, below.
+        if (startsWithRecordName(name.bytes(), "Figure")) {
+            readFigureXml(reader, frame, utilities);
+        } else if (name == QLatin1String("TweenType")) {
             frame.tweenType = toInt(text(reader));
         } else if (name == QLatin1String("TweenStepAmount")) {
             frame.tweenStepAmount = std::clamp(toInt(text(reader)), 1, 10);

@@ -7,9 +7,11 @@
 #include "model/Figure.h"
 #include "morphs/MorphXml.h"
 #include "project/DrawingStrokeXml.h"
+#include "project/RecordNames.h"
 
 #include "io/XmlReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -291,6 +293,14 @@ template <auto member> void setTuning(Segment& segment, double value) {
 template <auto member> void setInteger(Segment& segment, int value) {
     segment.*member = value;
 }
+// One coordinate of an anchor point. Nearly every segment writes the
+// default anchors: the value already held is told from one look.
+template <auto point, auto setPoint, bool isX> void setAnchor(Segment& segment, double value) {
+    const QPointF& held = (segment.*point)();
+    if (sameStoredValue(isX ? held.x() : held.y(), value))
+        return;
+    (segment.*setPoint)(isX ? QPointF(value, held.y()) : QPointF(held.x(), value));
+}
 
 struct SegmentChild {
     constexpr SegmentChild(std::string_view childName, SegmentValueReader reader)
@@ -388,14 +398,10 @@ constexpr SegmentChild kSegmentChildren[] = {
      [](Segment& s, const XmlString& v) {
          s.setLookOffset({s.lookOffset().x(), toReal(v)});
      }},
-    {"ImageStartPointX",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageStart({v, s.imageStart().y()}); })},
-    {"ImageStartPointY",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageStart({s.imageStart().x(), v}); })},
-    {"ImageEndPointX",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageEnd({v, s.imageEnd().y()}); })},
-    {"ImageEndPointY",
-     SegmentRealSetter([](Segment& s, double v) { s.setImageEnd({s.imageEnd().x(), v}); })},
+    {"ImageStartPointX", setAnchor<&Segment::imageStart, &Segment::setImageStart, true>},
+    {"ImageStartPointY", setAnchor<&Segment::imageStart, &Segment::setImageStart, false>},
+    {"ImageEndPointX", setAnchor<&Segment::imageEnd, &Segment::setImageEnd, true>},
+    {"ImageEndPointY", setAnchor<&Segment::imageEnd, &Segment::setImageEnd, false>},
     {"MeshEdge",
      [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
     {"ImageIndex", setInteger<&Segment::imageIndex>},
@@ -516,35 +522,47 @@ public:
     static constexpr int kStart = kChildCount;
     static constexpr int kAfterOther = kChildCount + 1;
 
-    ChildOrder() {
+    ChildOrder()
+        : m_tags(tags().data()) {
         // At first, the writer's order.
         for (int place = 0; place < kChildCount; ++place)
             m_next[size_t(place)] = quint8(place + 1);
         m_next[kStart] = kColorChild;
         m_next[kAfterOther] = kChildCount;
+        for (int place = kChildCount - 1; place >= 0; --place)
+            m_runs[size_t(place)] = quint8(runFrom(place));
     }
     // The expected child's tag; null when none is expected.
     const XmlTag* expected(int after) const {
         const int next = m_next[size_t(after)];
-        return next < kChildCount ? &tags()[size_t(next)] : nullptr;
+        return next < kChildCount ? &m_tags[next] : nullptr;
     }
     int expectedPlace(int after) const { return m_next[size_t(after)]; }
     // How many number children from `place` on are expected one after the
     // other, up to the angle that ends a segment: read in one pass.
     static constexpr int kMaxRun = 8;
-    int numberRun(int place) const {
-        int run = 1;
-        for (int at = place; run < kMaxRun && at != kAngleChild && m_next[size_t(at)] == at + 1 &&
-                             kSegmentChildren[at + 1].setReal;
-             ++at)
-            ++run;
-        return run;
-    }
+    int numberRun(int place) const { return m_runs[size_t(place)]; }
     void learn(int after, int place) {
         m_next[size_t(after)] = quint8(place < 0 ? kChildCount : place);
+        // The runs kept from `after` back, as far as they lead into it.
+        for (int at = after; at >= 0 && at < kChildCount; --at) {
+            m_runs[size_t(at)] = quint8(runFrom(at));
+            if (at > 0 && !continuesRun(at - 1))
+                break;
+        }
     }
 
 private:
+    // Whether the number child at `at + 1` is expected right after the one
+    // at `at`, in the same run.
+    bool continuesRun(int at) const {
+        return at != kAngleChild && m_next[size_t(at)] == at + 1 && at + 1 < kChildCount &&
+               kSegmentChildren[at + 1].setReal;
+    }
+    // The run from `place`, from the one kept for the place after it.
+    int runFrom(int place) const {
+        return continuesRun(place) ? std::min(kMaxRun, 1 + int(m_runs[size_t(place) + 1])) : 1;
+    }
     static const std::vector<XmlTag>& tags() {
         static const std::vector<XmlTag> all = [] {
             std::vector<XmlTag> made;
@@ -555,7 +573,12 @@ private:
         }();
         return all;
     }
+    // Held, so that no child asks for the table's guard.
+    const XmlTag* m_tags;
     std::array<quint8, kChildCount + 2> m_next{};
+    // How many number children each place's run holds, kept as the order
+    // is learnt rather than counted for every segment.
+    std::array<quint8, kChildCount> m_runs{};
 };
 
 // Per thread: segments are read on several at once.
@@ -582,25 +605,25 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
     TextBuffer buffer;
     ChildOrder& order = childOrder();
     int last = ChildOrder::kStart;
+    // A run of numbers lands here; only the ones read are looked at.
+    std::array<double, ChildOrder::kMaxRun> reals;
+    std::array<double*, ChildOrder::kMaxRun> targets;
+    for (size_t k = 0; k < targets.size(); ++k)
+        targets[k] = &reals[k];
     for (;;) {
         // The child expected next, read straight from its bytes (a number
         // with its tags, in one pass); any other is read by the general loop
         // below.
         enum class Read { None, Text, Real, Integer } inOrder = Read::None;
         XmlString value;
-        std::array<double, ChildOrder::kMaxRun> reals{};
         qsizetype realsRead = 0;
         qint64 integer = 0;
         if (const XmlTag* expected = order.expected(last)) {
             const int place = order.expectedPlace(last);
             const SegmentChild& child = kSegmentChildren[place];
-            if (child.setReal) {
-                std::array<double*, ChildOrder::kMaxRun> targets{};
-                for (size_t k = 0; k < targets.size(); ++k)
-                    targets[k] = &reals[k];
+            if (child.setReal)
                 realsRead =
                     reader.readRealChildren(expected, targets.data(), order.numberRun(place));
-            }
             if (realsRead > 0)
                 inOrder = Read::Real;
             else if (child.setInteger && reader.readIntegerChild(*expected, integer))
@@ -638,6 +661,10 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
         if (place >= 0 && place != kColorChild) {
             kSegmentChildren[place].readValue(segment, readText(reader, buffer));
             appended = place == kAngleChild;
+        } else if (startsWithRecordName(name.bytes(), "DrawingStroke")) {
+            // Built where it stays; a stroke without cubics is dropped.
+            if (!readDrawingStrokeXml(reader, segment.drawingStrokes.emplace_back()))
+                segment.drawingStrokes.pop_back();
         } else if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
                    name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
@@ -659,10 +686,6 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             readSkinBonesXml(reader, segment);
         } else if (name == QLatin1String("MorphWeights")) {
             readMorphWeights(reader, segment.morphWeights);
-        } else if (name.startsWith(QLatin1String("DrawingStroke"))) {
-            DrawingStroke stroke;
-            if (readDrawingStrokeXml(reader, stroke))
-                segment.drawingStrokes.push_back(std::move(stroke));
         } else {
             // Reading the text consumes an unknown child whole.
             readText(reader, buffer);

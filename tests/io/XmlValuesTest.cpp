@@ -26,6 +26,16 @@ TEST(XmlValues, ColoursReadAsQtReadsThem) {
           "transparent", "",          "#",          "#0a141e ",  " #0a141e",  "0a141e0"})
         expectColorAsQtReadsIt(spelling);
 
+    // Every place of an eight-digit spelling, with the bytes just outside
+    // each range of digits and bytes past ASCII.
+    for (int place = 1; place <= 8; ++place) {
+        for (const char wrong : {'/', ':', '@', 'G', '`', 'g', ' ', '\x80', '\xb0', '\xe6'}) {
+            QByteArray spelling("#ff0080ff");
+            spelling[place] = wrong;
+            expectColorAsQtReadsIt(spelling);
+        }
+    }
+
     std::mt19937 random(7);
     const char digits[] = "0123456789abcdefABCDEF";
     for (int i = 0; i < 400; ++i) {

@@ -130,7 +130,8 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.color, QColor(0, 0, 0, 255));
     EXPECT_EQ(f.gradient, GradientData::fromColor(QColor(0, 0, 0)));
     EXPECT_EQ(f.fillGradient, GradientData::fromColor(QColor(0, 0, 0)));
-    for (const LazyRecord<SwatchLink>* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
+    for (const LazyRecord<SwatchLink>* link :
+         {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
         EXPECT_EQ(*link, SwatchLink{});
     EXPECT_EQ(f.fillPaintMode, 0);
     EXPECT_EQ(f.fillTexture, FillTextureSettings{});
@@ -196,6 +197,32 @@ TEST(FigureTest, CopiesCarryEveryField) {
     frameFigures.push_back(source);
     frameFigures.erase(frameFigures.begin());
     expectSameFields(frameFigures.back(), source);
+}
+
+// A list of figures that grows or lets go of its spare room (a frame read
+// figure by figure) moves them: their segments stay where they are. Move
+// assignment too keeps every field.
+TEST(FigureTest, AListGrownOrFittedMovesItsFigures) {
+    std::vector<Figure> figures(3, busyFigure());
+    ASSERT_GT(figures.capacity(), 2u);
+    figures.pop_back();
+    const Segment* segments = figures[0].segments.data();
+    figures.shrink_to_fit();
+    EXPECT_EQ(figures[0].segments.data(), segments) << "the figure was copied, not moved";
+    expectSameFields(figures[0], busyFigure());
+
+    // One growth, so that a copy could not land in the room it left.
+    std::vector<Figure> grown;
+    grown.reserve(1);
+    grown.push_back(busyFigure());
+    const Segment* first = grown[0].segments.data();
+    grown.push_back(busyFigure());
+    EXPECT_EQ(grown[0].segments.data(), first) << "a growing list copied its figure";
+
+    Figure target;
+    target = std::move(figures[0]);
+    expectSameFields(target, busyFigure());
+    EXPECT_EQ(target.segments.data(), segments);
 }
 
 TEST(FigureTest, SelfAssignmentChangesNothing) {

@@ -73,6 +73,13 @@ TEST(GradientDataTest, NormalizeBringsStopsIntoShape) {
     invalid.normalize();
     EXPECT_EQ(invalid.stops[0].color, QColor(255, 255, 255, 255));
 
+    // A solid paint's one stop is brought into shape too.
+    GradientData lone = paintOf({{1.7, QColor()}});
+    lone.normalize();
+    ASSERT_EQ(lone.stops.size(), 1u);
+    EXPECT_EQ(lone.stops[0].position, 1.0);
+    EXPECT_EQ(lone.stops[0].color, QColor(255, 255, 255, 255));
+
     // Positions that are not numbers (a damaged file) must not upset sorting.
     GradientData nan = paintOf({{0.5, red}, {std::nan(""), blue}});
     nan.normalize();

@@ -93,6 +93,16 @@ TEST(GradientStopsTest, EditsMatchAVectorInPlaceAndOnTheHeap) {
 }
 
 TEST(GradientStopsTest, CopiesAndMovesAcrossInPlaceAndHeap) {
+    GradientStops emptiedHeap = stopsOf(3);
+    emptiedHeap.clear();
+    for (const GradientStops& original : {stopsOf(0), stopsOf(1), stopsOf(3), emptiedHeap}) {
+        GradientStops constructed(original);
+        EXPECT_EQ(contents(constructed), contents(original)) << original.size();
+        constructed.push_back(stop(0.9, 90));
+        constructed.push_back(stop(1.0, 100));
+        EXPECT_EQ(constructed.size(), original.size() + 2);
+        EXPECT_EQ(contents(constructed).back(), std::make_pair(1.0, 100));
+    }
     for (int from : {0, 1, 3}) {
         for (int to : {0, 1, 3}) {
             GradientStops copied = stopsOf(to);

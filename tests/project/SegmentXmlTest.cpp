@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QString segmentsXml(const Figure& figure) {
@@ -140,6 +142,24 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.imageEnd().x() == 0;
                          },
                          "numbers the plain readings refuse"},
+        // One coordinate of an anchor changes it alone; a -0 is kept as written.
+        SegmentValueCase{
+            "<ImageStartPointY>-0</ImageStartPointY><ImageEndPointX>0.5</ImageEndPointX>"
+            "<ImageEndPointY>0.25</ImageEndPointY>",
+            [](const Segment& s) {
+                return s.imageStart().x() == 0.5 && std::signbit(s.imageStart().y()) &&
+                       s.imageEnd().x() == 0.5 && s.imageEnd().y() == 0.25;
+            },
+            "anchor coordinates one by one"},
+        SegmentValueCase{"<DrawingStroke0><StrokeId>a</StrokeId></DrawingStroke0>"
+                         "<DrawingStroke1><Cubic0><P3X>1</P3X></Cubic0></DrawingStroke1>",
+                         [](const Segment& s) {
+                             return s.drawingStrokes.size() == 1 &&
+                                    s.drawingStrokes[0].strokeId.isEmpty() &&
+                                    s.drawingStrokes[0].cubics.size() == 1 &&
+                                    s.drawingStrokes[0].cubics[0].p3.x() == 1;
+                         },
+                         "a stroke without cubics dropped"},
         SegmentValueCase{"<MeshEdge>5</MeshEdge>",
                          [](const Segment& s) { return s.meshEdge() == 10; }, "mesh edge 5"},
         SegmentValueCase{"<MeshEdge>40</MeshEdge>",
