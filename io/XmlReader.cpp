@@ -1560,37 +1560,78 @@ bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
     return true;
 }
 
+inline const char* XmlReader::realChildText(const XmlTag& tag, qsizetype textStart,
+                                            double& value) const {
+    const char* first = m_data + textStart;
+    const char* stop = m_checked - textStart >= 32 ? readShortReal(first, value) : nullptr;
+    if (!stop) {
+        // As XmlString::readReal(), which takes no text of 64 bytes or more.
+        const char* last = m_data + std::min(m_checked, textStart + 63);
+        stop = readPlainReal(first, last, value);
+        if (!stop || stop >= last)
+            return nullptr;
+    }
+    return tag.m_end.standsAt(stop, m_checked - (stop - m_data)) ? stop : nullptr;
+}
+
 qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,
                                       qsizetype count) {
     if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return 0;
     qsizetype at = m_pos;
     qsizetype read = 0;
-    qsizetype textEnd = 0;
+    const char* stop = nullptr;
     for (; read < count; ++read) {
         const XmlTag& tag = expected[read];
-        if (!tag.m_start.standsAt(m_data + at, m_checked - at))
-            break;
-        const qsizetype textStart = at + tag.m_start.size;
-        const char* first = m_data + textStart;
         double number = 0;
-        const char* stop = m_checked - textStart >= 32 ? readShortReal(first, number) : nullptr;
-        if (!stop) {
-            // As XmlString::readReal(), which takes no text of 64 bytes or more.
-            const char* last = m_data + std::min(m_checked, textStart + 63);
-            stop = readPlainReal(first, last, number);
-            if (!stop || stop >= last)
-                break;
-        }
-        if (!tag.m_end.standsAt(stop, m_checked - (stop - m_data)))
+        const char* end = tag.m_start.standsAt(m_data + at, m_checked - at)
+                              ? realChildText(tag, at + tag.m_start.size, number)
+                              : nullptr;
+        if (!end)
             break;
         *values[read] = number;
-        textEnd = stop - m_data;
-        at = textEnd + tag.m_end.size;
+        stop = end;
+        at = stop - m_data + tag.m_end.size;
     }
     if (read > 0)
-        passValueChild(textEnd, expected[read - 1].m_size);
+        passValueChild(stop - m_data, expected[read - 1].m_size);
     return read;
+}
+
+quint32 XmlReader::readRealChildrenInOrder(const XmlTag* expected, double* const* values,
+                                           qsizetype count) {
+    Q_ASSERT(count <= 32);
+    if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
+        return 0;
+    qsizetype at = m_pos;
+    quint32 read = 0;
+    const char* stop = nullptr;
+    qsizetype last = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        const XmlTag& tag = expected[k];
+        // An absent child is passed over; one that stands here but is not
+        // as the writer writes it is the general reader's.
+        if (!tag.m_start.standsAt(m_data + at, m_checked - at))
+            continue;
+        double number = 0;
+        const char* end = realChildText(tag, at + tag.m_start.size, number);
+        if (!end)
+            break;
+        *values[k] = number;
+        read |= quint32(1) << k;
+        stop = end;
+        last = k;
+        at = stop - m_data + tag.m_end.size;
+    }
+    if (read)
+        passValueChild(stop - m_data, expected[last].m_size);
+    return read;
+}
+
+bool XmlReader::readEndOfElement() {
+    const qsizetype at = shortcutStart();
+    return at >= 0 && m_checked - at >= 2 && m_data[at] == '<' && m_data[at + 1] == '/' &&
+           endParent(at);
 }
 
 bool XmlReader::endParent(qsizetype i) {

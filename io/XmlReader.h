@@ -246,6 +246,16 @@ public:
     // value in one forward pass while each is the one expected: how many
     // were read, the reader left past the last of them.
     qsizetype readRealChildren(const XmlTag* expected, double* const* values, qsizetype count);
+    // The same where any of the `count` (up to 32) may be absent, as a
+    // writer leaves out values at their defaults: the children read in one
+    // forward pass while each is one still expected, in its order. A bit
+    // for each read (bit k for expected[k]), the reader past the last.
+    quint32 readRealChildrenInOrder(const XmlTag* expected, double* const* values,
+                                    qsizetype count);
+    // The open element's end tag standing next (after blanks): read as
+    // readNextStartElement() reads it when it returns false there. False,
+    // having read nothing, for anything else.
+    bool readEndOfElement();
 
     bool isStartDocument() const { return m_type == StartDocument; }
     bool isEndDocument() const { return m_type == EndDocument; }
@@ -336,6 +346,10 @@ private:
     // Where an expected child's start tag stands whole in the bytes read,
     // with its text from the returned position on; -1 where it does not.
     qsizetype expectedChildText(const XmlTag& expected) const;
+    // Where the text from `textStart` on, after the expected child's start
+    // tag, ends when it is a plain number followed by the child's end tag,
+    // with its value read; null for any other bytes.
+    const char* realChildText(const XmlTag& tag, qsizetype textStart, double& value) const;
     // True when the expected child's end tag stands at `textEnd`.
     bool expectedChildEnds(const XmlTag& expected, qsizetype textEnd) const;
     // Past a value child's end tag, as readValueChild() leaves the reader.

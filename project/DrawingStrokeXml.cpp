@@ -109,34 +109,21 @@ CubicChild cubicChild(const XmlString& name) {
     return CubicChild::Other;
 }
 
-// The children writeCubicXml() writes, in its order, read straight on while
-// each is the one expected: the general loop reads on from the first that
-// is not, as it would have read them all.
-void readCubicInOrder(XmlReader& reader, ThickCubic& cubic, bool withPressures, bool& hasCp1,
-                      bool& hasCp2) {
-    static const XmlTag points[] = {XmlTag("P0X"),  XmlTag("P0Y"),  XmlTag("CP1X"), XmlTag("CP1Y"),
-                                    XmlTag("CP2X"), XmlTag("CP2Y"), XmlTag("P3X"),  XmlTag("P3Y")};
-    double* const numbers[] = {&cubic.p0.rx(),  &cubic.p0.ry(),  &cubic.cp1.rx(), &cubic.cp1.ry(),
-                               &cubic.cp2.rx(), &cubic.cp2.ry(), &cubic.p3.rx(),  &cubic.p3.ry()};
-    if (reader.readRealChildren(points, numbers, qsizetype(std::size(points))) <
-            qsizetype(std::size(points)) ||
-        !withPressures)
-        return;
-    // Each pressure is left out when it is 1.
-    static const XmlTag pressures[] = {XmlTag("Pressure0"), XmlTag("PressureCp1"),
-                                       XmlTag("PressureCp2"), XmlTag("Pressure1")};
-    reader.readRealChild(pressures[0], cubic.pressure0);
-    hasCp1 = reader.readRealChild(pressures[1], cubic.pressureCp1);
-    hasCp2 = reader.readRealChild(pressures[2], cubic.pressureCp2);
-    reader.readRealChild(pressures[3], cubic.pressure1);
-}
+// The numbers writeCubicXml() writes, in its order: the points, then the
+// pressures it leaves out at 1.
+const XmlTag kCubicNumbers[] = {
+    XmlTag("P0X"),       XmlTag("P0Y"),         XmlTag("CP1X"),        XmlTag("CP1Y"),
+    XmlTag("CP2X"),      XmlTag("CP2Y"),        XmlTag("P3X"),         XmlTag("P3Y"),
+    XmlTag("Pressure0"), XmlTag("PressureCp1"), XmlTag("PressureCp2"), XmlTag("Pressure1")};
+constexpr qsizetype kCubicPoints = 8;
+constexpr quint32 kReadPressureCp1 = 1u << 9;
+constexpr quint32 kReadPressureCp2 = 1u << 10;
 
-// Read into a cubic made in its list, at its defaults.
-void readCubicXml(XmlReader& reader, bool withPressures, ThickCubic& cubic) {
-    bool hasCp1 = false;
-    bool hasCp2 = false;
+// The children the writer's order did not cover, read one by one from
+// wherever that read stopped, as if all had been read so.
+void readCubicChildren(XmlReader& reader, bool withPressures, ThickCubic& cubic, bool& hasCp1,
+                       bool& hasCp2) {
     TextBuffer buffer;
-    readCubicInOrder(reader, cubic, withPressures, hasCp1, hasCp2);
     for (;;) {
         // Nearly every child is a plain value, read in one step; the name is
         // told before any other step moves the bytes it views.
@@ -199,6 +186,22 @@ void readCubicXml(XmlReader& reader, bool withPressures, ThickCubic& cubic) {
             break;
         }
     }
+}
+
+// Read into a cubic made in its list, at its defaults.
+void readCubicXml(XmlReader& reader, bool withPressures, ThickCubic& cubic) {
+    // The numbers as the writer writes them in one pass, and the end tag
+    // right after them; anything else is read child by child.
+    double* const numbers[] = {&cubic.p0.rx(),     &cubic.p0.ry(),       &cubic.cp1.rx(),
+                               &cubic.cp1.ry(),    &cubic.cp2.rx(),      &cubic.cp2.ry(),
+                               &cubic.p3.rx(),     &cubic.p3.ry(),       &cubic.pressure0,
+                               &cubic.pressureCp1, &cubic.pressureCp2,   &cubic.pressure1};
+    const quint32 read = reader.readRealChildrenInOrder(
+        kCubicNumbers, numbers, withPressures ? qsizetype(std::size(kCubicNumbers)) : kCubicPoints);
+    bool hasCp1 = read & kReadPressureCp1;
+    bool hasCp2 = read & kReadPressureCp2;
+    if (!reader.readEndOfElement())
+        readCubicChildren(reader, withPressures, cubic, hasCp1, hasCp2);
     // Control pressures missing from older files lie on the line between the ends.
     const double span = cubic.pressure1 - cubic.pressure0;
     if (!hasCp1)

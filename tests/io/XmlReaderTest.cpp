@@ -679,6 +679,16 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
          cubic},
         {"<r><P0X>1</P0Y><P0Y>2</P0Y></r>", cubic},
         {"<r><P0X>1</P0X><P0Y>2</P0", cubic},
+        {"<r><P0X>1</P0X><CP1X>3</CP1X></r>", cubic},
+        {"<r><P0Y>2</P0Y></r>", cubic},
+        {"<r><P0X>1</P0X><P0X>2</P0X><P0Y>3</P0Y><CP1X>4</CP1X></r>", cubic},
+        {"<r><P0X>1</P0X><Q>5</Q><CP1X>3</CP1X></r>", cubic},
+        {"<r><P0X>1</P0X><P0Y>x</P0Y><CP1X>3</CP1X></r>", cubic},
+        {"<r><P0X>1</P0X><CP1X>3</CP1X><P0Y>2</P0Y></r>", cubic},
+        {"<r><P0X>1</P0X><P0Y>2</P0Y><CP1X>3</CP1X></r >", cubic},
+        {"<r><P0X>1</P0X><P0Y>2</P0Y><CP1X>3</CP1X></q>", cubic},
+        {"<r><P0X>1</P0X><P0Y>2</P0Y><CP1X>3</CP1X>\n </r><!--c-->", cubic},
+        {"<r></r>", cubic},
         {"<r><Color>#ff0028c8</Color><Name>a&amp;b</Name><Name>x]y</Name></r>",
          {"Color", "Name", "Name"}},
         {"<r><abcdefghijklmnopqrstuvwxyz012>7</abcdefghijklmnopqrstuvwxyz012>"
@@ -746,6 +756,8 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
                 trace.append(QString::number(value, 'g', 17));
             } else if (!name.empty() && reader.readValueChild(XmlTag(name), text)) {
                 trace.append(spelled(text.toString(), integer));
+            } else if (expected && reader.readEndOfElement()) {
+                break;
             } else if (reader.readNextStartElement()) {
                 trace.append(
                     spelled(reader.readElementText(XmlReader::SkipChildElements), integer));
@@ -756,6 +768,11 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
                          QString::fromUtf8(reader.rawToken().toByteArray()) +
                          QString::number(reader.lineNumber()));
         }
+        // Where the list of children ended, and what follows it.
+        trace.append(reader.name().toString() + QString::number(reader.tokenType()) +
+                     QString::fromUtf8(reader.rawToken().toByteArray()) +
+                     QString::number(reader.lineNumber()));
+        trace.append(QString::number(reader.readNext()));
         if (reader.hasError())
             trace.append(QStringLiteral("error ") + reader.errorString() +
                          QString::number(reader.lineNumber()));
@@ -806,6 +823,28 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
         EXPECT_EQ(read, readInTurn) << c.xml.toStdString();
         EXPECT_EQ(together, oneByOne) << c.xml.toStdString();
         EXPECT_EQ(walk(inOnePass, nullptr, false), walk(inTurn, nullptr, false))
+            << c.xml.toStdString();
+
+        // With any child absent, those read in one pass are those each tried
+        // in turn reads, passing over the ones it does not find.
+        std::vector<double> present(tags.size(), -1.0);
+        std::vector<double*> presentTargets;
+        for (double& value : present)
+            presentTargets.push_back(&value);
+        XmlReader skipping(c.xml);
+        skipping.readNextStartElement();
+        const quint32 found = skipping.readRealChildrenInOrder(tags.data(), presentTargets.data(),
+                                                               qsizetype(tags.size()));
+        std::vector<double> tried(tags.size(), -1.0);
+        XmlReader trying(c.xml);
+        trying.readNextStartElement();
+        quint32 foundInTurn = 0;
+        for (size_t k = 0; k < tags.size(); ++k)
+            if (trying.readRealChild(tags[k], tried[k]))
+                foundInTurn |= quint32(1) << k;
+        EXPECT_EQ(found, foundInTurn) << c.xml.toStdString();
+        EXPECT_EQ(present, tried) << c.xml.toStdString();
+        EXPECT_EQ(walk(skipping, nullptr, false), walk(trying, nullptr, false))
             << c.xml.toStdString();
     }
 }

@@ -5,6 +5,8 @@
 #include "model/StrokeBrushSettings.h"
 #include "project/DrawingStrokeXml.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,4 +145,66 @@ TEST(DrawingStrokeXml, CubicValuesReadAlikeEveryWayTheyAreWritten) {
     EXPECT_EQ(c.cp1, QPointF(45, 6));
     EXPECT_EQ(c.cp2, QPointF(0, 0));
     EXPECT_EQ(c.p3, QPointF(7, -8));
+}
+
+// A stroke's cubics read alike when their children stand as the writer
+// writes them, which is read in one pass, and when blanks before each child
+// send every one the long way: in the writer's order or another, with
+// children missing, repeated, unknown or not plain numbers.
+TEST(DrawingStrokeXml, CubicChildrenReadAlikeInTheWritersOrderAndAnyOther) {
+    const QString points = "<P0X>1.5</P0X><P0Y>-2</P0Y><CP1X>3</CP1X><CP1Y>4.25</CP1Y>"
+                           "<CP2X>5</CP2X><CP2Y>6</CP2Y><P3X>7</P3X><P3Y>-0.125</P3Y>";
+    const QString pressures = "<Pressure0>0.5</Pressure0><PressureCp1>0.25</PressureCp1>"
+                              "<PressureCp2>0.75</PressureCp2><Pressure1>0.7</Pressure1>";
+    const QString cases[] = {
+        points,
+        points + pressures,
+        points + "<Pressure0>0.5</Pressure0><Pressure1>0.7</Pressure1>",
+        points + "<PressureCp1>0.25</PressureCp1>",
+        points + "<Pressure0>0.5</Pressure0><PressureCp2>0.75</PressureCp2>",
+        points + "<Pressure1>0.7</Pressure1><Pressure0>0.5</Pressure0>",
+        points + pressures + "<CornerP0>true</CornerP0><CornerP3>TRUE</CornerP3>",
+        "<P0Y>-2</P0Y><P0X>1.5</P0X><P3Y>1</P3Y>" + pressures,
+        "<P0X>1.5</P0X><CP1Y>4.25</CP1Y><P3X>7</P3X><Pressure1>0.7</Pressure1>",
+        "<P0X>1.5</P0X><P0X>2.5</P0X><P0Y>-2</P0Y>" + pressures + "<PressureCp1>0.1</PressureCp1>",
+        points + "<Pressure0>0.5</Pressure0><Pressure0>0.6</Pressure0><Pressure1>0.7</Pressure1>",
+        "<P0X>1.5</P0X><Unknown>9</Unknown><P0Y>-2</P0Y>" + pressures,
+        points + "<Unknown><P0X>9</P0X></Unknown>" + pressures,
+        points + pressures + "<Unknown/>",
+        "<P0X>1e400</P0X><P0Y>&#49;</P0Y><CP1X> 3</CP1X><CP1Y>x</CP1Y><CP2X/>" + pressures,
+        points + "<Pressure0>0.5</Pressure0><PressureCp1 a=\"1\">0.25</PressureCp1>",
+        "",
+    };
+    const auto strokeOf = [](const QString& children) {
+        return "<DrawingStroke0><Color>#ff1e1e1e</Color><Cubic0>" + children + "</Cubic0>" +
+               "<Cubic1>" + children + "</Cubic1><HoleContour0><Cubic0>" + children +
+               "</Cubic0></HoleContour0></DrawingStroke0>";
+    };
+    const QRegularExpression childStart(QStringLiteral("<(?!/)"));
+    for (const QString& children : cases) {
+        QString blanked = children;
+        blanked.replace(childStart, QStringLiteral("\n <"));
+        DrawingStroke asWritten;
+        DrawingStroke longWay;
+        const bool read = readStroke(strokeOf(children), asWritten);
+        EXPECT_EQ(read, readStroke(strokeOf(blanked), longWay)) << children.toStdString();
+        EXPECT_EQ(asWritten, longWay) << children.toStdString();
+        EXPECT_EQ(asWritten.cubics.size(), 2u) << children.toStdString();
+        EXPECT_EQ(asWritten.holes.size(), 1u) << children.toStdString();
+    }
+
+    // The writer's order gives what it says, and a hole keeps no pressures.
+    DrawingStroke read;
+    ASSERT_TRUE(readStroke(strokeOf(points + "<PressureCp1>0.25</PressureCp1>"), read));
+    ThickCubic expected;
+    expected.p0 = {1.5, -2};
+    expected.cp1 = {3, 4.25};
+    expected.cp2 = {5, 6};
+    expected.p3 = {7, -0.125};
+    ThickCubic hole = expected;
+    expected.pressureCp1 = 0.25;
+    expected.pressureCp2 = 1.0;
+    EXPECT_EQ(read.cubics[0], expected);
+    ASSERT_EQ(read.holes.size(), 1u);
+    EXPECT_EQ(read.holes[0], std::vector<ThickCubic>{hole});
 }
