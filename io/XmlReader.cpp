@@ -1447,7 +1447,7 @@ const char* readShortInteger(const char* first, qint64& value) {
     return first + text.end;
 }
 
-const char* readShortReal(const char* first, double& value) {
+[[gnu::always_inline]] inline const char* readShortReal(const char* first, double& value) {
     const ShortText text = shortText(first);
     const int sign = first[0] == '-';
     // Bytes that are no digit: at most one, the point.
@@ -1560,8 +1560,9 @@ bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
     return true;
 }
 
-inline const char* XmlReader::realChildText(const XmlTag& tag, qsizetype textStart,
-                                            double& value) const {
+[[gnu::always_inline]] inline const char* XmlReader::realChildText(const XmlTag& tag,
+                                                                qsizetype textStart,
+                                                                double& value) const {
     const char* first = m_data + textStart;
     const char* stop = m_checked - textStart >= 32 ? readShortReal(first, value) : nullptr;
     if (!stop) {
