@@ -1560,9 +1560,8 @@ bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
     return true;
 }
 
-[[gnu::always_inline]] inline const char* XmlReader::realChildText(const XmlTag& tag,
-                                                                qsizetype textStart,
-                                                                double& value) const {
+[[gnu::always_inline]] inline const char*
+XmlReader::realChildText(const XmlTag& tag, qsizetype textStart, double& value) const {
     const char* first = m_data + textStart;
     const char* stop = m_checked - textStart >= 32 ? readShortReal(first, value) : nullptr;
     if (!stop) {

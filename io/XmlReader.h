@@ -250,8 +250,7 @@ public:
     // writer leaves out values at their defaults: the children read in one
     // forward pass while each is one still expected, in its order. A bit
     // for each read (bit k for expected[k]), the reader past the last.
-    quint32 readRealChildrenInOrder(const XmlTag* expected, double* const* values,
-                                    qsizetype count);
+    quint32 readRealChildrenInOrder(const XmlTag* expected, double* const* values, qsizetype count);
     // The open element's end tag standing next (after blanks): read as
     // readNextStartElement() reads it when it returns false there. False,
     // having read nothing, for anything else.

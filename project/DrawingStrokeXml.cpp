@@ -111,10 +111,10 @@ CubicChild cubicChild(const XmlString& name) {
 
 // The numbers writeCubicXml() writes, in its order: the points, then the
 // pressures it leaves out at 1.
-const XmlTag kCubicNumbers[] = {
-    XmlTag("P0X"),       XmlTag("P0Y"),         XmlTag("CP1X"),        XmlTag("CP1Y"),
-    XmlTag("CP2X"),      XmlTag("CP2Y"),        XmlTag("P3X"),         XmlTag("P3Y"),
-    XmlTag("Pressure0"), XmlTag("PressureCp1"), XmlTag("PressureCp2"), XmlTag("Pressure1")};
+const XmlTag kCubicNumbers[] = {XmlTag("P0X"),         XmlTag("P0Y"),         XmlTag("CP1X"),
+                                XmlTag("CP1Y"),        XmlTag("CP2X"),        XmlTag("CP2Y"),
+                                XmlTag("P3X"),         XmlTag("P3Y"),         XmlTag("Pressure0"),
+                                XmlTag("PressureCp1"), XmlTag("PressureCp2"), XmlTag("Pressure1")};
 constexpr qsizetype kCubicPoints = 8;
 constexpr quint32 kReadPressureCp1 = 1u << 9;
 constexpr quint32 kReadPressureCp2 = 1u << 10;
@@ -192,10 +192,10 @@ void readCubicChildren(XmlReader& reader, bool withPressures, ThickCubic& cubic,
 void readCubicXml(XmlReader& reader, bool withPressures, ThickCubic& cubic) {
     // The numbers as the writer writes them in one pass, and the end tag
     // right after them; anything else is read child by child.
-    double* const numbers[] = {&cubic.p0.rx(),     &cubic.p0.ry(),       &cubic.cp1.rx(),
-                               &cubic.cp1.ry(),    &cubic.cp2.rx(),      &cubic.cp2.ry(),
-                               &cubic.p3.rx(),     &cubic.p3.ry(),       &cubic.pressure0,
-                               &cubic.pressureCp1, &cubic.pressureCp2,   &cubic.pressure1};
+    double* const numbers[] = {&cubic.p0.rx(),     &cubic.p0.ry(),     &cubic.cp1.rx(),
+                               &cubic.cp1.ry(),    &cubic.cp2.rx(),    &cubic.cp2.ry(),
+                               &cubic.p3.rx(),     &cubic.p3.ry(),     &cubic.pressure0,
+                               &cubic.pressureCp1, &cubic.pressureCp2, &cubic.pressure1};
     const quint32 read = reader.readRealChildrenInOrder(
         kCubicNumbers, numbers, withPressures ? qsizetype(std::size(kCubicNumbers)) : kCubicPoints);
     bool hasCp1 = read & kReadPressureCp1;

@@ -92,8 +92,7 @@ TEST(DrawingStrokeXml, WriterOmitsWhatEqualsItsDefault) {
     stroke.fillTexture.edit().scale = 20.0;
     stroke.hasFillTexture = true; // texture id 0: no texture children at all
     stroke.brush = StrokeBrushSettings(2);
-    stroke.brush.edit().setOverride(BrushSetting::Spacing,
-                                    fallbackValue(BrushSetting::Spacing, 2));
+    stroke.brush.edit().setOverride(BrushSetting::Spacing, fallbackValue(BrushSetting::Spacing, 2));
     stroke.hasBrush = true;
     const QString xml = strokeXml(stroke);
     EXPECT_FALSE(xml.contains("FillTexture")) << xml.toStdString();

@@ -335,6 +335,12 @@ TEST(SegmentXml, ChildrenReadAlikeInTheWritersOrderAndAnyOther) {
         {"an unknown child among the points", "<ImageEndPointX>",
          "<Unknown>9</Unknown><ImageEndPointX>"},
         {"values after a cubic", "</Cubic0>", "</Cubic0><Unknown>9</Unknown><Unknown/>"},
+        {"a point and a pressure repeated",
+         "(<CP2Y>[^<]*</CP2Y>)(.*?)(<Pressure1>[^<]*</Pressure1>)", "\\1\\1\\2\\3\\3"},
+        {"a cubic's last pressure first",
+         "(<Cubic\\d+>)((?:(?!</Cubic).)*)(<Pressure1>[^<]*</Pressure1>)", "\\1\\3\\2"},
+        {"an unknown child among the pressures", "<PressureCp2>",
+         "<Unknown>9</Unknown><PressureCp2>"},
     };
     for (const XmlRewrite& rewrite : rewrites) {
         const QString text = rewrite.applied(written);
