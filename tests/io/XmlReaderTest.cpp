@@ -805,14 +805,17 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
         std::vector<XmlTag> tags;
         for (const std::string_view name : c.expected)
             tags.emplace_back(name);
+        const auto targetsIn = [](std::vector<double>& values) {
+            std::vector<double*> targets;
+            for (double& value : values)
+                targets.push_back(&value);
+            return targets;
+        };
         std::vector<double> together(tags.size(), -1.0);
-        std::vector<double*> targets;
-        for (double& value : together)
-            targets.push_back(&value);
         XmlReader inOnePass(c.xml);
         inOnePass.readNextStartElement();
-        const qsizetype read =
-            inOnePass.readRealChildren(tags.data(), targets.data(), qsizetype(tags.size()));
+        const qsizetype read = inOnePass.readRealChildren(tags.data(), targetsIn(together).data(),
+                                                          qsizetype(tags.size()));
         std::vector<double> oneByOne(tags.size(), -1.0);
         XmlReader inTurn(c.xml);
         inTurn.readNextStartElement();
@@ -828,13 +831,10 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
         // With any child absent, those read in one pass are those each tried
         // in turn reads, passing over the ones it does not find.
         std::vector<double> present(tags.size(), -1.0);
-        std::vector<double*> presentTargets;
-        for (double& value : present)
-            presentTargets.push_back(&value);
         XmlReader skipping(c.xml);
         skipping.readNextStartElement();
-        const quint32 found = skipping.readRealChildrenInOrder(tags.data(), presentTargets.data(),
-                                                               qsizetype(tags.size()));
+        const quint32 found = skipping.readRealChildrenInOrder(
+            tags.data(), targetsIn(present).data(), qsizetype(tags.size()));
         std::vector<double> tried(tags.size(), -1.0);
         XmlReader trying(c.xml);
         trying.readNextStartElement();
