@@ -26,7 +26,11 @@
 //   Media/mp4AgainstStagesOf120Frames1080p times the three in rounds, one
 //   after the other, and states overLongerStage (that ratio, median of the
 //   rounds) and overFfmpeg (the export over ffmpeg's command line in the
-//   same rounds). On a machine with a GPU the export takes at most 1.5x
+//   same rounds), with each side's CPU time in the rounds (renderCpuMs,
+//   encodeCpuMs, mp4CpuMs, ffmpegCpuMs): where the render alone keeps every
+//   free core busy, the export cannot take less than
+//   (renderCpuMs + encodeCpuMs) / renderCpuMs of the render alone. On a
+//   machine with a GPU the export takes at most 1.5x
 //   Media/ffmpegMp4Of120RawFrames1080p, ffmpeg's command line encoding the
 //   same frames from raw BGRA pixels with the same settings. Each reports
 //   cpuMs, the CPU time of all the process's threads (ffmpeg's, for
@@ -81,7 +85,8 @@
 
 namespace {
 
-// The CPU time of every thread of this process, or of its waited-for children.
+// The CPU time of every thread of this process, of the calling thread, or of
+// its waited-for children.
 double cpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
@@ -590,26 +595,53 @@ void mp4AgainstStagesOf120Frames1080p(benchmark::State& state) {
     std::vector<double> theirs;
     std::vector<double> ratios;
     std::vector<double> againstFfmpeg;
+    // The CPU milliseconds each side took in the rounds: this process's for
+    // ours, the waited-for children's for ffmpeg.
+    double renderCpu = 0;
+    double encodeCpu = 0;
+    double exportCpu = 0;
+    double ffmpegCpu = 0;
+    const auto cpuSince = [](double& total, int who, double from) {
+        total += 1000.0 * (cpuSeconds(who) - from);
+    };
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        double cpu = cpuSeconds(RUSAGE_SELF);
         renderExportFrames(*viewer);
         renders.push_back(double(clock.nsecsElapsed()) * 1e-6);
+        cpuSince(renderCpu, RUSAGE_SELF, cpu);
 
         qint64 reading = 0;
         qint64 readFrom = 0;
+        // The reads run on this thread: their CPU stays out as their time does.
+        double readCpu = 0;
+        double readCpuFrom = 0;
         clock.restart();
-        const bool encoded = frames.encode([&] { readFrom = clock.nsecsElapsed(); },
-                                           [&] { reading += clock.nsecsElapsed() - readFrom; });
+        cpu = cpuSeconds(RUSAGE_SELF);
+        const bool encoded = frames.encode(
+            [&] {
+                readFrom = clock.nsecsElapsed();
+                readCpuFrom = cpuSeconds(RUSAGE_THREAD);
+            },
+            [&] {
+                reading += clock.nsecsElapsed() - readFrom;
+                readCpu += cpuSeconds(RUSAGE_THREAD) - readCpuFrom;
+            });
         encodes.push_back(double(clock.nsecsElapsed() - reading) * 1e-6);
+        cpuSince(encodeCpu, RUSAGE_SELF, cpu + readCpu);
 
         clock.restart();
+        cpu = cpuSeconds(RUSAGE_SELF);
         video.run();
         exports.push_back(double(clock.nsecsElapsed()) * 1e-6);
+        cpuSince(exportCpu, RUSAGE_SELF, cpu);
 
         clock.restart();
+        cpu = cpuSeconds(RUSAGE_CHILDREN);
         const bool ffmpeg = ffmpegEncode(frames);
         theirs.push_back(double(clock.nsecsElapsed()) * 1e-6);
+        cpuSince(ffmpegCpu, RUSAGE_CHILDREN, cpu);
         if (!encoded || !video.written() || !ffmpeg) {
             state.SkipWithError("a side could not encode the frames, or wrote no video");
             return;
@@ -627,6 +659,11 @@ void mp4AgainstStagesOf120Frames1080p(benchmark::State& state) {
     state.counters["ffmpegMs"] = median(theirs);
     state.counters["overLongerStage"] = median(ratios);
     state.counters["overFfmpeg"] = median(againstFfmpeg);
+    const double rounds = double(std::max<std::size_t>(1, renders.size()));
+    state.counters["renderCpuMs"] = renderCpu / rounds;
+    state.counters["encodeCpuMs"] = encodeCpu / rounds;
+    state.counters["mp4CpuMs"] = exportCpu / rounds;
+    state.counters["ffmpegCpuMs"] = ffmpegCpu / rounds;
 }
 
 } // namespace
