@@ -27,9 +27,8 @@
 //   after the other, and states overLongerStage (that ratio, median of the
 //   rounds) and overFfmpeg (the export over ffmpeg's command line in the
 //   same rounds), with each side's CPU time in the rounds (renderCpuMs,
-//   encodeCpuMs, mp4CpuMs, ffmpegCpuMs): where the render alone keeps every
-//   free core busy, the export cannot take less than
-//   (renderCpuMs + encodeCpuMs) / renderCpuMs of the render alone. On a
+//   encodeCpuMs, mp4CpuMs, ffmpegCpuMs): the export cannot take less than
+//   renderCpuMs + encodeCpuMs spread over the cores the machine has free. On a
 //   machine with a GPU the export takes at most 1.5x
 //   Media/ffmpegMp4Of120RawFrames1080p, ffmpeg's command line encoding the
 //   same frames from raw BGRA pixels with the same settings. Each reports
