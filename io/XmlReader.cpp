@@ -1490,7 +1490,12 @@ const char* readShortInteger(const char* first, qint64& value) {
                 load16(p + offset),
                 _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data() + offset)))));
         };
-        return (~(same(0) | same(16) << 16) & mask) == 0;
+        // Most tags fit the first block: the second is compared only for
+        // the longer ones.
+        const quint32 first = same(0);
+        if (size <= 16)
+            return (~first & mask) == 0;
+        return (~(first | same(16) << 16) & mask) == 0;
     }
 #endif
     return readable >= size && std::memcmp(p, bytes.data(), size_t(size)) == 0;
