@@ -529,6 +529,9 @@ public:
             m_next[size_t(place)] = quint8(place + 1);
         m_next[kStart] = kColorChild;
         m_next[kAfterOther] = kChildCount;
+        // The angle ends a segment as the writer writes it: nothing is
+        // looked for after it until a file shows otherwise.
+        m_next[kAngleChild] = kChildCount;
         for (int place = kChildCount - 1; place >= 0; --place)
             m_runs[size_t(place)] = quint8(runFrom(place));
     }
