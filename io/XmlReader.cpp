@@ -1546,23 +1546,36 @@ bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
     return readRealChildren(&expected, values, 1) == 1;
 }
 
-bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
-    const qsizetype textStart = expectedChildText(expected);
-    if (textStart < 0)
-        return false;
-    const char* first = m_data + textStart;
-    const char* stop = m_checked - textStart >= 32 ? readShortInteger(first, value) : nullptr;
-    if (!stop) {
-        // Past 20 bytes the text is no plain integer.
-        const char* last = m_data + std::min(m_checked, textStart + 20);
-        stop = readPlainInteger(first, last, value);
-        if (!stop || stop >= last)
-            return false;
+qsizetype XmlReader::readIntegerChildren(const XmlTag* expected, qint64* values, qsizetype count) {
+    if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
+        return 0;
+    qsizetype at = m_pos;
+    qsizetype read = 0;
+    const char* stop = nullptr;
+    for (; read < count; ++read) {
+        const XmlTag& tag = expected[read];
+        if (!tag.m_start.standsAt(m_data + at, m_checked - at))
+            break;
+        const qsizetype textStart = at + tag.m_start.size;
+        const char* first = m_data + textStart;
+        qint64 number = 0;
+        const char* end = m_checked - textStart >= 32 ? readShortInteger(first, number) : nullptr;
+        if (!end) {
+            // Past 20 bytes the text is no plain integer.
+            const char* last = m_data + std::min(m_checked, textStart + 20);
+            end = readPlainInteger(first, last, number);
+            if (!end || end >= last)
+                break;
+        }
+        if (!tag.m_end.standsAt(end, m_checked - (end - m_data)))
+            break;
+        values[read] = number;
+        stop = end;
+        at = stop - m_data + tag.m_end.size;
     }
-    if (!expectedChildEnds(expected, stop - m_data))
-        return false;
-    passValueChild(stop - m_data, expected.m_size);
-    return true;
+    if (read > 0)
+        passValueChild(stop - m_data, expected[read - 1].m_size);
+    return read;
 }
 
 [[gnu::always_inline]] inline const char*

@@ -240,8 +240,11 @@ public:
     // it from the bytes in the same pass; false, having read nothing, for
     // any other text.
     bool readRealChild(const XmlTag& expected, double& value);
-    // The same for a plain "[-]digits", as XmlString::readInteger() reads it.
-    bool readIntegerChild(const XmlTag& expected, qint64& value);
+    // The `count` children expected, in their order, each holding a plain
+    // "[-]digits" as XmlString::readInteger() reads it, read into `values` in
+    // one forward pass while each is the one expected: how many were read,
+    // the reader left past the last of them.
+    qsizetype readIntegerChildren(const XmlTag* expected, qint64* values, qsizetype count);
     // The `count` children expected, in their order, each read so into its
     // value in one forward pass while each is the one expected: how many
     // were read, the reader left past the last of them.
