@@ -1393,6 +1393,22 @@ quint64 loadWord(const char* bytes) {
     return word;
 }
 
+// Whether the `size` bytes at `a` and `b` are the same. Names are short:
+// compared in place as two words that may overlap, rather than by a call.
+bool sameName(const char* a, const char* b, qsizetype size) {
+    const auto same = [&](qsizetype at, auto word) {
+        decltype(word) x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (size >= 8 && size <= 16)
+        return same(0, quint64()) && same(size - 8, quint64());
+    if (size >= 4 && size < 8)
+        return same(0, quint32()) && same(size - 4, quint32());
+    return std::memcmp(a, b, size_t(size)) == 0;
+}
+
 // What a value child's text holds among the sixteen bytes from `p` on: a
 // bit for each ASCII digit, and where the first '<' is (16 when none is).
 struct ShortText {
@@ -1658,7 +1674,7 @@ bool XmlReader::endParent(qsizetype i) {
     const QByteArrayView name = openName();
     const qsizetype close = i + 2 + name.size();
     if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>' ||
-        std::memcmp(data + i + 2, name.data(), size_t(name.size())) != 0)
+        !sameName(data + i + 2, name.data(), name.size()))
         return false;
     m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();
