@@ -1562,36 +1562,18 @@ bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
     return readRealChildren(&expected, values, 1) == 1;
 }
 
-qsizetype XmlReader::readIntegerChildren(const XmlTag* expected, qint64* values, qsizetype count) {
-    if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
-        return 0;
-    qsizetype at = m_pos;
-    qsizetype read = 0;
-    const char* stop = nullptr;
-    for (; read < count; ++read) {
-        const XmlTag& tag = expected[read];
-        if (!tag.m_start.standsAt(m_data + at, m_checked - at))
-            break;
-        const qsizetype textStart = at + tag.m_start.size;
-        const char* first = m_data + textStart;
-        qint64 number = 0;
-        const char* end = m_checked - textStart >= 32 ? readShortInteger(first, number) : nullptr;
-        if (!end) {
-            // Past 20 bytes the text is no plain integer.
-            const char* last = m_data + std::min(m_checked, textStart + 20);
-            end = readPlainInteger(first, last, number);
-            if (!end || end >= last)
-                break;
-        }
-        if (!tag.m_end.standsAt(end, m_checked - (end - m_data)))
-            break;
-        values[read] = number;
-        stop = end;
-        at = stop - m_data + tag.m_end.size;
+[[gnu::always_inline]] inline const char*
+XmlReader::integerChildText(const XmlTag& tag, qsizetype textStart, qint64& value) const {
+    const char* first = m_data + textStart;
+    const char* stop = m_checked - textStart >= 32 ? readShortInteger(first, value) : nullptr;
+    if (!stop) {
+        // Past 20 bytes the text is no plain integer.
+        const char* last = m_data + std::min(m_checked, textStart + 20);
+        stop = readPlainInteger(first, last, value);
+        if (!stop || stop >= last)
+            return nullptr;
     }
-    if (read > 0)
-        passValueChild(stop - m_data, expected[read - 1].m_size);
-    return read;
+    return tag.m_end.standsAt(stop, m_checked - (stop - m_data)) ? stop : nullptr;
 }
 
 [[gnu::always_inline]] inline const char*
@@ -1608,8 +1590,9 @@ XmlReader::realChildText(const XmlTag& tag, qsizetype textStart, double& value) 
     return tag.m_end.standsAt(stop, m_checked - (stop - m_data)) ? stop : nullptr;
 }
 
-qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,
-                                      qsizetype count) {
+template <auto readText, typename Number>
+[[gnu::always_inline]] inline qsizetype
+XmlReader::readNumberChildren(const XmlTag* expected, Number* const* values, qsizetype count) {
     if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return 0;
     qsizetype at = m_pos;
@@ -1617,9 +1600,9 @@ qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* val
     const char* stop = nullptr;
     for (; read < count; ++read) {
         const XmlTag& tag = expected[read];
-        double number = 0;
+        Number number = 0;
         const char* end = tag.m_start.standsAt(m_data + at, m_checked - at)
-                              ? realChildText(tag, at + tag.m_start.size, number)
+                              ? (this->*readText)(tag, at + tag.m_start.size, number)
                               : nullptr;
         if (!end)
             break;
@@ -1630,6 +1613,16 @@ qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* val
     if (read > 0)
         passValueChild(stop - m_data, expected[read - 1].m_size);
     return read;
+}
+
+qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,
+                                      qsizetype count) {
+    return readNumberChildren<&XmlReader::realChildText>(expected, values, count);
+}
+
+qsizetype XmlReader::readIntegerChildren(const XmlTag* expected, qint64* const* values,
+                                         qsizetype count) {
+    return readNumberChildren<&XmlReader::integerChildText>(expected, values, count);
 }
 
 quint32 XmlReader::readRealChildrenInOrder(const XmlTag* expected, double* const* values,

@@ -614,9 +614,12 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
     // A run of numbers lands here; only the ones read are looked at.
     std::array<qint64, ChildOrder::kMaxRun> integers;
     std::array<double, ChildOrder::kMaxRun> reals;
+    std::array<qint64*, ChildOrder::kMaxRun> integerTargets;
     std::array<double*, ChildOrder::kMaxRun> targets;
-    for (size_t k = 0; k < targets.size(); ++k)
+    for (size_t k = 0; k < targets.size(); ++k) {
+        integerTargets[k] = &integers[k];
         targets[k] = &reals[k];
+    }
     for (;;) {
         // The child expected next, read straight from its bytes (a number
         // with its tags, in one pass); any other is read by the general loop
@@ -631,8 +634,8 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
                 numbersRead =
                     reader.readRealChildren(expected, targets.data(), order.numberRun(place));
             else if (child.setInteger)
-                numbersRead =
-                    reader.readIntegerChildren(expected, integers.data(), order.numberRun(place));
+                numbersRead = reader.readIntegerChildren(expected, integerTargets.data(),
+                                                         order.numberRun(place));
             if (numbersRead > 0)
                 inOrder = child.setReal ? Read::Real : Read::Integer;
             else if (reader.readValueChild(*expected, value))

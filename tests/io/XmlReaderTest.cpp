@@ -743,7 +743,8 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
                     " -9223372036854775809 1234567890123456789 12345678901234567890",
         "Id", true));
     const auto readIntegerChild = [](XmlReader& reader, const XmlTag& tag, qint64& value) {
-        return reader.readIntegerChildren(&tag, &value, 1) == 1;
+        qint64* const values[] = {&value};
+        return reader.readIntegerChildren(&tag, values, 1) == 1;
     };
     // A child's text as the readers take it: a plain number as its value.
     const auto spelled = [](const QString& text, bool integer) {
@@ -820,8 +821,11 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
             std::vector<qint64> together(tags.size(), -1);
             XmlReader inOnePass(c.xml);
             inOnePass.readNextStartElement();
+            std::vector<qint64*> targets;
+            for (qint64& value : together)
+                targets.push_back(&value);
             const qsizetype read =
-                inOnePass.readIntegerChildren(tags.data(), together.data(), qsizetype(tags.size()));
+                inOnePass.readIntegerChildren(tags.data(), targets.data(), qsizetype(tags.size()));
             std::vector<qint64> oneByOne(tags.size(), -1);
             XmlReader inTurn(c.xml);
             inTurn.readNextStartElement();
