@@ -1393,6 +1393,22 @@ quint64 loadWord(const char* bytes) {
     return word;
 }
 
+// Whether the `size` bytes at `a` and `b` are the same. Names are short:
+// compared in place as two words that may overlap, rather than by a call.
+bool sameName(const char* a, const char* b, qsizetype size) {
+    const auto same = [&](qsizetype at, auto word) {
+        decltype(word) x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (size >= 8 && size <= 16)
+        return same(0, quint64()) && same(size - 8, quint64());
+    if (size >= 4 && size < 8)
+        return same(0, quint32()) && same(size - 4, quint32());
+    return std::memcmp(a, b, size_t(size)) == 0;
+}
+
 // What a value child's text holds among the sixteen bytes from `p` on: a
 // bit for each ASCII digit, and where the first '<' is (16 when none is).
 struct ShortText {
@@ -1490,7 +1506,12 @@ const char* readShortInteger(const char* first, qint64& value) {
                 load16(p + offset),
                 _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data() + offset)))));
         };
-        return (~(same(0) | same(16) << 16) & mask) == 0;
+        // Most tags fit the first block: the second is compared only for
+        // the longer ones.
+        const quint32 first = same(0);
+        if (size <= 16)
+            return (~first & mask) == 0;
+        return (~(first | same(16) << 16) & mask) == 0;
     }
 #endif
     return readable >= size && std::memcmp(p, bytes.data(), size_t(size)) == 0;
@@ -1541,10 +1562,8 @@ bool XmlReader::readRealChild(const XmlTag& expected, double& value) {
     return readRealChildren(&expected, values, 1) == 1;
 }
 
-bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
-    const qsizetype textStart = expectedChildText(expected);
-    if (textStart < 0)
-        return false;
+[[gnu::always_inline]] inline const char*
+XmlReader::integerChildText(const XmlTag& tag, qsizetype textStart, qint64& value) const {
     const char* first = m_data + textStart;
     const char* stop = m_checked - textStart >= 32 ? readShortInteger(first, value) : nullptr;
     if (!stop) {
@@ -1552,12 +1571,9 @@ bool XmlReader::readIntegerChild(const XmlTag& expected, qint64& value) {
         const char* last = m_data + std::min(m_checked, textStart + 20);
         stop = readPlainInteger(first, last, value);
         if (!stop || stop >= last)
-            return false;
+            return nullptr;
     }
-    if (!expectedChildEnds(expected, stop - m_data))
-        return false;
-    passValueChild(stop - m_data, expected.m_size);
-    return true;
+    return tag.m_end.standsAt(stop, m_checked - (stop - m_data)) ? stop : nullptr;
 }
 
 [[gnu::always_inline]] inline const char*
@@ -1574,8 +1590,9 @@ XmlReader::realChildText(const XmlTag& tag, qsizetype textStart, double& value) 
     return tag.m_end.standsAt(stop, m_checked - (stop - m_data)) ? stop : nullptr;
 }
 
-qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,
-                                      qsizetype count) {
+template <auto readText, typename Number>
+[[gnu::always_inline]] inline qsizetype
+XmlReader::readNumberChildren(const XmlTag* expected, Number* const* values, qsizetype count) {
     if (!atWholeToken() || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return 0;
     qsizetype at = m_pos;
@@ -1583,9 +1600,9 @@ qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* val
     const char* stop = nullptr;
     for (; read < count; ++read) {
         const XmlTag& tag = expected[read];
-        double number = 0;
+        Number number = 0;
         const char* end = tag.m_start.standsAt(m_data + at, m_checked - at)
-                              ? realChildText(tag, at + tag.m_start.size, number)
+                              ? (this->*readText)(tag, at + tag.m_start.size, number)
                               : nullptr;
         if (!end)
             break;
@@ -1596,6 +1613,16 @@ qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* val
     if (read > 0)
         passValueChild(stop - m_data, expected[read - 1].m_size);
     return read;
+}
+
+qsizetype XmlReader::readRealChildren(const XmlTag* expected, double* const* values,
+                                      qsizetype count) {
+    return readNumberChildren<&XmlReader::realChildText>(expected, values, count);
+}
+
+qsizetype XmlReader::readIntegerChildren(const XmlTag* expected, qint64* const* values,
+                                         qsizetype count) {
+    return readNumberChildren<&XmlReader::integerChildText>(expected, values, count);
 }
 
 quint32 XmlReader::readRealChildrenInOrder(const XmlTag* expected, double* const* values,
@@ -1640,7 +1667,7 @@ bool XmlReader::endParent(qsizetype i) {
     const QByteArrayView name = openName();
     const qsizetype close = i + 2 + name.size();
     if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>' ||
-        std::memcmp(data + i + 2, name.data(), size_t(name.size())) != 0)
+        !sameName(data + i + 2, name.data(), name.size()))
         return false;
     m_openNames.resize(m_openStarts.last());
     m_openStarts.removeLast();

@@ -240,8 +240,11 @@ public:
     // it from the bytes in the same pass; false, having read nothing, for
     // any other text.
     bool readRealChild(const XmlTag& expected, double& value);
-    // The same for a plain "[-]digits", as XmlString::readInteger() reads it.
-    bool readIntegerChild(const XmlTag& expected, qint64& value);
+    // The `count` children expected, in their order, each holding a plain
+    // "[-]digits" as XmlString::readInteger() reads it, read into `values` in
+    // one forward pass while each is the one expected: how many were read,
+    // the reader left past the last of them.
+    qsizetype readIntegerChildren(const XmlTag* expected, qint64* const* values, qsizetype count);
     // The `count` children expected, in their order, each read so into its
     // value in one forward pass while each is the one expected: how many
     // were read, the reader left past the last of them.
@@ -349,6 +352,12 @@ private:
     // tag, ends when it is a plain number followed by the child's end tag,
     // with its value read; null for any other bytes.
     const char* realChildText(const XmlTag& tag, qsizetype textStart, double& value) const;
+    // The same for a plain integer.
+    const char* integerChildText(const XmlTag& tag, qsizetype textStart, qint64& value) const;
+    // readRealChildren() and readIntegerChildren(), the number of each child
+    // read by `readText`.
+    template <auto readText, typename Number>
+    qsizetype readNumberChildren(const XmlTag* expected, Number* const* values, qsizetype count);
     // True when the expected child's end tag stands at `textEnd`.
     bool expectedChildEnds(const XmlTag& expected, qsizetype textEnd) const;
     // Past a value child's end tag, as readValueChild() leaves the reader.

@@ -529,6 +529,9 @@ public:
             m_next[size_t(place)] = quint8(place + 1);
         m_next[kStart] = kColorChild;
         m_next[kAfterOther] = kChildCount;
+        // The angle ends a segment as the writer writes it: nothing is
+        // looked for after it until a file shows otherwise.
+        m_next[kAngleChild] = kChildCount;
         for (int place = kChildCount - 1; place >= 0; --place)
             m_runs[size_t(place)] = quint8(runFrom(place));
     }
@@ -554,10 +557,13 @@ public:
 
 private:
     // Whether the number child at `at + 1` is expected right after the one
-    // at `at`, in the same run.
+    // at `at`, in the same run: both reals or both integers.
     bool continuesRun(int at) const {
-        return at != kAngleChild && m_next[size_t(at)] == at + 1 && at + 1 < kChildCount &&
-               kSegmentChildren[at + 1].setReal;
+        if (at == kAngleChild || m_next[size_t(at)] != at + 1 || at + 1 >= kChildCount)
+            return false;
+        const SegmentChild& child = kSegmentChildren[at];
+        const SegmentChild& next = kSegmentChildren[at + 1];
+        return (child.setReal && next.setReal) || (child.setInteger && next.setInteger);
     }
     // The run from `place`, from the one kept for the place after it.
     int runFrom(int place) const {
@@ -606,28 +612,32 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
     ChildOrder& order = childOrder();
     int last = ChildOrder::kStart;
     // A run of numbers lands here; only the ones read are looked at.
+    std::array<qint64, ChildOrder::kMaxRun> integers;
     std::array<double, ChildOrder::kMaxRun> reals;
+    std::array<qint64*, ChildOrder::kMaxRun> integerTargets;
     std::array<double*, ChildOrder::kMaxRun> targets;
-    for (size_t k = 0; k < targets.size(); ++k)
+    for (size_t k = 0; k < targets.size(); ++k) {
+        integerTargets[k] = &integers[k];
         targets[k] = &reals[k];
+    }
     for (;;) {
         // The child expected next, read straight from its bytes (a number
         // with its tags, in one pass); any other is read by the general loop
         // below.
         enum class Read { None, Text, Real, Integer } inOrder = Read::None;
         XmlString value;
-        qsizetype realsRead = 0;
-        qint64 integer = 0;
+        qsizetype numbersRead = 0;
         if (const XmlTag* expected = order.expected(last)) {
             const int place = order.expectedPlace(last);
             const SegmentChild& child = kSegmentChildren[place];
             if (child.setReal)
-                realsRead =
+                numbersRead =
                     reader.readRealChildren(expected, targets.data(), order.numberRun(place));
-            if (realsRead > 0)
-                inOrder = Read::Real;
-            else if (child.setInteger && reader.readIntegerChild(*expected, integer))
-                inOrder = Read::Integer;
+            else if (child.setInteger)
+                numbersRead = reader.readIntegerChildren(expected, integerTargets.data(),
+                                                         order.numberRun(place));
+            if (numbersRead > 0)
+                inOrder = child.setReal ? Read::Real : Read::Integer;
             else if (reader.readValueChild(*expected, value))
                 inOrder = Read::Text;
         }
@@ -642,13 +652,16 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             last = order.expectedPlace(last);
             const SegmentChild& child = kSegmentChildren[last];
             if (inOrder == Read::Real) {
-                for (qsizetype k = 0; k < realsRead; ++k)
+                for (qsizetype k = 0; k < numbersRead; ++k)
                     kSegmentChildren[last + k].setReal(segment, reals[size_t(k)]);
-                last += int(realsRead) - 1;
-            } else if (inOrder == Read::Integer)
-                child.setInteger(segment, intOrZero(integer));
-            else
+                last += int(numbersRead) - 1;
+            } else if (inOrder == Read::Integer) {
+                for (qsizetype k = 0; k < numbersRead; ++k)
+                    kSegmentChildren[last + k].setInteger(segment, intOrZero(integers[size_t(k)]));
+                last += int(numbersRead) - 1;
+            } else {
                 child.readValue(segment, value);
+            }
             appended = last == kAngleChild;
             continue;
         }

@@ -662,7 +662,7 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
     struct Case {
         QByteArray xml;
         std::vector<std::string_view> expected;
-        bool integers = false; // read by readIntegerChild() rather than readRealChild()
+        bool integers = false; // read by readIntegerChildren() rather than readRealChild()
     };
     const std::string_view points[] = {"P0X", "P0Y", "CP1X"};
     const std::vector<std::string_view> cubic(std::begin(points), std::end(points));
@@ -695,6 +695,17 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
          "<abcdefghijklmnopqrstuvwxyz01>8</abcdefghijklmnopqrstuvwxyz01></r>",
          {"abcdefghijklmnopqrstuvwxyz012", "abcdefghijklmnopqrstuvwxyz01"}},
     };
+    // Runs of integers, one of them absent, damaged or not as the writer writes it.
+    const std::vector<std::string_view> ids = {"Id", "Parent", "Type"};
+    for (const char* xml :
+         {"<r><Id>12</Id><Parent>-3</Parent><Type>0</Type></r>", "<r><Id>1</Id><Type>0</Type></r>",
+          "<r><Id>1</Id><Parent>x</Parent><Type>0</Type></r>",
+          "<r><Id>1</Id><Parent>+2</Parent><Type>0</Type></r>",
+          "<r><Id>1</Id><Parent>2</Parent> <Type>3</Type></r>",
+          "<r><Id>1</Id><Parent>2.5</Parent><Type>3</Type></r>",
+          "<r><Id>123456789</Id><Parent>12345678901234567890</Parent><Type>3</Type></r>",
+          "<r><Id>1</Id><Parent>2</Parent><Type>3</Typ"})
+        cases.push_back({xml, ids, true});
     // Numbers of every length either side of the point, read from the bytes
     // as XmlString::readReal() reads them, or left to the general reader.
     const QByteArray spellings =
@@ -731,6 +742,10 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
         spellings + " +1 - 0012 1.0 9223372036854775807 9223372036854775808 -9223372036854775808"
                     " -9223372036854775809 1234567890123456789 12345678901234567890",
         "Id", true));
+    const auto readIntegerChild = [](XmlReader& reader, const XmlTag& tag, qint64& value) {
+        qint64* const values[] = {&value};
+        return reader.readIntegerChildren(&tag, values, 1) == 1;
+    };
     // A child's text as the readers take it: a plain number as its value.
     const auto spelled = [](const QString& text, bool integer) {
         const QByteArray bytes = text.toUtf8();
@@ -750,7 +765,7 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
             double value = 0;
             qint64 whole = 0;
             XmlString text;
-            if (!name.empty() && integer && reader.readIntegerChild(XmlTag(name), whole)) {
+            if (!name.empty() && integer && readIntegerChild(reader, XmlTag(name), whole)) {
                 trace.append(QString::number(whole));
             } else if (!name.empty() && !integer && reader.readRealChild(XmlTag(name), value)) {
                 trace.append(QString::number(value, 'g', 17));
@@ -797,14 +812,33 @@ TEST(XmlReader, ExpectedChildrenLeaveTheReaderAsTheLongWayDoes) {
             << c.xml.toStdString() << " trickled";
         EXPECT_EQ(walk(inPieces, &c.expected, c.integers), expected)
             << c.xml.toStdString() << " in pieces";
-        if (c.integers)
-            continue;
-
         // The numbers read in one pass are those read one by one, and the
         // reader goes on from the same place.
         std::vector<XmlTag> tags;
         for (const std::string_view name : c.expected)
             tags.emplace_back(name);
+        if (c.integers) {
+            std::vector<qint64> together(tags.size(), -1);
+            XmlReader inOnePass(c.xml);
+            inOnePass.readNextStartElement();
+            std::vector<qint64*> targets;
+            for (qint64& value : together)
+                targets.push_back(&value);
+            const qsizetype read =
+                inOnePass.readIntegerChildren(tags.data(), targets.data(), qsizetype(tags.size()));
+            std::vector<qint64> oneByOne(tags.size(), -1);
+            XmlReader inTurn(c.xml);
+            inTurn.readNextStartElement();
+            qsizetype readInTurn = 0;
+            while (readInTurn < qsizetype(tags.size()) &&
+                   readIntegerChild(inTurn, tags[size_t(readInTurn)], oneByOne[size_t(readInTurn)]))
+                ++readInTurn;
+            EXPECT_EQ(read, readInTurn) << c.xml.toStdString();
+            EXPECT_EQ(together, oneByOne) << c.xml.toStdString();
+            EXPECT_EQ(walk(inOnePass, nullptr, true), walk(inTurn, nullptr, true))
+                << c.xml.toStdString();
+            continue;
+        }
         const auto targetsIn = [](std::vector<double>& values) {
             std::vector<double*> targets;
             for (double& value : values)

@@ -341,6 +341,7 @@ TEST(SegmentXml, ChildrenReadAlikeInTheWritersOrderAndAnyOther) {
          "(<Cubic\\d+>)((?:(?!</Cubic).)*)(<Pressure1>[^<]*</Pressure1>)", "\\1\\3\\2"},
         {"an unknown child among the pressures", "<PressureCp2>",
          "<Unknown>9</Unknown><PressureCp2>"},
+        {"an unknown child after the angle", "</Angle>", "</Angle><Unknown>9</Unknown>"},
     };
     for (const XmlRewrite& rewrite : rewrites) {
         const QString text = rewrite.applied(written);
