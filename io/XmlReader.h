@@ -385,7 +385,8 @@ private:
     // The same for an element holding no comment, CDATA, instruction,
     // quote or child of its own name, where the end is the first end tag of
     // its name: found a block of bytes at a time; Unsure for any other.
-    Scan scanPlainElement(qsizetype& at, qsizetype& endTag) const;
+    // `from` is where the element's content begins.
+    Scan scanPlainElement(qsizetype from, qsizetype& at, qsizetype& endTag) const;
 
     QIODevice* m_device = nullptr;
     XmlPieceSource* m_pieces = nullptr; // the device, when it is one

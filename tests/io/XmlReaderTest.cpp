@@ -464,6 +464,7 @@ TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
     struct Case {
         const char* name;
         QByteArray inside;
+        bool wellFormed = true;
     };
     const Case cases[] = {
         {"plain", "<P>0.5</P>"},
@@ -475,6 +476,9 @@ TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
         {"an instruction", "<?pi </Frame_7>?>"},
         {"CDATA", "<![CDATA[</Frame_7>]]>"},
         {"blanks in the end tag", ""},
+        // A tag a quote hides, a block of bytes past the quote: the element
+        // is taken whole, and its reader finds the fault.
+        {"a '<' in a quoted value", "<x a='" + QByteArray(40, 'w') + "</Frame_7>'/>", false},
     };
     for (const Case& c : cases) {
         for (int pad = 0; pad < 70; ++pad) {
@@ -497,13 +501,16 @@ TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
                 XmlReader inside(taken.bytes.toByteArray(), taken.enclosingDepth);
                 EXPECT_TRUE(inside.readNextStartElement());
                 inside.skipCurrentElement();
-                EXPECT_FALSE(inside.hasError()) << c.name << " " << pad;
+                EXPECT_EQ(inside.hasError(), !c.wellFormed) << c.name << " " << pad;
             };
             XmlReader whole(document);
             take(whole);
             TrickleDevice device(document);
             XmlReader trickled(&device);
             take(trickled);
+            TricklePieces pieces(document);
+            XmlReader inPieces(&pieces);
+            take(inPieces);
         }
     }
 }
