@@ -578,6 +578,8 @@ XmlReader::XmlReader(const QByteArray& taken, int enclosingDepth)
     , m_enclosingDepth(enclosingDepth) {
     m_data = m_buffer.constData();
     m_checked = m_buffer.size();
+    // Unchecked here: a line end may stand anywhere.
+    m_lastLineEnd = m_checked - 1;
 }
 
 XmlReader::XmlReader(QIODevice* device)
@@ -636,6 +638,8 @@ void XmlReader::check() {
         }
         if (c < 0x20) {
             if (c == '\t' || c == '\n' || c == '\r') {
+                if (c == '\n')
+                    m_lastLineEnd = i;
                 ++i;
                 continue;
             }
@@ -689,8 +693,9 @@ bool XmlReader::fill() {
     // caller, is no longer needed.
     const qsizetype drop = m_keepFrom >= 0 ? std::min(m_keepFrom, m_tokenStart) : m_tokenStart;
     if (drop > 0) {
-        // Our bodies hold few line ends: found by memchr, not byte by byte.
-        const char* last = m_buffer.constData() + drop;
+        // Our bodies hold few line ends: found by memchr, not byte by byte,
+        // and none looked for past the last one check() met.
+        const char* last = m_buffer.constData() + std::min(drop, m_lastLineEnd + 1);
         const qint64 before = m_droppedLines;
         for (const char* c = m_buffer.constData();
              (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
@@ -726,6 +731,7 @@ bool XmlReader::fill() {
     if (drop > 0) {
         m_pos -= drop;
         m_checked -= drop;
+        m_lastLineEnd = std::max<qsizetype>(m_lastLineEnd - drop, -1);
         m_tokenStart -= drop;
         if (m_keepFrom >= 0)
             m_keepFrom -= drop;
@@ -1773,8 +1779,10 @@ qint64 XmlReader::lineAt(qsizetype position) {
         m_lineMark = 0;
         m_lineMarkEnds = 0;
     }
-    // Our bodies hold few line ends: found by memchr, not byte by byte.
-    const char* last = m_data + position;
+    // Our bodies hold few line ends: found by memchr, not byte by byte, and
+    // none looked for past the last one check() met, so that a body without
+    // them is not walked again for each element taken.
+    const char* last = m_data + std::max(m_lineMark, std::min(position, m_lastLineEnd + 1));
     for (const char* c = m_data + m_lineMark;
          (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
         ++m_lineMarkEnds;

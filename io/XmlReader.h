@@ -397,6 +397,9 @@ private:
     qsizetype m_tokenStart = 0; // where the current one begins
     qsizetype m_errorAt = -1;
     qint64 m_droppedLines = 0; // line ends in the bytes dropped from the buffer
+    // The last line end in the bytes checked, -1 when none: bytes from the
+    // source vouched for hold none (XmlPieceSource).
+    qsizetype m_lastLineEnd = -1;
     qint64 m_adoptedLine = -1; // where an adopted error stands
     qsizetype m_lineMark = 0;  // lineAt()'s last position, and the line
     qint64 m_lineMarkEnds = 0; // ends in the buffer before it
