@@ -231,7 +231,9 @@ SceneBodyDevice::SceneBodyDevice(QByteArray compressed, qint64 limit)
         fail();
         return;
     }
-    m_stream->next_in = reinterpret_cast<Bytef*>(m_source.data() + 4);
+    // zlib only reads its input: a body shared with the caller stays shared,
+    // not copied by data().
+    m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_source.constData()) + 4);
     m_stream->avail_in = uInt(m_source.size() - 4);
 }
 
