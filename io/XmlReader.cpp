@@ -1981,11 +1981,22 @@ struct PlainScan {
         return bits ? tags(q, bits, oddBits, at, endTag) : More;
     }
 
-    // Sixteen bytes a block from `p`. A block holding a byte that could begin
-    // a marked tag is marked from two bytes before it (not before `from`),
-    // and the next block begins where the marked bytes end, so that every
-    // '<' whose next bytes fall in a block is marked and every quote is
-    // seen. More leaves `p` where the next block begins.
+    // The block of `width` bytes at `i` holds a byte that could begin a
+    // marked tag: marked (`mark`) from two bytes before it, not before
+    // `from`, with the next block from where the marked bytes end, so that
+    // every '<' whose next bytes fall in a block is marked and every quote is
+    // seen. False when the marks settle the scan (`step`).
+    template <class Mark> bool marked(qsizetype& i, qsizetype width, Step& step, Mark mark) const {
+        const qsizetype q = std::max(i - 2, from);
+        if ((step = mark(q)) != More)
+            return false;
+        i = q + width;
+        return true;
+    }
+
+    // Sixteen bytes a block from `p`, each looked at first for the bytes
+    // that could begin a marked tag. More leaves `p` where the next block
+    // begins.
     Step blocks16(qsizetype& p, qsizetype& at, qsizetype& endTag) const {
         const auto splat = [](char c) { return _mm_set1_epi8(c); };
         const __m128i first = splat(name.front()), quote = splat('"'), apostrophe = splat('\''),
@@ -2006,10 +2017,8 @@ struct PlainScan {
                 i += 16;
                 continue;
             }
-            const qsizetype q = std::max(i - 2, from);
-            if ((step = block16(q, at, endTag)) != More)
+            if (!marked(i, 16, step, [&](qsizetype q) { return block16(q, at, endTag); }))
                 break;
-            i = q + 16;
         }
         p = i;
         return step;
@@ -2060,10 +2069,8 @@ struct PlainScan {
                 i += 32;
                 continue;
             }
-            const qsizetype q = std::max(i - 2, from);
-            if ((step = block32(q, at, endTag)) != More)
+            if (!marked(i, 32, step, [&](qsizetype q) { return block32(q, at, endTag); }))
                 break;
-            i = q + 32;
         }
         p = i;
         return step;
