@@ -578,6 +578,8 @@ XmlReader::XmlReader(const QByteArray& taken, int enclosingDepth)
     , m_enclosingDepth(enclosingDepth) {
     m_data = m_buffer.constData();
     m_checked = m_buffer.size();
+    // Unchecked here: a line end may stand anywhere.
+    m_lastLineEnd = m_checked - 1;
 }
 
 XmlReader::XmlReader(QIODevice* device)
@@ -636,6 +638,8 @@ void XmlReader::check() {
         }
         if (c < 0x20) {
             if (c == '\t' || c == '\n' || c == '\r') {
+                if (c == '\n')
+                    m_lastLineEnd = i;
                 ++i;
                 continue;
             }
@@ -689,8 +693,9 @@ bool XmlReader::fill() {
     // caller, is no longer needed.
     const qsizetype drop = m_keepFrom >= 0 ? std::min(m_keepFrom, m_tokenStart) : m_tokenStart;
     if (drop > 0) {
-        // Our bodies hold few line ends: found by memchr, not byte by byte.
-        const char* last = m_buffer.constData() + drop;
+        // Our bodies hold few line ends: found by memchr, not byte by byte,
+        // and none looked for past the last one check() met.
+        const char* last = m_buffer.constData() + std::min(drop, m_lastLineEnd + 1);
         const qint64 before = m_droppedLines;
         for (const char* c = m_buffer.constData();
              (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
@@ -726,6 +731,7 @@ bool XmlReader::fill() {
     if (drop > 0) {
         m_pos -= drop;
         m_checked -= drop;
+        m_lastLineEnd = std::max<qsizetype>(m_lastLineEnd - drop, -1);
         m_tokenStart -= drop;
         if (m_keepFrom >= 0)
             m_keepFrom -= drop;
@@ -1800,8 +1806,10 @@ qint64 XmlReader::lineAt(qsizetype position) {
         m_lineMark = 0;
         m_lineMarkEnds = 0;
     }
-    // Our bodies hold few line ends: found by memchr, not byte by byte.
-    const char* last = m_data + position;
+    // Our bodies hold few line ends: found by memchr, not byte by byte, and
+    // none looked for past the last one check() met, so that a body without
+    // them is not walked again for each element taken.
+    const char* last = m_data + std::max(m_lineMark, std::min(position, m_lastLineEnd + 1));
     for (const char* c = m_data + m_lineMark;
          (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
         ++m_lineMarkEnds;
@@ -1898,11 +1906,16 @@ namespace {
 
 // takeElement()'s plain scan: a block of bytes at a time, each block marking
 // the tags whose name may be the element's ("</x" and "<x", x its first
-// byte) and the bytes that make the scan unsure (quotes, "<!", "<?").
+// byte) and the bytes that make the scan unsure (quotes, "<!", "<?"). Most
+// blocks hold none of those: a first look for the bytes that could begin
+// one (x, quotes, '!', '?') lets them go at a few operations each, and only
+// a block holding one is marked, from two bytes before it, where a '<' of
+// its tag may stand.
 struct PlainScan {
     enum Step { Done, More, Unsure, Stop }; // Stop: the bytes end before the block is known
 
     const char* data;
+    qsizetype from; // where the element's content begins: its start tag's quotes lie before
     qsizetype end;
     QByteArrayView name;
 
@@ -1948,75 +1961,156 @@ struct PlainScan {
         return More;
     }
 
-    // Sixteen bytes a block from `p`; each block looks two bytes past its
-    // end, at what follows a '<'. More leaves `p` on the first block not
-    // looked at.
-    Step blocks16(qsizetype& p, qsizetype& at, qsizetype& endTag) const {
+    // The sixteen bytes at `q` marked, looking two bytes past them at what
+    // follows a '<'.
+    Step block16(qsizetype q, qsizetype& at, qsizetype& endTag) const {
         const auto splat = [](char c) { return _mm_set1_epi8(c); };
-        const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'), question = splat('?'),
-                      quote = splat('"'), apostrophe = splat('\''), first = splat(name.front());
-        for (; p + 18 <= end; p += 16) {
-            const auto load = [this](qsizetype at) {
-                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            };
-            const __m128i bytes = load(p), next = load(p + 1), after = load(p + 2);
-            const __m128i open = _mm_cmpeq_epi8(bytes, lt);
-            const __m128i odd = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
-                _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, bang),
-                                                 _mm_cmpeq_epi8(next, question))));
-            const __m128i tag =
-                _mm_and_si128(open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
-                                                               _mm_cmpeq_epi8(after, first)),
-                                                 _mm_cmpeq_epi8(next, first)));
-            const quint32 oddBits = quint32(_mm_movemask_epi8(odd));
-            const quint32 bits = quint32(_mm_movemask_epi8(tag)) | oddBits;
-            if (bits)
-                if (const Step step = tags(p, bits, oddBits, at, endTag); step != More)
-                    return step;
-        }
-        return More;
+        const auto load = [this](qsizetype at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        };
+        const __m128i bytes = load(q), next = load(q + 1), after = load(q + 2);
+        const __m128i open = _mm_cmpeq_epi8(bytes, splat('<'));
+        const __m128i odd = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, splat('"')), _mm_cmpeq_epi8(bytes, splat('\''))),
+            _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, splat('!')),
+                                             _mm_cmpeq_epi8(next, splat('?')))));
+        const __m128i first = splat(name.front());
+        const __m128i tag =
+            _mm_and_si128(open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, splat('/')),
+                                                           _mm_cmpeq_epi8(after, first)),
+                                             _mm_cmpeq_epi8(next, first)));
+        const quint32 oddBits = quint32(_mm_movemask_epi8(odd));
+        const quint32 bits = quint32(_mm_movemask_epi8(tag)) | oddBits;
+        return bits ? tags(q, bits, oddBits, at, endTag) : More;
     }
 
-    // The same, thirty-two bytes a block, where the processor has AVX2.
+    // The same for thirty-two bytes, where the processor has AVX2.
+    __attribute__((target("avx2"))) Step block32(qsizetype q, qsizetype& at,
+                                                 qsizetype& endTag) const {
+        // Lambdas would not take the function's target: spelled out.
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q + 1));
+        const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q + 2));
+        const __m256i open = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('<'));
+        const __m256i odd = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')),
+                            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\''))),
+            _mm256_and_si256(open,
+                             _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('!')),
+                                             _mm256_cmpeq_epi8(next, _mm256_set1_epi8('?')))));
+        const __m256i first = _mm256_set1_epi8(name.front());
+        const __m256i tag = _mm256_and_si256(
+            open, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('/')),
+                                                   _mm256_cmpeq_epi8(after, first)),
+                                  _mm256_cmpeq_epi8(next, first)));
+        const quint32 oddBits = quint32(_mm256_movemask_epi8(odd));
+        const quint32 bits = quint32(_mm256_movemask_epi8(tag)) | oddBits;
+        return bits ? tags(q, bits, oddBits, at, endTag) : More;
+    }
+
+    // The block of `width` bytes at `i` holds a byte that could begin a
+    // marked tag: marked (`mark`) from two bytes before it, not before
+    // `from`, with the next block from where the marked bytes end, so that
+    // every '<' whose next bytes fall in a block is marked and every quote is
+    // seen. False when the marks settle the scan (`step`).
+    template <class Mark> bool marked(qsizetype& i, qsizetype width, Step& step, Mark mark) const {
+        const qsizetype q = std::max(i - 2, from);
+        if ((step = mark(q)) != More)
+            return false;
+        i = q + width;
+        return true;
+    }
+
+    // Sixteen bytes a block from `p`, each looked at first for the bytes
+    // that could begin a marked tag. More leaves `p` where the next block
+    // begins.
+    Step blocks16(qsizetype& p, qsizetype& at, qsizetype& endTag) const {
+        const auto splat = [](char c) { return _mm_set1_epi8(c); };
+        const __m128i first = splat(name.front()), quote = splat('"'), apostrophe = splat('\''),
+                      bang = splat('!'), question = splat('?');
+        // Kept in registers: stores through `p` would make every step reload them.
+        const char* const bytesAt = data;
+        const qsizetype last = end - 18;
+        qsizetype i = p;
+        Step step = More;
+        while (i <= last) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytesAt + i));
+            const __m128i maybe = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, quote)),
+                _mm_or_si128(
+                    _mm_cmpeq_epi8(bytes, apostrophe),
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, bang), _mm_cmpeq_epi8(bytes, question))));
+            if (!_mm_movemask_epi8(maybe)) {
+                i += 16;
+                continue;
+            }
+            if (!marked(i, 16, step, [&](qsizetype q) { return block16(q, at, endTag); }))
+                break;
+        }
+        p = i;
+        return step;
+    }
+
+    // The same, thirty-two bytes a block; the first look goes by two
+    // tables of sixteen bytes, one for each half of a byte.
     __attribute__((target("avx2"))) Step blocks32(qsizetype& p, qsizetype& at,
                                                   qsizetype& endTag) const {
-        const __m256i lt = _mm256_set1_epi8('<'), slash = _mm256_set1_epi8('/'),
-                      bang = _mm256_set1_epi8('!'), question = _mm256_set1_epi8('?'),
-                      quote = _mm256_set1_epi8('"'), apostrophe = _mm256_set1_epi8('\''),
-                      first = _mm256_set1_epi8(name.front());
-        for (; p + 34 <= end; p += 32) {
-            const auto* block = reinterpret_cast<const __m256i*>(data + p);
-            const __m256i bytes = _mm256_loadu_si256(block);
-            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 1));
-            const __m256i after =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 2));
-            const __m256i open = _mm256_cmpeq_epi8(bytes, lt);
-            const __m256i odd = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote),
-                                _mm256_cmpeq_epi8(bytes, apostrophe)),
-                _mm256_and_si256(open, _mm256_or_si256(_mm256_cmpeq_epi8(next, bang),
-                                                       _mm256_cmpeq_epi8(next, question))));
-            const __m256i tag = _mm256_and_si256(
-                open, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(next, slash),
-                                                       _mm256_cmpeq_epi8(after, first)),
-                                      _mm256_cmpeq_epi8(next, first)));
-            const quint32 oddBits = quint32(_mm256_movemask_epi8(odd));
-            const quint32 bits = quint32(_mm256_movemask_epi8(tag)) | oddBits;
-            if (bits)
-                if (const Step step = tags(p, bits, oddBits, at, endTag); step != More)
-                    return step;
+        // Bit 0: '!', '"' and '\'' (0x21, 0x22, 0x27); bit 1: '?' (0x3F);
+        // bit 2: the name's first byte.
+        alignas(16) std::array<char, 16> low{}, high{};
+        low[1] = low[2] = low[7] = 1;
+        low[0xF] = 2;
+        high[2] = 1;
+        high[3] = 2;
+        const uchar first = uchar(name.front());
+        low[first & 0xF] |= 4;
+        high[first >> 4] |= 4;
+        const __m256i lowTable = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(low.data())));
+        const __m256i highTable = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(high.data())));
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        // Kept in registers: stores through `p` would make every step reload them.
+        const char* const bytesAt = data;
+        const qsizetype last = end - 34;
+        qsizetype i = p;
+        Step step = More;
+        const auto classes = [&](qsizetype k) __attribute__((target("avx2"))) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytesAt + k));
+            return _mm256_and_si256(
+                _mm256_shuffle_epi8(lowTable, _mm256_and_si256(bytes, nibble)),
+                _mm256_shuffle_epi8(highTable,
+                                    _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble)));
+        };
+        while (i <= last) {
+            // Two blocks at a time while both hold nothing to look at.
+            if (i + 32 <= last) {
+                const __m256i both = _mm256_or_si256(classes(i), classes(i + 32));
+                if (_mm256_testz_si256(both, both)) {
+                    i += 64;
+                    continue;
+                }
+            }
+            const __m256i maybe = classes(i);
+            if (_mm256_testz_si256(maybe, maybe)) {
+                i += 32;
+                continue;
+            }
+            if (!marked(i, 32, step, [&](qsizetype q) { return block32(q, at, endTag); }))
+                break;
         }
-        return More;
+        p = i;
+        return step;
     }
 };
 
 } // namespace
 #endif
 
-XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) const {
+XmlReader::Scan XmlReader::scanPlainElement(qsizetype from, qsizetype& at,
+                                            qsizetype& endTag) const {
 #ifdef __SSE2__
-    const PlainScan scan{m_data + m_tokenStart, m_checked - m_tokenStart, m_name.bytes()};
+    const PlainScan scan{m_data + m_tokenStart, from, m_checked - m_tokenStart, m_name.bytes()};
     if (scan.name.isEmpty())
         return Scan::Unsure;
     qsizetype p = at;
@@ -2038,6 +2132,7 @@ XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) co
     at = p;
     return Scan::More;
 #else
+    Q_UNUSED(from);
     Q_UNUSED(at);
     Q_UNUSED(endTag);
     return Scan::Unsure;
@@ -2053,7 +2148,7 @@ bool XmlReader::takeElement(TakenElement& taken) {
     qsizetype at = from;
     qsizetype endTag = 0;
     Scan scan;
-    while ((scan = scanPlainElement(at, endTag)) == Scan::More) {
+    while ((scan = scanPlainElement(from, at, endTag)) == Scan::More) {
         if (!fill())
             break;
         // The buffer moved: the start tag's views follow it.

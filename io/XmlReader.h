@@ -394,7 +394,8 @@ private:
     // The same for an element holding no comment, CDATA, instruction,
     // quote or child of its own name, where the end is the first end tag of
     // its name: found a block of bytes at a time; Unsure for any other.
-    Scan scanPlainElement(qsizetype& at, qsizetype& endTag) const;
+    // `from` is where the element's content begins.
+    Scan scanPlainElement(qsizetype from, qsizetype& at, qsizetype& endTag) const;
 
     QIODevice* m_device = nullptr;
     XmlPieceSource* m_pieces = nullptr; // the device, when it is one
@@ -405,6 +406,9 @@ private:
     qsizetype m_tokenStart = 0; // where the current one begins
     qsizetype m_errorAt = -1;
     qint64 m_droppedLines = 0; // line ends in the bytes dropped from the buffer
+    // The last line end in the bytes checked, -1 when none: bytes from the
+    // source vouched for hold none (XmlPieceSource).
+    qsizetype m_lastLineEnd = -1;
     qint64 m_adoptedLine = -1; // where an adopted error stands
     qsizetype m_lineMark = 0;  // lineAt()'s last position, and the line
     qint64 m_lineMarkEnds = 0; // ends in the buffer before it

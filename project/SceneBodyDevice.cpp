@@ -58,8 +58,7 @@ struct Adler {
     bool plain = true; // no byte below 0x20 or above 0x7F
 };
 
-template <bool Copy>
-void adlerBytes(Adler& sum, const uchar* data, size_t size, char* to) {
+template <bool Copy> void adlerBytes(Adler& sum, const uchar* data, size_t size, char* to) {
     if constexpr (Copy)
         std::copy_n(data, size, to);
     for (size_t i = 0; i < size; ++i)
@@ -85,8 +84,7 @@ quint64 laneTotal(__m128i lanes) {
 }
 
 // Whole blocks of sixteen bytes; the bytes taken. `to` is 16-byte aligned.
-template <bool Copy>
-size_t adlerBlocks16(Adler& sum, const uchar* data, size_t size, char* to) {
+template <bool Copy> size_t adlerBlocks16(Adler& sum, const uchar* data, size_t size, char* to) {
     const __m128i zero = _mm_setzero_si128();
     // Each byte of a block counts in b once for every byte from it to the end.
     const __m128i lowWeights = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
@@ -144,8 +142,7 @@ __attribute__((target("avx2"))) size_t adlerBlocks32(Adler& sum, const uchar* da
         __m256i earlier = zero;
         __m256i weighted = zero;
         for (size_t at = done; at < done + n; at += 32) {
-            const __m256i bytes =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
             if constexpr (Copy)
                 _mm256_stream_si256(reinterpret_cast<__m256i*>(to + at), bytes);
             odd = _mm256_or_si256(odd, _mm256_cmpgt_epi8(space, bytes));
@@ -176,8 +173,9 @@ quint32 adler32Of(quint32 adler, const uchar* data, size_t size, char* to, bool&
         Copy ? std::min(size, size_t(-reinterpret_cast<quintptr>(to) & (align - 1))) : 0;
     adlerBytes<Copy>(sum, data, head, to);
     char* const blocksTo = Copy ? to + head : nullptr;
-    const size_t done = head + (avx2 ? adlerBlocks32<Copy>(sum, data + head, size - head, blocksTo)
-                                     : adlerBlocks16<Copy>(sum, data + head, size - head, blocksTo));
+    const size_t done =
+        head + (avx2 ? adlerBlocks32<Copy>(sum, data + head, size - head, blocksTo)
+                     : adlerBlocks16<Copy>(sum, data + head, size - head, blocksTo));
     if constexpr (Copy) {
         // Streamed stores are ordered by no lock: seen before the piece is.
         _mm_sfence();
@@ -233,7 +231,9 @@ SceneBodyDevice::SceneBodyDevice(QByteArray compressed, qint64 limit)
         fail();
         return;
     }
-    m_stream->next_in = reinterpret_cast<Bytef*>(m_source.data() + 4);
+    // zlib only reads its input: a body shared with the caller stays shared,
+    // not copied by data().
+    m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_source.constData()) + 4);
     m_stream->avail_in = uInt(m_source.size() - 4);
 }
 
@@ -308,8 +308,11 @@ void SceneBodyDevice::beginSegments() {
     m_decompressor.reset(libdeflate_alloc_decompressor());
     uInt window = 0;
     inflateGetDictionary(m_stream.get(), nullptr, &window);
-    m_window.resize(window);
-    inflateGetDictionary(m_stream.get(), reinterpret_cast<Bytef*>(m_window.data()), &window);
+    m_segmentInput.resize(kStoredHeaderBytes + window);
+    inflateGetDictionary(m_stream.get(),
+                         reinterpret_cast<Bytef*>(m_segmentInput.data() + kStoredHeaderBytes),
+                         &window);
+    m_windowSize = window;
     m_segmentAt = reinterpret_cast<const char*>(m_stream->next_in) - m_source.constData();
     m_out = qint64(m_stream->total_out);
     // Without libdeflate's room the stream goes on in zlib's pieces.
@@ -323,8 +326,10 @@ void SceneBodyDevice::backToPieces() {
     m_segmentsFrom = std::numeric_limits<qint64>::max();
     const auto* source = reinterpret_cast<const uchar*>(m_source.constData());
     if (inflateReset(m_stream.get()) != Z_OK ||
-        inflateSetDictionary(m_stream.get(), reinterpret_cast<const Bytef*>(m_window.constData()),
-                             uInt(m_window.size())) != Z_OK) {
+        inflateSetDictionary(
+            m_stream.get(),
+            reinterpret_cast<const Bytef*>(m_segmentInput.constData() + kStoredHeaderBytes),
+            uInt(m_windowSize)) != Z_OK) {
         fail();
         return;
     }
@@ -367,11 +372,12 @@ qint64 SceneBodyDevice::inflateSegment(char* to, qint64 maxSize, bool& plain) {
         backToPieces();
         return -1;
     }
-    const qsizetype window = m_window.size();
+    const qsizetype window = m_windowSize;
     const qsizetype before = kStoredHeaderBytes + window;
     // libdeflate takes no window to begin from: it goes first as a stored
-    // block, which gives it back as the first bytes out; a piece ends with
-    // an empty last block, so that it is a whole stream.
+    // block, which gives it back as the first bytes out (the window stands
+    // there already); a piece ends with an empty last block, so that it is a
+    // whole stream.
     m_segmentInput.resize(before + length + (last ? 0 : qsizetype(sizeof kEmptyLastBlock)));
     auto* in = reinterpret_cast<uchar*>(m_segmentInput.data());
     in[0] = 0;
@@ -379,7 +385,6 @@ qint64 SceneBodyDevice::inflateSegment(char* to, qint64 maxSize, bool& plain) {
     in[2] = uchar(window >> 8);
     in[3] = uchar(~window);
     in[4] = uchar(~window >> 8);
-    std::memcpy(in + kStoredHeaderBytes, m_window.constData(), size_t(window));
     std::memcpy(in + before, from, size_t(length));
     if (!last)
         std::memcpy(in + before + length, kEmptyLastBlock, sizeof kEmptyLastBlock);
@@ -417,8 +422,10 @@ qint64 SceneBodyDevice::inflateSegment(char* to, qint64 maxSize, bool& plain) {
     // What is still to come must fit the bytes still to read, as with zlib.
     if (m_stated - m_out > (m_source.size() - m_segmentAt + kHeldBytes) * kMaxInflateRatio)
         return fail();
+    // The next piece's window, in place in its stored block.
     const qsizetype kept = std::min<qsizetype>(window + produced, kWindowBytes);
-    m_window = QByteArray(reinterpret_cast<const char*>(out) + window + produced - kept, kept);
+    std::memcpy(in + kStoredHeaderBytes, out + window + produced - kept, size_t(kept));
+    m_windowSize = kept;
     return produced;
 }
 

@@ -80,12 +80,14 @@ private:
         void operator()(libdeflate_decompressor* decompressor) const;
     };
     std::unique_ptr<libdeflate_decompressor, FreeDecompressor> m_decompressor;
-    QByteArray m_window;        // the last bytes out, up to deflate's look-back
-    QByteArray m_segmentInput;  // the window's block, a piece's bytes, its end
+    // The window's stored block (the last bytes out, up to deflate's
+    // look-back, after its header), a piece's bytes, its end.
+    QByteArray m_segmentInput;
+    qsizetype m_windowSize = 0;
     QByteArray m_segmentOutput; // the window, then the piece inflated
     qsizetype m_segmentAt = 0;  // where the next piece's bytes begin
     qint64 m_out = 0;           // bytes out, once in libdeflate's pieces
-    quint32 m_adler = 1; // of the bytes inflated so far
+    quint32 m_adler = 1;        // of the bytes inflated so far
     bool m_headerRead = false;
     bool m_done = false;
     bool m_failed = false;

@@ -464,6 +464,7 @@ TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
     struct Case {
         const char* name;
         QByteArray inside;
+        bool wellFormed = true;
     };
     const Case cases[] = {
         {"plain", "<P>0.5</P>"},
@@ -475,6 +476,9 @@ TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
         {"an instruction", "<?pi </Frame_7>?>"},
         {"CDATA", "<![CDATA[</Frame_7>]]>"},
         {"blanks in the end tag", ""},
+        // A tag a quote hides, a block of bytes past the quote: the element
+        // is taken whole, and its reader finds the fault.
+        {"a '<' in a quoted value", "<x a='" + QByteArray(40, 'w') + "</Frame_7>'/>", false},
     };
     for (const Case& c : cases) {
         for (int pad = 0; pad < 70; ++pad) {
@@ -497,14 +501,65 @@ TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
                 XmlReader inside(taken.bytes.toByteArray(), taken.enclosingDepth);
                 EXPECT_TRUE(inside.readNextStartElement());
                 inside.skipCurrentElement();
-                EXPECT_FALSE(inside.hasError()) << c.name << " " << pad;
+                EXPECT_EQ(inside.hasError(), !c.wellFormed) << c.name << " " << pad;
             };
             XmlReader whole(document);
             take(whole);
             TrickleDevice device(document);
             XmlReader trickled(&device);
             take(trickled);
+            TricklePieces pieces(document);
+            XmlReader inPieces(&pieces);
+            take(inPieces);
         }
+    }
+}
+
+// Each taken element's first line, with line ends between elements, inside
+// them and in their tags, none for a long way (pieces of plain text vouched
+// for), and the reader's own errors after them on their lines.
+TEST(XmlReader, TakenElementsKnowTheLinesTheyBeginOn) {
+    const QByteArray plainRun = QByteArray("<Frame_9><v>1</v></Frame_9>").repeated(2500);
+    const QByteArray documents[] = {
+        "<Frames>\n<Frame_1><v/></Frame_1><Frame_2>\n\n<v/></Frame_2>\n\n<Frame_3\n><v/>"
+        "</Frame_3 \n><Frame_4><v>\n</v></Frame_4>\n<Frame_5><!--\n--></Frame_5></Frames>",
+        "<Frames>" + plainRun + "\n<Frame_1><v>\n</v></Frame_1>" + plainRun +
+            "<Frame_2><v/></Frame_2>\n" + plainRun + "\n</Frames>",
+        "<Frames>\n" + plainRun + "<Frame_1><v/>\n</Frame_1>\n<Frame_2><v/></Frame_2>\n</Framez>",
+    };
+    for (const QByteArray& document : documents) {
+        const auto lines = [](XmlReader& reader) {
+            QList<qint64> lines;
+            reader.readNextStartElement();
+            while (reader.readNextStartElement()) {
+                XmlReader::TakenElement taken;
+                EXPECT_TRUE(reader.takeElement(taken)) << reader.name().toString().toStdString();
+                lines.append(taken.firstLine);
+            }
+            if (reader.hasError())
+                lines.append(-reader.lineNumber());
+            return lines;
+        };
+        // Counted here: a start tag's line, and an error's, negated.
+        QList<qint64> expected;
+        {
+            XmlReader reader(document);
+            reader.readNextStartElement();
+            while (reader.readNextStartElement()) {
+                expected.append(reader.lineNumber());
+                reader.skipCurrentElement();
+            }
+            if (reader.hasError())
+                expected.append(-reader.lineNumber());
+        }
+        XmlReader whole(document);
+        EXPECT_EQ(lines(whole), expected) << document.left(80).toStdString();
+        TrickleDevice device(document);
+        XmlReader trickled(&device);
+        EXPECT_EQ(lines(trickled), expected) << document.left(80).toStdString();
+        TricklePieces pieces(document);
+        XmlReader inPieces(&pieces);
+        EXPECT_EQ(lines(inPieces), expected) << document.left(80).toStdString();
     }
 }
 
