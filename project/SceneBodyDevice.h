@@ -39,9 +39,9 @@ public:
     // Past the first piece of a large body, a piece may come from libdeflate
     // instead, at about half zlib's CPU (inflateSegment).
     qint64 readPiece(char* to, qint64 maxSize, char* scratch, bool& plain);
-    // Whether a piece came from libdeflate. Its pieces begin where the
-    // writer's seem to end; one that only seemed to would fail the checksum
-    // of a body that zlib alone reads whole.
+    // Whether the body went on in libdeflate's pieces, even where zlib took
+    // over again. They begin where the writer's seem to end; one that only
+    // seemed to would fail the checksum of a body that zlib alone reads whole.
     bool tookLibdeflate() const { return m_decompressor != nullptr; }
     // Every piece by zlib, for a body that failed after libdeflate's.
     void inflateByZlibAlone() { m_segmentsFrom = std::numeric_limits<qint64>::max(); }
