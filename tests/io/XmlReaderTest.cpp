@@ -454,10 +454,6 @@ TEST(XmlReader, ElementTextAsQtGivesIt) {
     }
 }
 
-// Every step a reader may take on a child found by readNextStartElement(),
-// as Qt takes it: value children read in one step (with blanks before them,
-// empty, at the depth limit's edge) stay children like any other for a
-// reader that looks inside them, skips them or reads their tokens.
 TEST(XmlReader, TakenElementEndsAtItsOwnEndTagWhereverItFalls) {
     // The end tag, and the tags and bytes the scan must look at twice, at
     // every place in a block of the scan; whole or a few bytes at a time.
@@ -563,6 +559,10 @@ TEST(XmlReader, TakenElementsKnowTheLinesTheyBeginOn) {
     }
 }
 
+// Every step a reader may take on a child found by readNextStartElement(),
+// as Qt takes it: value children read in one step (with blanks before them,
+// empty, at the depth limit's edge) stay children like any other for a
+// reader that looks inside them, skips them or reads their tokens.
 TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
     enum Step { Tokens, Skip, Text, TextSkippingChildren, Children, Raw };
     const QByteArray documents[] = {
