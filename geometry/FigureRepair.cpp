@@ -35,9 +35,30 @@ template <class Next, class Unlink> void cutLoops(std::size_t count, Next next, 
     }
 }
 
+// Whether every segment's parent, where it has one, is found before it in the
+// list, as a rig is nearly always listed: then no link leads back round, and
+// the walk has nothing to cut.
+bool parentsComeFirst(const Figure& figure) {
+    const std::vector<Segment>& segments = figure.segments;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const int parent = segments[i].parent;
+        if (parent < 0)
+            continue;
+        std::size_t first = 0;
+        while (first < segments.size() && segments[first].id != parent)
+            ++first;
+        // A parent no segment has is no link.
+        if (first >= i && first < segments.size())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void cutParentCycles(Figure& figure) {
+    if (parentsComeFirst(figure))
+        return;
     cutLoops(
         figure.segments.size(),
         [&figure](std::size_t i) {

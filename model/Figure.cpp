@@ -319,6 +319,9 @@ bool Figure::removeCoMoveGroupsContaining(const std::vector<int>& segmentIds) {
 }
 
 void Figure::normalizeCoMoveGroups() {
+    // Nearly no figure has groups, and every one read comes here.
+    if (!coMoveGroups.isMade())
+        return;
     std::set<int> used;
     std::vector<std::vector<int>> kept;
     for (std::vector<int> group : coMoveGroups) {

@@ -99,8 +99,9 @@ struct SegmentExtras {
 };
 
 // The records most segments never set, behind one pointer so that such a
-// segment pays for one. Each stays a record of its own: editing one copies
-// only the others' pointers.
+// segment pays for one. Each stays a record of its own, editing one copying
+// only the others' pointers, but for the anchors: every drawing or picture
+// segment sets them, and held here they cost it no allocation of their own.
 struct SegmentRareRecords {
     LazyRecord<SwatchLink> colorLink;
     LazyRecord<SwatchLink> fillLink;
@@ -111,8 +112,8 @@ struct SegmentRareRecords {
     LazyRecord<SegmentPicture> picture;
     LazyRecord<std::vector<std::uint8_t>> rigidity;
     LazyRecord<SegmentTaper> taper;
-    LazyRecord<SegmentInkAnchors> inkAnchors;
     LazyRecord<SegmentExtras> extras;
+    SegmentInkAnchors inkAnchors;
 
     friend bool operator==(const SegmentRareRecords&, const SegmentRareRecords&) = default;
 };
@@ -265,13 +266,11 @@ struct Segment {
     const QPointF& imageEnd() const { return inkAnchors().imageEnd; }
     const QRectF& inkRestBounds() const { return inkAnchors().inkRestBounds; }
     void setImageStart(const QPointF& value) {
-        assignField(&SegmentRareRecords::inkAnchors, &SegmentInkAnchors::imageStart, value);
+        assignAnchor(&SegmentInkAnchors::imageStart, value);
     }
-    void setImageEnd(const QPointF& value) {
-        assignField(&SegmentRareRecords::inkAnchors, &SegmentInkAnchors::imageEnd, value);
-    }
+    void setImageEnd(const QPointF& value) { assignAnchor(&SegmentInkAnchors::imageEnd, value); }
     void setInkRestBounds(const QRectF& value) {
-        assignField(&SegmentRareRecords::inkAnchors, &SegmentInkAnchors::inkRestBounds, value);
+        assignAnchor(&SegmentInkAnchors::inkRestBounds, value);
     }
     double parentSideDistance() const { return extras().parentSideDistance; }
     double parentRatio() const { return extras().parentRatio; }
@@ -367,6 +366,10 @@ private:
     template <class T> void assignRare(LazyRecord<T> SegmentRareRecords::*record, T value) {
         if (!sameStoredValue((rareRecords.get().*record).get(), value))
             rareRecords.edit().*record = std::move(value);
+    }
+    template <class Value> void assignAnchor(Value SegmentInkAnchors::*member, const Value& value) {
+        if (!sameStoredValue(rareRecords->inkAnchors.*member, value))
+            rareRecords.edit().inkAnchors.*member = value;
     }
     template <class Field, class Value>
     void assignField(LazyRecord<Field> SegmentRareRecords::*record, Value Field::*member,

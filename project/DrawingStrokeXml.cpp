@@ -310,19 +310,70 @@ void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>&
         writeStrokeXml(writer, int(i), strokes[i]);
 }
 
-// The most cubics whose room a reading thread keeps between strokes.
+// The most cubics whose room a reading thread keeps between strokes, and the
+// most a stroke's list is first made for.
 constexpr size_t kKeptCubics = 4096;
 
+namespace {
+
+// Where a stroke's cubics are read. Frame after frame draws the same strokes,
+// so the stroke's own list is made at the count the thread read last and
+// filled in place. A stroke that outgrows it goes on in room the thread keeps
+// and is copied to its list once, at the size it needs, as is one that fills
+// less: no stroke keeps room it does not use, nor pays twice for a miss.
+class CubicRoom {
+public:
+    explicit CubicRoom(std::vector<ThickCubic>& list)
+        : m_list(list) {
+        m_list.reserve(m_list.size() + lastCount());
+    }
+    ThickCubic& next() {
+        if (!m_spilled && m_list.size() == m_list.capacity()) {
+            room().assign(m_list.begin(), m_list.end());
+            m_spilled = true;
+        }
+        // Copied from a made one: a cubic made in the list is zeroed whole
+        // before its fields are set.
+        static constexpr ThickCubic kFresh;
+        return (m_spilled ? room() : m_list).emplace_back(kFresh);
+    }
+    // The list at its size; what the thread keeps for the next stroke.
+    void finish() {
+        std::vector<ThickCubic>& kept = room();
+        if (m_spilled) {
+            m_list.assign(kept.begin(), kept.end());
+            kept.clear();
+            // A rare long stroke's room is not kept for the thread's life.
+            if (kept.capacity() > kKeptCubics)
+                std::vector<ThickCubic>().swap(kept);
+        } else if (m_list.capacity() > m_list.size()) {
+            m_list.shrink_to_fit();
+        }
+        lastCount() = std::min(m_list.size(), kKeptCubics);
+    }
+
+private:
+    static std::vector<ThickCubic>& room() {
+        thread_local std::vector<ThickCubic> kept;
+        return kept;
+    }
+    static size_t& lastCount() {
+        thread_local size_t count = 0;
+        return count;
+    }
+
+    std::vector<ThickCubic>& m_list;
+    bool m_spilled = false;
+};
+
+} // namespace
+
 bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
-    // The cubics gather in room the thread keeps from stroke to stroke and
-    // are copied to the stroke's list once, in one piece of the size they
-    // need: no stroke pays for room it gives back.
-    thread_local std::vector<ThickCubic> cubics;
-    cubics.assign(stroke.cubics.begin(), stroke.cubics.end());
+    CubicRoom cubics(stroke.cubics);
     while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
         if (startsWithRecordName(reader.name().bytes(), "Cubic")) {
-            readCubicXml(reader, true, cubics.emplace_back());
+            readCubicXml(reader, true, cubics.next());
             continue;
         }
         if (reader.name() == QLatin1String("Color")) {
@@ -382,12 +433,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
             }
         }
     }
-    // Read one by one, the cubics would keep up to twice the room they need
-    // for as long as the project is open.
-    stroke.cubics.assign(cubics.begin(), cubics.end());
-    // A rare long stroke's room is not kept for the thread's life.
-    if (cubics.capacity() > kKeptCubics)
-        std::vector<ThickCubic>().swap(cubics);
+    cubics.finish();
     stroke.holes.shrink_to_fit();
     return !stroke.cubics.empty();
 }

@@ -207,3 +207,18 @@ TEST(DrawingStrokeXml, CubicChildrenReadAlikeInTheWritersOrderAndAnyOther) {
     ASSERT_EQ(read.holes.size(), 1u);
     EXPECT_EQ(read.holes[0], std::vector<ThickCubic>{hole});
 }
+
+// Strokes read one after another, longer, shorter or as long as the one
+// before, or far past the room a thread keeps: each reads its own cubics
+// and holds them at their count.
+TEST(DrawingStrokeXml, StrokesOfChangingLengthsEachHoldTheirCubicsAtTheirCount) {
+    for (const size_t count : {3, 3, 1, 7, 7, 5000, 5000, 2, 4096, 12}) {
+        DrawingStroke stroke;
+        for (size_t i = 0; i < count; ++i)
+            stroke.cubics.push_back(cubic(double(i) + 0.5));
+        DrawingStroke read;
+        ASSERT_TRUE(readStroke(strokeXml(stroke), read)) << count;
+        EXPECT_EQ(read.cubics, stroke.cubics) << count;
+        EXPECT_EQ(read.cubics.capacity(), count);
+    }
+}

@@ -108,6 +108,39 @@ TEST(FigureXml, LongParentLoopIsCutOnce) {
         EXPECT_TRUE(std::isfinite(Utilities::instance().segmentPosition(figure, segment).x()));
 }
 
+// A read figure keeps every parent that leads into no loop, wherever the
+// parent stands in the list or whether any segment has its id; of a loop, one
+// link goes.
+TEST(FigureXml, ParentsAreKeptUnlessTheyLoop) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> idsAndParents;
+        std::vector<int> parentsRead;
+    };
+    const Case cases[] = {
+        {"listed parent first", {{1, 0}, {2, 1}, {3, 2}}, {0, 1, 2}},
+        {"listed child first", {{1, 2}, {2, 3}, {3, -1}}, {2, 3, -1}},
+        {"parents no segment has", {{1, 9}, {2, 7}}, {9, 7}},
+        {"a repeated id", {{1, -1}, {1, 1}}, {-1, 1}},
+        {"its own parent", {{1, 1}, {2, 1}}, {-1, 1}},
+        {"a loop through a later one", {{1, 2}, {2, 1}, {3, 2}}, {2, -1, 2}},
+    };
+    for (const Case& c : cases) {
+        QString xml = "<Figure0>";
+        for (size_t i = 0; i < c.idsAndParents.size(); ++i)
+            xml += QString("<Segment%1><Id>%2</Id><Parent>%3</Parent><Length>1</Length>"
+                           "<Angle>0</Angle></Segment%1>")
+                       .arg(i)
+                       .arg(c.idsAndParents[i].first)
+                       .arg(c.idsAndParents[i].second);
+        const Figure figure = readFigure(xml + "</Figure0>");
+        std::vector<int> parents;
+        for (const Segment& segment : figure.segments)
+            parents.push_back(segment.parent);
+        EXPECT_EQ(parents, c.parentsRead) << c.what;
+    }
+}
+
 TEST(FigureXml, NumbersUseSixSignificantDigits) {
     Frame frame;
     Figure figure;

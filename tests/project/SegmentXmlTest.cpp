@@ -66,7 +66,7 @@ TEST(SegmentXml, AReadDefaultSegmentKeepsItsRarelySetFieldsOutOfLine) {
     EXPECT_EQ(&s.skinBones(), &lazyRecordDefault<std::vector<SegmentSkinBone>>());
     EXPECT_EQ(&s.picture(), &lazyRecordDefault<SegmentPicture>());
     EXPECT_EQ(&s.rigidity(), &lazyRecordDefault<std::vector<std::uint8_t>>());
-    EXPECT_EQ(&s.inkAnchors(), &lazyRecordDefault<SegmentInkAnchors>());
+    EXPECT_EQ(&s.inkAnchors(), &lazyRecordDefault<SegmentRareRecords>().inkAnchors);
     EXPECT_EQ(&s.taper(), &lazyRecordDefault<SegmentTaper>());
     EXPECT_EQ(&s.extras(), &lazyRecordDefault<SegmentExtras>());
 }
