@@ -39,16 +39,10 @@ template <class Next, class Unlink> void cutLoops(std::size_t count, Next next, 
 // list, as a rig is nearly always listed: then no link leads back round, and
 // the walk has nothing to cut.
 bool parentsComeFirst(const Figure& figure) {
-    const std::vector<Segment>& segments = figure.segments;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const int parent = segments[i].parent;
-        if (parent < 0)
-            continue;
-        std::size_t first = 0;
-        while (first < segments.size() && segments[first].id != parent)
-            ++first;
-        // A parent no segment has is no link.
-        if (first >= i && first < segments.size())
+    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
+        const int parent = figure.segments[i].parent;
+        // A parent no segment has (-1) is no link.
+        if (parent >= 0 && figure.segmentIndex(parent) >= int(i))
             return false;
     }
     return true;
