@@ -26,6 +26,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -33,15 +34,11 @@ using namespace XmlValues;
 
 // Read one by one, a figure's segments and strokes keep up to twice the room
 // they need (the segments at least eight) for as long as the project is open.
-// A segment's move may throw, so shrink_to_fit would copy them: they are moved
-// into a vector of the right size instead.
+// Fitting the list moves its segments, never copies them, while their move
+// cannot throw.
+static_assert(std::is_nothrow_move_constructible_v<Segment>);
 void releaseSpareRoom(Figure& figure) {
-    if (figure.segments.capacity() > figure.segments.size()) {
-        std::vector<Segment> fitted;
-        fitted.reserve(figure.segments.size());
-        std::move(figure.segments.begin(), figure.segments.end(), std::back_inserter(fitted));
-        figure.segments.swap(fitted);
-    }
+    figure.segments.shrink_to_fit();
     for (Segment& segment : figure.segments)
         segment.drawingStrokes.shrink_to_fit();
 }
