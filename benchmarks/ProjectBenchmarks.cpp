@@ -14,9 +14,10 @@
 // with the body's bytes whatever the threads.
 // BM_SaveProjectFile and BM_OpenProjectFile state the pace of saving and
 // opening a 1,000-frame project of four figures a frame, in body bytes per
-// second. BM_UserSave/command (what the Save command keeps the window busy
-// with: the snapshot; the reel and the file come after) takes at most a
-// quarter of BM_UserSave/waited (a save that waits for its written file).
+// second on the clock, with every thread's processor time.
+// BM_UserSave/command (what the Save command keeps the window busy with: the
+// snapshot; the reel and the file come after) takes at most a quarter of
+// BM_UserSave/waited (a save that waits for its written file).
 // BM_OpenedSceneHeap states (no target) the heap an opened 1,000-frame
 // project of four figures a frame holds: the scene's own size in memory, to
 // set against the resident growth startup.sh shows when given that project
@@ -290,7 +291,10 @@ void BM_SaveProjectFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * fourFiguresBodySize());
     state.counters["bodyMB"] = double(fourFiguresBodySize()) / 1e6;
 }
-BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProjectFile)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OpenProjectFile(benchmark::State& state) {
     const SaveSnapshot& snapshot = fourFiguresAFrame();
@@ -315,7 +319,10 @@ void BM_OpenProjectFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * fourFiguresBodySize());
 }
-BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProjectFile)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Bytes malloc has handed out and not had back, small blocks and mapped ones.
 qint64 heapInUse() {
