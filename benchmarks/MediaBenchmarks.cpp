@@ -12,8 +12,8 @@
 //   with a second of sound, from its PNG frames) takes at most twice
 //   Media/ffmpegMp4OfTwelvePngs1080p, ffmpeg's own command line encoding the
 //   same PNGs and sound with the same settings (H.264 High, preset fast
-//   with no B-frames and one reference, the same bit rate, yuv420p, AAC at
-//   128 kbit/s).
+//   with no B-frames, one reference and no look-ahead, the same bit rate,
+//   yuv420p, AAC at 128 kbit/s).
 // - Media/loadMp3ThirtyMinutes (stereo, 44.1 kHz, decoded to a WAV file and
 //   read as a working-format track, as the audio library loads it) reports
 //   peakOverTrack = the growth of the peak resident memory over the load /
@@ -326,6 +326,8 @@ void ffmpegMp4OfTwelvePngs1080p(benchmark::State& state) {
                       "0",
                       "-refs",
                       "1",
+                      "-rc-lookahead",
+                      "0",
                       "-b:v",
                       bitRate,
                       "-pix_fmt",
@@ -549,11 +551,11 @@ bool ffmpegEncode(const RawFrames& frames) {
     const QString out = QDir(frames.dir.path()).filePath(QStringLiteral("theirs.mp4"));
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v",          "error",    "-y",        "-f",         "rawvideo", "-pix_fmt",
-                  "bgra",        "-s",       "1920x1080", "-framerate", "24",       "-i",
-                  frames.path(), "-c:v",     "libx264",   "-profile:v", "high",     "-preset",
-                  "fast",        "-bf",      "0",         "-refs",      "1",        "-b:v",
-                  bitRate,       "-pix_fmt", "yuv420p",   out});
+                 {"-v",          "error", "-y",        "-f",         "rawvideo", "-pix_fmt",
+                  "bgra",        "-s",    "1920x1080", "-framerate", "24",       "-i",
+                  frames.path(), "-c:v",  "libx264",   "-profile:v", "high",     "-preset",
+                  "fast",        "-bf",   "0",         "-refs",      "1",        "-rc-lookahead",
+                  "0",           "-b:v",  bitRate,     "-pix_fmt",   "yuv420p",  out});
     return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
 }
 

@@ -407,6 +407,11 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
     // encoder's time and gain no measurable quality.
     video->max_b_frames = 0;
     video->refs = 1;
+    // Each frame is encoded as it comes, with no look-ahead: the encoder
+    // holds no 30 frames (half its memory at 1080p), the export's last frames
+    // do not wait on them, and at these bit rates the look-ahead's
+    // macroblock tree gains nothing visible.
+    ff().av_opt_set(video->priv_data, "rc-lookahead", "0", 0);
     if (encoderThreads > 0)
         video->thread_count = encoderThreads;
     result = ff().avcodec_open2(video, codec, nullptr);

@@ -77,8 +77,8 @@ QImage twoBands(int width, int height) {
 }
 
 // 48 frames of 320×240 at 24 fps with a three-second tone: FFmpeg reads 48
-// frames of H.264 High, the picture the right way up, and AAC sound no
-// longer than the video.
+// frames of H.264 High, encoded without reordering or look-ahead, the picture
+// the right way up, and AAC sound no longer than the video.
 TEST(MfVideoExporter, WritesH264AndAacThatFfmpegReadsBack) {
     const QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
@@ -102,6 +102,11 @@ TEST(MfVideoExporter, WritesH264AndAacThatFfmpegReadsBack) {
     EXPECT_EQ(video.value(QStringLiteral("profile")).toString(), QStringLiteral("High"));
     EXPECT_EQ(video.value(QStringLiteral("has_b_frames")).toInt(), 0) << "no frame reordered";
     EXPECT_EQ(video.value(QStringLiteral("refs")).toInt(), 1);
+    // x264 writes its settings into the stream: frames encoded as they come.
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains(" mbtree=0 ")) << "no look-ahead";
     EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 320);
     EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 240);
     EXPECT_EQ(video.value(QStringLiteral("nb_read_frames")).toString(), QStringLiteral("48"));
