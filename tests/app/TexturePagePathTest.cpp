@@ -34,6 +34,13 @@ protected:
         panel->fillColorButton->click();
         ColorPickerPopup* picker = panel->figureFillPopup;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(picker));
+        // Qt takes a focus-out whose focus-in it has not handled within
+        // 100 ms for the application losing the focus, and closes every
+        // popup. The focus events of the popup's grab and activation settle
+        // with the event loop running: the import below holds it longer than
+        // that on a busy machine.
+        QTest::qWait(150);
+        EXPECT_TRUE(picker->isVisible());
         picker->setDialogs(&dialogs);
         return picker;
     }
