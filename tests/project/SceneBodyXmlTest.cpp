@@ -496,6 +496,91 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
     }
 }
 
+namespace {
+
+// A body handed out as it is read: `before`, `blanks` spaces, then `after`,
+// so that a huge run of blanks costs the test no memory of its own.
+class BlanksInside : public QIODevice {
+public:
+    BlanksInside(QByteArray before, qint64 blanks, QByteArray after)
+        : m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_blanks(blanks) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 size = m_before.size() + m_blanks + m_after.size();
+        const qint64 count = std::min(maxSize, size - m_at);
+        for (qint64 i = 0; i < count; ++i, ++m_at)
+            data[i] = m_at < m_before.size() ? m_before[m_at]
+                      : m_at < m_before.size() + m_blanks
+                          ? ' '
+                          : m_after[m_at - m_before.size() - m_blanks];
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_before;
+    QByteArray m_after;
+    qint64 m_blanks;
+    qint64 m_at = 0;
+};
+
+// The layers a reading of the device gives, as the writer writes them, with
+// the reader's error.
+QByteArray readLayersOf(QIODevice& device, const FrameReading& reading) {
+    XmlReader reader(&device);
+    std::vector<Layer> layers;
+    std::vector<LayerStaging> staging;
+    reader.readNextStartElement();
+    readLayersXml(reader, layers, staging, &Utilities::instance(), reading);
+    QByteArray written;
+    XmlWriter writer(&written);
+    writeLayersXml(writer, QStringLiteral("Layers"), layers);
+    return written + reader.errorString().toUtf8();
+}
+
+} // namespace
+
+TEST(SceneBodyXml, AFrameOfManyBlanksIsReadInBoundedMemoryAsInTurn) {
+    Layer layer;
+    for (int frame = 0; frame < 12; ++frame) {
+        Figure figure;
+        figure.id = 1;
+        figure.location = {frame * 1.5, 2.0};
+        Segment segment;
+        segment.id = 1;
+        segment.length = 10 + frame;
+        segment.updateVector();
+        figure.segments = {segment};
+        layer.frames[frame].figures = {figure};
+    }
+    QByteArray plain;
+    {
+        XmlWriter writer(&plain);
+        writeLayersXml(writer, QStringLiteral("Layers"), {layer});
+    }
+    // 256 MiB of blanks inside frame 6, among its figures.
+    const qsizetype split = plain.indexOf("<Frame_6>") + qsizetype(strlen("<Frame_6>"));
+    const QByteArray before = plain.left(split);
+    const QByteArray after = plain.mid(split);
+    constexpr qint64 blanks = qint64(256) << 20;
+    EXPECT_TRUE(runsWithinMemory(64 << 20, [&] {
+        BlanksInside inTurnBody(before, blanks, after);
+        const QByteArray inTurn = readLayersOf(inTurnBody, FrameReading{0});
+        for (const FrameReading& reading : {FrameReading{3, 1500}, FrameReading{1, 1}}) {
+            BlanksInside body(before, blanks, after);
+            if (readLayersOf(body, reading) != inTurn)
+                return false;
+        }
+        return inTurn.contains("Frame_11") && inTurn.contains("Frame_6");
+    }));
+}
+
 TEST(SceneBodyXml, BodyWorkersFitTheProcessorsTheyMayUse) {
     // A reader held to fewer processors than the machine has (a container,
     // taskset) starts no more workers than can run beside it and the
