@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <sched.h>
 
 namespace {
@@ -544,6 +546,43 @@ QByteArray readLayersOf(QIODevice& device, const FrameReading& reading) {
     return written + reader.errorString().toUtf8();
 }
 
+// A layer of frames 0 to count - 1, each a key of one figure whose frame
+// morph channel grows a list to the largest index a file may give.
+Layer morphHeavyLayer(int count) {
+    MorphStrokeState stroke;
+    stroke.id = QStringLiteral("k");
+    stroke.cubics.resize(MorphXmlMaxIndex);
+    stroke.cubics.back().v[MorphCubicChange::P0X] = 1;
+    MorphStop stop;
+    stop.pos = 1;
+    stop.changes.figures.emplace_back().id = 1;
+    stop.changes.figures.back().segments.emplace_back().strokes = {stroke};
+    Layer layer;
+    for (int frame = 0; frame < count; ++frame) {
+        Frame& key = layer.frames[frame];
+        key.figures.emplace_back().id = 1;
+        key.morphChannels = {{QStringLiteral("c"), 0, 1, {stop}, {}}};
+    }
+    return layer;
+}
+
+// The frames whose morphs kept a list grown to the largest index.
+std::vector<int> framesWithMorphs(const Layer& layer) {
+    std::vector<int> kept;
+    for (const auto& [number, frame] : layer.frames) {
+        bool grown = false;
+        for (const MorphChannel& channel : frame.morphChannels)
+            for (const MorphStop& stop : channel.stops)
+                for (const MorphFigureState& figure : stop.changes.figures)
+                    for (const MorphSegmentState& segment : figure.segments)
+                        for (const MorphStrokeState& stroke : segment.strokes)
+                            grown = grown || stroke.cubics.size() == std::size_t(MorphXmlMaxIndex);
+        if (grown)
+            kept.push_back(number);
+    }
+    return kept;
+}
+
 } // namespace
 
 TEST(SceneBodyXml, AFrameOfManyBlanksIsReadInBoundedMemoryAsInTurn) {
@@ -579,6 +618,46 @@ TEST(SceneBodyXml, AFrameOfManyBlanksIsReadInBoundedMemoryAsInTurn) {
         }
         return inTurn.contains("Frame_11") && inTurn.contains("Frame_6");
     }));
+}
+
+TEST(SceneBodyXml, FramesPastTheMorphBudgetAreTheOnesReadingInTurnLeavesOut) {
+    // 200 frames, each drawing 4096 entries: the budget covers 64 of them.
+    QByteArray body;
+    {
+        XmlWriter writer(&body);
+        writeLayersXml(writer, QStringLiteral("Layers"), {morphHeavyLayer(200)});
+    }
+    const auto read = [&body](const FrameReading& reading) {
+        const ScopedMorphReadBudget budget;
+        QBuffer device;
+        device.setData(body);
+        device.open(QIODevice::ReadOnly);
+        XmlReader reader(&device);
+        std::vector<Layer> layers;
+        std::vector<LayerStaging> staging;
+        reader.readNextStartElement();
+        readLayersXml(reader, layers, staging, &Utilities::instance(), reading);
+        return layers.empty() ? std::vector<int>() : framesWithMorphs(layers[0]);
+    };
+    std::vector<int> firstFrames(64);
+    std::iota(firstFrames.begin(), firstFrames.end(), 0);
+    ASSERT_EQ(read(FrameReading{0}), firstFrames);
+    // One worker with batches of a frame: the caller reads the batches no
+    // worker has taken while the worker reads the one before, out of order.
+    for (const FrameReading& reading :
+         {FrameReading{1, 1}, FrameReading{3, 1}, FrameReading{3, 1500}, FrameReading{4, 8192}})
+        for (int again = 0; again < 5; ++again)
+            EXPECT_EQ(read(reading), firstFrames) << reading.threads << " " << reading.batchBytes;
+
+    // Opening the file, as often as one likes, keeps the same frames.
+    const QString path =
+        testDataFolder() + QStringLiteral("/fuzz/project/morph_budget_200_frames.vxproj");
+    for (int open = 0; open < 5; ++open) {
+        ProjectLoadState state;
+        ASSERT_TRUE(loadProjectFile(path, state)) << state.error.toStdString();
+        ASSERT_EQ(state.layers.size(), 1u);
+        EXPECT_EQ(framesWithMorphs(state.layers[0]), firstFrames) << "open " << open;
+    }
 }
 
 TEST(SceneBodyXml, BodyWorkersFitTheProcessorsTheyMayUse) {
