@@ -1,3 +1,4 @@
+#include "TestSegments.h"
 #include "core/HubTestSupport.h"
 
 #include "core/frames/FrameService.h"
@@ -21,16 +22,7 @@ Figure ragdoll(int id) {
     doll.setPhysicsEnabled(true);
     doll.setPhysicsRagdollAmount(0.5);
     doll.rotation = 30.0;
-    for (const auto& [segmentId, parent, dx, dy] :
-         std::vector<std::tuple<int, int, double, double>>{{1, -1, 0, 40}, {2, 1, 30, 30}}) {
-        Segment segment;
-        segment.id = segmentId;
-        segment.parent = parent;
-        segment.dx = dx;
-        segment.dy = dy;
-        segment.updateAngleAndLength();
-        doll.segments.push_back(segment);
-    }
+    doll.segments = {segmentAlong(1, -1, 0, 40), segmentAlong(2, 1, 30, 30)};
     return doll;
 }
 

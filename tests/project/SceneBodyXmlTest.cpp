@@ -546,9 +546,9 @@ QByteArray readLayersOf(QIODevice& device, const FrameReading& reading) {
     return written + reader.errorString().toUtf8();
 }
 
-// A layer of frames 0 to count - 1, each a key of one figure whose frame
-// morph channel grows a list to the largest index a file may give.
-Layer morphHeavyLayer(int count) {
+// A morph stop changing only the last cubic a file may give of a stroke:
+// read, it grows the stroke's list to the largest index.
+MorphStop lastCubicStop() {
     MorphStrokeState stroke;
     stroke.id = QStringLiteral("k");
     stroke.cubics.resize(MorphXmlMaxIndex);
@@ -557,6 +557,13 @@ Layer morphHeavyLayer(int count) {
     stop.pos = 1;
     stop.changes.figures.emplace_back().id = 1;
     stop.changes.figures.back().segments.emplace_back().strokes = {stroke};
+    return stop;
+}
+
+// A layer of frames 0 to count - 1, each a key of one figure whose frame
+// morph channel holds lastCubicStop().
+Layer morphHeavyLayer(int count) {
+    const MorphStop stop = lastCubicStop();
     Layer layer;
     for (int frame = 0; frame < count; ++frame) {
         Frame& key = layer.frames[frame];
@@ -931,14 +938,7 @@ TEST(SceneBodyXml, ReadListsKeepNoSpareRoom) {
 // hold them: twenty frames of 64 channels, each changing only cubic 4095 of
 // a stroke, would hold some 640 MB with a budget for each element.
 TEST(SceneBodyXml, MorphListsOfAWholeBodyStayWithinOneBudget) {
-    MorphStrokeState stroke;
-    stroke.id = QStringLiteral("k");
-    stroke.cubics.resize(MorphXmlMaxIndex);
-    stroke.cubics.back().v[MorphCubicChange::P0X] = 1;
-    MorphStop stop;
-    stop.pos = 1;
-    stop.changes.figures.emplace_back().id = 1;
-    stop.changes.figures.back().segments.emplace_back().strokes = {stroke};
+    const MorphStop stop = lastCubicStop();
     SaveSnapshot snapshot;
     snapshot.layers.resize(1);
     for (int frame = 0; frame < 20; ++frame)
