@@ -33,8 +33,9 @@ struct FrameReading {
 // on worker threads, each batch by a reader of its own, and given to the
 // layer in the body's order. The result and any error are the ones reading
 // them in turn gives: a batch whose frames need the caller's thread (custom
-// brush references, drawings placed through the utilities) is read again
-// there, in turn.
+// brush references, drawings placed through the utilities), or whose morph
+// lists the read's budget cannot grant whole where the batch stands in the
+// body, is read again there, in turn.
 class FrameBatches {
 public:
     FrameBatches(Layer& layer, Utilities* utilities, const FrameReading& reading);
