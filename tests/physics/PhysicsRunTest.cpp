@@ -183,11 +183,9 @@ TEST_F(PhysicsRun, aBodyOfAnyOtherTypeMovesAsADynamicOne) {
             EXPECT_EQ(a.segments[0].dx, b.segments[0].dx) << c.name << " " << i;
         }
     }
-    key(0, {[] {
-        Figure figure = ball(1, {0, 0});
-        figure.setPhysicsBodyType(5);
-        return figure;
-    }()});
+    Figure typeFive = ball(1, {0, 0});
+    typeFive.setPhysicsBodyType(5);
+    key(0, {typeFive});
     EXPECT_NEAR(run(96).back().figures[0].location.y(), 495.0, 2.0) << "it falls to the floor";
 }
 

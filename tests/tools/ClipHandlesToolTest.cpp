@@ -111,8 +111,8 @@ TEST_F(ClipHandlesToolTest, AHandleDraggedNearTheOtherEndsAtLeastTheGapAway) {
             std::vector<QPointF> targets{end}; // onto it
             for (const double d : {0.005, 0.02, 0.0399})
                 for (int a = 0; a < 8; ++a)
-                    targets.push_back(end + d * QPointF(std::cos(a * 0.785 + 0.1),
-                                                        std::sin(a * 0.785 + 0.1)));
+                    targets.push_back(
+                        end + d * QPointF(std::cos(a * 0.785 + 0.1), std::sin(a * 0.785 + 0.1)));
             for (const QPointF target : targets) {
                 const QPointF start(end.x() < 0.5 ? 0.8 : 0.2, end.y() < 0.5 ? 0.8 : 0.2);
                 hub->groups.front().handleStart = start;
@@ -123,8 +123,8 @@ TEST_F(ClipHandlesToolTest, AHandleDraggedNearTheOtherEndsAtLeastTheGapAway) {
                 release(scene(target));
                 const QPointF placed = clip().handleStart;
                 const double apart = std::hypot(placed.x() - end.x(), placed.y() - end.y());
-                EXPECT_GE(apart, 0.04) << end.x() << "," << end.y() << " onto " << target.x()
-                                       << "," << target.y();
+                EXPECT_GE(apart, 0.04)
+                    << end.x() << "," << end.y() << " onto " << target.x() << "," << target.y();
                 EXPECT_LT(apart, 0.04 + 1e-9) << "kept no further than the gap";
                 EXPECT_TRUE(placed.x() >= 0 && placed.x() <= 1 && placed.y() >= 0 &&
                             placed.y() <= 1);
