@@ -51,6 +51,17 @@ protected:
         }
         return text;
     }
+    // Gravity straight down inside the canvas's walls, and a new stick figure
+    // at the current key, as the New Zelk button makes it.
+    static void newStickFigureToFall() {
+        PhysicsService& physics = Director::instance()->physics();
+        physics.gravityAngle = 90.0;
+        physics.gravityStrength = 1.0;
+        physics.canvasBounds = true;
+        QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+        ASSERT_TRUE(newStickFigure);
+        newStickFigure->trigger();
+    }
     static const Figure& figureAt(int key) {
         return Director::instance()->layers.front().frames.at(key).figures.back();
     }
@@ -62,12 +73,7 @@ protected:
 TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     Director* hub = Director::instance();
     PhysicsService& physics = hub->physics();
-    physics.gravityAngle = 90.0;
-    physics.gravityStrength = 1.0;
-    physics.canvasBounds = true;
-    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
-    ASSERT_TRUE(newStickFigure);
-    newStickFigure->trigger();
+    ASSERT_NO_FATAL_FAILURE(newStickFigureToFall());
     const int key = hub->playback().currentKey;
     const int id = figureAt(key).id;
     hub->selection().selectedFigureIds = {id};
@@ -138,10 +144,7 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
 TEST_F(PhysicsPath, aFigureOfAnotherBodyTypeFallsAsADynamicOne) {
     Director* hub = Director::instance();
     PhysicsService& physics = hub->physics();
-    physics.gravityAngle = 90.0;
-    physics.gravityStrength = 1.0;
-    physics.canvasBounds = true;
-    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(newStickFigureToFall());
     const int key = hub->playback().currentKey;
     hub->layers.front().frames[47] = hub->layers.front().frames.at(key);
     QAction* live = Commands::instance()->find(QStringLiteral("toggle_live_physics"));
