@@ -278,7 +278,7 @@ QString DisplayService::livePhysicsDebugText(int viewerFrame) const {
                 if (!figure.physicsEnabled())
                     continue;
                 ++enabled;
-                if (figure.physicsBodyType() == 1)
+                if (isDynamicBodyType(figure.physicsBodyType()))
                     ++dynamic;
             }
         }

@@ -28,6 +28,8 @@ QString tr(const char* text) {
 // Bytes asked of the device at a time; a token longer than the buffer
 // doubles it.
 constexpr qsizetype kChunk = 64 * 1024;
+// The most bytes takeElement() holds of one element.
+constexpr qsizetype kMostTaken = 4 << 20;
 // Text longer than this that the data has not ended yet is handed on in
 // pieces, so that a long run of text never lies whole in memory.
 constexpr qsizetype kTextPiece = 1024 * 1024;
@@ -2147,23 +2149,26 @@ bool XmlReader::takeElement(TakenElement& taken) {
     const qsizetype from = m_pos - m_tokenStart;
     qsizetype at = from;
     qsizetype endTag = 0;
-    Scan scan;
-    while ((scan = scanPlainElement(from, at, endTag)) == Scan::More) {
-        if (!fill())
-            break;
+    // An element past the bound is left to be read in turn, which holds a
+    // token at a time rather than the whole element.
+    bool tooLarge = false;
+    const auto refill = [&] {
+        tooLarge = m_checked - m_tokenStart >= kMostTaken;
+        if (tooLarge || !fill())
+            return false;
         // The buffer moved: the start tag's views follow it.
         m_name = XmlString(m_data + m_tokenStart + nameOffset, nameSize);
         m_attributes.m_base = m_data + m_tokenStart;
+        return true;
+    };
+    Scan scan;
+    while ((scan = scanPlainElement(from, at, endTag)) == Scan::More && refill()) {
     }
     int depth = 1;
     if (scan != Scan::Done)
         at = from;
-    while (scan != Scan::Done && (scan = scanElement(at, depth, endTag)) == Scan::More) {
-        if (!fill())
-            break;
-        // The buffer moved: the start tag's views follow it.
-        m_name = XmlString(m_data + m_tokenStart + nameOffset, nameSize);
-        m_attributes.m_base = m_data + m_tokenStart;
+    while (scan != Scan::Done && !tooLarge &&
+           (scan = scanElement(at, depth, endTag)) == Scan::More && refill()) {
     }
     if (scan != Scan::Done)
         return false;

@@ -291,7 +291,9 @@ public:
     // the element may be read elsewhere. This reader goes on
     // after the end tag, the element left unchecked. False, having read
     // nothing, where the scan cannot be sure (a comment holding "--", a
-    // DTD, a body that ends first). The view is valid until the next step.
+    // DTD, a body that ends first) and for an element of more than a few
+    // MiB, which only a reading in turn holds in bounded memory. The view is
+    // valid until the next step.
     struct TakenElement {
         QByteArrayView bytes;
         // The reader's bytes the view lies in, shared: kept, they keep the

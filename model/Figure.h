@@ -53,7 +53,7 @@ struct FigurePhysics {
     double linearVelocityX = 0.0;
     double linearVelocityY = 0.0;
     double angularVelocity = 0.0;
-    // 0 static, 1 dynamic, 2 kinematic.
+    // 0 static, 1 dynamic, 2 kinematic; any other value acts as dynamic.
     int bodyType = 1;
     int shapeMode = 1;
     bool enabled = false;
@@ -63,6 +63,12 @@ struct FigurePhysics {
 
     friend bool operator==(const FigurePhysics&, const FigurePhysics&) = default;
 };
+
+// Whether a body of this type moves under the forces of a run: every type
+// but static and kinematic, as files may hold others.
+constexpr bool isDynamicBodyType(int bodyType) {
+    return bodyType != 0 && bodyType != 2;
+}
 
 // Everything a figure copy carries: the saved fields, and the runtime state
 // that travels with them (the outline cache and the union path).

@@ -10,6 +10,15 @@ namespace {
 
 thread_local MorphReadBudget* threadBudget = nullptr;
 
+bool takeFromPool(std::atomic<qsizetype>& pool, qsizetype count) {
+    qsizetype left = pool.load(std::memory_order_relaxed);
+    do {
+        if (count > left)
+            return false;
+    } while (!pool.compare_exchange_weak(left, left - count, std::memory_order_relaxed));
+    return true;
+}
+
 // Every list entry a file makes costs one unit; a read stops growing lists
 // once the budget is spent, whatever the indices say.
 struct ReadState {
@@ -486,11 +495,19 @@ void writeMorphs(XmlWriter& writer, const std::vector<MorphChannel>& channels) {
 }
 
 bool MorphReadBudget::take(qsizetype count) {
-    qsizetype left = m_left.load(std::memory_order_relaxed);
-    do {
-        if (count > left)
-            return false;
-    } while (!m_left.compare_exchange_weak(left, left - count, std::memory_order_relaxed));
+    if (count > m_left || (m_pool && !takeFromPool(*m_pool, count))) {
+        m_refused = true;
+        return false;
+    }
+    m_left -= count;
+    return true;
+}
+
+bool MorphReadBudget::takeAll(const MorphReadBudget& drawn) {
+    const qsizetype count = kEntries - drawn.m_left;
+    if (drawn.m_refused || count > m_left)
+        return false;
+    m_left -= count;
     return true;
 }
 

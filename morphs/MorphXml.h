@@ -16,16 +16,33 @@ void writeMorphs(XmlWriter& writer, const std::vector<MorphChannel>& channels);
 // list entry it makes is drawn from the budget in force (its own without one).
 void readMorphs(XmlReader& reader, std::vector<MorphChannel>& channels);
 
-// The list entries the morph lists of one read may make in all. Shared by
-// the threads reading its frames.
+// The list entries the morph lists of one read may make in all, drawn on by
+// one thread. Frames read on others draw on budgets of their own, which
+// share a pool (what the read's budget holds less what they drew), and are
+// charged to the read's in the body's order (takeAll).
 class MorphReadBudget {
 public:
     static constexpr qsizetype kEntries = 1 << 18;
+    MorphReadBudget() = default;
+    // A budget whose draws come out of `pool` too.
+    explicit MorphReadBudget(std::atomic<qsizetype>& pool)
+        : m_pool(&pool) {}
+
     // Takes `count` entries; false, taking none, when fewer are left.
     bool take(qsizetype count);
+    // Takes what `drawn` gave, when it refused nothing and this has as much
+    // left: then every draw on `drawn` would have been granted here, in the
+    // same order. False, taking none, otherwise.
+    bool takeAll(const MorphReadBudget& drawn);
+    qsizetype left() const { return m_left; }
+    qsizetype drawn() const { return kEntries - m_left; }
+    // Nothing drawn on it, nothing refused.
+    bool untouched() const { return m_left == kEntries && !m_refused; }
 
 private:
-    std::atomic<qsizetype> m_left{kEntries};
+    qsizetype m_left = kEntries;
+    bool m_refused = false;
+    std::atomic<qsizetype>* m_pool = nullptr;
 };
 
 // While one lives, every morph list its thread reads draws from one budget:

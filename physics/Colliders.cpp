@@ -5,6 +5,7 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/Utilities.h"
+#include "model/Figure.h"
 #include "physics/PhysicsBodySpec.h"
 #include "physics/PhysicsWorld.h"
 
@@ -28,7 +29,7 @@ struct ColliderContext {
 };
 
 bool isDynamic(const PhysicsBodySpec& spec) {
-    return spec.bodyType == 1;
+    return isDynamicBodyType(spec.bodyType);
 }
 
 bool addDrawingColliders(ColliderContext& c) {

@@ -1,5 +1,6 @@
 #include "physics/LivePhysicsSession.h"
 
+#include "model/Figure.h"
 #include "physics/ExplosionImpulses.h"
 
 #include <QLineF>
@@ -139,7 +140,7 @@ void LivePhysicsSession::followFigure(LivePhysicsBody& body, const PhysicsBodySp
         body.position = keyed;
         if (!body.lockedRotation)
             body.rotation = spec.rotation;
-    } else if (body.bodyType == 1) {
+    } else if (isDynamicBodyType(body.bodyType)) {
         if ((moved || turned) && frame == m_lastFrame) {
             jumpToPose(body, spec);
             m_lastFrame = -1;
@@ -185,7 +186,8 @@ LivePhysicsResult LivePhysicsSession::evaluate(int frame, const PhysicsBodySpec&
         }
     }
     const LivePhysicsBody& body = found->second;
-    return {body.position, body.rotation, body.velocity, body.angularVelocity, body.bodyType == 1};
+    return {body.position, body.rotation, body.velocity, body.angularVelocity,
+            isDynamicBodyType(body.bodyType)};
 }
 
 void LivePhysicsSession::step(double dt, const LivePhysicsEnvironment& environment, int frame,
@@ -193,7 +195,7 @@ void LivePhysicsSession::step(double dt, const LivePhysicsEnvironment& environme
     if (firstOfFrame && environment.explosions && !environment.explosions->empty()) {
         std::vector<ExplosionTarget> targets;
         for (auto& [key, body] : m_bodies) {
-            if (body.bodyType == 1 && !body.pinned)
+            if (isDynamicBodyType(body.bodyType) && !body.pinned)
                 targets.push_back(
                     {body.position, &body.velocity, &body.angularVelocity, body.bounds});
         }
@@ -203,7 +205,7 @@ void LivePhysicsSession::step(double dt, const LivePhysicsEnvironment& environme
     ++m_stepCount;
     const bool walls = environment.walls.isValid() && !environment.walls.isNull();
     for (auto& [key, body] : m_bodies) {
-        if (body.bodyType != 1 || body.pinned || (body.allowSleep && body.asleep))
+        if (!isDynamicBodyType(body.bodyType) || body.pinned || (body.allowSleep && body.asleep))
             continue;
         body.velocity = (body.velocity + dt * body.gravityScale * environment.gravity) *
                         std::max(0.0, 1.0 - dt * body.linearDamping);

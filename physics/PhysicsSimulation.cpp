@@ -40,9 +40,9 @@ FigureLinks linksOf(const Frame& start, const Figure& figure) {
     const Figure* parent =
         figure.attachedFigure >= 0 ? start.findFigure(figure.attachedFigure) : nullptr;
     FigureLinks links;
-    links.hinged =
-        parent && figure.physicsPinned() &&
-        (parent->physicsEnabled() || (figure.physicsBodyType() == 1 && !parent->physicsEnabled()));
+    links.hinged = parent && figure.physicsPinned() &&
+                   (parent->physicsEnabled() ||
+                    (isDynamicBodyType(figure.physicsBodyType()) && !parent->physicsEnabled()));
     links.riding =
         figure.physicsEnabled() && !figure.physicsPinned() && parent && parent->id != figure.id;
     return links;
@@ -169,7 +169,8 @@ void runPhysicsSimulation(Hub& hub, int startFrame, int frameCount,
         const Figure figure = start ? start->figureById(spec.figureId) : Figure();
         if (!finiteSpec(spec))
             continue;
-        if (spec.ragdollAmount > 0.0 && spec.bodyType == 1 && !figure.segments.empty()) {
+        if (spec.ragdollAmount > 0.0 && isDynamicBodyType(spec.bodyType) &&
+            !figure.segments.empty()) {
             RagdollBodies ragdoll;
             if (buildRagdoll(hub, world, ground, spec, figure, physicsPixelsPerMetre, groups.next(),
                              ragdoll)) {
@@ -179,9 +180,9 @@ void runPhysicsSimulation(Hub& hub, int startFrame, int frameCount,
         }
         const FigureLinks links = start ? linksOf(*start, figure) : FigureLinks();
         PhysicsBodyDef def;
-        def.type = spec.bodyType == 0   ? PhysicsBodyDef::Static
-                   : spec.bodyType == 2 ? PhysicsBodyDef::Kinematic
-                                        : PhysicsBodyDef::Dynamic;
+        def.type = isDynamicBodyType(spec.bodyType) ? PhysicsBodyDef::Dynamic
+                   : spec.bodyType == 0             ? PhysicsBodyDef::Static
+                                                    : PhysicsBodyDef::Kinematic;
         def.position = QPointF(spec.x, spec.y) / physicsPixelsPerMetre;
         def.angle = spec.rotation * degreesToRadians;
         def.linearVelocity =

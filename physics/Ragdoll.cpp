@@ -57,7 +57,7 @@ std::vector<SegmentPose> segmentPoses(const Figure& figure, const std::vector<in
 bool buildRagdoll(Hub& hub, PhysicsWorld& world, int ground, const PhysicsBodySpec& spec,
                   const Figure& figure, double pixelsPerMetre, int collisionGroup,
                   RagdollBodies& out) {
-    if (figure.segments.empty() || spec.bodyType != 1)
+    if (figure.segments.empty() || !isDynamicBodyType(spec.bodyType))
         return false;
     out.layerKey = spec.layerKey;
     out.figureId = spec.figureId;

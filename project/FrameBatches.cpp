@@ -9,6 +9,7 @@
 #include "project/LayersXml.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 struct FrameBatches::Batch {
@@ -30,6 +31,9 @@ struct FrameBatches::Batch {
     // To be read on the caller's thread, in turn, when given to the layer.
     bool onCaller = false;
     bool done = false;
+    // What the frames' morph lists drew away from the caller's thread,
+    // charged to the read's budget when the batch is given to the layer.
+    MorphReadBudget morphs;
 };
 
 namespace {
@@ -56,6 +60,10 @@ void readBatch(Batch& batch, Utilities* utilities) {
     }
 }
 
+bool drewMorphs(const Batch& batch) {
+    return !batch.morphs.untouched();
+}
+
 // A figure whose drawing the utilities would place as it is read: they are
 // the caller's thread's alone.
 bool placedThroughUtilities(const Figure& figure) {
@@ -68,12 +76,16 @@ bool placedThroughUtilities(const Figure& figure) {
 // ledger of the batch's own, unresolved, and a batch that met any, or a
 // drawing to place, is left to the caller's thread, which resolves them and
 // numbers the custom ones in turn.
-void readAway(Batch& batch, MorphReadBudget* morphs) {
+// Without a budget for the read, each morph list draws on one of its own,
+// wherever it is read.
+void readAway(Batch& batch, bool readBudget) {
     EmbeddedReferences ledger;
     ledger.holdsEveryKind = true;
     {
         const ScopedEmbeddedLoad load(ledger);
-        const ScopedMorphReadBudget budget(morphs);
+        std::optional<ScopedMorphReadBudget> budget;
+        if (readBudget)
+            budget.emplace(&batch.morphs);
         readBatch(batch, nullptr);
     }
     batch.onCaller =
@@ -104,7 +116,8 @@ FrameBatches::FrameBatches(Layer& layer, Utilities* utilities, const FrameReadin
     : m_layer(layer)
     , m_utilities(utilities)
     , m_reading(reading)
-    , m_morphBudget(ScopedMorphReadBudget::current()) {}
+    , m_morphBudget(ScopedMorphReadBudget::current())
+    , m_morphPool(m_morphBudget ? m_morphBudget->left() : 0) {}
 
 FrameBatches::~FrameBatches() {
     {
@@ -117,8 +130,10 @@ FrameBatches::~FrameBatches() {
 }
 
 bool FrameBatches::add(XmlReader& reader, int number, const XmlReader::TakenElement& frame) {
-    if (!m_filling)
+    if (!m_filling) {
         m_filling = std::make_shared<Batch>();
+        m_filling->morphs = MorphReadBudget(m_morphPool);
+    }
     // The frame stays in the reader's bytes, which the batch keeps.
     m_filling->entries.push_back({number, frame.holder, frame.bytes.data(), frame.bytes.size(),
                                   frame.firstLine, frame.enclosingDepth});
@@ -154,7 +169,7 @@ bool FrameBatches::readWaiting() {
         batch = std::move(m_waiting.front());
         m_waiting.pop_front();
     }
-    readAway(*batch, m_morphBudget);
+    readAway(*batch, m_morphBudget != nullptr);
     const std::lock_guard lock(m_mutex);
     release(*batch);
     return true;
@@ -194,7 +209,7 @@ void FrameBatches::work() {
             batch = std::move(m_waiting.front());
             m_waiting.pop_front();
         }
-        readAway(*batch, m_morphBudget);
+        readAway(*batch, m_morphBudget != nullptr);
         {
             const std::lock_guard lock(m_mutex);
             release(*batch);
@@ -204,8 +219,9 @@ void FrameBatches::work() {
 }
 
 void FrameBatches::release(Batch& batch) {
-    // A batch read again on the caller's thread keeps its bytes till then.
-    if (!batch.onCaller)
+    // A batch read again on the caller's thread keeps its bytes till then,
+    // as does one whose morph lists may not fit what the read has left.
+    if (!batch.onCaller && !drewMorphs(batch))
         for (Batch::Entry& entry : batch.entries)
             entry.holder = QByteArray();
     batch.done = true;
@@ -218,6 +234,13 @@ bool FrameBatches::merge(XmlReader& reader) {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&batch] { return batch->done; });
     }
+    // Charged in the body's order, the budget grants what reading in turn
+    // grants; a batch it cannot grant whole is read so.
+    const qsizetype morphsLeft = m_morphBudget ? m_morphBudget->left() : 0;
+    if (!batch->onCaller && drewMorphs(*batch) && !m_morphBudget->takeAll(batch->morphs)) {
+        batch->onCaller = true;
+        batch->failed = false;
+    }
     if (batch->onCaller) {
         readBatch(*batch, m_utilities);
     } else if (m_utilities) {
@@ -225,6 +248,9 @@ bool FrameBatches::merge(XmlReader& reader) {
             for (const Figure& figure : frame.figures)
                 m_utilities->noteFigureId(figure.id);
     }
+    // The pool gets back what the batch drew, less what the read was charged.
+    if (m_morphBudget)
+        m_morphPool += batch->morphs.drawn() - (morphsLeft - m_morphBudget->left());
     for (size_t i = 0; i < batch->frames.size(); ++i)
         static_cast<FrameFields&>(m_layer.frames[batch->entries[i].number]) =
             std::move(batch->frames[i]);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -32,8 +33,9 @@ struct FrameReading {
 // on worker threads, each batch by a reader of its own, and given to the
 // layer in the body's order. The result and any error are the ones reading
 // them in turn gives: a batch whose frames need the caller's thread (custom
-// brush references, drawings placed through the utilities) is read again
-// there, in turn.
+// brush references, drawings placed through the utilities), or whose morph
+// lists the read's budget cannot grant whole where the batch stands in the
+// body, is read again there, in turn.
 class FrameBatches {
 public:
     FrameBatches(Layer& layer, Utilities* utilities, const FrameReading& reading);
@@ -66,8 +68,13 @@ private:
     Layer& m_layer;
     Utilities* m_utilities;
     FrameReading m_reading;
-    // The reader's morph budget, which the workers draw from too.
+    // The read's morph budget, charged with each batch's draws in the body's
+    // order; null when the read has none.
     MorphReadBudget* m_morphBudget;
+    // What the workers may still draw: the budget's entries less their
+    // draws not yet charged, so that together they never make more lists
+    // than the read allows.
+    std::atomic<qsizetype> m_morphPool;
     std::shared_ptr<Batch> m_filling;
     std::deque<std::shared_ptr<Batch>> m_sent; // in the body's order
     std::mutex m_mutex;

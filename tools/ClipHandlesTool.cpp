@@ -65,14 +65,17 @@ double keepHandlesApart(QPointF& moving, QPointF fixed) {
     const double d = distance(moving, fixed);
     if (d >= handleGap)
         return d;
+    // A hair past the gap: placed right at it, rounding leaves about one
+    // move in seven a little short of it.
+    const double step = handleGap + 1e-12;
     const QPointF away = d < 1e-9 ? QPointF(0, 1) : (moving - fixed) / d;
-    const QPointF along = clamped(fixed + away * handleGap);
+    const QPointF along = clamped(fixed + away * step);
     if (distance(along, fixed) >= handleGap) {
         moving = along;
         return distance(moving, fixed);
     }
     // Against a border: straight below the fixed handle, or above it in the lower half.
-    const QPointF vertical = clamped(fixed + QPointF(0, fixed.y() >= 0.5 ? -handleGap : handleGap));
+    const QPointF vertical = clamped(fixed + QPointF(0, fixed.y() >= 0.5 ? -step : step));
     if (distance(vertical, fixed) >= handleGap)
         moving = vertical;
     return distance(moving, fixed);

@@ -5,7 +5,6 @@
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
-#include "core/frames/KeyEditService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingRestBounds.h"
@@ -90,39 +89,27 @@ std::vector<int> copySegments(Figure& figure, const std::vector<int>& indices) {
 
 } // namespace
 
+// The copies leave the picked segment selected, so that a Mirror Branch
+// after them turns the branch the user picked.
 void FigureEditService::duplicateBranch(bool) {
-    int copiedRoot = -1;
-    editSelectedSegment(m_hub, [&](Figure& figure, Segment& segment) {
-        const auto copies = copySegments(figure, branchIndices(figure, segment.id));
-        copiedRoot = figure.segments[std::size_t(copies.front())].id;
+    editSelectedSegment(m_hub, [](Figure& figure, Segment& segment) {
+        copySegments(figure, branchIndices(figure, segment.id));
         return true;
     });
-    if (copiedRoot >= 0)
-        m_hub.keys().selectFigureSegment(m_hub.selection().selectedFigureIds.front(), copiedRoot);
 }
 
 void FigureEditService::duplicateSegment(bool) {
-    int copied = -1;
-    editSelectedSegment(m_hub, [&](Figure& figure, Segment& segment) {
-        const int index = figure.segmentIndex(segment.id);
-        const auto copies = copySegments(figure, {index});
-        copied = figure.segments[std::size_t(copies.front())].id;
+    editSelectedSegment(m_hub, [](Figure& figure, Segment& segment) {
+        copySegments(figure, {figure.segmentIndex(segment.id)});
         return true;
     });
-    if (copied >= 0)
-        m_hub.keys().selectFigureSegment(m_hub.selection().selectedFigureIds.front(), copied);
 }
 
 void FigureEditService::dupAndMirrorBranch(bool) {
-    int copiedRoot = -1;
-    editSelectedSegment(m_hub, [&](Figure& figure, Segment& segment) {
-        const auto copies = copySegments(figure, branchIndices(figure, segment.id));
-        mirrorSegments(figure, copies);
-        copiedRoot = figure.segments[std::size_t(copies.front())].id;
+    editSelectedSegment(m_hub, [](Figure& figure, Segment& segment) {
+        mirrorSegments(figure, copySegments(figure, branchIndices(figure, segment.id)));
         return true;
     });
-    if (copiedRoot >= 0)
-        m_hub.keys().selectFigureSegment(m_hub.selection().selectedFigureIds.front(), copiedRoot);
 }
 
 void FigureEditService::mirrorBranch(bool) {

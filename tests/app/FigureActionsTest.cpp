@@ -83,7 +83,8 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
     action("duplicate_branch")->trigger();
     EXPECT_EQ(figure().segments.size(), 4u);
     action("mirror_branch")->trigger();
-    EXPECT_NEAR(figure().segments[2].dx, 10.0, 1e-9) << "the copy mirrored back";
+    EXPECT_NEAR(figure().segments[0].dx, 10.0, 1e-9) << "the picked branch mirrored back";
+    EXPECT_NEAR(figure().segments[2].dx, -10.0, 1e-9) << "its copy as it was";
 
     hub->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
     action("link_tips")->trigger();
@@ -98,6 +99,29 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
     EXPECT_EQ(statusMessage(), QStringLiteral("There is no sound clip at the playhead to split."));
     action("create_mouth")->trigger();
     EXPECT_EQ(statusMessage(), QStringLiteral("Select the segment that should carry the mouth."));
+}
+
+TEST_F(FigureActionsTest, ACopyLeavesThePickedSegmentForTheMirrorThatFollows) {
+    Director* hub = Director::instance();
+    // action -> the copies' dx (the originals lie along +x, 10 long)
+    const struct {
+        const char* id;
+        std::vector<double> copies;
+    } cases[] = {{"duplicate_segment", {10.0}},
+                 {"duplicate_branch", {10.0, 10.0}},
+                 {"dup_and_mirror_branch", {-10.0, -10.0}}};
+    for (const auto& c : cases) {
+        figure() = twoSegmentFigure(1);
+        hub->selection().selectedSegment = 1;
+        action(c.id)->trigger();
+        EXPECT_EQ(hub->selection().selectedSegment, 1) << c.id;
+        action("mirror_branch")->trigger();
+        ASSERT_EQ(figure().segments.size(), 2 + c.copies.size()) << c.id;
+        EXPECT_NEAR(figure().segments[0].dx, -10.0, 1e-9) << c.id << ": the picked one mirrored";
+        EXPECT_NEAR(figure().segments[1].dx, -10.0, 1e-9) << c.id << ": its child mirrored";
+        for (size_t i = 0; i < c.copies.size(); ++i)
+            EXPECT_NEAR(figure().segments[2 + i].dx, c.copies[i], 1e-9) << c.id << " copy " << i;
+    }
 }
 
 TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {

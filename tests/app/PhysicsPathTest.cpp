@@ -51,6 +51,17 @@ protected:
         }
         return text;
     }
+    // Gravity straight down inside the canvas's walls, and a new stick figure
+    // at the current key, as the New Zelk button makes it.
+    static void newStickFigureToFall() {
+        PhysicsService& physics = Director::instance()->physics();
+        physics.gravityAngle = 90.0;
+        physics.gravityStrength = 1.0;
+        physics.canvasBounds = true;
+        QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+        ASSERT_TRUE(newStickFigure);
+        newStickFigure->trigger();
+    }
     static const Figure& figureAt(int key) {
         return Director::instance()->layers.front().frames.at(key).figures.back();
     }
@@ -62,12 +73,7 @@ protected:
 TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     Director* hub = Director::instance();
     PhysicsService& physics = hub->physics();
-    physics.gravityAngle = 90.0;
-    physics.gravityStrength = 1.0;
-    physics.canvasBounds = true;
-    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
-    ASSERT_TRUE(newStickFigure);
-    newStickFigure->trigger();
+    ASSERT_NO_FATAL_FAILURE(newStickFigureToFall());
     const int key = hub->playback().currentKey;
     const int id = figureAt(key).id;
     hub->selection().selectedFigureIds = {id};
@@ -129,6 +135,43 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     live->trigger();
     EXPECT_FALSE(physics.livePhysicsOn);
     EXPECT_EQ(describeLayers(), scene);
+}
+
+// A body type the physics tab does not offer, as an older or another
+// program's file may hold it, moves as a dynamic body under live physics:
+// the stick figure falls and comes to rest standing on the floor, where a
+// dynamic one does, rather than sunk into it.
+TEST_F(PhysicsPath, aFigureOfAnotherBodyTypeFallsAsADynamicOne) {
+    Director* hub = Director::instance();
+    PhysicsService& physics = hub->physics();
+    ASSERT_NO_FATAL_FAILURE(newStickFigureToFall());
+    const int key = hub->playback().currentKey;
+    hub->layers.front().frames[47] = hub->layers.front().frames.at(key);
+    QAction* live = Commands::instance()->find(QStringLiteral("toggle_live_physics"));
+    ASSERT_TRUE(live);
+    // The figure's place at frame 40, shown frame by frame from its key.
+    const auto restingY = [&](int bodyType) {
+        for (const int at : {key, 47}) {
+            Figure& figure = hub->layers.front().frames.at(at).figures.back();
+            figure.setPhysicsEnabled(true);
+            figure.setPhysicsBodyType(bodyType);
+        }
+        tellSceneFramesChanged();
+        hub->setPlayheadFrame(key, true, false);
+        live->trigger();
+        EXPECT_TRUE(physics.livePhysicsOn);
+        for (int frame = key + 1; frame <= 40; ++frame) {
+            hub->setPlayheadFrame(frame, true, false);
+            QCoreApplication::processEvents();
+        }
+        const double y = hub->frames().getFrameAt(40, 0, false).figures.back().location.y();
+        live->trigger();
+        return y;
+    };
+    const double startY = hub->layers.front().frames.at(key).figures.back().location.y();
+    const double dynamic = restingY(1);
+    EXPECT_GT(dynamic, startY + 50.0) << "it fell";
+    EXPECT_NEAR(restingY(5), dynamic, 1.0);
 }
 
 // Ctrl+P starts the live dynamics preview: the stick figure's dynamic arm

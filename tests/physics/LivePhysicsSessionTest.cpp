@@ -53,6 +53,15 @@ TEST_F(LivePhysicsSessionTest, aBodyFallsOneStepPerShownFrameAndRestartsWhenScru
     // Back to frame 0: the body starts again from its figure.
     EXPECT_NEAR(at(0, ball).position.y(), 9.8, 1e-9);
     EXPECT_EQ(session.stepCount(), 1);
+
+    // A type the panel does not offer, as a file may hold it, falls the same.
+    LivePhysicsSession other;
+    other.setEnabled(true);
+    const Figure typeFive = pointBody(2, {0, 0}, 5);
+    other.evaluate(0, specOf(typeFive), 10, environment);
+    const LivePhysicsResult fallen = other.evaluate(1, specOf(typeFive), 10, environment);
+    EXPECT_NEAR(fallen.position.y(), 29.4, 1e-9);
+    EXPECT_TRUE(fallen.isDynamic);
 }
 
 TEST_F(LivePhysicsSessionTest, theFloorStopsAndReflectsTheBody) {

@@ -1,3 +1,4 @@
+#include "TestSegments.h"
 #include "core/HubTestSupport.h"
 
 #include "core/frames/FrameService.h"
@@ -12,6 +13,17 @@ namespace {
 
 Figure ball(int id, QPointF location) {
     return physicsBall(id, location);
+}
+
+// A two-segment figure that falls as a ragdoll, turned 30 degrees.
+Figure ragdoll(int id) {
+    Figure doll;
+    doll.id = id;
+    doll.setPhysicsEnabled(true);
+    doll.setPhysicsRagdollAmount(0.5);
+    doll.rotation = 30.0;
+    doll.segments = {segmentAlong(1, -1, 0, 40), segmentAlong(2, 1, 30, 30)};
+    return doll;
 }
 
 class PhysicsRun : public HubTest {
@@ -134,26 +146,47 @@ TEST_F(PhysicsRun, anExplosionPushesBodiesAway) {
 }
 
 TEST_F(PhysicsRun, aRagdollHangsItsPoseInTheSegments) {
-    Figure doll;
-    doll.id = 1;
-    doll.setPhysicsEnabled(true);
-    doll.setPhysicsRagdollAmount(0.5);
-    doll.rotation = 30.0;
-    for (const auto& [id, parent, dx, dy] :
-         std::vector<std::tuple<int, int, double, double>>{{1, -1, 0, 40}, {2, 1, 30, 30}}) {
-        Segment segment;
-        segment.id = id;
-        segment.parent = parent;
-        segment.dx = dx;
-        segment.dy = dy;
-        segment.updateAngleAndLength();
-        doll.segments.push_back(segment);
-    }
-    key(0, {doll});
+    key(0, {ragdoll(1)});
     const std::vector<Frame> frames = run(48);
     for (const Frame& frame : frames)
         EXPECT_EQ(frame.figures[0].rotation, 0.0);
     EXPECT_GT(frames.back().figures[0].location.y(), 300.0);
+}
+
+TEST_F(PhysicsRun, aBodyOfAnyOtherTypeMovesAsADynamicOne) {
+    // Files may hold types the panel does not offer: all but static (0) and
+    // kinematic (2) move as dynamic (1), in every way a dynamic body does.
+    const auto wheel = [] {
+        Figure figure = ball(1, {0, 0});
+        figure.setPhysicsPinned(true);
+        figure.setPhysicsMotorTorque(50.0);
+        figure.setPhysicsMotorSpeed(90.0);
+        return figure;
+    };
+    const struct {
+        const char* name;
+        Figure figure;
+    } cases[] = {{"ball", ball(1, {0, 0})}, {"pinned motor", wheel()}, {"ragdoll", ragdoll(1)}};
+    for (const auto& c : cases) {
+        key(0, {c.figure});
+        const std::vector<Frame> dynamic = run(48);
+        Figure other = c.figure;
+        other.setPhysicsBodyType(5);
+        key(0, {other});
+        const std::vector<Frame> frames = run(48);
+        ASSERT_EQ(frames.size(), dynamic.size()) << c.name;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const Figure& a = frames[i].figures[0];
+            const Figure& b = dynamic[i].figures[0];
+            EXPECT_EQ(a.location, b.location) << c.name << " " << i;
+            EXPECT_EQ(a.rotation, b.rotation) << c.name << " " << i;
+            EXPECT_EQ(a.segments[0].dx, b.segments[0].dx) << c.name << " " << i;
+        }
+    }
+    Figure typeFive = ball(1, {0, 0});
+    typeFive.setPhysicsBodyType(5);
+    key(0, {typeFive});
+    EXPECT_NEAR(run(96).back().figures[0].location.y(), 495.0, 2.0) << "it falls to the floor";
 }
 
 TEST_F(PhysicsRun, nonFiniteSpecsAndEmptyRunsAreHarmless) {

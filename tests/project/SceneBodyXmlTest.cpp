@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <sched.h>
 
 namespace {
@@ -496,6 +498,175 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
     }
 }
 
+namespace {
+
+// A body handed out as it is read: `before`, `blanks` spaces, then `after`,
+// so that a huge run of blanks costs the test no memory of its own.
+class BlanksInside : public QIODevice {
+public:
+    BlanksInside(QByteArray before, qint64 blanks, QByteArray after)
+        : m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_blanks(blanks) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 size = m_before.size() + m_blanks + m_after.size();
+        const qint64 count = std::min(maxSize, size - m_at);
+        for (qint64 i = 0; i < count; ++i, ++m_at)
+            data[i] = m_at < m_before.size() ? m_before[m_at]
+                      : m_at < m_before.size() + m_blanks
+                          ? ' '
+                          : m_after[m_at - m_before.size() - m_blanks];
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_before;
+    QByteArray m_after;
+    qint64 m_blanks;
+    qint64 m_at = 0;
+};
+
+// The layers a reading of the device gives, as the writer writes them, with
+// the reader's error.
+QByteArray readLayersOf(QIODevice& device, const FrameReading& reading) {
+    XmlReader reader(&device);
+    std::vector<Layer> layers;
+    std::vector<LayerStaging> staging;
+    reader.readNextStartElement();
+    readLayersXml(reader, layers, staging, &Utilities::instance(), reading);
+    QByteArray written;
+    XmlWriter writer(&written);
+    writeLayersXml(writer, QStringLiteral("Layers"), layers);
+    return written + reader.errorString().toUtf8();
+}
+
+// A morph stop changing only the last cubic a file may give of a stroke:
+// read, it grows the stroke's list to the largest index.
+MorphStop lastCubicStop() {
+    MorphStrokeState stroke;
+    stroke.id = QStringLiteral("k");
+    stroke.cubics.resize(MorphXmlMaxIndex);
+    stroke.cubics.back().v[MorphCubicChange::P0X] = 1;
+    MorphStop stop;
+    stop.pos = 1;
+    stop.changes.figures.emplace_back().id = 1;
+    stop.changes.figures.back().segments.emplace_back().strokes = {stroke};
+    return stop;
+}
+
+// A layer of frames 0 to count - 1, each a key of one figure whose frame
+// morph channel holds lastCubicStop().
+Layer morphHeavyLayer(int count) {
+    const MorphStop stop = lastCubicStop();
+    Layer layer;
+    for (int frame = 0; frame < count; ++frame) {
+        Frame& key = layer.frames[frame];
+        key.figures.emplace_back().id = 1;
+        key.morphChannels = {{QStringLiteral("c"), 0, 1, {stop}, {}}};
+    }
+    return layer;
+}
+
+// The frames whose morphs kept a list grown to the largest index.
+std::vector<int> framesWithMorphs(const Layer& layer) {
+    std::vector<int> kept;
+    for (const auto& [number, frame] : layer.frames) {
+        bool grown = false;
+        for (const MorphChannel& channel : frame.morphChannels)
+            for (const MorphStop& stop : channel.stops)
+                for (const MorphFigureState& figure : stop.changes.figures)
+                    for (const MorphSegmentState& segment : figure.segments)
+                        for (const MorphStrokeState& stroke : segment.strokes)
+                            grown = grown || stroke.cubics.size() == std::size_t(MorphXmlMaxIndex);
+        if (grown)
+            kept.push_back(number);
+    }
+    return kept;
+}
+
+} // namespace
+
+TEST(SceneBodyXml, AFrameOfManyBlanksIsReadInBoundedMemoryAsInTurn) {
+    Layer layer;
+    for (int frame = 0; frame < 12; ++frame) {
+        Figure figure;
+        figure.id = 1;
+        figure.location = {frame * 1.5, 2.0};
+        Segment segment;
+        segment.id = 1;
+        segment.length = 10 + frame;
+        segment.updateVector();
+        figure.segments = {segment};
+        layer.frames[frame].figures = {figure};
+    }
+    QByteArray plain;
+    {
+        XmlWriter writer(&plain);
+        writeLayersXml(writer, QStringLiteral("Layers"), {layer});
+    }
+    // 256 MiB of blanks inside frame 6, among its figures.
+    const qsizetype split = plain.indexOf("<Frame_6>") + qsizetype(strlen("<Frame_6>"));
+    const QByteArray before = plain.left(split);
+    const QByteArray after = plain.mid(split);
+    constexpr qint64 blanks = qint64(256) << 20;
+    EXPECT_TRUE(runsWithinMemory(64 << 20, [&] {
+        BlanksInside inTurnBody(before, blanks, after);
+        const QByteArray inTurn = readLayersOf(inTurnBody, FrameReading{0});
+        for (const FrameReading& reading : {FrameReading{3, 1500}, FrameReading{1, 1}}) {
+            BlanksInside body(before, blanks, after);
+            if (readLayersOf(body, reading) != inTurn)
+                return false;
+        }
+        return inTurn.contains("Frame_11") && inTurn.contains("Frame_6");
+    }));
+}
+
+TEST(SceneBodyXml, FramesPastTheMorphBudgetAreTheOnesReadingInTurnLeavesOut) {
+    // 200 frames, each drawing 4096 entries: the budget covers 64 of them.
+    QByteArray body;
+    {
+        XmlWriter writer(&body);
+        writeLayersXml(writer, QStringLiteral("Layers"), {morphHeavyLayer(200)});
+    }
+    const auto read = [&body](const FrameReading& reading) {
+        const ScopedMorphReadBudget budget;
+        QBuffer device;
+        device.setData(body);
+        device.open(QIODevice::ReadOnly);
+        XmlReader reader(&device);
+        std::vector<Layer> layers;
+        std::vector<LayerStaging> staging;
+        reader.readNextStartElement();
+        readLayersXml(reader, layers, staging, &Utilities::instance(), reading);
+        return layers.empty() ? std::vector<int>() : framesWithMorphs(layers[0]);
+    };
+    std::vector<int> firstFrames(64);
+    std::iota(firstFrames.begin(), firstFrames.end(), 0);
+    ASSERT_EQ(read(FrameReading{0}), firstFrames);
+    // One worker with batches of a frame: the caller reads the batches no
+    // worker has taken while the worker reads the one before, out of order.
+    for (const FrameReading& reading :
+         {FrameReading{1, 1}, FrameReading{3, 1}, FrameReading{3, 1500}, FrameReading{4, 8192}})
+        for (int again = 0; again < 5; ++again)
+            EXPECT_EQ(read(reading), firstFrames) << reading.threads << " " << reading.batchBytes;
+
+    // Opening the file, as often as one likes, keeps the same frames.
+    const QString path =
+        testDataFolder() + QStringLiteral("/fuzz/project/morph_budget_200_frames.vxproj");
+    for (int open = 0; open < 5; ++open) {
+        ProjectLoadState state;
+        ASSERT_TRUE(loadProjectFile(path, state)) << state.error.toStdString();
+        ASSERT_EQ(state.layers.size(), 1u);
+        EXPECT_EQ(framesWithMorphs(state.layers[0]), firstFrames) << "open " << open;
+    }
+}
+
 TEST(SceneBodyXml, BodyWorkersFitTheProcessorsTheyMayUse) {
     // A reader held to fewer processors than the machine has (a container,
     // taskset) starts no more workers than can run beside it and the
@@ -767,14 +938,7 @@ TEST(SceneBodyXml, ReadListsKeepNoSpareRoom) {
 // hold them: twenty frames of 64 channels, each changing only cubic 4095 of
 // a stroke, would hold some 640 MB with a budget for each element.
 TEST(SceneBodyXml, MorphListsOfAWholeBodyStayWithinOneBudget) {
-    MorphStrokeState stroke;
-    stroke.id = QStringLiteral("k");
-    stroke.cubics.resize(MorphXmlMaxIndex);
-    stroke.cubics.back().v[MorphCubicChange::P0X] = 1;
-    MorphStop stop;
-    stop.pos = 1;
-    stop.changes.figures.emplace_back().id = 1;
-    stop.changes.figures.back().segments.emplace_back().strokes = {stroke};
+    const MorphStop stop = lastCubicStop();
     SaveSnapshot snapshot;
     snapshot.layers.resize(1);
     for (int frame = 0; frame < 20; ++frame)

@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 void expectPoint(QPointF actual, QPointF expected) {
@@ -93,6 +96,40 @@ TEST_F(ClipHandlesToolTest, KeepingApartAtABorder) {
         const double d = keepHandlesApart(moving, c.fixed);
         expectPoint(moving, c.expected);
         EXPECT_GE(d, 0.04 - 1e-12);
+    }
+}
+
+TEST_F(ClipHandlesToolTest, AHandleDraggedNearTheOtherEndsAtLeastTheGapAway) {
+    // The end handle over a grid of places, borders and corners included;
+    // the start handle dragged onto it, or to points a little off it.
+    const QPointF offset(200, 100); // the part's position; the clip is 100 wide
+    const auto scene = [&offset](QPointF p) { return offset + (p - QPointF(0.5, 0.5)) * 100.0; };
+    for (int i = 0; i <= 16; ++i) {
+        for (int j = 0; j <= 16; ++j) {
+            const QPointF fixed(i / 16.0 + (i % 3) * 0.0013, j / 16.0 - (j % 5) * 0.0007);
+            const QPointF end(std::clamp(fixed.x(), 0.0, 1.0), std::clamp(fixed.y(), 0.0, 1.0));
+            std::vector<QPointF> targets{end}; // onto it
+            for (const double d : {0.005, 0.02, 0.0399})
+                for (int a = 0; a < 8; ++a)
+                    targets.push_back(
+                        end + d * QPointF(std::cos(a * 0.785 + 0.1), std::sin(a * 0.785 + 0.1)));
+            for (const QPointF target : targets) {
+                const QPointF start(end.x() < 0.5 ? 0.8 : 0.2, end.y() < 0.5 ? 0.8 : 0.2);
+                hub->groups.front().handleStart = start;
+                hub->groups.front().handleEnd = end;
+                press(scene(start));
+                ASSERT_EQ(tool->dragHandle, 1);
+                drag(scene(target));
+                release(scene(target));
+                const QPointF placed = clip().handleStart;
+                const double apart = std::hypot(placed.x() - end.x(), placed.y() - end.y());
+                EXPECT_GE(apart, 0.04)
+                    << end.x() << "," << end.y() << " onto " << target.x() << "," << target.y();
+                EXPECT_LT(apart, 0.04 + 1e-9) << "kept no further than the gap";
+                EXPECT_TRUE(placed.x() >= 0 && placed.x() <= 1 && placed.y() >= 0 &&
+                            placed.y() <= 1);
+            }
+        }
     }
 }
 

@@ -210,7 +210,8 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
             EXPECT_EQ(copy.parent, c.added[i].second) << c.name;
             EXPECT_NEAR(copy.dx, c.addedDx, 1e-9) << c.name;
         }
-        EXPECT_EQ(hub->selection().selectedSegment, 5) << c.name << ": the copy is selected";
+        EXPECT_EQ(hub->selection().selectedSegment, 2)
+            << c.name << ": the picked one stays selected";
         EXPECT_EQ(figureAt(4).segments.size(), 4u) << c.name << ": the current key only";
         undo->undoIt();
         EXPECT_EQ(figureAt(0).segments.size(), 4u) << c.name;
