@@ -1,7 +1,9 @@
-// What the window shows once a gesture ends: right after the release, with
-// no paint forced and no further input, the canvas on the screen is what a
-// fresh paint of the scene shows, for every tool that previews its gesture
-// while the button is down; translucent ink shows as one layer.
+// The previews of gestures in the real window: the line, circle and shape
+// being dragged out show where they start and end; once a gesture ends,
+// right after the release, with no paint forced and no further input, the
+// canvas on the screen is what a fresh paint of the scene shows, for every
+// tool that previews its gesture while the button is down, and translucent
+// ink shows as one layer.
 #include "CanvasPathTest.h"
 
 #include "canvas/CanvasTestSupport.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-using ReleasedGesturePath = CanvasPathTest;
+using GesturePreviewPath = CanvasPathTest;
 
 void settle() {
     for (int i = 0; i < 5; ++i)
@@ -65,7 +67,7 @@ std::vector<QPointF> straight(QPointF from, QPointF to, int steps) {
     return points;
 }
 
-TEST_F(ReleasedGesturePath, TheCanvasShowsTheFinishedGestureRightAfterTheRelease) {
+TEST_F(GesturePreviewPath, TheCanvasShowsTheFinishedGestureRightAfterTheRelease) {
     Director* hub = Director::instance();
     ToolSettingsService& settings = hub->toolSettings();
     std::array<ToolColorSlot, toolColorSlotCount> saved;
@@ -153,6 +155,31 @@ TEST_F(ReleasedGesturePath, TheCanvasShowsTheFinishedGestureRightAfterTheRelease
             EXPECT_LE(channelGap(body.rgb(), once.rgb()), 2)
                 << body.name().toStdString() << " where one layer is " << once.name().toStdString();
         }
+    }
+}
+
+TEST_F(GesturePreviewPath, TheLineCircleAndShapeShowWhereTheyStartAndEndWhileDragged) {
+    Viewer& viewer = *window->viewer();
+    const QColor origin(255, 127, 0), joint(Qt::blue);
+    struct Drag {
+        const char* tool;
+        QPointF from, to;
+    };
+    for (const Drag& drag : {Drag{"line_tool", {-600, -300}, {-300, -100}},
+                             Drag{"circle_tool", {-100, -300}, {200, -100}},
+                             Drag{"shape_tool", {-600, 100}, {-300, 300}}}) {
+        SCOPED_TRACE(drag.tool);
+        Director::instance()->selection().selectedFigureIds.clear();
+        Commands::instance()->find(QString::fromLatin1(drag.tool))->trigger();
+        mouse(QEvent::MouseButtonPress, drag.from, Qt::LeftButton);
+        for (int i = 1; i <= 6; ++i)
+            mouse(QEvent::MouseMove, drag.from + (drag.to - drag.from) * (i / 6.0), Qt::LeftButton);
+        const QImage dragged = paintSettled(viewer);
+        const QRgb start = pixelAtScene(viewer, dragged, drag.from);
+        const QRgb end = pixelAtScene(viewer, dragged, drag.to);
+        EXPECT_TRUE(colourNear(start, origin, 40)) << QColor(start).name().toStdString();
+        EXPECT_TRUE(colourNear(end, joint, 40)) << QColor(end).name().toStdString();
+        mouse(QEvent::MouseButtonRelease, drag.to, Qt::NoButton);
     }
 }
 
