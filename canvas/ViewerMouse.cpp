@@ -127,6 +127,7 @@ void Viewer::cancelPointerInteraction() {
     drawingActive = false;
     invalidateFrameCaches();
     endOpenGesture(hub);
+    update();
 }
 
 void Viewer::beginLocationPick() {
@@ -342,9 +343,9 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
              hub->canvasInput().resetPickedSegmentRotation() || selectBranchAtPickedSegment(*hub) ||
              rig)) {
             hub->canvasInput().endPointerGesture();
-            update();
             pointerDown = false;
             suppressNextRelease = true;
+            update();
             return;
         }
         if (!taken && (flags.ctrlOnly || flags.shiftOnly)) {
@@ -361,8 +362,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     } else {
         return;
     }
-    update();
     pointerDown = true;
+    update();
 }
 
 void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
@@ -613,15 +614,14 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         } else {
             endStrokeInput(lastCanvasPos, pointerPressure, 0);
         }
-        update();
     } else if (event->button() == Qt::LeftButton) {
         lastCanvasPos = releasePos;
         hub->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
                                               false);
         // A reshape made during a morph session becomes a stop.
         hub->morphs().recordMorphEdit();
-        update();
     }
+    const bool gestureShown = event->button() == Qt::LeftButton || !viewSettled;
     pointerDown = false;
     figureHasHighlightedSegment = false;
     cameraZoomDragging = cameraRotationDragging = cameraOffsetDragging = false;
@@ -632,7 +632,10 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     if (!viewSettled) {
         viewSettled = true;
         invalidateOnionSkins();
-        update();
     }
+    // Asked for only now: the repaint (and the brush outline with it) may run
+    // at once, and must not show the gesture that just ended.
+    if (gestureShown)
+        update();
     event->accept();
 }

@@ -115,17 +115,21 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
                 continue;
             if (keyed && keyCannotSee(figure))
                 keptPictureRefused = true;
+            const int tool = hub->tools().activeTool;
+            const bool linePreview =
+                !onion && !playingSnapshot && !drawingSceneFxLayerPass && i == hub->currentLayer &&
+                (tool == ToolId::Line || tool == ToolId::Circle) &&
+                std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=
+                    selectionSnapshot.end();
             if (keyed && (handlesOnlyPass || outsideEditRedraw(figure, at))) {
                 drawFigureHandles(painter, figure, i);
+                if (linePreview)
+                    recordGestureHandles(*this, true);
                 continue;
             }
             prepareDrawFigure(painter, figure, onion, i, false, false);
             painter.setOpacity(1.0);
-            const int tool = hub->tools().activeTool;
-            if (!onion && !playingSnapshot && !drawingSceneFxLayerPass && i == hub->currentLayer &&
-                (tool == ToolId::Line || tool == ToolId::Circle) &&
-                std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=
-                    selectionSnapshot.end()) {
+            if (linePreview) {
                 applyViewTransform(painter, false);
                 drawLineCirclePreview(*this, painter, &figure);
             }
@@ -135,8 +139,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     painter.setOpacity(1.0);
     if (layer == -1 && !onion && hub->motion().isMotionRecording())
         drawCameraInset(painter, hub->motion().shownCameraImage());
-    if (!onion && !nestedFrameDraw && !handlesOnlyPass &&
-        (layer == -1 || layer == hub->currentLayer)) {
+    if (!onion && !nestedFrameDraw && (layer == -1 || layer == hub->currentLayer)) {
         applyViewTransform(painter, false);
         drawToolPreviews(painter);
         // A live stroke may be drawn by the GPU ink renderer.

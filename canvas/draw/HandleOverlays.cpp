@@ -149,6 +149,10 @@ void Viewer::drawHandles(QPainter& painter) {
         drawDots(painter, lists.strokeEditAnchors, QColor(168, 106, 221), g);
         drawDots(painter, lists.strokeEditTargetAnchors, QColor(210, 160, 255), g);
         drawDots(painter, lists.figureOriginHandles, QColor(255, 127, 0), g);
+        // A line, circle or shape being dragged out: where it starts in the
+        // colour of the origin it will have, where it ends in a joint's.
+        drawDots(painter, lists.toolStartPoints, QColor(255, 127, 0), g);
+        drawDots(painter, lists.toolEndPoints, Qt::blue, g);
         if (!lists.strokeEditSegments.empty()) {
             painter.setPen(QPen(QColor(140, 140, 140), 1.0 / v));
             for (const auto& [from, to] : lists.strokeEditSegments)

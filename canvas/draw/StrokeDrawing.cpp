@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,6 +51,23 @@ double painterDeviceScale(const QPainter& painter) {
     if (t.type() == QTransform::TxProject)
         return 1.0;
     return std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+}
+
+// The chain pieces a drawing along a chain spine runs through, each with its
+// stretch of the spine, in the order of their segments in the figure (pieces
+// of segments it does not hold last).
+std::vector<SpineRange> spineBands(const Figure& figure, const Segment& segment,
+                                   const GroupWarpData& warp) {
+    std::vector<SpineRange> ranges;
+    if (!sampleNearestPointValues(figure, segment, warp.points(), warp.params(), ranges))
+        return {};
+    const auto order = [&](const SpineRange& range) {
+        const int index = figure.segmentIndex(range.segmentId);
+        return index < 0 ? std::numeric_limits<int>::max() : index;
+    };
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [&](const SpineRange& a, const SpineRange& b) { return order(a) < order(b); });
+    return ranges;
 }
 
 } // namespace
@@ -280,61 +298,86 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         runMeshes.push_back(&entry->strokeMeshes[i]);
         runColours.push_back(colour);
     };
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-        const DrawingStroke& stroke = strokes[i];
-        const StrokeBrushSettings settings = stroke.effectiveBrushSettings(brush);
-        const QColor colour = resolveStrokeColor(stroke, context);
-        const bool plainOutline =
-            !isStampBrushId(settings.brushIndex) && !isTextureBrushId(settings.brushIndex);
-        const bool drawsFill = entry && stroke.filled && i < entry->fillMeshes.size() &&
-                               !entry->fillMeshes[i].isEmpty();
-        if (plainOutline && !drawsFill) {
-            addToRun(i, colour);
-            continue;
+    const auto drawStrokes = [&] {
+        for (std::size_t i = 0; i < strokes.size(); ++i) {
+            const DrawingStroke& stroke = strokes[i];
+            const StrokeBrushSettings settings = stroke.effectiveBrushSettings(brush);
+            const QColor colour = resolveStrokeColor(stroke, context);
+            const bool plainOutline =
+                !isStampBrushId(settings.brushIndex) && !isTextureBrushId(settings.brushIndex);
+            const bool drawsFill = entry && stroke.filled && i < entry->fillMeshes.size() &&
+                                   !entry->fillMeshes[i].isEmpty();
+            if (plainOutline && !drawsFill) {
+                addToRun(i, colour);
+                continue;
+            }
+            flushRun();
+            if (drawsFill) {
+                const InkMesh& fill = entry->fillMeshes[i];
+                FillPaintData paint = resolveStrokeFillPaint(stroke, figure, context);
+                const QColor fillColour = paint.paint.firstColor();
+                const bool gradient =
+                    paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() > 1;
+                const bool textured = paint.texture.textureId > 0;
+                QRectF bounds = meshBounds(fill);
+                const QPointF pivot =
+                    textured && bounds.isValid() && !bounds.isEmpty() ? bounds.center() : QPointF();
+                const DrawingAnchorMapping* fillMapping =
+                    mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping
+                                                                                  : nullptr;
+                renderer.drawInkMesh(
+                    painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
+                    entry->renderHash, entry->auxHash, entry->originRelative ? &model : nullptr,
+                    fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
+                    gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
+                    textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
+                    textured ? &pivot : nullptr, gradient);
+            }
+            if (isStampBrushId(settings.brushIndex)) {
+                const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
+                    drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
+                    figure, colour, drawingRenderHash(figure, strokes));
+                if (!mesh || !mesh->hasDabs)
+                    continue;
+                if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
+                    renderer.endNativePaintingIfActive(painter);
+                if (renderer.drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
+                                        renderer.groupWarp.active))
+                    stampBatchBrush = settings.brushIndex;
+                else
+                    renderer.endNativePaintingIfActive(painter);
+                continue;
+            }
+            if (plainOutline)
+                addToRun(i, colour);
+            else
+                drawOutline(i, colour, settings);
         }
         flushRun();
-        if (drawsFill) {
-            const InkMesh& fill = entry->fillMeshes[i];
-            FillPaintData paint = resolveStrokeFillPaint(stroke, figure, context);
-            const QColor fillColour = paint.paint.firstColor();
-            const bool gradient =
-                paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() > 1;
-            const bool textured = paint.texture.textureId > 0;
-            QRectF bounds = meshBounds(fill);
-            const QPointF pivot =
-                textured && bounds.isValid() && !bounds.isEmpty() ? bounds.center() : QPointF();
-            const DrawingAnchorMapping* fillMapping =
-                mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping : nullptr;
-            renderer.drawInkMesh(
-                painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
-                entry->renderHash, entry->auxHash, entry->originRelative ? &model : nullptr,
-                fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
-                gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
-                textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
-                textured ? &pivot : nullptr, gradient);
+        renderer.endNativePaintingIfActive(painter);
+    };
+    // Along a chain the drawing is drawn once per piece, in the figure's
+    // segment order, each pass only where that piece runs: where it folds
+    // over a bend, the later piece lies on top whatever the strokes' order.
+    const std::vector<SpineRange> bands = placement.spinePlacement
+                                              ? spineBands(figure, segment, renderer.groupWarp)
+                                              : std::vector<SpineRange>();
+    if (bands.size() < 2) {
+        drawStrokes();
+    } else {
+        GroupWarpData& warp = renderer.groupWarp;
+        const double overlap = std::min(4.0 / std::max(1.0, warp.spineLength), 0.02);
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            warp.bandActive = true;
+            warp.notFirstBand = b > 0;
+            warp.bandStart = bands[b].from <= 0.0001 ? -10.0f : float(bands[b].from - overlap);
+            warp.bandEnd = bands[b].to >= 0.9999 ? 10.0f : float(bands[b].to + overlap);
+            drawStrokes();
         }
-        if (isStampBrushId(settings.brushIndex)) {
-            const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
-                drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i), figure,
-                colour, drawingRenderHash(figure, strokes));
-            if (!mesh || !mesh->hasDabs)
-                continue;
-            if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
-                renderer.endNativePaintingIfActive(painter);
-            if (renderer.drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
-                                    renderer.groupWarp.active))
-                stampBatchBrush = settings.brushIndex;
-            else
-                renderer.endNativePaintingIfActive(painter);
-            continue;
-        }
-        if (plainOutline)
-            addToRun(i, colour);
-        else
-            drawOutline(i, colour, settings);
+        warp.bandActive = warp.notFirstBand = false;
+        warp.bandStart = 0.0f;
+        warp.bandEnd = 1.0f;
     }
-    flushRun();
-    renderer.endNativePaintingIfActive(painter);
 
     // The figure new strokes go to, outlined while the tool is idle.
     const int tool = hub->tools().activeTool;

@@ -215,8 +215,7 @@ void drawShapePreview(Viewer& viewer, QPainter& painter) {
             painter.fillPath(stroker.createStroke(path), slot.color);
         }
     }
-    viewer.handleLists.toolStartPoints.push_back(start);
-    viewer.handleLists.toolEndPoints.push_back(end);
+    recordGestureHandles(viewer, false);
 }
 
 // The closed area of the live stroke while the slot fills (the blob tool's
@@ -273,6 +272,20 @@ bool gesturePointSet(QPointF p) {
     return !qFuzzyCompare(p.x(), -1.0) || !qFuzzyCompare(p.y(), -1.0);
 }
 
+void recordGestureHandles(Viewer& viewer, bool onFigure) {
+    const QPointF start = viewer.hub->canvasInput().gestureStartPoint;
+    const QPointF end = viewer.hub->canvasInput().gestureEndPoint;
+    if (!gesturePointSet(start) || !gesturePointSet(end))
+        return;
+    // A shape less than a unit wide is not drawn.
+    const QRectF rect = QRectF(start, end).normalized();
+    if (viewer.hub->tools().activeTool == ToolId::Shape && (rect.width() < 1 || rect.height() < 1))
+        return;
+    viewer.handleLists.toolEndPoints.push_back(end);
+    if (!onFigure)
+        viewer.handleLists.toolStartPoints.push_back(start);
+}
+
 void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* selected) {
     const Hub& hub = *viewer.hub;
     const QPointF start = hub.canvasInput().gestureStartPoint;
@@ -315,9 +328,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
         painter.drawPath(path);
     }
     painter.restore();
-    viewer.handleLists.toolEndPoints.push_back(end);
-    if (!selected)
-        viewer.handleLists.toolStartPoints.push_back(start);
+    recordGestureHandles(viewer, selected);
 }
 
 void Viewer::invalidateFrameCaches() {
@@ -334,8 +345,15 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     if (playingSnapshot)
         return;
     const int tool = hub->tools().activeTool;
-    if ((tool == ToolId::Line || tool == ToolId::Circle) &&
-        hub->selection().selectedFigureIds.empty())
+    const bool lineOrCircle = (tool == ToolId::Line || tool == ToolId::Circle) &&
+                              hub->selection().selectedFigureIds.empty();
+    // The kept picture shows the previews; their handles are drawn again.
+    if (handlesOnlyPass) {
+        if (lineOrCircle || tool == ToolId::Shape)
+            recordGestureHandles(*this, false);
+        return;
+    }
+    if (lineOrCircle)
         drawLineCirclePreview(*this, painter, nullptr);
     if (tool == ToolId::Shape)
         drawShapePreview(*this, painter);
