@@ -1,3 +1,6 @@
+// The hub's making and unmaking: its own services first, then the program's
+// composition, then the state a fresh program starts with; and the default
+// first layer every new scene gets.
 #include "core/Director.h"
 
 #include "core/BoneServices.h"

@@ -1,3 +1,5 @@
+// New scenes: clearing the scene state for New and Open, the scene size
+// command, clearing a layer's first key and the New Stick Figure command.
 #include "core/Director.h"
 
 #include "assets/EmbeddedBrushAssets.h"

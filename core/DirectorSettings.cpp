@@ -1,3 +1,6 @@
+// What the hub reads from the settings once the window is there: the
+// canvas's display options, the tools' slots and options, the frame rate and
+// the user's brush, stamp and texture stores.
 #include "core/Director.h"
 
 #include "assets/ShippedPacks.h"

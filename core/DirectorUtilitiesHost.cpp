@@ -1,3 +1,6 @@
+// The hub as the figure utilities of geometry/ see it: they read the current
+// key, the selection and the scene's clips and images through this host,
+// since geometry/ may not include the services.
 #include "core/DirectorUtilitiesHost.h"
 
 #include "core/CanvasView.h"

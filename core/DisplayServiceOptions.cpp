@@ -1,3 +1,6 @@
+// The canvas's display options the menus and bars set: onion skins (counts,
+// tints, opacity, sources), overlays, dots, high quality and the clip-edit
+// scene context.
 #include "core/Director.h"
 
 #include "core/Commands.h"

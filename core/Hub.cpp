@@ -1,3 +1,5 @@
+// The hub's making, kept where every service it owns is known, with the
+// group cache drop and the optional warnings whose answer the settings keep.
 #include "core/Director.h"
 
 #include "core/DirectorWindow.h"

@@ -1,3 +1,5 @@
+// Building a figure's cached shapes, with the services the builder of
+// geometry/ asks for handed over from the hub.
 #include "core/Hub.h"
 
 #include "core/HubFigureBuild.h"

@@ -1,3 +1,6 @@
+// The refresh plumbing every service shares: marking the document modified,
+// telling the views what to redraw (canvas, thumbnails, properties, top bar,
+// frame text) and the warnings and status lines of refused edits.
 #include "core/Director.h"
 
 #include "core/CanvasView.h"

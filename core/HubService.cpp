@@ -1,3 +1,4 @@
+// The base every service derives from: the hub it was made for.
 #include "core/HubService.h"
 
 HubService::HubService(Hub& hub)

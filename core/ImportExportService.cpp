@@ -1,3 +1,6 @@
+// The import and export service is made here with the dialogs it asks
+// through (runners a test replaces); the work lives in the
+// ImportExportService*.cpp files by theme.
 #include "core/ImportExportService.h"
 
 #include "core/Hub.h"

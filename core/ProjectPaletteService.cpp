@@ -1,3 +1,6 @@
+// The project palette: its swatches, linking the selection's and the tools'
+// colours to a swatch, unlinking, and materialising links when a swatch or a
+// clip goes.
 #include "core/ProjectPaletteService.h"
 
 #include "color/LinkedColorScene.h"

@@ -1,3 +1,5 @@
+// The one sound-services interface the composition registers; core/ reaches
+// the sound service through it without including sound/.
 #include "core/SoundServices.h"
 
 #include "core/FeatureInterface.h"

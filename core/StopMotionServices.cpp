@@ -1,3 +1,5 @@
+// The one stop-motion interface the composition registers; core/ reaches
+// the stop-motion service through it without including stopmotion/.
 #include "core/StopMotionServices.h"
 
 #include "core/FeatureInterface.h"

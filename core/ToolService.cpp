@@ -1,3 +1,5 @@
+// The tool service is made here; the current tool, the registry and the
+// switching live in ToolServiceRegistry.cpp.
 #include "core/ToolService.h"
 
 #include "core/Hub.h"

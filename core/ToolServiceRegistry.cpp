@@ -1,3 +1,6 @@
+// The current tool: finding a tool in the registry, switching to it, the
+// shared Return and Escape, the drawing stroke a tool builds on, and the
+// shape tools' paths.
 #include "core/Director.h"
 
 #include "core/DirectorWindow.h"

@@ -1,3 +1,6 @@
+// Applying the tools' colours and styles to figures, segments and drawing
+// strokes, keeping linked tool colours in step with their swatches, and
+// saving the tile and fill texture stores.
 #include "core/ToolSettingsService.h"
 
 #include "color/SwatchIcon.h"

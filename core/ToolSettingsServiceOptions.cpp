@@ -1,3 +1,6 @@
+// The options bar's tool settings as they change (thickness, precision,
+// smoothing, pressure, eraser, snapping, bucket, shape and pen options), each
+// kept and written to the settings.
 #include "core/Director.h"
 
 #include "core/DirectorWindow.h"

@@ -1,3 +1,6 @@
+// The tools' colour slots and drawing settings: which slot a tool paints
+// with, loading and saving them, the colour and fill changes of the colour
+// bar, and the folders the file dialogs start in.
 #include "core/Director.h"
 
 #include "brushes/BrushCatalogue.h"

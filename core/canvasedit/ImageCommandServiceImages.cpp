@@ -1,3 +1,5 @@
+// Stepping an image segment through its images, the image background toggle,
+// scaling an image to the canvas and clearing a segment's images.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

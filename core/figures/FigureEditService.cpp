@@ -1,3 +1,6 @@
+// The figure-edit service is made here, with the two small helpers its
+// commands share; the commands live in the FigureEditService*.cpp files by
+// theme.
 #include "core/figures/FigureEditService.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,5 @@
+// Commands on a segment and the branch below it: duplicating, mirroring,
+// splitting, changing the segment or curve type, and rubber limbs.
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"

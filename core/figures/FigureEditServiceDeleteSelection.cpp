@@ -1,3 +1,5 @@
+// Delete and ripple delete: what the selection holds decides what goes
+// (segments, figures, keys, key blocks or clip changes), as one undo step.
 #include "core/Director.h"
 
 #include "core/BoneServices.h"

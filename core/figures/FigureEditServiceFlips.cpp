@@ -1,3 +1,5 @@
+// Flipping figures (the selection across its bounds, or one figure with
+// those hanging from it), single segments, and an image segment's picture.
 #include "core/Hub.h"
 
 #include "core/Undo.h"

@@ -1,3 +1,5 @@
+// The arrow-key commands on the selection: nudging, sliding and snapping by
+// three step sizes, centring a figure, and straightening a segment.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

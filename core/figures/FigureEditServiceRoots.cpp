@@ -1,3 +1,5 @@
+// A figure's root: moving it to the selected segment, and attaching a
+// figure to a segment of another.
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"

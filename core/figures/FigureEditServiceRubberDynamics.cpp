@@ -1,3 +1,5 @@
+// A segment's taper, rubber bend and dynamics settings, with the ink a
+// rubber segment keeps while it bends.
 #include "core/Hub.h"
 
 #include "core/PhysicsServices.h"

@@ -1,3 +1,5 @@
+// A segment's flags as the properties panel sets them: anchor, static,
+// fixed angle, stretch, clipping and drawing order, and their toggles.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

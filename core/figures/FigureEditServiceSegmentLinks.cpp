@@ -1,3 +1,5 @@
+// Linked segments, which move together: linking, unlinking and the group a
+// move takes along.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

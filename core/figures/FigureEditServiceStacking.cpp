@@ -1,3 +1,5 @@
+// Stacking order: bringing figures, segments or a drawing stroke forward,
+// back, to the front and to the back.
 #include "core/Hub.h"
 #include "core/MorphServices.h"
 #include "core/SceneNotices.h"

@@ -1,3 +1,5 @@
+// The selection's position, length, angle and scale as the properties panel
+// and the scale commands set them.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

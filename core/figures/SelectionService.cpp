@@ -1,3 +1,5 @@
+// The selection service is made here; its commands live in
+// SelectionServiceCommands.cpp.
 #include "core/figures/SelectionService.h"
 
 #include "core/Hub.h"

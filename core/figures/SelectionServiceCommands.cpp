@@ -1,3 +1,6 @@
+// Questions about the selection and the commands that change it: the
+// selected segment and rig target, select all, a branch, what the arrow keys
+// move, and the attach and join modes.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

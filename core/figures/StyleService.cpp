@@ -1,3 +1,5 @@
+// The style service is made here; its commands live in the
+// StyleService*.cpp files by theme.
 #include "core/figures/StyleService.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,4 @@
+// A figure's brush, brush texture, line caps and thickness.
 #include "core/figures/StyleService.h"
 
 #include "core/Director.h"

@@ -1,3 +1,5 @@
+// Line and fill colours of the selection: colour, fill paint and gradient,
+// the fill toggle, segment colours, alpha steps and opacity.
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 

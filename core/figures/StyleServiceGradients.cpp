@@ -1,3 +1,5 @@
+// Gradients of segments, text, polyfills and the background, and the
+// gradient editor's target.
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 

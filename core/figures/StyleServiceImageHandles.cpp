@@ -1,3 +1,5 @@
+// The picture and end points the image-handle editor shows for the selected
+// segment, and applying the handles it returns.
 #include "core/figures/StyleService.h"
 
 #include "brushes/DrawingSegmentBounds.h"

@@ -1,3 +1,5 @@
+// The style of the active drawing stroke: colour, thickness, brush, fill,
+// closing and joins, each one undo step.
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 

@@ -1,3 +1,4 @@
+// Text figures: making one, and its text, font and outline settings.
 #include "core/figures/StyleService.h"
 
 #include "core/Hub.h"

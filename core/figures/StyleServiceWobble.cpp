@@ -1,3 +1,5 @@
+// The wobble and boil settings of figures, carried into the clips they
+// nest.
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 

@@ -1,3 +1,5 @@
+// The clip-change service is made here; its keys live in
+// ClipChangeServiceKeys.cpp.
 #include "core/frames/ClipChangeService.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,5 @@
+// Clip-change keys: the clip frame, look offset and morph weights a segment
+// shows at a frame, setting them at the playhead, and their live previews.
 #include "core/Hub.h"
 
 #include "core/MorphServices.h"

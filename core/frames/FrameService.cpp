@@ -1,3 +1,5 @@
+// The frame service is made here, listening to the scene notices that drop
+// its caches, with the idle work that prebuilds in-betweens after an edit.
 #include "core/frames/FrameService.h"
 
 #include "core/Hub.h"

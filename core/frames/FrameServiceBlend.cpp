@@ -1,3 +1,5 @@
+// Blending two keys into an in-between at a tween's progress, and resolving
+// a layer's frame.
 #include "core/Hub.h"
 
 #include "core/HubFigureBuild.h"

@@ -1,3 +1,5 @@
+// The figures shown at a frame (with clips and live dynamics) and the
+// segment queries the views ask of them.
 #include "core/Hub.h"
 
 #include "core/MotionServices.h"

@@ -1,3 +1,6 @@
+// Key lookup and the in-betweens: which key holds a frame, building,
+// caching and dropping the frames and their shapes, and shifting keys,
+// thumbnails and markers along the timeline.
 #include "core/Hub.h"
 
 #include "core/Commands.h"

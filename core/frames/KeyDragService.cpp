@@ -1,3 +1,5 @@
+// The key-drag service is made here; its drags live in
+// KeyDragServiceMoves.cpp.
 #include "core/frames/KeyDragService.h"
 
 #include "core/Hub.h"

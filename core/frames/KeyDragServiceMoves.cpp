@@ -1,3 +1,5 @@
+// Dragging keys on the timeline: moving, duplicating, nudging and ripple
+// retiming them, and moving clip-change, scene-row, wind and effect keys.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

@@ -1,3 +1,5 @@
+// The key-edit service is made here; its commands live in the
+// KeyEditService*.cpp files by theme.
 #include "core/frames/KeyEditService.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,4 @@
+// Copy, cut and paste of keys, layers, figures and images.
 #include "core/Hub.h"
 
 #include "core/Clipboard.h"

@@ -1,3 +1,5 @@
+// New, blank, appended and duplicated keys, the start key every layer
+// needs, and deleting selected frames and keys.
 #include "core/Director.h"
 
 #include "core/SceneNotices.h"

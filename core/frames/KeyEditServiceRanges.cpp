@@ -1,3 +1,5 @@
+// Commands over a frame range the user picks: copying to, deleting from and
+// replacing in frames, and making a cycle.
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"

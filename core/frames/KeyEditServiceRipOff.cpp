@@ -1,3 +1,4 @@
+// Rip-off: a segment torn out of its figure into a figure of its own.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

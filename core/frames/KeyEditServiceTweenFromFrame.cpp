@@ -1,3 +1,5 @@
+// Tweening the current key from another frame: its position or its
+// figures.
 #include "core/Hub.h"
 
 #include "core/MotionServices.h"

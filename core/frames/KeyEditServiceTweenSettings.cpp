@@ -1,3 +1,5 @@
+// A key's tween type, step and length, with the undo of the layer's keys
+// that each setting takes.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

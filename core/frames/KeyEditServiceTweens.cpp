@@ -1,3 +1,5 @@
+// In-between commands: inserting tweened frames, exploding tweens into keys,
+// making a key of an in-between, and the preview of one.
 #include "core/Hub.h"
 
 #include "core/ImportExportService.h"

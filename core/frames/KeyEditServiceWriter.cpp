@@ -1,3 +1,5 @@
+// Writing keys into a layer at a frame, as paste and insert do, with the
+// undo and refresh every such write ends with.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

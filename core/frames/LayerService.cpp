@@ -1,3 +1,5 @@
+// The layer service is made here, with the one question every view asks of
+// it; the commands live in LayerServiceCommands.cpp and LayerServiceFx.cpp.
 #include "core/frames/LayerService.h"
 
 #include "core/Hub.h"

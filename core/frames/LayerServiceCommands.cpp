@@ -1,3 +1,5 @@
+// Layer commands: adding, deleting, duplicating, switching, moving and
+// showing layers, and moving figures to another layer.
 #include "core/Hub.h"
 
 #include "core/Commands.h"

@@ -1,3 +1,5 @@
+// The marker service is made here, with the flag the timeline reads; the
+// commands live in MarkerServiceCommands.cpp.
 #include "core/frames/MarkerService.h"
 
 #include "core/Hub.h"

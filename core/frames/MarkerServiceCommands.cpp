@@ -1,3 +1,5 @@
+// Timeline markers: their colours, toggling and clearing them, and stepping
+// the playhead from one to the next.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

@@ -1,3 +1,5 @@
+// The playback service is made here; the playhead lives in
+// PlaybackServicePlayhead.cpp and playing in PlaybackServiceRuns.cpp.
 #include "core/frames/PlaybackService.h"
 
 #include "audio/TSoundOutputDevice.h"

@@ -1,3 +1,5 @@
+// The playhead and the frame selection that follows it: setting the frame,
+// stepping by frame and key, selecting ranges, and the play range.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

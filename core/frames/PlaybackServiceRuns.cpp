@@ -1,3 +1,5 @@
+// Playing: starting and stopping, the timer and the sound-driven runs, the
+// play range they loop, and the frame rate.
 #include "core/Director.h"
 
 #include "audio/TSoundOutputDevice.h"

@@ -1,3 +1,6 @@
+// The scene-key service is made here; camera and background keys live in
+// SceneKeyServiceCamera.cpp, the resolved scene state in
+// SceneKeyServiceResolvedState.cpp.
 #include "core/frames/SceneKeyService.h"
 
 #include "core/Hub.h"

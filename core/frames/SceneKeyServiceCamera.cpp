@@ -1,3 +1,5 @@
+// Camera, background, scene-effect and wind keys: reading them at a frame,
+// setting them, and their tween types.
 #include "core/Hub.h"
 
 #include "core/ImageIds.h"

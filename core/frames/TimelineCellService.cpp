@@ -1,3 +1,5 @@
+// The timeline-cell service is made here; its selections live in the
+// TimelineCellService*.cpp files.
 #include "core/frames/TimelineCellService.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,5 @@
+// Effect-clip cells and spans on the timeline and their property tweens,
+// the sound clip picked on its row, and the end of a scrub.
 #include "core/Director.h"
 
 #include "core/SceneNotices.h"

@@ -1,3 +1,5 @@
+// Selecting cells of the scene rows: clip-change, property, scene-effect,
+// wind and layer-effect keys and their spans, and the emitters a key owns.
 #include "core/Director.h"
 
 #include "core/PropertiesView.h"
