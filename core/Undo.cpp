@@ -644,8 +644,8 @@ void Undo::endTakeBefore(bool undo) {
         }
         // The rest of a linked group goes with this entry.
         const int mode = item->linkMode;
-        const bool linked = undo ? mode == LinkLast || mode == LinkInside
-                                 : mode == LinkInside || mode == LinkFirst;
+        const bool linked =
+            undo ? mode == LinkLast || mode == LinkInside : mode == LinkInside || mode == LinkFirst;
         if (!linked)
             return;
     }

@@ -44,8 +44,8 @@ void carryCaptureStill(Image& image) {
     if (folder.isEmpty())
         return;
     captures.waitForCaptureWrites();
-    for (const QString& file :
-         captures.captureSourceFiles(folder, image.captureFileName, captures.capturesFromWebcam())) {
+    for (const QString& file : captures.captureSourceFiles(folder, image.captureFileName,
+                                                           captures.capturesFromWebcam())) {
         Image still;
         if (!still.loadFromFile(file))
             continue;

@@ -23,8 +23,8 @@ const DrawingStroke* strokeIn(const Segment* segment, const QString& id) {
 }
 
 // Every stop's changes of the segment, over all channels.
-template <typename Visit> void forEachSegmentChange(Frame& key, int figureId, int segmentId,
-                                                    Visit visit) {
+template <typename Visit>
+void forEachSegmentChange(Frame& key, int figureId, int segmentId, Visit visit) {
     for (MorphChannel& channel : key.morphChannels)
         for (MorphStop& stop : channel.stops)
             for (MorphFigureState& figure : stop.changes.figures)
@@ -73,12 +73,11 @@ bool dropChangedStrokeMorphs(Frame& key, const std::vector<MorphedStroke>& held)
         if (now && now->cubics == before.stroke.cubics && now->holes == before.stroke.holes)
             continue;
         // Pieces left under the stroke's id or under new ones.
-        lost |= now || (segment && std::any_of(segment->drawingStrokes.begin(),
-                                               segment->drawingStrokes.end(),
-                                               [&](const DrawingStroke& stroke) {
-                                                   return !before.segmentStrokeIds.contains(
-                                                       stroke.strokeId);
-                                               }));
+        lost |= now || (segment &&
+                        std::any_of(segment->drawingStrokes.begin(), segment->drawingStrokes.end(),
+                                    [&](const DrawingStroke& stroke) {
+                                        return !before.segmentStrokeIds.contains(stroke.strokeId);
+                                    }));
         forEachSegmentChange(key, before.figureId, before.segmentId,
                              [&](MorphSegmentState& change) {
                                  std::erase_if(change.strokes, [&](const MorphStrokeState& s) {

@@ -16,10 +16,10 @@ void PlaybackService::syncCurrentKeyFromPlayhead() {
     if (playing)
         return;
     const int total = m_hub.frames().getTotalFrames();
-    const KeyPosition position = total > 0 && playhead < total
-                                     ? m_hub.frames().findKeyForFrame(playhead, m_hub.currentLayer,
-                                                                      true)
-                                     : KeyPosition{};
+    const KeyPosition position =
+        total > 0 && playhead < total
+            ? m_hub.frames().findKeyForFrame(playhead, m_hub.currentLayer, true)
+            : KeyPosition{};
     int key = position.key;
     // Another layer may show an in-between where the last one had a key, or
     // the other way round: presses then take what the stage draws.

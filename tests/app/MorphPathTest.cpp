@@ -108,6 +108,16 @@ protected:
         ASSERT_TRUE(hub->clips().clipEditActive);
         ASSERT_FALSE(hub->morphs().morphSessionOpen) << "the drawing is at rest";
     }
+    // "Bend" at 1 raises the stroke's joints by 10 and 30, as it recorded.
+    void expectStrokeBentByItsMorph() {
+        Frame again = key();
+        ASSERT_TRUE(again.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
+        const std::vector<ThickCubic>& back =
+            again.findFigure(1)->segments[0].drawingStrokes[0].cubics;
+        ASSERT_EQ(back.size(), 3u);
+        EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
+        EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
+    }
     // The clip's drawing in the world, from its drawing space.
     QPointF drawingPoint(QPointF at) {
         return strokeEditSpace(*key().findFigure(1), 1).drawingToWorld(at);
@@ -249,8 +259,7 @@ TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
     // The edit tool picks the first joint; Delete takes it out.
     Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
     ASSERT_EQ(hub->tools().activeTool, ToolId::Edit);
-    const QPointF joint = viewer->screenToScenePoint(
-        drawingPoint(QPointF(-20, 0)));
+    const QPointF joint = viewer->screenToScenePoint(drawingPoint(QPointF(-20, 0)));
     // The first click takes the figure, the second its joint.
     for (int click = 0; click < 2; ++click) {
         send(viewer, QEvent::MouseButtonPress, joint, Qt::LeftButton);
@@ -275,12 +284,7 @@ TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
     // One undo puts the anchor and the stop back together.
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(key().findFigure(1)->segments[0].drawingStrokes[0].cubics.size(), 3u);
-    Frame again = key();
-    ASSERT_TRUE(again.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
-    const std::vector<ThickCubic>& back = again.findFigure(1)->segments[0].drawingStrokes[0].cubics;
-    ASSERT_EQ(back.size(), 3u);
-    EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
-    EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
+    expectStrokeBentByItsMorph();
     hub->clips().endClipEdit(true);
 }
 
@@ -310,12 +314,7 @@ TEST_F(MorphPath, AnEraserCutThroughAMorphedStrokeSaysTheMorphIsLost) {
 
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(key().findFigure(1)->segments[0].drawingStrokes.size(), 1u);
-    Frame again = key();
-    ASSERT_TRUE(again.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
-    const std::vector<ThickCubic>& back = again.findFigure(1)->segments[0].drawingStrokes[0].cubics;
-    ASSERT_EQ(back.size(), 3u);
-    EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
-    EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
+    expectStrokeBentByItsMorph();
     hub->clips().endClipEdit(true);
 }
 

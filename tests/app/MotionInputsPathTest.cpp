@@ -19,9 +19,9 @@
 #include "model/ImageGroup.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
