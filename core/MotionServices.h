@@ -12,14 +12,17 @@ class Frame;
 // What the scene services ask of motion performance: the frame lookup shows
 // the live pose and a take's frames past the layer's end, the in-betweens and
 // playback leave the driven figure to the drive, the clip frames take the
-// drive's mouth drawing, looks and morph weights, layer edits end a take
-// first, placed characters are bound by their clip names and a new scene
-// stops everything live and drops the bindings. The motion service
-// implements it; the program's composition hands it over.
+// drive's mouth drawing, looks and morph weights, layer edits and an undo or
+// redo of the take's layer end a take first, placed characters are bound by
+// their clip names and a new scene stops everything live and drops the
+// bindings. The motion service implements it; the program's composition
+// hands it over.
 class MotionServices {
 public:
     virtual bool isMotionRecording() const = 0;
     virtual void setMotionRecording(bool on) = 0;
+    // The layer a running take writes on; -1 without a take.
+    virtual int takeLayerIndex() const = 0;
     virtual bool isRecordingPastLayerEnd(int layerIndex, int frame) const = 0;
     // Shows the live pose on the driven figure at the playhead of the
     // current layer; nothing is written to the keys.

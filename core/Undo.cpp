@@ -2,6 +2,7 @@
 
 #include "core/Hub.h"
 #include "core/MorphServices.h"
+#include "core/MotionServices.h"
 #include "core/SceneNotices.h"
 #include "core/StopMotionServices.h"
 #include "core/ToolService.h"
@@ -627,8 +628,31 @@ void Undo::refreshAfterRestore() {
     stopMotionServices().refreshLinkedImageCache();
 }
 
+// A take keeps the keys of its layer as they were when it started, to undo
+// it by: an undo or redo that changes them ends the take first, so the take
+// is the step that undo then meets, and never brings back what was undone.
+void Undo::endTakeBefore(bool undo) {
+    MotionServices& motion = motionServices();
+    const int layer = motion.takeLayerIndex();
+    if (layer < 0)
+        return;
+    const std::deque<UndoItem>& stack = undo ? m_undoStack : m_redoStack;
+    for (auto item = stack.rbegin(); item != stack.rend(); ++item) {
+        if (item->changesKeysOf(layer, undo)) {
+            motion.setMotionRecording(false);
+            return;
+        }
+        // The rest of a linked group goes with this entry.
+        const int mode = item->linkMode;
+        const bool linked =
+            undo ? mode == LinkLast || mode == LinkInside : mode == LinkInside || mode == LinkFirst;
+        if (!linked)
+            return;
+    }
+}
+
 void Undo::undoIt() {
-    for (;;) {
+    for (bool first = true;; first = false) {
         Hub& hub = *m_hub;
         morphServices().commitMorphSessionAtUndoDepth(int(m_undoStack.size()));
         // While the fill tool collects a new polyfill, undo takes back points.
@@ -640,6 +664,8 @@ void Undo::undoIt() {
         }
         if (m_undoStack.empty())
             return;
+        if (first)
+            endTakeBefore(true);
         UndoItem item = std::move(m_undoStack.back());
         m_undoStack.pop_back();
         ++m_revision;
@@ -655,6 +681,7 @@ void Undo::undoIt() {
 }
 
 void Undo::redo() {
+    endTakeBefore(false);
     for (;;) {
         if (m_redoStack.empty())
             return;

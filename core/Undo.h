@@ -150,6 +150,8 @@ private:
     void record(UndoItem item);
     void pushUndo(UndoItem item);
     void refreshAfterRestore();
+    // Ends a running take when the next undo (or redo) changes its layer's keys.
+    void endTakeBefore(bool undo);
     // Opens an entry unless one is open already.
     bool begin(int kind);
     // Closes the open entry and records it.

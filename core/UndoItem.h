@@ -68,6 +68,8 @@ struct UndoItem {
     // Director. Entries whose layer index no longer names a layer leave the
     // layers alone.
     void restore(Hub& hub, bool undo);
+    // Whether restoring changes keys of the layer at that index.
+    bool changesKeysOf(int layerIndex, bool undo) const;
 
     Frame frameBefore;
     Frame frameAfter;

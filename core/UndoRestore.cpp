@@ -349,6 +349,30 @@ void restoreLayerFx(Hub& hub, const UndoItem& item, bool undo) {
 
 } // namespace
 
+bool UndoItem::changesKeysOf(int index, bool undo) const {
+    switch (kind) {
+    case FrameEditUndo:
+    case FigureInsertUndo:
+    case FrameInsertUndo:
+    case KeyMoveUndo:
+    case FrameRangeUndo:
+    case FramesEditUndo:
+    case TimelineEditUndo:
+    case KeyRangeUndo:
+        return layerIndex == index;
+    // Only taking the layer away changes it; bringing one back moves it.
+    case LayerDeleteUndo:
+        return !undo && layerIndex == index;
+    case LayerInsertUndo:
+        return undo && layerIndex == index;
+    // The channels are renamed in every layer's keys.
+    case MorphRenameUndo:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void UndoItem::restore(Hub& hub, bool undo) {
     restoreImagesAndClips(hub, *this, undo);
     switch (kind) {

@@ -2,6 +2,7 @@
 
 #include "core/FigureImageBadges.h"
 #include "core/ImportExportService.h"
+#include "core/StopMotionServices.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -30,6 +31,29 @@ template <typename Visit> void forEachSegment(const std::vector<Layer>& layers, 
             for (const Figure& figure : frame.figures)
                 for (const Segment& segment : figure.segments)
                     visit(segment);
+}
+
+// A capture's name means a still in this project's capture folder, which
+// another project names alike for a still of its own: the item carries the
+// still's bytes. A still that cannot be read stays a bare name.
+void carryCaptureStill(Image& image) {
+    if (image.captureFileName.isEmpty() || !image.encodedData.isEmpty())
+        return;
+    StopMotionServices& captures = stopMotionServices();
+    const QString folder = captures.captureFolder();
+    if (folder.isEmpty())
+        return;
+    captures.waitForCaptureWrites();
+    for (const QString& file : captures.captureSourceFiles(folder, image.captureFileName,
+                                                           captures.capturesFromWebcam())) {
+        Image still;
+        if (!still.loadFromFile(file))
+            continue;
+        image.encodedData = still.encodedData;
+        image.hash = still.hash;
+        image.pixmap = still.pixmap;
+        return;
+    }
 }
 
 // The gathered clips grow by every clip their frames show, to any depth;
@@ -71,8 +95,10 @@ void gatherItemContent(const Hub& hub, const std::vector<Frame>& frames, std::ve
         for (const int id : group.imageIds)
             if (imageIds.insert(id).second)
                 for (const Image& image : hub.images)
-                    if (image.id == id)
+                    if (image.id == id) {
                         images.push_back(image);
+                        carryCaptureStill(images.back());
+                    }
 }
 
 // The item's pictures share one fit, so the figures keep their place from

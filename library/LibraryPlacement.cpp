@@ -115,9 +115,20 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
     // the end are made first.
     std::set<int> changed =
         appendKeysThrough(m_hub, currentKey, currentKey + int(stage.front().frames.size()) - 1);
+    // A capture comes in as a picture of this project's own, from the bytes
+    // the item carries: by its bare name it would show this project's still.
+    int leftOut = 0;
     IdTable imageTable;
-    for (const Image& image : item.images)
+    for (Image& image : item.images) {
+        if (!image.captureFileName.isEmpty()) {
+            if (image.encodedData.isEmpty() || image.pixmap.isNull()) {
+                ++leftOut;
+                continue;
+            }
+            image.captureFileName.clear();
+        }
         imageTable.emplace(image.id, sharedImageId(m_hub.images, image));
+    }
     IdTable groupTable;
     for (ImageGroup& group : item.imageGroups) {
         remapGroupImageIds(group, imageTable);
@@ -204,5 +215,9 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         m_hub.updateProperties();
         m_hub.markModified(sceneFramesChange());
     }
+    if (leftOut > 0)
+        clips.showMessage(tr("Stop-motion stills left out of the library item: %1. The item "
+                             "holds only their names, not the pictures.")
+                              .arg(leftOut));
     return lastId;
 }

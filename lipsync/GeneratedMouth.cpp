@@ -4,6 +4,7 @@
 
 #include "model/DrawingStroke.h"
 #include "model/DrawingStrokeAttributes.h"
+#include "model/MouthHost.h"
 #include "model/Segment.h"
 #include "model/StrokeJoinStyle.h"
 #include "model/ThickCubic.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr double mouthUnit = 36.0;
 constexpr double unitShare = 0.46;
 const QColor ink(20, 16, 18);
-
-// The ids of a generated mouth's strokes say so, which tells them from
-// strokes drawn by hand when a mouth is generated again.
-const QLatin1String mouthStrokePrefix("mouth-");
 
 bool isShown(const QColor& color) {
     return color.isValid() && color.alpha() > 0;
@@ -332,21 +329,6 @@ void addMouthLine(Segment& segment, const std::vector<QPointF>& points, const QC
     makeMouthStroke(segment,
                     mapped.size() == 2 ? polylineCubics(mapped, false) : openCatmullRom(mapped),
                     color, color, false, width, StrokeBrushSettings(), false);
-}
-
-SegmentLook segmentOwnLook(const Segment& segment) {
-    if (segment.segGroupId >= 0)
-        return ClipLook;
-    if (segment.imageGroupId >= 0)
-        return PictureLook;
-    if (std::any_of(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
-                    [](const DrawingStroke& stroke) {
-                        return !stroke.strokeId.startsWith(mouthStrokePrefix);
-                    }))
-        return DrawingLook;
-    if (segment.type == Segment::Ellipse && (segment.thickness > 0.0 || segment.filled))
-        return CircleLook;
-    return NoOwnLook;
 }
 
 void drawGeneratedMouth(Segment& segment, const std::vector<QPointF>& outerRing,

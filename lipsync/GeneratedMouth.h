@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MouthHost.h"
 #include "model/MouthLook.h"
 
 #include <QColor>
@@ -80,17 +81,6 @@ void addFilledMouthPart(Segment& segment, const std::vector<QPointF>& points, co
                         bool sharp);
 void addMouthLine(Segment& segment, const std::vector<QPointF>& points, const QColor& color,
                   double width);
-
-// What a segment shows of its own that a generated mouth would replace;
-// none for a bare segment or one that shows a generated mouth already.
-enum SegmentLook {
-    NoOwnLook,
-    CircleLook,
-    DrawingLook,
-    PictureLook,
-    ClipLook,
-};
-SegmentLook segmentOwnLook(const Segment& segment);
 
 // Replaces the segment's whole drawing with the generated mouth. Rings may
 // be empty: "Lips" then traces them from the values.

@@ -155,8 +155,10 @@ void LipSyncPopup::updateModeAndHint() {
 QString LipSyncPopup::whyApplyCannotRun() const {
     const auto& selection = m_hub.selection();
     const bool figureOnly = !selection.selectedFigureIds.empty() && selection.selectedSegment < 0;
+    if (!fromMenuCommand && !hasDrawingTarget)
+        return tr("Choose a segment that has images or a clip.");
     if (!fromMenuCommand)
-        return hasDrawingTarget ? QString() : tr("Choose a segment that has images or a clip.");
+        return mouthKind == 2 ? m_hub.lipSync().liveMouthRefusal() : QString();
     if (mouthKind == 2 && !m_hub.lipSync().hasGeneratedMouthTarget())
         return figureOnly ? tr("Apply needs a segment, not the whole figure: with the move tool, "
                                "click the end of the segment the mouth goes on.")

@@ -92,7 +92,9 @@ void LipSyncPopup::setKind(int kind) {
     if (!fromMenuCommand) {
         if (kind == 2)
             motion.bindingEditor().setMouthStyle(styleFromCombo(styleCombo));
-        motion.bindingEditor().setMouthLips(kind == 2);
+        // A head with a look of its own keeps it: Apply then says why.
+        motion.bindingEditor().setMouthLips(kind == 2 &&
+                                            m_hub.lipSync().liveMouthRefusal().isEmpty());
     }
     updateModeAndHint();
     updateActionButtons();

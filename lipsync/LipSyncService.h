@@ -132,8 +132,13 @@ public:
     bool hasGeneratedMouthTarget(int* figureId = nullptr, int* segmentId = nullptr) const;
     // Why a generated mouth cannot go on that target; empty when it can.
     QString generatedMouthRefusal() const;
+    // Why the live drive may not draw a generated mouth on the mouth the
+    // selected figure's binding names; empty when it may.
+    QString liveMouthRefusal() const;
 
 private:
+    // Why a generated mouth may not go on that segment as the playhead shows it.
+    QString shownLookRefusal(int figureId, int segmentId) const;
     // Raises the open dialog of that kind, else opens a new modeless one
     // whose Apply runs `apply` on the captured layer and key.
     template <typename Dialog>

@@ -493,6 +493,17 @@ QString LipSyncService::generatedMouthRefusal() const {
     int segmentId = -1;
     if (!hasGeneratedMouthTarget(&figureId, &segmentId))
         return directorTr("Select the segment the mouth should be drawn on.");
+    return shownLookRefusal(figureId, segmentId);
+}
+
+QString LipSyncService::liveMouthRefusal() const {
+    const auto binding = m_hub.motion().selectedMotionBinding();
+    if (!binding || binding->mouth < 0)
+        return {};
+    return shownLookRefusal(m_hub.motion().motionTargetFigureId(), binding->mouth);
+}
+
+QString LipSyncService::shownLookRefusal(int figureId, int segmentId) const {
     const Frame shown =
         m_hub.frames().getFrameAt(m_hub.playback().playhead, m_hub.currentLayer, true);
     const Figure* figure = shown.findFigure(figureId);

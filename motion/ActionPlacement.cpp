@@ -179,10 +179,7 @@ bool TimelineActions::placeActionOnTimeline(const MotionClip& take, bool facesLe
     Undo::instance()->addTimelineEdit(std::move(keysBefore), std::move(framesBefore),
                                       std::move(keysAfter), std::move(framesAfter), layerIndex, {},
                                       {}, false, {}, {}, {}, {}, {}, {}, false);
-    SelectionService& selection = m_hub.selection();
-    selection.selectedFigureIds = {stick.id};
-    selection.primaryFigureId = stick.id;
-    playback.setSelectionMode(2);
+    m_hub.selection().pickPlacedFigure(stick.id);
     playback.playhead = start;
     playback.displayedFrame = start;
     playback.currentKey = start;

@@ -6,6 +6,7 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Frame.h"
+#include "model/MouthHost.h"
 #include "motion/BodyPoseMapping.h"
 #include "motion/FaceBuildServices.h"
 #include "motion/LimbMapping.h"
@@ -246,10 +247,12 @@ void applyPoseImage(Figure& figure, const MotionPose& pose) {
     if (index < 0)
         return;
     Segment& segment = figure.segments[std::size_t(index)];
-    if (pose.hasLips)
-        faceBuildServices().drawGeneratedMouth(segment, pose.outerLip, pose.innerLip, pose.lipStyle,
-                                               pose.mouthValues, pose.mouthLook);
-    else if (pose.imageIndex >= 0 && pose.imageIsGroup)
+    if (pose.hasLips) {
+        // A head with a look of its own keeps it, as lip sync refuses it.
+        if (segmentOwnLook(segment) == NoOwnLook)
+            faceBuildServices().drawGeneratedMouth(segment, pose.outerLip, pose.innerLip,
+                                                   pose.lipStyle, pose.mouthValues, pose.mouthLook);
+    } else if (pose.imageIndex >= 0 && pose.imageIsGroup)
         segment.imageIndex = pose.imageIndex;
     else if (pose.imageIndex >= 0)
         segment.segGroupFrame = pose.imageIndex;

@@ -57,6 +57,7 @@ public:
     const QPointF* liveDriveLook(int figureId, int segmentId) const override;
     const QMap<QString, double>* liveDriveMorphWeights(int figureId, int segmentId) const override;
     bool isMotionRecording() const override { return motionRecording; }
+    int takeLayerIndex() const override { return motionRecording ? recordLayerIndex() : -1; }
     void stopLiveMotionDrive();
     // ---- Figure, segment and style commands --------------------------------------------------
     void autoBindMotionFromClipNames(const Figure& figure) override;

@@ -9,6 +9,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/EraseToIntersections.h"
 #include "core/canvasedit/LimbErase.h"
+#include "core/canvasedit/MorphedStrokes.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
@@ -270,6 +271,7 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
     // The stroke's first change opens its one undo step, committed at release.
     if (!stroke.erased && Undo::instance()->pendingKind() != FrameEditUndo)
         Undo::instance()->beginFrameEdit(*key, keyFrame, layer);
+    const std::vector<MorphedStroke> morphed = morphedStrokes(*key, candidates);
     const std::set<int> changed = eraseInFrame(utilities, *key, region, candidates, mode, dab);
     if (changed.empty())
         return false;
@@ -296,6 +298,12 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
         tellInkMeshesChanged(id);
         if (figure->filled)
             m_hub.buildFigureUnionPath(*key, layer, id);
+    }
+    if (dropChangedStrokeMorphs(*key, morphed) && !stroke.morphLossTold) {
+        stroke.morphLossTold = true;
+        m_hub.showTransientStatus(tr("The eraser cut a morphed stroke: its morph is gone from "
+                                     "the pieces. Undo brings the stroke and its morph back."),
+                                  8000);
     }
     tellKeyContentChanged(layer, keyFrame);
     m_hub.updateViewer(true);

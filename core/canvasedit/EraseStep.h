@@ -36,6 +36,8 @@ struct EraserStrokeState {
     std::optional<QPointF> previousPoint;
     double previousPressure = 1.0;
     std::set<int> touchedFigureIds;
+    // The user was told that the stroke cut a morphed stroke's morph away.
+    bool morphLossTold = false;
 };
 
 QPainterPath eraserDabPath(QPointF point, double pressure, double size);

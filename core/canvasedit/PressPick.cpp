@@ -80,6 +80,7 @@ PressPick pickOnCurrentKey(Hub& hub, QPointF point, PickSwitches switches, bool 
 PressPick pickOnOtherLayers(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly) {
     const int startLayer = hub.currentLayer;
     const int startKey = hub.playback().currentKey;
+    const bool startOnTween = hub.playback().onTweenFrame;
     for (int layer = 0; layer < int(hub.layers.size()); ++layer) {
         if (layer == startLayer || !hub.layers[std::size_t(layer)].visible)
             continue;
@@ -89,6 +90,7 @@ PressPick pickOnOtherLayers(Hub& hub, QPointF point, PickSwitches switches, bool
         const int figureId = found.figure ? found.figure->id : -1;
         hub.currentLayer = startLayer;
         hub.playback().currentKey = startKey;
+        hub.playback().onTweenFrame = startOnTween;
         if (figureId == -1 || !hub.layerCommands().switchToLayer(layer))
             continue;
         const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);

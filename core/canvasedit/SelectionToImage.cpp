@@ -77,12 +77,7 @@ void ImageCommandService::convertSelectionToImage(bool) {
     const int newId = figure.id;
     key->figures.insert(key->figures.begin() + indices.front(), std::move(figure));
     m_hub.buildFigure(*key, m_hub.currentLayer, newId);
-    selection.selectedFigureIds = {newId};
-    selection.primaryFigureId = newId;
-    selection.selectedSegmentPairs.clear();
-    selection.selectedSegment = -1;
-    selection.selectedPolyfill = -1;
-    m_hub.playback().setSelectionMode(2);
+    selection.pickPlacedFigure(newId);
     m_hub.updateThumbnail(keyFrame);
     m_hub.updateViewer(false);
     m_hub.updateProperties();

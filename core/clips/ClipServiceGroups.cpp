@@ -101,14 +101,7 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     } else if (const int placed = key->figureIndex(id); undo && placed >= 0) {
         history.addFigureInsert(key->figures[std::size_t(placed)], placed, at, m_hub.currentLayer);
     }
-    // The new figure is picked whole: a segment picked on the figure before
-    // would name one of this figure's segments by its id.
-    SelectionService& selection = m_hub.selection();
-    selection.selectedFigureIds = {id};
-    selection.primaryFigureId = id;
-    selection.selectedSegment = -1;
-    selection.selectedSegmentPairs.clear();
-    m_hub.playback().setSelectionMode(2);
+    m_hub.selection().pickPlacedFigure(id);
     if (!noViewerUpdate)
         m_hub.updateViewer(false);
     m_hub.updateProperties();

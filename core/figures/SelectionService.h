@@ -35,6 +35,10 @@ public:
     void deselectTimelineRow();
     // A double click on a segment selects it with every segment below it.
     bool selectSegmentBranch();
+    // A figure just placed (dropped, pasted, imported, drawn from an action)
+    // is picked whole: a segment picked before would name one of its
+    // segments by id, and the next edit would land there.
+    void pickPlacedFigure(int figureId);
 
     // Clicks that hit nothing on the current layer pick on the others.
     bool pickAcrossLayers = false;

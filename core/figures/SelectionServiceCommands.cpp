@@ -173,6 +173,15 @@ bool SelectionService::arrowKeysTargetFrames() const {
            (!selectedFrames.empty() && selectedFigureIds.empty() && selectedSegmentPairs.empty());
 }
 
+void SelectionService::pickPlacedFigure(int figureId) {
+    selectedFigureIds = {figureId};
+    primaryFigureId = figureId;
+    selectedSegment = -1;
+    selectedSegmentPairs.clear();
+    selectedPolyfill = -1;
+    m_hub.playback().setSelectionMode(2);
+}
+
 void SelectionService::selectAll(bool) {
     if (m_hub.characterCommands().activeCharacterPartLocked())
         return;

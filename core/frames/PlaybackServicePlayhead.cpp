@@ -18,9 +18,14 @@ void PlaybackService::syncCurrentKeyFromPlayhead() {
     if (playing)
         return;
     const int total = m_hub.frames().getTotalFrames();
-    int key = total > 0 && playhead < total
-                  ? m_hub.frames().findKeyForFrame(playhead, m_hub.currentLayer, true).key
-                  : -1;
+    const KeyPosition position =
+        total > 0 && playhead < total
+            ? m_hub.frames().findKeyForFrame(playhead, m_hub.currentLayer, true)
+            : KeyPosition{};
+    int key = position.key;
+    // Another layer may show an in-between where the last one had a key, or
+    // the other way round: presses then take what the stage draws.
+    onTweenFrame = key >= 0 && position.offset > 0 && !scrubbing;
     if (key == -1) {
         key = 0;
         if (m_hub.currentLayer >= 0 && m_hub.currentLayer < int(m_hub.layers.size())) {

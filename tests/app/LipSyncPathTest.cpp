@@ -250,7 +250,9 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         ASSERT_TRUE(popup.lookColors->fillButton->picker());
         emit popup.lookColors->fillButton->picker()->primaryColorChanged(QColor(30, 160, 90));
         popup.lookColors->fillButton->picker()->closePopup();
-        EXPECT_TRUE(motion.selectedMotionBinding()->mouthLips);
+        // The mouth's pictures would be replaced on every key: the lips stay off.
+        EXPECT_FALSE(motion.selectedMotionBinding()->mouthLips);
+        EXPECT_FALSE(popup.applyButton->isEnabled());
         EXPECT_EQ(motion.selectedMotionBinding()->mouthLipStyle, 3);
         QCoreApplication::processEvents();
         popup.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-generated.png")));

@@ -1,3 +1,4 @@
+#include "CanvasMouse.h"
 #include "FocusWait.h"
 #include "MainWindowFixture.h"
 #include "StraightCubic.h"
@@ -7,6 +8,7 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -55,6 +58,69 @@ protected:
             if (const int i = figure.segmentIndex(9); i >= 0)
                 return figure.segments[std::size_t(i)].angle;
         return NAN;
+    }
+    // A clip whose one key holds figure 1, a stroke "s" of three straight
+    // spans from (-60, 0) to (60, 0) on segment 1, and the morph "Bend" that
+    // at 1 raises its first joint by 10 and its second by 30; its instance
+    // is opened for editing, at rest.
+    void editBentStrokeClip() {
+        Director* hub = Director::instance();
+        Figure drawn;
+        drawn.id = 1;
+        drawn.segments = {segmentAlong(1, -1, 0.0, 120.0)};
+        DrawingStroke stroke;
+        stroke.strokeId = QStringLiteral("s");
+        stroke.cubics = {straightCubic({-60, 0}, {-20, 0}), straightCubic({-20, 0}, {20, 0}),
+                         straightCubic({20, 0}, {60, 0})};
+        drawn.segments.front().drawingStrokes = {stroke};
+        Frame rest;
+        rest.figures = {drawn};
+        Frame bent = rest;
+        std::vector<ThickCubic>& bentChain = bent.figures[0].segments[0].drawingStrokes[0].cubics;
+        bentChain[0].p3 = bentChain[1].p0 = QPointF(-20, -10);
+        bentChain[1].p3 = bentChain[2].p0 = QPointF(20, -30);
+        MorphChannel bend;
+        bend.name = QStringLiteral("Bend");
+        bend.stops.push_back({1.0, captureMorphChanges(rest, bent)});
+        rest.morphChannels = {bend};
+        Group clip;
+        clip.id = 40;
+        clip.name = QStringLiteral("Bent");
+        clip.length = 120;
+        clip.clipLayers.emplace_back();
+        clip.clipLayers.front().frames[0] = rest;
+        hub->buildFigure(clip.clipLayers.front().frames.at(0), 0, 1);
+        hub->groups = {clip};
+        hub->clearGroupCache();
+        Figure host;
+        host.id = 2;
+        host.location = QPointF(0, -60);
+        host.segments = {segmentAlong(1, -1, 0.0, 120.0)};
+        host.segments.front().segGroupId = clip.id;
+        key().figures = {host};
+        hub->buildFigure(key(), 0, 2);
+
+        Viewer* viewer = window->viewer();
+        ASSERT_TRUE(focusAndWait(viewer));
+        hub->selection().selectedFigureIds = {2};
+        hub->selection().selectedSegment = 1;
+        QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+        ASSERT_TRUE(hub->clips().clipEditActive);
+        ASSERT_FALSE(hub->morphs().morphSessionOpen) << "the drawing is at rest";
+    }
+    // "Bend" at 1 raises the stroke's joints by 10 and 30, as it recorded.
+    void expectStrokeBentByItsMorph() {
+        Frame again = key();
+        ASSERT_TRUE(again.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
+        const std::vector<ThickCubic>& back =
+            again.findFigure(1)->segments[0].drawingStrokes[0].cubics;
+        ASSERT_EQ(back.size(), 3u);
+        EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
+        EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
+    }
+    // The clip's drawing in the world, from its drawing space.
+    QPointF drawingPoint(QPointF at) {
+        return strokeEditSpace(*key().findFigure(1), 1).drawingToWorld(at);
     }
 };
 
@@ -187,55 +253,13 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
 // where the stop put it and the pieces still meet.
 TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
     Director* hub = Director::instance();
-    Figure drawn;
-    drawn.id = 1;
-    drawn.segments = {segmentAlong(1, -1, 0.0, 120.0)};
-    DrawingStroke stroke;
-    stroke.strokeId = QStringLiteral("s");
-    stroke.cubics = {straightCubic({-60, 0}, {-20, 0}), straightCubic({-20, 0}, {20, 0}),
-                     straightCubic({20, 0}, {60, 0})};
-    drawn.segments.front().drawingStrokes = {stroke};
-    Frame rest;
-    rest.figures = {drawn};
-    // At 1 the first joint rises by 10, the second by 30.
-    Frame bent = rest;
-    std::vector<ThickCubic>& bentChain = bent.figures[0].segments[0].drawingStrokes[0].cubics;
-    bentChain[0].p3 = bentChain[1].p0 = QPointF(-20, -10);
-    bentChain[1].p3 = bentChain[2].p0 = QPointF(20, -30);
-    MorphChannel bend;
-    bend.name = QStringLiteral("Bend");
-    bend.stops.push_back({1.0, captureMorphChanges(rest, bent)});
-    rest.morphChannels = {bend};
-    Group clip;
-    clip.id = 40;
-    clip.name = QStringLiteral("Bent");
-    clip.length = 120;
-    clip.clipLayers.emplace_back();
-    clip.clipLayers.front().frames[0] = rest;
-    hub->buildFigure(clip.clipLayers.front().frames.at(0), 0, 1);
-    hub->groups = {clip};
-    hub->clearGroupCache();
-    Figure host;
-    host.id = 2;
-    host.location = QPointF(0, -60);
-    host.segments = {segmentAlong(1, -1, 0.0, 120.0)};
-    host.segments.front().segGroupId = clip.id;
-    key().figures = {host};
-    hub->buildFigure(key(), 0, 2);
-
+    ASSERT_NO_FATAL_FAILURE(editBentStrokeClip());
     Viewer* viewer = window->viewer();
-    ASSERT_TRUE(focusAndWait(viewer));
-    hub->selection().selectedFigureIds = {2};
-    hub->selection().selectedSegment = 1;
-    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(hub->clips().clipEditActive);
-    ASSERT_FALSE(hub->morphs().morphSessionOpen) << "the drawing is at rest";
 
     // The edit tool picks the first joint; Delete takes it out.
     Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
     ASSERT_EQ(hub->tools().activeTool, ToolId::Edit);
-    const QPointF joint = viewer->screenToScenePoint(
-        strokeEditSpace(*key().findFigure(1), 1).drawingToWorld(QPointF(-20, 0)));
+    const QPointF joint = viewer->screenToScenePoint(drawingPoint(QPointF(-20, 0)));
     // The first click takes the figure, the second its joint.
     for (int click = 0; click < 2; ++click) {
         send(viewer, QEvent::MouseButtonPress, joint, Qt::LeftButton);
@@ -260,12 +284,37 @@ TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
     // One undo puts the anchor and the stop back together.
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(key().findFigure(1)->segments[0].drawingStrokes[0].cubics.size(), 3u);
-    Frame again = key();
-    ASSERT_TRUE(again.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
-    const std::vector<ThickCubic>& back = again.findFigure(1)->segments[0].drawingStrokes[0].cubics;
-    ASSERT_EQ(back.size(), 3u);
-    EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
-    EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
+    expectStrokeBentByItsMorph();
+    hub->clips().endClipEdit(true);
+}
+
+// The eraser drawn across the middle of a morphed stroke at rest cuts it in
+// two: the morph, recorded on the whole stroke's spans, would bend the pieces
+// wrong, so it goes from them, and the status line says so. One undo brings
+// the stroke back with its morph.
+TEST_F(MorphPath, AnEraserCutThroughAMorphedStrokeSaysTheMorphIsLost) {
+    Director* hub = Director::instance();
+    ASSERT_NO_FATAL_FAILURE(editBentStrokeClip());
+    hub->toolSettings().eraserMode = 0;
+    hub->toolSettings().eraserStabilization = 0;
+    Commands::instance()->find(QStringLiteral("eraser_tool"))->trigger();
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Eraser);
+    QSignalSpy status(hub, &Director::transientStatusMessage);
+    dragCanvasThrough(*window->viewer(), {drawingPoint({0, -40}), drawingPoint({0, -10}),
+                                          drawingPoint({0, 10}), drawingPoint({0, 40})});
+    const std::vector<DrawingStroke>& pieces = key().findFigure(1)->segments[0].drawingStrokes;
+    ASSERT_EQ(pieces.size(), 2u) << "the stroke is cut in two";
+    ASSERT_GE(status.count(), 1);
+    EXPECT_TRUE(status.back().at(0).toString().contains(QStringLiteral("morph")))
+        << status.back().at(0).toString().toStdString();
+    Frame blended = key();
+    blended.applyMorphBlend({{QStringLiteral("Bend"), 1.0}});
+    EXPECT_EQ(blended.findFigure(1)->segments[0].drawingStrokes, pieces)
+        << "no morph left to bend the pieces";
+
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(key().findFigure(1)->segments[0].drawingStrokes.size(), 1u);
+    expectStrokeBentByItsMorph();
     hub->clips().endClipEdit(true);
 }
 

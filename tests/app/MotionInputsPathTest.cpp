@@ -8,15 +8,20 @@
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/GamepadState.h"
 #include "geometry/Utilities.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -45,12 +50,17 @@ protected:
     }
     void TearDown() override {
         Hub::instance()->lipSync().setPopupRunner(nullptr);
+        service().setMotionClock(nullptr);
         MotionPanelTest::TearDown();
         service().motionOptions = MotionOptions();
         setGamepadSource(nullptr);
     }
 
     static MotionService& service() { return Hub::instance()->motion(); }
+    static const Layer& layer() {
+        Director* hub = Director::instance();
+        return hub->layers[std::size_t(hub->currentLayer)];
+    }
 
     // A new stick figure selected, with the panel open.
     MotionPanel* stickFigureWithPanel() {
@@ -84,6 +94,40 @@ protected:
                     figure.segments[std::size_t(index)].segGroupId = clip.id;
         hub->clearGroupCache();
         tellLayerFramesChanged(hub->currentLayer);
+    }
+
+    // The segment shows a picture in every key of the layer; the picture's group id.
+    static int showPicture(int segmentId) {
+        Director* hub = Director::instance();
+        Image image;
+        image.id = 7001;
+        QPixmap picture(60, 60);
+        picture.fill(QColor(200, 150, 90));
+        image.setFromPixmap(picture);
+        image.pixmap = picture;
+        hub->images.push_back(image);
+        ImageGroup group;
+        group.groupId = 71;
+        group.imageIds = {image.id};
+        hub->imageGroups.push_back(group);
+        for (auto& [number, key] : hub->layers[std::size_t(hub->currentLayer)].frames)
+            for (Figure& figure : key.figures)
+                if (const int index = figure.segmentIndex(segmentId); index >= 0) {
+                    Segment& segment = figure.segments[std::size_t(index)];
+                    segment.imageGroupId = group.groupId;
+                    segment.imageIndex = 0;
+                }
+        tellLayerFramesChanged(hub->currentLayer);
+        return group.groupId;
+    }
+
+    // Whether the segment still shows the picture group and no strokes in the frame.
+    static bool keepsPicture(const std::vector<Figure>& figures, int segmentId, int group) {
+        for (const Figure& figure : figures)
+            if (const int index = figure.segmentIndex(segmentId); index >= 0)
+                return figure.segments[std::size_t(index)].imageGroupId == group &&
+                       figure.segments[std::size_t(index)].drawingStrokes.empty();
+        return false;
     }
 
     // Clicks the canvas where the driven figure's segment ends.
@@ -313,4 +357,84 @@ TEST_F(MotionInputsPath, AnOlderProjectsMorphMouthMovesOnTheControllersButton) {
         << liveMorph(11, "jaw");
     pad.buttons = 0;
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveMorph(11, "jaw") < 0.5; }, 3000));
+}
+
+// A generated mouth goes only where lip sync would draw it: the mouth
+// set-up says why a picture head refuses it, and the live drive (a
+// controller button, a held key) and a take leave the picture on every key.
+TEST_F(MotionInputsPath, AGeneratedMouthLeavesAPictureHeadAsItIs) {
+    Director* hub = Director::instance();
+    MotionPanel* panel = stickFigureWithPanel();
+    ASSERT_TRUE(panel);
+    const int head = 11;
+    const int group = showPicture(head);
+    bool setUp = false;
+    hub->lipSync().setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
+        setUp = true;
+        EXPECT_FALSE(service().selectedMotionBinding()->mouthLips);
+        EXPECT_FALSE(popup.applyButton->isEnabled());
+        EXPECT_TRUE(popup.applyReason->text().contains(QStringLiteral("picture would be replaced")))
+            << popup.applyReason->text().toStdString();
+        QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(button(panel, "Mouth"), Qt::LeftButton);
+    clickSegmentEnd(head);
+    ASSERT_TRUE(setUp);
+    ASSERT_EQ(service().selectedMotionBinding()->mouth, head);
+    EXPECT_TRUE(keepsPicture(layer().frames.at(0).figures, head, group));
+
+    // A binding that asks for generated lips anyway, as an older project may.
+    const int figureId = service().motionTargetFigureId();
+    MotionBinding& binding = service().motionBindings.at(figureId);
+    binding.mouthLips = true;
+    binding.mouthOpenClosed = true;
+    const auto shown = [&] {
+        return hub->frames().getFiguresAt(hub->playback().playhead, hub->currentLayer);
+    };
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionFollowOn());
+    struct Route {
+        const char* name;
+        int input;
+    };
+    for (const Route& route : {Route{"controller button", 9}, Route{"held key", int(Qt::Key_J)}}) {
+        SCOPED_TRACE(route.name);
+        binding.mouthOpenButton = route.input;
+        if (route.input == 9)
+            pad.buttons = buttonA;
+        else
+            QTest::keyPress(window->viewer(), Qt::Key_J);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return service().liveMotionPose().hasLips &&
+                       service().liveMotionPose().text == QLatin1String("Open");
+            },
+            3000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(keepsPicture(shown(), head, group)) << "the stage shows the picture";
+        pad.buttons = 0;
+        if (route.input != 9)
+            QTest::keyRelease(window->viewer(), Qt::Key_J);
+    }
+
+    // A take with the mouth opening writes keys that keep the picture.
+    qint64 now = 0;
+    service().setMotionClock([&now] { return now; });
+    service().motionOptions.countdown = false;
+    binding.mouthOpenButton = 9;
+    pad.buttons = buttonA;
+    const std::size_t keysBefore = layer().frames.size();
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    for (; now < 300; now += 10)
+        service().motionDriveTick();
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    ASSERT_FALSE(service().isMotionRecording());
+    pad.buttons = 0;
+    ASSERT_GT(layer().frames.size(), keysBefore + 2);
+    for (const auto& [number, key] : layer().frames)
+        EXPECT_TRUE(keepsPicture(key.figures, head, group)) << "key " << number;
 }

@@ -2,6 +2,7 @@
 // mapped by its shape, a fake controller's left stick turns its left upper
 // arm live, a second of the test's clock becomes keys in one undo step, and
 // the binding survives saving and reopening.
+#include "CanvasMouse.h"
 #include "FakeAudioInput.h"
 #include "FakeSoundOutput.h"
 #include "MotionPanelFixture.h"
@@ -492,6 +493,48 @@ TEST_F(MotionRecordPath, AnUndoThatBringsBackALayerDuringATakeLeavesEveryLayerIt
     EXPECT_EQ(keysOf(hub->layers[0].frames), keysOf(belowKeys));
     EXPECT_EQ(keysOf(hub->layers[1].frames), keysOf(takeKeysBefore));
     EXPECT_TRUE(sameContent(hub->layers[1].frames.at(0), takeKeysBefore.at(0)));
+}
+
+// Ctrl+Z during a take, with a move of the figure the last step on the
+// take's layer: the take ends first and is what the undo takes away, so the
+// move stays and is the next step; redo brings back both.
+TEST_F(MotionRecordPath, AnUndoOnTheTakesLayerEndsTheTakeFirst) {
+    Director* hub = Director::instance();
+    hub->fps = 24;
+    action("new_zelk")->trigger();
+    const int figureId = hub->selection().selectedFigureIds.front();
+    const auto location = [&] { return layer().frames.at(0).findFigure(figureId)->location; };
+    const QPointF start = location();
+    dragCanvasThrough(*window->viewer(), {start, start + QPointF(40, 0), start + QPointF(80, 0)});
+    const QPointF moved = location();
+    ASSERT_GT(moved.x(), start.x() + 40) << "the move tool carried the figure";
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    service().bindingEditor().setMotionPartPad(2, 1);
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    const std::size_t keysBefore = layer().frames.size();
+    const std::size_t undoBefore = Undo::instance()->undoEntries().size();
+
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    runClock(300);
+    const std::size_t keysTaken = layer().frames.size();
+    ASSERT_GT(keysTaken, keysBefore + 4);
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(service().isMotionRecording());
+    EXPECT_EQ(layer().frames.size(), keysBefore) << "the take is undone";
+    EXPECT_EQ(location(), moved) << "the move stays";
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore);
+    runClock(300);
+    EXPECT_EQ(layer().frames.size(), keysBefore) << "nothing more is written";
+
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(location(), start) << "the move is the next step";
+    QTest::keyClick(window->viewer(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(location(), moved);
+    QTest::keyClick(window->viewer(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(layer().frames.size(), keysTaken);
+    EXPECT_EQ(location(), moved);
 }
 
 // The lock of the layer panel, clicked during a take, ends the take's

@@ -6,6 +6,8 @@
 #include "core/Commands.h"
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "library/LibraryService.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "stopmotion/CaptureImageCache.h"
@@ -15,6 +17,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,6 +54,50 @@ protected:
         ASSERT_EQ(window->workspaceMode(), 1);
     }
 
+    // A saved project whose one key shows its capture, a still of one colour.
+    QString shoot(const QString& name, const QColor& colour, int figureId) {
+        Director* hub = Director::instance();
+        const QString project = folder.filePath(name + QStringLiteral(".vxproj"));
+        const QString images = stopMotionFolderFor(project) + QStringLiteral("/Images");
+        EXPECT_TRUE(QDir().mkpath(images));
+        QImage still(64, 48, QImage::Format_RGB32);
+        still.fill(colour);
+        EXPECT_TRUE(still.save(images + QLatin1Char('/') + capture));
+        hub->resetScene(1920, 1080);
+        Image shot;
+        shot.id = 1;
+        shot.setCaptureFileName(capture);
+        hub->images = {shot};
+        ImageGroup group;
+        group.groupId = 1;
+        group.imageIds = {1};
+        hub->imageGroups = {group};
+        Figure figure = twoSegmentFigure(figureId, 120.0);
+        figure.segments[0].imageGroupId = 1;
+        hub->layers.front().frames.at(0).figures = {figure};
+        hub->buildFigure(hub->layers.front().frames.at(0), 0, figureId);
+        EXPECT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, project, false));
+        return project;
+    }
+
+    // The picture a figure's first segment shows: its capture's still, or its own.
+    static QImage stillOf(const Figure& figure) {
+        Director* hub = Director::instance();
+        const int group = figure.segments[0].imageGroupId;
+        for (const ImageGroup& each : hub->imageGroups)
+            if (each.groupId == group && !each.imageIds.empty())
+                for (const Image& image : hub->images)
+                    if (image.id == each.imageIds.front())
+                        return image.captureFileName.isEmpty()
+                                   ? image.pixmap.toImage()
+                                   : StopMotionSession::instance()
+                                         ->imageCache()
+                                         .loadCapturePixmap(image.captureFileName)
+                                         .toImage();
+        return {};
+    }
+
+    const QString capture = QStringLiteral("stopmo_0001.jpg");
     QTemporaryDir folder;
 };
 
@@ -146,31 +194,6 @@ TEST_F(StopMotionActionsTest, FloatingPanelsFirstOpenByTheShownWindowsRightEdge)
 // captures under a name of its own, and this project's frame keeps its own.
 TEST_F(StopMotionActionsTest, AnImportedScenesCapturesShowTheirOwnStills) {
     Director* hub = Director::instance();
-    const QString capture = QStringLiteral("stopmo_0001.jpg");
-    // A project whose one key shows its capture, a still of one colour.
-    const auto shoot = [&](const QString& name, const QColor& colour, int figureId) {
-        const QString project = folder.filePath(name + QStringLiteral(".vxproj"));
-        const QString images = stopMotionFolderFor(project) + QStringLiteral("/Images");
-        EXPECT_TRUE(QDir().mkpath(images));
-        QImage still(64, 48, QImage::Format_RGB32);
-        still.fill(colour);
-        EXPECT_TRUE(still.save(images + QLatin1Char('/') + capture));
-        hub->resetScene(1920, 1080);
-        Image shot;
-        shot.id = 1;
-        shot.setCaptureFileName(capture);
-        hub->images = {shot};
-        ImageGroup group;
-        group.groupId = 1;
-        group.imageIds = {1};
-        hub->imageGroups = {group};
-        Figure figure = twoSegmentFigure(figureId, 120.0);
-        figure.segments[0].imageGroupId = 1;
-        hub->layers.front().frames.at(0).figures = {figure};
-        hub->buildFigure(hub->layers.front().frames.at(0), 0, figureId);
-        EXPECT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, project, false));
-        return project;
-    };
     const QString other = shoot(QStringLiteral("other"), QColor(220, 30, 30), 5);
     const QString here = shoot(QStringLiteral("here"), QColor(30, 30, 220), 1);
     hub->modified = false;
@@ -190,23 +213,21 @@ TEST_F(StopMotionActionsTest, AnImportedScenesCapturesShowTheirOwnStills) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     // The still each figure of the key shows, by the name its image keeps.
-    const auto stillOf = [&](const Figure& figure) {
+    const auto nameOf = [&](const Figure& figure) {
         const int group = figure.segments[0].imageGroupId;
         for (const ImageGroup& each : hub->imageGroups)
             if (each.groupId == group && !each.imageIds.empty())
                 for (const Image& image : hub->images)
                     if (image.id == each.imageIds.front())
-                        return std::pair{image.captureFileName,
-                                         StopMotionSession::instance()
-                                             ->imageCache()
-                                             .loadCapturePixmap(image.captureFileName)
-                                             .toImage()};
-        return std::pair{QString(), QImage()};
+                        return image.captureFileName;
+        return QString();
     };
     const std::vector<Figure>& figures = hub->layers.front().frames.at(0).figures;
     ASSERT_EQ(figures.size(), 2u);
-    const auto [ownName, ownStill] = stillOf(figures[0]);
-    const auto [importedName, importedStill] = stillOf(figures[1]);
+    const QString ownName = nameOf(figures[0]);
+    const QImage ownStill = stillOf(figures[0]);
+    const QString importedName = nameOf(figures[1]);
+    const QImage importedStill = stillOf(figures[1]);
     EXPECT_EQ(ownName, capture);
     EXPECT_NE(importedName, capture);
     ASSERT_FALSE(ownStill.isNull());
@@ -217,6 +238,62 @@ TEST_F(StopMotionActionsTest, AnImportedScenesCapturesShowTheirOwnStills) {
     EXPECT_TRUE(
         QFileInfo::exists(stopMotionFolderFor(here) + QStringLiteral("/Images/") + importedName))
         << "copied into this project's captures";
+}
+
+// A figure showing a capture, saved to the Figure Library from one project
+// and dropped in another whose capture has the same name: the item carries
+// its still, and the drop shows it as a picture of the receiving project's
+// own, not that project's capture of the same name. An item
+// whose still could not be read when it was saved leaves it out and says so.
+TEST_F(StopMotionActionsTest, ALibraryItemsCaptureShowsItsOwnStillInAnotherProject) {
+    Director* hub = Director::instance();
+    LibraryService& libraries = hub->libraries();
+    libraries.setLibraryFolder(folder.filePath(QStringLiteral("library")));
+    QString itemName;
+    libraries.setNameRunner([&itemName](const QString&, const QString&) { return itemName; });
+    QStringList messages;
+    hub->clips().setMessageRunner([&](const QString& text, const QString&) { messages << text; });
+    const auto saveFrom = [&](const QString& name, bool stillOnDisk) {
+        const QString other = shoot(QStringLiteral("other"), QColor(220, 30, 30), 5);
+        if (!stillOnDisk)
+            QFile::remove(stopMotionFolderFor(other) + QStringLiteral("/Images/") + capture);
+        hub->modified = false;
+        EXPECT_TRUE(hub->projectFiles().openProject(other));
+        hub->selection().selectedFigureIds = {5};
+        hub->selection().selectedFrames = {0};
+        itemName = name;
+        action("save_library")->trigger();
+        return folder.filePath(QStringLiteral("library/") + name + QStringLiteral(".vxlib"));
+    };
+    const QString carried = saveFrom(QStringLiteral("carried"), true);
+    const QString bare = saveFrom(QStringLiteral("bare"), false);
+    ASSERT_TRUE(QFileInfo::exists(carried));
+    ASSERT_TRUE(QFileInfo::exists(bare));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    const QString here = shoot(QStringLiteral("here"), QColor(30, 30, 220), 1);
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(here));
+    const std::vector<Figure>& figures = hub->layers.front().frames.at(0).figures;
+    ASSERT_GT(libraries.addFigureFromLibrary(carried, QPointF(600, 300)), 0);
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_NE(figures[1].segments[0].imageGroupId, figures[0].segments[0].imageGroupId);
+    const QImage droppedStill = stillOf(figures[1]);
+    ASSERT_FALSE(droppedStill.isNull());
+    EXPECT_GT(QColor(droppedStill.pixel(32, 24)).red(), 180) << "the item's own still";
+    EXPECT_LT(QColor(droppedStill.pixel(32, 24)).blue(), 80);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    ASSERT_GT(libraries.addFigureFromLibrary(bare, QPointF(900, 300)), 0);
+    ASSERT_EQ(figures.size(), 3u);
+    EXPECT_TRUE(stillOf(figures[2]).isNull()) << "no still of another project";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Stop-motion stills left out")))
+        << messages.front().toStdString();
+
+    hub->clips().setMessageRunner(nullptr);
+    libraries.setNameRunner(nullptr);
+    libraries.setLibraryFolder(QString());
 }
 
 } // namespace

@@ -306,7 +306,9 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     popup->styleCombo->setCurrentIndex(3);
     popup->timingCombo->setCurrentIndex(2);
     auto binding = hub->motion().selectedMotionBinding();
-    EXPECT_TRUE(binding->mouthLips);
+    // The drawings would be replaced on every key: the lips stay off.
+    EXPECT_FALSE(binding->mouthLips);
+    EXPECT_FALSE(popup->applyButton->isEnabled());
     EXPECT_EQ(binding->mouthLipStyle, 3);
     EXPECT_FALSE(storedSetup() == original);
     popup->cancelButton->click();
@@ -327,12 +329,19 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     EXPECT_EQ(hub->motion().selectedMotionBinding()->mouthLipStyle, 5);
     EXPECT_FALSE(hub->motion().selectedMotionBinding()->mouthLips);
 
+    // A bare mouth takes the lips, and Apply keeps them.
+    const auto showDrawings = [this](int group) {
+        for (auto& [number, key] : hub->layers[0].frames)
+            key.figures[0].segments[1].imageGroupId = group;
+    };
+    showDrawings(-1);
     popup = show(false);
     popup->generatedButton->click();
     popup->applyButton->click();
     EXPECT_EQ(popup->result(), QDialog::Accepted);
     popup->close();
     EXPECT_TRUE(hub->motion().selectedMotionBinding()->mouthLips);
+    showDrawings(groupId);
 
     // A kept drawings set-up turns the live mouth to its drawings; a
     // generated one leaves the mouth's mode as it was.

@@ -12,6 +12,8 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "lipsync/LipSyncService.h"
 #include "motion/ActionStore.h"
 #include "motion/LibraryGallery.h"
 #include "motion/MotionCaptureWindow.h"
@@ -97,6 +99,22 @@ protected:
         QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
     }
 
+    // Record, after the countdown two seconds of walking, and Stop.
+    void recordWalk(MotionCaptureWindow* capture, QToolButton* record) {
+        QTest::mouseClick(record, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record->text() == "Stop"; }, 6000));
+        // Then the walker stands again.
+        const auto queue = reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"));
+        for (int frame = 0; frame < 60; ++frame) {
+            const FakeMpAnswer answer = walkAnswer(frame / 30.0);
+            queue(&answer);
+        }
+        EXPECT_EQ(status(capture), "Recording. Stop when the action is done.");
+        const int started = analyses();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return analyses() >= started + 60; }, 10000));
+        QTest::mouseClick(record, Qt::LeftButton);
+    }
+
     void* runtime = nullptr;
 };
 
@@ -120,18 +138,7 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     // A second press within the countdown cancels it.
     QTest::mouseClick(record, Qt::LeftButton);
     EXPECT_EQ(record->text(), "Record");
-    QTest::mouseClick(record, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record->text() == "Stop"; }, 6000));
-    // Two seconds of walking, then the walker stands again.
-    const auto queue = reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"));
-    for (int frame = 0; frame < 60; ++frame) {
-        const FakeMpAnswer answer = walkAnswer(frame / 30.0);
-        queue(&answer);
-    }
-    EXPECT_EQ(status(capture), "Recording. Stop when the action is done.");
-    const int started = analyses();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return analyses() >= started + 60; }, 10000));
-    QTest::mouseClick(record, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(recordWalk(capture, record));
 
     // Review: the take plays as a side-view stick figure.
     EXPECT_EQ(record->text(), "Record again");
@@ -264,4 +271,44 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     EXPECT_FALSE(strip->isVisible());
     capture->close();
     EXPECT_FALSE(capture->isVisible());
+}
+
+// A segment picked on the stage before "Edit in Timeline" names a segment of
+// the stick drawn from the take by its id: the placed stick is picked whole,
+// so lip sync asks for a segment instead of drawing over one of its limbs.
+TEST_F(CaptureWindowPath, ThePlacedStickIsPickedWhole) {
+    Director* hub = Director::instance();
+    action("new_zelk")->trigger();
+    const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
+    ASSERT_TRUE(key && !key->figures.empty());
+    const Figure& figure = key->figures.back();
+    const int limb = figure.segments[2].id;
+    const Utilities& shapes = hub->utilities ? *hub->utilities : Utilities::instance();
+    Viewer* viewer = window->viewer();
+    QTest::mouseClick(
+        viewer, Qt::LeftButton, Qt::NoModifier,
+        viewer->screenToScenePoint(shapes.segmentPosition(figure, figure.segments[2])).toPoint());
+    ASSERT_EQ(hub->selection().selectedSegment, limb);
+
+    action("capture_action")->trigger();
+    auto* capture = window->findChild<MotionCaptureWindow*>();
+    ASSERT_TRUE(capture && QTest::qWaitForWindowExposed(capture));
+    ASSERT_TRUE(QTest::qWaitFor([] { return MotionTracker::instance().isReady(); }, 5000));
+    QToolButton* record = childNamed<QToolButton>(capture, "Record");
+    ASSERT_TRUE(record);
+    ASSERT_NO_FATAL_FAILURE(recordWalk(capture, record));
+    QToolButton* place = childNamed<QToolButton>(capture, "Edit in Timeline");
+    ASSERT_TRUE(place);
+    QTest::mouseClick(place, Qt::LeftButton);
+    ASSERT_EQ(status(capture), "Placed on the timeline.");
+    const SelectionService& selection = hub->selection();
+    ASSERT_EQ(selection.selectedFigureIds.size(), 1u);
+    EXPECT_NE(selection.selectedFigureIds.front(), figure.id);
+    EXPECT_EQ(selection.selectedSegment, -1);
+    EXPECT_TRUE(selection.selectedSegmentPairs.empty());
+    EXPECT_FALSE(hub->lipSync().hasGeneratedMouthTarget());
+    EXPECT_EQ(hub->lipSync().generatedMouthRefusal(),
+              QStringLiteral("Select the segment the mouth should be drawn on."));
+    ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal, "Discard"); });
+    capture->close();
 }
