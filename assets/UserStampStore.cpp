@@ -150,16 +150,27 @@ bool saveStampImage(const QImage& image, const QString& path, UserStampImportRes
 
 bool UserStampStore::loadUserStamps() {
     stamps.clear();
+    m_file.hold({});
     const QString path = userStampsFilePath();
     if (!QFileInfo::exists(path))
         return true;
     QJsonObject root;
-    if (!readJsonObjectFile(path, root) || jsonInt(root, "version", 0) != 1) {
+    if (!m_file.load(path, root) || jsonInt(root, "version", 0) != 1) {
         // The records may still be recovered by hand; the next save must not
         // overwrite them.
         qWarning() << "[stamps] unreadable" << path << "kept as" << keepUnreadableFile(path);
+        m_file.hold({});
         return false;
     }
+    for (const UserStamp& record : recordsOf(root))
+        if (restoreStamp(record))
+            stamps.append(record);
+    // A record that did not come back stays in the file for a later start.
+    m_file.hold(recordsJson());
+    return true;
+}
+
+QList<UserStamp> UserStampStore::recordsOf(const QJsonObject& root) {
     QList<UserStamp> read;
     QSet<int> seenIndices;
     QSet<QString> seenIds;
@@ -189,10 +200,7 @@ bool UserStampStore::loadUserStamps() {
     std::stable_sort(read.begin(), read.end(), [](const UserStamp& a, const UserStamp& b) {
         return a.brushIndex < b.brushIndex;
     });
-    for (const UserStamp& record : read)
-        if (restoreStamp(record))
-            stamps.append(record);
-    return true;
+    return read;
 }
 
 bool UserStampStore::restoreStamp(const UserStamp& record) {
@@ -217,7 +225,7 @@ bool UserStampStore::restoreStamp(const UserStamp& record) {
     return false;
 }
 
-bool UserStampStore::saveUserStamps() const {
+QJsonObject UserStampStore::recordsJson() const {
     QJsonArray entries;
     for (const UserStamp& record : stamps) {
         if (record.id.isEmpty() || record.brushIndex < 0)
@@ -228,14 +236,37 @@ bool UserStampStore::saveUserStamps() const {
                                    {QStringLiteral("cellSize"), record.cellSize},
                                    {QStringLiteral("variantCount"), record.variantCount}});
     }
-    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+    return {{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+}
+
+bool UserStampStore::saveUserStamps() {
+    QJsonObject root = recordsJson();
     const QString path = userStampsFilePath();
     QString problem;
-    if (!writeJsonFileAtomically(path, root, &problem)) {
+    if (!m_file.save(path, root, &problem)) {
         qWarning() << "[stamps] could not save" << path << problem;
         return false;
     }
+    adoptSavedRecords(recordsOf(root));
     return true;
+}
+
+void UserStampStore::adoptSavedRecords(const QList<UserStamp>& saved) {
+    const auto has = [](const QList<UserStamp>& list, const QString& id) {
+        return std::any_of(list.begin(), list.end(),
+                           [&id](const UserStamp& record) { return record.id == id; });
+    };
+    // Another running copy deleted these (and their folders).
+    for (qsizetype i = stamps.size() - 1; i >= 0; --i)
+        if (!has(saved, stamps[i].id)) {
+            removeUserStamp(stamps[i].brushIndex);
+            stamps.removeAt(i);
+        }
+    // And added these; one whose slot is taken here stays in the file.
+    for (const UserStamp& record : saved)
+        if (!has(stamps, record.id) && restoreStamp(record))
+            stamps.append(record);
+    m_file.hold(recordsJson());
 }
 
 QString unsavedStampsMessage() {

@@ -14,6 +14,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// A tile's metadata is one flag and a name.
+constexpr qint64 kTileMetadataBytes = 64 * 1024;
+
+} // namespace
+
 QString userTileTexturesFilePath() {
     return settingsFolderPath() + QStringLiteral("/user-tile-textures.json");
 }
@@ -45,14 +52,25 @@ bool loadTilePixmap(const QString& path, QPixmap& pixmap, int& width, int& heigh
 
 bool UserTileTextureStore::loadUserTileTextures() {
     textures.clear();
+    m_file.hold({});
     const QString path = userTileTexturesFilePath();
     if (!QFileInfo::exists(path))
         return true;
     QJsonObject root;
-    if (!readJsonObjectFile(path, root) || root.value(QStringLiteral("version")).toInt(0) != 1) {
+    if (!m_file.load(path, root) || root.value(QStringLiteral("version")).toInt(0) != 1) {
         qWarning() << "[textures] unreadable" << path << "kept as" << keepUnreadableFile(path);
+        m_file.hold({});
         return false;
     }
+    for (const UserTileTexture& entry : entriesOf(root))
+        if (restoreTexture(entry))
+            textures.append(entry);
+    // An entry that did not come back stays in the file for a later start.
+    m_file.hold(entriesJson());
+    return true;
+}
+
+QList<UserTileTexture> UserTileTextureStore::entriesOf(const QJsonObject& root) {
     QList<UserTileTexture> read;
     for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
@@ -72,7 +90,7 @@ bool UserTileTextureStore::loadUserTileTextures() {
             QJsonObject metadata;
             const QString metadataPath = tileMetadataPath(entry.id);
             entry.preserveColor = !metadataPath.isEmpty() &&
-                                  readJsonObjectFile(metadataPath, metadata) &&
+                                  readJsonObjectFile(metadataPath, metadata, kTileMetadataBytes) &&
                                   metadata.value(QStringLiteral("preserveColor")).toBool();
         }
         read.append(entry);
@@ -82,10 +100,7 @@ bool UserTileTextureStore::loadUserTileTextures() {
                      [](const UserTileTexture& a, const UserTileTexture& b) {
                          return a.brushIndex < b.brushIndex;
                      });
-    for (const UserTileTexture& entry : read)
-        if (restoreTexture(entry))
-            textures.append(entry);
-    return true;
+    return read;
 }
 
 bool UserTileTextureStore::restoreTexture(const UserTileTexture& entry) {
@@ -111,7 +126,7 @@ QString unsavedTexturesMessage() {
         .arg(QDir::toNativeSeparators(userTileTexturesFilePath()));
 }
 
-bool UserTileTextureStore::saveUserTileTextures() const {
+QJsonObject UserTileTextureStore::entriesJson() const {
     QJsonArray entries;
     for (const UserTileTexture& entry : textures) {
         if (entry.id.isEmpty() || entry.brushIndex < 0)
@@ -123,14 +138,37 @@ bool UserTileTextureStore::saveUserTileTextures() const {
                                    {QStringLiteral("height"), entry.height},
                                    {QStringLiteral("preserveColor"), entry.preserveColor}});
     }
-    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+    return {{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+}
+
+bool UserTileTextureStore::saveUserTileTextures() {
+    QJsonObject root = entriesJson();
     const QString path = userTileTexturesFilePath();
     QString problem;
-    if (!writeJsonFileAtomically(path, root, &problem)) {
+    if (!m_file.save(path, root, &problem)) {
         qWarning() << "[textures] could not save" << path << problem;
         return false;
     }
+    adoptSavedEntries(entriesOf(root));
     return true;
+}
+
+void UserTileTextureStore::adoptSavedEntries(const QList<UserTileTexture>& saved) {
+    const auto has = [](const QList<UserTileTexture>& list, const QString& id) {
+        return std::any_of(list.begin(), list.end(),
+                           [&id](const UserTileTexture& entry) { return entry.id == id; });
+    };
+    // Another running copy deleted these (and their folders).
+    for (qsizetype i = textures.size() - 1; i >= 0; --i)
+        if (!has(saved, textures[i].id)) {
+            unregisterUserTileTextureBrush(textures[i].brushIndex);
+            textures.removeAt(i);
+        }
+    // And added these; one whose slot is taken here stays in the file.
+    for (const UserTileTexture& entry : saved)
+        if (!has(textures, entry.id) && restoreTexture(entry))
+            textures.append(entry);
+    m_file.hold(entriesJson());
 }
 
 QString UserTileTextureStore::textureIdForBrushIndex(int brushIndex) const {
