@@ -2,6 +2,7 @@
 
 #include "assets/BrushPackExport.h"
 #include "assets/BrushTextureReference.h"
+#include "assets/SavedRecords.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
@@ -247,27 +248,14 @@ bool UserStampStore::saveUserStamps() {
         qWarning() << "[stamps] could not save" << path << problem;
         return false;
     }
-    adoptSavedRecords(recordsOf(root));
+    adoptSavedRecords(
+        stamps, recordsOf(root), [](const UserStamp& record) { removeUserStamp(record.brushIndex); },
+        restoreStamp);
+    m_file.hold(recordsJson());
     return true;
 }
 
-void UserStampStore::adoptSavedRecords(const QList<UserStamp>& saved) {
-    const auto has = [](const QList<UserStamp>& list, const QString& id) {
-        return std::any_of(list.begin(), list.end(),
-                           [&id](const UserStamp& record) { return record.id == id; });
-    };
-    // Another running copy deleted these (and their folders).
-    for (qsizetype i = stamps.size() - 1; i >= 0; --i)
-        if (!has(saved, stamps[i].id)) {
-            removeUserStamp(stamps[i].brushIndex);
-            stamps.removeAt(i);
-        }
-    // And added these; one whose slot is taken here stays in the file.
-    for (const UserStamp& record : saved)
-        if (!has(stamps, record.id) && restoreStamp(record))
-            stamps.append(record);
-    m_file.hold(recordsJson());
-}
+
 
 QString unsavedStampsMessage() {
     return QObject::tr("The custom stamps could not be saved to %1; the change lasts only until "

@@ -107,7 +107,6 @@ private:
     // The file's records, one per id and slot, by ascending slot.
     static QList<UserStamp> recordsOf(const QJsonObject& root);
     QJsonObject recordsJson() const;
-    void adoptSavedRecords(const QList<UserStamp>& saved);
 
     JsonStoreFile m_file{QStringLiteral("entries")};
 };

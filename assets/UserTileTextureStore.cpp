@@ -1,6 +1,7 @@
 #include "assets/UserTileTextureStore.h"
 
 #include "assets/BrushTextureReference.h"
+#include "assets/SavedRecords.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
@@ -149,27 +150,15 @@ bool UserTileTextureStore::saveUserTileTextures() {
         qWarning() << "[textures] could not save" << path << problem;
         return false;
     }
-    adoptSavedEntries(entriesOf(root));
+    adoptSavedRecords(
+        textures, entriesOf(root),
+        [](const UserTileTexture& entry) { unregisterUserTileTextureBrush(entry.brushIndex); },
+        restoreTexture);
+    m_file.hold(entriesJson());
     return true;
 }
 
-void UserTileTextureStore::adoptSavedEntries(const QList<UserTileTexture>& saved) {
-    const auto has = [](const QList<UserTileTexture>& list, const QString& id) {
-        return std::any_of(list.begin(), list.end(),
-                           [&id](const UserTileTexture& entry) { return entry.id == id; });
-    };
-    // Another running copy deleted these (and their folders).
-    for (qsizetype i = textures.size() - 1; i >= 0; --i)
-        if (!has(saved, textures[i].id)) {
-            unregisterUserTileTextureBrush(textures[i].brushIndex);
-            textures.removeAt(i);
-        }
-    // And added these; one whose slot is taken here stays in the file.
-    for (const UserTileTexture& entry : saved)
-        if (!has(textures, entry.id) && restoreTexture(entry))
-            textures.append(entry);
-    m_file.hold(entriesJson());
-}
+
 
 QString UserTileTextureStore::textureIdForBrushIndex(int brushIndex) const {
     for (const UserTileTexture& texture : textures)

@@ -53,7 +53,6 @@ private:
     // The file's entries by ascending slot.
     static QList<UserTileTexture> entriesOf(const QJsonObject& root);
     QJsonObject entriesJson() const;
-    void adoptSavedEntries(const QList<UserTileTexture>& saved);
 
     JsonStoreFile m_file{QStringLiteral("entries")};
 };
