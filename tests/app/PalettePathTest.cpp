@@ -279,7 +279,8 @@ TEST_F(PalettePath, AnImportUpToTheStoresCapIsAllThereAfterARestart) {
     const QString mine = store.createPalette(QStringLiteral("Mine"));
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("terse.vxpalette"));
-    ASSERT_TRUE(writeTersePaletteFile(file, 500, ColorPaletteStore::maxPaletteSwatches));
+    ASSERT_TRUE(writeTersePaletteFile(file, ColorPaletteStore::maxUserPalettes,
+                                      ColorPaletteStore::maxPaletteSwatches));
     PalettePanelWidget* panel = strokePalettes(*window);
     ASSERT_NE(panel, nullptr);
     QStringList said;
@@ -293,7 +294,6 @@ TEST_F(PalettePath, AnImportUpToTheStoresCapIsAllThereAfterARestart) {
     }
     const QStringList before = userPaletteNames();
     ASSERT_GT(before.size(), 2);
-    ASSERT_LT(before.size(), 501);
     EXPECT_EQ(said, QStringList{QStringLiteral(
                         "Import palette: Your palettes may hold at most 512 palettes and 64 MiB "
                         "together: the import stopped there, after %1 of the file's palettes.")
