@@ -367,18 +367,15 @@ public:
     // What was left out, the items past the shares last.
     QStringList leftOut() const {
         QStringList all = m_leftOut;
-        if (m_overShare[Stamps] > 0)
-            all.append(QObject::tr("%1 more stamps: a project's stamps take at most %2 stamp "
-                                   "slots, the rest are kept for your own; saving leaves "
-                                   "them out")
-                           .arg(m_overShare[Stamps])
-                           .arg(kProjectStampShare));
-        if (m_overShare[Textures] > 0)
-            all.append(QObject::tr("%1 more textures: a project's textures take at most %2 "
-                                   "texture slots, the rest are kept for your own; saving "
-                                   "leaves them out")
-                           .arg(m_overShare[Textures])
-                           .arg(kProjectTextureShare));
+        const QString said[] = {
+            QObject::tr("%1 more stamps: a project's stamps take at most %2 stamp slots, the "
+                        "rest are kept for your own; saving leaves them out"),
+            QObject::tr("%1 more textures: a project's textures take at most %2 texture slots, "
+                        "the rest are kept for your own; saving leaves them out")};
+        const int shares[] = {kProjectStampShare, kProjectTextureShare};
+        for (const Kind kind : {Stamps, Textures})
+            if (m_overShare[kind] > 0)
+                all.append(said[kind].arg(m_overShare[kind]).arg(shares[kind]));
         return all;
     }
 

@@ -163,12 +163,16 @@ bool UserStampStore::loadUserStamps() {
         m_file.hold({});
         return false;
     }
-    for (const UserStamp& record : recordsOf(root))
-        if (restoreStamp(record))
-            stamps.append(record);
+    takeInRecords(root);
+    return true;
+}
+
+void UserStampStore::takeInRecords(const QJsonObject& root) {
+    adoptSavedRecords(
+        stamps, recordsOf(root), [](const UserStamp& record) { removeUserStamp(record.brushIndex); },
+        restoreStamp);
     // A record that did not come back stays in the file for a later start.
     m_file.hold(recordsJson());
-    return true;
 }
 
 QList<UserStamp> UserStampStore::recordsOf(const QJsonObject& root) {
@@ -248,10 +252,7 @@ bool UserStampStore::saveUserStamps() {
         qWarning() << "[stamps] could not save" << path << problem;
         return false;
     }
-    adoptSavedRecords(
-        stamps, recordsOf(root), [](const UserStamp& record) { removeUserStamp(record.brushIndex); },
-        restoreStamp);
-    m_file.hold(recordsJson());
+    takeInRecords(root);
     return true;
 }
 

@@ -107,6 +107,9 @@ private:
     // The file's records, one per id and slot, by ascending slot.
     static QList<UserStamp> recordsOf(const QJsonObject& root);
     QJsonObject recordsJson() const;
+    // Registers the file's records this store lacks and lets go of those it
+    // no longer lists; what it holds then is what a save merges against.
+    void takeInRecords(const QJsonObject& root);
 
     JsonStoreFile m_file{QStringLiteral("entries")};
 };

@@ -63,12 +63,17 @@ bool UserTileTextureStore::loadUserTileTextures() {
         m_file.hold({});
         return false;
     }
-    for (const UserTileTexture& entry : entriesOf(root))
-        if (restoreTexture(entry))
-            textures.append(entry);
+    takeInEntries(root);
+    return true;
+}
+
+void UserTileTextureStore::takeInEntries(const QJsonObject& root) {
+    adoptSavedRecords(
+        textures, entriesOf(root),
+        [](const UserTileTexture& entry) { unregisterUserTileTextureBrush(entry.brushIndex); },
+        restoreTexture);
     // An entry that did not come back stays in the file for a later start.
     m_file.hold(entriesJson());
-    return true;
 }
 
 QList<UserTileTexture> UserTileTextureStore::entriesOf(const QJsonObject& root) {
@@ -150,11 +155,7 @@ bool UserTileTextureStore::saveUserTileTextures() {
         qWarning() << "[textures] could not save" << path << problem;
         return false;
     }
-    adoptSavedRecords(
-        textures, entriesOf(root),
-        [](const UserTileTexture& entry) { unregisterUserTileTextureBrush(entry.brushIndex); },
-        restoreTexture);
-    m_file.hold(entriesJson());
+    takeInEntries(root);
     return true;
 }
 

@@ -53,6 +53,9 @@ private:
     // The file's entries by ascending slot.
     static QList<UserTileTexture> entriesOf(const QJsonObject& root);
     QJsonObject entriesJson() const;
+    // Registers the file's entries this store lacks and lets go of those it
+    // no longer lists; what it holds then is what a save merges against.
+    void takeInEntries(const QJsonObject& root);
 
     JsonStoreFile m_file{QStringLiteral("entries")};
 };
