@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -177,6 +180,42 @@ TEST(JsonStoreFile, TwoBrushLibrariesOnOneHomeKeepBothCopiesPresets) {
     EXPECT_EQ(names, (QStringList{"From A, renamed", "From B"}));
     EXPECT_TRUE(restarted.contains(fromB));
     QDir(settingsFolderPath()).removeRecursively();
+}
+
+} // namespace
+
+namespace {
+
+// Two copies saving at the same moment take turns: each save merges with
+// the other's last, and no entry of either is lost.
+TEST(JsonStoreFile, SavesAtOnceTakeTurnsAndKeepEveryEntry) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("busy.json"));
+    constexpr int each = 40;
+    const auto copy = [&path](const char* prefix) {
+        JsonStoreFile file(QStringLiteral("entries"));
+        QJsonArray mine;
+        for (int k = 0; k < each; ++k) {
+            mine.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("%1%2").arg(prefix).arg(k)}});
+            QJsonObject root{{QStringLiteral("entries"), mine}};
+            if (!file.save(path, root))
+                return false;
+            mine = root.value(QStringLiteral("entries")).toArray();
+        }
+        return true;
+    };
+    bool firstSaved = false;
+    std::thread first([&] { firstSaved = copy("a"); });
+    const bool secondSaved = copy("b");
+    first.join();
+    EXPECT_TRUE(firstSaved);
+    EXPECT_TRUE(secondSaved);
+    QJsonObject read;
+    ASSERT_TRUE(readJsonObjectFile(path, read, JsonStoreFile::defaultMaxBytes));
+    QSet<QString> ids;
+    for (const QJsonValue& value : read.value(QStringLiteral("entries")).toArray())
+        ids.insert(value[QStringLiteral("id")].toString());
+    EXPECT_EQ(ids.size(), 2 * each);
 }
 
 } // namespace
