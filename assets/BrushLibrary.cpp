@@ -43,12 +43,13 @@ bool BrushLibrary::load() {
     m_entries.clear();
     m_lastError.clear();
     m_keepExistingFile = false;
+    m_file.hold({});
     const QString path = brushLibraryPath();
     if (!QFileInfo::exists(path))
         return true;
     QJsonObject root;
     QString problem;
-    if (!readJsonObjectFile(path, root, &problem)) {
+    if (!m_file.load(path, root, &problem)) {
         // The user's presets may still be recoverable from the file: keep it.
         const QString backup = keepUnreadableFile(path);
         m_keepExistingFile = backup.isEmpty();
@@ -61,8 +62,13 @@ bool BrushLibrary::load() {
         qWarning() << "[brushes]" << m_lastError;
         return false;
     }
-    const QJsonArray array = root.value(QStringLiteral("entries")).toArray();
-    for (const QJsonValue& value : array) {
+    m_entries = entriesOf(root);
+    return true;
+}
+
+QList<BrushLibraryEntry> BrushLibrary::entriesOf(const QJsonObject& root) {
+    QList<BrushLibraryEntry> entries;
+    for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
             continue;
         const QJsonObject object = value.toObject();
@@ -75,9 +81,9 @@ bool BrushLibrary::load() {
         if (entry.name.isEmpty())
             entry.name = defaultPresetName(entry.settings);
         if (!entry.id.isEmpty())
-            m_entries.append(entry);
+            entries.append(entry);
     }
-    return true;
+    return entries;
 }
 
 bool BrushLibrary::save() {
@@ -96,15 +102,17 @@ bool BrushLibrary::save() {
             QJsonObject{{QStringLiteral("id"), entry.id},
                         {QStringLiteral("name"), entry.name},
                         {QStringLiteral("settings"), writeStrokeBrushSettingsJson(entry.settings)}});
-    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), array}};
+    QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), array}};
     QString problem;
-    if (!writeJsonFileAtomically(path, root, &problem)) {
+    if (!m_file.save(path, root, &problem)) {
         m_lastError = QObject::tr("The brush library could not be saved to %1 (%2).")
                           .arg(QDir::toNativeSeparators(path), problem);
         qWarning() << "[brushes]" << m_lastError;
         return false;
     }
     m_keepExistingFile = false;
+    // What another running copy saved meanwhile comes in.
+    m_entries = entriesOf(root);
     return true;
 }
 

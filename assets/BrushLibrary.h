@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/JsonStoreFile.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <QJsonObject>
@@ -25,8 +26,9 @@ public:
     // aside as a backup first, and while that is impossible save() refuses
     // rather than overwrite it.
     bool load();
-    // Writes the whole list atomically; false (with lastError) when the file
-    // could not be written.
+    // Writes the whole list atomically, merged with what another running copy
+    // saved meanwhile (which the list then holds too); false (with lastError)
+    // when the file could not be written.
     bool save();
     QString lastError() const { return m_lastError; }
 
@@ -50,8 +52,10 @@ public:
 
 private:
     qsizetype indexOf(const QString& id) const;
+    static QList<BrushLibraryEntry> entriesOf(const QJsonObject& root);
 
     QList<BrushLibraryEntry> m_entries;
+    JsonStoreFile m_file{QStringLiteral("entries")};
     QString m_lastError;
     // Set while an unreadable library file could not be moved aside.
     bool m_keepExistingFile = false;

@@ -354,24 +354,28 @@ public:
         return found->picture;
     }
 
-    // Notes an item that registration refused; the stamps past the
+    enum Kind { Stamps, Textures };
+    // Notes an item that registration refused; the items past the
     // project's share are counted, not named one by one.
-    void noSlot(const EmbeddedAsset& asset, bool overShare) {
+    void noSlot(const EmbeddedAsset& asset, Kind kind, bool overShare) {
         if (overShare)
-            ++m_overShare;
+            ++m_overShare[kind];
         else
             leaveOut(asset, QObject::tr("no slot was free for it, and saving leaves it out"));
     }
 
-    // What was left out, the stamps past the share last.
+    // What was left out, the items past the shares last.
     QStringList leftOut() const {
         QStringList all = m_leftOut;
-        if (m_overShare > 0)
-            all.append(QObject::tr("%1 more stamps: a project's stamps take at most %2 stamp "
-                                   "slots, the rest are kept for your own; saving leaves "
-                                   "them out")
-                           .arg(m_overShare)
-                           .arg(kProjectStampShare));
+        const QString said[] = {
+            QObject::tr("%1 more stamps: a project's stamps take at most %2 stamp slots, the "
+                        "rest are kept for your own; saving leaves them out"),
+            QObject::tr("%1 more textures: a project's textures take at most %2 texture slots, "
+                        "the rest are kept for your own; saving leaves them out")};
+        const int shares[] = {kProjectStampShare, kProjectTextureShare};
+        for (const Kind kind : {Stamps, Textures})
+            if (m_overShare[kind] > 0)
+                all.append(said[kind].arg(m_overShare[kind]).arg(shares[kind]));
         return all;
     }
 
@@ -410,7 +414,7 @@ private:
     UseSizeReader m_reader;
     qint64 m_used = 0;
     QStringList m_leftOut;
-    int m_overShare = 0;
+    int m_overShare[2] = {0, 0};
 };
 
 // Where the embedded items landed, by their id and by their number in the file.
@@ -470,7 +474,8 @@ int installEmbeddedStamp(const EmbeddedAsset& asset, int requested, EmbeddedPict
         variants = {standInStamp()};
     const int index = registerProjectStampBrush(variants, requested, asset.name);
     if (index < 0)
-        pictures.noSlot(asset, projectStampBrushCount() >= kProjectStampShare);
+        pictures.noSlot(asset, EmbeddedPictures::Stamps,
+                        projectStampBrushCount() >= kProjectStampShare);
     return index;
 }
 
@@ -481,7 +486,8 @@ int installEmbeddedTexture(const EmbeddedAsset& asset, int requested, EmbeddedPi
     const int index = registerProjectTexture(tile, requested, asset.name, tile.width(),
                                              tile.height(), asset.preserveColor);
     if (index < 0)
-        pictures.noSlot(asset, false);
+        pictures.noSlot(asset, EmbeddedPictures::Textures,
+                        projectTextureCount() >= kProjectTextureShare);
     return index;
 }
 

@@ -121,16 +121,23 @@ QJsonObject packFillTextureSettingsJson(const FillTextureSettings& settings) {
 
 bool FillTextureLibrary::loadFillTextureLibrary() {
     presets.clear();
+    m_file.hold({});
     const QString path = fillTextureLibraryFilePath();
     if (!QFileInfo::exists(path))
         return true;
     QJsonObject root;
     QString problem;
-    if (!readJsonObjectFile(path, root, &problem)) {
+    if (!m_file.load(path, root, &problem)) {
         qWarning() << "[fill textures] unreadable" << path << problem << "kept as"
                    << keepUnreadableFile(path);
         return false;
     }
+    presets = presetsOf(root);
+    return true;
+}
+
+QList<FillTexturePreset> FillTextureLibrary::presetsOf(const QJsonObject& root) {
+    QList<FillTexturePreset> read;
     for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
             continue;
@@ -144,9 +151,9 @@ bool FillTextureLibrary::loadFillTextureLibrary() {
             continue;
         if (preset.name.isEmpty())
             preset.name = defaultPresetName(preset.settings);
-        presets.append(preset);
+        read.append(preset);
     }
-    return true;
+    return read;
 }
 
 QString unsavedFillPresetsMessage() {
@@ -155,20 +162,22 @@ QString unsavedFillPresetsMessage() {
         .arg(QDir::toNativeSeparators(fillTextureLibraryFilePath()));
 }
 
-bool FillTextureLibrary::saveFillTextureLibrary() const {
+bool FillTextureLibrary::saveFillTextureLibrary() {
     QJsonArray entries;
     for (const FillTexturePreset& preset : presets)
         entries.append(QJsonObject{
             {QStringLiteral("id"), preset.id},
             {QStringLiteral("name"), preset.name},
             {QStringLiteral("settings"), libraryFillTextureSettingsJson(preset.settings)}});
-    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+    QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
     const QString path = fillTextureLibraryFilePath();
     QString problem;
-    if (!writeJsonFileAtomically(path, root, &problem)) {
+    if (!m_file.save(path, root, &problem)) {
         qWarning() << "[fill textures] could not save" << path << problem;
         return false;
     }
+    // What another running copy saved meanwhile comes in.
+    presets = presetsOf(root);
     return true;
 }
 

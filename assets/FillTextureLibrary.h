@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/JsonStoreFile.h"
 #include "model/FillTextureSettings.h"
 
 #include <QJsonObject>
@@ -43,8 +44,10 @@ public:
     // library; an unreadable one gives false and is moved aside first, so the
     // next save cannot overwrite what may still be recovered from it.
     bool loadFillTextureLibrary();
-    // Writes the whole list atomically; false when it could not be written.
-    bool saveFillTextureLibrary() const;
+    // Writes the whole list atomically, merged with what another running copy
+    // saved meanwhile (which the list then holds too); false when it could
+    // not be written.
+    bool saveFillTextureLibrary();
 
     // Appends a preset (zero scales stored as 1, a blank name replaced by the
     // texture's, the name made unique) and returns its new id; empty, with
@@ -64,4 +67,7 @@ public:
 
 private:
     bool nameTaken(const QString& name) const;
+    static QList<FillTexturePreset> presetsOf(const QJsonObject& root);
+
+    JsonStoreFile m_file{QStringLiteral("entries")};
 };

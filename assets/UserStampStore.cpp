@@ -2,6 +2,7 @@
 
 #include "assets/BrushPackExport.h"
 #include "assets/BrushTextureReference.h"
+#include "assets/SavedRecords.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
@@ -150,16 +151,31 @@ bool saveStampImage(const QImage& image, const QString& path, UserStampImportRes
 
 bool UserStampStore::loadUserStamps() {
     stamps.clear();
+    m_file.hold({});
     const QString path = userStampsFilePath();
     if (!QFileInfo::exists(path))
         return true;
     QJsonObject root;
-    if (!readJsonObjectFile(path, root) || jsonInt(root, "version", 0) != 1) {
+    if (!m_file.load(path, root) || jsonInt(root, "version", 0) != 1) {
         // The records may still be recovered by hand; the next save must not
         // overwrite them.
         qWarning() << "[stamps] unreadable" << path << "kept as" << keepUnreadableFile(path);
+        m_file.hold({});
         return false;
     }
+    takeInRecords(root);
+    return true;
+}
+
+void UserStampStore::takeInRecords(const QJsonObject& root) {
+    adoptSavedRecords(
+        stamps, recordsOf(root), [](const UserStamp& record) { removeUserStamp(record.brushIndex); },
+        restoreStamp);
+    // A record that did not come back stays in the file for a later start.
+    m_file.hold(recordsJson());
+}
+
+QList<UserStamp> UserStampStore::recordsOf(const QJsonObject& root) {
     QList<UserStamp> read;
     QSet<int> seenIndices;
     QSet<QString> seenIds;
@@ -189,10 +205,7 @@ bool UserStampStore::loadUserStamps() {
     std::stable_sort(read.begin(), read.end(), [](const UserStamp& a, const UserStamp& b) {
         return a.brushIndex < b.brushIndex;
     });
-    for (const UserStamp& record : read)
-        if (restoreStamp(record))
-            stamps.append(record);
-    return true;
+    return read;
 }
 
 bool UserStampStore::restoreStamp(const UserStamp& record) {
@@ -217,7 +230,7 @@ bool UserStampStore::restoreStamp(const UserStamp& record) {
     return false;
 }
 
-bool UserStampStore::saveUserStamps() const {
+QJsonObject UserStampStore::recordsJson() const {
     QJsonArray entries;
     for (const UserStamp& record : stamps) {
         if (record.id.isEmpty() || record.brushIndex < 0)
@@ -228,15 +241,22 @@ bool UserStampStore::saveUserStamps() const {
                                    {QStringLiteral("cellSize"), record.cellSize},
                                    {QStringLiteral("variantCount"), record.variantCount}});
     }
-    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+    return {{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+}
+
+bool UserStampStore::saveUserStamps() {
+    QJsonObject root = recordsJson();
     const QString path = userStampsFilePath();
     QString problem;
-    if (!writeJsonFileAtomically(path, root, &problem)) {
+    if (!m_file.save(path, root, &problem)) {
         qWarning() << "[stamps] could not save" << path << problem;
         return false;
     }
+    takeInRecords(root);
     return true;
 }
+
+
 
 QString unsavedStampsMessage() {
     return QObject::tr("The custom stamps could not be saved to %1; the change lasts only until "

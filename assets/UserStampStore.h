@@ -2,6 +2,7 @@
 
 #include "assets/PackContainer.h"
 #include "io/JsonFiles.h"
+#include "io/JsonStoreFile.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -73,8 +74,10 @@ public:
     // saved index. A missing file is an empty store; an unreadable one gives
     // false and is kept aside.
     bool loadUserStamps();
-    // Writes the list atomically; false when it could not be written.
-    bool saveUserStamps() const;
+    // Writes the list atomically, merged with what another running copy
+    // saved meanwhile: its new stamps are registered here too, the ones it
+    // deleted leave. False when it could not be written.
+    bool saveUserStamps();
     // Makes one new stamp of the image files, one variant each. Not saved.
     UserStampImportResult importStampImages(const QStringList& paths, const QString& name);
     // Registers a prepared stamp under a unique form of name; its folder goes
@@ -101,4 +104,12 @@ public:
 private:
     bool registerNewStamp(UserStamp& record, const QStringList& savedPaths);
     static bool restoreStamp(const UserStamp& record);
+    // The file's records, one per id and slot, by ascending slot.
+    static QList<UserStamp> recordsOf(const QJsonObject& root);
+    QJsonObject recordsJson() const;
+    // Registers the file's records this store lacks and lets go of those it
+    // no longer lists; what it holds then is what a save merges against.
+    void takeInRecords(const QJsonObject& root);
+
+    JsonStoreFile m_file{QStringLiteral("entries")};
 };

@@ -1,6 +1,7 @@
 #include "assets/UserTileTextureStore.h"
 
 #include "assets/BrushTextureReference.h"
+#include "assets/SavedRecords.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
@@ -13,6 +14,13 @@
 #include <QJsonObject>
 
 #include <algorithm>
+
+namespace {
+
+// A tile's metadata is one flag and a name.
+constexpr qint64 kTileMetadataBytes = 64 * 1024;
+
+} // namespace
 
 QString userTileTexturesFilePath() {
     return settingsFolderPath() + QStringLiteral("/user-tile-textures.json");
@@ -45,14 +53,30 @@ bool loadTilePixmap(const QString& path, QPixmap& pixmap, int& width, int& heigh
 
 bool UserTileTextureStore::loadUserTileTextures() {
     textures.clear();
+    m_file.hold({});
     const QString path = userTileTexturesFilePath();
     if (!QFileInfo::exists(path))
         return true;
     QJsonObject root;
-    if (!readJsonObjectFile(path, root) || root.value(QStringLiteral("version")).toInt(0) != 1) {
+    if (!m_file.load(path, root) || root.value(QStringLiteral("version")).toInt(0) != 1) {
         qWarning() << "[textures] unreadable" << path << "kept as" << keepUnreadableFile(path);
+        m_file.hold({});
         return false;
     }
+    takeInEntries(root);
+    return true;
+}
+
+void UserTileTextureStore::takeInEntries(const QJsonObject& root) {
+    adoptSavedRecords(
+        textures, entriesOf(root),
+        [](const UserTileTexture& entry) { unregisterUserTileTextureBrush(entry.brushIndex); },
+        restoreTexture);
+    // An entry that did not come back stays in the file for a later start.
+    m_file.hold(entriesJson());
+}
+
+QList<UserTileTexture> UserTileTextureStore::entriesOf(const QJsonObject& root) {
     QList<UserTileTexture> read;
     for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
@@ -72,7 +96,7 @@ bool UserTileTextureStore::loadUserTileTextures() {
             QJsonObject metadata;
             const QString metadataPath = tileMetadataPath(entry.id);
             entry.preserveColor = !metadataPath.isEmpty() &&
-                                  readJsonObjectFile(metadataPath, metadata) &&
+                                  readJsonObjectFile(metadataPath, metadata, kTileMetadataBytes) &&
                                   metadata.value(QStringLiteral("preserveColor")).toBool();
         }
         read.append(entry);
@@ -82,10 +106,7 @@ bool UserTileTextureStore::loadUserTileTextures() {
                      [](const UserTileTexture& a, const UserTileTexture& b) {
                          return a.brushIndex < b.brushIndex;
                      });
-    for (const UserTileTexture& entry : read)
-        if (restoreTexture(entry))
-            textures.append(entry);
-    return true;
+    return read;
 }
 
 bool UserTileTextureStore::restoreTexture(const UserTileTexture& entry) {
@@ -111,7 +132,7 @@ QString unsavedTexturesMessage() {
         .arg(QDir::toNativeSeparators(userTileTexturesFilePath()));
 }
 
-bool UserTileTextureStore::saveUserTileTextures() const {
+QJsonObject UserTileTextureStore::entriesJson() const {
     QJsonArray entries;
     for (const UserTileTexture& entry : textures) {
         if (entry.id.isEmpty() || entry.brushIndex < 0)
@@ -123,15 +144,22 @@ bool UserTileTextureStore::saveUserTileTextures() const {
                                    {QStringLiteral("height"), entry.height},
                                    {QStringLiteral("preserveColor"), entry.preserveColor}});
     }
-    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+    return {{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+}
+
+bool UserTileTextureStore::saveUserTileTextures() {
+    QJsonObject root = entriesJson();
     const QString path = userTileTexturesFilePath();
     QString problem;
-    if (!writeJsonFileAtomically(path, root, &problem)) {
+    if (!m_file.save(path, root, &problem)) {
         qWarning() << "[textures] could not save" << path << problem;
         return false;
     }
+    takeInEntries(root);
     return true;
 }
+
+
 
 QString UserTileTextureStore::textureIdForBrushIndex(int brushIndex) const {
     for (const UserTileTexture& texture : textures)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/JsonStoreFile.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -34,8 +36,10 @@ public:
     // saved index. A missing file is an empty store; an unreadable one gives
     // false and is kept aside.
     bool loadUserTileTextures();
-    // Writes the list atomically; false when it could not be written.
-    bool saveUserTileTextures() const;
+    // Writes the list atomically, merged with what another running copy
+    // saved meanwhile: its new textures are registered here too, the ones it
+    // deleted leave. False when it could not be written.
+    bool saveUserTileTextures();
 
     // The id of the first entry with this brush index; empty when there is none.
     QString textureIdForBrushIndex(int brushIndex) const;
@@ -46,4 +50,12 @@ public:
 
 private:
     static bool restoreTexture(const UserTileTexture& entry);
+    // The file's entries by ascending slot.
+    static QList<UserTileTexture> entriesOf(const QJsonObject& root);
+    QJsonObject entriesJson() const;
+    // Registers the file's entries this store lacks and lets go of those it
+    // no longer lists; what it holds then is what a save merges against.
+    void takeInEntries(const QJsonObject& root);
+
+    JsonStoreFile m_file{QStringLiteral("entries")};
 };

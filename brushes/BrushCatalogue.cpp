@@ -9,17 +9,13 @@
 #include <algorithm>
 
 const CatalogueEntry* CatalogueList::find(int id) const {
-    for (const CatalogueEntry& entry : m_entries)
-        if (entry.id == id)
-            return &entry;
-    return nullptr;
+    const auto it = m_positions.constFind(id);
+    return it == m_positions.constEnd() ? nullptr : &m_entries[*it];
 }
 
 CatalogueEntry* CatalogueList::find(int id) {
-    for (CatalogueEntry& entry : m_entries)
-        if (entry.id == id)
-            return &entry;
-    return nullptr;
+    const auto it = m_positions.constFind(id);
+    return it == m_positions.constEnd() ? nullptr : &m_entries[*it];
 }
 
 QList<int> CatalogueList::ids() const {
@@ -30,14 +26,26 @@ QList<int> CatalogueList::ids() const {
     return result;
 }
 
+void CatalogueList::append(CatalogueEntry entry) {
+    if (!m_positions.contains(entry.id))
+        m_positions.insert(entry.id, m_entries.size());
+    m_entries.append(std::move(entry));
+}
+
 bool CatalogueList::remove(int id) {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].id == id) {
-            m_entries.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+    const auto it = m_positions.constFind(id);
+    if (it == m_positions.constEnd())
+        return false;
+    m_entries.removeAt(*it);
+    m_positions.clear();
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        m_positions.insert(m_entries[i].id, i);
+    return true;
+}
+
+void CatalogueList::clear() {
+    m_entries.clear();
+    m_positions.clear();
 }
 
 BrushCatalogueState& brushCatalogueState() {

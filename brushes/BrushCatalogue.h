@@ -26,6 +26,8 @@ constexpr int kFirstTextureId = 5000;
 // Texture slots are bounded so that an id read from a file cannot make the
 // catalogue grow without limit.
 constexpr int kMaxTextureSlots = 65536;
+// The open project's textures take at most half of them, as its stamps do.
+constexpr int kProjectTextureShare = kMaxTextureSlots / 2;
 
 // Built-in image generation; each runs its body once per process.
 void ensureBuiltinTextures();
@@ -112,8 +114,10 @@ bool unregisterUserTileTextureBrush(int id);
 // -1 when no slot is free or the project's stamps hold their share.
 int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name);
 int projectStampBrushCount();
+// -1 when no slot is free or the project's textures hold their share.
 int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, int width,
                            int height, bool preserveColor);
+int projectTextureCount();
 void unregisterProjectStampBrushes();
 void unregisterProjectTextures();
 

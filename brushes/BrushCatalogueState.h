@@ -22,20 +22,22 @@ struct CatalogueEntry {
     QString key;
 };
 
-// An ordered id list with the strings kept at each id's position.
+// An ordered id list with the strings kept at each id's position, found by
+// id at once: a project's tens of thousands of entries register in turn.
 class CatalogueList {
 public:
     const CatalogueEntry* find(int id) const;
     CatalogueEntry* find(int id);
-    bool contains(int id) const { return find(id) != nullptr; }
+    bool contains(int id) const { return m_positions.contains(id); }
     QList<int> ids() const;
-    void append(CatalogueEntry entry) { m_entries.append(std::move(entry)); }
+    void append(CatalogueEntry entry);
     bool remove(int id);
-    void clear() { m_entries.clear(); }
+    void clear();
     const QList<CatalogueEntry>& entries() const { return m_entries; }
 
 private:
     QList<CatalogueEntry> m_entries;
+    QHash<int, qsizetype> m_positions; // the first entry of each id
 };
 
 struct TextureSlot {

@@ -42,6 +42,12 @@ void forgetTintedTextures(int id) {
     }
 }
 
+// A project's entries take no slot past their share (one already listed may
+// be placed again), so that the user's own imports and packs find one.
+bool withinProjectShare(const CatalogueList& list, int share, int id) {
+    return list.entries().size() < share || list.contains(id);
+}
+
 // An unlisted stamp's slot draws nothing.
 void blankStampSlot(int id) {
     BrushCatalogueState& s = state();
@@ -256,9 +262,8 @@ bool unregisterUserTileTextureBrush(int id) {
 }
 
 int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name) {
-    if (variants.isEmpty() || id < kFirstStampId)
-        return -1;
-    if (projectStampBrushCount() >= kProjectStampShare && !state().projectStamps.contains(id))
+    if (variants.isEmpty() || id < kFirstStampId ||
+        !withinProjectShare(state().projectStamps, kProjectStampShare, id))
         return -1;
     ensureBuiltinStampTips();
     const int slot = stampSlotFor(id, state().projectStamps);
@@ -273,7 +278,8 @@ int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& na
 
 int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, int width,
                            int height, bool preserveColor) {
-    if (pixmap.isNull() || id < kFirstTextureId)
+    if (pixmap.isNull() || id < kFirstTextureId ||
+        !withinProjectShare(state().projectTextures, kProjectTextureShare, id))
         return -1;
     const int slot = textureSlotFor(id, state().projectTextures);
     if (slot < 0)
@@ -287,6 +293,10 @@ int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, i
 
 int projectStampBrushCount() {
     return int(state().projectStamps.ids().size());
+}
+
+int projectTextureCount() {
+    return int(state().projectTextures.ids().size());
 }
 
 void unregisterProjectStampBrushes() {

@@ -56,7 +56,7 @@ bool BrushPanelServices::saveStrokeBrushLibrary() {
 }
 
 bool BrushPanelServices::saveUserStamps() {
-    const UserStampStore* store = userStampStore();
+    UserStampStore* store = userStampStore();
     return store && store->saveUserStamps();
 }
 

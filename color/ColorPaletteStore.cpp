@@ -1,5 +1,6 @@
 #include "color/ColorPaletteStore.h"
 
+#include "color/PaletteFileReader.h"
 #include "color/PaletteJson.h"
 #include "color/SwatchNames.h"
 #include "io/JsonFiles.h"
@@ -21,15 +22,28 @@ QString newId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-qint64 compactJsonBytes(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).size();
-}
+const QString paletteListKey = QStringLiteral("palettes");
 
 QJsonObject envelope(const QList<ColorPalette>& palettes) {
     QJsonArray list;
     for (const ColorPalette& palette : palettes)
         list.append(writePaletteJson(palette));
-    return {{QStringLiteral("version"), 1}, {QStringLiteral("palettes"), list}};
+    return {{QStringLiteral("version"), 1}, {paletteListKey, list}};
+}
+
+QList<ColorPalette> userPalettesOf(const QJsonObject& root) {
+    QList<ColorPalette> palettes;
+    for (const QJsonValue& value : root.value(paletteListKey).toArray()) {
+        ColorPalette palette = readPaletteJson(value.toObject());
+        palette.builtIn = false;
+        if (!palette.id.isEmpty())
+            palettes.append(palette);
+    }
+    return palettes;
+}
+
+qint64 writtenBytes(const QList<ColorPalette>& palettes) {
+    return jsonFileText(envelope(palettes)).size();
 }
 
 bool askWithMessageBox(QWidget* parent, const QString& title, const QString& text) {
@@ -107,15 +121,13 @@ void ColorPaletteStore::loadBuiltInPalettes(const QStringList& resources) {
 void ColorPaletteStore::loadUserPalettes() {
     m_user.clear();
     m_loadProblem.clear();
+    m_file.hold({});
     const QString path = userPalettesFilePath();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QJsonObject root;
     QString problem;
-    const bool tooLarge = QFileInfo(path).size() > maxPaletteFileBytes;
-    if (tooLarge)
-        problem = tr("larger than %1 MiB").arg(maxPaletteFileBytes >> 20);
-    if (tooLarge || !readJsonObjectFile(path, root, &problem)) {
+    if (!m_file.load(path, root, &problem)) {
         // Kept aside, so that the next save cannot overwrite what may still be
         // recovered from it; the user is told where.
         const QString kept = keepUnreadableFile(path);
@@ -125,12 +137,7 @@ void ColorPaletteStore::loadUserPalettes() {
                                   .arg(problem, QDir::toNativeSeparators(kept));
         return;
     }
-    for (const QJsonValue& value : root.value(QLatin1String("palettes")).toArray()) {
-        ColorPalette palette = readPaletteJson(value.toObject());
-        palette.builtIn = false;
-        if (!palette.id.isEmpty())
-            m_user.append(palette);
-    }
+    m_user = userPalettesOf(root);
 }
 
 const ColorPalette* ColorPaletteStore::findPalette(const QString& id) const {
@@ -160,14 +167,15 @@ void ColorPaletteStore::setActivePaletteId(const QString& id) {
 void ColorPaletteStore::saveUserPalettes() {
     const QString path = userPalettesFilePath();
     QString problem;
-    const QJsonObject root = envelope(m_user);
-    // A file the next start would set aside is never written.
-    if (compactJsonBytes(root) > maxStoreBytes)
-        emit saveFailed(tr("Your palettes could not be saved: together they take more than %1 "
-                           "MiB. Delete some palettes.")
-                            .arg(maxStoreBytes >> 20));
-    else if (!path.isEmpty() && !writeJsonFileAtomically(path, root, &problem))
+    QJsonObject root = envelope(m_user);
+    if (!path.isEmpty() && !m_file.save(path, root, &problem)) {
         emit saveFailed(tr("Your palettes could not be saved: %1").arg(problem));
+    } else if (!path.isEmpty()) {
+        // What another running copy added or changed meanwhile comes in.
+        m_user = userPalettesOf(root);
+        if (!findPalette(m_activeId))
+            setActivePaletteId(essentialsId);
+    }
     emit palettesChanged();
 }
 
@@ -341,83 +349,66 @@ bool ColorPaletteStore::moveSwatch(const QString& paletteId, int from, int to, Q
 
 bool ColorPaletteStore::exportPalette(const QString& id, const QString& path) {
     const ColorPalette* palette = findPalette(id);
-    return palette && writeJsonFileAtomically(path, envelope({*palette}));
+    return palette && writeJsonFileAtomically(path, envelope({*palette}), maxPaletteFileBytes);
+}
+
+ColorPalette ColorPaletteStore::importedForm(ColorPalette palette) {
+    palette.id = newId();
+    palette.builtIn = false;
+    for (ColorSwatch& swatch : palette.swatches)
+        if (swatch.id.isEmpty())
+            swatch.id = newId();
+    return palette;
+}
+
+qint64 ColorPaletteStore::storedPaletteBytes(const ColorPalette& palette) {
+    // Its text in the list and the comma before it.
+    static const qint64 emptyStore = writtenBytes({});
+    return writtenBytes({palette}) - emptyStore + 1;
+}
+
+PaletteRoom ColorPaletteStore::importRoom() const {
+    return {maxStoreBytes - writtenBytes(m_user), maxUserPalettes - int(m_user.size())};
 }
 
 PaletteImportResult ColorPaletteStore::importPalettes(const QString& path) {
+    return addImportedPalettes(readPaletteFile(path, importRoom()));
+}
+
+PaletteImportResult ColorPaletteStore::addImportedPalettes(const PaletteFileRead& read) {
     PaletteImportResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.errorMessage = tr("Could not open file.");
+    if (read.cancelled)
+        return result;
+    if (!read.error.isEmpty()) {
+        result.errorMessage = read.error;
         return result;
     }
-    if (file.size() > maxPaletteFileBytes) {
-        result.errorMessage = tr("The file is larger than %1 MiB and was not read.")
-                                  .arg(maxPaletteFileBytes / (1024 * 1024));
-        return result;
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        result.errorMessage = tr("Invalid palette file.");
-        return result;
-    }
-    const QJsonObject root = document.object();
-    QList<ColorPalette> candidates;
-    if (root.contains(QLatin1String("palettes"))) {
-        for (const QJsonValue& value : root.value(QLatin1String("palettes")).toArray()) {
-            ColorPalette palette = readPaletteJson(value.toObject());
-            if (!palette.id.isEmpty())
-                candidates.append(palette);
-        }
-    } else if (root.contains(QLatin1String("swatches"))) {
-        ColorPalette palette = readPaletteJson(root);
-        if (!palette.name.isEmpty())
-            candidates.append(palette);
-    }
-    if (candidates.isEmpty()) {
+    if (read.palettes.isEmpty() && !read.full) {
         result.errorMessage = tr("No palettes found in file.");
         return result;
     }
-    // All or nothing: a file with one oversized palette adds none.
-    for (const ColorPalette& palette : std::as_const(candidates)) {
-        if (palette.swatches.size() > maxPaletteSwatches) {
-            result.errorMessage =
-                tr("The palette \"%1\" has %2 swatches; a palette may hold at most %3.")
-                    .arg(palette.name)
-                    .arg(palette.swatches.size())
-                    .arg(maxPaletteSwatches);
-            return result;
-        }
-    }
-    // Taken in order while the store holds them; the rest are refused, so
-    // that the store always loads at the next start.
-    qint64 storeBytes = compactJsonBytes(envelope(m_user));
-    int refused = 0;
-    for (ColorPalette& palette : candidates) {
-        const qint64 bytes = compactJsonBytes(writePaletteJson(palette));
-        if (m_user.size() >= maxUserPalettes || storeBytes + bytes > maxStoreBytes) {
-            ++refused;
-            continue;
-        }
-        storeBytes += bytes;
-        palette.id = newId();
+    // Measured as the file is written, with the names the store gives.
+    qint64 room = importRoom().bytes;
+    bool full = read.full;
+    for (const ColorPalette& taken : read.palettes) {
+        ColorPalette palette = importedForm(taken);
         palette.name = uniquePaletteName(
             palette.name.isEmpty() ? tr("Imported palette") : palette.name, QString());
-        palette.builtIn = false;
-        for (ColorSwatch& swatch : palette.swatches)
-            if (swatch.id.isEmpty())
-                swatch.id = newId();
+        const qint64 bytes = storedPaletteBytes(palette);
+        if (m_user.size() >= maxUserPalettes || bytes > room) {
+            full = true;
+            break;
+        }
+        room -= bytes;
         m_user.append(palette);
         ++result.added;
     }
-    if (refused > 0)
-        result.errorMessage = tr("%1 of the file's %2 palettes were not imported: your "
-                                 "palettes may hold at most %3 palettes and %4 MiB together.")
-                                  .arg(refused)
-                                  .arg(candidates.size())
+    if (full)
+        result.errorMessage = tr("Your palettes may hold at most %1 palettes and %2 MiB together: "
+                                 "the import stopped there, after %3 of the file's palettes.")
                                   .arg(maxUserPalettes)
-                                  .arg(maxStoreBytes >> 20);
+                                  .arg(maxStoreBytes >> 20)
+                                  .arg(result.added);
     if (result.added > 0)
         saveUserPalettes();
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "color/PaletteFileReader.h"
+#include "io/JsonStoreFile.h"
 #include "model/ColorPalette.h"
 
 #include <QList>
@@ -69,7 +71,18 @@ public:
 
     // Writes one palette to a file, atomically; the store does not change.
     bool exportPalette(const QString& id, const QString& path);
+    // readPaletteFile within importRoom, then addImportedPalettes.
     PaletteImportResult importPalettes(const QString& path);
+    // What an import may still add.
+    PaletteRoom importRoom() const;
+    // Adds the palettes read, under fresh ids and unique names, while the
+    // store holds them, and saves; the rest are refused with the reason.
+    PaletteImportResult addImportedPalettes(const PaletteFileRead& read);
+    // A file's palette as the store keeps it: a fresh id, every swatch with
+    // one. Any thread.
+    static ColorPalette importedForm(ColorPalette palette);
+    // What the palette adds to the store's file as it is written. Any thread.
+    static qint64 storedPaletteBytes(const ColorPalette& palette);
     // Trimmed ("Palette" when blank), unique among the user palettes other
     // than excludedId ignoring case: "name (2)" … "name (999)".
     QString uniquePaletteName(const QString& name, const QString& excludedId) const;
@@ -81,16 +94,16 @@ public:
     void setQuestion(Question question) { m_question = std::move(question); }
     // "palettes.json" beside the settings file.
     static QString userPalettesFilePath();
-    // Files past this size are refused unread.
+    // Files past this size are refused unread, and the store never writes one.
     static constexpr qint64 maxPaletteFileBytes = 256LL * 1024 * 1024;
     // Swatches one palette may hold. The largest shipped palette has 32 and
     // the largest colour table the program writes (an indexed GIF frame) 256;
     // four times that leaves room for hand-made palettes while the panel
     // still shows them at once.
     static constexpr int maxPaletteSwatches = 1024;
-    // What the user's palettes may hold together, so that the store always
-    // loads again: palettes, and bytes of their compact JSON (the indented
-    // file stays within three times that, under the load cap).
+    // What an import fills the user's palettes up to: palettes, and bytes of
+    // the file as it is written; well under the load cap, so that edits
+    // after an import still save.
     static constexpr int maxUserPalettes = 512;
     static constexpr qint64 maxStoreBytes = maxPaletteFileBytes / 4;
     // Why the user's palettes file was set aside at the last start (it is
@@ -107,13 +120,15 @@ private:
     ColorPaletteStore() = default;
     void loadBuiltInPalettes(const QStringList& resources);
     void loadUserPalettes();
-    // Saves the user list, then tells the listeners.
+    // Saves the user list, merged with what another running copy saved
+    // meanwhile, then tells the listeners.
     void saveUserPalettes();
     bool editSwatches(const QString& paletteId, QWidget* parent,
                       const std::function<bool(QList<ColorSwatch>&)>& edit);
     QString appendUserPalette(ColorPalette palette, bool makeActive);
 
     ActivePaletteSetting m_setting;
+    JsonStoreFile m_file{QStringLiteral("palettes"), maxPaletteFileBytes};
     QList<ColorPalette> m_builtIn;
     QList<ColorPalette> m_user;
     QString m_activeId;

@@ -39,7 +39,7 @@ namespace {
 
 // A preset change that could not be written still holds for this session;
 // the user is told it will not outlast it.
-void saveFillPresets(const FillTextureLibrary& library, BrushPanelDialogs& dialogs, QWidget* parent,
+void saveFillPresets(FillTextureLibrary& library, BrushPanelDialogs& dialogs, QWidget* parent,
                      const QString& title) {
     if (library.saveFillTextureLibrary())
         return;

@@ -8,6 +8,7 @@
 #include "color/ProjectPaletteAccess.h"
 #include "color/SwatchEditorPopup.h"
 #include "color/SwatchGrid.h"
+#include "widgets/WorkerProgress.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -339,7 +340,16 @@ void PalettePanelWidget::importPaletteClicked() {
                                                       QString(), paletteFileFilter());
     if (path.isEmpty())
         return;
-    const PaletteImportResult result = ColorPaletteStore::instance().importPalettes(path);
+    // Read off the window's thread, behind progress, within the store's room.
+    ColorPaletteStore& store = ColorPaletteStore::instance();
+    const PaletteRoom room = store.importRoom();
+    PaletteFileRead read;
+    runWithProgress(
+        dialogParent(), [](int) { return tr("Reading palettes…"); },
+        [&](const WorkerReport& report) { read = readPaletteFile(path, room, report); });
+    if (read.cancelled)
+        return;
+    const PaletteImportResult result = store.addImportedPalettes(read);
     // Palettes up to the store's cap come in even when the rest are refused.
     if (result.added > 0)
         storePalettesChanged();

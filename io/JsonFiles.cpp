@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QObject>
 #include <QSettings>
 
 QString settingsFolderPath() {
@@ -33,11 +34,17 @@ QString keepUnreadableFile(const QString& path) {
     return {};
 }
 
-bool readJsonObjectFile(const QString& path, QJsonObject& object, QString* problem) {
+bool readJsonObjectFile(const QString& path, QJsonObject& object, qint64 maxBytes,
+                        QString* problem) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (problem)
             *problem = file.errorString();
+        return false;
+    }
+    if (file.size() > maxBytes) {
+        if (problem)
+            *problem = QObject::tr("larger than %1 MiB").arg(maxBytes >> 20);
         return false;
     }
     QJsonParseError error;
@@ -56,7 +63,19 @@ bool readJsonObjectFile(const QString& path, QJsonObject& object, QString* probl
     return true;
 }
 
-bool writeJsonFileAtomically(const QString& path, const QJsonObject& root, QString* problem) {
+QByteArray jsonFileText(const QJsonObject& root) {
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool writeJsonFileAtomically(const QString& path, const QJsonObject& root, qint64 maxBytes,
+                             QString* problem) {
+    const QByteArray text = jsonFileText(root);
+    // What the reader would refuse is never written.
+    if (text.size() > maxBytes) {
+        if (problem)
+            *problem = QObject::tr("it would be larger than %1 MiB").arg(maxBytes >> 20);
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented), problem);
+    return writeFileAtomically(path, text, problem);
 }

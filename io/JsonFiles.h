@@ -12,10 +12,15 @@ QString settingsFolderPath();
 // be kept.
 QString keepUnreadableFile(const QString& path);
 // The top-level object of a JSON file. False, with the reason in problem, when
-// the file cannot be opened, does not parse or holds no object.
-bool readJsonObjectFile(const QString& path, QJsonObject& object, QString* problem = nullptr);
-// Writes root, indented, to a temporary file renamed over path (its folder is
-// made first), so that a failed save leaves the old file whole. False, with
-// the reason in problem, when it fails.
-bool writeJsonFileAtomically(const QString& path, const QJsonObject& root,
+// the file is larger than maxBytes, cannot be opened, does not parse or holds
+// no object.
+bool readJsonObjectFile(const QString& path, QJsonObject& object, qint64 maxBytes,
+                        QString* problem = nullptr);
+// The text writeJsonFileAtomically writes for root: indented.
+QByteArray jsonFileText(const QJsonObject& root);
+// Writes root's text to a temporary file renamed over path (its folder is
+// made first), so that a failed save leaves the old file whole. A text larger
+// than maxBytes, the cap its reader takes, is not written. False, with the
+// reason in problem, when it fails.
+bool writeJsonFileAtomically(const QString& path, const QJsonObject& root, qint64 maxBytes,
                              QString* problem = nullptr);

@@ -2,11 +2,10 @@
 
 #include "core/Commands.h"
 #include "io/JsonFiles.h"
+#include "io/JsonStoreFile.h"
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QToolButton>
 
@@ -18,6 +17,28 @@ namespace {
 
 ShortcutMap& defaults() {
     static ShortcutMap map;
+    return map;
+}
+
+const QString shortcutsKey = QStringLiteral("shortcuts");
+
+JsonStoreFile& overridesFile() {
+    static JsonStoreFile file(shortcutsKey, maxShortcutFileBytes);
+    return file;
+}
+
+QJsonObject mapFileRoot(const ShortcutMap& shortcuts) {
+    QJsonObject entries;
+    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
+        entries.insert(it.key(), it.value());
+    return {{shortcutsKey, entries}, {QStringLiteral("version"), 1}};
+}
+
+ShortcutMap mapOf(const QJsonObject& root) {
+    ShortcutMap map;
+    const QJsonObject shortcuts = root.value(shortcutsKey).toObject();
+    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
+        map.insert(it.key(), it.value().toString());
     return map;
 }
 
@@ -75,22 +96,21 @@ QString overridesFilePath() {
 }
 
 ShortcutMap readOverrides(const QString& path) {
-    ShortcutMap map;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxShortcutFileBytes)
-        return map;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return map;
-    const QJsonObject shortcuts = document.object().value(QStringLiteral("shortcuts")).toObject();
-    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
-        map.insert(it.key(), it.value().toString());
-    return map;
+    QJsonObject root;
+    if (path.isEmpty() || !readJsonObjectFile(path, root, maxShortcutFileBytes))
+        return {};
+    return mapOf(root);
 }
 
 void loadOverrides() {
-    applyShortcuts(readOverrides());
+    const QString path = overridesFilePath();
+    QJsonObject root;
+    if (!path.isEmpty() && overridesFile().load(path, root)) {
+        applyShortcuts(mapOf(root));
+        return;
+    }
+    // No file is the defaults; a later save merges against them.
+    overridesFile().hold(mapFileRoot(defaults()));
 }
 
 QList<QKeySequence> sequencesFromText(const QString& text) {
@@ -128,15 +148,17 @@ void restoreDefaults() {
 bool saveShortcuts(const ShortcutMap& shortcuts, const QString& path) {
     if (path.isEmpty())
         return false;
-    if (!defaults().isEmpty() && shortcuts == defaults())
-        return !QFileInfo::exists(path) || QFile::remove(path);
-    QJsonObject entries;
-    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
-        entries.insert(it.key(), it.value());
-    QJsonObject root;
-    root.insert(QStringLiteral("shortcuts"), entries);
-    root.insert(QStringLiteral("version"), 1);
-    return writeJsonFileAtomically(path, root);
+    // Merged with what another running copy saved meanwhile, which then
+    // holds here too.
+    QJsonObject root = mapFileRoot(shortcuts);
+    if (!overridesFile().save(path, root))
+        return false;
+    const ShortcutMap saved = mapOf(root);
+    if (saved != shortcuts)
+        applyShortcuts(saved);
+    if (!defaults().isEmpty() && saved == defaults())
+        return QFile::remove(path);
+    return true;
 }
 
 bool isEscapeSequence(const QKeySequence& sequence) {

@@ -36,7 +36,7 @@ const ShortcutMap& defaultShortcuts();
 QString overridesFilePath();
 // The "shortcuts" object of the file; empty on any failure.
 ShortcutMap readOverrides(const QString& path = overridesFilePath());
-// readOverrides, then applyShortcuts.
+// readOverrides, then applyShortcuts; what it read is what a save merges with.
 void loadOverrides();
 // A blank text clears an action's shortcuts, a list of key sequences
 // replaces them (Escape and unreadable texts left out); protected and unknown
@@ -45,8 +45,10 @@ void loadOverrides();
 void applyShortcuts(const ShortcutMap& shortcuts);
 // applyShortcuts with the defaults.
 void restoreDefaults();
-// Stores the complete map in "shortcuts.json", or removes the file when the
-// map equals the defaults; false when that failed or there is no path.
+// Stores the complete map in "shortcuts.json", merged with what another
+// running copy saved meanwhile (whose changes then apply here too), and
+// removes the file when that equals the defaults; false when that failed or
+// there is no path.
 bool saveShortcuts(const ShortcutMap& shortcuts, const QString& path = overridesFilePath());
 
 // The key no command but Cancel may hold.

@@ -35,10 +35,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -217,6 +220,184 @@ TEST_F(PalettePath, AFullPaletteShowsInTheStrokePickerAndAClickChoosesItsSwatch)
     EXPECT_EQ(Director::instance()->toolSettings().toolColorSlot(DrawSlot).color,
               QColor::fromRgb(0xff000000u | 1000u));
     EXPECT_EQ(grid->markedIndex(), 1000);
+}
+
+namespace {
+
+// The user's palettes file as the test found it, put back when it ends: the
+// stores below grow it to tens of megabytes, which the teardown's deletions
+// one by one would write again and again.
+class PaletteFileKept {
+public:
+    PaletteFileKept() {
+        QFile file(ColorPaletteStore::userPalettesFilePath());
+        m_existed = file.open(QIODevice::ReadOnly);
+        m_bytes = file.readAll();
+    }
+    ~PaletteFileKept() {
+        const QString path = ColorPaletteStore::userPalettesFilePath();
+        QFile::remove(path);
+        QFile file(path);
+        if (m_existed && file.open(QIODevice::WriteOnly))
+            file.write(m_bytes);
+        file.close();
+        ColorPaletteStore::instance().initialize({});
+    }
+
+private:
+    bool m_existed = false;
+    QByteArray m_bytes;
+};
+
+// The stroke picker's palette panel, shown.
+PalettePanelWidget* strokePalettes(MainWindow& window) {
+    window.drawToolPressed();
+    TopBar* bar = window.topBar();
+    bar->button(24)->click();
+    ColorPickerPopup* picker = bar->strokePopup();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(picker));
+    // The popup's focus events settle before an import holds the event loop.
+    QTest::qWait(150);
+    return picker->palettePanel();
+}
+
+QStringList userPaletteNames() {
+    QStringList names;
+    for (const ColorPalette& palette : ColorPaletteStore::instance().userPalettes())
+        names.append(palette.name);
+    return names;
+}
+
+} // namespace
+
+// The store's file is written indented, several times the size of a small
+// swatch's compact text: an import stops where the file as written still
+// loads, and after a restart every palette is there, the user's own too.
+TEST_F(PalettePath, AnImportUpToTheStoresCapIsAllThereAfterARestart) {
+    const PaletteFileKept kept;
+    ColorPaletteStore& store = ColorPaletteStore::instance();
+    const QString mine = store.createPalette(QStringLiteral("Mine"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("terse.vxpalette"));
+    ASSERT_TRUE(writeTersePaletteFile(file, ColorPaletteStore::maxUserPalettes,
+                                      ColorPaletteStore::maxPaletteSwatches));
+    PalettePanelWidget* panel = strokePalettes(*window);
+    ASSERT_NE(panel, nullptr);
+    QStringList said;
+    {
+        ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
+        const FileDialogAnswer answer(file);
+        MenuAnswer menu(QStringLiteral("Import..."));
+        panel->openPaletteOptionsMenu();
+        QTest::qWait(50);
+        said = boxes.messages;
+    }
+    const QStringList before = userPaletteNames();
+    ASSERT_GT(before.size(), 2);
+    EXPECT_EQ(said, QStringList{QStringLiteral(
+                        "Import palette: Your palettes may hold at most 512 palettes and 64 MiB "
+                        "together: the import stopped there, after %1 of the file's palettes.")
+                                    .arg(before.size() - 1)});
+
+    store.initialize({});
+    EXPECT_TRUE(store.loadProblem().isEmpty()) << store.loadProblem().toStdString();
+    EXPECT_EQ(userPaletteNames(), before);
+    EXPECT_NE(store.findPalette(mine), nullptr);
+}
+
+// A large palette file is read off the window's thread behind a progress
+// dialog: the window answers meanwhile, Cancel adds nothing and says
+// nothing, and a read left to finish adds the file's palettes.
+TEST_F(PalettePath, APaletteFileIsReadBehindProgressThatCancels) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("padded.vxpalette"));
+    ASSERT_TRUE(writeTersePaletteFile(file, 2, 8, 200LL * 1024 * 1024));
+    PalettePanelWidget* panel = strokePalettes(*window);
+    ASSERT_NE(panel, nullptr);
+    int ticksWhileReading = 0;
+    bool cancel = true;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(top)) {
+                ++ticksWhileReading;
+                if (auto* button = progress->findChild<QPushButton*>(); button && cancel)
+                    button->click();
+            }
+    });
+    tick.start();
+    const QStringList before = userPaletteNames();
+    const auto import = [&] {
+        ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
+        const FileDialogAnswer answer(file);
+        MenuAnswer menu(QStringLiteral("Import..."));
+        panel->openPaletteOptionsMenu();
+        QTest::qWait(50);
+        return boxes.messages;
+    };
+    EXPECT_TRUE(import().isEmpty()) << "a cancel says nothing";
+    EXPECT_GT(ticksWhileReading, 0) << "the window answered while the file was read";
+    EXPECT_EQ(userPaletteNames(), before);
+
+    cancel = false;
+    ticksWhileReading = 0;
+    EXPECT_TRUE(import().isEmpty());
+    EXPECT_GT(ticksWhileReading, 0);
+    EXPECT_EQ(userPaletteNames(), before + QStringList({"T0", "T1"}));
+}
+
+// A second running copy on the same home saves its palettes too: this
+// window's next save keeps what that copy added, and what this window
+// deleted stays deleted.
+TEST_F(PalettePath, ASecondRunningCopysPalettesOutliveThisWindowsSave) {
+    ColorPaletteStore& store = ColorPaletteStore::instance();
+    PalettePanelWidget* panel = strokePalettes(*window);
+    ASSERT_NE(panel, nullptr);
+    const auto newPalette = [&](const QString& name) {
+        ModalAnswer named([&name](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QInputDialog*>(modal)) {
+                dialog->setTextValue(name);
+                dialog->accept();
+            }
+        });
+        MenuAnswer answer(QStringLiteral("New palette..."));
+        panel->openPaletteOptionsMenu();
+        return store.activePaletteId();
+    };
+    const QString mine = newPalette(QStringLiteral("Mine"));
+    const QString gone = newPalette(QStringLiteral("Gone"));
+
+    // The other copy, which read the file as it is now, adds a palette.
+    QList<ColorPalette> theirs;
+    QString error;
+    QFile file(ColorPaletteStore::userPalettesFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(readPaletteFileJson(file.readAll(), theirs, error));
+    file.close();
+    ColorPalette added = largePalette(QStringLiteral("Theirs"), 3);
+    added.id = QStringLiteral("their-palette");
+    theirs.append(added);
+    ASSERT_TRUE(writePaletteFile(ColorPaletteStore::userPalettesFilePath(), theirs));
+
+    // This window deletes a palette: a save.
+    panel->paletteCombo()->setCurrentIndex(panel->paletteCombo()->findData(gone));
+    ASSERT_EQ(store.activePaletteId(), gone);
+    {
+        ModalAnswer yes([](QWidget* modal) { ModalAnswer::press(modal); });
+        MenuAnswer answer(QStringLiteral("Delete palette..."));
+        panel->openPaletteOptionsMenu();
+    }
+    ASSERT_EQ(store.findPalette(gone), nullptr);
+    EXPECT_NE(store.findPalette(QStringLiteral("their-palette")), nullptr)
+        << "the window shows the other copy's palette at once";
+    EXPECT_GE(panel->paletteCombo()->findData(QStringLiteral("their-palette")), 0);
+
+    store.initialize({});
+    EXPECT_NE(store.findPalette(mine), nullptr);
+    EXPECT_EQ(store.findPalette(gone), nullptr);
+    ASSERT_NE(store.findPalette(QStringLiteral("their-palette")), nullptr);
+    EXPECT_EQ(store.findPalette(QStringLiteral("their-palette"))->swatches.size(), 3);
 }
 
 TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {

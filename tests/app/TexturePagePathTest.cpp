@@ -4,6 +4,8 @@
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
+#include "assets/UserTileTextureImport.h"
+#include "brushes/BrushCatalogue.h"
 #include "canvas/Viewer.h"
 #include "color/BrushPanelTestSupport.h"
 #include "color/ColorPickerPopup.h"
@@ -12,8 +14,13 @@
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "panels/Properties.h"
+#include "project/ProjectFileService.h"
+#include "project/SaveSnapshot.h"
+#include "project/SceneBodyXml.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -122,6 +129,54 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     EXPECT_FALSE(cell(*picker, own));
     EXPECT_EQ(figure().fillTexture->textureId, 0);
     EXPECT_EQ(picker->textureCategory(), QStringLiteral("builtin"));
+    picker->closePopup();
+}
+
+// A project file carrying more tile textures than there are texture slots
+// opens with its share of them: the user's own tile import from the picker
+// still finds a slot.
+TEST_F(TexturePagePath, AProjectOfMoreTexturesThanSlotsLeavesRoomForTheUsersOwnTile) {
+    Director* hub = Director::instance();
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    tile.fill(QColor(90, 90, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && tile.save(&buffer, "PNG"));
+    SaveSnapshot snapshot;
+    const QString project = folder.filePath(QStringLiteral("many-tiles.vxproj"));
+    hub->projectFiles().prepareSaveSnapshot(snapshot, hub->layers, false, project, false);
+    for (int k = 0; k <= kMaxTextureSlots; ++k)
+        snapshot.embeddedTextures.assets.append(
+            {QStringLiteral("tile-%1").arg(k), QStringLiteral("Tile %1").arg(k),
+             kFirstTextureId + k, false, png, false, 1});
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write(buildProjectContainer(snapshot)), 0);
+    file.close();
+    promptChoice = ProjectPromptAnswer::Discard;
+    ASSERT_TRUE(hub->projectFiles().openProject(project));
+    EXPECT_EQ(projectTextureCount(), kProjectTextureShare);
+
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    figureId = hub->selection().selectedFigureIds.front();
+    hub->updateProperties();
+    ASSERT_TRUE(activateAndWait(window.get()));
+    Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    panel->filledGroup->setChecked(true);
+    dialogs.openFile = folder.filePath(QStringLiteral("Mine.png"));
+    ASSERT_TRUE(tile.save(dialogs.openFile));
+    ColorPickerPopup* picker = openFill();
+    QToolButton* importButton = panelToolButton(*picker->texturePage(), "Texture");
+    ASSERT_TRUE(importButton);
+    importButton->click();
+    if (const ScriptedDialogs::Message* warned = dialogs.last("warning"))
+        ADD_FAILURE() << warned->text.toStdString();
+    ASSERT_EQ(hub->userTileTextures.textures.size(), 1);
+    const int own = hub->userTileTextures.textures.front().brushIndex;
+    EXPECT_TRUE(isUserTileTexture(own));
+    EXPECT_EQ(figure().fillTexture->textureId, own);
+    EXPECT_TRUE(deleteUserTileTexture(hub->userTileTextures, own, nullptr));
+    EXPECT_TRUE(hub->userTileTextures.saveUserTileTextures());
     picker->closePopup();
 }
 

@@ -3,6 +3,7 @@
 #include "assets/PackArchive.h"
 #include "io/AtomicFile.h"
 #include "io/JsonFiles.h"
+#include "io/JsonStoreFile.h"
 #include "library/Library.h"
 #include "panels/ShortcutStore.h"
 
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QString& path, int size, QString* problem) {
                        QJsonObject root;
                        root.insert(QStringLiteral("text"), QString(size, QLatin1Char('y')));
-                       return writeJsonFileAtomically(path, root, problem);
+                       return writeJsonFileAtomically(path, root, JsonStoreFile::defaultMaxBytes, problem);
                    }},
         WriterCase{"shortcuts",
                    [](const QString& path, int size, QString*) {

@@ -333,30 +333,65 @@ TEST_F(EmbeddedBrushAssetsTest, StampsFarLargerThanTheirUseAreReadWithinTime) {
     }
 }
 
-// A project of 5,000 stamp records takes its share of the stamp slots and
-// says how many it left out; the user's own stamp import still finds a slot.
-TEST_F(EmbeddedBrushAssetsTest, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
-    constexpr int records = 5000;
-    const QByteArray tip = solidPng(8, 8, Qt::blue);
+// A project holding more stamps or textures than there are slots takes its
+// share of them and says how many it left out; the user's own import of
+// the same kind still finds a slot.
+struct ProjectShare {
+    const char* name;
+    const char* kind;
+    int records;
+    int firstIndex;
+    int share;
+    int (*count)();
+    bool (*isProjects)(int);
+    const char* said;
+    int (*registerOwn)(const QPixmap&);
+};
+
+class ProjectShareTable : public EmbeddedBrushAssetsTest,
+                          public ::testing::WithParamInterface<ProjectShare> {};
+
+TEST_P(ProjectShareTable, AProjectTakesItsShareAndLeavesTheUserRoom) {
+    const ProjectShare& c = GetParam();
+    const bool stamps = QLatin1String(c.kind) == QLatin1String("user-stamp");
+    const QByteArray picture = solidPng(8, 8, Qt::blue);
     EmbeddedReferences ledger;
     const std::vector<int> refs =
-        placeholders(ledger, "user-stamp", QStringLiteral("p"), records, 200);
-    EmbeddedAssets stamps;
-    EmbeddedAssets textures;
-    for (int k = 0; k < records; ++k)
-        stamps.assets.append(asset(QStringLiteral("p%1").arg(k), 200 + k, tip));
-    const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
-    EXPECT_EQ(projectStampBrushCount(), kProjectStampShare);
-    EXPECT_TRUE(isProjectStampBrush(resolution.remap.at(refs.front())));
-    EXPECT_FALSE(isProjectStampBrush(resolution.remap.at(refs.back())));
+        placeholders(ledger, c.kind, QStringLiteral("p"), c.records, c.firstIndex);
+    EmbeddedAssets stampAssets;
+    EmbeddedAssets textureAssets;
+    for (int k = 0; k < c.records; ++k)
+        (stamps ? stampAssets : textureAssets)
+            .assets.append(asset(QStringLiteral("p%1").arg(k), c.firstIndex + k, picture));
+    const EmbeddedResolution resolution =
+        resolveEmbeddedReferences(ledger, stampAssets, textureAssets);
+    EXPECT_EQ(c.count(), c.share);
+    EXPECT_TRUE(c.isProjects(resolution.remap.at(refs.front())));
+    EXPECT_FALSE(c.isProjects(resolution.remap.at(refs.back())));
     ASSERT_EQ(resolution.leftOut.size(), 1);
     EXPECT_TRUE(resolution.leftOut.front().startsWith(
-        QStringLiteral("%1 more stamps: ").arg(records - kProjectStampShare)))
+        QStringLiteral("%1 more %2: ").arg(c.records - c.share).arg(QLatin1String(c.said))))
         << resolution.leftOut.front().toStdString();
     const QPixmap mine = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
-    const int own = registerUserStamp({mine}, -1, "Mine");
-    EXPECT_TRUE(isUserStampBrush(own)) << own;
+    EXPECT_GE(c.registerOwn(mine), 0) << "the user's own import finds a slot";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ProjectShareTable,
+    ::testing::Values(
+        ProjectShare{"Stamps", "user-stamp", 5000, 200, kProjectStampShare,
+                     projectStampBrushCount, isProjectStampBrush, "stamps",
+                     [](const QPixmap& mine) {
+                         const int own = registerUserStamp({mine}, -1, "Mine");
+                         return isUserStampBrush(own) ? own : -1;
+                     }},
+        ProjectShare{"Textures", "user-tile", kMaxTextureSlots + 1, kFirstTextureId,
+                     kProjectTextureShare, projectTextureCount, isProjectTexture, "textures",
+                     [](const QPixmap& mine) {
+                         const int own = registerUserTileTextureBrush(mine, -1, "Mine", 8, 8, false);
+                         return isUserTileTexture(own) ? own : -1;
+                     }}),
+    [](const ::testing::TestParamInfo<ProjectShare>& info) { return std::string(info.param.name); });
 
 TEST_F(EmbeddedBrushAssetsTest, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
     // Distinct tiles, each held at the largest tile side: a few more than

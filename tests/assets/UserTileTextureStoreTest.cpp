@@ -94,6 +94,51 @@ TEST_F(UserTileTextureStoreTest, LoadKeepsOnlyEntriesItCanRestore) {
     EXPECT_TRUE(store.textures[0].preserveColor);
 }
 
+// Another running copy on the same home saved the store meanwhile, having
+// deleted one texture and added one: this copy's save keeps its own new
+// texture, registers the other copy's, and lets go of the deleted one.
+TEST_F(UserTileTextureStoreTest, ASaveTakesInWhatAnotherRunningCopySaved) {
+    const UserTileTexture mine = addTexture(QStringLiteral("mine"), {4, 4}, false);
+    const UserTileTexture gone = addTexture(QStringLiteral("gone"), {4, 4}, false);
+    ASSERT_TRUE(store.saveUserTileTextures());
+
+    QFile saved(userTileTexturesFilePath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(saved.readAll()).object();
+    saved.close();
+    QJsonArray entries;
+    for (const QJsonValue& value : root.value("entries").toArray())
+        if (value["id"].toString() != gone.id)
+            entries.append(value);
+    QDir(QFileInfo(tileImagePath(gone.id)).absolutePath()).removeRecursively();
+    QImage tile(6, 6, QImage::Format_ARGB32);
+    tile.fill(Qt::darkGray);
+    QDir().mkpath(QFileInfo(tileImagePath("theirs")).absolutePath());
+    ASSERT_TRUE(tile.save(tileImagePath("theirs"), "PNG"));
+    const UserTileTexture more = addTexture(QStringLiteral("more"), {4, 4}, false);
+    const int theirsIndex = nextTextureId();
+    entries.append(QJsonObject{{"id", "theirs"}, {"name", "Theirs"}, {"brushIndex", theirsIndex},
+                               {"width", 6}, {"height", 6}, {"preserveColor", false}});
+    root.insert("entries", entries);
+    writeStoreFile(root);
+
+    ASSERT_TRUE(store.saveUserTileTextures());
+    QStringList ids;
+    for (const UserTileTexture& texture : store.textures)
+        ids.append(texture.id);
+    EXPECT_EQ(ids, (QStringList{"mine", "more", "theirs"}));
+    EXPECT_TRUE(isUserTileTexture(theirsIndex));
+    EXPECT_EQ(userTileTextureName(theirsIndex), QStringLiteral("Theirs"));
+    EXPECT_FALSE(isUserTileTexture(gone.brushIndex));
+    EXPECT_TRUE(isUserTileTexture(mine.brushIndex) && isUserTileTexture(more.brushIndex));
+
+    for (const UserTileTexture& texture : store.textures)
+        unregisterUserTileTextureBrush(texture.brushIndex);
+    UserTileTextureStore restarted;
+    ASSERT_TRUE(restarted.loadUserTileTextures());
+    EXPECT_EQ(restarted.textures, store.textures);
+}
+
 TEST_F(UserTileTextureStoreTest, UnreadableStoreIsKeptAsideAndAMissingOneIsEmpty) {
     EXPECT_TRUE(store.loadUserTileTextures());
     EXPECT_TRUE(store.textures.isEmpty());

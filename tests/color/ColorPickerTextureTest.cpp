@@ -27,6 +27,9 @@ namespace {
 class TexturePage : public ::testing::Test {
 protected:
     TexturePage() {
+        // A store saves merged with its file: each test starts without one.
+        for (const QString& store : {fillTextureLibraryFilePath(), userTileTexturesFilePath()})
+            QFile::remove(store);
         brushAssetSources().fillTextures = &library;
         brushAssetSources().userTileTextures = &tiles;
         picker.setDialogs(&dialogs);

@@ -3,13 +3,16 @@
 // a built-in palette going to a custom copy only when the user agrees.
 #include "FuzzCorpus.h"
 #include "LargePalette.h"
+#include "MemoryCap.h"
 #include "color/ColorPaletteStore.h"
+#include "color/PaletteFileReader.h"
 #include "color/PaletteJson.h"
 #include "io/JsonFiles.h"
 #include "model/GlobalConstants.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -375,8 +378,8 @@ TEST_F(PaletteStoreTest, ImportsStopWhereTheStoreStillLoads) {
     const PaletteImportResult refused = store().importPalettes(oneMore);
     EXPECT_EQ(refused.added, 0);
     EXPECT_EQ(refused.errorMessage,
-              QStringLiteral("2 of the file's 2 palettes were not imported: your palettes may "
-                             "hold at most %1 palettes and 64 MiB together.")
+              QStringLiteral("Your palettes may hold at most %1 palettes and 64 MiB together: "
+                             "the import stopped there, after 0 of the file's palettes.")
                   .arg(cap));
     start();
     EXPECT_TRUE(store().loadProblem().isEmpty());
@@ -401,11 +404,103 @@ TEST_F(PaletteStoreTest, ImportsStopWhereTheStoreStillLoads) {
     const int fits = int(ColorPaletteStore::maxStoreBytes / perPalette);
     ASSERT_LT(fits, 8);
     EXPECT_EQ(some.added, fits);
-    EXPECT_TRUE(some.errorMessage.startsWith(QStringLiteral("%1 of the file's 8").arg(8 - fits)))
+    EXPECT_TRUE(some.errorMessage.endsWith(QStringLiteral("after %1 of the file's palettes.").arg(fits)))
         << some.errorMessage.toStdString();
     start();
     EXPECT_TRUE(store().loadProblem().isEmpty());
     EXPECT_EQ(store().userPalettes().size(), fits);
+}
+
+// Many small swatches take several times their size once the store writes
+// them indented: an import measures what the store's file will hold, so the
+// file stays within the import's room, and a restart shows every palette.
+TEST_F(PaletteStoreTest, AnImportOfSmallSwatchesIsMeasuredAsTheStoreWritesIt) {
+    const QString terse = dir.filePath("terse.vxpalette");
+    ASSERT_TRUE(writeTersePaletteFile(terse, 200, ColorPaletteStore::maxPaletteSwatches));
+    const PaletteImportResult result = store().importPalettes(terse);
+    ASSERT_GT(result.added, 0);
+    EXPECT_LT(result.added, 200);
+    EXPECT_EQ(result.errorMessage,
+              QStringLiteral("Your palettes may hold at most 512 palettes and 64 MiB together: the "
+                             "import stopped there, after %1 of the file's palettes.")
+                  .arg(result.added));
+    const qint64 written = QFileInfo(ColorPaletteStore::userPalettesFilePath()).size();
+    EXPECT_LE(written, ColorPaletteStore::maxStoreBytes);
+    EXPECT_GT(written, ColorPaletteStore::maxStoreBytes * 9 / 10) << "filled near the room";
+    start();
+    EXPECT_TRUE(store().loadProblem().isEmpty()) << store().loadProblem().toStdString();
+    EXPECT_EQ(store().userPalettes().size(), result.added);
+}
+
+// A palette file far larger than the store's room is read only as far as the
+// room goes, in a bounded memory, however large the file.
+TEST_F(PaletteStoreTest, AHugePaletteFileIsReadOnlyAsFarAsTheStoreTakes) {
+    const QString huge = dir.filePath("huge.vxpalette");
+    ASSERT_TRUE(writeTersePaletteFile(huge, 3100, ColorPaletteStore::maxPaletteSwatches));
+    ASSERT_GT(QFileInfo(huge).size(), 240LL * 1024 * 1024);
+    EXPECT_TRUE(runsAloneWithinMemory(640LL * 1024 * 1024, [&] {
+        const PaletteImportResult result = store().importPalettes(huge);
+        return result.added > 0 && result.added < 200 &&
+               QFileInfo(ColorPaletteStore::userPalettesFilePath()).size() <=
+                   ColorPaletteStore::maxStoreBytes;
+    }));
+}
+
+// The reader cuts the list's items out of the text as JSON reads them:
+// brackets and quotes inside strings, keys in any order, blanks anywhere.
+TEST_F(PaletteStoreTest, PaletteFilesAreReadAsJsonReadsThem) {
+    struct Case {
+        const char* text;
+        QStringList names; // of the palettes read
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"palettes": [{"id": "a", "name": "A ] } [ {", "swatches": []}]})", {"A ] } [ {"}, ""},
+        {R"({"x": {"palettes": [1]}, "palettes" : [ 7, "s", [], {"id":"b","name":"q\"]"} ] })",
+         {"q\"]"}, ""},
+        {R"({"version": 1, "name": "Bare", "swatches": [{"name": "w"}]})", {"Bare"}, ""},
+        {R"({"palettes": [{"id": "a", "name": "A"}, {"id": "b",)", {}, "Invalid palette file."},
+        {R"({"palettes": [{"id": "a", "name": "A"}]} trailing)", {}, "Invalid palette file."},
+        {R"({"palettes": [{"id": "a" "name": "A"}]})", {}, "Invalid palette file."},
+        {R"([{"id": "a"}])", {}, "Invalid palette file."},
+        {R"({"palettes": []})", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("case.vxpalette");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        const PaletteFileRead read = readPaletteFile(path, {1 << 20, 8});
+        QStringList names;
+        for (const ColorPalette& palette : read.palettes)
+            names.append(palette.name);
+        EXPECT_EQ(names, c.names) << c.text;
+        EXPECT_EQ(read.error, QLatin1String(c.error)) << c.text;
+        EXPECT_FALSE(read.full) << c.text;
+    }
+
+    // The room: by count, then by bytes; what follows is not read.
+    const QString terse = dir.filePath("terse.vxpalette");
+    ASSERT_TRUE(writeTersePaletteFile(terse, 6, 4));
+    const PaletteFileRead two = readPaletteFile(terse, {1 << 20, 2});
+    EXPECT_EQ(two.palettes.size(), 2);
+    EXPECT_TRUE(two.full);
+    const qint64 one = ColorPaletteStore::storedPaletteBytes(
+        ColorPaletteStore::importedForm(two.palettes.front()));
+    const PaletteFileRead three = readPaletteFile(terse, {3 * one + one / 2, 8});
+    EXPECT_EQ(three.palettes.size(), 3);
+    EXPECT_TRUE(three.full);
+
+    // A cancel stops the reading and keeps nothing.
+    int reports = 0;
+    const PaletteFileRead cancelled = readPaletteFile(terse, {1 << 20, 8}, [&](int, int) {
+        ++reports;
+        return false;
+    });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_TRUE(cancelled.palettes.isEmpty());
+    EXPECT_EQ(reports, 1);
 }
 
 // A store that could not be read is said at start, and its file kept.

@@ -1,5 +1,7 @@
 #include "BrushPanelTestSupport.h"
 
+#include "assets/BrushLibrary.h"
+#include "assets/UserStampStore.h"
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPreview.h"
@@ -33,6 +35,9 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clearPanelSettings();
+        // A store saves merged with its file: each test starts without one.
+        for (const QString& store : {brushLibraryPath(), userStampsFilePath()})
+            QFile::remove(store);
         ensureBuiltinStampTips();
         // Drawn by an earlier test, a preview would come without a render.
         BrushPreviewCache::shared().clear();

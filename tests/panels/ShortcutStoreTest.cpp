@@ -5,7 +5,11 @@
 #include "FuzzCorpus.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -339,6 +343,43 @@ TEST_F(ShortcutStoreTest, TooltipsShowTheCurrentKeysOnceHoweverOftenRefreshed) {
     EXPECT_EQ(ShortcutStore::categoryFilterIds(),
               (QStringList{"all", "playback", "editing", "drawing", "view", "file", "library",
                            "scene", "other"}));
+}
+
+} // namespace
+
+namespace {
+
+// Two running copies on one home: this copy's save keeps the change the
+// other copy saved meanwhile and takes it in; a key this copy then sets
+// back to its default stays so.
+TEST_F(ShortcutStoreTest, ASaveKeepsAndTakesInWhatASecondCopySaved) {
+    const QString path = ShortcutStore::overridesFilePath();
+    QFile::remove(path);
+    ShortcutStore::loadOverrides();
+
+    ShortcutMap theirs = ShortcutStore::defaultShortcuts();
+    theirs.insert(QStringLiteral("t_play"), QStringLiteral("P"));
+    QJsonObject keys;
+    for (auto it = theirs.begin(); it != theirs.end(); ++it)
+        keys.insert(it.key(), it.value());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QJsonDocument(QJsonObject{{"version", 1}, {"shortcuts", keys}}).toJson());
+    other.close();
+
+    find("t_zoom")->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    ASSERT_TRUE(ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts()));
+    EXPECT_EQ(find("t_play")->shortcut(), QKeySequence(QStringLiteral("P")));
+    EXPECT_EQ(ShortcutStore::readOverrides().value(QStringLiteral("t_play")), QStringLiteral("P"));
+    EXPECT_EQ(ShortcutStore::readOverrides().value(QStringLiteral("t_zoom")),
+              QStringLiteral("Ctrl+K"));
+
+    find("t_play")->setShortcut(QKeySequence(Qt::Key_Space));
+    ASSERT_TRUE(ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts()));
+    EXPECT_EQ(ShortcutStore::readOverrides().value(QStringLiteral("t_play")),
+              QStringLiteral("Space"));
+    QFile::remove(path);
 }
 
 } // namespace
