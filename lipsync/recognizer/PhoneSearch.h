@@ -46,10 +46,10 @@ private:
                     std::vector<HeardPhone>& heard) const;
 
     // The path through the grammar over those phones (its words) that the
-    // sound takes, with the model's phone contexts; false when it reaches
-    // no end.
+    // sound takes, with the model's phone contexts, with or without the
+    // front end's dither; false when it reaches no end.
     bool followGrammar(const QString& grammar, const QSet<QString>& phones, SpeechSamples speech,
-                       const char* wordInsertion, const HeardShare& heardShare,
+                       const char* wordInsertion, bool dither, const HeardShare& heardShare,
                        std::vector<HeardPhone>& heard) const;
 
     QString m_modelDir;
