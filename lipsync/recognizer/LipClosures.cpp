@@ -151,6 +151,22 @@ std::vector<double> LipClosures::lipOdds(const std::vector<Proposed>& proposed) 
     return odds;
 }
 
+double LipClosures::heardLipOdds(const HeardPhone& closure, bool heardPhoneByPhone) const {
+    const Measures m = measuresOf(closure);
+    const double dip = m[0];
+    const double rise = m[1];
+    const double burstFalls = m[3];
+    const double formantFalls = -m[6];
+    const double formantNear = m[9];
+    const double hum = m[10];
+    const bool namedClosure = m[14] + m[15] + m[16] > 0.0;
+    // Weighed by logistic regression on the tuning sentences' heard
+    // closures, each against whether an m, b or p was spoken there.
+    return 0.166 * dip / 10.0 + 0.637 * rise / 10.0 + 0.910 * burstFalls / 10.0 -
+           0.111 * formantFalls / 300.0 - 0.290 * formantNear / 300.0 + 0.570 * hum / 10.0 +
+           (namedClosure ? 1.749 : 0.0) + (heardPhoneByPhone ? 0.922 : 0.0) - 0.238;
+}
+
 double LipClosures::loudnessAt(int frame) const {
     return frame >= 0 && frame < int(m_loudness.size()) ? m_loudness[size_t(frame)] : 0.0;
 }

@@ -51,6 +51,13 @@ public:
     static constexpr int measureCount = 14 + 3 + 8 + 8 + 8 + 8 + 8 + 8 + proposalCount;
     using Measures = std::array<double, measureCount>;
     Measures measuresOf(const HeardPhone& closure) const;
+    // Where the release's low over high power lies among the measures, in dB.
+    static constexpr size_t burstLowOverHigh = 2;
+
+    // How likely a closure one search heard is one of the lips, as log odds,
+    // by its sound alone; the search that heard it, phone by phone or
+    // through the phones heard, counts as well as what it named it.
+    double heardLipOdds(const HeardPhone& closure, bool heardPhoneByPhone) const;
 
     struct Weights {
         std::array<double, measureCount> measures;

@@ -198,6 +198,21 @@ std::vector<HeardPhone> hummedPauseEnds(const std::vector<double>& loudness,
     return closures;
 }
 
+// Where the hum lies at a pause's end, the lips close.
+void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<HeardPhone>& heard) {
+    for (const HeardPhone& closure : hummedPauseEnds(loudness, heard)) {
+        const auto pause = std::find_if(heard.begin(), heard.end(), [&](const HeardPhone& phone) {
+            return phone.phone == QLatin1String("SIL") && phone.endFrame == closure.endFrame;
+        });
+        if (closure.startFrame <= pause->startFrame) {
+            *pause = closure;
+        } else {
+            pause->endFrame = closure.startFrame - 1;
+            heard.insert(pause + 1, closure);
+        }
+    }
+}
+
 // The search hears no phone shorter than 30 ms, and most of those it hears
 // that short are a neighbour's sound heard a second way: a phone heard for
 // less than 40 ms, other than a closure or a pause, joins the longer of its
@@ -400,12 +415,23 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // which can take the quiet of closed lips for noise, that search hears
     // more of them; so does the steadier one where the noise is already
     // taken down.
+    // Without such noise the judge below, weighing every proposal against
+    // the others, shows more of espeak-ng's closures but loses some of
+    // festival's; there each search's own closures are judged alone.
+    if (!noisy) {
+        if (!closeLipsInClearSpeech({floored.data(), speech.count}, heardSpeech, judgedSpeech,
+                                    heard))
+            return false;
+        heardShare(1.0);
+        return true;
+    }
     // The eager search runs beside the steadier one and the hearing through
     // its phones.
     std::vector<HeardPhone> withClosures;
     bool eagerHeard = false;
-    std::thread eager([&] { eagerHeard = hearPhones(heardSpeech, "30", false, withClosures); });
-    const bool steadyHeard = hearPhones(heardSpeech, "0.5", !noisy, heard);
+    std::thread eager(
+        [&] { eagerHeard = hearPhones(heardSpeech, "30", false, false, withClosures); });
+    const bool steadyHeard = hearPhones(heardSpeech, "0.5", false, false, heard);
     std::vector<HeardPhone> rehearing;
     if (steadyHeard &&
         !followGrammar(
@@ -416,7 +442,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     if (!steadyHeard || !eagerHeard)
         return false;
     const std::vector<HeardPhone> phoneByPhone = heard;
-    // Every way of hearing proposes closures of its own, and each errs in
+    // Under noise every way of hearing proposes closures of its own, and each errs in
     // its own way: phone by phone the model hears espeak-ng's p before an l
     // or a vowel as a k or a th and an m after an n or a d as an n, and loses
     // a p or a b beside another consonant, which hearing the sound again
@@ -446,9 +472,8 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
 
     // The odds a closure must reach, chosen on the tuning sentences: lower
     // shows more of the closures spoken and more where none is, higher the
-    // reverse. Under noise more closures are heard as something else and
-    // their sound is less clear, so less is asked.
-    const double leastOdds = noisy ? -1.0 : -0.8;
+    // reverse.
+    constexpr double leastOdds = -1.0;
     const std::vector<double> odds = LipClosures(judgedSpeech, loudness).lipOdds(proposed);
     std::vector<bool> likely(proposed.size());
     for (size_t i = 0; i < proposed.size(); ++i)
@@ -468,15 +493,64 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     return true;
 }
 
+bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
+                                         SpeechSamples judgedSpeech,
+                                         std::vector<HeardPhone>& heard) const {
+    std::vector<HeardPhone> withClosures;
+    if (!hearPhones(heardSpeech, "0.5", true, true, heard) ||
+        !hearPhones(heardSpeech, "30", false, true, withClosures))
+        return false;
+    const std::vector<HeardPhone> phoneByPhone = heard;
+    // Each closure either search hears is judged by its sound, so that the
+    // quiet of a t or a k is not shown as lips closing. The odds each must
+    // reach were chosen on the tuning sentences: the more eager search's
+    // own phones give the closures it hears better odds from the start.
+    const std::vector<double> loudness = frameLoudness(judgedSpeech);
+    const LipClosures lips(judgedSpeech, loudness);
+    constexpr double phoneByPhoneOdds = 2.5;
+    constexpr double rehearingOdds = 1.0;
+    for (const HeardPhone& closure : withClosures)
+        if (isClosure(closure.phone) && lips.heardLipOdds(closure, true) >= phoneByPhoneOdds)
+            placeClosure(closure, heard);
+    // Phone by phone the model hears espeak-ng's p before an l or a vowel
+    // as a k or a th, and neither search names it a closure. One that
+    // sounds much like lips closing and whose burst is low, not high as a
+    // t's or a k's, closes the lips over its frames. Both bounds were
+    // chosen on the tuning sentences, where they show a fifth of the
+    // closures lost, the lips hardly closing more where nothing closes them.
+    constexpr double releasedLipsOdds = 3.5;
+    constexpr double lowBurstDb = 12.0;
+    for (const HeardPhone& stop : phoneByPhone)
+        if (mistakenForClosure(stop.phone) && lips.heardLipOdds(stop, true) >= releasedLipsOdds &&
+            lips.measuresOf(stop)[LipClosures::burstLowOverHigh] >= lowBurstDb)
+            placeClosure({QStringLiteral("P"), stop.startFrame, stop.endFrame}, heard);
+    // Phone by phone the model loses a p or a b beside another consonant
+    // (before an l, after a d). Heard again through the phones found, with
+    // the model's phone contexts and a stop allowed between any two, it
+    // finds most of them; the closures where the sound falls as lips
+    // closing, and that sound like lips, join.
+    std::vector<HeardPhone> rehearing;
+    if (followGrammar(
+            closureGrammar(heard), spokenPhonesOf(heard), flooredSpeech, closureInsertion, true,
+            [](double) {}, rehearing))
+        for (const HeardPhone& closure : rehearing)
+            if (isClosure(closure.phone) && quietBetweenLouder(loudness, closure) &&
+                lips.heardLipOdds(closure, false) >= rehearingOdds)
+                placeClosure(closure, heard);
+    closeHummedPauseEnds(loudness, heard);
+    joinShortPhones(heard);
+    return true;
+}
+
 bool PhoneSearch::hearPhones(SpeechSamples speech, const char* insertionProbability,
-                             bool removeNoise, std::vector<HeardPhone>& heard) const {
+                             bool removeNoise, bool dither, std::vector<HeardPhone>& heard) const {
     // Each frame scored against 16 of a phone's Gaussians, not the default
     // 4: by measurement a few more right mouths and closures.
     Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
                      "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
                      insertionProbability, "-topn", "16", "-remove_noise",
                      removeNoise ? "yes" : "no"},
-                    false);
+                    dither);
     if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
         ps_set_search(decoder.ps, "phones") < 0)
         return false;

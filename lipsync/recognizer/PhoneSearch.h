@@ -41,9 +41,13 @@ public:
 
 private:
     // Any phone after any other, at that phone insertion probability, with
-    // or without the front end's spectral noise subtraction.
+    // or without the front end's spectral noise subtraction and its dither.
     bool hearPhones(SpeechSamples speech, const char* insertionProbability, bool removeNoise,
-                    std::vector<HeardPhone>& heard) const;
+                    bool dither, std::vector<HeardPhone>& heard) const;
+    // The closures heard in sound without steady noise: each search's own,
+    // judged by their sound, the searches one after another.
+    bool closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
+                                SpeechSamples judgedSpeech, std::vector<HeardPhone>& heard) const;
 
     // The path through the grammar over those phones (its words) that the
     // sound takes, with the model's phone contexts, with or without the

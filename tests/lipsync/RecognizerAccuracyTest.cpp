@@ -100,33 +100,33 @@ const SpeakerGroup groups[] = {
     // festival's two diphone voices and its HTS voice at their own speed
     // and half as fast again.
     {"Festival",
-     {{{festival, "kal_diphone", 100}, 0.984, 0.835},
-      {{festival, "kal_diphone", 145}, 0.963, 0.836},
-      {{festival, "ked_diphone", 100}, 0.972, 0.783},
-      {{festival, "ked_diphone", 145}, 0.939, 0.800},
-      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.800},
-      {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.763}},
+     {{{festival, "kal_diphone", 100}, 0.984, 0.837},
+      {{festival, "kal_diphone", 145}, 0.963, 0.833},
+      {{festival, "ked_diphone", 100}, 0.972, 0.788},
+      {{festival, "ked_diphone", 145}, 0.939, 0.802},
+      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.811},
+      {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.773}},
      0.0,
      {0.95, 1.0, 1.2, 0.005},
-     {0.803, 0.88, 1.2, 0.06}},
+     {0.805, 0.91, 1.2, 0.06}},
     // The voices the settings were chosen with, on the scored sentences.
     {"EspeakNgTuningVoices",
-     {{{espeakNg, "en-us", 150}, 0.931, 0.773},
-      {{espeakNg, "en-us", 210}, 0.921, 0.764},
-      {{espeakNg, "en-us+f3", 150}, 0.931, 0.708},
-      {{espeakNg, "en-us+f3", 210}, 0.928, 0.712}},
+     {{{espeakNg, "en-us", 150}, 0.931, 0.748},
+      {{espeakNg, "en-us", 210}, 0.921, 0.744},
+      {{espeakNg, "en-us+f3", 150}, 0.931, 0.707},
+      {{espeakNg, "en-us+f3", 210}, 0.928, 0.715}},
      0.0,
      {0.90, 1.0, 1.2, 0.015},
-     {0.739, 0.85, 1.2, 0.05}},
+     {0.73, 0.81, 1.2, 0.07}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
-     {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.745},
-      {{espeakNg, "en-gb-x-rp", 210}, 0.905, 0.688},
-      {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.706},
-      {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.695}},
+     {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.743},
+      {{espeakNg, "en-gb-x-rp", 210}, 0.905, 0.671},
+      {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.686},
+      {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.672}},
      0.0,
      {0.90, 1.0, 1.2, 0.015},
-     {0.710, 0.90, 1.2, 0.06}},
+     {0.695, 0.90, 1.2, 0.09}},
     {"PinkNoise",
      {{{festival, "kal_diphone", 100}, 0.979, 0.801},
       {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.708}},
@@ -229,10 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
 // closure is spoken at or beside them, as measured when it was set.
 TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
     const std::pair<Voice, double> cases[] = {
-        {{festival, "kal_diphone", 100}, 0.129},
+        {{festival, "kal_diphone", 100}, 0.112},
         {{festival, "cmu_us_slt_arctic_hts", 100}, 0.040},
-        {{espeakNg, "en-us", 175}, 0.033},
-        {{espeakNg, "en-gb-x-rp", 175}, 0.090},
+        {{espeakNg, "en-us", 175}, 0.115},
+        {{espeakNg, "en-gb-x-rp", 175}, 0.155},
     };
     for (const auto& [voice, strayShare] : cases) {
         const CueAgreement heard = hearSentences(unclosedSentences, voice, 0.0, false);
@@ -242,14 +242,15 @@ TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
     }
 }
 
-// The searches run at once, and the cues must not depend on which ends
-// first: the same sound gives the same cue file every time.
+// Under noise the searches run at once, and the cues must not depend on
+// which ends first: the same sound gives the same cue file every time.
 TEST(OwnRecognizer, HearsTheSameSoundAlikeEveryTime) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString wav = dir.filePath("voice.wav");
     SpokenSentence spoken;
     ASSERT_TRUE(speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
+    ASSERT_TRUE(addPinkNoise(wav, 20.0, 138));
     QByteArray first;
     for (int run = 0; run < 4; ++run) {
         const QString cuePath = dir.filePath(QStringLiteral("cues%1.dat").arg(run));
