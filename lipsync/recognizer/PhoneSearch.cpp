@@ -8,10 +8,14 @@
 #include <QSet>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -31,17 +35,21 @@ struct Decoder {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* ps = nullptr;
 
-    explicit Decoder(QByteArrayList args) {
+    // dither: a stop's closure in synthetic speech is exact digital
+    // silence, which the front end would hear as a pause between words; a
+    // fixed seed hears the same sound alike every time. The front end's
+    // dither draws on one generator for the whole process, so decoders that
+    // run at once take sound that has a floor of its own instead.
+    Decoder(QByteArrayList args, bool dither) {
         args.prepend("vexlora-lipsync");
-        // Dither: a stop's closure in synthetic speech is exact digital
-        // silence, which the front end would hear as a pause between
-        // words. A fixed seed hears the same sound alike every time.
         args << "-samprate" << QByteArray::number(speechRate) << "-dither"
-             << "yes"
-             << "-seed"
-             << "1"
-             << "-logfn"
-             << "/dev/null";
+             << (dither ? "yes" : "no") << "-seed"
+             << "1";
+        // The library's log is one for the whole process: it is turned off
+        // once, never reopened under a decoder already running.
+        static std::mutex loading;
+        const std::lock_guard<std::mutex> lock(loading);
+        err_set_logfp(nullptr);
         std::vector<char*> argv;
         for (QByteArray& arg : args)
             argv.push_back(arg.data());
@@ -162,8 +170,9 @@ std::vector<double> frameLoudness(SpeechSamples speech) {
 // The phone search hears the hum of lips closed on an m or a b, when a
 // pause comes before it, as the end of the pause. Where the sound at a
 // pause's end stays within 15 dB of the speech's loud frames for at least
-// two frames (up to a tenth of a second), the lips close there.
-void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<HeardPhone>& heard) {
+// two frames (up to a tenth of a second), the lips may close there.
+std::vector<HeardPhone> hummedPauseEnds(const std::vector<double>& loudness,
+                                        const std::vector<HeardPhone>& heard) {
     constexpr double humBelowSpeech = 15.0;
     constexpr int minHumFrames = 2;
     constexpr int maxHumFrames = 10;
@@ -173,8 +182,9 @@ void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<Heard
                      sorted.end());
     const double hum = sorted[(sorted.size() - 1) * 9 / 10] - humBelowSpeech;
     const int last = int(loudness.size()) - 1;
+    std::vector<HeardPhone> closures;
     for (size_t i = 0; i + 1 < heard.size(); ++i) {
-        HeardPhone& pause = heard[i];
+        const HeardPhone& pause = heard[i];
         if (pause.phone != QLatin1String("SIL") || isClosure(heard[i + 1].phone) ||
             pause.endFrame > last)
             continue;
@@ -182,15 +192,23 @@ void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<Heard
         int from = pause.endFrame + 1;
         while (from > earliest && loudness[size_t(from - 1)] >= hum)
             --from;
-        if (pause.endFrame - from + 1 < minHumFrames)
-            continue;
-        const HeardPhone closure{QStringLiteral("M"), from, pause.endFrame};
-        if (from <= pause.startFrame) {
-            pause = closure;
+        if (pause.endFrame - from + 1 >= minHumFrames)
+            closures.push_back({QStringLiteral("M"), from, pause.endFrame});
+    }
+    return closures;
+}
+
+// Where the hum lies at a pause's end, the lips close.
+void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<HeardPhone>& heard) {
+    for (const HeardPhone& closure : hummedPauseEnds(loudness, heard)) {
+        const auto pause = std::find_if(heard.begin(), heard.end(), [&](const HeardPhone& phone) {
+            return phone.phone == QLatin1String("SIL") && phone.endFrame == closure.endFrame;
+        });
+        if (closure.startFrame <= pause->startFrame) {
+            *pause = closure;
         } else {
-            pause.endFrame = from - 1;
-            heard.insert(heard.begin() + qsizetype(i) + 1, closure);
-            ++i;
+            pause->endFrame = closure.startFrame - 1;
+            heard.insert(pause + 1, closure);
         }
     }
 }
@@ -277,7 +295,7 @@ bool quietBetweenLouder(const std::vector<double>& loudness, const HeardPhone& c
 QString closureGrammar(const std::vector<HeardPhone>& heard) {
     QString rule = QStringLiteral("[ pau ] [ m | b | p ]");
     for (const HeardPhone& phone : heard)
-        rule += (!isSpeechPhone(phone.phone)  ? QStringLiteral(" [ pau ]")
+        rule += (!isSpeechPhone(phone.phone) ? QStringLiteral(" [ pau ]")
                  : mistakenForClosure(phone.phone)
                      ? QStringLiteral(" ( /1/ %1 | /100/ m | /100/ b | /100/ p )")
                            .arg(grammarWord(phone.phone))
@@ -286,8 +304,24 @@ QString closureGrammar(const std::vector<HeardPhone>& heard) {
     return QStringLiteral("#JSGF V1.0;\ngrammar closures;\npublic <closures> = %1 ;\n").arg(rule);
 }
 
-} // namespace
+// A closure the steadier search heard that does not sound like lips: the
+// pause beside it, or the tongue's stop or hum it most likely is.
+void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
+    for (size_t i = 0; i < heard.size(); ++i) {
+        HeardPhone& phone = heard[i];
+        if (phone.startFrame != closure.startFrame || phone.phone != closure.phone)
+            continue;
+        const bool byPause = (i > 0 && heard[i - 1].phone == QLatin1String("SIL")) ||
+                             (i + 1 < heard.size() && heard[i + 1].phone == QLatin1String("SIL"));
+        phone.phone = byPause                             ? QStringLiteral("SIL")
+                      : phone.phone == QLatin1String("M") ? QStringLiteral("N")
+                      : phone.phone == QLatin1String("B") ? QStringLiteral("D")
+                                                          : QStringLiteral("T");
+        return;
+    }
+}
 
+} // namespace
 
 QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
     QString rule = QStringLiteral("[ pau ]");
@@ -322,21 +356,22 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
     // quiet recording has, keeps the closures within their words.
     const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 30.0);
     if (!followGrammar(scriptPhoneGrammar(spelling), phones, {floored.data(), speech.count},
-                       scriptInsertion, heardShare, heard))
+                       scriptInsertion, true, heardShare, heard))
         return false;
     holdBursts(heard);
     return true;
 }
 
 bool PhoneSearch::followGrammar(const QString& grammar, const QSet<QString>& phones,
-                                SpeechSamples speech, const char* wordInsertion,
+                                SpeechSamples speech, const char* wordInsertion, bool dither,
                                 const HeardShare& heardShare,
                                 std::vector<HeardPhone>& heard) const {
     // The grammar holds few paths: a wide beam costs little and keeps the
     // path alive where the voice runs ahead of the model's timing.
     Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-beam",
                      "1e-250", "-pbeam", "1e-250", "-wbeam", "1e-250", "-fsgusefiller", "no",
-                     "-wip", wordInsertion});
+                     "-wip", wordInsertion},
+                    dither);
     if (!decoder.ps)
         return false;
     for (const QString& phone : phones)
@@ -366,8 +401,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     const bool noisy = hasSteadyNoise(speech.data, speech.count);
     const std::vector<std::int16_t> quieter = withNoiseFloor(
         withoutSteadyNoise(speech.data, speech.count, 0.3).data(), speech.count, 40.0);
-    const std::vector<std::int16_t> denoised =
-        withoutSteadyNoise(speech.data, speech.count, 0.001);
+    const std::vector<std::int16_t> denoised = withoutSteadyNoise(speech.data, speech.count, 0.001);
     const SpeechSamples heardSpeech{quieter.data(), speech.count};
     const SpeechSamples judgedSpeech{denoised.data(), speech.count};
     // Chosen on spoken sentences: the English phone language model lowers
@@ -381,9 +415,90 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // which can take the quiet of closed lips for noise, that search hears
     // more of them; so does the steadier one where the noise is already
     // taken down.
+    // Without such noise the judge below, weighing every proposal against
+    // the others, shows more of espeak-ng's closures but loses some of
+    // festival's; there each search's own closures are judged alone.
+    if (!noisy) {
+        if (!closeLipsInClearSpeech({floored.data(), speech.count}, heardSpeech, judgedSpeech,
+                                    heard))
+            return false;
+        heardShare(1.0);
+        return true;
+    }
+    // The eager search runs beside the steadier one and the hearing through
+    // its phones.
     std::vector<HeardPhone> withClosures;
-    if (!hearPhones(heardSpeech, "0.5", !noisy, heard) ||
-        !hearPhones(heardSpeech, "30", false, withClosures))
+    bool eagerHeard = false;
+    std::thread eager(
+        [&] { eagerHeard = hearPhones(heardSpeech, "30", false, false, withClosures); });
+    const bool steadyHeard = hearPhones(heardSpeech, "0.5", false, false, heard);
+    std::vector<HeardPhone> rehearing;
+    if (steadyHeard &&
+        !followGrammar(
+            closureGrammar(heard), spokenPhonesOf(heard), {floored.data(), speech.count},
+            closureInsertion, false, [](double) {}, rehearing))
+        rehearing.clear();
+    eager.join();
+    if (!steadyHeard || !eagerHeard)
+        return false;
+    const std::vector<HeardPhone> phoneByPhone = heard;
+    // Under noise every way of hearing proposes closures of its own, and each errs in
+    // its own way: phone by phone the model hears espeak-ng's p before an l
+    // or a vowel as a k or a th and an m after an n or a d as an n, and loses
+    // a p or a b beside another consonant, which hearing the sound again
+    // through the phones found (with the model's phone contexts and a stop
+    // allowed between any two) finds. Each proposal is judged by its sound
+    // and by the others heard there.
+    using Proposal = LipClosures::Proposal;
+    std::vector<LipClosures::Proposed> proposed;
+    for (const HeardPhone& phone : phoneByPhone)
+        if (isClosure(phone.phone))
+            proposed.push_back({phone, Proposal::HeardPhoneByPhone});
+        else if (mistakenForClosure(phone.phone))
+            proposed.push_back({phone, Proposal::MistakenStop});
+        else if (phone.phone == QLatin1String("N"))
+            proposed.push_back({phone, Proposal::Nasal});
+    for (const HeardPhone& closure : withClosures)
+        if (isClosure(closure.phone))
+            proposed.push_back({closure, Proposal::EagerSearch});
+    const std::vector<double> loudness = frameLoudness(judgedSpeech);
+    for (const HeardPhone& closure : rehearing)
+        if (isClosure(closure.phone))
+            proposed.push_back({closure, quietBetweenLouder(loudness, closure)
+                                             ? Proposal::Rehearing
+                                             : Proposal::RehearingFlat});
+    for (const HeardPhone& closure : hummedPauseEnds(loudness, phoneByPhone))
+        proposed.push_back({closure, Proposal::PauseEnd});
+
+    // The odds a closure must reach, chosen on the tuning sentences: lower
+    // shows more of the closures spoken and more where none is, higher the
+    // reverse.
+    constexpr double leastOdds = -1.0;
+    const std::vector<double> odds = LipClosures(judgedSpeech, loudness).lipOdds(proposed);
+    std::vector<bool> likely(proposed.size());
+    for (size_t i = 0; i < proposed.size(); ++i)
+        likely[i] = odds[i] >= leastOdds;
+    for (size_t i = 0; i < proposed.size(); ++i)
+        if (proposed[i].proposal == Proposal::HeardPhoneByPhone && !likely[i])
+            openClosure(proposed[i].phone, heard);
+    for (size_t i = 0; i < proposed.size(); ++i)
+        if (proposed[i].proposal != Proposal::HeardPhoneByPhone && likely[i])
+            placeClosure({proposed[i].proposal == Proposal::MistakenStop ? QStringLiteral("P")
+                          : isClosure(proposed[i].phone.phone)           ? proposed[i].phone.phone
+                                                                         : QStringLiteral("M"),
+                          proposed[i].phone.startFrame, proposed[i].phone.endFrame},
+                         heard);
+    joinShortPhones(heard);
+    heardShare(1.0);
+    return true;
+}
+
+bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
+                                         SpeechSamples judgedSpeech,
+                                         std::vector<HeardPhone>& heard) const {
+    std::vector<HeardPhone> withClosures;
+    if (!hearPhones(heardSpeech, "0.5", true, true, heard) ||
+        !hearPhones(heardSpeech, "30", false, true, withClosures))
         return false;
     const std::vector<HeardPhone> phoneByPhone = heard;
     // Each closure either search hears is judged by its sound, so that the
@@ -395,7 +510,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     constexpr double phoneByPhoneOdds = 2.5;
     constexpr double rehearingOdds = 1.0;
     for (const HeardPhone& closure : withClosures)
-        if (isClosure(closure.phone) && lips.lipOdds(closure, true) >= phoneByPhoneOdds)
+        if (isClosure(closure.phone) && lips.heardLipOdds(closure, true) >= phoneByPhoneOdds)
             placeClosure(closure, heard);
     // Phone by phone the model hears espeak-ng's p before an l or a vowel
     // as a k or a th, and neither search names it a closure. One that
@@ -403,14 +518,11 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // t's or a k's, closes the lips over its frames. Both bounds were
     // chosen on the tuning sentences, where they show a fifth of the
     // closures lost, the lips hardly closing more where nothing closes them.
-    // Under noise far more p's are heard so; judged on the sound with the
-    // noise taken out, odds of 2 show a quarter of the closures still lost
-    // there, for few stray ones.
-    const double releasedLipsOdds = noisy ? 2.0 : 3.5;
+    constexpr double releasedLipsOdds = 3.5;
     constexpr double lowBurstDb = 12.0;
     for (const HeardPhone& stop : phoneByPhone)
-        if (mistakenForClosure(stop.phone) && lips.lipOdds(stop, true) >= releasedLipsOdds &&
-            lips.burstLowOverHigh(stop) >= lowBurstDb)
+        if (mistakenForClosure(stop.phone) && lips.heardLipOdds(stop, true) >= releasedLipsOdds &&
+            lips.measuresOf(stop)[LipClosures::burstLowOverHigh] >= lowBurstDb)
             placeClosure({QStringLiteral("P"), stop.startFrame, stop.endFrame}, heard);
     // Phone by phone the model loses a p or a b beside another consonant
     // (before an l, after a d). Heard again through the phones found, with
@@ -418,26 +530,27 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // finds most of them; the closures where the sound falls as lips
     // closing, and that sound like lips, join.
     std::vector<HeardPhone> rehearing;
-    if (followGrammar(closureGrammar(heard), spokenPhonesOf(heard), {floored.data(), speech.count},
-                      closureInsertion, [](double) {}, rehearing))
+    if (followGrammar(
+            closureGrammar(heard), spokenPhonesOf(heard), flooredSpeech, closureInsertion, true,
+            [](double) {}, rehearing))
         for (const HeardPhone& closure : rehearing)
             if (isClosure(closure.phone) && quietBetweenLouder(loudness, closure) &&
-                lips.lipOdds(closure, false) >= rehearingOdds)
+                lips.heardLipOdds(closure, false) >= rehearingOdds)
                 placeClosure(closure, heard);
     closeHummedPauseEnds(loudness, heard);
     joinShortPhones(heard);
-    heardShare(1.0);
     return true;
 }
 
 bool PhoneSearch::hearPhones(SpeechSamples speech, const char* insertionProbability,
-                             bool removeNoise, std::vector<HeardPhone>& heard) const {
+                             bool removeNoise, bool dither, std::vector<HeardPhone>& heard) const {
     // Each frame scored against 16 of a phone's Gaussians, not the default
     // 4: by measurement a few more right mouths and closures.
     Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
                      "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
                      insertionProbability, "-topn", "16", "-remove_noise",
-                     removeNoise ? "yes" : "no"});
+                     removeNoise ? "yes" : "no"},
+                    dither);
     if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
         ps_set_search(decoder.ps, "phones") < 0)
         return false;

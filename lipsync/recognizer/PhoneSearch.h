@@ -41,15 +41,19 @@ public:
 
 private:
     // Any phone after any other, at that phone insertion probability, with
-    // or without the front end's spectral noise subtraction.
+    // or without the front end's spectral noise subtraction and its dither.
     bool hearPhones(SpeechSamples speech, const char* insertionProbability, bool removeNoise,
-                    std::vector<HeardPhone>& heard) const;
+                    bool dither, std::vector<HeardPhone>& heard) const;
+    // The closures heard in sound without steady noise: each search's own,
+    // judged by their sound, the searches one after another.
+    bool closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
+                                SpeechSamples judgedSpeech, std::vector<HeardPhone>& heard) const;
 
     // The path through the grammar over those phones (its words) that the
-    // sound takes, with the model's phone contexts; false when it reaches
-    // no end.
+    // sound takes, with the model's phone contexts, with or without the
+    // front end's dither; false when it reaches no end.
     bool followGrammar(const QString& grammar, const QSet<QString>& phones, SpeechSamples speech,
-                       const char* wordInsertion, const HeardShare& heardShare,
+                       const char* wordInsertion, bool dither, const HeardShare& heardShare,
                        std::vector<HeardPhone>& heard) const;
 
     QString m_modelDir;

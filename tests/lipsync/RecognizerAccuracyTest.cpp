@@ -82,6 +82,7 @@ struct Targets {
     double agreement; // within a frame
     double closures;  // the share of m, b and p shown
     double changes;   // at most this many cue changes for each change of the speech's mouth
+    double stray;     // at most this share of frames closed where no m, b or p is spoken beside
 };
 
 struct SpeakerGroup {
@@ -106,8 +107,8 @@ const SpeakerGroup groups[] = {
       {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.811},
       {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.773}},
      0.0,
-     {0.95, 1.0, 1.2},
-     {0.805, 0.91, 1.2}},
+     {0.95, 1.0, 1.2, 0.005},
+     {0.805, 0.91, 1.2, 0.06}},
     // The voices the settings were chosen with, on the scored sentences.
     {"EspeakNgTuningVoices",
      {{{espeakNg, "en-us", 150}, 0.931, 0.748},
@@ -115,8 +116,8 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-us+f3", 150}, 0.931, 0.707},
       {{espeakNg, "en-us+f3", 210}, 0.928, 0.715}},
      0.0,
-     {0.90, 1.0, 1.2},
-     {0.73, 0.81, 1.2}},
+     {0.90, 1.0, 1.2, 0.015},
+     {0.73, 0.81, 1.2, 0.07}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
      {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.743},
@@ -124,14 +125,14 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.686},
       {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.672}},
      0.0,
-     {0.90, 1.0, 1.2},
-     {0.695, 0.90, 1.2}},
+     {0.90, 1.0, 1.2, 0.015},
+     {0.695, 0.90, 1.2, 0.09}},
     {"PinkNoise",
-     {{{festival, "kal_diphone", 100}, 0.979, 0.800},
-      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.697}},
+     {{{festival, "kal_diphone", 100}, 0.979, 0.801},
+      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.708}},
      20.0,
-     {0.90, 1.0, 1.2},
-     {0.755, 0.93, 1.2}},
+     {0.90, 1.0, 1.2, 0.005},
+     {0.760, 0.93, 1.2, 0.10}},
 };
 
 // The sentences spoken by one voice, heard with or without their script.
@@ -208,6 +209,7 @@ TEST_P(RecognizerAccuracy, ShowsTheSpokenMouthsWithoutFlicker) {
     EXPECT_GE(all.withinShare(), targets.agreement);
     EXPECT_GE(all.closuresShown, targets.closures * all.closures);
     EXPECT_LE(all.changeRatio(), targets.changes);
+    EXPECT_LE(all.strayClosureShare(), targets.stray);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,6 +240,32 @@ TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
         EXPECT_EQ(heard.closures, 0) << voice.name;
         EXPECT_LE(heard.strayClosureShare(), strayShare + 0.01) << voice.name;
     }
+}
+
+// Under noise the searches run at once, and the cues must not depend on
+// which ends first: the same sound gives the same cue file every time.
+TEST(OwnRecognizer, HearsTheSameSoundAlikeEveryTime) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.filePath("voice.wav");
+    SpokenSentence spoken;
+    ASSERT_TRUE(speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
+    ASSERT_TRUE(addPinkNoise(wav, 20.0, 138));
+    QByteArray first;
+    for (int run = 0; run < 4; ++run) {
+        const QString cuePath = dir.filePath(QStringLiteral("cues%1.dat").arg(run));
+        RecognizerRun recognizer;
+        QString error;
+        ASSERT_TRUE(recognizer.run({ownRecognizer(), wav, cuePath, 24, QString(), false}, &error))
+            << error.toStdString();
+        QFile file(cuePath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray cues = file.readAll();
+        if (run == 0)
+            first = cues;
+        EXPECT_EQ(cues, first) << "run " << run;
+    }
+    EXPECT_GT(first.count('\n'), 10);
 }
 
 // The figures above hold in any order of tests only if a sentence sounds the
