@@ -491,8 +491,15 @@ void ColorPickerPopup::beginCloseHold() {
 }
 
 void ColorPickerPopup::endCloseHold() {
-    if (!m_construction.embedded)
-        m_closeHolds = m_closeHolds >= 2 ? m_closeHolds - 1 : 0;
+    if (m_construction.embedded)
+        return;
+    m_closeHolds = m_closeHolds >= 2 ? m_closeHolds - 1 : 0;
+    if (m_closeHolds == 0 && m_asideForDialog) {
+        m_asideForDialog = false;
+        show();
+        raise();
+        activateWindow();
+    }
 }
 
 void ColorPickerPopup::closePopup() {
@@ -522,11 +529,18 @@ bool ColorPickerPopup::event(QEvent* event) {
             rebuildTextureGrid();
         break;
     case QEvent::Close:
-        // A dialog of the picker took the focus: it stays for its result. A
-        // running pick keeps it too.
-        if (!m_construction.embedded && (m_closeHolds > 0 || m_eyedropperActive)) {
+        // A running pick keeps the picker open.
+        if (!m_construction.embedded && m_eyedropperActive) {
             event->ignore();
             return true;
+        }
+        // A dialog of the picker is showing (Qt closes the popups first): a
+        // popup kept over it would hold the mouse and the keyboard, and the
+        // dialog beneath would take neither. The picker steps aside, its edit
+        // kept, and comes back for the dialog's result.
+        if (!m_construction.embedded && m_closeHolds > 0) {
+            m_asideForDialog = true;
+            break;
         }
         endInlineSwatchEdit(true);
         break;
