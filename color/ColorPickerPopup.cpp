@@ -50,6 +50,18 @@ QToolButton* titleButton(QWidget* parent, const QString& icon, const QString& ti
 
 constexpr double kCornerRadius = 10;
 
+// Qt closes the open popups as it shows any other window, before that window
+// is on screen: one that Qt shows but the screen not yet is what they close for.
+bool windowBeingShown(const QWidget* popup) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != popup && top->isVisible() && top->windowType() != Qt::Popup &&
+            top->windowType() != Qt::ToolTip &&
+            !(top->windowHandle() && top->windowHandle()->isVisible()))
+            return true;
+    }
+    return false;
+}
+
 void setRowShown(QWidget* row, bool shown, int height) {
     row->setVisible(shown);
     row->setFixedHeight(shown ? height : 0);
@@ -534,11 +546,15 @@ bool ColorPickerPopup::event(QEvent* event) {
             event->ignore();
             return true;
         }
-        // A dialog of the picker is showing (Qt closes the popups first): a
-        // popup kept over it would hold the mouse and the keyboard, and the
-        // dialog beneath would take neither. The picker steps aside, its edit
-        // kept, and comes back for the dialog's result.
         if (!m_construction.embedded && m_closeHolds > 0) {
+            // A menu or dialog of the picker is up: it stays for the result.
+            if (!windowBeingShown(this)) {
+                event->ignore();
+                return true;
+            }
+            // But a popup kept over a dialog showing would hold the mouse
+            // and the keyboard, and the dialog beneath would take neither:
+            // the picker steps aside, its edit kept, and comes back after.
             m_asideForDialog = true;
             break;
         }

@@ -8,6 +8,7 @@
 #include "WindowProbe.h"
 
 #include "app/MainWindow.h"
+#include "canvas/Viewer.h"
 #include "color/ColorPaletteStore.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
@@ -114,9 +115,15 @@ protected:
         return lines.join(QLatin1Char('\n')).toStdString();
     }
 
+    // Where a click changes nothing: the status bar, else the canvas (the
+    // move tool on an empty spot), as the workspace shows them.
     QWidget* quietSpot() const {
-        QWidget* status = window->statusBarWidget();
-        return status && status->isVisible() ? status : window->topBar();
+        for (QWidget* spot : {static_cast<QWidget*>(window->statusBarWidget()),
+                              static_cast<QWidget*>(window->viewer())}) {
+            if (spot && spot->isVisible())
+                return spot;
+        }
+        return window.get();
     }
 
     // After each use: no playback left running, the main window takes input

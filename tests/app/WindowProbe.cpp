@@ -48,7 +48,9 @@ protected:
         if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) &&
             qobject_cast<QWindow*>(watched))
             ++m_releases;
-        if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        // A click soon after the last one at that spot arrives as a double click.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+            type == QEvent::KeyPress) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && widget->window() == m_main)
                 (type == QEvent::KeyPress ? m_keyed : m_clicked) = true;
