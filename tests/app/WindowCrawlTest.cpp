@@ -8,6 +8,7 @@
 #include "WindowProbe.h"
 
 #include "app/MainWindow.h"
+#include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "color/ColorPaletteStore.h"
 #include "color/ColorPickerPopup.h"
@@ -33,6 +34,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,13 @@ protected:
         hub->resetScene(1920, 1080);
         hub->tools().setActiveTool(ToolId::Move);
         hub->modified = false;
+        // A play started from a menu or button runs until stopped (looping,
+        // once the loop button had its turn): it opens no window, and stops.
+        QObject::connect(&playStopper, &QTimer::timeout, [hub] {
+            if (hub->playback().playing)
+                hub->playback().stopPlaying();
+        });
+        playStopper.start(100);
         probe = std::make_unique<WindowProbe>(
             window.get(), folder.filePath(QStringLiteral("picked.png")),
             folder.filePath(QStringLiteral("picked")), folder.filePath(QStringLiteral("saves")));
@@ -101,6 +110,7 @@ protected:
 
     void TearDown() override {
         Director* hub = Director::instance();
+        playStopper.stop();
         probe.reset();
         hub->modified = false;
         if (window && window->workspaceSwitch())
@@ -132,7 +142,10 @@ protected:
         Director* hub = Director::instance();
         if (hub->playback().playing)
             hub->playback().stopPlaying();
-        if (probe->reached().size() > windowsBefore)
+        // A popup kept open for its buttons would take the click as its own
+        // close: the check waits until it has closed.
+        const QWidget* kept = probe->keptWindow();
+        if (probe->reached().size() > windowsBefore && !(kept && kept->isVisible()))
             probe->checkMainWindowTakesInput(quietSpot());
     }
 
@@ -214,13 +227,20 @@ protected:
             if (!button)
                 return;
             done.insert(name);
+            if (dynamic_cast<const CaptionButton*>(button.data())) {
+                skips[name] = captionSkips.value(buttonName(button));
+                continue;
+            }
             probe->keepNextPopupOpen(true);
             use(name, {}, [this, button] { click(button); });
             QPointer<QWidget> popup = probe->keptWindow();
             if (popup)
                 crawlPopup(name, button, popup);
             probe->keepNextPopupOpen(false);
-            probe->closeKeptWindow();
+            if (popup) {
+                probe->closeKeptWindow();
+                probe->checkMainWindowTakesInput(quietSpot());
+            }
             if (window->workspaceMode() != workspace)
                 window->workspaceSwitch()->setCurrentIndex(workspaceSegment);
         }
@@ -267,6 +287,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QTimer playStopper;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<WindowProbe> probe;
     int workspace = 0;
@@ -276,6 +297,11 @@ protected:
     QMap<QString, QStringList> offIn;
     QMap<QString, QString> skips;
     QSet<QString> reachedEntries;
+    // The title bar's caption buttons, left alone, and why.
+    QMap<QString, QString> captionSkips{
+        {QStringLiteral("Minimize"), QStringLiteral("takes the window off the screen")},
+        {QStringLiteral("Maximize"), QStringLiteral("changes only the window's size")},
+        {QStringLiteral("Close"), QStringLiteral("ends the program")}};
     // Buttons of popups left alone, by name, and why.
     QMap<QString, QString> popupSkips{
         {QStringLiteral("Pick a color from the screen"),

@@ -332,6 +332,8 @@ void WindowProbe::settle() {
 void WindowProbe::closeKeptWindow() {
     const QPointer<QWidget> kept = m_kept.data();
     m_kept = nullptr;
+    // Met again when it opens again, however it closed.
+    m_openWindows.removeAll(kept);
     if (!kept || !kept->isVisible())
         return;
     typeKey(Qt::Key_Escape);
@@ -339,26 +341,33 @@ void WindowProbe::closeKeptWindow() {
         fault(describe(kept) + QStringLiteral(" took no Escape"));
         forceClose(kept);
     }
-    for (const QPointer<QWidget>& open : QList<QPointer<QWidget>>(m_openWindows)) {
-        if (open == kept)
-            m_openWindows.removeAll(open);
-    }
 }
 
 void WindowProbe::checkMainWindowTakesInput(QWidget* quietSpot) {
     m_mainClicked = false;
     m_mainKeyed = false;
-    click(quietSpot->mapToGlobal(quietSpot->rect().center()));
+    m_x.click(quietSpot->mapToGlobal(quietSpot->rect().center()));
     if (!QTest::qWaitFor([this] { return m_mainClicked; }, 1000)) {
         const QPoint at = quietSpot->mapToGlobal(quietSpot->rect().center());
         QWidget* under = QApplication::widgetAt(at);
         fault(QStringLiteral("afterwards the main window took no click within a second "
-                             "(under the pointer: %1; popup: %2; modal: %3)")
-                  .arg(under ? describe(under->window()) : QStringLiteral("nothing"),
+                             "at %1,%2 on %3 (under the pointer: %4; popup: %5; modal: %6)")
+                  .arg(at.x())
+                  .arg(at.y())
+                  .arg(QString::fromLatin1(quietSpot->metaObject()->className()),
+                       under ? describe(under->window()) : QStringLiteral("nothing"),
                        describe(QApplication::activePopupWidget()),
-                       describe(QApplication::activeModalWidget())));
+                       describe(QApplication::activeModalWidget())) +
+              QStringLiteral(" main %1,%2 %3x%4 visible %5 exposed %6 active %7")
+                  .arg(m_main->x())
+                  .arg(m_main->y())
+                  .arg(m_main->width())
+                  .arg(m_main->height())
+                  .arg(m_main->isVisible())
+                  .arg(m_main->windowHandle() && m_main->windowHandle()->isExposed())
+                  .arg(m_x.activeWindow() == m_main->winId()));
     }
-    typeKey(Qt::Key_Shift);
+    m_x.typeKey(Qt::Key_Shift);
     if (!QTest::qWaitFor([this] { return m_mainKeyed; }, 1000))
         fault(QStringLiteral("afterwards the main window took no key within a second"));
 }
