@@ -170,13 +170,13 @@ protected:
                 continue;
             }
             const QString key = entry.id.isEmpty() ? entryPath.join(QStringLiteral(" > ")) : entry.id;
-            seen.insert(key, QString());
+            seen.insert(key);
             if (skipped().contains(entry.id)) {
                 skips[key] = skipped().value(entry.id);
                 continue;
             }
             if (!entry.enabled) {
-                offIn[key].append(where);
+                offIn[key].append(workspaceName);
                 continue;
             }
             QAction* command = Commands::instance()->find(entry.id);
@@ -203,6 +203,18 @@ protected:
             crawlMenu(where, {top->text().remove(QLatin1Char('&'))},
                       [bar, top] { bar->setActiveAction(top); });
         }
+    }
+
+    // Opens the File menu and follows the entries; what opens is met, and
+    // nothing a user would find wrong may be noted.
+    void chooseFromFileMenu(const QStringList& entries) {
+        probe->beginOpener(QStringLiteral("File > ") + entries.join(QStringLiteral(" > ")));
+        probe->setMenuPlan(entries);
+        QMenuBar* bar = window->topBar()->menuBar();
+        bar->setActiveAction(bar->actions().front());
+        probe->settle();
+        EXPECT_TRUE(probe->faults().isEmpty())
+            << probe->faults().join(QLatin1Char('\n')).toStdString();
     }
 
     void click(QAbstractButton* button) {
@@ -284,6 +296,7 @@ protected:
         window->workspaceSwitch()->setCurrentIndex(segment);
         probe->settle();
         workspace = window->workspaceMode();
+        workspaceName = window->workspaceSwitch()->segmentText(segment);
     }
 
     QTemporaryDir folder;
@@ -292,8 +305,9 @@ protected:
     std::unique_ptr<WindowProbe> probe;
     int workspace = 0;
     int workspaceSegment = 0;
+    QString workspaceName;
     // Menu entries by command id (or path): where each was off, skipped, reached.
-    QMap<QString, QString> seen;
+    QSet<QString> seen;
     QMap<QString, QStringList> offIn;
     QMap<QString, QString> skips;
     QSet<QString> reachedEntries;
@@ -311,7 +325,7 @@ protected:
 TEST_F(WindowCrawl, EveryWindowComesUpOnTopTakesKeysAndHandsTheMainWindowBack) {
     for (int segment = 0; segment < window->workspaceSwitch()->segmentCount(); ++segment) {
         enterWorkspace(segment);
-        const QString where = window->workspaceSwitch()->segmentText(segment) + QStringLiteral(": ");
+        const QString where = workspaceName + QStringLiteral(": ");
         crawlMenuBar(where);
         crawlButtons(where);
     }
@@ -319,10 +333,9 @@ TEST_F(WindowCrawl, EveryWindowComesUpOnTopTakesKeysAndHandsTheMainWindowBack) {
 
     for (const WindowProbe::Reached& reached : probe->reached())
         std::printf("reached: %s -> %s\n", qPrintable(reached.opener), qPrintable(reached.window));
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        if (reachedEntries.contains(it.key()) || skips.contains(it.key()))
-            continue;
-        skips[it.key()] = QStringLiteral("off in ") + offIn.value(it.key()).join(QStringLiteral(", "));
+    for (const QString& entry : seen) {
+        if (!reachedEntries.contains(entry) && !skips.contains(entry))
+            skips[entry] = QStringLiteral("off in ") + offIn.value(entry).join(QStringLiteral(", "));
     }
     for (auto it = skips.cbegin(); it != skips.cend(); ++it)
         std::printf("skipped: %s: %s\n", qPrintable(it.key()), qPrintable(it.value()));
@@ -409,12 +422,7 @@ TEST_F(WindowCrawl, ReturnOnAFileChosenInTheImageSequenceListImportsItInsteadOfC
         probe->typeKey(Qt::Key_Return);
         return true;
     });
-    probe->beginOpener(QStringLiteral("File > Import > Import Image Sequence…"));
-    probe->setMenuPlan({QStringLiteral("Import"), QStringLiteral("Import Image Sequence…")});
-    QMenuBar* bar = window->topBar()->menuBar();
-    bar->setActiveAction(bar->actions().front());
-    probe->settle();
-    EXPECT_TRUE(probe->faults().isEmpty()) << probe->faults().join(QLatin1Char('\n')).toStdString();
+    chooseFromFileMenu({QStringLiteral("Import"), QStringLiteral("Import Image Sequence…")});
     EXPECT_GT(Director::instance()->layers.size(), layersBefore) << "the picture imported";
 }
 
@@ -435,12 +443,7 @@ TEST_F(WindowCrawl, ReturnInTheExportScaleFieldPressesOk) {
         probe->typeKey(Qt::Key_Return);
         return true;
     });
-    probe->beginOpener(QStringLiteral("File > Export > Export Current Frame"));
-    probe->setMenuPlan({QStringLiteral("Export"), QStringLiteral("Export Current Frame")});
-    QMenuBar* bar = window->topBar()->menuBar();
-    bar->setActiveAction(bar->actions().front());
-    probe->settle();
-    EXPECT_TRUE(probe->faults().isEmpty()) << probe->faults().join(QLatin1Char('\n')).toStdString();
+    chooseFromFileMenu({QStringLiteral("Export"), QStringLiteral("Export Current Frame")});
     const QStringList saved = QDir(folder.filePath(QStringLiteral("saves"))).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 1) << "the file dialog came after OK; reached: " << reachedText();
     EXPECT_EQ(QImage(folder.filePath(QStringLiteral("saves/") + saved.front())).size(),

@@ -44,7 +44,6 @@ public:
                 const QString& saveFolder);
     ~WindowProbe() override;
 
-    bool windowManagerRuns() { return m_x.windowManagerRuns(); }
     // Input through the X server, waited for until the program has it (or,
     // blocked, never will).
     void click(const QPoint& global);
@@ -55,7 +54,8 @@ public:
     void beginOpener(const QString& opener);
     // The file an open dialog gets from now on.
     void setPickedFile(const QString& path) { m_pickedFile = path; }
-    // Answers a window its own way instead (keys through x()); true when it did.
+    // Answers a window its own way instead (input through click and typeKey);
+    // true when it did.
     void setAnswer(std::function<bool(QWidget*)> answer) { m_customAnswer = std::move(answer); }
     // The entries to choose in the menus that open next, outermost first.
     void setMenuPlan(const QStringList& texts) { m_plan = texts; }
