@@ -136,12 +136,8 @@ protected:
         return window.get();
     }
 
-    // After each use: no playback left running, the main window takes input
-    // again once a window was met.
+    // After each use the main window takes input again, once a window was met.
     void afterUse(qsizetype windowsBefore) {
-        Director* hub = Director::instance();
-        if (hub->playback().playing)
-            hub->playback().stopPlaying();
         // A popup kept open for its buttons would take the click as its own
         // close: the check waits until it has closed.
         const QWidget* kept = probe->keptWindow();
