@@ -69,6 +69,13 @@ QAbstractButton* focusedButton(QObject* receiver) {
     return button && button->isEnabled() && button->hasFocus() ? button : nullptr;
 }
 
+// The workspace's own keys (the stop-motion keypad, the focus check's arrows)
+// act only while the main window has the keyboard: in a dialog, or a popup
+// over the window, a key is that window's.
+bool holdsTheKeyboard(const QWidget* window) {
+    return QApplication::activeWindow() == window && !QApplication::activePopupWidget();
+}
+
 // Triggers a command the stop-motion keypad names; a missing or disabled
 // command leaves the key to the usual handling.
 bool activateCommand(const char* id) {
@@ -241,7 +248,7 @@ bool MainWindow::tryHandleMotionKey(QKeyEvent* event) {
 }
 
 bool MainWindow::tryMoveFocusCheck(QKeyEvent* key) {
-    if (m_workspaceMode != 1 || isTextInputFocused(nullptr))
+    if (m_workspaceMode != 1 || !holdsTheKeyboard(this) || isTextInputFocused(nullptr))
         return false;
     int dx = 0;
     int dy = 0;
@@ -271,8 +278,8 @@ bool MainWindow::tryMoveFocusCheck(QKeyEvent* key) {
 }
 
 bool MainWindow::tryHandleStopMotionKey(QKeyEvent* event) {
-    if (m_workspaceMode != 1 || event->isAutoRepeat() || isTextInputFocused(nullptr) ||
-        (event->modifiers() & heldModifiers))
+    if (m_workspaceMode != 1 || !holdsTheKeyboard(this) || event->isAutoRepeat() ||
+        isTextInputFocused(nullptr) || (event->modifiers() & heldModifiers))
         return false;
     const int key = event->key();
     const bool keypad = event->modifiers() & Qt::KeypadModifier;

@@ -50,6 +50,18 @@ QToolButton* titleButton(QWidget* parent, const QString& icon, const QString& ti
 
 constexpr double kCornerRadius = 10;
 
+// Qt closes the open popups as it shows any other window, before that window
+// is on screen: one that Qt shows but the screen not yet is what they close for.
+bool windowBeingShown(const QWidget* popup) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != popup && top->isVisible() && top->windowType() != Qt::Popup &&
+            top->windowType() != Qt::ToolTip &&
+            !(top->windowHandle() && top->windowHandle()->isVisible()))
+            return true;
+    }
+    return false;
+}
+
 void setRowShown(QWidget* row, bool shown, int height) {
     row->setVisible(shown);
     row->setFixedHeight(shown ? height : 0);
@@ -491,8 +503,15 @@ void ColorPickerPopup::beginCloseHold() {
 }
 
 void ColorPickerPopup::endCloseHold() {
-    if (!m_construction.embedded)
-        m_closeHolds = m_closeHolds >= 2 ? m_closeHolds - 1 : 0;
+    if (m_construction.embedded)
+        return;
+    m_closeHolds = m_closeHolds >= 2 ? m_closeHolds - 1 : 0;
+    if (m_closeHolds == 0 && m_asideForDialog) {
+        m_asideForDialog = false;
+        show();
+        raise();
+        activateWindow();
+    }
 }
 
 void ColorPickerPopup::closePopup() {
@@ -522,11 +541,22 @@ bool ColorPickerPopup::event(QEvent* event) {
             rebuildTextureGrid();
         break;
     case QEvent::Close:
-        // A dialog of the picker took the focus: it stays for its result. A
-        // running pick keeps it too.
-        if (!m_construction.embedded && (m_closeHolds > 0 || m_eyedropperActive)) {
+        // A running pick keeps the picker open.
+        if (!m_construction.embedded && m_eyedropperActive) {
             event->ignore();
             return true;
+        }
+        if (!m_construction.embedded && m_closeHolds > 0) {
+            // A menu or dialog of the picker is up: it stays for the result.
+            if (!windowBeingShown(this)) {
+                event->ignore();
+                return true;
+            }
+            // But a popup kept over a dialog showing would hold the mouse
+            // and the keyboard, and the dialog beneath would take neither:
+            // the picker steps aside, its edit kept, and comes back after.
+            m_asideForDialog = true;
+            break;
         }
         endInlineSwatchEdit(true);
         break;

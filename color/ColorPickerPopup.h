@@ -95,7 +95,8 @@ public:
     // Refreshes the title, moves to the point kept on screen and shows.
     void showAt(const QPoint& globalPosition);
     // One hold per dialog or menu the picker opens; it does not close by
-    // itself while one is held. No effect on an embedded picker.
+    // itself while one is held, but steps aside while a dialog shows and
+    // comes back when the last hold ends. No effect on an embedded picker.
     void beginCloseHold();
     void endCloseHold();
     int closeHoldCount() const { return m_closeHolds; }
@@ -268,6 +269,8 @@ private:
     bool m_shaped = false;
     ModeOptions m_modeOptions;
     int m_closeHolds = 0;
+    // Hidden for a dialog shown under a hold; shown again when it ends.
+    bool m_asideForDialog = false;
     bool m_updatingUi = false;
     bool m_pinned = false;
     int m_selectedStop = 0;

@@ -6,7 +6,8 @@ class ColorPickerPopup;
 class QWidget;
 
 // Keeps the colour picker among the widget's ancestors (or the widget
-// itself) open while a menu, dialog or question of it is up.
+// itself) open while a menu of it is up, and brings it back once a dialog or
+// question of it, which it steps aside for, has its answer.
 class PopupCloseHold {
 public:
     explicit PopupCloseHold(QWidget* widget);

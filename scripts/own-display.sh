@@ -2,24 +2,43 @@
 # Runs a command on an X server of its own. The display tests run in
 # parallel: on one shared server a window of another test can take the
 # activation at any moment, and a widget of an inactive window takes no key.
+# With --window-manager first, openbox stacks and focuses the windows there,
+# as a desktop does; the command starts once it manages the screen.
 set -uo pipefail
+manager=0
+if [[ "${1:-}" == "--window-manager" ]]; then
+    manager=1
+    shift
+fi
 ready="$(mktemp)"
+managed="$(mktemp -u)"
 # -displayfd takes the first free display and writes its number once the
 # server accepts clients; -terminate ends the server when its last client
 # leaves, so a test killed on a timeout leaves no server behind.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -terminate 3>"$ready" 2>/dev/null &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
-for ((tries = 0; tries < 1000; ++tries)); do
-    [[ -s "$ready" ]] && break
-    if ! kill -0 "$server" 2>/dev/null; then
-        echo "own-display: the X server did not start" >&2
-        exit 1
-    fi
-    sleep 0.01
-done
-if [[ ! -s "$ready" ]]; then
-    echo "own-display: the X server did not become ready" >&2
+openbox_pid=
+trap '[[ -n "$openbox_pid" ]] && kill "$openbox_pid" 2>/dev/null; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready" "$managed"' EXIT
+# Waits until the file has content or exists, while the process runs.
+wait_for() {
+    local check="$1" file="$2" pid="$3" what="$4"
+    for ((tries = 0; tries < 1000; ++tries)); do
+        test "$check" "$file" && return 0
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "own-display: $what did not start" >&2
+            exit 1
+        fi
+        sleep 0.01
+    done
+    echo "own-display: $what did not become ready" >&2
     exit 1
+}
+wait_for -s "$ready" "$server" "the X server"
+export DISPLAY=":$(tr -d '[:space:]' <"$ready")"
+if ((manager)); then
+    # openbox runs its start-up command once it manages the screen.
+    openbox --sm-disable --startup "touch $managed" >/dev/null 2>&1 &
+    openbox_pid=$!
+    wait_for -e "$managed" "$openbox_pid" "the window manager"
 fi
-DISPLAY=":$(tr -d '[:space:]' <"$ready")" "$@"
+"$@"

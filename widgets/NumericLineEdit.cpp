@@ -1,6 +1,7 @@
 #include "widgets/NumericLineEdit.h"
 
 #include <QCursor>
+#include <QDialog>
 #include <QDoubleValidator>
 #include <QGuiApplication>
 #include <QIntValidator>
@@ -184,7 +185,9 @@ void NumericLineEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         dropFocus();
-        event->accept();
+        // In a dialog Return goes on to its default button, as from any line
+        // edit; elsewhere the commit is all it means.
+        event->setAccepted(!qobject_cast<QDialog*>(window()));
         return;
     }
     m_editing = true;

@@ -1,6 +1,7 @@
 // The capture panel's cameras through the real window, with a scripted
 // webcam and DSLR in place of the devices.
 #include "CaptureShellTest.h"
+#include "FocusWait.h"
 #include "ModalAnswer.h"
 #include "TestEnvironment.h"
 
@@ -135,6 +136,8 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     settle();
     EXPECT_TRUE(focus->isChecked());
     EXPECT_EQ(dslr->properties[DslrProperty::Zoom], 5u);
+    // The arrows are the main window's while it has the keyboard.
+    ASSERT_TRUE(activateAndWait(window.get()));
     QTest::keyClick(window->viewer(), Qt::Key_Left);
     QTest::keyClick(window->viewer(), Qt::Key_Left);
     QTest::keyClick(window->viewer(), Qt::Key_Down);
