@@ -1,3 +1,4 @@
+#include "CanvasMouse.h"
 #include "FocusWait.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
@@ -7,6 +8,7 @@
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "library/Library.h"
 #include "library/LibraryService.h"
 #include "morphs/MorphService.h"
@@ -158,6 +160,43 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     EXPECT_EQ(key().figures.size(), 2u);
     EXPECT_EQ(hub->groups.size(), 3u) << "the item's clip and the clip nested in it";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// Under the move tool a clip shows its far-end diamond, blue, as a picture
+// shows its far-end dot; a press there picks the clip's segment (the one way
+// to its morph sliders, Edit Clip and Split Clip) and the diamond turns red.
+TEST_F(ClipPathTest, TheMoveToolShowsAClipsFarEndAndAPressThereTakesTheSegment) {
+    Group clip;
+    clip.id = 70;
+    clip.name = QStringLiteral("Arm");
+    clip.length = 200;
+    clip.clipLayers.emplace_back();
+    clip.clipLayers.front().frames[0].figures = {barFigure(200, QPointF(0, -100), QPointF(0, 200))};
+    hub->groups = {clip};
+    hub->clearGroupCache();
+    Figure host = barFigure(1, QPointF(0, -100), QPointF(0, 200));
+    host.segments.front().segGroupId = clip.id;
+    key().figures = {host};
+    hub->buildFigure(key(), 0, 1);
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegment = -1;
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Move);
+
+    Viewer* viewer = window->viewer();
+    const QPointF farEnd = hub->frames().getSegmentEndPoint(0, 1, 1);
+    ASSERT_EQ(farEnd, QPointF(0, 100));
+    QImage picture = paintSettled(*viewer);
+    EXPECT_TRUE(colourNear(pixelAtScene(*viewer, picture, farEnd), Qt::blue))
+        << std::hex << pixelAtScene(*viewer, picture, farEnd);
+
+    sendCanvasMouse(*viewer, QEvent::MouseButtonPress, farEnd, Qt::LeftButton);
+    sendCanvasMouse(*viewer, QEvent::MouseButtonRelease, farEnd, Qt::NoButton);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_EQ(hub->selection().selectedSegment, 1);
+    picture = paintSettled(*viewer);
+    picture.save(QDir(pictureFolder()).filePath(QStringLiteral("clip-far-end.png")));
+    EXPECT_TRUE(colourNear(pixelAtScene(*viewer, picture, farEnd), QColor(255, 20, 20)))
+        << std::hex << pixelAtScene(*viewer, picture, farEnd);
 }
 
 // Cancel takes back a morph rename made in the clip even when a clip nested
