@@ -132,10 +132,10 @@ TEST_F(CaptureFolder, SaveAsCopiesTheCapturesBeforeTheFolderFollows) {
 
 TEST_F(CaptureFolder, StopMotionNeedsASavedProject) {
     EXPECT_FALSE(session->enterWorkspace(nullptr));
-    // Save As was offered, cancelled, then the reason was given.
+    // The reason was given, then Save As was offered and cancelled.
     ASSERT_EQ(prompts.size(), 2);
-    EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
-    EXPECT_EQ(prompts[1].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(prompts[0].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(prompts[1].kind, ProjectPrompt::SavePath);
     EXPECT_EQ(session->captureFolder(), tempCaptureFolder());
 }
 
