@@ -275,6 +275,20 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
     Commands::instance()->find(QStringLiteral("frame_to_background"))->trigger();
     ASSERT_TRUE(QFileInfo::exists(backgrounds + QStringLiteral("background1.png")));
     EXPECT_GE(hub->sceneKeys().getResolvedSceneState(0).backgroundId, 0);
+
+    // A file where the folder should be: the message says what to check.
+    QDir(backgrounds).removeRecursively();
+    QFile blocker(QDir::cleanPath(backgrounds));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    answer.messages.clear();
+    Commands::instance()->find(QStringLiteral("frame_to_background"))->trigger();
+    QFile::remove(QDir::cleanPath(backgrounds));
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_TRUE(answer.messages[0].startsWith(
+        QStringLiteral("Make Background From Frame: Could not create the backgrounds folder:\n")))
+        << answer.messages[0].toStdString();
+    EXPECT_TRUE(answer.messages[0].endsWith(QStringLiteral("then try again.")));
 }
 
 } // namespace

@@ -150,7 +150,9 @@ TEST_F(CaptureFolder, AProjectNamingAnotherFolderUsesItsOwn) {
     EXPECT_EQ(session->captureFolder(), sections.captureRoot);
     EXPECT_EQ(session->cameraAt(), 7);
     ASSERT_EQ(status.count(), 1);
-    EXPECT_TRUE(status.at(0).at(0).toString().contains(QStringLiteral("another capture folder")));
+    const QString said = status.at(0).at(0).toString();
+    EXPECT_TRUE(said.contains(sections.captureRoot)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("If captures are missing"))) << said.toStdString();
 }
 
 } // namespace
