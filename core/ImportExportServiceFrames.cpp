@@ -70,7 +70,7 @@ void ImportExportService::exportCurrentFrame(bool) {
         return;
     const QString suggested =
         QDir(startFolder(m_hub.toolSettings().lastExportFolder, StartFolderUse::Pictures))
-            .filePath(QStringLiteral("Frame%1.png").arg(m_hub.playback().currentKey));
+            .filePath(QStringLiteral("Frame%1.png").arg(m_hub.playback().playhead + 1));
     const QString path = QFileDialog::getSaveFileName(parent, title, suggested,
                                                       QStringLiteral("Image Files (*.png)"));
     if (path.isEmpty())

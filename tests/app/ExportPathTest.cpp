@@ -10,6 +10,7 @@
 #include "core/Commands.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SceneKeyService.h"
@@ -289,6 +290,27 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
         QStringLiteral("Make Background From Frame: Could not create the backgrounds folder:\n")))
         << answer.messages[0].toStdString();
     EXPECT_TRUE(answer.messages[0].endsWith(QStringLiteral("then try again.")));
+}
+
+// The file name offered for the current frame is the frame's number as the
+// timeline shows it.
+TEST_F(ExportPathTest, TheCurrentFrameIsOfferedUnderItsShownNumber) {
+    Director* hub = Director::instance();
+    Layer& layer = hub->layers.front();
+    layer.frames[41] = layer.frames.at(0);
+    hub->markModified(sceneFramesChange());
+    hub->setPlayheadFrame(41, true, false);
+    QString offered;
+    ModalAnswer answer([&offered](QWidget* modal) {
+        if (auto* popup = qobject_cast<ExportScalePopup*>(modal))
+            return QTest::mouseClick(popup->okButton, Qt::LeftButton);
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        }
+    });
+    fileMenuAction(*window, QStringLiteral("export_frame"))->trigger();
+    EXPECT_EQ(offered.toStdString(), "Frame42.png");
 }
 
 } // namespace
