@@ -1,6 +1,7 @@
 // Exports reached from the File menu of the real window: the animation as an
 // MP4 with sound, a GIF and PNGs through the export dialog, and the current
 // frame; each read back by the programs a user would open it with.
+#include "DarkLook.h"
 #include "ExternalTools.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
@@ -21,6 +22,7 @@
 #include "sound/SoundService.h"
 #include "widgets/NumericLineEdit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -29,6 +31,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -290,6 +294,44 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
         QStringLiteral("Make Background From Frame: Could not create the backgrounds folder:\n")))
         << answer.messages[0].toStdString();
     EXPECT_TRUE(answer.messages[0].endsWith(QStringLiteral("then try again.")));
+}
+
+// The checked "All frames" box shows a tick on its purple square, in the
+// program's look.
+TEST_F(ExportPathTest, TheCheckedAllFramesBoxShowsATick) {
+    const KeptStyleAndLook kept;
+    applyProgramStyleAndLook(*qApp);
+    int purple = 0;
+    int tick = 0;
+    ModalAnswer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<ExportDialog*>(modal);
+        if (!dialog)
+            return ModalAnswer::press(modal);
+        QCheckBox* box = dialog->allFramesBox;
+        EXPECT_TRUE(box->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.state |= QStyle::State_On;
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage picture = box->grab().toImage();
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                const QColor colour = picture.pixelColor(x * picture.width() / box->width(),
+                                                         y * picture.height() / box->height());
+                if (colour.lightness() > 170)
+                    ++tick;
+                else if (std::abs(colour.red() - 0x7B) + std::abs(colour.green() - 0x2C) +
+                             std::abs(colour.blue() - 0xBF) <
+                         40)
+                    ++purple;
+            }
+        picture.save(QDir(pictureFolder()).filePath(QStringLiteral("all-frames-box.png")));
+        dialog->reject();
+    });
+    fileMenuAction(*window, QStringLiteral("export_animation"))->trigger();
+    EXPECT_GT(purple, 10) << "the checked square";
+    EXPECT_GT(tick, 3) << "the tick on it";
 }
 
 // The file name offered for the current frame is the frame's number as the
