@@ -45,6 +45,17 @@ Figure barFigure(int id, QPointF at, QPointF vector) {
     return figure;
 }
 
+// A clip of one key holding one figure.
+Group clipOf(int id, const QString& name, int length, const Figure& figure) {
+    Group clip;
+    clip.id = id;
+    clip.name = name;
+    clip.length = length;
+    clip.clipLayers.emplace_back();
+    clip.clipLayers.front().frames[0].figures = {figure};
+    return clip;
+}
+
 class ClipPathTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -166,12 +177,8 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
 // shows its far-end dot; a press there picks the clip's segment (the one way
 // to its morph sliders, Edit Clip and Split Clip) and the diamond turns red.
 TEST_F(ClipPathTest, TheMoveToolShowsAClipsFarEndAndAPressThereTakesTheSegment) {
-    Group clip;
-    clip.id = 70;
-    clip.name = QStringLiteral("Arm");
-    clip.length = 200;
-    clip.clipLayers.emplace_back();
-    clip.clipLayers.front().frames[0].figures = {barFigure(200, QPointF(0, -100), QPointF(0, 200))};
+    const Group clip =
+        clipOf(70, QStringLiteral("Arm"), 200, barFigure(200, QPointF(0, -100), QPointF(0, 200)));
     hub->groups = {clip};
     hub->clearGroupCache();
     Figure host = barFigure(1, QPointF(0, -100), QPointF(0, 200));
@@ -204,20 +211,12 @@ TEST_F(ClipPathTest, TheMoveToolShowsAClipsFarEndAndAPressThereTakesTheSegment) 
 // channels again.
 TEST_F(ClipPathTest, CancelAfterANestedEditTakesTheRenamesBack) {
     const QString smile = QStringLiteral("Smile"), frown = QStringLiteral("Frown");
-    Group inner;
-    inner.id = 71;
-    inner.name = QStringLiteral("Inner");
-    inner.length = 100;
-    inner.clipLayers.emplace_back();
-    inner.clipLayers.front().frames[0].figures = {barFigure(300, QPointF(0, -50), QPointF(0, 100))};
-    Group outer;
-    outer.id = 70;
-    outer.name = QStringLiteral("Outer");
-    outer.length = 200;
-    outer.clipLayers.emplace_back();
+    const Group inner =
+        clipOf(71, QStringLiteral("Inner"), 100, barFigure(300, QPointF(0, -50), QPointF(0, 100)));
+    Figure showingInner = barFigure(200, QPointF(0, -100), QPointF(0, 200));
+    showingInner.segments.front().segGroupId = inner.id;
+    Group outer = clipOf(70, QStringLiteral("Outer"), 200, showingInner);
     Frame& drawing = outer.clipLayers.front().frames[0];
-    drawing.figures = {barFigure(200, QPointF(0, -100), QPointF(0, 200))};
-    drawing.figures.front().segments.front().segGroupId = inner.id;
     for (const QString& name : {smile, frown}) {
         MorphChannel channel;
         channel.name = name;
