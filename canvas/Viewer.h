@@ -213,7 +213,6 @@ public:
                           int budget);
     bool renderLayerFrameToScratch(int frame, int layer, bool onionPass);
     double groupWarpScale() const;
-    bool showsImageClipHandles() const;
     bool quickWarpFills() const;
     // Playing or dragging: warped paths take coarser steps.
     bool coarseWarpSteps() const { return playingSnapshot || quickWarpFills(); }

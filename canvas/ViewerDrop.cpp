@@ -8,6 +8,7 @@
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryService.h"
+#include "model/ImageReading.h"
 #include "project/ProjectFileService.h"
 
 #include <QDragEnterEvent>
@@ -86,6 +87,7 @@ void Viewer::dropEvent(QDropEvent* event) {
         return;
     }
     QList<QString> images;
+    QStringList notPictures;
     QStringList missing;
     bool libraryAdded = false;
     const QList<QUrl> urls = data->urls();
@@ -114,6 +116,9 @@ void Viewer::dropEvent(QDropEvent* event) {
         }
         if (!local.isEmpty() && isImageName(local))
             images.push_back(local);
+        else if (!local.isEmpty())
+            notPictures << refusedPictureLine(
+                local, tr("Only GIF, JPEG (.jpg), PNG and WebP pictures are taken."));
     }
     if (!missing.isEmpty())
         hub->showTransientStatus(
@@ -121,13 +126,13 @@ void Viewer::dropEvent(QDropEvent* event) {
     if (libraryAdded)
         QMessageBox::information(nullptr, tr("Library"),
                                  tr("Files successfully added to the Library."));
-    if (!images.isEmpty()) {
+    if (!images.isEmpty() || !notPictures.isEmpty()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         const Qt::KeyboardModifiers m =
             event->modifiers() &
             (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        hub->imageCommands().addImageFiles(images, point, m == Qt::ControlModifier);
+        hub->imageCommands().addImageFiles(images, point, m == Qt::ControlModifier, notPictures);
     }
     event->acceptProposedAction();
 }

@@ -243,16 +243,17 @@ void Hub::showPlaybackFrame(int frame) {
     if (position.key == -1) {
         selection().selectedFigureIds.clear();
         selection().selectedSegmentPairs.clear();
-        tellFollowPlayhead();
         tellOnionSkinsChanged();
         updateViewer(false);
-        return;
+    } else {
+        playback().currentKey = position.key;
+        if (CanvasView* canvas = CanvasView::shown(*this))
+            canvas->repaintNow();
+        tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
     }
-    playback().currentKey = position.key;
-    if (CanvasView* canvas = CanvasView::shown(*this))
-        canvas->repaintNow();
-    tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
     tellFollowPlayhead();
+    // The status bar's frame follows the picture.
+    updateFrameText();
 }
 
 void Hub::validateSelection() {

@@ -30,7 +30,6 @@
 #include <QProgressDialog>
 
 #include <cmath>
-#include <set>
 #include <utility>
 
 namespace {
@@ -81,35 +80,9 @@ void ImportExportService::importImageSequence(bool) {
     if (chosen.isEmpty())
         return;
     m_hub.toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
-    QStringList files;
-    QStringList undecodable;
-    // A header says nothing of whether a reader decodes the pixels (none
-    // here decodes a 16-bit CMYK TIFF): the first file of each format and
-    // pixel layout is decoded once, and one that does not is left out by name.
-    std::set<std::pair<QByteArray, int>> decoding;
-    for (const QString& file : expandImageSequenceSelection(chosen)) {
-        const QSize size = readImageFileSize(file);
-        if (size.width() <= 0 || size.height() <= 0)
-            continue;
-        QImageReader reader(file);
-        const std::pair<QByteArray, int> kind{reader.format(), int(reader.imageFormat())};
-        if (!decoding.count(kind)) {
-            if (readBoundedImage(reader).isNull()) {
-                undecodable.append(QFileInfo(file).fileName());
-                continue;
-            }
-            decoding.insert(kind);
-        }
-        files.append(file);
-    }
-    if (!undecodable.isEmpty())
-        m_importMessageRunner(tr("No reader here can decode %1, so it was left out of the "
-                                 "sequence.")
-                                  .arg(undecodable.join(QStringLiteral(", "))),
-                              QString());
+    const QStringList files = expandImageSequenceSelection(chosen);
     if (files.isEmpty()) {
-        if (undecodable.isEmpty())
-            m_importMessageRunner(tr("No readable image files were found."), QString());
+        m_importMessageRunner(tr("No readable image files were found."), QString());
         return;
     }
     importImageSequenceFiles(files, QString());
@@ -190,7 +163,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     const int n = int(files.size());
     const QString layerName = name.isEmpty() ? sequenceName(files) : name;
 
-    // Linking reads every file's header and each frame renders a thumbnail:
+    // Linking decodes every file once and each frame renders a thumbnail:
     // a long sequence shows its progress and can be cancelled.
     QProgressDialog progress(tr("Importing image sequence…"), tr("Cancel"), 0, 2 * n,
                              hub.mainWindow);
@@ -247,17 +220,38 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     const int figureId = utilities.nextFigureId();
     const double sceneWidth = hub.sceneWidth;
     int count = 0;
+    QStringList refused;
+    // Each picture left out, named with its reason, once the import is done.
+    const auto reportRefused = [&] {
+        if (!refused.isEmpty())
+            m_importMessageRunner(tr("These pictures were left out of the sequence:\n%1\n\nCopy "
+                                     "them again from the camera or card, or save them as 8-bit "
+                                     "PNG or JPEG files, then import them again.")
+                                      .arg(refused.join(QLatin1Char('\n'))),
+                                  tr("Import Image Sequence"));
+    };
     for (int i = 0; i < n; ++i) {
         if (cancelled(i)) {
             before.restore(hub, reuse, reusedBefore);
             return 0;
         }
         const QString& file = files[i];
-        const QSize header = readImageFileSize(file);
-        const QSize size = header.width() >= 1 && header.height() >= 1 ? header : QSize(4, 3);
         Image image;
-        if (!image.linkToFile(file, false))
+        if (!image.linkToFile(file, false)) {
+            refused.append(refusedPictureLine(file, tr("It could not be found or opened.")));
             continue;
+        }
+        // A header says nothing of whether the pixels decode (a file cut
+        // short, a 16-bit CMYK TIFF): each picture is decoded once here, and
+        // one that does not is left out by name rather than linked as a
+        // frame that never shows.
+        QString problem;
+        QImageReader reader(file);
+        const QSize size = readBoundedImage(reader, &problem).size();
+        if (size.isEmpty()) {
+            refused.append(refusedPictureLine(file, problem));
+            continue;
+        }
         image.id = nextImageId(hub.images);
         hub.images.push_back(image);
         group.addImageId(image.id, true);
@@ -281,8 +275,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     if (count == 0) {
         progress.close();
         before.restore(hub, reuse, reusedBefore);
-        m_importMessageRunner(tr("None of the selected files could be linked."),
-                              tr("Import Image Sequence"));
+        reportRefused();
         return 0;
     }
 
@@ -365,5 +358,6 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
                          .arg(firstName, QFileInfo(files[std::min(count, n) - 1]).fileName()),
         4000);
     emit hub.asDirector().frameNumberChanged(v);
+    reportRefused();
     return count;
 }

@@ -70,17 +70,22 @@ void ImportExportService::exportCurrentFrame(bool) {
         return;
     const QString suggested =
         QDir(startFolder(m_hub.toolSettings().lastExportFolder, StartFolderUse::Pictures))
-            .filePath(QStringLiteral("Frame%1.png").arg(m_hub.playback().currentKey));
+            .filePath(QStringLiteral("Frame%1.png").arg(m_hub.playback().playhead + 1));
     const QString path = QFileDialog::getSaveFileName(parent, title, suggested,
                                                       QStringLiteral("Image Files (*.png)"));
     if (path.isEmpty())
         return;
     const QImage image = renderEditedFrame(m_hub, *render, popup.scalePercent() / 100.0);
     if (image.isNull()) {
-        QMessageBox::warning(parent, title,
-                             appendRenderErrorDetails(
-                                 render->lastExportError(),
-                                 tr("OpenGL rendering failed while exporting the current frame.")));
+        QMessageBox::warning(
+            parent, title,
+            appendRenderErrorDetails(
+                render->lastExportError(),
+                tr("OpenGL rendering failed while exporting the current frame.")) +
+                QStringLiteral("\n\n") +
+                tr("Save the project, restart Vexlora and export again, at a smaller scale if the "
+                   "frame is large; if it still fails, check that the computer's graphics driver "
+                   "offers OpenGL."));
         return;
     }
     if (!saveImage(image, path)) {
@@ -106,7 +111,10 @@ void ImportExportService::frameToBackground(bool) {
     if (!QDir().mkpath(folder)) {
         QMessageBox::warning(parent, title,
                              tr("Could not create the backgrounds folder:\n%1")
-                                 .arg(QDir::toNativeSeparators(folder)));
+                                     .arg(QDir::toNativeSeparators(folder)) +
+                                 QStringLiteral("\n\n") +
+                                 tr("Check that you may write to your Documents folder and that "
+                                    "its drive has free space, then try again."));
         return;
     }
     const QString path = nextBackgroundPath(folder);
@@ -122,7 +130,10 @@ void ImportExportService::frameToBackground(bool) {
     if (!saveImage(image, path) || !m_hub.sceneKeys().addBackgroundImage(path)) {
         QMessageBox::warning(
             parent, title,
-            tr("Could not save the background image:\n%1").arg(QDir::toNativeSeparators(path)));
+            tr("Could not save the background image:\n%1").arg(QDir::toNativeSeparators(path)) +
+                QStringLiteral("\n\n") +
+                tr("Check that its drive has free space and that you may write to that folder, "
+                   "then try again."));
         return;
     }
     emit backgroundSaved(path);
@@ -240,7 +251,12 @@ void ImportExportService::exportStopMotionSequence() {
     if (cancelled)
         return tell(tr("Export cancelled."));
     if (copied == 0) {
-        QMessageBox::warning(parent, title, tr("No stop-motion image files could be exported."));
+        QMessageBox::warning(parent, title,
+                             tr("No stop-motion image files could be exported.") +
+                                 QStringLiteral("\n\n") +
+                                 tr("Their files are missing from the project's capture folder, "
+                                    "or the chosen folder cannot be written to. Check both, or "
+                                    "choose another folder, and export again."));
         return;
     }
     m_hub.toolSettings().updateExportFolder(folder);

@@ -25,9 +25,18 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
-QString withGifError(const QString& text, int code) {
+// The failure, the library's reason and what to try.
+QString withGifError(const QString& text, int code, const QString& advice = {}) {
     return text + QStringLiteral(" (%1)").arg(QString::fromUtf8(GifErrorString(code))) +
-           QStringLiteral("\n\n") + tr("Check that the drive has free space and export again.");
+           QStringLiteral("\n\n") +
+           (advice.isEmpty() ? tr("Check that the drive has free space and export again.")
+                             : advice);
+}
+
+QString frameWriteFailed(int code) {
+    return withGifError(tr("Unable to write a GIF frame."), code,
+                        tr("The file could not take the frame: check that the drive has free "
+                           "space, or choose another destination, and export again."));
 }
 
 int writeToSaveFile(GifFileType* gif, const GifByteType* bytes, int size) {
@@ -77,7 +86,10 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
     int code = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&file, writeToSaveFile, &code));
     if (!gif)
-        return fail(error, withGifError(tr("Unable to create the GIF encoder."), code));
+        return fail(error, withGifError(tr("Unable to create the GIF encoder."), code,
+                                        tr("The computer may be short of memory: close other "
+                                           "programs, or export at a smaller scale, and export "
+                                           "again.")));
     EGifSetGifVersion(gif.get(), true);
 
     QSize screen;
@@ -100,14 +112,14 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
             screen = image.size();
             if (EGifPutScreenDesc(gif.get(), screen.width(), screen.height(), 8, 0, nullptr) ==
                 GIF_ERROR)
-                return fail(error, withGifError(tr("Unable to write a GIF frame."), gif->Error));
+                return fail(error, frameWriteFailed(gif->Error));
             static const GifByteType loopBlock[3] = {1, 0, 0};
             if (loop &&
                 (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
                  EGifPutExtensionBlock(gif.get(), 11, "NETSCAPE2.0") == GIF_ERROR ||
                  EGifPutExtensionBlock(gif.get(), 3, loopBlock) == GIF_ERROR ||
                  EGifPutExtensionTrailer(gif.get()) == GIF_ERROR))
-                return fail(error, withGifError(tr("Unable to write a GIF frame."), gif->Error));
+                return fail(error, frameWriteFailed(gif->Error));
         } else if (image.size() != screen) {
             // Every frame fills the screen the first one set.
             image = image.scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -129,9 +141,10 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
             mapSize *= 2;
         std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(mapSize, nullptr));
         if (!map)
-            return fail(error, tr("The GIF's colour table could not be made: the computer ran short "
-                                  "of memory.\n\nClose other programs, or export at a smaller "
-                                  "scale, and export again."));
+            return fail(error,
+                        tr("The GIF's colour table could not be made: the computer ran short "
+                           "of memory.\n\nClose other programs, or export at a smaller "
+                           "scale, and export again."));
         for (int i = 0; i < mapSize; ++i) {
             const QRgb c = i < int(frame.palette.size()) ? frame.palette[std::size_t(i)] : 0;
             map->Colors[i] =
@@ -140,12 +153,12 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
         if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
             EGifPutImageDesc(gif.get(), 0, 0, frame.width, frame.height, false, map.get()) ==
                 GIF_ERROR)
-            return fail(error, withGifError(tr("Unable to write a GIF frame."), gif->Error));
+            return fail(error, frameWriteFailed(gif->Error));
         for (int y = 0; y < frame.height; ++y) {
             auto* row = const_cast<GifPixelType*>(frame.indices.data()) +
                         std::size_t(y) * std::size_t(frame.width);
             if (EGifPutLine(gif.get(), row, frame.width) == GIF_ERROR)
-                return fail(error, withGifError(tr("Unable to write a GIF frame."), gif->Error));
+                return fail(error, frameWriteFailed(gif->Error));
         }
     }
     const int closed = EGifCloseFile(gif.release(), &code);

@@ -63,12 +63,11 @@ QWidget* rowContainer(QWidget* parent, QHBoxLayout*& box, int spacing) {
     return container;
 }
 
-NumericLineEdit* makeCompactField(SceneFxWidget* card, double minimum, double maximum, double value,
-                                  int width) {
+NumericLineEdit* makeCompactField(SceneFxWidget* card, double minimum, double maximum,
+                                  double value) {
     auto* field = new NumericLineEdit(card);
     field->setRange(minimum, maximum);
     field->setValue(value);
-    field->setFixedWidth(width);
     field->tabNavigation = true;
     new CompactFieldReset(field, value);
     QObject::connect(field, &NumericLineEdit::valueChanged, card, &FxCard::changed);
@@ -217,21 +216,23 @@ SliderEdit* makeIntSlider(SceneFxWidget* card, int minimum, int maximum, int ini
 
 NumericLineEdit* makeDecimalField(SceneFxWidget* card, double minimum, double maximum, double value,
                                   double dragStep, int width, int decimals) {
-    NumericLineEdit* field = makeCompactField(card, minimum, maximum, value, width);
+    NumericLineEdit* field = makeCompactField(card, minimum, maximum, value);
     field->useDecimalValidator();
     // As many decimals as the drag step needs, so stored values read back.
     field->setDecimals(std::max(decimals, decimalsForStep(dragStep)));
     field->setDragStep(dragStep);
     field->setValue(value);
+    field->fitWidthToRange(width);
     return field;
 }
 
 NumericLineEdit* makeFrameField(SceneFxWidget* card, int minimum, int maximum, int value,
                                 int width) {
-    NumericLineEdit* field = makeCompactField(card, minimum, maximum, value, width);
+    NumericLineEdit* field = makeCompactField(card, minimum, maximum, value);
     field->useIntegerValidator();
     field->setDragStep(1);
     field->setValue(value);
+    field->fitWidthToRange(width);
     return field;
 }
 

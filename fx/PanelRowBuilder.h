@@ -59,7 +59,8 @@ DrawOrderRows addDrawOrderRows(PanelRowBuilder& at);
 SliderEdit* makeDecimalSlider(SceneFxWidget* card, double minimum, double maximum, double initial,
                               double step, int decimals = -1);
 SliderEdit* makeIntSlider(SceneFxWidget* card, int minimum, int maximum, int initial);
-// Compact fields; a double-click restores the initial value.
+// Compact fields, at least `width` wide and as wide as either end of their
+// range needs; a double-click restores the initial value.
 NumericLineEdit* makeDecimalField(SceneFxWidget* card, double minimum, double maximum, double value,
                                   double dragStep, int width, int decimals);
 NumericLineEdit* makeFrameField(SceneFxWidget* card, int minimum, int maximum, int value,

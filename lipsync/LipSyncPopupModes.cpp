@@ -89,6 +89,14 @@ void LipSyncPopup::fillSoundCombo() {
         soundCombo->addItem(tr("%1  (frame %2)").arg(name).arg((clip ? clip->startFrame : 0) + 1),
                             id);
     }
+    // The list keeps its order; the sound added last (a voice just recorded
+    // or loaded for this mouth) is the one offered.
+    int newest = -1;
+    for (int i = 0; i < soundCombo->count(); ++i)
+        if (newest < 0 || soundCombo->itemData(i).toInt() > soundCombo->itemData(newest).toInt())
+            newest = i;
+    if (newest >= 0)
+        soundCombo->setCurrentIndex(newest);
 }
 
 void LipSyncPopup::updateModeAndHint() {

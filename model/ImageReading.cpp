@@ -1,6 +1,7 @@
 #include "model/ImageReading.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QObject>
 
@@ -40,7 +41,9 @@ QImage readBoundedImage(QImageReader& reader, QString* error) {
     QImage image = reader.read();
     if (image.isNull()) {
         if (error)
-            *error = reader.errorString();
+            *error = QObject::tr("It cannot be decoded (%1): it may be cut short or damaged, or "
+                                 "of a kind no reader here decodes.")
+                         .arg(reader.errorString());
         return {};
     }
     if (!withinBound(image.size())) {
@@ -49,6 +52,10 @@ QImage readBoundedImage(QImageReader& reader, QString* error) {
         return {};
     }
     return image;
+}
+
+QString refusedPictureLine(const QString& path, const QString& reason) {
+    return QFileInfo(path).fileName() + QStringLiteral(": ") + reason;
 }
 
 QSize orientedImageSize(QImageReader& reader) {

@@ -15,11 +15,14 @@ class QImageReader;
 constexpr qint64 kMaxImagePixels = 8192ll * 8192ll;
 
 // The reader's image, turned upright by its EXIF orientation, or a null image
-// with the reason in error: the reader's own message, or that the picture
-// declares more pixels than the program takes.
+// with the reason in error, in words for the user: that it does not decode
+// (with the reader's own message), or that the picture declares more pixels
+// than the program takes.
 QImage readBoundedImage(QImageReader& reader, QString* error = nullptr);
 // The same for encoded bytes, the format taken from their content.
 QImage boundedImageFromData(const QByteArray& bytes, QString* error = nullptr);
+// "name: reason", a line of a list of pictures left out.
+QString refusedPictureLine(const QString& path, const QString& reason);
 // Sets the reader on encoded bytes, held by buffer while it reads, the format
 // taken from their content as boundedImageFromData takes it.
 void readFromData(QImageReader& reader, QBuffer& buffer, const QByteArray& bytes);

@@ -129,6 +129,8 @@ public slots:
 private:
     // Saving and opening.
     QString askProjectSavePath();
+    // Where the project a backup was made from lives, else the desktop.
+    QString recoveredProjectFolder(const QString& backupPath) const;
     // True, with a status message, while a user save awaits its result.
     bool refuseWhileSaving();
     bool runUserSave(const QString& path);

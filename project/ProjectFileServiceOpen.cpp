@@ -30,6 +30,7 @@
 #include "stopmotion/StopMotionSession.h"
 #include "widgets/WaitDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -98,7 +99,11 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
         return false;
     }
-    m_hub.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
+    const bool backup = isInBackupFolder(path);
+    // The backups folder is no place the user saves to: the dialogs keep
+    // starting where the user's own projects are.
+    if (!backup)
+        m_hub.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
     if (path == projectPath)
         return false;
     if (!maySetProjectAside())
@@ -168,10 +173,10 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
     }
 
-    if (isInBackupFolder(path)) {
+    if (backup) {
         // A recovered backup is a project not saved yet: its next Save asks
-        // where, suggesting the name of the project it was made from.
-        projectPath = projectPathForBackup(path, projectDialogFolder({}));
+        // where, suggesting the project it was made from in that project's folder.
+        projectPath = projectPathForBackup(path, recoveredProjectFolder(path));
         savePathUnconfirmed = true;
         m_hub.modified = true;
     } else {
@@ -182,6 +187,15 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     }
     emit m_hub.asDirector().updateTitle();
     return true;
+}
+
+QString ProjectFileService::recoveredProjectFolder(const QString& backupPath) const {
+    // The newest recent project of the backup's name is the one it was made from.
+    const QString name = QFileInfo(projectPathForBackup(backupPath, {})).fileName();
+    for (const QString& recent : recentFiles)
+        if (QFileInfo(recent).fileName() == name && QFileInfo(recent).absoluteDir().exists())
+            return QFileInfo(recent).absolutePath();
+    return projectDialogFolder({});
 }
 
 QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {

@@ -94,10 +94,9 @@ QString ProjectFileService::askProjectSavePath() {
     prompt.kind = ProjectPrompt::SavePath;
     prompt.title = tr("Save Project");
     prompt.filter = tr("Project Files (*.vxproj)");
-    // A recovered backup suggests the name of the project it was made from.
+    // A recovered backup suggests the project it was made from.
     prompt.folder = savePathUnconfirmed && !isUntitled(projectPath)
-                        ? QDir(projectDialogFolder(m_hub.toolSettings().lastSaveFolder))
-                              .filePath(QFileInfo(projectPath).fileName())
+                        ? projectPath
                         : projectDialogFolder(m_hub.toolSettings().lastSaveFolder);
     QString path = runProjectPrompt(prompt).path;
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".vxproj"), Qt::CaseInsensitive))

@@ -141,20 +141,20 @@ void StopMotionSession::setCaptureRootForProject(const QString& path) {
 
 bool StopMotionSession::enterWorkspace(QWidget*) {
     StopMotionProjectFiles& files = Hub::instance()->stopMotion().projectFiles();
-    if (isUnsaved(files.getProjectPath()))
-        files.saveAs();
-    const QString path = files.getProjectPath();
-    if (isUnsaved(path)) {
+    if (isUnsaved(files.getProjectPath())) {
+        // The reason comes before the save dialog, so that the dialog is no surprise.
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::Information;
         prompt.title = tr("Stop Motion Needs a Saved Project");
         prompt.text = tr("Stop Motion stores capture photos next to your project file (in a "
-                         "<project>_StopMotion folder).\n\nBecause this scene was not saved, you "
-                         "will stay in Animation.\nSave the project, then switch to Stop Motion "
-                         "again.");
+                         "<project>_StopMotion folder).\n\nChoose where to save the project in "
+                         "the next dialog. If it is not saved, you will stay in Animation.");
         files.runProjectPrompt(prompt);
-        return false;
+        files.saveAs();
     }
+    const QString path = files.getProjectPath();
+    if (isUnsaved(path))
+        return false;
     const QString old = m_store->root();
     if (old.isEmpty() || isTempCaptureFolder(old)) {
         adoptOwnFolder(captureFolderFor(path));

@@ -336,7 +336,9 @@ void StopMotion::capture() {
         }
     }
     if (!hasLiveImage || liveViewState != 2) {
-        warn(tr("Cannot capture image unless live view is active."));
+        warn(tr("Cannot capture image unless live view is active.") + QStringLiteral("\n\n") +
+             tr("Pick a camera in the capture panel and start its live view (the 3 key); once "
+                "its picture shows, capture again."));
         return;
     }
     const bool dslr = m_usingDslr && Canon::instance().connectionOpen;

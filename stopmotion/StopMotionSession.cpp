@@ -530,7 +530,9 @@ void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
         StopMotionHost::instance()->setPaths(sections.paths);
     if (sections.foreignRootReplaced)
         Hub::instance()->showTransientStatus(
-            tr("The project named another capture folder; its captures are read from %1.")
+            tr("The project named a capture folder elsewhere; its captures are read from %1, "
+               "beside the project. If captures are missing, copy them there from the old "
+               "folder and open the project again.")
                 .arg(QDir::toNativeSeparators(sections.captureRoot)),
             8000);
 }

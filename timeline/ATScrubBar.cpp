@@ -1,7 +1,7 @@
 #include "timeline/ATScrubBar.h"
 
-#include "core/Hub.h"
 #include "core/DirectorWindow.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -194,9 +194,7 @@ ATScrubBar::~ATScrubBar() {
 void ATScrubBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    hub->playback().playRangeStart = -1;
-    hub->playback().playRangeEnd = -1;
-    update();
+    hub->playback().clearPlayRange();
 }
 
 void ATScrubBar::contextMenuEvent(QContextMenuEvent* event) {
@@ -212,6 +210,7 @@ void ATScrubBar::showFrameMenu(const QPoint& pos, const QPoint& globalPos) {
     if (!hub->playback().prepareFrameContextMenu(frame, -1, nullptr))
         return;
     QMenu menu(hub->mainWindow ? static_cast<QWidget*>(hub->mainWindow) : this);
+    addPlayRangeActions(&menu, hub);
     addFrameEditActions(&menu, hub);
     menu.exec(globalPos);
     update();

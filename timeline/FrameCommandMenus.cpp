@@ -35,6 +35,15 @@ void addCommand(QMenu* menu, const char* id, bool enabled) {
 
 } // namespace
 
+void addPlayRangeActions(QMenu* menu, Hub* hub) {
+    PlaybackService& playback = hub->playback();
+    if (playback.playRangeStart < 0 || playback.playRangeEnd < playback.playRangeStart)
+        return;
+    menu->addAction(QObject::tr("Clear Play Range"), menu,
+                    [&playback] { playback.clearPlayRange(); });
+    menu->addSeparator();
+}
+
 void addMarkerActions(QMenu* menu, Hub* hub) {
     addCommand(menu, "toggle_marker");
     QMenu* colors = menu->addMenu(QObject::tr("Set Marker Color"));

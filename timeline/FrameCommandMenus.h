@@ -8,6 +8,8 @@ class QMenu;
 // enabled state a builder sets gets its previous state back when the menu
 // hides, so the shortcut elsewhere keeps working.
 
+// With a play range set, "Clear Play Range" and a separator.
+void addPlayRangeActions(QMenu* menu, Hub* hub);
 // Toggle marker, the marker colours and, with markers, the marker steps.
 void addMarkerActions(QMenu* menu, Hub* hub);
 // Clipboard, new frames, tweens, selection, moves, delete, then the markers.

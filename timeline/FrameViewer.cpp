@@ -679,9 +679,7 @@ void FrameViewer::resetDrags() {
 
 void FrameViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && event->position().y() < headerHeight) {
-        PlaybackService& playback = Hub::instance()->playback();
-        playback.playRangeStart = playback.playRangeEnd = -1;
-        update();
+        Hub::instance()->playback().clearPlayRange();
         return;
     }
     QWidget::mouseDoubleClickEvent(event);
@@ -753,6 +751,7 @@ void FrameViewer::contextMenuEvent(QContextMenuEvent* event) {
         const int index = keyIndexAtX(event->pos().x());
         hub.playback().selectFrameAtIndex(index, false);
         hub.playback().setSelectionMode(1);
+        addPlayRangeActions(&menu, &hub);
         addStripFrameActions(&menu, &hub, index, marksHidden());
     } else if (!session->isWorkspaceActive()) {
         return;

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <cmath>
@@ -54,15 +56,51 @@ double NumericLineEdit::value() const {
     return ok ? plain : 0.0;
 }
 
-void NumericLineEdit::showValue(double value) {
+QString NumericLineEdit::formatted(double value) const {
     const double clamped =
         std::clamp(value, m_doubleValidator->bottom(),
                    std::max(m_doubleValidator->bottom(), m_doubleValidator->top()));
-    const QString formatted = m_integerMode
-                                  ? numberLocale().toString(qlonglong(std::lround(clamped)))
-                                  : numberLocale().toString(clamped, 'f', m_decimals);
-    if (formatted != text())
-        setText(formatted);
+    return m_integerMode ? numberLocale().toString(qlonglong(std::lround(clamped)))
+                         : numberLocale().toString(clamped, 'f', m_decimals);
+}
+
+void NumericLineEdit::showValue(double value) {
+    const QString shown = formatted(value);
+    if (shown != text())
+        setText(shown);
+}
+
+void NumericLineEdit::fitWidthToRange(int minimum) {
+    m_fitMinimum = minimum;
+    refit();
+}
+
+void NumericLineEdit::refit() {
+    if (m_fitMinimum < 0)
+        return;
+    // As QLineEdit measures its own hint: the text, its margins and the
+    // frame the style draws around it, for the longer end of the range.
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (const double end : {m_doubleValidator->bottom(), m_doubleValidator->top()})
+        widest = std::max(widest, metrics.horizontalAdvance(formatted(end)));
+    const QMargins text = textMargins();
+    const QMargins contents = contentsMargins();
+    constexpr int horizontalMargin = 2; // QLineEdit's own, each side
+    constexpr int cursorRoom = 2;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize inner(widest + 2 * horizontalMargin + cursorRoom + text.left() + text.right() +
+                          contents.left() + contents.right(),
+                      metrics.height());
+    const int needed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, this).width();
+    setFixedWidth(std::max(m_fitMinimum, needed));
+}
+
+void NumericLineEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        refit();
 }
 
 void NumericLineEdit::setValue(double value) {
@@ -78,21 +116,25 @@ void NumericLineEdit::range(double& bottom, double& top) const {
 void NumericLineEdit::setRange(double bottom, double top) {
     m_doubleValidator->setRange(bottom, top, m_decimals);
     m_intValidator->setRange(int(bottom), int(top));
+    refit();
 }
 
 void NumericLineEdit::setDecimals(int decimals) {
     m_decimals = decimals;
     m_doubleValidator->setRange(m_doubleValidator->bottom(), m_doubleValidator->top(), decimals);
+    refit();
 }
 
 void NumericLineEdit::useDecimalValidator() {
     setValidator(m_doubleValidator);
     m_integerMode = false;
+    refit();
 }
 
 void NumericLineEdit::useIntegerValidator() {
     setValidator(m_intValidator);
     m_integerMode = true;
+    refit();
 }
 
 void NumericLineEdit::cancelEdit() {

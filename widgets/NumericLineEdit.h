@@ -26,6 +26,10 @@ public:
     void setRange(double bottom, double top);
     void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
+    // Keeps the field at least `minimum` pixels wide, and wide enough to
+    // show either end of its range in full, in whatever font, style, range
+    // and decimals it gets from then on.
+    void fitWidthToRange(int minimum);
     void useDecimalValidator();
     void useIntegerValidator();
     bool integerMode() const { return m_integerMode; }
@@ -55,9 +59,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    QString formatted(double value) const;
     void showValue(double value);
+    void refit();
     void scrubStep(QMouseEvent* event);
     // Leaves the field: through a focus-out when it has the focus, so the
     // commit runs once either way.
@@ -76,5 +83,7 @@ private:
     double m_dragStep = 1.0;
     bool m_integerMode = false;
     int m_decimals = 2;
+    // The least width fitWidthToRange keeps; -1 while the width is the owner's.
+    int m_fitMinimum = -1;
     QPoint m_pressPoint;
 };

@@ -27,7 +27,7 @@ SliderEdit::SliderEdit(QWidget* parent)
     : QWidget(parent)
     , m_slider(new WheelUnlessFocusedSlider(Qt::Horizontal, this))
     , m_field(new NumericLineEdit(this)) {
-    m_field->setFixedWidth(fieldWidth);
+    m_field->fitWidthToRange(fieldWidth);
     m_field->setDecimals(1);
     m_field->tabNavigation = true;
     auto* layout = new QHBoxLayout(this);
@@ -117,14 +117,14 @@ void SliderEdit::clearSplitScale() {
 }
 
 void SliderEdit::setTotalWidth(int width) {
-    m_field->setFixedWidth(fieldWidth);
+    m_field->fitWidthToRange(fieldWidth);
     if (width > 120)
-        m_slider->setFixedWidth(width - fieldWidth);
+        m_slider->setFixedWidth(width - m_field->width());
     setFixedWidth(width);
 }
 
 void SliderEdit::setEditWidth(int width) {
-    m_field->setFixedWidth(width);
+    m_field->fitWidthToRange(width);
 }
 
 void SliderEdit::setEditVisible(bool visible) {

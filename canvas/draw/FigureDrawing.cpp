@@ -72,13 +72,6 @@ double Viewer::groupWarpScale() const {
     return scale;
 }
 
-bool Viewer::showsImageClipHandles() const {
-    if (playingSnapshot || hub->canvasInput().canvasDragActive)
-        return false;
-    const int tool = hub->tools().activeTool;
-    return tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK;
-}
-
 bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
     const int brush = figure.brush->brushIndex;
     return brush != 0 && !figureHasDrawingStrokes(figure);

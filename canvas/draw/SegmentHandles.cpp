@@ -54,12 +54,10 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
                 frameCounterLabel(hub, viewer.drawnLayer, figure, segment, frameCount, !clip));
     };
 
-    // Under the pointing tools a picture shows its far end as every joint is
-    // shown, and no bend dot (as the press grabs none): a press on its body
-    // moves it. A clip shows no handle there, so that nothing covers what it
-    // draws.
-    const bool pointing = picture && viewer.showsImageClipHandles();
-    if (!(handlesShown || segment.isStatic) || !showsHandles || (pointing && clip))
+    // Under the pointing tools a picture or a clip shows its far end as every
+    // joint is shown, and no bend dot (as the press grabs none): a press on
+    // its body moves it, a press on its far end picks the segment.
+    if (!(handlesShown || segment.isStatic) || !showsHandles)
         return false;
     if (!selectedFigure) {
         (clip ? lists.clipJointHandles : lists.jointHandles).push_back(joint);

@@ -504,6 +504,16 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         m_hub.selection().primaryFigureId = -1;
         m_hub.selection().selectedSegment = -1;
         gestureStartPoint = gestureEndPoint = point;
+        // A press picks on the current layer only: one on a figure of
+        // another layer says where it is, so that the miss is no mystery.
+        if (nearest && !m_hub.selection().pickAcrossLayers) {
+            if (const int layer = otherLayerPickAt(m_hub, point, switches, false, 0); layer >= 0)
+                m_hub.showTransientStatus(
+                    tr("That figure is on the layer \"%1\": make it the current layer in the "
+                       "timeline, or turn on Scene → \"Pick Across Layers\".")
+                        .arg(m_hub.layers[std::size_t(layer)].name),
+                    6000);
+        }
         m_hub.updateViewer(false);
         m_hub.updateProperties();
         return true;

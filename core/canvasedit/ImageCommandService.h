@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HubService.h"
+#include "core/MessageRunner.h"
 
 #include <QPointF>
 #include <QStringList>
@@ -20,8 +21,11 @@ public:
     // Takes the selected segment's image out of its group, on every key of
     // every layer, as one undo step, after asking.
     void removeImage(bool ignore = false);
-    // Image files as image figures at the point, one undo step.
-    void addImageFiles(QList<QString> paths, QPointF location, bool separate);
+    // Image files as image figures at the point, one undo step. The files
+    // left out are named with their reasons, after those the caller left
+    // out already ("name: reason" lines).
+    void addImageFiles(QList<QString> paths, QPointF location, bool separate,
+                       const QStringList& refusedBefore = {});
     // Image files chosen in a dialog as one new image figure.
     void importImages(bool ignore = false);
     // Image files chosen in a dialog join the selected segment's group.
@@ -45,8 +49,12 @@ public:
     using QuestionRunner = std::function<bool(const QString& text)>;
     void setFileChooser(FileChooser chooser);
     void setQuestionRunner(QuestionRunner runner);
+    // The warning boxes; a null runner restores the real box.
+    void setMessageRunner(MessageRunner runner);
 
 private:
+    void showMessage(const QString& title, const QString& text);
     FileChooser m_fileChooser;
     QuestionRunner m_questionRunner;
+    MessageRunner m_messageRunner;
 };

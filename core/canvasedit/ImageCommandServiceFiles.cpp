@@ -14,6 +14,7 @@
 #include "core/frames/PlaybackService.h"
 #include "devices/GifFrames.h"
 #include "model/Figure.h"
+#include "model/ImageReading.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,8 @@ void commitKeyAndImages(Hub& hub, Frame& key, const std::vector<Image>& imagesBe
 
 } // namespace
 
-void ImageCommandService::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
+void ImageCommandService::addImageFiles(QList<QString> paths, QPointF location, bool separate,
+                                        const QStringList& refusedBefore) {
     Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;
@@ -65,39 +67,52 @@ void ImageCommandService::addImageFiles(QList<QString> paths, QPointF location, 
     QTemporaryDir frameFolder;
     QList<QString> files;
     QList<QString> gifFrames;
+    // Each file left out, named with its reason.
+    QStringList refused = refusedBefore;
     int gifCount = 0;
     for (const QString& path : paths) {
         if (!isGifPath(path)) {
             files.push_back(path);
             continue;
         }
-        if (!frameFolder.isValid())
-            continue;
         const QString folder = frameFolder.filePath(QString::number(++gifCount));
-        if (QDir().mkpath(folder))
-            gifFrames.append(extractGifFramesWithProgress(
-                path, folder + QStringLiteral("/frame_%04d.png"), QApplication::activeWindow()));
+        if (!frameFolder.isValid() || !QDir().mkpath(folder)) {
+            refused << refusedPictureLine(path,
+                                          tr("No room for its frames in the temporary folder."));
+            continue;
+        }
+        QString problem;
+        const QStringList frames =
+            extractGifFramesWithProgress(path, folder + QStringLiteral("/frame_%04d.png"),
+                                         QApplication::activeWindow(), &problem);
+        if (frames.isEmpty())
+            refused << refusedPictureLine(path, problem);
+        gifFrames.append(frames);
     }
     files.append(gifFrames);
 
     const int side = KeyEditService::maxPastedImageSide;
     std::vector<Image> loaded;
-    QStringList refused;
     for (const QString& path : files) {
         const QSize size = QImageReader(path).size();
         if (size.width() > side || size.height() > side) {
-            refused << QFileInfo(path).fileName();
+            refused << refusedPictureLine(path,
+                                          tr("It is larger than %1 pixels a side.").arg(side));
             continue;
         }
         Image image;
-        if (image.loadFromFile(path))
+        QString problem;
+        if (image.loadFromFile(path, &problem))
             loaded.push_back(image);
+        else
+            refused << refusedPictureLine(path, problem);
     }
     if (!refused.isEmpty())
-        m_hub.showTransientStatus(tr("Too large to import (at most %1 pixels a side): %2")
-                                      .arg(side)
-                                      .arg(refused.join(QStringLiteral(", "))),
-                                  6000);
+        showMessage(tr("Pictures Not Imported"),
+                    tr("These files were not imported:\n%1\n\nSave them as PNG or JPEG pictures "
+                       "of at most %2 pixels a side, then import them again.")
+                        .arg(refused.join(QLatin1Char('\n')))
+                        .arg(side));
     if (loaded.empty())
         return;
 
@@ -212,6 +227,14 @@ void ImageCommandService::setFileChooser(FileChooser chooser) {
 
 void ImageCommandService::setQuestionRunner(QuestionRunner runner) {
     m_questionRunner = std::move(runner);
+}
+
+void ImageCommandService::setMessageRunner(MessageRunner runner) {
+    m_messageRunner = std::move(runner);
+}
+
+void ImageCommandService::showMessage(const QString& title, const QString& text) {
+    (m_messageRunner ? m_messageRunner : MessageRunner(showPlainMessageBox))(text, title);
 }
 
 void ImageCommandService::importImages(bool) {

@@ -77,26 +77,29 @@ PressPick pickOnCurrentKey(Hub& hub, QPointF point, PickSwitches switches, bool 
     return found;
 }
 
-PressPick pickOnOtherLayers(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly) {
+int otherLayerPickAt(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly, int first) {
     const int startLayer = hub.currentLayer;
     const int startKey = hub.playback().currentKey;
     const bool startOnTween = hub.playback().onTweenFrame;
-    for (int layer = 0; layer < int(hub.layers.size()); ++layer) {
+    for (int layer = std::max(first, 0); layer < int(hub.layers.size()); ++layer) {
         if (layer == startLayer || !hub.layers[std::size_t(layer)].visible)
             continue;
         hub.currentLayer = layer;
         hub.playback().syncCurrentKeyFromPlayhead();
-        const PressPick found = pickOnCurrentKey(hub, point, switches, true, ctrlOnly);
-        const int figureId = found.figure ? found.figure->id : -1;
+        const bool found = pickOnCurrentKey(hub, point, switches, true, ctrlOnly).figure;
         hub.currentLayer = startLayer;
         hub.playback().currentKey = startKey;
         hub.playback().onTweenFrame = startOnTween;
-        if (figureId == -1 || !hub.layerCommands().switchToLayer(layer))
-            continue;
-        const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
-        PressPick there = found;
-        there.figure = key ? key->findFigure(figureId) : nullptr;
-        return there;
+        if (found)
+            return layer;
     }
+    return -1;
+}
+
+PressPick pickOnOtherLayers(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly) {
+    for (int layer = otherLayerPickAt(hub, point, switches, ctrlOnly, 0); layer >= 0;
+         layer = otherLayerPickAt(hub, point, switches, ctrlOnly, layer + 1))
+        if (hub.layerCommands().switchToLayer(layer))
+            return pickOnCurrentKey(hub, point, switches, true, ctrlOnly);
     return {};
 }

@@ -44,6 +44,9 @@ PickSwitches pickSwitches(const Hub& hub, int tool);
 PressPick pickOnCurrentKey(Hub& hub, QPointF point, PickSwitches switches, bool nearest,
                            bool ctrlOnly, bool dots = false);
 
+// The first other visible layer, from `first` on, whose key at the playhead
+// has something a press at the point picks; -1 for none. Nothing changes.
+int otherLayerPickAt(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly, int first);
 // With "Pick Across Layers" on, a press that found nothing tries the other
 // visible layers in order; the first with a find becomes the current layer.
 PressPick pickOnOtherLayers(Hub& hub, QPointF point, PickSwitches switches, bool ctrlOnly);

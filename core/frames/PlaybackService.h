@@ -28,6 +28,8 @@ public:
     // The playhead without the move side effects; also while playing.
     void placePlayheadAt(int totalFrame);
     void setPlayRange(int start, int end);
+    // No range: playback runs to the end again; both timelines repaint.
+    void clearPlayRange();
     void setSelectionMode(int mode);
     QPixmap thumbnailAtIndex(int index) const;
     QString soundLabelAtIndex(int index) const;

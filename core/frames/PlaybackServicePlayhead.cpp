@@ -10,7 +10,6 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 
-
 #include <algorithm>
 #include <iterator>
 
@@ -160,6 +159,11 @@ void PlaybackService::setPlayRange(int start, int end) {
     end = std::clamp(end, 0, count - 1);
     playRangeStart = std::min(start, end);
     playRangeEnd = std::max(start, end);
+}
+
+void PlaybackService::clearPlayRange() {
+    playRangeStart = playRangeEnd = -1;
+    tellSceneChange({SceneChange::TimelinePicture | SceneChange::StripPicture, -1});
 }
 
 void PlaybackService::setSelectionMode(int mode) {

@@ -348,6 +348,24 @@ TEST_F(CameraPathTest, ADslrShotReachesTheLayerAndExportsAsJpegWithItsRaw) {
     const QImage exported(out + QStringLiteral("/shoot_0001.jpg"));
     EXPECT_EQ(exported.size(), QSize(2400, 1600)) << "the camera's own file, not the copy";
     EXPECT_GT(qRed(exported.pixel(10, 10)), 200);
+
+    // With the capture's files gone nothing can be copied: the message says
+    // so and what to check.
+    for (const char* gone :
+         {"/FullRes/stopmo_0001.jpg", "/FullRes/stopmo_0001.cr2", "/Images/stopmo_0001.jpg"})
+        QFile::remove(captures + QLatin1String(gone));
+    const QString empty = folder.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    {
+        ModalAnswer answer([&empty](QWidget* modal) { typeFolder(modal, empty); });
+        action("export_stopmotion_sequence")->trigger();
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages[0].startsWith(
+            QStringLiteral("Export Stop Motion Sequence: No stop-motion image files could be "
+                           "exported.\n\n")))
+            << answer.messages[0].toStdString();
+        EXPECT_TRUE(answer.messages[0].endsWith(QStringLiteral("export again.")));
+    }
 }
 
 } // namespace

@@ -122,11 +122,13 @@ TEST_F(CanvasWithoutOpenGL, AnExportSaysItNeedsOpenGLAndTheSceneStillSaves) {
             ModalAnswer::press(modal);
     });
     Commands::instance()->find(QStringLiteral("export_frame"))->trigger();
-    EXPECT_EQ(answer.messages,
-              QStringList{QStringLiteral("Export Current Frame: OpenGL rendering failed while "
-                                         "exporting the current frame.\n\nDetails:\n"
-                                         "No OpenGL context is available.")})
-        << answer.messages.join(QLatin1Char('|')).toStdString();
+    // What happened, why, and then what to try.
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_TRUE(answer.messages[0].startsWith(
+        QStringLiteral("Export Current Frame: OpenGL rendering failed while exporting the current "
+                       "frame.\n\nDetails:\nNo OpenGL context is available.\n\n")))
+        << answer.messages[0].toStdString();
+    EXPECT_TRUE(answer.messages[0].endsWith(QStringLiteral("offers OpenGL.")));
     EXPECT_FALSE(QFileInfo::exists(still));
 
     // The work is not lost: the project saves with its stroke.

@@ -1,3 +1,4 @@
+#include "CanvasMouse.h"
 #include "FocusWait.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
@@ -7,6 +8,7 @@
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "library/Library.h"
 #include "library/LibraryService.h"
 #include "morphs/MorphService.h"
@@ -41,6 +43,17 @@ Figure barFigure(int id, QPointF at, QPointF vector) {
     segment.updateAngleAndLength();
     figure.segments.push_back(segment);
     return figure;
+}
+
+// A clip of one key holding one figure.
+Group clipOf(int id, const QString& name, int length, const Figure& figure) {
+    Group clip;
+    clip.id = id;
+    clip.name = name;
+    clip.length = length;
+    clip.clipLayers.emplace_back();
+    clip.clipLayers.front().frames[0].figures = {figure};
+    return clip;
 }
 
 class ClipPathTest : public ShellTest {
@@ -160,25 +173,50 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// Under the move tool a clip shows its far-end diamond, blue, as a picture
+// shows its far-end dot; a press there picks the clip's segment (the one way
+// to its morph sliders, Edit Clip and Split Clip) and the diamond turns red.
+TEST_F(ClipPathTest, TheMoveToolShowsAClipsFarEndAndAPressThereTakesTheSegment) {
+    const Group clip =
+        clipOf(70, QStringLiteral("Arm"), 200, barFigure(200, QPointF(0, -100), QPointF(0, 200)));
+    hub->groups = {clip};
+    hub->clearGroupCache();
+    Figure host = barFigure(1, QPointF(0, -100), QPointF(0, 200));
+    host.segments.front().segGroupId = clip.id;
+    key().figures = {host};
+    hub->buildFigure(key(), 0, 1);
+    hub->selection().selectedFigureIds.clear();
+    hub->selection().selectedSegment = -1;
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Move);
+
+    Viewer* viewer = window->viewer();
+    const QPointF farEnd = hub->frames().getSegmentEndPoint(0, 1, 1);
+    ASSERT_EQ(farEnd, QPointF(0, 100));
+    QImage picture = paintSettled(*viewer);
+    EXPECT_TRUE(colourNear(pixelAtScene(*viewer, picture, farEnd), Qt::blue))
+        << std::hex << pixelAtScene(*viewer, picture, farEnd);
+
+    sendCanvasMouse(*viewer, QEvent::MouseButtonPress, farEnd, Qt::LeftButton);
+    sendCanvasMouse(*viewer, QEvent::MouseButtonRelease, farEnd, Qt::NoButton);
+    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_EQ(hub->selection().selectedSegment, 1);
+    picture = paintSettled(*viewer);
+    picture.save(QDir(pictureFolder()).filePath(QStringLiteral("clip-far-end.png")));
+    EXPECT_TRUE(colourNear(pixelAtScene(*viewer, picture, farEnd), QColor(255, 20, 20)))
+        << std::hex << pixelAtScene(*viewer, picture, farEnd);
+}
+
 // Cancel takes back a morph rename made in the clip even when a clip nested
 // in it was opened and closed before: the scene's instance names the old
 // channels again.
 TEST_F(ClipPathTest, CancelAfterANestedEditTakesTheRenamesBack) {
     const QString smile = QStringLiteral("Smile"), frown = QStringLiteral("Frown");
-    Group inner;
-    inner.id = 71;
-    inner.name = QStringLiteral("Inner");
-    inner.length = 100;
-    inner.clipLayers.emplace_back();
-    inner.clipLayers.front().frames[0].figures = {barFigure(300, QPointF(0, -50), QPointF(0, 100))};
-    Group outer;
-    outer.id = 70;
-    outer.name = QStringLiteral("Outer");
-    outer.length = 200;
-    outer.clipLayers.emplace_back();
+    const Group inner =
+        clipOf(71, QStringLiteral("Inner"), 100, barFigure(300, QPointF(0, -50), QPointF(0, 100)));
+    Figure showingInner = barFigure(200, QPointF(0, -100), QPointF(0, 200));
+    showingInner.segments.front().segGroupId = inner.id;
+    Group outer = clipOf(70, QStringLiteral("Outer"), 200, showingInner);
     Frame& drawing = outer.clipLayers.front().frames[0];
-    drawing.figures = {barFigure(200, QPointF(0, -100), QPointF(0, 200))};
-    drawing.figures.front().segments.front().segGroupId = inner.id;
     for (const QString& name : {smile, frown}) {
         MorphChannel channel;
         channel.name = name;

@@ -2,6 +2,7 @@
 // the figure effect picker, a drag of its Radius slider is one undo step and
 // shows on the canvas; the scene picker adds Particles and the preset list
 // makes them snow.
+#include "DarkLook.h"
 #include "FxPickerClicks.h"
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
@@ -31,6 +32,7 @@
 #include "panels/Properties.h"
 #include "particles/ParticlePresetCombo.h"
 #include "widgets/IconicTabBar.h"
+#include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 #include "widgets/WheelUnlessFocusedSlider.h"
@@ -44,6 +46,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 
 namespace {
@@ -216,6 +219,60 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-snow.png")));
     hub->setPlayheadFrame(0, true, false);
     EXPECT_GT(changedPixels(tight, snowing), 50) << "snow falls on the canvas";
+}
+
+// The room a line edit's text has, as it lays its text out: the style's
+// contents rectangle less the text margins and its own two pixels a side.
+int textRoom(const QLineEdit& field) {
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth =
+        field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field)
+                         : 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field.style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, &field)
+                               .marginsRemoved(field.textMargins());
+    return contents.width() - 2 * 2;
+}
+
+// Every number field of the Particles card shows its whole number ("1.00",
+// not ".00") in a window 1280 and 1920 pixels wide, also at the far ends of
+// its range.
+TEST_F(EffectCardsPath, TheParticlesCardsNumberFieldsShowTheirWholeNumbers) {
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    panel->tabBar->setCurrentIndex(Properties::FxPage);
+    FxStacksPage* stacks = panel->fxStacks();
+    chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Particles);
+    // In the program's own font, style and look, taken on after the card's
+    // fields were made.
+    const KeptStyleAndLook kept;
+    applyProgramStyleAndLook(*qApp);
+    for (const int width : {1280, 1920}) {
+        window->resize(width, 800);
+        QCoreApplication::processEvents();
+        auto* particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
+        ASSERT_NE(particles, nullptr);
+        const QList<NumericLineEdit*> fields = particles->findChildren<NumericLineEdit*>();
+        ASSERT_FALSE(fields.isEmpty());
+        for (NumericLineEdit* field : fields) {
+            double bottom = 0, top = 0;
+            field->range(bottom, top);
+            const double shown = field->value();
+            for (const double value : {shown, bottom, top}) {
+                field->setValue(value);
+                const int needed = field->fontMetrics().horizontalAdvance(field->text());
+                EXPECT_LE(needed, textRoom(*field))
+                    << width << " px window: \"" << field->text().toStdString() << "\" in a field "
+                    << field->width() << " px wide, in a "
+                    << field->parentWidget()->metaObject()->className();
+            }
+            field->setValue(shown);
+        }
+        particles->grab().save(
+            QDir(pictureFolder()).filePath(QStringLiteral("particles-card-%1.png").arg(width)));
+    }
 }
 
 TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {

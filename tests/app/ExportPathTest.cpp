@@ -1,6 +1,7 @@
 // Exports reached from the File menu of the real window: the animation as an
 // MP4 with sound, a GIF and PNGs through the export dialog, and the current
 // frame; each read back by the programs a user would open it with.
+#include "DarkLook.h"
 #include "ExternalTools.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
@@ -10,6 +11,7 @@
 #include "core/Commands.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SceneKeyService.h"
@@ -20,6 +22,7 @@
 #include "sound/SoundService.h"
 #include "widgets/NumericLineEdit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -28,6 +31,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -275,6 +280,79 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
     Commands::instance()->find(QStringLiteral("frame_to_background"))->trigger();
     ASSERT_TRUE(QFileInfo::exists(backgrounds + QStringLiteral("background1.png")));
     EXPECT_GE(hub->sceneKeys().getResolvedSceneState(0).backgroundId, 0);
+
+    // A file where the folder should be: the message says what to check.
+    QDir(backgrounds).removeRecursively();
+    QFile blocker(QDir::cleanPath(backgrounds));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    answer.messages.clear();
+    Commands::instance()->find(QStringLiteral("frame_to_background"))->trigger();
+    QFile::remove(QDir::cleanPath(backgrounds));
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_TRUE(answer.messages[0].startsWith(
+        QStringLiteral("Make Background From Frame: Could not create the backgrounds folder:\n")))
+        << answer.messages[0].toStdString();
+    EXPECT_TRUE(answer.messages[0].endsWith(QStringLiteral("then try again.")));
+}
+
+// The checked "All frames" box shows a tick on its purple square, in the
+// program's look.
+TEST_F(ExportPathTest, TheCheckedAllFramesBoxShowsATick) {
+    const KeptStyleAndLook kept;
+    applyProgramStyleAndLook(*qApp);
+    int purple = 0;
+    int tick = 0;
+    ModalAnswer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<ExportDialog*>(modal);
+        if (!dialog)
+            return ModalAnswer::press(modal);
+        QCheckBox* box = dialog->allFramesBox;
+        EXPECT_TRUE(box->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.state |= QStyle::State_On;
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage picture = box->grab().toImage();
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                const QColor colour = picture.pixelColor(x * picture.width() / box->width(),
+                                                         y * picture.height() / box->height());
+                if (colour.lightness() > 170)
+                    ++tick;
+                else if (std::abs(colour.red() - 0x7B) + std::abs(colour.green() - 0x2C) +
+                             std::abs(colour.blue() - 0xBF) <
+                         40)
+                    ++purple;
+            }
+        picture.save(QDir(pictureFolder()).filePath(QStringLiteral("all-frames-box.png")));
+        dialog->reject();
+    });
+    fileMenuAction(*window, QStringLiteral("export_animation"))->trigger();
+    EXPECT_GT(purple, 10) << "the checked square";
+    EXPECT_GT(tick, 3) << "the tick on it";
+}
+
+// The file name offered for the current frame is the frame's number as the
+// timeline shows it.
+TEST_F(ExportPathTest, TheCurrentFrameIsOfferedUnderItsShownNumber) {
+    Director* hub = Director::instance();
+    Layer& layer = hub->layers.front();
+    layer.frames[41] = layer.frames.at(0);
+    hub->markModified(sceneFramesChange());
+    hub->setPlayheadFrame(41, true, false);
+    QString offered;
+    ModalAnswer answer([&offered](QWidget* modal) {
+        if (auto* popup = qobject_cast<ExportScalePopup*>(modal))
+            return QTest::mouseClick(popup->okButton, Qt::LeftButton);
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        }
+    });
+    fileMenuAction(*window, QStringLiteral("export_frame"))->trigger();
+    EXPECT_EQ(offered.toStdString(), "Frame42.png");
 }
 
 } // namespace

@@ -273,7 +273,12 @@ TEST_F(KeyRoutingTest, StopMotionReturnCapturesUnlessAButtonHasTheFocus) {
     QTest::keyClick(window->viewer(), Qt::Key_Return);
     engine->warningRunner = kept;
     EXPECT_EQ(captures.count(), 1);
-    EXPECT_EQ(refusals.size(), 1);
+    ASSERT_EQ(refusals.size(), 1);
+    // What happened, then what to do about it.
+    EXPECT_TRUE(refusals[0].startsWith(
+        QStringLiteral("Cannot capture image unless live view is active.\n\n")));
+    EXPECT_TRUE(refusals[0].contains(QStringLiteral("start its live view")))
+        << refusals[0].toStdString();
 
     auto* button = focusedWidget<QPushButton>();
     QSignalSpy clicks(button, &QPushButton::clicked);

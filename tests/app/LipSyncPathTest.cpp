@@ -1,6 +1,7 @@
 #include "MotionPanelFixture.h"
 
 #include "CanvasMouse.h"
+#include "ExternalTools.h"
 #include "FakeSoundOutput.h"
 
 #include "OtherPrograms.h"
@@ -93,6 +94,17 @@ void addVoiceAndRecognizer(const QTemporaryDir& folder) {
     }
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     hub->lipSync().setRecognizerFolder(folder.path());
+}
+
+// Figure 1 on the first key, its second segment showing the ten mouth
+// drawings of image group 5.
+void addMouthFigure(Director* hub) {
+    addTenImageMouth(hub, 5);
+    Figure figure = twoSegmentFigure(1, 240.0);
+    figure.segments[1].imageGroupId = 5;
+    Layer& layer = hub->layers.front();
+    layer.frames.at(0).figures = {figure};
+    hub->buildFigure(layer.frames.at(0), 0, 1);
 }
 
 // A 60 by 300 picture saved in the folder and dropped on the canvas at
@@ -648,12 +660,7 @@ TEST_F(MotionPanelTest, LipSyncDialogsPlayedSoundEndsWhenItIsCancelled) {
     device->held = true;
     FakeSoundOutput* output = device.get();
     hub->sound().setSoundOutput(std::move(device));
-    addTenImageMouth(hub, 5);
-    Figure figure = twoSegmentFigure(1, 240.0);
-    figure.segments[1].imageGroupId = 5;
-    Layer& layer = hub->layers.front();
-    layer.frames.at(0).figures = {figure};
-    hub->buildFigure(layer.frames.at(0), 0, 1);
+    addMouthFigure(hub);
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
     hub->selection().selectedFigureIds = {1};
@@ -675,6 +682,41 @@ TEST_F(MotionPanelTest, LipSyncDialogsPlayedSoundEndsWhenItIsCancelled) {
     EXPECT_FALSE(hub->sound().isFrameSoundPreviewPlaying());
     EXPECT_FALSE(hub->sound().isFrameSoundPreviewStarting());
     hub->sound().setSoundOutput(nullptr);
+}
+
+// With music and then a voice in the scene, the dialog's Sound list keeps
+// the scene's order and starts on the voice, the sound added last.
+TEST_F(MotionPanelTest, LipSyncDialogOffersTheSoundAddedLast) {
+    Director* hub = Director::instance();
+    addMouthFigure(hub);
+    const QTemporaryDir folder;
+    const QString music = folder.filePath(QStringLiteral("music.wav"));
+    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(makeTone(music, 22050, 1, 2.0));
+    ASSERT_TRUE(makeTone(voice, 22050, 1, 1.0));
+    ASSERT_TRUE(hub->sound().setSound(music));
+    ASSERT_TRUE(hub->sound().setSound(voice));
+    ASSERT_EQ(hub->soundClips.clips.size(), 2u);
+    const int musicId = hub->soundClips.clips[0].id;
+    const int voiceId = hub->soundClips.clips[1].id;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
+
+    bool shown = false;
+    hub->lipSync().setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        shown = true;
+        ASSERT_EQ(popup.soundCombo->count(), 2);
+        EXPECT_EQ(popup.soundCombo->itemData(0).toInt(), musicId) << "the scene's order";
+        EXPECT_EQ(popup.soundCombo->currentData().toInt(), voiceId);
+        EXPECT_TRUE(popup.soundCombo->currentText().startsWith(QStringLiteral("voice")))
+            << popup.soundCombo->currentText().toStdString();
+        popup.reject();
+    });
+    Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+    hub->lipSync().setPopupRunner(nullptr);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {

@@ -6,8 +6,10 @@
 #include "PsdTestFile.h"
 #include "TestEnvironment.h"
 
+#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/ImportExportService.h"
+#include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/CharacterService.h"
 #include "core/frames/PlaybackService.h"
 #include "io/PsdFrameGroupDialog.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QDataStream>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLayout>
@@ -105,6 +108,110 @@ TEST_F(MainWindowTest, ImportedImageSequenceAndVideoBecomeFrames) {
     EXPECT_TRUE(QFileInfo::exists(stills + QStringLiteral("/audio.wav")));
     const QRgb first = shownColour(hub, int(hub->layers.size()) - 1, 0);
     EXPECT_GT(qAlpha(first), 0) << "the first still is loaded";
+}
+
+// A copy of the file with only its first half: a picture cut short.
+void cutShort(const QString& from, const QString& to) {
+    QFile source(from);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    QFile target(to);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(bytes.left(bytes.size() / 2));
+}
+
+// Pictures no reader decodes: File -> Import Images, a drop on the canvas and
+// an image sequence each leave them out by name with the reason, and bring
+// in the rest.
+TEST_F(MainWindowTest, RefusedPicturesAreNamedWithTheirReasons) {
+    Director* hub = Director::instance();
+    const QTemporaryDir folder;
+    const auto file = [&folder](const char* name) { return folder.filePath(QLatin1String(name)); };
+    const auto convert = [](const QStringList& arguments) {
+        ASSERT_TRUE(runTool(QStringLiteral("convert"), arguments))
+            << arguments.join(' ').toStdString();
+    };
+    convert({"-size", "8x6", "xc:red", "-colorspace", "CMYK", "-depth", "16", file("print.tif")});
+    convert({"-size", "64x48", "plasma:fractal", file("noise.png")});
+    cutShort(file("noise.png"), file("cut.png"));
+    convert({"-size", "8x6", "xc:blue", file("whole.gif")});
+    cutShort(file("whole.gif"), file("cut.gif"));
+    convert({"-size", "8x6", "xc:green", file("fine.png")});
+    QStringList messages;
+    QStringList titles;
+    const auto record = [&](const QString& text, const QString& title) {
+        messages.append(text);
+        titles.append(title);
+    };
+    hub->imageCommands().setMessageRunner(record);
+    hub->exports().setImportMessageRunner(record);
+    const auto namesEach = [](const QString& text, const QStringList& names) {
+        for (const QString& name : names) {
+            const qsizetype at = text.indexOf(name + QStringLiteral(": "));
+            if (at < 0)
+                return false;
+            // The reason follows the name on its line.
+            const QString line = text.mid(at).section(QLatin1Char('\n'), 0, 0);
+            if (line.size() <= name.size() + 12)
+                return false;
+        }
+        return true;
+    };
+    const QStringList refused = {QStringLiteral("print.tif"), QStringLiteral("cut.png"),
+                                 QStringLiteral("cut.gif")};
+    const QStringList chosen = {file("print.tif"), file("cut.png"), file("cut.gif"),
+                                file("fine.png")};
+
+    hub->imageCommands().setFileChooser(
+        [&](const QString&, const QString&, const QString&) { return chosen; });
+    command("import_images")->trigger();
+    hub->imageCommands().setFileChooser(nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(titles[0], QStringLiteral("Pictures Not Imported"));
+    EXPECT_TRUE(namesEach(messages[0], refused)) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("fine.png")));
+    const Frame& key = hub->layers.front().frames.at(0);
+    ASSERT_EQ(key.figures.size(), 1u) << "the one good picture came in";
+
+    messages.clear();
+    // A drop is taken when its first entry is named as a picture.
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path :
+         QStringList{file("fine.png"), file("print.tif"), file("cut.png"), file("cut.gif")})
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    Viewer* viewer = window->viewer();
+    const QPointF at(viewer->width() / 2.0, viewer->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &drop);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(namesEach(messages[0], refused)) << messages[0].toStdString();
+    EXPECT_EQ(hub->layers.front().frames.at(0).figures.size(), 2u);
+
+    // A sequence with its second picture cut short: three frames, that one named.
+    messages.clear();
+    for (int i = 1; i <= 4; ++i)
+        convert({"-size", "32x24", QStringLiteral("xc:rgb(%1,%1,%1)").arg(i * 50),
+                 folder.filePath(QStringLiteral("walk_%1.png").arg(i, 4, 10, QLatin1Char('0')))});
+    QFile::remove(file("walk_0002.png"));
+    cutShort(file("noise.png"), file("walk_0002.png"));
+    const std::size_t layers = hub->layers.size();
+    {
+        const FileDialogAnswer answer(file("walk_0001.png"));
+        command("import_image_sequence")->trigger();
+    }
+    ASSERT_EQ(hub->layers.size(), layers + 1);
+    EXPECT_EQ(hub->layers.back().frames.size(), 3u);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(namesEach(messages[0], {QStringLiteral("walk_0002.png")}))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("walk_0001.png")));
+    hub->imageCommands().setMessageRunner(nullptr);
+    hub->exports().setImportMessageRunner(nullptr);
 }
 
 TEST_F(MainWindowTest, WithoutFfmpegImportVideoSaysToInstallItsPackage) {

@@ -91,10 +91,11 @@ TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
 TEST_F(WorkspacesTest, StopMotionNeedsASavedProject) {
     window->setFramePickerVisible(true);
     window->workspaceSwitch()->setCurrentIndex(2);
-    // Save As was offered and cancelled: back in Animation, nothing stored.
+    // The reason first, then Save As, cancelled: back in Animation, nothing stored.
     ASSERT_EQ(prompts.size(), 2);
-    EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
-    EXPECT_EQ(prompts[1].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(prompts[0].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_TRUE(prompts[0].text.contains(QStringLiteral("next dialog")));
+    EXPECT_EQ(prompts[1].kind, ProjectPrompt::SavePath);
     EXPECT_EQ(window->workspaceMode(), 0);
     EXPECT_EQ(window->workspaceSwitch()->currentIndex(), 0);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 0);
@@ -106,7 +107,11 @@ TEST_F(WorkspacesTest, StopMotionNeedsASavedProject) {
     promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
     Director* hub = Director::instance();
     hub->markModified();
+    prompts.clear();
     window->workspaceSwitch()->setCurrentIndex(2);
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[0].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(prompts[1].kind, ProjectPrompt::SavePath);
     // The save the switch asked for names the window as Ctrl+S would.
     EXPECT_TRUE(QFileInfo::exists(promptPath));
     EXPECT_EQ(hub->projectFiles().getProjectPath(), promptPath);

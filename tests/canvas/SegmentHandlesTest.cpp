@@ -132,8 +132,8 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
     };
     const auto none = [](Figure&) {};
     const Case cases[] = {
-        {"pointing tool: limbs and pictures show their far ends, clips nothing", ToolId::Move, 0,
-         false, false, -1, none, "joints=LI"},
+        {"pointing tool: limbs, pictures and clips show their far ends", ToolId::Move, 0, false,
+         false, -1, none, "joints=LI clipJoints=C"},
         {"line tool: joints, diamonds for clips", ToolId::Line, 0, false, false, -1, none,
          "joints=LI clipJoints=C"},
         {"selected figure: its joints, the clip's counter", ToolId::Line, 0, false, true, -1, none,
@@ -145,7 +145,9 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
         {"selected clip: its bend", ToolId::Line, 0, false, true, 3, none,
          "figure=LI selectedClip=C bend=c labels=C"},
         {"pointing tool, selected image: its end and counter, no bend", ToolId::Move, 0, false,
-         true, 2, none, "figure=L segment=I labels=I"},
+         true, 2, none, "figure=L segment=I selectedClip=C labels=IC"},
+        {"pointing tool, selected clip: its end and counter, no bend", ToolId::Move, 0, false, true,
+         3, none, "figure=LI selectedClip=C labels=C"},
         {"hidden handles of the edit tool while dragging", ToolId::Edit, 2, true, true, 1, none,
          ""},
         {"bendy segments use the bendy list", ToolId::Line, 0, false, true, 1,

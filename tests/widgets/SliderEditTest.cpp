@@ -203,8 +203,11 @@ TEST(SliderEdit, TheWheelPassesToThePanelUnlessTheSliderHasFocus) {
 TEST(SliderEdit, WidthsAndInputModes) {
     SliderEdit edit;
     edit.setTotalWidth(100);
-    EXPECT_EQ(edit.field()->minimumWidth(), 45);
-    EXPECT_EQ(edit.field()->maximumWidth(), 45);
+    // At least 45 wide, and as wide as the range's ends need ("-360.0").
+    const int field = edit.field()->minimumWidth();
+    EXPECT_GE(field, 45);
+    EXPECT_EQ(edit.field()->maximumWidth(), field);
+    EXPECT_GE(field, edit.field()->fontMetrics().horizontalAdvance(QStringLiteral("-360.0")));
     EXPECT_EQ(edit.minimumWidth(), 100);
     EXPECT_EQ(edit.maximumWidth(), 100);
     EXPECT_EQ(edit.slider()->maximumWidth(), QWIDGETSIZE_MAX) << "the slider stays free";

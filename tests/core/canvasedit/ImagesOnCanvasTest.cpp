@@ -107,12 +107,16 @@ TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
 }
 
 TEST_F(ImagesOnCanvasTest, PicturesTooLargeAreRefusedWithAMessage) {
-    QSignalSpy messages(hub, &Director::transientStatusMessage);
+    QStringList messages;
+    hub->imageCommands().setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
     hub->imageCommands().addImageFiles({writePng(folder.filePath("wide.png"), {16385, 1}, Qt::red)},
                                        {0, 0}, false);
+    hub->imageCommands().setMessageRunner(nullptr);
     EXPECT_TRUE(key().figures.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
-    EXPECT_EQ(messages.count(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("wide.png: It is larger than")));
 }
 
 TEST_F(ImagesOnCanvasTest, ATallPictureHangsFromTheTopAtTheSceneHeight) {

@@ -137,8 +137,8 @@ TEST_F(ImageSequenceImportTest, APictureNoReaderDecodesIsRefusedByName) {
     const std::size_t images = hub->images.size();
     pick(cmyk);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("No reader here can decode print_0001.tif, so it was "
-                                          "left out of the sequence."));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("print_0001.tif: It cannot be decoded")))
+        << messages[0].toStdString();
     EXPECT_EQ(hub->images.size(), images);
     pick(rgb);
     EXPECT_EQ(messages.size(), 1);
@@ -176,7 +176,11 @@ TEST_F(ImageSequenceImportTest, LaterKeysMakeRoomAndCloseUpForFilesThatFail) {
     EXPECT_FALSE(layer(0).frames.contains(30));
     EXPECT_EQ(hub->markers.count(30), 1u);
     EXPECT_EQ(segmentAt(0, 24).imageIndex, 24);
-    EXPECT_EQ(messages, QStringList());
+    ASSERT_EQ(messages.size(), 1) << "the files gone are named";
+    for (int i = 11; i <= 15; ++i)
+        EXPECT_TRUE(
+            messages[0].contains(QStringLiteral("pan_%1.png: It could not be found or opened.")
+                                     .arg(i, 4, 10, QLatin1Char('0'))));
 
     undo->undoIt();
     EXPECT_TRUE(layer(0).frames.contains(20));
@@ -190,7 +194,11 @@ TEST_F(ImageSequenceImportTest, NothingLinkedChangesNothing) {
     EXPECT_EQ(import({folder.filePath(QStringLiteral("gone_1.png")),
                       folder.filePath(QStringLiteral("gone_2.png"))}),
               0);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("None of the selected files could be linked.")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        messages[0].contains(QStringLiteral("gone_1.png: It could not be found or opened.")));
+    EXPECT_TRUE(
+        messages[0].contains(QStringLiteral("gone_2.png: It could not be found or opened.")));
     EXPECT_EQ(describeScene(*hub), before);
     EXPECT_EQ(layer(0).name, QStringLiteral("Mine"));
     EXPECT_TRUE(undo->undoEntries().empty());

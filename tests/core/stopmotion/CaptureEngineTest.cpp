@@ -118,7 +118,9 @@ TEST_P(CaptureRefusal, SaysWhyAndTakesNoShot) {
     c.setUp(*engine);
     QSignalSpy stopped(engine, &StopMotion::intervalStopped);
     shoot();
-    EXPECT_EQ(warnings, QStringList{c.warning});
+    // The reason comes first; advice may follow after a blank line.
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0].section(QStringLiteral("\n\n"), 0, 0), c.warning);
     EXPECT_TRUE(captureKeys().empty());
     EXPECT_EQ(engine->nextCaptureNumber, 1);
     EXPECT_EQ(stopped.count(), engine->intervalMode ? 1 : 0);

@@ -132,10 +132,10 @@ TEST_F(CaptureFolder, SaveAsCopiesTheCapturesBeforeTheFolderFollows) {
 
 TEST_F(CaptureFolder, StopMotionNeedsASavedProject) {
     EXPECT_FALSE(session->enterWorkspace(nullptr));
-    // Save As was offered, cancelled, then the reason was given.
+    // The reason was given, then Save As was offered and cancelled.
     ASSERT_EQ(prompts.size(), 2);
-    EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
-    EXPECT_EQ(prompts[1].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(prompts[0].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(prompts[1].kind, ProjectPrompt::SavePath);
     EXPECT_EQ(session->captureFolder(), tempCaptureFolder());
 }
 
@@ -150,7 +150,9 @@ TEST_F(CaptureFolder, AProjectNamingAnotherFolderUsesItsOwn) {
     EXPECT_EQ(session->captureFolder(), sections.captureRoot);
     EXPECT_EQ(session->cameraAt(), 7);
     ASSERT_EQ(status.count(), 1);
-    EXPECT_TRUE(status.at(0).at(0).toString().contains(QStringLiteral("another capture folder")));
+    const QString said = status.at(0).at(0).toString();
+    EXPECT_TRUE(said.contains(sections.captureRoot)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("If captures are missing"))) << said.toStdString();
 }
 
 } // namespace
