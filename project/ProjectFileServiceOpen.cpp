@@ -119,6 +119,8 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         return false;
     }
     m_hub.physics().stopLiveDynamics();
+    const bool backup = isInBackupFolder(path);
+    state.stopMotion.recovered = backup;
     const MissingAssets missing = state.missing;
     const QStringList adjusted = state.adjusted;
     const QStringList leftOut = applyLoadedProject(state);
@@ -168,7 +170,7 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
     }
 
-    if (isInBackupFolder(path)) {
+    if (backup) {
         // A recovered backup is a project not saved yet: its next Save asks
         // where, suggesting the name of the project it was made from.
         projectPath = projectPathForBackup(path, projectDialogFolder({}));
