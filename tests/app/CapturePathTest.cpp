@@ -190,16 +190,7 @@ protected:
         hub->modified = false;
         promptPath = folder.filePath(name + QStringLiteral(".vxproj"));
         webcam->frameOnStart = bgrxFrame(solid(colour));
-        SegmentedToggle* segments = window->workspaceSwitch();
-        QTest::mouseClick(segments, Qt::LeftButton, {},
-                          segments->segmentRect(2).center().toPoint());
-        EXPECT_EQ(window->workspaceMode(), 1);
-        auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
-        const int index = choice->findText(QStringLiteral("Desk Cam"));
-        choice->setCurrentIndex(index);
-        emit choice->activated(index);
+        enterWithDeskCam();
         StopMotion* engine = StopMotion::instance();
         engine->liveImage = QImage();
         if (engine->liveViewState != 0)
