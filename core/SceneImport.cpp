@@ -134,9 +134,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
 
     // Every project names its captures alike: an imported capture takes a
     // copy of its own still, or stays behind.
-    const QString captureRoot = loaded.captureRoot.isEmpty()
-                                    ? stopMotionServices().captureFolderFor(path)
-                                    : loaded.captureRoot;
+    const QString captureRoot = loaded.captureRoot;
     int leftOut = 0;
     IdTable imageTable;
     for (Image& image : loaded.images) {
@@ -209,6 +207,9 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
         m_hub.updateThumbnail(start + k);
     }
     m_hub.currentLayer = currentLayer;
+    // The captures brought in show at once, not first when the playhead moves.
+    stopMotionServices().invalidateCaptureImages();
+    stopMotionServices().updateCaptureImageCache();
 
     // One undo step restores every layer that changed, with the lists.
     recordLayerKeyEdits(layersBefore, layers, changed);

@@ -32,8 +32,6 @@ public:
     // The best files of one capture in a capture folder; empty when it has none.
     virtual QStringList captureSourceFiles(const QString& captureFolder, const QString& fileName,
                                            bool fromWebcam) const = 0;
-    // The capture folder a project at that path keeps.
-    virtual QString captureFolderFor(const QString& projectPath) const = 0;
     // A copy of another project's capture among this one's; its file name,
     // empty when it could not be copied.
     virtual QString importCapture(const QString& fromRoot, const QString& name) = 0;

@@ -124,6 +124,8 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         return false;
     }
     m_hub.physics().stopLiveDynamics();
+    const bool backup = isInBackupFolder(path);
+    state.stopMotion.recovered = backup;
     const MissingAssets missing = state.missing;
     const QStringList adjusted = state.adjusted;
     const QStringList leftOut = applyLoadedProject(state);

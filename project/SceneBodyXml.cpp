@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -212,6 +213,12 @@ bool readSceneBodyXml(QIODevice& body, ProjectLoadState& state) {
                           .arg(reader.lineNumber());
         return false;
     }
+    // A scene that shows captures on no stop-motion layer was saved without
+    // the capture section; its captures are in its own folder all the same.
+    if (state.stopMotion.captureRoot.isEmpty() && !state.path.isEmpty() &&
+        std::any_of(state.images.begin(), state.images.end(),
+                    [](const Image& image) { return !image.captureFileName.isEmpty(); }))
+        state.stopMotion.captureRoot = stopMotionFolderFor(state.path);
     for (const auto& [key, bytes] : state.assets)
         if (bytes.startsWith("RIFF"))
             state.soundAssets[key] = bytes;

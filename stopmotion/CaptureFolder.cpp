@@ -239,6 +239,16 @@ bool StopMotionSession::migrateTempCaptures(const QString& newRoot) {
     return true;
 }
 
+void StopMotionSession::recoverCaptures(const QString& backupRoot) {
+    bindFolder(tempCaptureFolder());
+    // A backup of an unsaved scene of this run names this very folder.
+    if (backupRoot.isEmpty() || sameFolder(backupRoot, m_store->root()))
+        return;
+    if (!copyCaptures(backupRoot, m_store->root()))
+        warn(tr("Some captures of the backup could not be copied from %1; they do not show.")
+                 .arg(QDir::toNativeSeparators(backupRoot)));
+}
+
 void StopMotionSession::adoptOwnFolder(const QString& own) {
     // Until its captures are safely over, the temporary folder stays the
     // root, and the next capture tries again.

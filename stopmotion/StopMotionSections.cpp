@@ -4,9 +4,9 @@
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/paths/MotionPathXml.h"
 
+#include "io/XmlReader.h"
 #include <QDir>
 #include <QFileInfo>
-#include "io/XmlReader.h"
 
 QString stopMotionFolderFor(const QString& projectPath) {
     const QFileInfo info(projectPath);
@@ -44,10 +44,12 @@ bool readStopMotionSectionXml(XmlReader& reader, StopMotionSections& sections,
         store.readXml(reader);
         sections.cameraAt = store.cameraAt();
         sections.captureRoot.clear();
-        sections.foreignRootReplaced = false;
+        sections.foreignRoot.clear();
         if (!store.root().isEmpty()) {
             sections.captureRoot = stopMotionFolderFor(projectPath);
-            sections.foreignRootReplaced = QDir::cleanPath(store.root()) != sections.captureRoot;
+            const QString named = QDir::cleanPath(store.root());
+            if (named != sections.captureRoot)
+                sections.foreignRoot = named;
         }
     } else {
         return false;

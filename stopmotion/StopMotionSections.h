@@ -16,9 +16,12 @@ struct StopMotionSections {
     QString captureRoot;
     // The frame the next capture fills.
     int cameraAt = 0;
-    // The file named another folder than the project's own, which was taken
-    // instead.
-    bool foreignRootReplaced = false;
+    // The other folder the file named, whose place the project's own took;
+    // empty when it named its own.
+    QString foreignRoot;
+    // A backup, which lies apart from its project: its captures are copied
+    // from the folder it named into the folder of unsaved captures.
+    bool recovered = false;
     StopMotionCameraInfo cameraInfo;
     StopMotionOptions options;
     // The file had the options section, or the scene has options to keep.

@@ -164,7 +164,6 @@ public:
     bool capturesFromWebcam() const override;
     QStringList captureSourceFiles(const QString& captureFolder, const QString& fileName,
                                    bool fromWebcam) const override;
-    QString captureFolderFor(const QString& projectPath) const override;
     QString importCapture(const QString& fromRoot, const QString& name) override;
     bool stopMotionWorkspaceActive() const override;
     bool isLiveViewActive() const override;

@@ -310,6 +310,9 @@ void StopMotionService::updateCaptureImageCache() {
 void StopMotionService::invalidateCaptureImages() {
     cancelCaptureImageLoaders();
     captureImagesStale = true;
+    // The indices held may be another scene's: a frame drawn before the next
+    // update (a thumbnail of an opened or imported key) loads its own.
+    m_loadedCaptures.clear();
     m_captureKeys.valid = false;
     // Another scene may use the remembered group id for something else.
     m_stopMotionGroupId = -1;

@@ -23,10 +23,6 @@ QStringList StopMotionService::captureSourceFiles(const QString& captureFolder,
     return gatherCaptureSourceFiles(captureFolder, fileName, fromWebcam);
 }
 
-QString StopMotionService::captureFolderFor(const QString& projectPath) const {
-    return stopMotionFolderFor(projectPath);
-}
-
 QString StopMotionService::importCapture(const QString& fromRoot, const QString& name) {
     return StopMotionSession::instance()->importCapture(fromRoot, name);
 }

@@ -494,7 +494,8 @@ StopMotionSections StopMotionSession::projectSections() {
             : m_store->root();
     sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
     sections.cameraAt = cameraAt();
-    sections.foreignRootReplaced = false;
+    sections.foreignRoot.clear();
+    sections.recovered = false;
     // The record names the camera of the captures: none without captures.
     if (stopMotionLayerHasCaptures())
         captureCameraInfo();
@@ -520,7 +521,10 @@ void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
     Canon::instance().setLiveViewOffset(m_cameraInfo.liveViewOffset);
     if (sections.hasOptions)
         applyOptions(sections.options);
-    if (!sections.captureRoot.isEmpty())
+    if (sections.recovered)
+        recoverCaptures(sections.foreignRoot.isEmpty() ? sections.captureRoot
+                                                       : sections.foreignRoot);
+    else if (!sections.captureRoot.isEmpty())
         m_store->setRoot(sections.captureRoot);
     m_store->setCameraAt(sections.cameraAt);
     reloadCaptures();
@@ -528,7 +532,7 @@ void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
     StopMotionHost::instance()->clearPaths();
     if (sections.hasPaths)
         StopMotionHost::instance()->setPaths(sections.paths);
-    if (sections.foreignRootReplaced)
+    if (!sections.foreignRoot.isEmpty() && !sections.recovered)
         Hub::instance()->showTransientStatus(
             tr("The project named a capture folder elsewhere; its captures are read from %1, "
                "beside the project. If captures are missing, copy them there from the old "

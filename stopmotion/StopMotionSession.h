@@ -138,6 +138,11 @@ public:
     // still is missing there or a copy fails. Every project numbers its
     // captures alike, so the name alone would show this project's still.
     QString importCapture(const QString& fromRoot, const QString& name);
+    // A recovered backup is a scene not saved yet: the captures it shows are
+    // copied from the folder it named, that of the project it was made from,
+    // into the folder of unsaved captures, which a save moves on. That folder
+    // is only read from.
+    void recoverCaptures(const QString& backupRoot);
     // The project is about to be written under a new path: its captures are
     // copied into that project's own folder first, which then becomes the
     // root; a failed copy keeps the old root and says so.

@@ -8,8 +8,10 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
 #include "core/frames/PlaybackService.h"
+#include "project/Backups.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionService.h"
@@ -22,6 +24,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -157,6 +161,173 @@ TEST_F(CapturePathTest, AShotIsAFrameAtOnceAndASaveRightAfterHoldsOnlyWhatLanded
     hub->resetScene(1920, 1080);
     ASSERT_TRUE(hub->projectFiles().openProject(promptPath));
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
+}
+
+// Projects opened one after another, each with a capture of its own colour:
+// the canvas and the frame strip show the opened project's capture, whatever
+// was open before it (another project, a new scene, itself) and when it comes
+// back as a backup.
+class CaptureReopenPathTest : public CaptureShellTest {
+protected:
+    void SetUp() override { setUpWithCameras(solid(Qt::red)); }
+    void TearDown() override {
+        if (StopMotion::instance()->liveViewState != 0)
+            StopMotion::instance()->toggleLiveView();
+        CaptureShellTest::TearDown();
+    }
+
+    static QImage solid(const QColor& colour) {
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture;
+    }
+
+    // A saved project whose one frame is a capture of the colour.
+    QString shoot(const QString& name, const QColor& colour) {
+        Director* hub = Director::instance();
+        window->setWorkspaceMode(0);
+        hub->resetScene(320, 180);
+        hub->modified = false;
+        promptPath = folder.filePath(name + QStringLiteral(".vxproj"));
+        webcam->frameOnStart = bgrxFrame(solid(colour));
+        enterWithDeskCam();
+        StopMotion* engine = StopMotion::instance();
+        engine->liveImage = QImage();
+        if (engine->liveViewState != 0)
+            engine->toggleLiveView();
+        Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return engine->liveViewState == 2 && !engine->liveImage.isNull() &&
+                   colourNear(engine->liveImage.pixel(160, 90), colour, 30);
+        }));
+        QTest::mouseClick(window->findChild<StopMotionControls*>()->captureButton(),
+                          Qt::LeftButton);
+        EXPECT_EQ(captureKeys(), std::vector<int>{0});
+        EXPECT_TRUE(hub->projectFiles().save());
+        engine->toggleLiveView();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 0; }));
+        window->setWorkspaceMode(0);
+        return promptPath;
+    }
+
+    // The middle of the canvas and of the first frame's thumbnail at frame 0.
+    std::pair<QRgb, QRgb> shownAtFirstFrame() {
+        Director* hub = Director::instance();
+        hub->setPlayheadFrame(0, true, false);
+        const QImage canvas = paintSettled(*window->viewer());
+        const auto thumbnail = hub->thumbnails.find(0);
+        const QImage strip =
+            thumbnail == hub->thumbnails.end() ? QImage() : thumbnail->second.toImage();
+        return {canvas.pixel(canvas.width() / 2, canvas.height() / 2),
+                strip.isNull() ? QRgb(0) : strip.pixel(strip.width() / 2, strip.height() / 2)};
+    }
+};
+
+TEST_F(CaptureReopenPathTest, EveryOpenedProjectShowsItsOwnCaptureWhateverWasOpenBefore) {
+    Director* hub = Director::instance();
+    const QString red = shoot(QStringLiteral("red"), QColor(220, 30, 30));
+    const QString blue = shoot(QStringLiteral("blue"), QColor(30, 30, 220));
+    struct Case {
+        const char* route;
+        // What comes before the open; none for the project open already.
+        std::function<void()> before;
+        QString opened;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"red, then blue",
+         [&] {
+             hub->modified = false;
+             ASSERT_TRUE(hub->projectFiles().openProject(red));
+         },
+         blue, QColor(30, 30, 220)},
+        {"blue, then red", [] {}, red, QColor(220, 30, 30)},
+        {"a new scene, then blue",
+         [&] {
+             answer = [](QDialog&) { return int(QDialog::Accepted); };
+             Commands::instance()->find(QStringLiteral("new"))->trigger();
+             answer = nullptr;
+         },
+         blue, QColor(30, 30, 220)},
+        {"blue, then blue again", nullptr, blue, QColor(30, 30, 220)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        if (c.before)
+            c.before();
+        hub->modified = false;
+        EXPECT_EQ(hub->projectFiles().openProject(c.opened), c.before != nullptr);
+        const auto [canvas, strip] = shownAtFirstFrame();
+        EXPECT_TRUE(colourNear(canvas, c.shown, 40))
+            << "canvas " << QColor(canvas).name().toStdString();
+        EXPECT_TRUE(colourNear(strip, c.shown, 40))
+            << "frame strip " << QColor(strip).name().toStdString();
+    }
+
+    // The backup of blue, recovered after red was opened.
+    const QString backups = backupFolderPath();
+    QDir(backups).removeRecursively();
+    hub->projectFiles().autosave();
+    ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saving; }, 20000));
+    ASSERT_FALSE(newestBackup(backups).isEmpty());
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(red));
+    Commands::instance()->find(QStringLiteral("recover"))->trigger();
+    ASSERT_TRUE(hub->modified) << "a recovered backup is a project not saved yet";
+    {
+        SCOPED_TRACE("a recovered backup");
+        const auto [canvas, strip] = shownAtFirstFrame();
+        EXPECT_TRUE(colourNear(canvas, QColor(30, 30, 220), 40))
+            << "canvas " << QColor(canvas).name().toStdString();
+        EXPECT_TRUE(colourNear(strip, QColor(30, 30, 220), 40))
+            << "frame strip " << QColor(strip).name().toStdString();
+    }
+    // Saved under a name of its own, it keeps the capture.
+    promptPath = folder.filePath(QStringLiteral("recovered.vxproj"));
+    ASSERT_TRUE(hub->projectFiles().save());
+    ASSERT_EQ(hub->projectFiles().getProjectPath(), promptPath);
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(red));
+    ASSERT_TRUE(hub->projectFiles().openProject(promptPath));
+    {
+        SCOPED_TRACE("the recovered backup saved and reopened");
+        const auto [canvas, strip] = shownAtFirstFrame();
+        EXPECT_TRUE(colourNear(canvas, QColor(30, 30, 220), 40))
+            << "canvas " << QColor(canvas).name().toStdString();
+    }
+}
+
+// A scene of another project brings its captures into a project that shoots
+// none: they show after the project is saved, set aside and opened again.
+TEST_F(CaptureReopenPathTest, ImportedCapturesShowAfterTheReceivingProjectIsReopened) {
+    Director* hub = Director::instance();
+    const QString red = shoot(QStringLiteral("red"), QColor(220, 30, 30));
+    hub->resetScene(320, 180);
+    hub->modified = false;
+    promptPath = folder.filePath(QStringLiteral("drawn.vxproj"));
+    ASSERT_TRUE(hub->projectFiles().save());
+    const QString drawn = hub->projectFiles().getProjectPath();
+    ASSERT_EQ(drawn, promptPath);
+    hub->exports().setSceneImportRunners(
+        [&](const QString&, const QString&, const QString&) { return red; },
+        [](int, int&, int& importTo) {
+            importTo = 0;
+            return true;
+        });
+    Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
+    hub->exports().setSceneImportRunners(nullptr, nullptr);
+    ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
+    EXPECT_TRUE(colourNear(shownAtFirstFrame().first, QColor(220, 30, 30), 40)) << "shown at once";
+    ASSERT_TRUE(hub->projectFiles().save());
+
+    shoot(QStringLiteral("blue"), QColor(30, 30, 220));
+    hub->modified = false;
+    ASSERT_TRUE(hub->projectFiles().openProject(drawn));
+    const auto [canvas, strip] = shownAtFirstFrame();
+    EXPECT_TRUE(colourNear(canvas, QColor(220, 30, 30), 40))
+        << "canvas " << QColor(canvas).name().toStdString();
+    EXPECT_TRUE(colourNear(strip, QColor(220, 30, 30), 40))
+        << "frame strip " << QColor(strip).name().toStdString();
 }
 
 // Stepping quickly lands on a capture whose picture is still on its loader

@@ -11,6 +11,7 @@
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionSession.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 
 #include <array>
@@ -52,6 +53,20 @@ protected:
         ShellTest::TearDown();
         Canon::instance().setSdk(createGphotoSdk());
         setWebcamBackend(nullptr);
+    }
+
+    // The Stop Motion segment, and the webcam chosen in its list.
+    void enterWithDeskCam() {
+        SegmentedToggle* segments = window->workspaceSwitch();
+        QTest::mouseClick(segments, Qt::LeftButton, {},
+                          segments->segmentRect(2).center().toPoint());
+        ASSERT_EQ(window->workspaceMode(), 1);
+        auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+        const int index = choice->findText(QStringLiteral("Desk Cam"));
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
     }
 
     // The keys of the stop-motion layer that hold a capture.

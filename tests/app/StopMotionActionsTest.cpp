@@ -278,6 +278,9 @@ TEST_F(StopMotionActionsTest, ALibraryItemsCaptureShowsItsOwnStillInAnotherProje
     ASSERT_GT(libraries.addFigureFromLibrary(carried, QPointF(600, 300)), 0);
     ASSERT_EQ(figures.size(), 2u);
     EXPECT_NE(figures[1].segments[0].imageGroupId, figures[0].segments[0].imageGroupId);
+    const QImage ownStill = stillOf(figures[0]);
+    ASSERT_FALSE(ownStill.isNull()) << "the receiving project's own capture";
+    EXPECT_GT(QColor(ownStill.pixel(32, 24)).blue(), 180);
     const QImage droppedStill = stillOf(figures[1]);
     ASSERT_FALSE(droppedStill.isNull());
     EXPECT_GT(QColor(droppedStill.pixel(32, 24)).red(), 180) << "the item's own still";

@@ -21,10 +21,8 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
-#include "widgets/SegmentedToggle.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
@@ -51,16 +49,7 @@ protected:
     // The Stop Motion segment, the webcam and its live view.
     void goLive() {
         promptPath = folder.filePath(QStringLiteral("live.vxproj"));
-        SegmentedToggle* segments = window->workspaceSwitch();
-        QTest::mouseClick(segments, Qt::LeftButton, {},
-                          segments->segmentRect(2).center().toPoint());
-        ASSERT_EQ(window->workspaceMode(), 1);
-        auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
-        const int index = choice->findText(QStringLiteral("Desk Cam"));
-        choice->setCurrentIndex(index);
-        emit choice->activated(index);
+        enterWithDeskCam();
         action("stopmotion_go_live")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
         bar = window->findChild<StopMotionControls*>();

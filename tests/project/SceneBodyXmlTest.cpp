@@ -722,7 +722,7 @@ TEST(SceneBodyXml, CaptureFolderIsAlwaysTheProjectsOwn) {
                              "</StopMotionCaptures></body>",
                          state));
     EXPECT_EQ(state.stopMotion.captureRoot, QStringLiteral("/home/a/films/walk_StopMotion"));
-    EXPECT_TRUE(state.stopMotion.foreignRootReplaced);
+    EXPECT_EQ(state.stopMotion.foreignRoot, QStringLiteral("/etc/cron.d"));
     EXPECT_EQ(state.stopMotion.cameraAt, 2);
 
     ProjectLoadState own(QStringLiteral("/home/a/films/walk.vxproj"));
@@ -730,7 +730,7 @@ TEST(SceneBodyXml, CaptureFolderIsAlwaysTheProjectsOwn) {
                              "<StopMotionCaptures><Root>/home/a/films/walk_StopMotion/</Root>"
                              "</StopMotionCaptures></body>",
                          own));
-    EXPECT_FALSE(own.stopMotion.foreignRootReplaced);
+    EXPECT_TRUE(own.stopMotion.foreignRoot.isEmpty());
 }
 
 TEST(SceneBodyXml, LibraryItemsKeepTheirOwnBindingsAndRiffAssetsBecomeSounds) {

@@ -143,7 +143,7 @@ TEST_F(CaptureFolder, AProjectNamingAnotherFolderUsesItsOwn) {
     StopMotionSections sections;
     sections.captureRoot = folder.filePath(QStringLiteral("shoot_StopMotion"));
     sections.cameraAt = 7;
-    sections.foreignRootReplaced = true;
+    sections.foreignRoot = folder.filePath(QStringLiteral("elsewhere"));
     QSignalSpy status(hub, &Director::transientStatusMessage);
     hub->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
     session->setProjectSections(sections);
