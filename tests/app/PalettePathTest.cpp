@@ -368,13 +368,10 @@ TEST_F(PalettePath, ASecondRunningCopysPalettesOutliveThisWindowsSave) {
     const QString mine = newPalette(QStringLiteral("Mine"));
     const QString gone = newPalette(QStringLiteral("Gone"));
 
-    // The other copy, which read the file as it is now, adds a palette.
-    QList<ColorPalette> theirs;
-    QString error;
-    QFile file(ColorPaletteStore::userPalettesFilePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(readPaletteFileJson(file.readAll(), theirs, error));
-    file.close();
+    // The other copy, which read the file as it is now (as this window read
+    // it back after its last save), adds a palette.
+    QList<ColorPalette> theirs = store.userPalettes();
+    ASSERT_EQ(theirs.size(), 2);
     ColorPalette added = largePalette(QStringLiteral("Theirs"), 3);
     added.id = QStringLiteral("their-palette");
     theirs.append(added);
