@@ -305,6 +305,34 @@ TEST_F(PalettePath, AnImportUpToTheStoresCapIsAllThereAfterARestart) {
     EXPECT_NE(store.findPalette(mine), nullptr);
 }
 
+// A file whose list holds other things beside palettes: its palettes come in
+// and the user is told how many entries were passed over.
+TEST_F(PalettePath, AnImportSaysWhatItPassedOver) {
+    const PaletteFileKept kept;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("mixed.vxpalette"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(R"({"palettes": [1, {"id": "m", "name": "Mixed"}, "x", {"name": "No id"}]})");
+    }
+    PalettePanelWidget* panel = strokePalettes(*window);
+    ASSERT_NE(panel, nullptr);
+    const QStringList before = userPaletteNames();
+    QStringList said;
+    {
+        ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
+        const FileDialogAnswer answer(file);
+        MenuAnswer menu(QStringLiteral("Import..."));
+        panel->openPaletteOptionsMenu();
+        QTest::qWait(50);
+        said = boxes.messages;
+    }
+    EXPECT_EQ(userPaletteNames(), before + QStringList{QStringLiteral("Mixed")});
+    EXPECT_EQ(said, QStringList{QStringLiteral("Import palette: 3 entries of the file are not "
+                                               "palettes and were passed over.")});
+}
+
 // A large palette file is read off the window's thread behind a progress
 // dialog: the window answers meanwhile, Cancel adds nothing and says
 // nothing, and a read left to finish adds the file's palettes.
