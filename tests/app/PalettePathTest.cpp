@@ -261,6 +261,16 @@ PalettePanelWidget* strokePalettes(MainWindow& window) {
     return picker->palettePanel();
 }
 
+// Imports the file through the panel's menu; the messages it showed.
+QStringList importThroughPanel(PalettePanelWidget& panel, const QString& file) {
+    ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
+    const FileDialogAnswer answer(file);
+    MenuAnswer menu(QStringLiteral("Import..."));
+    panel.openPaletteOptionsMenu();
+    QTest::qWait(50);
+    return boxes.messages;
+}
+
 QStringList userPaletteNames() {
     QStringList names;
     for (const ColorPalette& palette : ColorPaletteStore::instance().userPalettes())
@@ -283,15 +293,7 @@ TEST_F(PalettePath, AnImportUpToTheStoresCapIsAllThereAfterARestart) {
                                       ColorPaletteStore::maxPaletteSwatches));
     PalettePanelWidget* panel = strokePalettes(*window);
     ASSERT_NE(panel, nullptr);
-    QStringList said;
-    {
-        ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
-        const FileDialogAnswer answer(file);
-        MenuAnswer menu(QStringLiteral("Import..."));
-        panel->openPaletteOptionsMenu();
-        QTest::qWait(50);
-        said = boxes.messages;
-    }
+    const QStringList said = importThroughPanel(*panel, file);
     const QStringList before = userPaletteNames();
     ASSERT_GT(before.size(), 2);
     EXPECT_EQ(said, QStringList{QStringLiteral(
@@ -319,15 +321,7 @@ TEST_F(PalettePath, AnImportSaysWhatItPassedOver) {
     PalettePanelWidget* panel = strokePalettes(*window);
     ASSERT_NE(panel, nullptr);
     const QStringList before = userPaletteNames();
-    QStringList said;
-    {
-        ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
-        const FileDialogAnswer answer(file);
-        MenuAnswer menu(QStringLiteral("Import..."));
-        panel->openPaletteOptionsMenu();
-        QTest::qWait(50);
-        said = boxes.messages;
-    }
+    const QStringList said = importThroughPanel(*panel, file);
     EXPECT_EQ(userPaletteNames(), before + QStringList{QStringLiteral("Mixed")});
     EXPECT_EQ(said, QStringList{QStringLiteral("Import palette: 3 entries of the file are not "
                                                "palettes and were passed over.")});
