@@ -403,12 +403,17 @@ PaletteImportResult ColorPaletteStore::addImportedPalettes(const PaletteFileRead
         m_user.append(palette);
         ++result.added;
     }
+    QStringList notes;
     if (full)
-        result.errorMessage = tr("Your palettes may hold at most %1 palettes and %2 MiB together: "
-                                 "the import stopped there, after %3 of the file's palettes.")
-                                  .arg(maxUserPalettes)
-                                  .arg(maxStoreBytes >> 20)
-                                  .arg(result.added);
+        notes.append(tr("Your palettes may hold at most %1 palettes and %2 MiB together: "
+                        "the import stopped there, after %3 of the file's palettes.")
+                         .arg(maxUserPalettes)
+                         .arg(maxStoreBytes >> 20)
+                         .arg(result.added));
+    if (read.skipped > 0)
+        notes.append(tr("%n entries of the file are not palettes and were passed over.", nullptr,
+                        read.skipped));
+    result.errorMessage = notes.join(QLatin1Char('\n'));
     if (result.added > 0)
         saveUserPalettes();
     return result;

@@ -15,7 +15,7 @@ class QWidget;
 
 struct PaletteImportResult {
     int added = 0;
-    QString errorMessage; // empty on success
+    QString errorMessage; // what was refused or passed over; empty when all came in
 };
 
 // Where the active palette id is remembered ("palettes/activePaletteId" of

@@ -144,12 +144,18 @@ private:
 
 PaletteFileRead readPaletteFile(const QString& path, const PaletteRoom& room,
                                 const WorkerReport& report) {
-    PaletteFileRead read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        PaletteFileRead read;
         read.error = tr("Could not open file.");
         return read;
     }
+    return readPaletteFile(file, room, report);
+}
+
+PaletteFileRead readPaletteFile(QIODevice& device, const PaletteRoom& room,
+                                const WorkerReport& report) {
+    PaletteFileRead read;
     qint64 roomBytes = room.bytes;
     PaletteListCutter cutter;
     // Compact text is never longer than the store's form of it.
@@ -177,8 +183,10 @@ PaletteFileRead readPaletteFile(const QString& path, const PaletteRoom& room,
     };
     cutter.take = [&](const QByteArray& item) {
         // Anything but a palette object in the list is passed over.
-        if (!item.startsWith('{'))
+        if (!item.startsWith('{')) {
+            ++read.skipped;
             return true;
+        }
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(item, &error);
         if (error.error != QJsonParseError::NoError) {
@@ -186,17 +194,20 @@ PaletteFileRead readPaletteFile(const QString& path, const PaletteRoom& room,
             return false;
         }
         const ColorPalette palette = readPaletteJson(document.object());
-        return palette.id.isEmpty() || admit(palette);
+        if (!palette.id.isEmpty())
+            return admit(palette);
+        ++read.skipped;
+        return true;
     };
-    const qint64 total = std::max<qint64>(file.size() >> 10, 1);
+    const qint64 total = std::max<qint64>(device.size() >> 10, 1);
     QByteArray chunk;
     bool walking = true;
-    while (walking && !file.atEnd()) {
-        chunk = file.read(kChunkBytes);
+    while (walking && !device.atEnd()) {
+        chunk = device.read(kChunkBytes);
         if (chunk.isEmpty())
             break;
         walking = cutter.feed(chunk.constData(), chunk.size());
-        if (report && !report(int(file.pos() >> 10), int(total))) {
+        if (report && !report(int(device.pos() >> 10), int(total))) {
             read.cancelled = true;
             read.palettes.clear();
             return read;

@@ -3,6 +3,7 @@
 #include "model/ColorPalette.h"
 #include "widgets/WorkerProgress.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -16,7 +17,8 @@ struct PaletteFileRead {
     QList<ColorPalette> palettes; // those the room holds, in the file's order
     bool full = false;            // the room ran out while the file had more
     bool cancelled = false;
-    QString error; // empty on success
+    int skipped = 0; // entries of the list that are no palette, passed over
+    QString error;   // empty on success
 };
 
 // Reads a palette file ({"palettes": [...]} or one bare palette with
@@ -24,6 +26,10 @@ struct PaletteFileRead {
 // those taken, and stops where the room ends: a file of any size costs the
 // room, not itself. Any thread; report gets kibibytes read of the file's and
 // stops the reading when it returns false. The ids of the palettes taken are
-// as the file gives them.
+// as the file gives them. An entry of the list that is not a palette object
+// with an id is passed over and counted.
 PaletteFileRead readPaletteFile(const QString& path, const PaletteRoom& room,
+                                const WorkerReport& report = {});
+// The same from an open device, read from where it stands.
+PaletteFileRead readPaletteFile(QIODevice& device, const PaletteRoom& room,
                                 const WorkerReport& report = {});

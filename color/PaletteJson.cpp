@@ -1,16 +1,7 @@
 #include "color/PaletteJson.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("PaletteJson", text);
-}
-
-} // namespace
 
 QColor parseColorText(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -109,33 +100,4 @@ QByteArray writePaletteFileJson(const QList<ColorPalette>& palettes) {
         list.append(writePaletteJson(palette));
     const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("palettes"), list}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
-}
-
-bool readPaletteFileJson(const QByteArray& text, QList<ColorPalette>& palettes, QString& error) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (!document.isObject()) {
-        error = parseError.error != QJsonParseError::NoError
-                    ? tr("The palette file is not valid JSON: %1").arg(parseError.errorString())
-                    : tr("The palette file does not hold a palette.");
-        return false;
-    }
-    const QJsonObject root = document.object();
-    QList<ColorPalette> read;
-    if (root.value(QLatin1String("palettes")).isArray()) {
-        for (const QJsonValue& value : root.value(QLatin1String("palettes")).toArray()) {
-            if (!value.isObject()) {
-                error = tr("The palette file holds an entry that is not a palette.");
-                return false;
-            }
-            read.append(readPaletteJson(value.toObject()));
-        }
-    } else if (root.value(QLatin1String("swatches")).isArray()) {
-        read.append(readPaletteJson(root));
-    } else {
-        error = tr("The palette file does not hold a palette.");
-        return false;
-    }
-    palettes = read;
-    return true;
 }

@@ -29,6 +29,3 @@ ColorPalette readPaletteJson(const QJsonObject& object);
 
 // A palette file's text: {"version": 1, "palettes": [...]}, indented.
 QByteArray writePaletteFileJson(const QList<ColorPalette>& palettes);
-// The palettes of a palette file, or false with a reason: the text is not
-// JSON, or neither a "palettes" list nor one bare palette with "swatches".
-bool readPaletteFileJson(const QByteArray& text, QList<ColorPalette>& palettes, QString& error);

@@ -261,6 +261,16 @@ PalettePanelWidget* strokePalettes(MainWindow& window) {
     return picker->palettePanel();
 }
 
+// Imports the file through the panel's menu; the messages it showed.
+QStringList importThroughPanel(PalettePanelWidget& panel, const QString& file) {
+    ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
+    const FileDialogAnswer answer(file);
+    MenuAnswer menu(QStringLiteral("Import..."));
+    panel.openPaletteOptionsMenu();
+    QTest::qWait(50);
+    return boxes.messages;
+}
+
 QStringList userPaletteNames() {
     QStringList names;
     for (const ColorPalette& palette : ColorPaletteStore::instance().userPalettes())
@@ -283,15 +293,7 @@ TEST_F(PalettePath, AnImportUpToTheStoresCapIsAllThereAfterARestart) {
                                       ColorPaletteStore::maxPaletteSwatches));
     PalettePanelWidget* panel = strokePalettes(*window);
     ASSERT_NE(panel, nullptr);
-    QStringList said;
-    {
-        ModalAnswer boxes([](QWidget* modal) { ModalAnswer::press(modal); });
-        const FileDialogAnswer answer(file);
-        MenuAnswer menu(QStringLiteral("Import..."));
-        panel->openPaletteOptionsMenu();
-        QTest::qWait(50);
-        said = boxes.messages;
-    }
+    const QStringList said = importThroughPanel(*panel, file);
     const QStringList before = userPaletteNames();
     ASSERT_GT(before.size(), 2);
     EXPECT_EQ(said, QStringList{QStringLiteral(
@@ -303,6 +305,26 @@ TEST_F(PalettePath, AnImportUpToTheStoresCapIsAllThereAfterARestart) {
     EXPECT_TRUE(store.loadProblem().isEmpty()) << store.loadProblem().toStdString();
     EXPECT_EQ(userPaletteNames(), before);
     EXPECT_NE(store.findPalette(mine), nullptr);
+}
+
+// A file whose list holds other things beside palettes: its palettes come in
+// and the user is told how many entries were passed over.
+TEST_F(PalettePath, AnImportSaysWhatItPassedOver) {
+    const PaletteFileKept kept;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("mixed.vxpalette"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(R"({"palettes": [1, {"id": "m", "name": "Mixed"}, "x", {"name": "No id"}]})");
+    }
+    PalettePanelWidget* panel = strokePalettes(*window);
+    ASSERT_NE(panel, nullptr);
+    const QStringList before = userPaletteNames();
+    const QStringList said = importThroughPanel(*panel, file);
+    EXPECT_EQ(userPaletteNames(), before + QStringList{QStringLiteral("Mixed")});
+    EXPECT_EQ(said, QStringList{QStringLiteral("Import palette: 3 entries of the file are not "
+                                               "palettes and were passed over.")});
 }
 
 // A large palette file is read off the window's thread behind a progress
@@ -368,13 +390,10 @@ TEST_F(PalettePath, ASecondRunningCopysPalettesOutliveThisWindowsSave) {
     const QString mine = newPalette(QStringLiteral("Mine"));
     const QString gone = newPalette(QStringLiteral("Gone"));
 
-    // The other copy, which read the file as it is now, adds a palette.
-    QList<ColorPalette> theirs;
-    QString error;
-    QFile file(ColorPaletteStore::userPalettesFilePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(readPaletteFileJson(file.readAll(), theirs, error));
-    file.close();
+    // The other copy, which read the file as it is now (as this window read
+    // it back after its last save), adds a palette.
+    QList<ColorPalette> theirs = store.userPalettes();
+    ASSERT_EQ(theirs.size(), 2);
     ColorPalette added = largePalette(QStringLiteral("Theirs"), 3);
     added.id = QStringLiteral("their-palette");
     theirs.append(added);

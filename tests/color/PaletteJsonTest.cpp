@@ -1,10 +1,12 @@
 #include "color/PaletteJson.h"
+#include "color/PaletteFileReader.h"
 #include "color/ColorXml.h"
 #include "color/GradientXml.h"
 #include "io/XmlReader.h"
 #include "io/XmlWriter.h"
 #include "model/SwatchLink.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -42,11 +44,12 @@ TEST(ColorText, ParsesTheFormsPaletteFilesHold) {
 }
 
 ColorPalette roundTrip(const ColorPalette& palette) {
-    QList<ColorPalette> read;
-    QString error;
-    EXPECT_TRUE(readPaletteFileJson(writePaletteFileJson({palette}), read, error))
-        << error.toStdString();
-    return read.value(0);
+    QByteArray text = writePaletteFileJson({palette});
+    QBuffer buffer(&text);
+    EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+    const PaletteFileRead read = readPaletteFile(buffer, {1 << 20, 8});
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    return read.palettes.value(0);
 }
 
 TEST(PaletteJson, PalettesSurviveTheirFile) {
@@ -98,26 +101,6 @@ TEST(PaletteJson, MissingValuesFallBackFieldByField) {
     EXPECT_EQ(upward.firstColor(), rgba(0x11, 0x22, 0x33));
 }
 
-TEST(PaletteJson, MalformedFilesAreRefusedWithAReason) {
-    const char* files[] = {
-        "", "{", "[1, 2]", "{\"version\": 1}", "{\"palettes\": [3]}", "{\"palettes\": {}}"};
-    for (const char* text : files) {
-        QList<ColorPalette> palettes{ColorPalette{QStringLiteral("kept"), {}, {}, false}};
-        QString error;
-        EXPECT_FALSE(readPaletteFileJson(QByteArray(text), palettes, error)) << text;
-        EXPECT_FALSE(error.isEmpty()) << text;
-        ASSERT_EQ(palettes.size(), 1) << text;
-        EXPECT_EQ(palettes.front().id, QStringLiteral("kept"));
-    }
-    // A bare palette object is accepted, whatever its version.
-    QList<ColorPalette> palettes;
-    QString error;
-    EXPECT_TRUE(
-        readPaletteFileJson("{\"version\": 7, \"id\": \"p\", \"swatches\": []}", palettes, error));
-    ASSERT_EQ(palettes.size(), 1);
-    EXPECT_EQ(palettes.front().id, QStringLiteral("p"));
-}
-
 // Writes one element with the linked writer and reads it back the way the
 // project reader does.
 std::pair<GradientData, SwatchLink> gradientRoundTrip(const GradientData& paint,
@@ -163,26 +146,6 @@ TEST(ColorXml, LinkedPaintsKeepTheirLinkAndFallBackWithoutStops) {
     ASSERT_TRUE(written);
     EXPECT_FALSE(none.linked);
     EXPECT_EQ(solid.firstColor(), rgba(1, 2, 3));
-}
-
-} // namespace
-
-#include "FuzzCorpus.h"
-
-namespace {
-
-// Every kept input reads without a crash: a palette list or a refusal with
-// a reason, never both.
-TEST(PaletteJson, FuzzCorpusReadsCleanly) {
-    const auto inputs = fuzzCorpus("palette");
-    ASSERT_FALSE(inputs.isEmpty());
-    for (const auto& [name, bytes] : inputs) {
-        QList<ColorPalette> palettes;
-        QString error;
-        const bool read = readPaletteFileJson(bytes, palettes, error);
-        EXPECT_EQ(read, error.isEmpty()) << name.toStdString();
-        EXPECT_EQ(read, name.startsWith(QLatin1String("seed"))) << name.toStdString();
-    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "io/JsonFiles.h"
 #include "model/GlobalConstants.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -309,6 +310,8 @@ TEST_F(PaletteStoreTest, ExportedPalettesImportAsNewOnes) {
         {write("garbled.vxpalette", "{\"palettes\": "), "Invalid palette file."},
         {write("empty.vxpalette", "{\"palettes\": []}"), "No palettes found in file."},
         {write("nameless.vxpalette", "{\"swatches\": []}"), "No palettes found in file."},
+        {write("numbers.vxpalette", "{\"palettes\": [3, 4]}"), "No palettes found in file."},
+        {write("versioned.vxpalette", "{\"version\": 1}"), "No palettes found in file."},
     };
     const int before = int(store().userPalettes().size());
     for (const auto& failure : failures) {
@@ -317,6 +320,31 @@ TEST_F(PaletteStoreTest, ExportedPalettesImportAsNewOnes) {
         EXPECT_EQ(result.added, 0);
     }
     EXPECT_EQ(store().userPalettes().size(), before);
+
+    // The palettes of a list that holds other things too come in, and the
+    // user is told what was passed over.
+    const PaletteImportResult mixed = store().importPalettes(
+        write("mixed.vxpalette", R"({"palettes": [1, {"id": "m", "name": "Mixed"}, "x"]})"));
+    EXPECT_EQ(mixed.added, 1);
+    EXPECT_EQ(store().userPalettes().last().name, QStringLiteral("Mixed"));
+    EXPECT_EQ(mixed.errorMessage,
+              QStringLiteral("2 entries of the file are not palettes and were passed over."));
+}
+
+// Every kept input reads as an import reads it: a list or a refusal with a
+// reason, never both; the seeds, which the program's writers made, are read.
+TEST_F(PaletteStoreTest, FuzzCorpusReadsCleanly) {
+    const auto inputs = fuzzCorpus("palette");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (auto [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const PaletteFileRead read = readPaletteFile(buffer, {1 << 20, 8});
+        EXPECT_TRUE(read.error.isEmpty() || read.palettes.isEmpty());
+        EXPECT_EQ(read.error.isEmpty(), name.startsWith(QLatin1String("seed")));
+        EXPECT_FALSE(read.full);
+    }
 }
 
 // Every kept input imports as the panels import it: palettes added, or a
@@ -453,17 +481,27 @@ TEST_F(PaletteStoreTest, PaletteFilesAreReadAsJsonReadsThem) {
         const char* text;
         QStringList names; // of the palettes read
         const char* error;
+        int skipped = 0;
     };
     const Case cases[] = {
         {R"({"palettes": [{"id": "a", "name": "A ] } [ {", "swatches": []}]})", {"A ] } [ {"}, ""},
+        // Entries that are no palette, an id-less object among them, are
+        // passed over and counted, so the import can say so.
         {R"({"x": {"palettes": [1]}, "palettes" : [ 7, "s", [], {"id":"b","name":"q\"]"} ] })",
-         {"q\"]"}, ""},
-        {R"({"version": 1, "name": "Bare", "swatches": [{"name": "w"}]})", {"Bare"}, ""},
+         {"q\"]"}, "", 3},
+        {R"({"palettes": [{"name": "No id"}, null, {"id": "c", "name": "C"}]})", {"C"}, "", 2},
+        {R"({"palettes": [3]})", {}, "", 1},
+        // A bare palette is read whatever its version.
+        {R"({"version": 7, "name": "Bare", "swatches": [{"name": "w"}]})", {"Bare"}, ""},
         {R"({"palettes": [{"id": "a", "name": "A"}, {"id": "b",)", {}, "Invalid palette file."},
         {R"({"palettes": [{"id": "a", "name": "A"}]} trailing)", {}, "Invalid palette file."},
         {R"({"palettes": [{"id": "a" "name": "A"}]})", {}, "Invalid palette file."},
         {R"([{"id": "a"}])", {}, "Invalid palette file."},
+        {"", {}, "Invalid palette file."},
+        {"{", {}, "Invalid palette file."},
         {R"({"palettes": []})", {}, ""},
+        {R"({"palettes": {}})", {}, ""},
+        {R"({"version": 1})", {}, ""},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath("case.vxpalette");
@@ -477,6 +515,7 @@ TEST_F(PaletteStoreTest, PaletteFilesAreReadAsJsonReadsThem) {
             names.append(palette.name);
         EXPECT_EQ(names, c.names) << c.text;
         EXPECT_EQ(read.error, QLatin1String(c.error)) << c.text;
+        EXPECT_EQ(read.skipped, c.skipped) << c.text;
         EXPECT_FALSE(read.full) << c.text;
     }
 
