@@ -124,7 +124,6 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         return false;
     }
     m_hub.physics().stopLiveDynamics();
-    const bool backup = isInBackupFolder(path);
     state.stopMotion.recovered = backup;
     const MissingAssets missing = state.missing;
     const QStringList adjusted = state.adjusted;
