@@ -1,0 +1,88 @@
+// The walker's own faults: what it must catch, and how short it says it.
+#include "RouteWalk.h"
+
+#include "color/ColorPaletteStore.h"
+#include "color/PaletteJson.h"
+#include "core/Undo.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+bool holds(const std::vector<WalkStep>& steps, const std::string& kind) {
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const WalkStep& step) { return step.kind == kind; });
+}
+
+} // namespace
+
+// An edit whose undo entry leaves the key's easing out of its before-state:
+// Ctrl+Z then gives back a scene that never was.
+TEST_F(RouteWalk, FindsAnUndoThatLeavesAFieldOut) {
+    kinds.push_back({"easingWithoutItsUndo", 3, 0, [](RouteWalk&, const WalkStep& step) {
+                         Director* hub = Director::instance();
+                         const int at = hub->playback().currentKey;
+                         Frame* key = keyAt(hub->layers, hub->currentLayer, at);
+                         if (!key)
+                             return;
+                         Frame after = *key;
+                         after.tweenType = (key->tweenType + 1 + step.a % 3) % 4;
+                         after.tweenStepAmount = key->tweenStepAmount % 10 + 1;
+                         Frame before = *key;
+                         before.tweenType = after.tweenType;
+                         *key = after;
+                         Undo::instance()->addFrames({at}, {before}, {after});
+                         hub->markModified();
+                     }});
+    const std::vector<WalkStep> steps = generate(7, 60);
+    ASSERT_TRUE(holds(steps, "easingWithoutItsUndo"));
+    const std::optional<WalkFailure> failure = walk(steps);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->check, "undo and redo");
+    EXPECT_EQ(steps[failure->step].kind, "easingWithoutItsUndo");
+    const std::vector<WalkStep> shortest = shrink(steps, *failure);
+    ASSERT_EQ(shortest.size(), 1u) << asTest(shortest, *failure, "Shortest");
+    EXPECT_EQ(shortest.front().kind, "easingWithoutItsUndo");
+    EXPECT_NE(asTest(shortest, *failure, "Shortest").find("{\"easingWithoutItsUndo\", "),
+              std::string::npos);
+}
+
+// A palette store written one byte past what its loader reads: the next
+// start has none of the user's palettes.
+TEST_F(RouteWalk, FindsAStoreWrittenPastItsCap) {
+    kinds.push_back({"paletteStorePastItsCap", 2, 0, [](RouteWalk&, const WalkStep& step) {
+                         ColorPaletteStore& store = ColorPaletteStore::instance();
+                         store.createPalette(QStringLiteral("Walk %1").arg(step.a));
+                         QByteArray bytes = writePaletteFileJson(store.userPalettes());
+                         const qint64 cap = ColorPaletteStore::maxPaletteFileBytes;
+                         ASSERT_LT(bytes.size(), cap);
+                         bytes.append(QByteArray(cap + 1 - bytes.size(), ' '));
+                         QFile file(ColorPaletteStore::userPalettesFilePath());
+                         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                         ASSERT_EQ(file.write(bytes), cap + 1);
+                     }});
+    // The first seed whose walk restarts after the store is written.
+    std::vector<WalkStep> steps;
+    for (std::uint32_t seed = 1; seed < 100 && steps.empty(); ++seed) {
+        steps = generate(seed, 80);
+        const auto written = std::find_if(steps.begin(), steps.end(), [](const WalkStep& step) {
+            return step.kind == "paletteStorePastItsCap";
+        });
+        if (std::find_if(written, steps.end(), [](const WalkStep& step) {
+                return step.kind == "restart";
+            }) == steps.end())
+            steps.clear();
+    }
+    ASSERT_FALSE(steps.empty());
+    const std::optional<WalkFailure> failure = walk(steps);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->check, "stores load what they saved");
+    const std::vector<WalkStep> shortest = shrink(steps, *failure);
+    ASSERT_EQ(shortest.size(), 2u) << asTest(shortest, *failure, "Shortest");
+    EXPECT_EQ(shortest[0].kind, "paletteStorePastItsCap");
+    EXPECT_EQ(shortest[1].kind, "restart");
+}
