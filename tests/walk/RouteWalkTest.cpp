@@ -86,3 +86,22 @@ TEST_F(RouteWalk, FindsAStoreWrittenPastItsCap) {
     EXPECT_EQ(shortest[0].kind, "paletteStorePastItsCap");
     EXPECT_EQ(shortest[1].kind, "restart");
 }
+
+// Duplicate on a key whose next key is adjacent moves the later keys on:
+// Ctrl+Z moves them back, in either timeline.
+TEST_F(RouteWalk, DuplicateBesideTheNextKeyUndoesItsShift) {
+    expectWalkPasses({
+        {"scrub", 143, 193, 931, 639},
+        {"blankKey", 12, 21, 459, 947},
+        {"pickKey", 934, 903, 782, 662},
+        {"duplicate", 270, 16, 252, 298},
+        {"duplicate", 443, 770, 19, 568},
+    }, "AdvancedTimeline");
+    expectWalkPasses({
+        {"switchTimeline", 0, 0, 0, 0},
+        {"blankKey", 0, 0, 0, 0},
+        {"blankKey", 0, 0, 0, 0},
+        {"previousFrame", 0, 0, 0, 0},
+        {"duplicate", 0, 0, 0, 0},
+    }, "ClassicTimeline");
+}
