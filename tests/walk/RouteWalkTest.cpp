@@ -1,4 +1,6 @@
-// The walker's own faults: what it must catch, and how short it says it.
+// Random walks of what a user does, through the real window, with fixed
+// seeds. VEXLORA_WALK_STEPS and VEXLORA_WALK_SEED make a longer walk of one
+// seed (scripts/walk.sh).
 #include "RouteWalk.h"
 
 #include "color/ColorPaletteStore.h"
@@ -13,12 +15,28 @@
 
 namespace {
 
+std::vector<std::uint32_t> walkSeeds() {
+    if (qEnvironmentVariableIsSet("VEXLORA_WALK_SEED"))
+        return {std::uint32_t(qEnvironmentVariableIntValue("VEXLORA_WALK_SEED"))};
+    return {1, 2};
+}
+
+std::size_t walkSteps() {
+    const int steps = qEnvironmentVariableIntValue("VEXLORA_WALK_STEPS");
+    return steps > 0 ? std::size_t(steps) : 150;
+}
+
 bool holds(const std::vector<WalkStep>& steps, const std::string& kind) {
     return std::any_of(steps.begin(), steps.end(),
                        [&](const WalkStep& step) { return step.kind == kind; });
 }
 
 } // namespace
+
+TEST_F(RouteWalk, FixedSeedsFindNothing) {
+    for (const std::uint32_t seed : walkSeeds())
+        expectWalkPasses(generate(seed, walkSteps()), "Seed" + std::to_string(seed));
+}
 
 // An edit whose undo entry leaves the key's easing out of its before-state:
 // Ctrl+Z then gives back a scene that never was.
