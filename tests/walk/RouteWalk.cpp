@@ -23,6 +23,8 @@
 #include <QJsonObject>
 #include <QMenu>
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 #include <iostream>
 #include <random>
@@ -394,9 +396,21 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     const WalkCensus censusBefore = takeCensus();
     const QByteArray storesBefore = userStoresForm();
     m_fileAnswer.clear();
-    kind->act(*this, step);
-    if (::testing::Test::HasFatalFailure())
-        return fail("the step could not be done", "see the failure above");
+    {
+        // What the step could not do is the walk's failure, not the test's:
+        // a shrink walks on after it.
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                &results);
+            kind->act(*this, step);
+        }
+        for (int i = 0; i < results.size(); ++i)
+            if (results.GetTestPartResult(i).failed())
+                return fail("the step could not be done",
+                            results.GetTestPartResult(i).message());
+    }
     QCoreApplication::processEvents();
     m_fileAnswer.clear();
     if (auto fault = checkWindowAnswers())
@@ -434,8 +448,6 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
 
 std::optional<WalkFailure> RouteWalk::walk(const std::vector<WalkStep>& steps) {
     startFresh();
-    if (::testing::Test::HasFatalFailure())
-        return WalkFailure{0, "the window could not start", ""};
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (auto failure = runStep(i, steps[i]))
             return failure;

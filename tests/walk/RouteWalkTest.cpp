@@ -3,11 +3,10 @@
 // seed (scripts/walk.sh).
 #include "RouteWalk.h"
 
-#include "color/ColorPaletteStore.h"
-#include "color/PaletteJson.h"
 #include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "panels/ShortcutStore.h"
 
 #include <QFile>
 
@@ -69,26 +68,30 @@ TEST_F(RouteWalk, FindsAnUndoThatLeavesAFieldOut) {
               std::string::npos);
 }
 
-// A palette store written one byte past what its loader reads: the next
-// start has none of the user's palettes.
+// The user's shortcuts written one byte past what their loader reads: the
+// next start has none of the user's keys.
 TEST_F(RouteWalk, FindsAStoreWrittenPastItsCap) {
-    kinds.push_back({"paletteStorePastItsCap", 2, 0, [](RouteWalk&, const WalkStep& step) {
-                         ColorPaletteStore& store = ColorPaletteStore::instance();
-                         store.createPalette(QStringLiteral("Walk %1").arg(step.a));
-                         QByteArray bytes = writePaletteFileJson(store.userPalettes());
-                         const qint64 cap = ColorPaletteStore::maxPaletteFileBytes;
+    kinds.push_back({"shortcutStorePastItsCap", 3, 0, [](RouteWalk&, const WalkStep& step) {
+                         ShortcutStore::applyShortcuts(
+                             {{QStringLiteral("mute"),
+                               QStringLiteral("Ctrl+Alt+%1").arg(QChar('A' + step.a % 26))}});
+                         ASSERT_TRUE(
+                             ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts()));
+                         QFile file(ShortcutStore::overridesFilePath());
+                         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                         const qint64 cap = ShortcutStore::maxShortcutFileBytes;
+                         QByteArray bytes = file.readAll();
                          ASSERT_LT(bytes.size(), cap);
                          bytes.append(QByteArray(cap + 1 - bytes.size(), ' '));
-                         QFile file(ColorPaletteStore::userPalettesFilePath());
-                         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                         ASSERT_TRUE(file.seek(0));
                          ASSERT_EQ(file.write(bytes), cap + 1);
                      }});
     // The first seed whose walk restarts after the store is written.
     std::vector<WalkStep> steps;
     for (std::uint32_t seed = 1; seed < 100 && steps.empty(); ++seed) {
-        steps = generate(seed, 80);
+        steps = generate(seed, 30);
         const auto written = std::find_if(steps.begin(), steps.end(), [](const WalkStep& step) {
-            return step.kind == "paletteStorePastItsCap";
+            return step.kind == "shortcutStorePastItsCap";
         });
         if (std::find_if(written, steps.end(), [](const WalkStep& step) {
                 return step.kind == "restart";
@@ -101,7 +104,7 @@ TEST_F(RouteWalk, FindsAStoreWrittenPastItsCap) {
     EXPECT_EQ(failure->check, "stores load what they saved");
     const std::vector<WalkStep> shortest = shrink(steps, *failure);
     ASSERT_EQ(shortest.size(), 2u) << asTest(shortest, *failure, "Shortest");
-    EXPECT_EQ(shortest[0].kind, "paletteStorePastItsCap");
+    EXPECT_EQ(shortest[0].kind, "shortcutStorePastItsCap");
     EXPECT_EQ(shortest[1].kind, "restart");
 }
 

@@ -5,7 +5,12 @@
 #include "MenuAnswer.h"
 #include "app/CommandLookup.h"
 
+#include "LargePalette.h"
+#include "color/ColorPickerPopup.h"
+#include "color/PalettePanelWidget.h"
 #include "core/Undo.h"
+#include "panels/Controls.h"
+#include "panels/TopBar.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"
@@ -14,6 +19,7 @@
 #include "timeline/TimelineRows.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -82,11 +88,10 @@ WalkStepKind midGesture(std::string name, Qt::Key k, Qt::KeyboardModifiers modif
             }};
 }
 
+QString writePicture(RouteWalk& walk, const WalkStep& step);
+
 void dropPicture(RouteWalk& walk, const WalkStep& step) {
-    const QString path = walk.walkFile(QStringLiteral("picture-%1.png").arg(step.c % 3));
-    QImage picture(24 + step.c % 40, 24 + step.d % 40, QImage::Format_ARGB32);
-    picture.fill(QColor::fromHsv(step.d % 360, 200, 220));
-    ASSERT_TRUE(picture.save(path));
+    const QString path = writePicture(walk, step);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     Viewer& viewer = walk.viewer();
@@ -97,6 +102,47 @@ void dropPicture(RouteWalk& walk, const WalkStep& step) {
     QCoreApplication::sendEvent(&viewer, &move);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &drop);
+}
+
+QString writePicture(RouteWalk& walk, const WalkStep& step) {
+    const QString path = walk.walkFile(QStringLiteral("picture-%1.png").arg(step.c % 3));
+    QImage picture(24 + step.c % 40, 24 + step.d % 40, QImage::Format_ARGB32);
+    picture.fill(QColor::fromHsv(step.d % 360, 200, 220));
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+
+// The stroke colour's picker opened from the tool bar, its palette menu's
+// "Import..." answered with a palette file, and the picker closed again.
+void importPalette(RouteWalk& walk, const WalkStep& step) {
+    const QString path = walk.walkFile(QStringLiteral("walk-%1.vxpalette").arg(step.a % 4));
+    ASSERT_TRUE(writePaletteFile(
+        path, {largePalette(QStringLiteral("Walk %1").arg(step.a % 4), 1 + step.b % 6)}));
+    walk.key(Qt::Key_B);
+    TopBar* bar = walk.mainWindow().topBar();
+    QAbstractButton* stroke = bar->button(24);
+    if (!stroke->isVisible() || !stroke->isEnabled())
+        return;
+    stroke->click();
+    ColorPickerPopup* picker = bar->strokePopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    walk.answerFileDialogsWith(path);
+    {
+        MenuAnswer menu(QStringLiteral("Import..."));
+        picker->palettePanel()->openPaletteOptionsMenu();
+    }
+    picker->close();
+}
+
+// The easing of the key under the canvas, one entry up or down its list.
+void easing(RouteWalk& walk, const WalkStep& step) {
+    auto* controls = walk.mainWindow().findChild<Controls*>();
+    ASSERT_NE(controls, nullptr);
+    QComboBox* box = controls->tweenTypeBox;
+    if (!box->isVisible() || !box->isEnabled())
+        return;
+    ASSERT_TRUE(focusAndWait(box));
+    QTest::keyClick(box, step.a % 2 ? Qt::Key_Down : Qt::Key_Up);
 }
 
 void clickAt(QWidget* widget, QPoint at) {
@@ -224,6 +270,14 @@ std::vector<WalkStepKind> userStepKinds() {
                         cell(step.c % 24, step.b % 4));
          }),
         {"dropPicture", 2, 0, dropPicture},
+        {"importPicture", 1, 0,
+         [](RouteWalk& walk, const WalkStep& step) {
+             walk.answerFileDialogsWith(writePicture(walk, step));
+             command("import_images")->trigger();
+         }},
+        {"importPalette", 1, 0, importPalette},
+        drawing("tweenTool", Qt::Key_Y, none, 2),
+        {"easing", 1, 0, easing},
         {"save", 2, 0, [](RouteWalk& walk, const WalkStep& step) { saveTo(walk, step, false); }},
         {"saveAs", 1, 0, [](RouteWalk& walk, const WalkStep& step) { saveTo(walk, step, true); }},
         {"open", 1, MayRemove | ChangesUnrecorded,
