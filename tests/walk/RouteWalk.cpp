@@ -67,14 +67,21 @@ WalkCensus takeCensus() {
     // While a clip is edited the scene's own layers are kept aside.
     const std::vector<Layer>& layers = hub->projectFiles().topLevelLayers();
     census.layers = layers.size();
-    for (const Layer& layer : layers) {
-        census.keys += layer.frames.size();
+    const auto count = [&census](const Layer& layer) {
         for (const auto& [at, frame] : layer.frames) {
             census.figures += frame.figures.size();
             for (const Figure& figure : frame.figures)
                 census.segments += figure.segments.size();
         }
+    };
+    for (const Layer& layer : layers) {
+        census.keys += layer.frames.size();
+        count(layer);
     }
+    // Figures made into a clip live on in its layers.
+    for (const Group& clip : hub->groups)
+        for (const Layer& layer : clip.clipLayers)
+            count(layer);
     census.pictures = hub->images.size();
     return census;
 }
@@ -448,9 +455,16 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
 
 std::optional<WalkFailure> RouteWalk::walk(const std::vector<WalkStep>& steps) {
     startFresh();
-    for (std::size_t i = 0; i < steps.size(); ++i)
+    // Each step named as it starts, to see where a walk hangs.
+    static const bool trace = qEnvironmentVariableIsSet("VEXLORA_WALK_TRACE");
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (trace)
+            std::cout << i << ' ' << steps[i].kind << std::endl;
         if (auto failure = runStep(i, steps[i]))
             return failure;
+        if ((i + 1) % 1000 == 0)
+            std::cout << "walked " << i + 1 << " steps" << std::endl;
+    }
     if (auto fault = checkFullHistory())
         return WalkFailure{steps.size(), "undo to the start and redo to the end", *fault};
     return std::nullopt;

@@ -206,7 +206,8 @@ std::vector<WalkStepKind> userStepKinds() {
         shortcut("delete", Qt::Key_Delete, none, MayRemove, 2),
         shortcut("rippleDelete", Qt::Key_Delete, Qt::ShiftModifier, MayRemove),
         shortcut("copy", Qt::Key_C, Qt::ControlModifier),
-        shortcut("paste", Qt::Key_V, Qt::ControlModifier),
+        // Pasted keys take the place of the keys there.
+        shortcut("paste", Qt::Key_V, Qt::ControlModifier, MayRemove),
         shortcut("cut", Qt::Key_X, Qt::ControlModifier, MayRemove),
         shortcut("selectAll", Qt::Key_A, Qt::ControlModifier),
         shortcut("nudge", Qt::Key_Right),
@@ -276,6 +277,13 @@ std::vector<WalkStepKind> userStepKinds() {
              command("import_images")->trigger();
          }},
         {"importPalette", 1, 0, importPalette},
+        {"importScene", 1, 0,
+         [](RouteWalk& walk, const WalkStep&) {
+             if (walk.lastSavedPath().isEmpty())
+                 return;
+             walk.answerFileDialogsWith(walk.lastSavedPath());
+             command("import_scene")->trigger();
+         }},
         drawing("tweenTool", Qt::Key_Y, none, 2),
         {"easing", 1, 0, easing},
         {"save", 2, 0, [](RouteWalk& walk, const WalkStep& step) { saveTo(walk, step, false); }},
