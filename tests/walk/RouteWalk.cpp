@@ -3,6 +3,7 @@
 #include "app/CanvasMouse.h"
 #include "app/FocusWait.h"
 
+#include "assets/BrushLibrary.h"
 #include "color/ColorPaletteStore.h"
 #include "color/PaletteJson.h"
 #include "core/Clipboard.h"
@@ -58,6 +59,10 @@ QByteArray userStoresForm() {
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
         keys.insert(it.key(), it.value());
     stores.insert(QStringLiteral("shortcuts"), keys);
+    QJsonArray brushes;
+    for (const BrushLibraryEntry& entry : Director::instance()->brushLibrary()->entries())
+        brushes.append(entry.id + QLatin1Char(' ') + entry.name);
+    stores.insert(QStringLiteral("brushes"), brushes);
     return QJsonDocument(stores).toJson(QJsonDocument::Indented);
 }
 

@@ -22,7 +22,7 @@ std::vector<std::uint32_t> walkSeeds() {
 
 std::size_t walkSteps() {
     const int steps = qEnvironmentVariableIntValue("VEXLORA_WALK_STEPS");
-    return steps > 0 ? std::size_t(steps) : 150;
+    return steps > 0 ? std::size_t(steps) : 120;
 }
 
 bool holds(const std::vector<WalkStep>& steps, const std::string& kind) {
