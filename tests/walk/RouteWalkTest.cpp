@@ -88,8 +88,8 @@ TEST_F(RouteWalk, FindsAStoreWrittenPastItsCap) {
                      }});
     // The first seed whose walk restarts after the store is written.
     std::vector<WalkStep> steps;
-    for (std::uint32_t seed = 1; seed < 100 && steps.empty(); ++seed) {
-        steps = generate(seed, 30);
+    for (std::uint32_t seed = 1; seed < 1000 && steps.empty(); ++seed) {
+        steps = generate(seed, 16);
         const auto written = std::find_if(steps.begin(), steps.end(), [](const WalkStep& step) {
             return step.kind == "shortcutStorePastItsCap";
         });
