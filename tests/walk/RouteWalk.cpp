@@ -16,12 +16,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 
 #include <gtest/gtest-spi.h>
@@ -166,6 +169,15 @@ void RouteWalk::answerModal(QWidget* modal) {
     }
     if (qobject_cast<QMessageBox*>(modal))
         return ModalAnswer::press(modal);
+    // The library's name for a new item, typed and confirmed.
+    if (modal->windowTitle() == QStringLiteral("Choose a Name")) {
+        auto* name = modal->findChild<QLineEdit*>();
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (name && buttons) {
+            QTest::keyClicks(name, QStringLiteral("Walk item"));
+            return buttons->button(QDialogButtonBox::Ok)->click();
+        }
+    }
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
 }

@@ -228,6 +228,7 @@ std::vector<WalkStepKind> userStepKinds() {
         shortcut("duplicateSegment", Qt::Key_D, Qt::ControlModifier),
         shortcut("generatedMouth", Qt::Key_L, Qt::AltModifier),
         shortcut("marker", Qt::Key_M, Qt::ShiftModifier),
+        shortcut("addToLibrary", Qt::Key_L, Qt::ControlModifier),
         shortcut("switchTimeline", Qt::Key_X, Qt::AltModifier),
         onTimeline("scrub", 2, 0,
          [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
