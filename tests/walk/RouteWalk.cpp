@@ -34,17 +34,19 @@
 #include <random>
 #include <sstream>
 
-QByteArray savedSceneForm(LayerLocks locks) {
+QByteArray savedSceneForm(Unrecorded unrecorded) {
     Director* hub = Director::instance();
     SaveSnapshot snapshot;
     hub->projectFiles().prepareSaveSnapshot(snapshot, hub->projectFiles().topLevelLayers(), false,
                                             QString(), true);
-    if (locks == LayerLocks::Left) {
+    if (unrecorded == Unrecorded::Left) {
         for (Layer& layer : snapshot.layers)
             layer.locked = false;
-        for (Group& clip : snapshot.clips)
+        for (Group& clip : snapshot.clips) {
             for (Layer& layer : clip.clipLayers)
                 layer.locked = false;
+            clip.path.clear();
+        }
     }
     AssetMap assets;
     QByteArray form = writeProjectBody(snapshot, &assets);
@@ -449,7 +451,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
             return fail("stores load what they saved", *fault);
     if (step.kind == "open" || step.kind == "restart") {
         const auto saved = m_saves.find(m_lastSaved);
-        const QByteArray opened = savedSceneForm(LayerLocks::Kept);
+        const QByteArray opened = savedSceneForm(Unrecorded::Kept);
         if (saved != m_saves.end() && opened != saved->second)
             return fail("save then open gives the same scene",
                         firstDifference(saved->second, opened));
@@ -461,7 +463,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
         const QString path = Director::instance()->projectFiles().projectPath;
         if (QFileInfo::exists(path)) {
             m_lastSaved = path;
-            m_saves[path] = savedSceneForm(LayerLocks::Kept);
+            m_saves[path] = savedSceneForm(Unrecorded::Kept);
         }
     }
     if (fullHistoryEvery > 0 && (index + 1) % fullHistoryEvery == 0)

@@ -125,11 +125,12 @@ private:
     std::map<QString, QByteArray> m_storeFilesAtStart;
 };
 
-// A layer's lock is a switch of the layer panel that no undo step records:
-// the history's checks leave it out.
-enum class LayerLocks { Kept, Left };
+// What no undo step records, by design: a layer's lock (a switch of the
+// layer panel) and the library item a clip was last added to. The history's
+// checks leave them out.
+enum class Unrecorded { Kept, Left };
 // The saved form of the open scene, as a save writes it.
-QByteArray savedSceneForm(LayerLocks locks = LayerLocks::Left);
+QByteArray savedSceneForm(Unrecorded unrecorded = Unrecorded::Left);
 // The user's stores, as the running program holds them.
 QByteArray userStoresForm();
 WalkCensus takeCensus();

@@ -4,6 +4,7 @@
 #include "app/FocusWait.h"
 #include "MenuAnswer.h"
 #include "app/CommandLookup.h"
+#include "app/ProgramWindows.h"
 
 #include "LargePalette.h"
 #include "color/ColorPickerPopup.h"
@@ -24,6 +25,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
 #include <QToolButton>
 #include <QUrl>
 
@@ -143,6 +145,25 @@ void easing(RouteWalk& walk, const WalkStep& step) {
         return;
     ASSERT_TRUE(focusAndWait(box));
     QTest::keyClick(box, step.a % 2 ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// Another copy of the program started on the same home while this one
+// runs, and closed again as a user closes it.
+void secondCopy(RouteWalk& walk, const WalkStep&) {
+    ProgramWindows windows;
+    ASSERT_TRUE(windows.isOpen());
+    QProcess program;
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    startProgram(program, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const unsigned long shown = windows.waitFor(program, "Vexlora - Untitled", 30000);
+    ASSERT_NE(shown, 0u) << "the second copy showed no window";
+    // Its start-up dialog, when it shows one, closed choosing nothing.
+    if (const unsigned long startup = windows.waitFor(program, "Vexlora", 5000))
+        windows.requestClose(startup);
+    ASSERT_TRUE(windows.closeUntilFinished(program, shown, 20000));
+    ASSERT_TRUE(activateAndWait(&walk.mainWindow()));
 }
 
 void clickAt(QWidget* widget, QPoint at) {
@@ -291,6 +312,7 @@ std::vector<WalkStepKind> userStepKinds() {
         {"saveAs", 1, 0, [](RouteWalk& walk, const WalkStep& step) { saveTo(walk, step, true); }},
         {"open", 1, MayRemove | ChangesUnrecorded,
          [](RouteWalk& walk, const WalkStep&) { openLastSaved(walk); }},
+        {"secondCopy", 1, 0, secondCopy},
         {"restart", 1, MayRemove | ChangesUnrecorded,
          [](RouteWalk& walk, const WalkStep&) {
              // A new process: no history, and the last saved project or a new scene.
