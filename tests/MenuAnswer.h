@@ -9,7 +9,7 @@
 
 // Answers the next popup menu as a user would: notes its entries ("text",
 // or "text (off)" for a disabled one), then chooses the entry with the text
-// or, without one, closes the menu.
+// or, without one or when it is disabled, closes the menu.
 class MenuAnswer {
 public:
     explicit MenuAnswer(const QString& choice = QString()) {
@@ -25,7 +25,7 @@ public:
                     continue;
                 entries.append(action->isEnabled() ? action->text()
                                                    : action->text() + QStringLiteral(" (off)"));
-                if (!choice.isEmpty() && action->text() == choice)
+                if (!choice.isEmpty() && action->text() == choice && action->isEnabled())
                     chosen = action;
             }
             if (!chosen) {

@@ -27,8 +27,8 @@ public:
     // The selected keys that are keys of the current layer, ascending.
     std::vector<int> draggedKeys() const;
 
-private:
-    // Before- and after-state of the key drags: keys, frames and what moves with them.
+    // Before- and after-state of an edit that moves keys of the current
+    // layer along the time axis: keys, frames and what moves with them.
     struct KeyDragState {
         LayerKeysSnapshot keys;
         PropKeyframes tracks;
@@ -39,6 +39,8 @@ private:
     KeyDragState keyDragState() const;
     // The kind-10 step from the state before; ripple retimes also restore sound clips.
     void pushKeyDrag(const KeyDragState& before, bool withSound);
+
+private:
     void replaceCurrentLayerKeys(std::map<int, Frame> keys, std::map<int, QPixmap> keyThumbnails);
     // Two prop-key snapshots around a move from one frame to another.
     void recordPropKeyMove(int fromFrame, int toFrame, const std::function<void()>& move);

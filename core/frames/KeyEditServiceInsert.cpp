@@ -13,6 +13,7 @@
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -185,17 +186,19 @@ void KeyEditService::newFrame(bool duplicateKey, bool blank) {
         m_hub.setPlayheadFrame(u, true, false);
         return;
     }
-    // A full key whose next key is adjacent: the later keys make room.
+    // A full key whose next key is adjacent: the later keys make room, and
+    // undo moves them back with the scene's keys, markers and sound.
     Frame fresh = m_hub.layers[std::size_t(L)].frames.at(k);
     if (blank)
         fresh.figures.clear();
     const int t = k + span + 1;
     fresh.tweenType = tweenTypeForNewKey(L, t, k);
+    const KeyDragService::KeyDragState before = m_hub.keyDrags().keyDragState();
     m_hub.frames().shiftLayerKeys(L, t, 1);
     m_hub.frames().shiftFrameThumbnails(t, 1);
     m_hub.frames().shiftSceneKeys(t, 1);
     writeKey(m_hub, L, t, fresh);
-    undo->addFrameInsert(fresh, t, L);
+    m_hub.keyDrags().pushKeyDrag(before, true);
     finishFrameInsert();
     m_hub.setPlayheadFrame(t, true, false);
 }
@@ -250,6 +253,10 @@ void insertAfterCurrentKey(Hub& hub, bool blank) {
     Frame fresh = blank ? Frame() : *source;
     const int a = k + hub.frames().getTweenFrameCount(k, L) + 1;
     fresh.tweenType = hub.keys().tweenTypeForNewKey(L, a, k);
+    std::vector<LayerKeysSnapshot> layersBefore;
+    for (int i = 0; i < int(hub.layers.size()); ++i)
+        layersBefore.push_back(hub.keys().snapshotLayerKeys(i));
+    const KeyDragService::KeyDragState before = hub.keyDrags().keyDragState();
     hub.frames().shiftAllLayersKeys(a, 1);
     hub.frames().shiftFrameThumbnails(a, 1);
     hub.frames().shiftSceneKeys(a, 1);
@@ -259,7 +266,19 @@ void insertAfterCurrentKey(Hub& hub, bool blank) {
     hub.updateThumbnail(a);
     // The strip addresses keys by index: the playhead goes to the new key.
     hub.playback().setFrame(hub.frames().keyIndexOf(L, a), false);
-    Undo::instance()->addFrameInsert(fresh, a, L);
+    // Every layer's later keys moved: one undo step puts them all back, the
+    // current layer's with the scene's keys, markers and sound.
+    Undo* undo = Undo::instance();
+    const std::size_t entriesBefore = undo->undoEntries().size();
+    hub.keyDrags().pushKeyDrag(before, true);
+    for (int i = 0; i < int(hub.layers.size()) && !hub.noUndo; ++i) {
+        if (i == L || layersBefore[std::size_t(i)].keys == hub.keys().snapshotLayerKeys(i).keys)
+            continue;
+        undo->setTopEntryMode(undo->undoEntries().size() == entriesBefore + 1 ? LinkFirst
+                                                                               : LinkInside);
+        hub.keys().pushLayerKeysUndo(i, layersBefore[std::size_t(i)]);
+        undo->setTopEntryMode(LinkLast);
+    }
     hub.markModified(sceneFramesChange());
 }
 

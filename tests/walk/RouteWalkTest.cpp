@@ -1,0 +1,128 @@
+// Random walks of what a user does, through the real window, with fixed
+// seeds. VEXLORA_WALK_STEPS and VEXLORA_WALK_SEED make a longer walk of one
+// seed (scripts/walk.sh).
+#include "RouteWalk.h"
+
+#include "core/Undo.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "panels/ShortcutStore.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<std::uint32_t> walkSeeds() {
+    if (qEnvironmentVariableIsSet("VEXLORA_WALK_SEED"))
+        return {std::uint32_t(qEnvironmentVariableIntValue("VEXLORA_WALK_SEED"))};
+    return {1, 2};
+}
+
+std::size_t walkSteps() {
+    const int steps = qEnvironmentVariableIntValue("VEXLORA_WALK_STEPS");
+    return steps > 0 ? std::size_t(steps) : 120;
+}
+
+bool holds(const std::vector<WalkStep>& steps, const std::string& kind) {
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const WalkStep& step) { return step.kind == kind; });
+}
+
+} // namespace
+
+TEST_F(RouteWalk, FixedSeedsFindNothing) {
+    for (const std::uint32_t seed : walkSeeds())
+        expectWalkPasses(generate(seed, walkSteps()), "Seed" + std::to_string(seed));
+}
+
+// An edit whose undo entry leaves the key's easing out of its before-state:
+// Ctrl+Z then gives back a scene that never was.
+TEST_F(RouteWalk, FindsAnUndoThatLeavesAFieldOut) {
+    kinds.push_back({"easingWithoutItsUndo", 3, 0, [](RouteWalk&, const WalkStep& step) {
+                         Director* hub = Director::instance();
+                         const int at = hub->playback().currentKey;
+                         Frame* key = keyAt(hub->layers, hub->currentLayer, at);
+                         if (!key)
+                             return;
+                         Frame after = *key;
+                         after.tweenType = (key->tweenType + 1 + step.a % 3) % 4;
+                         after.tweenStepAmount = key->tweenStepAmount % 10 + 1;
+                         Frame before = *key;
+                         before.tweenType = after.tweenType;
+                         *key = after;
+                         Undo::instance()->addFrames({at}, {before}, {after});
+                         hub->markModified();
+                     }});
+    const std::vector<WalkStep> steps = generate(7, 60);
+    ASSERT_TRUE(holds(steps, "easingWithoutItsUndo"));
+    const std::optional<WalkFailure> failure = walk(steps);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->check, "undo and redo");
+    EXPECT_EQ(steps[failure->step].kind, "easingWithoutItsUndo");
+    const std::vector<WalkStep> shortest = shrink(steps, *failure);
+    ASSERT_EQ(shortest.size(), 1u) << asTest(shortest, *failure, "Shortest");
+    EXPECT_EQ(shortest.front().kind, "easingWithoutItsUndo");
+    EXPECT_NE(asTest(shortest, *failure, "Shortest").find("{\"easingWithoutItsUndo\", "),
+              std::string::npos);
+}
+
+// The user's shortcuts written one byte past what their loader reads: the
+// next start has none of the user's keys.
+TEST_F(RouteWalk, FindsAStoreWrittenPastItsCap) {
+    kinds.push_back({"shortcutStorePastItsCap", 3, 0, [](RouteWalk&, const WalkStep& step) {
+                         ShortcutStore::applyShortcuts(
+                             {{QStringLiteral("mute"),
+                               QStringLiteral("Ctrl+Alt+%1").arg(QChar('A' + step.a % 26))}});
+                         ASSERT_TRUE(
+                             ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts()));
+                         QFile file(ShortcutStore::overridesFilePath());
+                         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                         const qint64 cap = ShortcutStore::maxShortcutFileBytes;
+                         QByteArray bytes = file.readAll();
+                         ASSERT_LT(bytes.size(), cap);
+                         bytes.append(QByteArray(cap + 1 - bytes.size(), ' '));
+                         ASSERT_TRUE(file.seek(0));
+                         ASSERT_EQ(file.write(bytes), cap + 1);
+                     }});
+    // The first seed whose walk restarts after the store is written.
+    std::vector<WalkStep> steps;
+    for (std::uint32_t seed = 1; seed < 1000 && steps.empty(); ++seed) {
+        steps = generate(seed, 16);
+        const auto written = std::find_if(steps.begin(), steps.end(), [](const WalkStep& step) {
+            return step.kind == "shortcutStorePastItsCap";
+        });
+        if (std::find_if(written, steps.end(), [](const WalkStep& step) {
+                return step.kind == "restart";
+            }) == steps.end())
+            steps.clear();
+    }
+    ASSERT_FALSE(steps.empty());
+    const std::optional<WalkFailure> failure = walk(steps);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->check, "stores load what they saved");
+    const std::vector<WalkStep> shortest = shrink(steps, *failure);
+    ASSERT_EQ(shortest.size(), 2u) << asTest(shortest, *failure, "Shortest");
+    EXPECT_EQ(shortest[0].kind, "shortcutStorePastItsCap");
+    EXPECT_EQ(shortest[1].kind, "restart");
+}
+
+// Duplicate on a key whose next key is adjacent moves the later keys on:
+// Ctrl+Z moves them back, in either timeline.
+TEST_F(RouteWalk, DuplicateBesideTheNextKeyUndoesItsShift) {
+    expectWalkPasses({
+        {"scrub", 143, 193, 931, 639},
+        {"blankKey", 12, 21, 459, 947},
+        {"pickKey", 934, 903, 782, 662},
+        {"duplicate", 270, 16, 252, 298},
+        {"duplicate", 443, 770, 19, 568},
+    }, "AdvancedTimeline");
+    expectWalkPasses({
+        {"switchTimeline", 0, 0, 0, 0},
+        {"blankKey", 0, 0, 0, 0},
+        {"blankKey", 0, 0, 0, 0},
+        {"previousFrame", 0, 0, 0, 0},
+        {"duplicate", 0, 0, 0, 0},
+    }, "ClassicTimeline");
+}
