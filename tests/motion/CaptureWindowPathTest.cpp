@@ -282,6 +282,8 @@ TEST_F(CaptureWindowPath, ThePlacedStickIsPickedWhole) {
     const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
     ASSERT_TRUE(key && !key->figures.empty());
     const Figure& figure = key->figures.back();
+    // The placing below grows the key's figure list: keep the id, not the figure.
+    const int figureId = figure.id;
     const int limb = figure.segments[2].id;
     const Utilities& shapes = hub->utilities ? *hub->utilities : Utilities::instance();
     Viewer* viewer = window->viewer();
@@ -303,7 +305,7 @@ TEST_F(CaptureWindowPath, ThePlacedStickIsPickedWhole) {
     ASSERT_EQ(status(capture), "Placed on the timeline.");
     const SelectionService& selection = hub->selection();
     ASSERT_EQ(selection.selectedFigureIds.size(), 1u);
-    EXPECT_NE(selection.selectedFigureIds.front(), figure.id);
+    EXPECT_NE(selection.selectedFigureIds.front(), figureId);
     EXPECT_EQ(selection.selectedSegment, -1);
     EXPECT_TRUE(selection.selectedSegmentPairs.empty());
     EXPECT_FALSE(hub->lipSync().hasGeneratedMouthTarget());
