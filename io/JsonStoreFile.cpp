@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QLockFile>
 
@@ -28,11 +29,14 @@ Entries entriesOf(const QJsonValue& list) {
     return entries;
 }
 
-const QJsonValue* find(const Entries& entries, const QString& key) {
-    for (const auto& [k, value] : entries)
-        if (k == key)
-            return &value;
-    return nullptr;
+// The entries by key, so that a merge of large stores stays linear.
+QHash<QString, const QJsonValue*> byKey(const Entries& entries) {
+    QHash<QString, const QJsonValue*> index;
+    index.reserve(qsizetype(entries.size()));
+    for (const auto& [key, value] : entries)
+        if (!key.isEmpty() && !index.contains(key))
+            index.insert(key, &value); // the first, as a look-up in order finds
+    return index;
 }
 
 // Three ways: what this copy held, what it holds now, what is on disk now.
@@ -42,10 +46,13 @@ QJsonValue merged(const QJsonValue& heldList, const QJsonValue& mineList,
     const Entries held = entriesOf(heldList);
     const Entries mine = entriesOf(mineList);
     const Entries theirs = entriesOf(theirsList);
+    const auto heldByKey = byKey(held);
+    const auto mineByKey = byKey(mine);
+    const auto theirsByKey = byKey(theirs);
     Entries result;
     for (const auto& [key, value] : mine) {
-        const QJsonValue* before = key.isEmpty() ? nullptr : find(held, key);
-        const QJsonValue* now = key.isEmpty() ? nullptr : find(theirs, key);
+        const QJsonValue* before = key.isEmpty() ? nullptr : heldByKey.value(key);
+        const QJsonValue* now = key.isEmpty() ? nullptr : theirsByKey.value(key);
         if (!before || *before != value)
             result.emplace_back(key, value); // new or changed here
         else if (now)
@@ -53,7 +60,7 @@ QJsonValue merged(const QJsonValue& heldList, const QJsonValue& mineList,
         // else removed there
     }
     for (const auto& [key, value] : theirs)
-        if (!key.isEmpty() && !find(mine, key) && !find(held, key))
+        if (!key.isEmpty() && !mineByKey.contains(key) && !heldByKey.contains(key))
             result.emplace_back(key, value); // added there
     if (mineList.isArray()) {
         QJsonArray array;
