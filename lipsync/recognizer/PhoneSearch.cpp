@@ -304,6 +304,34 @@ QString closureGrammar(const std::vector<HeardPhone>& heard) {
     return QStringLiteral("#JSGF V1.0;\ngrammar closures;\npublic <closures> = %1 ;\n").arg(rule);
 }
 
+// Every closure the ways of hearing propose, each named by the way that
+// heard it.
+std::vector<LipClosures::Proposed> proposedClosures(const std::vector<HeardPhone>& phoneByPhone,
+                                                    const std::vector<HeardPhone>& eager,
+                                                    const std::vector<HeardPhone>& rehearing,
+                                                    const std::vector<double>& loudness) {
+    using Proposal = LipClosures::Proposal;
+    std::vector<LipClosures::Proposed> proposed;
+    for (const HeardPhone& phone : phoneByPhone)
+        if (isClosure(phone.phone))
+            proposed.push_back({phone, Proposal::HeardPhoneByPhone});
+        else if (mistakenForClosure(phone.phone))
+            proposed.push_back({phone, Proposal::MistakenStop});
+        else if (phone.phone == QLatin1String("N"))
+            proposed.push_back({phone, Proposal::Nasal});
+    for (const HeardPhone& closure : eager)
+        if (isClosure(closure.phone))
+            proposed.push_back({closure, Proposal::EagerSearch});
+    for (const HeardPhone& closure : rehearing)
+        if (isClosure(closure.phone))
+            proposed.push_back({closure, quietBetweenLouder(loudness, closure)
+                                             ? Proposal::Rehearing
+                                             : Proposal::RehearingFlat});
+    for (const HeardPhone& closure : hummedPauseEnds(loudness, phoneByPhone))
+        proposed.push_back({closure, Proposal::PauseEnd});
+    return proposed;
+}
+
 // A closure the steadier search heard that does not sound like lips: the
 // pause beside it, or the tongue's stop or hum it most likely is.
 void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
@@ -417,7 +445,8 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // taken down.
     // Without such noise the judge below, weighing every proposal against
     // the others, shows more of espeak-ng's closures but loses some of
-    // festival's; there each search's own closures are judged alone.
+    // festival's; there each search's own closures are judged alone, and
+    // that judge adds only the closures it is sure of.
     if (!noisy) {
         if (!closeLipsInClearSpeech({floored.data(), speech.count}, heardSpeech, judgedSpeech,
                                     heard))
@@ -450,25 +479,9 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // allowed between any two) finds. Each proposal is judged by its sound
     // and by the others heard there.
     using Proposal = LipClosures::Proposal;
-    std::vector<LipClosures::Proposed> proposed;
-    for (const HeardPhone& phone : phoneByPhone)
-        if (isClosure(phone.phone))
-            proposed.push_back({phone, Proposal::HeardPhoneByPhone});
-        else if (mistakenForClosure(phone.phone))
-            proposed.push_back({phone, Proposal::MistakenStop});
-        else if (phone.phone == QLatin1String("N"))
-            proposed.push_back({phone, Proposal::Nasal});
-    for (const HeardPhone& closure : withClosures)
-        if (isClosure(closure.phone))
-            proposed.push_back({closure, Proposal::EagerSearch});
     const std::vector<double> loudness = frameLoudness(judgedSpeech);
-    for (const HeardPhone& closure : rehearing)
-        if (isClosure(closure.phone))
-            proposed.push_back({closure, quietBetweenLouder(loudness, closure)
-                                             ? Proposal::Rehearing
-                                             : Proposal::RehearingFlat});
-    for (const HeardPhone& closure : hummedPauseEnds(loudness, phoneByPhone))
-        proposed.push_back({closure, Proposal::PauseEnd});
+    const std::vector<LipClosures::Proposed> proposed =
+        proposedClosures(phoneByPhone, withClosures, rehearing, loudness);
 
     // The odds a closure must reach, chosen on the tuning sentences: lower
     // shows more of the closures spoken and more where none is, higher the
@@ -496,47 +509,89 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
 bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
                                          SpeechSamples judgedSpeech,
                                          std::vector<HeardPhone>& heard) const {
+    // The eager search runs beside the steadier one, without the front
+    // end's dither: that draws on one generator for the whole process.
     std::vector<HeardPhone> withClosures;
-    if (!hearPhones(heardSpeech, "0.5", true, true, heard) ||
-        !hearPhones(heardSpeech, "30", false, true, withClosures))
+    bool eagerHeard = false;
+    std::thread eager(
+        [&] { eagerHeard = hearPhones(heardSpeech, "30", false, false, withClosures); });
+    const bool steadyHeard = hearPhones(heardSpeech, "0.5", true, true, heard);
+    eager.join();
+    if (!steadyHeard || !eagerHeard)
         return false;
     const std::vector<HeardPhone> phoneByPhone = heard;
+    const std::vector<double> loudness = frameLoudness(judgedSpeech);
+    const LipClosures lips(judgedSpeech, loudness);
     // Each closure either search hears is judged by its sound, so that the
     // quiet of a t or a k is not shown as lips closing. The odds each must
     // reach were chosen on the tuning sentences: the more eager search's
     // own phones give the closures it hears better odds from the start.
-    const std::vector<double> loudness = frameLoudness(judgedSpeech);
-    const LipClosures lips(judgedSpeech, loudness);
     constexpr double phoneByPhoneOdds = 2.5;
-    constexpr double rehearingOdds = 1.0;
-    for (const HeardPhone& closure : withClosures)
-        if (isClosure(closure.phone) && lips.heardLipOdds(closure, true) >= phoneByPhoneOdds)
-            placeClosure(closure, heard);
+    const auto eagerCloses = [&](const HeardPhone& closure) {
+        return lips.heardLipOdds(closure, true) >= phoneByPhoneOdds;
+    };
     // Phone by phone the model hears espeak-ng's p before an l or a vowel
     // as a k or a th, and neither search names it a closure. One that
     // sounds much like lips closing and whose burst is low, not high as a
-    // t's or a k's, closes the lips over its frames. Both bounds were
-    // chosen on the tuning sentences, where they show a fifth of the
-    // closures lost, the lips hardly closing more where nothing closes them.
+    // t's or a k's, closes the lips over its frames.
     constexpr double releasedLipsOdds = 3.5;
     constexpr double lowBurstDb = 12.0;
-    for (const HeardPhone& stop : phoneByPhone)
-        if (mistakenForClosure(stop.phone) && lips.heardLipOdds(stop, true) >= releasedLipsOdds &&
-            lips.measuresOf(stop)[LipClosures::burstLowOverHigh] >= lowBurstDb)
-            placeClosure({QStringLiteral("P"), stop.startFrame, stop.endFrame}, heard);
+    const auto stopCloses = [&](const HeardPhone& stop) {
+        return lips.heardLipOdds(stop, true) >= releasedLipsOdds &&
+               lips.measuresOf(stop)[LipClosures::burstLowOverHigh] >= lowBurstDb;
+    };
     // Phone by phone the model loses a p or a b beside another consonant
     // (before an l, after a d). Heard again through the phones found, with
     // the model's phone contexts and a stop allowed between any two, it
     // finds most of them; the closures where the sound falls as lips
     // closing, and that sound like lips, join.
+    constexpr double rehearingOdds = 1.0;
+    const auto rehearingCloses = [&](const HeardPhone& closure) {
+        return quietBetweenLouder(loudness, closure) &&
+               lips.heardLipOdds(closure, false) >= rehearingOdds;
+    };
+    std::vector<HeardPhone> placed = phoneByPhone;
+    for (const HeardPhone& closure : withClosures)
+        if (isClosure(closure.phone) && eagerCloses(closure))
+            placeClosure(closure, placed);
+    for (const HeardPhone& stop : phoneByPhone)
+        if (mistakenForClosure(stop.phone) && stopCloses(stop))
+            placeClosure({QStringLiteral("P"), stop.startFrame, stop.endFrame}, placed);
     std::vector<HeardPhone> rehearing;
-    if (followGrammar(
-            closureGrammar(heard), spokenPhonesOf(heard), flooredSpeech, closureInsertion, true,
+    if (!followGrammar(
+            closureGrammar(placed), spokenPhonesOf(placed), flooredSpeech, closureInsertion, true,
             [](double) {}, rehearing))
-        for (const HeardPhone& closure : rehearing)
-            if (isClosure(closure.phone) && quietBetweenLouder(loudness, closure) &&
-                lips.heardLipOdds(closure, false) >= rehearingOdds)
-                placeClosure(closure, heard);
+        rehearing.clear();
+    // The judge weighing every proposal against the others adds the
+    // mistaken stops and the n's it is sure are lips closing, and takes
+    // nothing away: taking away what it finds unlikely, even at long odds,
+    // loses some of festival's closures and of espeak-ng's fast voices'
+    // right mouths. Both bounds were chosen on the tuning sentences.
+    using Proposal = LipClosures::Proposal;
+    constexpr double sureStopOdds = 0.5;
+    constexpr double sureNasalOdds = 1.0;
+    const std::vector<LipClosures::Proposed> proposed =
+        proposedClosures(phoneByPhone, withClosures, rehearing, loudness);
+    const std::vector<double> odds = lips.lipOdds(proposed);
+    // In the order the searches' own judges placed them.
+    for (const Proposal kind : {Proposal::EagerSearch, Proposal::MistakenStop, Proposal::Nasal,
+                                Proposal::Rehearing})
+        for (size_t i = 0; i < proposed.size(); ++i) {
+            if (proposed[i].proposal != kind)
+                continue;
+            const HeardPhone& phone = proposed[i].phone;
+            const bool closes = kind == Proposal::EagerSearch ? eagerCloses(phone)
+                                : kind == Proposal::MistakenStop
+                                    ? stopCloses(phone) || odds[i] >= sureStopOdds
+                                : kind == Proposal::Nasal ? odds[i] >= sureNasalOdds
+                                                          : rehearingCloses(phone);
+            if (closes)
+                placeClosure({kind == Proposal::MistakenStop ? QStringLiteral("P")
+                              : kind == Proposal::Nasal      ? QStringLiteral("M")
+                                                             : phone.phone,
+                              phone.startFrame, phone.endFrame},
+                             heard);
+        }
     closeHummedPauseEnds(loudness, heard);
     joinShortPhones(heard);
     return true;

@@ -45,7 +45,8 @@ private:
     bool hearPhones(SpeechSamples speech, const char* insertionProbability, bool removeNoise,
                     bool dither, std::vector<HeardPhone>& heard) const;
     // The closures heard in sound without steady noise: each search's own,
-    // judged by their sound, the searches one after another.
+    // judged by their sound, and the ones the judge weighing them all
+    // together is sure of.
     bool closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
                                 SpeechSamples judgedSpeech, std::vector<HeardPhone>& heard) const;
 

@@ -242,30 +242,35 @@ TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
     }
 }
 
-// Under noise the searches run at once, and the cues must not depend on
-// which ends first: the same sound gives the same cue file every time.
+// The searches run at once, with or without noise, and the cues must not
+// depend on which ends first: the same sound gives the same cue file every
+// time.
 TEST(OwnRecognizer, HearsTheSameSoundAlikeEveryTime) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString wav = dir.filePath("voice.wav");
-    SpokenSentence spoken;
-    ASSERT_TRUE(speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
-    ASSERT_TRUE(addPinkNoise(wav, 20.0, 138));
-    QByteArray first;
-    for (int run = 0; run < 4; ++run) {
-        const QString cuePath = dir.filePath(QStringLiteral("cues%1.dat").arg(run));
-        RecognizerRun recognizer;
-        QString error;
-        ASSERT_TRUE(recognizer.run({ownRecognizer(), wav, cuePath, 24, QString(), false}, &error))
-            << error.toStdString();
-        QFile file(cuePath);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray cues = file.readAll();
-        if (run == 0)
-            first = cues;
-        EXPECT_EQ(cues, first) << "run " << run;
+    for (const double noiseDb : {20.0, 0.0}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString wav = dir.filePath("voice.wav");
+        SpokenSentence spoken;
+        ASSERT_TRUE(
+            speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
+        ASSERT_TRUE(noiseDb == 0.0 || addPinkNoise(wav, noiseDb, 138));
+        QByteArray first;
+        for (int run = 0; run < 4; ++run) {
+            const QString cuePath = dir.filePath(QStringLiteral("cues%1.dat").arg(run));
+            RecognizerRun recognizer;
+            QString error;
+            ASSERT_TRUE(
+                recognizer.run({ownRecognizer(), wav, cuePath, 24, QString(), false}, &error))
+                << error.toStdString();
+            QFile file(cuePath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray cues = file.readAll();
+            if (run == 0)
+                first = cues;
+            EXPECT_EQ(cues, first) << "run " << run << " under " << noiseDb << " dB";
+        }
+        EXPECT_GT(first.count('\n'), 10);
     }
-    EXPECT_GT(first.count('\n'), 10);
 }
 
 // The figures above hold in any order of tests only if a sentence sounds the
