@@ -126,7 +126,7 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.672}},
      0.0,
      {0.90, 1.0, 1.2, 0.015},
-     {0.697, 0.905, 1.2, 0.09}},
+     {0.696, 0.905, 1.2, 0.09}},
     {"PinkNoise",
      {{{festival, "kal_diphone", 100}, 0.979, 0.801},
       {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.708}},
