@@ -533,7 +533,8 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
     // Phone by phone the model hears espeak-ng's p before an l or a vowel
     // as a k or a th, and neither search names it a closure. One that
     // sounds much like lips closing and whose burst is low, not high as a
-    // t's or a k's, closes the lips over its frames.
+    // t's or a k's, closes the lips over its frames. Both bounds were
+    // chosen on the tuning sentences.
     constexpr double releasedLipsOdds = 3.5;
     constexpr double lowBurstDb = 12.0;
     const auto stopCloses = [&](const HeardPhone& stop) {
