@@ -16,7 +16,7 @@ QString builtinStampCategory(int brushIndex) {
     switch (brushIndex) {
     case 100:
     case 103:
-    case 105:
+    case BrushId::DenseFoliage:
     case 109:
     case 110:
         return builtinCategoryId(2);

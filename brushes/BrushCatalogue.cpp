@@ -234,7 +234,7 @@ bool isPanelBrushId(int id) {
     case 102:
     case 103:
     case 104:
-    case 105:
+    case BrushId::DenseFoliage:
     case 106:
     case 108:
     case 109:

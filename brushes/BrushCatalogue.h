@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BrushId.h"
+
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -10,7 +12,8 @@ struct StrokeBrushSettings;
 
 // The brush catalogue: one integer id space for every brush, texture and stamp.
 //   0 no texture; 1-8 built-in textures (1-49 reserved for textures);
-//   50-52 stroke brushes; 100-112 built-in stamps, 113 up further stamp slots
+//   50-52 stroke brushes; 100-112 built-in stamps (those the code singles
+//   out are named in model/BrushId.h), 113 up further stamp slots
 //   (pack, user, project); 5000 up texture slots (pack brush and fill
 //   textures, user tile textures, project textures).
 // Free functions over process-wide state, GUI thread only. Built-in images are

@@ -1,10 +1,10 @@
 #include "brushes/BrushDefaults.h"
 
+#include "model/BrushId.h"
+
 #include <initializer_list>
 
 namespace {
-
-constexpr int kDenseFoliage = 105;
 
 struct Tuned {
     std::initializer_list<int> ids;
@@ -36,7 +36,7 @@ double defaultSpacing(int i) {
                   {{102, 107, 111, 112}, 0.18},
                   {{103}, 0.6},
                   {{104}, 0.8},
-                  {{105}, 0.35},
+                  {{BrushId::DenseFoliage}, 0.35},
                   {{106}, 0.28},
                   {{108}, 0.22},
                   {{109}, 0.3}});
@@ -51,9 +51,12 @@ double defaultSizeMultiplier(int i) {
 }
 
 double defaultScatterAmount(int i) {
-    return tuned(
-        i, 0.0,
-        {{{100, 108}, 0.05}, {{103, 105}, 0.2}, {{104}, 0.3}, {{106}, 0.55}, {{109}, 0.35}});
+    return tuned(i, 0.0,
+                 {{{100, 108}, 0.05},
+                  {{103, BrushId::DenseFoliage}, 0.2},
+                  {{104}, 0.3},
+                  {{106}, 0.55},
+                  {{109}, 0.35}});
 }
 
 double defaultAngleJitter(int i) {
@@ -65,7 +68,7 @@ double defaultScaleJitter(int i) {
                  {{{100, 109}, 0.3},
                   {{101}, 0.25},
                   {{102, 111}, 0.1},
-                  {{103, 105}, 0.35},
+                  {{103, BrushId::DenseFoliage}, 0.35},
                   {{104, 106}, 0.4},
                   {{107, 108, 112}, 0.02}});
 }
@@ -75,7 +78,8 @@ std::int32_t defaultCountPerStep(int i) {
 }
 
 std::int32_t defaultOrientationMode(int i) {
-    return std::int32_t(tuned(i, 1, {{{101, 104, 105, 106, 108, 109}, 0}, {{102, 111}, 2}}));
+    return std::int32_t(
+        tuned(i, 1, {{{101, 104, BrushId::DenseFoliage, 106, 108, 109}, 0}, {{102, 111}, 2}}));
 }
 
 double defaultHueJitter(int i) {
@@ -84,7 +88,7 @@ double defaultHueJitter(int i) {
                   {{102, 111}, 5.0},
                   {{103}, 14.0},
                   {{104}, 8.0},
-                  {{105}, 15.0},
+                  {{BrushId::DenseFoliage}, 15.0},
                   {{106}, 4.0},
                   {{109}, 18.0}});
 }
@@ -92,7 +96,7 @@ double defaultHueJitter(int i) {
 double defaultLightnessJitter(int i) {
     return tuned(i, 0.0,
                  {{{100, 109}, 28.0},
-                  {{102, 105, 111}, 12.0},
+                  {{102, BrushId::DenseFoliage, 111}, 12.0},
                   {{103}, 24.0},
                   {{104}, 18.0},
                   {{106}, 7.0},
@@ -105,7 +109,7 @@ double defaultSaturationJitter(int i) {
                  {{{100}, 10.0},
                   {{103, 108}, 8.0},
                   {{104, 107, 112}, 5.0},
-                  {{105}, 15.0},
+                  {{BrushId::DenseFoliage}, 15.0},
                   {{106}, 4.0},
                   {{109}, 12.0}});
 }
@@ -115,7 +119,7 @@ double defaultAlphaJitter(int i) {
                  {{{100}, 0.1},
                   {{103, 107, 112}, 0.08},
                   {{104}, 0.2},
-                  {{105}, 0.15},
+                  {{BrushId::DenseFoliage}, 0.15},
                   {{106}, 0.35},
                   {{108}, 0.25},
                   {{109}, 0.12}});
@@ -126,19 +130,19 @@ double defaultAspectRatio(int i) {
 }
 
 double defaultEndFade(int i) {
-    return tuned(i, 0.0, {{{102, 111}, 0.1}, {{105}, 0.05}});
+    return tuned(i, 0.0, {{{102, 111}, 0.1}, {{BrushId::DenseFoliage}, 0.05}});
 }
 
 int stampTipSourceId(int i) {
-    return i == kDenseFoliage ? 100 : i;
+    return i == BrushId::DenseFoliage ? BrushId::Foliage : i;
 }
 
 int stampLeafCount(int i) {
-    return i == kDenseFoliage ? int(denseFoliageLeafLayout().size()) : 1;
+    return i == BrushId::DenseFoliage ? int(denseFoliageLeafLayout().size()) : 1;
 }
 
 std::span<const StampLeaf> stampLeafLayout(int i) {
-    if (i == kDenseFoliage)
+    if (i == BrushId::DenseFoliage)
         return denseFoliageLeafLayout();
     return {};
 }

@@ -29,7 +29,7 @@ PreviewKind previewKind(int index) {
         return PreviewKind::Plain;
     if (isTextureBrushId(index))
         return PreviewKind::Textured;
-    if (index == 52)
+    if (index == BrushId::LivelyInk)
         return PreviewKind::LivelyInk;
     if (index >= 50 && index <= 99)
         return PreviewKind::Taper;

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushDefaults.h"
 #include "brushes/BrushTexturePixmaps.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ void Viewer::paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int br
         generateStampDabs(mesh.dabs, mesh.dabStyle, expanded);
         dabs = &expanded;
     }
-    const QPixmap tip = stampTipPixmap(brushIndex == 105 ? 100 : brushIndex);
+    const QPixmap tip = stampTipPixmap(stampTipSourceId(brushIndex));
     if (tip.isNull() || dabs->empty())
         return;
     const int variants = mesh.built ? std::max(mesh.dabStyle.shapeVariantCount, 1)

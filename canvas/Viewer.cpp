@@ -89,7 +89,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     return;
                 invalidateOnionSkins();
                 hub->clearGroupCache();
-                hub->updateViewer(false);
+                hub->redrawCanvasAndTimeline();
             });
 
     // Edits say what they changed; the canvas drops just those caches.
@@ -132,7 +132,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 if (change.parts & SceneChange::FillMesh)
                     renderer.invalidateFillMesh(change.figureId);
                 if (change.parts & SceneChange::ToolPreviews)
-                    invalidateFrameCaches();
+                    dropToolPreviews();
                 if (change.parts & SceneChange::SegmentInk)
                     renderer.invalidateInkMesh(change.figureId, change.segmentId);
                 if (change.parts & SceneChange::BrushCursor)

@@ -619,8 +619,9 @@ public:
     InkStrokeMesh liveStampMesh;
     // The eye-look pad is being dragged.
     bool lookTargetDragging = false;
-    // Empties the per-frame preview caches.
-    void invalidateFrameCaches();
+    // Drops the tool previews built for the gesture (live stroke meshes,
+    // preview ink and fill), so the next paint builds them again.
+    void dropToolPreviews();
     // The previews of the gesture in progress, after the layers.
     void drawToolPreviews(QPainter& painter);
 

@@ -125,7 +125,7 @@ void Viewer::cancelPointerInteraction() {
     lassoCtrl = lassoShift = false;
     drawing.clear();
     drawingActive = false;
-    invalidateFrameCaches();
+    dropToolPreviews();
     endOpenGesture(hub);
     update();
 }
@@ -627,7 +627,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     cameraZoomDragging = cameraRotationDragging = cameraOffsetDragging = false;
     drawing.clear();
     drawingActive = false;
-    invalidateFrameCaches();
+    dropToolPreviews();
     lassoCtrl = lassoShift = false;
     if (!viewSettled) {
         viewSettled = true;

@@ -248,7 +248,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
         if (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) {
             drawing.clear();
             drawingActive = false;
-            invalidateFrameCaches();
+            dropToolPreviews();
         }
         pointerDown = penStrokeActive = false;
         suppressNextRelease = true;

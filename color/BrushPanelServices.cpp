@@ -41,13 +41,13 @@ void BrushPanelServices::setStrokeBrushPreset(const StrokeBrushSettings& setting
     const StrokeBrushSettings before = projectBrushPreset(*table, settings.brushIndex);
     storeProjectBrushPreset(*table, settings);
     if (!(projectBrushPreset(*table, settings.brushIndex) == before))
-        markModified();
+        markBrushPresetsModified();
 }
 
 void BrushPanelServices::clearStrokeBrushPreset(int brushIndex) {
     ProjectBrushPresets* table = projectBrushPresets();
     if (table && removeProjectBrushPreset(*table, brushIndex))
-        markModified();
+        markBrushPresetsModified();
 }
 
 bool BrushPanelServices::saveStrokeBrushLibrary() {

@@ -11,18 +11,19 @@ class UserStampStore;
 
 // What the stroke brush panel needs of the hub: the open
 // project's brush settings per index, the user's preset library and stamp
-// store, and the canvas's brush caches and GPU previews. The Director is such
-// a subclass and installs itself with setBrushPanelServices; the rules below
-// on brush presets are the Director's own. Until one is installed the panel
-// keeps its edits in a table of its own, and no library, store or canvas
-// exists. GUI thread only.
+// store, and the canvas's brush caches and GPU previews. The hub's tool
+// settings service is such a subclass and is installed with
+// setBrushPanelServices; the rules below on brush presets are its own.
+// Until one is installed the panel keeps its edits in a table of its own,
+// and no library, store or canvas exists. GUI thread only.
 class BrushPanelServices {
 public:
     virtual ~BrushPanelServices() = default;
 
     // The open project's stored brush settings; null while no project is open.
     virtual ProjectBrushPresets* projectBrushPresets() { return nullptr; }
-    virtual void markModified() {}
+    // A preset of the table above changed.
+    virtual void markBrushPresetsModified() {}
     virtual BrushLibrary* brushLibrary() { return nullptr; }
     virtual UserStampStore* userStampStore() { return nullptr; }
     // The canvas's preview of a brush; a null pixmap without a canvas.

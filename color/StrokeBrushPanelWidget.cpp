@@ -12,6 +12,7 @@
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "color/BrushPanelServices.h"
 #include "color/BrushStripRowWidget.h"
+#include "model/BrushId.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -393,7 +394,7 @@ bool StrokeBrushPanelWidget::groupApplies(Group group) const {
     case Group::Stamp:
         return isStampBrushId(i);
     case Group::LivelyInk:
-        return i == 52;
+        return i == BrushId::LivelyInk;
     }
     return false;
 }

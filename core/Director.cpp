@@ -104,7 +104,7 @@ Director::Director()
     playback().currentKey = 0;
     selection().selectedFrames = {0};
     tools().ikTool = std::make_unique<IKTool>(this);
-    setBrushPanelServices(this);
+    setBrushPanelServices(&toolSettings());
     brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures,
                            &fillTextureLibrary};
 }

@@ -6,8 +6,7 @@
 // which every panel, tool and command changes it. The scene, the panels, the
 // services and the refresh plumbing they share are its Hub; this header adds
 // its Qt face (signals, slots) and the commands that span the whole scene.
-// It serves the stroke brush panel as its BrushPanelServices.
-class Director : public QObject, public BrushPanelServices, public Hub {
+class Director : public QObject, public Hub {
     Q_OBJECT
 
 public:
@@ -21,11 +20,6 @@ public:
     void clearCacheFolder();
     void resetProjectPalette();
 
-    // The brush panel's mark of a preset it changed: what was drawn with the
-    // brush is built again.
-    void markModified() override;
-    using Hub::markModified;
-
     // Reads every setting the Director keeps, once, when bound to the main window.
     void loadSettings();
 
@@ -33,8 +27,9 @@ public:
 
     // Back to an empty scene of the given size, with an empty undo history.
     void resetScene(int width, int height);
-    // The first half of a reset: empties the scene's content and state; false
-    // (nothing done) while playing.
+    // The first half of a reset, for New and Open: every service stops its
+    // live work; then, unless playing or saving (false), the scene's records
+    // go and every service clears its state of the old scene.
     bool clearSceneState(int width, int height);
     // The second half: the workspace, sound caches and panels follow the scene.
     void refreshAfterSceneChange();
@@ -42,20 +37,6 @@ public:
     void clearLayer(int layerIndex);
     // Runs the scene-size dialog; a null runner restores the real dialog.
     void setSceneSizeRunner(SceneSizeRunner runner);
-
-    // ---- Drawing-tool settings ---------------------------------------------------------------
-
-    // The stroke-brush presets (setStrokeBrushPreset, clearStrokeBrushPreset,
-    // strokeBrushForId) and the saves of the brush library and user stamps
-    // come with BrushPanelServices, over the members of the hub.
-    ProjectBrushPresets* projectBrushPresets() override { return &strokeBrushPresets; }
-    BrushLibrary* brushLibrary() override { return &strokeBrushLibrary; }
-    UserStampStore* userStampStore() override { return &userStamps; }
-    // The canvas drops its images of a brush that changed or went away.
-    void invalidateBrushTexture(int brushIndex) override;
-    void clearStampCache() override;
-    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
-                                           const QColor& colour, const QSize& size) override;
 
 public slots:
     void newZelk(bool checked = false);
@@ -87,6 +68,10 @@ private:
 
     // One visible layer "Layer 1" with an empty key at frame 0.
     static Layer defaultSceneLayer(int tweenType);
+    // The hub's own part of New and Open: the old scene's records go, and
+    // with them its thumbnails still to draw, its clip lookups and the
+    // stamps and textures it carried; the edit count and frame rate stay.
+    void clearSceneDocument(int width, int height);
     void loadViewerSettings();
     void loadUserAssetStores();
     void loadFrameRateSettings();

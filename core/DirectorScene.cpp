@@ -3,31 +3,22 @@
 #include "core/Director.h"
 
 #include "assets/EmbeddedBrushAssets.h"
-#include "core/Commands.h"
 #include "core/DirectorWindow.h"
-#include "core/MorphServices.h"
-#include "core/MotionServices.h"
-#include "core/PhysicsServices.h"
+#include "core/HubService.h"
 #include "core/SceneNotices.h"
 #include "core/SceneProjectFiles.h"
 #include "core/SceneSize.h"
 #include "core/SoundServices.h"
 #include "core/StopMotionServices.h"
 #include "core/Undo.h"
-#include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
-#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
-#include "core/frames/Interpolation.h"
-#include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "settings/SceneDefaults.h"
 #include "widgets/ChangeResPopup.h"
-#include "widgets/DeferredIcon.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -48,7 +39,7 @@ void Director::resetScene(int width, int height) {
         return;
     frames().ensureInitialBackgroundKey();
     updateThumbnail(playback().currentKey);
-    updateViewer(false);
+    redrawCanvasAndTimeline();
 
     fps = playback().rememberFps ? validFrameRate(playback().lastFps) : 12;
     projectFps = fps;
@@ -57,121 +48,47 @@ void Director::resetScene(int width, int height) {
     modified = false;
     sceneProjectFiles().forgetProjectPath();
     emit updateTitle();
-    stopMotionServices().resetForNewScene();
+    for (HubService* service : services())
+        service->resetForNewScene();
     refreshAfterSceneChange();
 }
 
 bool Director::clearSceneState(int width, int height) {
-    motionServices().resetMotionState();
-    physicsServices().stopLiveDynamics();
-    // The old scene's simulation must not show over the new one.
-    physicsServices().endLivePhysics();
+    for (HubService* service : services())
+        service->stopLiveWork();
     if (playback().playing || sceneProjectFiles().saveInProgress())
         return false;
 
     tellSceneFramesChanged();
-    ++documentGeneration;
-    keys().clearStepDragSnapshot();
-    layers.clear();
-    layers.push_back(defaultSceneLayer(defaultInterpolation()));
-    propKeyframes.clear();
-    soundClips.clear();
-    // No clip is left, so this lets go of every decoded sound.
-    soundServices().reloadSoundTracks();
-    frames().drawingHashIndex.clear();
-    resetProjectPalette();
-    markers.clear();
-    thumbnails.clear();
-    m_thumbnailTurns.clear();
-    images.clear();
-    setSceneSize(*this, width, height);
-    // A new scene starts with the default physics; an opened one reads its own.
-    physicsServices().resetGravity();
-    explosions.clear();
-    nextExplosionId = 1;
-
-    playback().currentKey = 0;
-    playback().playhead = 0;
-    playback().displayedFrame = 0;
-    playback().onTweenFrame = false;
-    selection().timelineSelection = TimelineRowSelection();
-    selection().timelineSelection.kind = TimelineRowSelection::KeyFrame;
-    selection().timelineSelection.row = 0;
-    selection().timelineSelection.key = 0;
-    selection().timelineSelection.frame = 0;
-    tellKeyCountChanged();
-    tellTimelineChanged();
-
-    selection().selectionFocus = 0;
-    selection().selectedSegment = -1;
-
-    if (QAction* first = Commands::instance()->find(QStringLiteral("layer0"))) {
-        first->setIcon(deferredIcon(QStringLiteral(":/Resources/layer1.png")));
-        first->setToolTip(tr("Layer 1; hold for visibility"));
-        first->setChecked(true);
-    }
-    for (const QString& id : {QStringLiteral("layer1"), QStringLiteral("layer2")}) {
-        if (QAction* action = Commands::instance()->find(id))
-            action->setChecked(false);
-    }
-
-    currentLayer = 0;
-    selection().selectedFrames.clear();
-    selection().selectedFigureIds.clear();
-    selection().selectedSegmentPairs.clear();
-    selection().primaryFigureId = -1;
-    canvasInput().polyfills().buildingPolyfill = false;
-    canvasInput().polyfills().fillPoints.clear();
-    canvasInput().multiStrokeSession = MultiStrokeBuildSession();
-    canvasInput().clearDrawingStrokeEditTarget();
-    canvasInput().clearDrawingStrokeEditAnchor();
-    canvasInput().activeDrawingStrokeSegment = -1;
-    canvasInput().activeDrawingStrokeIndex = -1;
-    canvasInput().inkStrokePreview = InkMesh();
-    canvasInput().clearInkPlacementSources();
-    explosions.clear();
-    nextExplosionId = 1;
-    simulateEntireScene = true;
-    physicsRangeStart = 1;
-    physicsRangeEnd = 1;
-    staticWindAngle = 0.0;
-    staticWindStrength = 0.0;
-    staticWindTurbulence = 3.0;
-    physicsServices().invalidateLivePhysicsCache();
-    hasMarkers = false;
-    selection().selectedPolyfill = -1;
-    playback().playRangeStart = -1;
-    playback().playRangeEnd = -1;
-    selection().deselectTimelineRow();
-
-    tellOnionSkinsChanged();
-    Undo::instance()->clear();
-
-    selection().selectedFrames = {0};
+    clearSceneDocument(width, height);
     // Everything else a project carries goes with it, so nothing of the old
     // scene leaks into the new one or into its next save.
-    groups.clear();
-    clearGroupCache();
-    imageGroups.clear();
-    characters.clear();
-    activeCharacterId = -1;
-    activeCharacterPart = -1;
-    characterCommands().characterWorkspaceActive = false;
-    characterCommands().savedAnimationLayers.clear();
-    clips().clipEditActive = false;
-    clips().editedClipId = -1;
-    clips().clipIdFloor = 0;
-    clips().clipEditSceneLayers.clear();
-    clips().clipEditStack.clear();
-    clips().pendingBlankClipPlacement = {};
-    clips().pendingSegmentAssignment = {};
-    morphServices().resetMorphState();
-    motionServices().clearMotionBindings();
-    strokeBrushPresets.clear();
+    for (HubService* service : services())
+        service->clearSceneState();
+    tellKeyCountChanged();
+    tellTimelineChanged();
+    tellOnionSkinsChanged();
+    Undo::instance()->clear();
+    return true;
+}
+
+void Director::clearSceneDocument(int width, int height) {
     clearEmbeddedStamps(embeddedStamps);
     clearEmbeddedTextures(embeddedTextures);
-    soundAssets.clear();
-    return true;
+    SceneDocument fresh;
+    fresh.fps = fps;
+    fresh.projectFps = projectFps;
+    fresh.modified = modified;
+    // A save of the old scene still running must not clear the new one's mark.
+    fresh.editCount = editCount;
+    fresh.noUndo = noUndo;
+    fresh.documentGeneration = documentGeneration + 1;
+    fresh.groupsRevision = groupsRevision;
+    static_cast<SceneDocument&>(*this) = std::move(fresh);
+    layers.push_back(defaultSceneLayer(defaultInterpolation()));
+    clearGroupCache();
+    m_thumbnailTurns.clear();
+    setSceneSize(*this, width, height);
 }
 
 void Director::refreshAfterSceneChange() {
@@ -201,7 +118,7 @@ void Director::newZelk(bool) {
     Undo::instance()->beginFrameEdit(*key, playback().currentKey, currentLayer);
     clips().addFigure(utilities->buildDefaultFigure(), false, -1, false, false, false, true, -1);
     updateThumbnail(playback().currentKey);
-    updateViewer(false);
+    redrawCanvasAndTimeline();
     Undo::instance()->commitFrameEdit(*key);
     markModified(keyContentChange(currentLayer, playback().currentKey));
 }
@@ -232,7 +149,7 @@ void Director::sceneResolution(bool) {
     }
 
     tellOnionSkinsChanged();
-    updateViewer(false);
+    redrawCanvasAndTimeline();
     markModified(sceneFramesChange());
 }
 

@@ -8,6 +8,8 @@ class DisplayService : public HubService {
 
 public:
     explicit DisplayService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~DisplayService() override;
 
     // ---- Display and onion-skin settings -----------------------------------------------------

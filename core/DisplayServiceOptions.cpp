@@ -34,7 +34,7 @@ bool validSlot(int slot) {
 
 void DisplayService::dropOnionSkinsAndRepaint() {
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     emit m_hub.asDirector().onionSkinSettingsChanged();
 }
 
@@ -75,7 +75,7 @@ void DisplayService::setOnionCountsLinked(bool linked) {
             m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"),
                                                           nextOnionCount);
         tellOnionSkinsChanged();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
     }
     emit m_hub.asDirector().onionSkinSettingsChanged();
 }
@@ -167,13 +167,13 @@ void DisplayService::toggleRuleOfThirds(bool on) {
     m_hub.setActionChecked(QStringLiteral("rule_of_thirds"), on);
     if (m_hub.mainWindow)
         m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/ruleofthirds"), on);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::toggleOverlays(bool on) {
     showOverlays = on;
     m_hub.setActionChecked(QStringLiteral("show_overlays"), on);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::toggleHighQuality(bool on) {
@@ -182,7 +182,7 @@ void DisplayService::toggleHighQuality(bool on) {
     if (m_hub.mainWindow)
         m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/highquality"), on);
     tellSceneChange({SceneChange::RenderTargets, -1});
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::toggleMiddleDots(bool on) {
@@ -190,7 +190,7 @@ void DisplayService::toggleMiddleDots(bool on) {
     m_hub.setActionChecked(QStringLiteral("toggle_middle_dots"), on);
     if (m_hub.mainWindow)
         m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/drawmiddledots"), on);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::toggleShowDots(bool on) {
@@ -198,7 +198,7 @@ void DisplayService::toggleShowDots(bool on) {
     m_hub.setActionChecked(QStringLiteral("show_dot_handles"), on);
     if (m_hub.mainWindow)
         m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/showdots"), on);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::togglePreviousOnionSkin(bool on) {
@@ -207,7 +207,7 @@ void DisplayService::togglePreviousOnionSkin(bool on) {
     if (m_hub.mainWindow)
         m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/prevonion"), on);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::toggleNextOnionSkin(bool on) {
@@ -216,7 +216,7 @@ void DisplayService::toggleNextOnionSkin(bool on) {
     if (m_hub.mainWindow)
         m_hub.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/nextonion"), on);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::setDotDisplayMode(int mode) {
@@ -232,21 +232,21 @@ void DisplayService::setDotDisplayMode(int mode) {
     if (m_hub.mainWindow)
         m_hub.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/dotdisplaymode"),
                                                       dotDisplayMode);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::showClipEditSceneContext(bool shown) {
     if (clipEditSceneContextShown == shown)
         return;
     clipEditSceneContextShown = shown;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void DisplayService::showLivePhysicsDebugOverlay(bool shown) {
     if (livePhysicsDebugOverlay == shown)
         return;
     livePhysicsDebugOverlay = shown;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 QString DisplayService::livePhysicsDebugText(int viewerFrame) const {
@@ -299,7 +299,7 @@ void DisplayService::setClipEditSceneContextOpacity(int percent) {
     if (clipEditSceneContextOpacity == opacity)
         return;
     clipEditSceneContextOpacity = opacity;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 int DisplayService::getOnionKeyFrame(int frame, int steps, bool previous, int layerIndex) const {

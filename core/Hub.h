@@ -13,6 +13,7 @@ class ClipService;
 class Director;
 class DisplayService;
 class FxService;
+class HubService;
 class FigureEditService;
 class FrameService;
 class ImageCommandService;
@@ -113,13 +114,22 @@ public:
             static_assert(!std::is_same_v<S, S>, "the hub holds no such feature service");
     }
 
+    // Every service, in the order they were made: New and Open reset them all.
+    const std::vector<HubService*>& services() const { return m_services; }
+
     // ---- Refresh services ------------------------------------------------------------------
 
     // Marks the document edited: edit count, modified flag, title. An edit
     // that changed what a cache holds passes the notice that says so.
     void markModified();
     void markModified(const SceneChange& change);
-    void updateViewer(bool interactive);
+    // The canvas shows the current frame again, as a drag step needs: the
+    // current key stays on a key of the current layer, the figures it shows
+    // are built, live dynamics step, and the canvas and the key strip hear it.
+    void redrawCanvas();
+    // After an edit that settled: the canvas as above, the frames ahead of
+    // the playhead prebuilt while idle, and the timeline redrawn.
+    void redrawCanvasAndTimeline();
     void updateThumbnail(int frame);
     // The thumbnails of a layer's keys from first to last, a few per event-loop
     // turn, so that writing thousands of keys keeps the window responsive. A
@@ -189,6 +199,8 @@ protected:
     Hub();
     ~Hub();
 
+    // Each service as it is made (before the owners below, so it outlives them).
+    std::vector<HubService*> m_services;
     // The services, made by the Director or registered with it, and gone with it.
     std::unique_ptr<PlaybackService> m_playback;
     std::unique_ptr<DisplayService> m_display;
@@ -225,6 +237,13 @@ protected:
     std::map<int, std::pair<int, int>> m_thumbnailTurns;
 
 private:
+    friend class HubService;
+    void registerService(HubService& service) { m_services.push_back(&service); }
+    void unregisterService(HubService& service) { std::erase(m_services, &service); }
+
+    // The current key onto a key of the current layer: the one at the
+    // playhead, else the layer's first.
+    void settleCurrentKey();
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
     void takeThumbnailTurn(int layer);
 

@@ -48,7 +48,7 @@ void Hub::markModified(const SceneChange& change) {
     markModified();
 }
 
-void Hub::updateViewer(bool interactive) {
+void Hub::settleCurrentKey() {
     const bool layerValid = currentLayer >= 0 && currentLayer < int(layers.size());
     if (!layerValid || layers[currentLayer].frames.empty()) {
         playback().currentKey = 0;
@@ -61,19 +61,22 @@ void Hub::updateViewer(bool interactive) {
             playback().currentKey = keyFrames.contains(key) ? key : keyFrames.begin()->first;
         }
     }
+}
 
+void Hub::redrawCanvas() {
+    settleCurrentKey();
     frames().buildPendingShapesInUse();
-    // The next frames after the playhead are ready for stepping and playback.
-    if (!interactive)
-        frames().schedulePrebuild();
-
     physicsServices().tickLiveDynamics(false);
-
     if (!viewer.isNull())
         tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});
     tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
-    if (!interactive)
-        tellTimelineChanged();
+}
+
+void Hub::redrawCanvasAndTimeline() {
+    redrawCanvas();
+    // The next frames after the playhead are ready for stepping and playback.
+    frames().schedulePrebuild();
+    tellTimelineChanged();
 }
 
 void Hub::updateThumbnail(int frame) {
@@ -131,7 +134,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     markModified();
     updateThumbnail(changedKey);
     tellKeyPicturesChanged(*this, currentLayer, {changedKey});
-    updateViewer(false);
+    redrawCanvasAndTimeline();
     updateProperties();
 }
 
@@ -218,7 +221,7 @@ void Hub::refreshPastLayerEnd(bool settled, bool stepping) {
     playback().displayedFrame = playback().playhead;
     tellSceneChange({SceneChange::Timeline | SceneChange::ShowPlayhead, -1});
     onionSkinsAfterMove(settled, stepping);
-    updateViewer(false);
+    redrawCanvasAndTimeline();
 }
 
 void Hub::onionSkinsAfterMove(bool settled, bool stepping) {
@@ -244,7 +247,7 @@ void Hub::showPlaybackFrame(int frame) {
         selection().selectedFigureIds.clear();
         selection().selectedSegmentPairs.clear();
         tellOnionSkinsChanged();
-        updateViewer(false);
+        redrawCanvasAndTimeline();
     } else {
         playback().currentKey = position.key;
         if (CanvasView* canvas = CanvasView::shown(*this))

@@ -5,12 +5,25 @@
 class Hub;
 
 // A part of the hub's work with the state it owns. It reaches the scene
-// and the other services through the hub it was made for.
+// and the other services through the hub it was made for, and is known to
+// that hub from the moment it is made, so New and Open reach every service.
 class HubService : public QObject {
     Q_OBJECT
 
 public:
     explicit HubService(Hub& hub);
+    ~HubService() override;
+
+    // New and Open, first, even when they are refused (while playing or
+    // saving): what runs live over the old scene stops.
+    virtual void stopLiveWork() {}
+    // New and Open, once the old scene's records are gone: forgets what the
+    // service held of that scene (selections, sessions, previews, takes), so
+    // it starts as in a fresh program. A service that holds nothing of a
+    // scene says so in its own body.
+    virtual void clearSceneState() = 0;
+    // New only, after the empty scene stands; Open reads what a file holds.
+    virtual void resetForNewScene() {}
 
 protected:
     Hub& m_hub;

@@ -134,7 +134,7 @@ struct SequenceImportBefore {
         cache.markLinkedImageCacheDirty();
         cache.refreshLinkedImageCache();
         tellSceneFramesChanged();
-        hub.updateViewer(false);
+        hub.redrawCanvasAndTimeline();
     }
 
     std::vector<Image> images;
@@ -348,7 +348,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     tellKeyCountChanged();
     tellTimelineChanged();
     tellSceneFramesChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.markModified();
     const QString firstName = QFileInfo(files.front()).fileName();
     hub.showTransientStatus(

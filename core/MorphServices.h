@@ -35,8 +35,6 @@ public:
     virtual void noteReplacedStroke(const QString& strokeId) = 0;
     virtual void installStrokeHooks() = 0;
     virtual void clearStrokeHooks() = 0;
-    // A new scene: no session, sliders, armed channel, hooks or renames.
-    virtual void resetMorphState() = 0;
     virtual void applyPendingMorphRenames() = 0;
     virtual void revertAppliedMorphRenames() = 0;
     virtual void forgetMorphRenames() = 0;

@@ -42,9 +42,6 @@ public:
     // Maps the figure's unmapped body parts by the names of the clips its
     // segments show, storing the binding when a part was found.
     virtual void autoBindMotionFromClipNames(const Figure& figure) = 0;
-    // A new or opened scene: everything live stops, without an undo step; the options stay.
-    virtual void resetMotionState() = 0;
-    virtual void clearMotionBindings() = 0;
 
 protected:
     ~MotionServices() = default;

@@ -38,13 +38,10 @@ public:
     virtual void tickLiveDynamics(bool redraw) = 0;
     virtual void resetLiveDynamics() = 0;
     virtual void stopLiveDynamics() = 0;
-    virtual void endLivePhysics() = 0;
     // Runs the live-dynamics timer while the mode is on and nothing plays.
     virtual void syncLiveDynamicsTimer() = 0;
     // The running timers follow a new frame rate.
     virtual void setLiveTimersRate(int fps) = 0;
-    // A new scene's gravity and walls.
-    virtual void resetGravity() = 0;
 
 protected:
     ~PhysicsServices() = default;

@@ -70,6 +70,10 @@ template <typename Visit> void forEveryLayerList(Hub& hub, const Visit& visit) {
 
 } // namespace
 
+void ProjectPaletteService::clearSceneState() {
+    resetProjectPalette();
+}
+
 ProjectPaletteService::ProjectPaletteService(Hub& hub)
     : HubService(hub) {
     m_palette.id = QStringLiteral("project");
@@ -837,5 +841,5 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
 void ProjectPaletteService::refreshAfterPaintChange() {
     tellSceneFramesChanged();
     tellSceneChange({SceneChange::ToolPreviews, -1});
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }

@@ -21,6 +21,7 @@ class ProjectPaletteService : public HubService, public ProjectPaletteAccess {
 
 public:
     explicit ProjectPaletteService(Hub& hub);
+    void clearSceneState() override;
     ~ProjectPaletteService() override;
 
     ColorPalette& projectPalette() { return m_palette; }

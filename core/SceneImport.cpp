@@ -217,7 +217,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     undo->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
     undo->attachGroups(clipsBefore, m_hub.groups);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified(sceneFramesChange());
     if (leftOut > 0)

@@ -35,7 +35,6 @@ public:
     virtual std::vector<int> soundClipsAtFrame(int frame) const = 0;
     virtual bool setSound(const QString& path) = 0;
     virtual void deleteSoundClip(int clipId) = 0;
-    virtual void reloadSoundTracks() = 0;
 
     virtual std::unique_ptr<TSoundTrack> loadSoundTrack(const QString& soundFile,
                                                         bool* tooLong = nullptr) const = 0;

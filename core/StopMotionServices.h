@@ -54,7 +54,6 @@ public:
     virtual void setStopMotionFrameRate(double framesPerSecond) = 0;
     virtual bool preferLiveView() const = 0;
     virtual void setPreferLiveView(bool prefer) = 0;
-    virtual void resetForNewScene() = 0;
     virtual Webcam& captureWebcam() = 0;
     virtual bool captureLiveViewOn() const = 0;
 

@@ -71,7 +71,7 @@ void ToolEditStep::cancel(Hub& hub) {
         *key = undo.pendingEntry()->frameBefore;
         tellKeyContentChanged(m_layer, m_key);
         hub.updateThumbnail(m_key);
-        hub.updateViewer(false);
+        hub.redrawCanvasAndTimeline();
     }
     undo.abandonPending(FrameEditUndo);
 }

@@ -11,6 +11,8 @@ class ToolService : public HubService {
 
 public:
     explicit ToolService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~ToolService() override;
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------

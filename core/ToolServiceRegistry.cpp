@@ -97,7 +97,7 @@ void ToolService::setActiveTool(int tool) {
     switchToolObject(tool);
 
     // A tool changes no frame: the timeline and the prepared in-betweens stay.
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
     m_hub.updateProperties();
     if (m_hub.characterCommands().characterWorkspaceActive)
         m_hub.notifyCharacterWorkspaceChanged();
@@ -124,7 +124,7 @@ void ToolService::cancel(bool) {
 
     if (m_hub.figures().unlinkActiveSegment()) {
         m_hub.showTransientStatus(tr("Segments unlinked."), 4000);
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
     }
 
     emit cancelled();
@@ -135,7 +135,7 @@ void ToolService::cancel(bool) {
 
     if (physicsServices().isLiveDynamicsOn()) {
         physicsServices().stopLiveDynamics();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.showTransientStatus(tr("Live dynamics preview off."), 4000);
     }
 }

@@ -3,13 +3,30 @@
 #include "core/HubService.h"
 
 // The drawing tools' colour slots, sizes and options, read from and
-// written to the settings.
-class ToolSettingsService : public HubService {
+// written to the settings; and what the stroke brush panel asks of the
+// program, as its BrushPanelServices: the project's brush presets over the
+// hub's table, the user's brush library and stamps, the canvas's brush images.
+class ToolSettingsService : public HubService, public BrushPanelServices {
     Q_OBJECT
 
 public:
     explicit ToolSettingsService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~ToolSettingsService() override;
+
+    // ---- The stroke brush panel's services (BrushPanelServices) ----------------------------
+    ProjectBrushPresets* projectBrushPresets() override;
+    // A preset changed: the project is edited and what was drawn with the
+    // brush is built again.
+    void markBrushPresetsModified() override;
+    BrushLibrary* brushLibrary() override;
+    UserStampStore* userStampStore() override;
+    // The canvas drops its images of a brush that changed or went away.
+    void invalidateBrushTexture(int brushIndex) override;
+    void clearStampCache() override;
+    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                           const QColor& colour, const QSize& size) override;
 
     // ---- Drawing-tool settings ---------------------------------------------------------------
     static int toolColorSlotIndex(int toolId);

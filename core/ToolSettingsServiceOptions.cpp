@@ -143,7 +143,7 @@ void ToolSettingsService::topBarDrawBehindChanged(bool value) {
 
 void ToolSettingsService::topBarBrushTextureChanged(StrokeBrushSettings brush) {
     brush.brushIndex = std::max(brush.brushIndex, 0);
-    m_hub.asDirector().setStrokeBrushPreset(brush);
+    setStrokeBrushPreset(brush);
     const int tool = m_hub.tools().activeTool;
     const int slot = toolColorSlotIndex(tool);
     // The fill and bucket tools draw no strokes of their own: the draw tool's brush.
@@ -173,7 +173,7 @@ void ToolSettingsService::topBarIkChainLengthChanged(double value, bool dragging
 void ToolSettingsService::topBarCharacterPlaceholderReachChanged(double value, bool dragging) {
     placeholderReach = std::clamp(wholeValue(value, true), 50, 500);
     persistOption(m_hub, "character/placeholderreach", placeholderReach, dragging);
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
 }
 
 void ToolSettingsService::topBarDrawSnapChanged(bool value) {
@@ -206,19 +206,28 @@ void ToolSettingsService::topBarBucketGapSizeChanged(double value, bool dragging
 void ToolSettingsService::topBarShapePointRoundingChanged(double value, bool dragging) {
     shapePointRounding = std::clamp(finiteOr(value, 100.0), 0.0, 100.0);
     persistOption(m_hub, "tools/shape/pointrounding", shapePointRounding, dragging);
-    m_hub.updateViewer(dragging);
+    if (dragging)
+        m_hub.redrawCanvas();
+    else
+        m_hub.redrawCanvasAndTimeline();
 }
 
 void ToolSettingsService::topBarShapeStarPointsChanged(double value, bool dragging) {
     starPoints = std::clamp(wholeValue(value, true), 3, 12);
     persistOption(m_hub, "tools/shape/starpoints", starPoints, dragging);
-    m_hub.updateViewer(dragging);
+    if (dragging)
+        m_hub.redrawCanvas();
+    else
+        m_hub.redrawCanvasAndTimeline();
 }
 
 void ToolSettingsService::topBarShapeStarIndentChanged(double value, bool dragging) {
     starIndent = std::clamp(finiteOr(value, 62.0), 0.0, 90.0);
     persistOption(m_hub, "tools/shape/starindent", starIndent, dragging);
-    m_hub.updateViewer(dragging);
+    if (dragging)
+        m_hub.redrawCanvas();
+    else
+        m_hub.redrawCanvasAndTimeline();
 }
 
 void ToolSettingsService::penAutoCurveToggled(bool value) {

@@ -44,7 +44,7 @@ void refreshLayers(Hub& hub) {
     tellSceneFramesChanged();
     tellOnionSkinsChanged();
     tellTimelineChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void moveStopMotionCamera(Hub& hub, int frame) {
@@ -99,7 +99,7 @@ void restoreFrameEdit(Hub& hub, const UndoItem& item, bool undo) {
     dropStaleSelection(hub, item.layerIndex, item.frameKey);
     // The edited key's thumbnail follows both ways, not only on redo.
     hub.updateThumbnail(item.frameKey);
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     const int cameraAt = undo ? item.posA : item.posB;
     if (cameraAt >= 0)
         moveStopMotionCamera(hub, cameraAt);
@@ -120,7 +120,7 @@ void restoreFigureInsert(Hub& hub, const UndoItem& item, bool undo) {
     hub.playback().currentKey = item.frameKey;
     dropStaleSelection(hub, item.layerIndex, item.frameKey);
     hub.updateThumbnail(item.frameKey);
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void restoreFrameInsert(Hub& hub, const UndoItem& item, bool undo) {
@@ -154,7 +154,7 @@ void restoreFrameInsert(Hub& hub, const UndoItem& item, bool undo) {
             moveStopMotionCamera(hub, item.posB);
     }
     tellKeyCountChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void restoreKeyMove(Hub& hub, const UndoItem& item, bool undo) {
@@ -186,7 +186,7 @@ void restoreFrameRange(Hub& hub, const UndoItem& item, bool undo) {
         for (std::size_t i = 0; i < n; ++i)
             putFrame(hub, item.layerIndex, item.extraKeys[i], item.extraFrames[i]);
     }
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void restorePropKeyMove(Hub& hub, const UndoItem& item, bool undo) {
@@ -194,7 +194,7 @@ void restorePropKeyMove(Hub& hub, const UndoItem& item, bool undo) {
     hub.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
     tellKeyContentChanged(-1, item.posA);
     tellKeyContentChanged(-1, item.posB);
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void restoreFramesEdit(Hub& hub, const UndoItem& item, bool undo) {
@@ -224,7 +224,7 @@ void restoreFramesEdit(Hub& hub, const UndoItem& item, bool undo) {
         hub.playback().displayedFrame = item.frameKey;
     }
     tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void restorePropKeyframes(Hub& hub, const UndoItem& item, bool undo) {
@@ -240,7 +240,7 @@ void restorePropKeyframes(Hub& hub, const UndoItem& item, bool undo) {
             undo ? item.nextSceneFxClipIdBefore : item.nextSceneFxClipIdAfter;
         tellSceneFramesChanged();
     }
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void restoreMarkers(Hub& hub, const UndoItem& item, bool undo) {
@@ -253,7 +253,7 @@ void restoreMarkers(Hub& hub, const UndoItem& item, bool undo) {
             hub.markers.erase(frame);
     }
     hub.hasMarkers = !hub.markers.empty();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void restoreTimelineEdit(Hub& hub, const UndoItem& item, bool undo) {
@@ -289,7 +289,7 @@ void restoreTimelineEdit(Hub& hub, const UndoItem& item, bool undo) {
     const int cameraAt = undo ? item.posA : item.posB;
     if (cameraAt >= 0)
         moveStopMotionCamera(hub, cameraAt);
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 // Undo and redo alike: the entry's keys of the range go into the scene and
@@ -309,7 +309,7 @@ void tradeKeyRange(Hub& hub, UndoItem& item) {
     hub.updateThumbnailsInTurns(item.layerIndex, first, last);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void insertLayer(Hub& hub, const Layer& layer, int layerIndex) {
@@ -344,7 +344,7 @@ void restoreLayerFx(Hub& hub, const UndoItem& item, bool undo) {
     }
     tellLayerFramesChanged(item.layerIndex);
     tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 } // namespace
@@ -450,7 +450,7 @@ void UndoItem::restore(Hub& hub, bool undo) {
             morphServices().redoMorphRename(morphNameOld, morphNameNew);
         tellSceneFramesChanged();
         tellOnionSkinsChanged();
-        hub.updateViewer(false);
+        hub.redrawCanvasAndTimeline();
         break;
     case ClipHandlesUndo:
         hub.clips().setGroupHandles(clipId, undo ? handleStartBefore : handleStartAfter,
@@ -459,7 +459,7 @@ void UndoItem::restore(Hub& hub, bool undo) {
     case SoundClipsUndo:
         hub.soundClips = undo ? soundClipsBefore : soundClipsAfter;
         tellSoundClipsChanged();
-        hub.updateViewer(false);
+        hub.redrawCanvasAndTimeline();
         break;
     default:
         break;

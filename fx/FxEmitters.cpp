@@ -87,7 +87,7 @@ void FxService::sceneFxStackSet(std::vector<SceneFx> newStack) {
     recordSceneFxEdit(before);
     m_hub.markModified();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 int FxService::unusedEmitterId() const {
@@ -158,7 +158,7 @@ void FxService::previewParticleEmitterEdit(SceneFx updated) {
         return;
     *entry = updated;
     tellSceneFramesChanged();
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
 }
 
 void FxService::applyParticleEmitterEdit(SceneFx updated) {
@@ -208,7 +208,7 @@ void FxService::applyParticleEmitterEdit(SceneFx updated) {
     m_hub.markModified(sceneFramesChange());
     if (!targets.empty())
         tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -242,7 +242,7 @@ void FxService::commitSceneEmitterTrimUndo(int ownerFrame, PropKeyframeFrameSnap
             Undo::instance()->addPropKeyframes({ownerFrame}, {std::move(oldSnap)},
                                                {std::move(now)});
     }
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void FxService::cancelSceneEmitterTrim(int ownerFrame, const PropKeyframeFrameSnapshot& oldSnap) {

@@ -243,7 +243,7 @@ void FxService::refreshAfterFxEdit() {
     m_hub.markModified();
     tellOnionSkinsChanged();
     tellSceneChange({SceneChange::FxCards, -1});
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 // ---- Figure stacks -----------------------------------------------------------------------------
@@ -285,7 +285,7 @@ void FxService::figureFxStackSet(std::vector<FigureFx> newStack) {
         m_hub.updateThumbnail(key);
     if (clipsChanged || !frames.keys.empty())
         tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     if (clipsChanged) {
         recordLayerFxEdit(frames, before);
     } else if (!frames.keys.empty() && !m_hub.noUndo) {
@@ -333,7 +333,7 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         m_auraDragLinked = false;
         tellSceneChange({SceneChange::FxCards, -1});
         tellOnionSkinsChanged();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         return;
     }
     std::vector<FigureFx> stack = figureFxStackAtPlayhead(figureId);
@@ -362,7 +362,7 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         panel->applyCanvasEditedFigureFx(stackIndex, updated);
     tellLayerFramesChanged(m_hub.currentLayer);
     m_hub.markModified();
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
 }
 
 void FxService::setSelectedFigureFx(int stackIndex) {
@@ -373,7 +373,7 @@ void FxService::setSelectedFigureFx(int stackIndex) {
     m_selectedFxIndex = index;
     m_selectedFxFigureId = figureId;
     emit m_hub.asDirector().selectedFigureFxChanged(index);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 // ---- Layer stacks ------------------------------------------------------------------------------
@@ -394,7 +394,7 @@ void FxService::layerFxStackSet(std::vector<FigureFx> newStack, int stackTweenTy
     m_hub.markModified();
     m_hub.updateThumbnail(playhead);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool dragging) {
@@ -419,14 +419,14 @@ void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool drag
         panel->updateLayerFxOpacity(layer.fxKeys[playhead].stackOpacity);
     m_hub.markModified();
     if (dragging) {
-        m_hub.updateViewer(true);
+        m_hub.redrawCanvas();
         return;
     }
     if (undo->pendingKind() == LayerFxUndo)
         undo->commitLayerFxEdit(layer.fxKeys);
     m_hub.updateThumbnail(playhead);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -454,7 +454,7 @@ void FxService::addSceneFxEntry(SceneFx entry) {
     if (isEmitterFx(entry)) {
         addEmitterEntry(entry);
         m_hub.markModified();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         return;
     }
@@ -465,7 +465,7 @@ void FxService::addSceneFxEntry(SceneFx entry) {
     recordSceneFxEdit(before);
     m_hub.markModified();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -482,7 +482,7 @@ void FxService::removeSceneFxEntry(int stackIndex) {
         // An emitter owned only by a key after every edit frame stays.
         removeEmitterEntry(stack[std::size_t(stackIndex)].particleEmitterId);
         m_hub.markModified();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         return;
     }
@@ -492,7 +492,7 @@ void FxService::removeSceneFxEntry(int stackIndex) {
     recordSceneFxEdit(before);
     m_hub.markModified();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -534,7 +534,7 @@ void FxService::applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated) {
     recordSceneFxEdit(before);
     m_hub.markModified();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 

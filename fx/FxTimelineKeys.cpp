@@ -24,7 +24,7 @@ void refreshAfterFxKeyEdit(Hub& hub) {
     tellSceneFramesChanged();
     hub.markModified();
     tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
 }
 
@@ -382,7 +382,7 @@ void FxService::refreshAfterTrim(bool dragging) {
     m_hub.markModified();
     tellOnionSkinsChanged();
     if (!dragging)
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
 }
 
 void FxService::commitLayerFxClipTrimUndo(int layerIndex, std::vector<FxClip> oldClips,
@@ -400,7 +400,7 @@ void FxService::commitLayerFxClipTrimUndo(int layerIndex, std::vector<FxClip> ol
         Undo::instance()->addLayerFxKeysWithClips(layerIndex, keysBefore, layer.fxKeys,
                                                   std::move(oldClips), oldNextClipId, layer.fxClips,
                                                   layer.nextFxClipId);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void FxService::commitSceneFxClipTrimUndo(std::vector<FxClip> oldClips, int oldNextClipId) {
@@ -417,7 +417,7 @@ void FxService::commitSceneFxClipTrimUndo(std::vector<FxClip> oldClips, int oldN
             std::move(conversion.frames), std::move(conversion.snapshots), std::move(after),
             std::move(oldClips), oldNextClipId, keys.sceneFxClips, keys.nextSceneFxClipId);
     }
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void FxService::cancelFxClipTrim(bool scene, int layerIndex, std::vector<FxClip> oldClips,

@@ -1,5 +1,6 @@
 #include "geometry/LivelyInk.h"
 
+#include "model/BrushId.h"
 #include "model/StrokeBrushSettings.h"
 
 namespace {
@@ -26,7 +27,7 @@ double widthJitterFactor(std::uint64_t index, double amount, std::uint64_t perio
 }
 
 double defaultWidthJitterAmount(int brushIndex) {
-    return brushIndex == 52 ? 0.18 : 0.0;
+    return brushIndex == BrushId::LivelyInk ? 0.18 : 0.0;
 }
 
 double defaultWidthJitterSpacing(int) {

@@ -9,7 +9,7 @@ class StrokeBrushSettings;
 double widthJitterFactor(std::uint64_t index, double amount, std::uint64_t period,
                          std::uint32_t seed);
 
-// The width jitter settings' defaults: only "Lively Ink" (52) jitters.
+// The width jitter settings' defaults: only "Lively Ink" (BrushId::LivelyInk) jitters.
 double defaultWidthJitterAmount(int brushIndex);
 double defaultWidthJitterSpacing(int brushIndex);
 

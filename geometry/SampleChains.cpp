@@ -8,6 +8,7 @@
 #include "geometry/RenderThickness.h"
 #include "geometry/ThickCubicGeometry.h"
 #include "geometry/Utilities.h"
+#include "model/BrushId.h"
 #include "model/Figure.h"
 #include "model/StrokeBrushSettings.h"
 
@@ -17,8 +18,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kLivelyInk = 52;
 
 // What QPainterPath::pointAtPercent gives on the path of one cubic of that
 // length, without measuring the path again for every point as it does: the
@@ -65,7 +64,7 @@ struct BrushWidthProfile {
                       double detail = 1.0)
         : seed(std::uint32_t(qHash(strokeId, 0))) {
         const int index = brush.brushIndex;
-        if (index == kLivelyInk) {
+        if (index == BrushId::LivelyInk) {
             jitter = true;
             amount = builtinWidthJitterAmount(brush);
             spacing = jitterSpacingSamples(builtinWidthJitterSpacing(brush) * detail);

@@ -6,6 +6,7 @@
 #include "geometry/LimbPath.h"
 #include "geometry/SampleChainOutline.h"
 #include "geometry/Utilities.h"
+#include "model/BrushId.h"
 #include "model/Figure.h"
 #include "model/StrokeBrushSettings.h"
 
@@ -15,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kLivelyInk = 52;
 
 } // namespace
 
@@ -34,7 +33,7 @@ Qt::PenCapStyle segmentPenCap(const Segment& segment) {
 void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush,
                             const Segment& segment, bool closed) {
     const int index = brush.brushIndex;
-    if (index == kLivelyInk) {
+    if (index == BrushId::LivelyInk) {
         jitterChainWidths(chain, builtinWidthJitterAmount(brush),
                           jitterSpacingSamples(builtinWidthJitterSpacing(brush)),
                           std::uint32_t(segment.id));

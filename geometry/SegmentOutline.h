@@ -28,7 +28,7 @@ SampleChain segmentLimbChain(const Figure& figure, const Segment& segment,
                              const StrokeBrushSettings& brush, double smoothingPercent,
                              Utilities* utilities);
 
-// The brush's width profile: the jitter of "Lively Ink" (52), the end ramps of
+// The brush's width profile: the jitter of "Lively Ink" (BrushId::LivelyInk), the end ramps of
 // the taper brushes (50 to 99), or else the segment's own taper.
 void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush,
                             const Segment& segment, bool closed);

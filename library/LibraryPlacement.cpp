@@ -50,7 +50,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         figure.id = m_hub.utilities->nextFigureId();
         figure.setLocation(pos);
         const int id = clips.addFigure(figure, true, currentKey, true, false, false, false, -1);
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         m_hub.markModified();
         return id;
@@ -211,7 +211,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         recordLayerKeyEdits(layersBefore, m_hub.layers, changed);
         Undo::instance()->attachGroups(clipsBefore, m_hub.groups);
         Undo::instance()->attachImages(imagesBefore, m_hub.images, groupsBefore, m_hub.imageGroups);
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         m_hub.markModified(sceneFramesChange());
     }

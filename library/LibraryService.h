@@ -12,6 +12,8 @@ class LibraryService : public HubService {
 
 public:
     explicit LibraryService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~LibraryService() override;
 
     // ---- Figure, segment and style commands --------------------------------------------------

@@ -145,7 +145,7 @@ void LipSyncService::openFaceDialog(int layerIndex, int key, std::function<void(
         apply(*dialog);
         m_hub.currentLayer = layerNow;
         playback.currentKey = keyNow;
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
     });
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->show();

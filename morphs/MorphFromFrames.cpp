@@ -131,5 +131,5 @@ void morphFromFrames(Hub& hub) {
     hub.markModified(sceneFramesChange());
     hub.updateThumbnail(hub.playback().currentKey);
     hub.updateProperties();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }

@@ -271,7 +271,7 @@ void MorphService::syncMorphSession() {
     // The blend just shown is no reshape of the user's.
     morphSessionEdited = false;
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void MorphService::closeMorphSession() {
@@ -300,7 +300,7 @@ void MorphService::closeMorphSession() {
     m_hub.clearGroupCache();
     tellSceneFramesChanged();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -331,7 +331,7 @@ void MorphService::markMorphSessionEdited() {
         morphSessionEdited = true;
 }
 
-void MorphService::resetMorphState() {
+void MorphService::clearSceneState() {
     // The old scene's session is forgotten, never put back into the new one.
     morphSessionOpen = false;
     morphSessionEdited = false;

@@ -16,6 +16,8 @@ class MorphService : public HubService, public MorphServices {
 
 public:
     explicit MorphService(Hub& hub);
+    // No session, sliders, armed channel, hooks or renames.
+    void clearSceneState() override;
     ~MorphService() override;
 
     // ---- The edited drawing --------------------------------------------------------------------
@@ -61,7 +63,6 @@ public:
     QString takeLastReplacedStrokeId();
     void noteReplacedStroke(const QString& strokeId) override { lastReplacedStrokeId = strokeId; }
     bool isMorphSessionOpen() const override { return morphSessionOpen; }
-    void resetMorphState() override;
     void tellMorphsRefreshDue() override { emit refreshDue(); }
     void morphFromFrames() override;
 

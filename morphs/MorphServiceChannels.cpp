@@ -347,7 +347,7 @@ bool MorphService::removeMorphStopAt(const QString& name, double position) {
         syncMorphSession();
     }
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 
@@ -370,7 +370,7 @@ void MorphService::setMorphLink(const QString& parent, int figureId, int segment
         clip->morphLinks.push_back({parent, figureId, segmentId, child});
     }
     afterChannelEdit();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void MorphService::clearMorphLink(const QString& parent, int figureId, int segmentId) {
@@ -383,5 +383,5 @@ void MorphService::clearMorphLink(const QString& parent, int figureId, int segme
     if (removed == 0)
         return;
     afterChannelEdit();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }

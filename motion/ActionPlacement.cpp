@@ -187,6 +187,6 @@ bool TimelineActions::placeActionOnTimeline(const MotionClip& take, bool facesLe
     m_hub.markModified();
     m_hub.updateThumbnailsInTurns(layerIndex, start, start + count - 1);
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }

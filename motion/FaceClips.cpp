@@ -201,7 +201,7 @@ bool FaceClips::applyEyeClip(int figureId, int segmentId, EyeStyle style, int tw
 bool FaceClips::finishFaceClip(bool placed) {
     if (placed) {
         tellOnionSkinsChanged();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.markModified(layerFramesChange(m_hub.currentLayer));
     }
     return placed;

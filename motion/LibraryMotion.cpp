@@ -124,7 +124,7 @@ void LibraryMotion::setMotionLibraryPreview(bool on, bool isPose, int index) {
         if (m_previewTimer)
             m_previewTimer->stop();
         m_livePose.active = false;
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         emit m_motion.motionStateChanged();
         return;
     }
@@ -185,7 +185,7 @@ void LibraryMotion::updateMotionLibraryPreview() {
     const std::optional<MotionBinding> binding = m_motion.selectedMotionBinding();
     if (!binding || figure.id < 0) {
         m_livePose.active = false;
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         return;
     }
     QString name;
@@ -206,7 +206,7 @@ void LibraryMotion::updateMotionLibraryPreview() {
         m_livePose, sample, mode, m_library.turn, m_library.pitch, m_library.foreshorten,
         m_motion.motionOptions.strength / 100.0, *binding, figure, library.legLength(),
         m_library.foreshorten ? &m_restLengths : nullptr);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void LibraryMotion::advanceMotionLibraryPreview() {
@@ -328,7 +328,7 @@ bool LibraryMotion::applyMotionLibraryItem(bool pose, int index, int firstFrame,
     playback.currentKey = start;
     const int last = start + written - 1;
     m_hub.updateThumbnailsInTurns(layer, start, last);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
     emit m_motion.motionStateChanged();
     return written == frames;

@@ -232,7 +232,7 @@ void MotionBindingEditor::setMouthLook(int style, MouthLook look) {
     m_hub.markModified();
     if (m_motion.isMotionFollowOn() || m_motion.motionRecording) {
         m_motion.applyLiveMotion();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
     }
 }
 

@@ -89,7 +89,7 @@ void MotionService::setMotionRecording(bool on) {
                 motionCountdownValue = 3;
                 setMotionFollow(true);
                 m_recordClock.startMs = recordClockMs();
-                m_hub.updateViewer(false);
+                m_hub.redrawCanvasAndTimeline();
             } else {
                 m_recordMessage.clear();
                 startMotionRecording();
@@ -122,7 +122,7 @@ void MotionService::stepCountdown() {
         startMotionRecording();
     }
     emit motionStateChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void MotionService::startMotionRecording() {
@@ -251,7 +251,7 @@ void MotionService::recordMotionFrame() {
     playback.displayedFrame = frame + 1;
     playback.currentKey =
         m_hub.layers[std::size_t(layer)].frames.count(frame + 1) ? frame + 1 : frame;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     if (stop >= 0 && frame >= stop)
         finishMotionRecording();
 }
@@ -329,7 +329,7 @@ void MotionService::finishMotionRecording() {
     m_recordFramesBefore.clear();
     m_recordFigureId = -1;
     m_recordLayerUid = 0;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     emit motionStateChanged();
 }
 

@@ -36,6 +36,9 @@ class MotionService : public HubService, public MotionServices {
 
 public:
     explicit MotionService(Hub& hub);
+    // Everything live stops, without an undo step; the options stay.
+    void stopLiveWork() override;
+    void clearSceneState() override { motionBindings.clear(); }
     ~MotionService() override;
 
     // The jobs beside the performance, each with the state it owns.
@@ -45,8 +48,6 @@ public:
     FaceClips& faceClips() { return m_faceClips; }
 
     // ---- What the scene services ask (MotionServices) ------------------------------------------
-    void resetMotionState() override;
-    void clearMotionBindings() override { motionBindings.clear(); }
     bool isRecordingPastLayerEnd(int layerIndex, int frame) const override;
     void applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) override;
     bool isLivePerformanceActive() const override;

@@ -75,7 +75,7 @@ void MotionService::motionDriveTick() {
         pollMotionRecordToggle();
     liveMotionDriveActive = m_cameraOn || m_follow;
     if (!m_hub.playback().playing)
-        m_hub.updateViewer(true);
+        m_hub.redrawCanvas();
     emit liveMotionTicked();
 }
 
@@ -118,12 +118,12 @@ void MotionService::setMotionCameraOn(bool on) {
         m_liveState = LiveMotionState();
         liveDriveLooks.clear();
         liveDriveMorphs.clear();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
     }
     emit motionStateChanged();
 }
 
-void MotionService::resetMotionState() {
+void MotionService::stopLiveWork() {
     // The take goes with the scene it was recording into.
     stopLiveMotionDrive();
     motionCountdownActive = false;
@@ -189,7 +189,7 @@ void MotionService::setMotionFollow(bool on) {
         MotionKeys::instance().clearHeld();
         m_livePose.active = false;
         stopDriveTimerUnlessNeeded();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
     }
     liveMotionDriveActive = m_cameraOn || m_follow;
     emit motionStateChanged();
@@ -234,7 +234,7 @@ void MotionService::setMotionKeyHeld(int key, bool down) {
         return;
     applyLiveMotion();
     if (!m_hub.playback().playing)
-        m_hub.updateViewer(true);
+        m_hub.redrawCanvas();
 }
 
 bool MotionService::isMotionKeyHeld(int key) const {

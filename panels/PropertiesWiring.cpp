@@ -541,7 +541,7 @@ void toggleLookTarget(Hub& hub, bool on) {
     undo.attachGroups(std::move(before), hub.groups);
     hub.markModified(sceneFramesChange());
     hub.updateProperties();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 // The effect edits of the FX tab. A card's slider held down previews every

@@ -170,7 +170,7 @@ void PhysicsPreviewDialog::restoreOpeningScene() {
     m_hub.selection().selectedFrames =
         m_savedSelection.empty() ? std::vector<int>{m_savedCurrent} : m_savedSelection;
     tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_savedCurrent));
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.physics().previewActive = false;
     m_hub.physics().previewBackup.reset();

@@ -44,7 +44,7 @@ void PhysicsPreviewSnapshot::restore(Hub& hub) const {
     tellSceneFramesChanged();
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     tellShowKey(hub.frames().keyIndexOf(hub.currentLayer, hub.playback().currentKey));
     tellSoundClipsChanged();

@@ -19,6 +19,8 @@ class PhysicsService : public HubService, public PhysicsServices {
 
 public:
     explicit PhysicsService(Hub& hub);
+    void stopLiveWork() override;
+    void clearSceneState() override;
     ~PhysicsService() override;
 
     // ---- Scene-level state at a frame
@@ -82,8 +84,6 @@ public:
     // Switches the mode; false when there is nothing to simulate. The mode
     // writes no keys, so switching it off keeps every edit made meanwhile.
     bool setLivePhysics(bool on);
-    // Ends the mode when the scene is replaced.
-    void endLivePhysics() override;
     // Writes the simulated window as keys, one undo step; false with a message.
     bool bakeLivePhysicsWindow();
     // Simulates the window start..end into the live cache; false when nothing can take part.
@@ -152,7 +152,6 @@ public:
     double gravityStrength = 1.0;
     // Walls just outside the scene rectangle hold the bodies in.
     bool canvasBounds = true;
-    void resetGravity() override;
     // Gravity in px/s^2: 980 x strength along the angle (90 degrees is down).
     QPointF physicsGravity() const;
     // Set while the physics simulation reads the keyed animation.

@@ -142,7 +142,7 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
     m_hub.selection().selectedFrames = {first};
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     tellShowKey(frames.keyIndexOf(m_hub.currentLayer, first));
     if (markModified)

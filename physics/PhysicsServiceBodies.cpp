@@ -52,7 +52,7 @@ void PhysicsService::setFigureSwitch(const std::function<void(Figure&)>& write) 
     tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     refreshLivePhysics();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     if (!keys.empty())
         Undo::instance()->addFramesWithState(keys, std::move(before), std::move(after),
                                              m_hub.currentLayer, -1, {}, {});
@@ -92,7 +92,7 @@ void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figu
             tellOnionSkinsChanged();
     }
     refreshLivePhysics();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(layerFramesChange(layer));
 }
 

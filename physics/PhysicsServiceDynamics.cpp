@@ -57,7 +57,7 @@ bool PhysicsService::setLiveDynamics(bool on) {
         liveDynamicsClock.start();
         syncLiveDynamicsTimer();
     }
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellSceneChange({SceneChange::FloatingButtons | SceneChange::LiveDynamics, -1});
     return true;
 }

@@ -47,7 +47,7 @@ bool PhysicsService::setLivePhysics(bool on) {
         liveDynamicsRedrawTimer->setInterval(liveTimerInterval(m_hub.fps));
         liveDynamicsRedrawTimer->start();
     }
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     return true;
 }
@@ -62,7 +62,7 @@ bool PhysicsService::turnLivePhysicsOff() {
     tellSceneFramesChanged();
     if (liveDynamicsRedrawTimer && !liveDynamicsOn)
         liveDynamicsRedrawTimer->stop();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     return true;
 }
@@ -117,11 +117,6 @@ void PhysicsService::applyLivePhysicsState(Frame& frame, int totalFrame, int lay
 void PhysicsService::resetLivePhysicsSession() {
     invalidateLivePhysicsCache();
     livePhysicsSession.reset();
-}
-
-void PhysicsService::endLivePhysics() {
-    if (livePhysicsOn)
-        turnLivePhysicsOff();
 }
 
 void PhysicsService::invalidateLivePhysics() {

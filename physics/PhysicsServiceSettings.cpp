@@ -38,14 +38,23 @@ void PhysicsService::commitSceneSetting() {
     invalidateLivePhysicsCache();
     tellSceneFramesChanged();
     m_hub.markModified();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
-void PhysicsService::resetGravity() {
+void PhysicsService::stopLiveWork() {
+    stopLiveDynamics();
+    // The old scene's simulation must not show over the new one.
+    if (livePhysicsOn)
+        turnLivePhysicsOff();
+}
+
+void PhysicsService::clearSceneState() {
+    // A new scene starts with the default physics; an opened one reads its own.
     gravityAngle = 90.0;
     gravityStrength = 1.0;
     canvasBounds = true;
+    invalidateLivePhysicsCache();
 }
 
 void PhysicsService::setPhysicsGravityAngle(double value) {
@@ -87,7 +96,7 @@ int PhysicsService::takeNextPhysicsExplosionId() {
 void PhysicsService::refreshSimulationWindow() {
     invalidateLivePhysicsCache();
     tellSceneFramesChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void PhysicsService::setPhysicsStartFrame(int frame) {
@@ -166,7 +175,7 @@ void PhysicsService::modifyWindKey(const std::function<void(WindKeyframe&)>& cha
     Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
     tellSceneFramesChanged();
     m_hub.markModified();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.timelineCells().selectWindKey(frame);
 }
@@ -234,7 +243,7 @@ void PhysicsService::toggleWindAnimated() {
     m_hub.selection().deselectTimelineRow();
     tellSceneFramesChanged();
     m_hub.markModified();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 

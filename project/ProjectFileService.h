@@ -19,6 +19,8 @@ class ProjectFileService : public HubService,
 
 public:
     explicit ProjectFileService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~ProjectFileService() override;
 
     // Keeps the newest autosave backups and removes older ones.

@@ -324,7 +324,7 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_hub.stopMotion().refreshLinkedImageCache();
     Undo::instance()->clear();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.asDirector().refreshAfterSceneChange();
 
     if (!missing.isEmpty()) {

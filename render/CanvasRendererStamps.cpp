@@ -3,6 +3,7 @@
 #include "render/CanvasRenderer.h"
 
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushDefaults.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -13,10 +14,6 @@
 #include <cmath>
 
 namespace {
-
-int tipIdOfBrush(int brushIndex) {
-    return brushIndex == 105 ? 100 : brushIndex;
-}
 
 int variantCountOf(const InkStrokeMesh& mesh, int brushIndex) {
     return mesh.built ? std::max(mesh.dabStyle.shapeVariantCount, 1)
@@ -129,7 +126,7 @@ bool CanvasRenderer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, in
         return false;
     if (mesh.vertices.empty() && mesh.dabs.empty())
         return true;
-    QOpenGLTexture* tip = stampTipTexture(tipIdOfBrush(brushIndex));
+    QOpenGLTexture* tip = stampTipTexture(stampTipSourceId(brushIndex));
     if (!tip)
         return false;
     const bool warp = warpFlag && groupWarp.active;

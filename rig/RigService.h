@@ -15,6 +15,8 @@ class RigService : public HubService, public BoneServices {
 
 public:
     explicit RigService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~RigService() override;
 
     // ---- Keys and hosts --------------------------------------------------------------------

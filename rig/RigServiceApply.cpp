@@ -92,7 +92,7 @@ void RigService::applyRig(int type) {
                                          m_hub.currentLayer, -1, QPointF(), QPointF());
     m_hub.showTransientStatus(tr("Applied the rig to %n frame(s).", nullptr, count), 4000);
     m_hub.markModified(layerFramesChange(m_hub.currentLayer));
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void RigService::copyRig(Figure& target, const Figure& source, int hostId) const {

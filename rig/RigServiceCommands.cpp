@@ -100,7 +100,7 @@ bool RigService::addBone(int fromSegmentId, QPointF worldPoint, bool fromStart) 
     selectedBoneId = id;
     m_hub.selection().selectedSegment = id;
     rubberBand.shown = false;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 
@@ -154,7 +154,7 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
         placeBoneSegments(*figure, *host, space);
     }
     rebuild(*currentKeyFrame(), rigTargetFigureId);
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
 }
 
 bool RigService::bindSegmentAsBone(int segmentId) {
@@ -181,7 +181,7 @@ bool RigService::bindSegmentAsBone(int segmentId) {
             }
             commitRigEdit();
         }
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         return true;
     }
     beginRigEdit();

@@ -255,7 +255,7 @@ void RigService::dragBone(QPointF p) {
     }
     boneDrag.changed = true;
     rebuild(*frame, boneDrag.figureId);
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
 }
 
 bool RigService::finishBoneDrag() {
@@ -271,7 +271,7 @@ bool RigService::finishBoneDrag() {
         m_hub.updateThumbnail(m_hub.playback().currentKey);
         m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
     }
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 
@@ -296,5 +296,5 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
     Undo::instance()->commitFrameEdit(*frame);
     m_hub.updateThumbnail(m_hub.playback().currentKey);
     m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }

@@ -36,19 +36,19 @@ void RigService::setRigidityPaintMode(bool on) {
     }
     if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->setRigidityPaintState(on, rigidityErase, rigidityBrushSize);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void RigService::setRigidityBrushSize(double size) {
     rigidityBrushSize = std::clamp(size, 8.0, 160.0);
     if (brushCursorShown)
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
 }
 
 void RigService::setRigidityCursor(QPointF point) {
     brushCursorShown = true;
     brushCursor = point;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 bool RigService::paintRigidityAt(QPointF point, bool rebuildLattice) {
@@ -62,7 +62,7 @@ bool RigService::paintRigidityAt(QPointF point, bool rebuildLattice) {
     brushCursor = point;
     double u = 0.0, v = 0.0;
     if (!lattice.locate(point, std::max(1e-6, lattice.scale) * rigidityBrushSize, u, v)) {
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         return false;
     }
     ensureOwnBone(*host);
@@ -71,7 +71,7 @@ bool RigService::paintRigidityAt(QPointF point, bool rebuildLattice) {
     const double height = std::max(1.0, space.centred ? space.size : space.height);
     paintRigidity(host->editRigidity(), u, v, rigidityBrushSize / width, rigidityBrushSize / height,
                   rigidityErase ? 0 : 1);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 

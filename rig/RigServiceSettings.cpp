@@ -93,7 +93,10 @@ void RigService::setMeshEdge(double value, bool dragging) {
             meshEdgeEditOpen = pending.open;
         }
         editTargetHosts([edge](Figure&, Segment& s) { s.setMeshEdge(edge); });
-        m_hub.updateViewer(dragging);
+        if (dragging)
+            m_hub.redrawCanvas();
+        else
+            m_hub.redrawCanvasAndTimeline();
     }
     if (!dragging && meshEdgeEditOpen) {
         meshEdgeEditOpen = false;

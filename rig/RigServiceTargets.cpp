@@ -276,7 +276,7 @@ void RigService::commitRigEdit() {
                                              QPointF());
     pending = PendingRigEdit{};
     m_hub.markModified(layerFramesChange(m_hub.currentLayer));
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void RigService::propagateRig(int figureId, int hostId, const std::vector<SegmentSkinBone>& bones) {
@@ -412,7 +412,7 @@ void RigService::setAddBoneMode(bool on) {
     }
     if (bar)
         bar->setAddBoneChecked(on);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void RigService::setBindCursor(bool shown, QPointF start, QPointF end) {

@@ -18,6 +18,11 @@ SoundService::SoundService(Hub& hub, SoundProjectFiles& projectFiles)
             });
 }
 
+void SoundService::clearSceneState() {
+    // No clip is left, so this lets go of every decoded sound.
+    reloadSoundTracks();
+}
+
 SoundService::~SoundService() {
     // A decode still running tells this service when it ends.
     m_decodePool->waitForDone();

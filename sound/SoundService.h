@@ -28,6 +28,7 @@ class SoundService : public HubService, public SoundServices {
 
 public:
     SoundService(Hub& hub, SoundProjectFiles& projectFiles);
+    void clearSceneState() override;
     ~SoundService() override;
 
     // ---- Playback --------------------------------------------------------------------------
@@ -73,7 +74,7 @@ public:
     // Decodes the sound of every clip after a project is opened. A clip
     // whose sound is missing or too long keeps its reference (it stays
     // silent); the names of the too long ones are kept for the opener.
-    void reloadSoundTracks() override;
+    void reloadSoundTracks();
     const QStringList& soundsTooLong() const { return m_soundsTooLong; }
     // The clip's track with its effects, cached until the clip changes.
     const TSoundTrack* processedSoundTrack(int clipId);

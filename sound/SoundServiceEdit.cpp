@@ -219,7 +219,10 @@ void SoundService::setSoundClipVolume(int clipId, int volume, bool dragging) {
         undo->commitSoundClipsEdit(m_hub.soundClips);
     invalidateSoundCache();
     m_hub.markModified();
-    m_hub.updateViewer(dragging);
+    if (dragging)
+        m_hub.redrawCanvas();
+    else
+        m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 

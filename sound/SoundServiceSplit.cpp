@@ -38,7 +38,7 @@ bool SoundService::splitSoundClip(int clipId, int f) {
     const int secondId = m_hub.soundClips.addClip(f, second);
     finishClipEdit(before);
     m_hub.timelineCells().selectSoundClip(secondId);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 

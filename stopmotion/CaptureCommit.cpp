@@ -290,7 +290,7 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     invalidateCaptureImages();
     updateCaptureImageCache();
     tellSceneFramesChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
     emit m_hub.asDirector().frameNumberChanged(slot);
     return true;
@@ -426,6 +426,6 @@ void StopMotionService::deleteCaptureKey(int last) {
     if (last < cameraBefore)
         session->placeCameraAt(cameraAfter);
     refreshCaptureViews();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
 }

@@ -31,6 +31,8 @@ class StopMotionService : public HubService, public StopMotionServices {
 
 public:
     StopMotionService(Hub& hub, StopMotionProjectFiles& projectFiles);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~StopMotionService() override;
 
     // The project's path, Save As and prompts, for the session as well.

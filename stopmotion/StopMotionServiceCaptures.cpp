@@ -326,7 +326,7 @@ void StopMotionService::reloadCaptureImages() {
     captureImagesStale = true;
     updateCaptureImageCache();
     tellSceneFramesChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void StopMotionService::loadCaptureImagesForFrame(int frame) {

@@ -285,7 +285,7 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
 
     refreshCaptureViews();
     tellSceneFramesChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
     const QString first = QFileInfo(readable.front()).fileName();
     const QString last = QFileInfo(readable.back()).fileName();

@@ -10,6 +10,7 @@
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePolylines.h"
+#include "model/BrushId.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/FillMesh.h"
@@ -30,10 +31,8 @@ QPointF inwardTurn(const QPointF& v, bool counterClockwise) {
     return counterClockwise ? QPointF(-v.y(), v.x()) : QPointF(v.y(), -v.x());
 }
 
-constexpr int jitterBrush = 52;
-
 bool isTaperBrush(int brushIndex) {
-    return brushIndex >= 50 && brushIndex <= 99 && brushIndex != jitterBrush;
+    return brushIndex >= 50 && brushIndex <= 99 && brushIndex != BrushId::LivelyInk;
 }
 
 // A brush value read from a file may be negative, huge or NaN.
@@ -101,7 +100,7 @@ SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
             const double factor = (3 - 2 * s) * s * s * (1 - endWidth) + endWidth;
             r = std::max(factor * r, 0.5);
         }
-    } else if (index == jitterBrush) {
+    } else if (index == BrushId::LivelyInk) {
         // The same block jitter as drawn strokes, with seed 0 and the live floor.
         jitterChainWidths(samples, builtinWidthJitterAmount(brush),
                           blockLength(builtinWidthJitterSpacing(brush)), 0);

@@ -80,7 +80,7 @@ std::pair<InkMesh, InkMesh> buildCubicStrokeAndFillMeshes(const std::vector<Thic
                                                           double smoothingPercent, bool filled);
 
 // Samples with the brush's width profile: taper brushes (50..99 except 52) ease
-// to their end width over 15 % of the points at both ends, the jitter brush (52)
+// to their end width over 15 % of the points at both ends, the jitter brush (BrushId::LivelyInk)
 // varies its width in blocks; every width is at least 0.5.
 SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
                               const std::vector<double>& pressures, double width,

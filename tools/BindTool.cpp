@@ -199,7 +199,7 @@ bool BindTool::press(const ToolPointerEvent& event) {
     if (body.boneId >= 0) {
         rig.selectedBoneId = body.boneId;
         selection.selectedSegment = body.boneId;
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
     } else if (const int segment = pickSegment(event.position); segment >= 0) {
         rig.bindSegmentAsBone(segment);
     }
@@ -220,7 +220,7 @@ bool BindTool::move(const ToolPointerEvent& event) {
         hub->rig().moveBoneJoint(boneId, event.position, rootJoint);
     } else if (gesture == 2) {
         hub->rig().setBindCursor(true, anchor, event.position);
-        hub->updateViewer(true);
+        hub->redrawCanvas();
     } else if (gesture == 5) {
         hub->rig().dragBone(event.position);
     } else if (gesture == 4) {
@@ -251,7 +251,7 @@ bool BindTool::release(const ToolPointerEvent&) {
     }
     if (!committed)
         rig.dropRigEdit();
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     return true;
 }
 

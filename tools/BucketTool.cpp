@@ -12,7 +12,7 @@ bool BucketTool::press(const ToolPointerEvent& event) {
     // Nothing filled: the click selects as any other.
     if (!input.bucket().bucketFill(event.position))
         return false;
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     hub->updateProperties();
     input.pressIgnored = true;
     return true;

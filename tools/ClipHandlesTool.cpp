@@ -166,7 +166,7 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
             for (auto& [key, frame] : hub->layers.front().frames)
                 hub->characterCommands().offsetFrameFigures(frame, delta, true);
         hub->markModified(layerFramesChange(0));
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
         return true;
     }
     if (dragMode == 2) {
@@ -190,7 +190,7 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
                                              toClipCoordinates(clipId, end, false));
             }
         }
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
         return true;
     }
     QPointF start = clip->handleStart;
@@ -236,7 +236,7 @@ void ClipHandlesTool::finishDrag() {
         } else {
             restoreSnapshot();
             hub->clips().setGroupHandles(clipId, savedStart, savedEnd);
-            hub->updateViewer(false);
+            hub->redrawCanvasAndTimeline();
         }
     }
     reset();
@@ -291,7 +291,7 @@ void ClipHandlesTool::activate() {
     }
     reset();
     if (hub)
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
 }
 
 void ClipHandlesTool::deactivate() {

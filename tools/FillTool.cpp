@@ -75,6 +75,6 @@ bool FillTool::press(const ToolPointerEvent& event) {
     }
     hub->updateProperties();
     hub->updateTopBar();
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     return true;
 }

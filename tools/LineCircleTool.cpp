@@ -69,7 +69,7 @@ bool LineCircleTool::move(const ToolPointerEvent& event) {
     if (QLineF(input.gestureStartPoint, event.position).length() > 0.5)
         input.pointerDragged = true;
     input.gestureEndPoint = event.position;
-    hub->updateViewer(true);
+    hub->redrawCanvas();
     return true;
 }
 
@@ -148,7 +148,7 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
     }
     hub->updateThumbnail(current);
     step.commit(*hub);
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     hub->markModified(keyContentChange(hub->currentLayer, current));
     return true;
 }

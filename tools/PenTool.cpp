@@ -473,7 +473,7 @@ void PenTool::deactivate() {
     const bool discarded = !nodes.isEmpty();
     clearPath();
     if (discarded && hub)
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
 }
 
 void PenTool::clearPath() {
@@ -496,7 +496,7 @@ void PenTool::rebuildNodePositions() {
 
 void PenTool::refresh() const {
     if (hub)
-        hub->updateViewer(true);
+        hub->redrawCanvas();
 }
 
 // ---- Keys and commands -------------------------------------------------------------------------
@@ -506,7 +506,7 @@ bool PenTool::cancelPenPath() {
         return false;
     clearPath();
     if (hub)
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
     return true;
 }
 
@@ -559,7 +559,7 @@ void PenTool::commit(bool closed) {
     if (!hub || nodes.size() < 2) {
         clearPath();
         if (hub)
-            hub->updateViewer(false);
+            hub->redrawCanvasAndTimeline();
         return;
     }
     if (autoCurve())
@@ -567,7 +567,7 @@ void PenTool::commit(bool closed) {
     std::vector<ThickCubic> pieces = buildCubics(closed);
     clearPath();
     if (pieces.empty()) {
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
         return;
     }
     const ToolSettingsService& settings = hub->toolSettings();
@@ -581,7 +581,7 @@ void PenTool::commit(bool closed) {
     stroke.ensureStrokeId();
     hub->canvasInput().addPenStroke(std::move(stroke));
     hub->playback().setSelectionMode(2);
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
 }
 
 PenTool* penTool(const ToolService& tools) {

@@ -39,7 +39,7 @@ bool ShapeTool::move(const ToolPointerEvent& event) {
     input.gestureEndPoint = constrainedPoint(input.gestureStartPoint, event.position, event.shift);
     if (QLineF(input.gestureStartPoint, input.gestureEndPoint).length() > 0.5)
         input.pointerDragged = true;
-    hub->updateViewer(true);
+    hub->redrawCanvas();
     return true;
 }
 

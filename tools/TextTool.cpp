@@ -69,7 +69,7 @@ bool TextTool::press(const ToolPointerEvent& event) {
     }
     hub->updateProperties();
     hub->updateTopBar();
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     return true;
 }
 
@@ -85,7 +85,7 @@ bool TextTool::move(const ToolPointerEvent& event) {
     moveStep.open(*hub, current);
     figure->location = event.position - dragOffset;
     hub->buildFigure(*key, hub->currentLayer, pickedFigureId);
-    hub->updateViewer(true);
+    hub->redrawCanvas();
     return true;
 }
 
@@ -100,7 +100,7 @@ bool TextTool::release(const ToolPointerEvent& event) {
         }
         dragOffset = noOffset;
         pickedFigureId = -1;
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
         return true;
     }
     const std::optional<QString> text = askText(hub->mainWindow.data());

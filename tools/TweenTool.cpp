@@ -71,7 +71,7 @@ bool TweenTool::move(const ToolPointerEvent& event) {
         const double t = amountFor(travel.x());
         drag.tweenAmount = t;
         if (std::abs(t) > 1e-4 && blendTarget(*hub, drag, blendStep, t)) {
-            hub->updateViewer(true);
+            hub->redrawCanvas();
             hub->markModified(keyContentChange(hub->currentLayer, drag.targetKey));
         }
     }
@@ -107,7 +107,7 @@ bool TweenTool::release(const ToolPointerEvent& event) {
         if (blendTarget(*hub, drag, blendStep, t)) {
             hub->updateThumbnail(drag.targetKey);
             blendStep.commit(*hub);
-            hub->updateViewer(false);
+            hub->redrawCanvasAndTimeline();
             hub->markModified(keyContentChange(layer, drag.targetKey));
         }
         if (inserted)

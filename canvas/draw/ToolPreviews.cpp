@@ -331,7 +331,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
     recordGestureHandles(viewer, selected);
 }
 
-void Viewer::invalidateFrameCaches() {
+void Viewer::dropToolPreviews() {
     liveStrokeMeshCache().clear();
     previewMesh = InkMesh();
     previewMeshKey = 0;

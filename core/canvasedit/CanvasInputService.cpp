@@ -10,3 +10,15 @@ CanvasInputService::CanvasInputService(Hub& hub)
     , m_bucket(hub) {}
 
 CanvasInputService::~CanvasInputService() = default;
+
+void CanvasInputService::clearSceneState() {
+    m_polyfills.buildingPolyfill = false;
+    m_polyfills.fillPoints.clear();
+    multiStrokeSession = MultiStrokeBuildSession();
+    clearDrawingStrokeEditTarget();
+    clearDrawingStrokeEditAnchor();
+    activeDrawingStrokeSegment = -1;
+    activeDrawingStrokeIndex = -1;
+    inkStrokePreview = InkMesh();
+    clearInkPlacementSources();
+}

@@ -23,6 +23,7 @@ class CanvasInputService : public HubService {
 
 public:
     explicit CanvasInputService(Hub& hub);
+    void clearSceneState() override;
     ~CanvasInputService() override;
 
     // The fill tool's polyfill corners and the selected polyfill's properties.

@@ -10,6 +10,7 @@
 #include "core/canvasedit/DrawnStroke.h"
 #include "geometry/CubicFitting.h"
 #include "geometry/StrokeFitOptions.h"
+#include "model/BrushId.h"
 #include "strokes/Drawing.h"
 
 #include <cmath>
@@ -18,8 +19,6 @@ namespace {
 
 constexpr double minimumStrokeLength = 5.0;
 // "Lively Ink" keeps its polyline as drawn, as the stamp brushes do.
-constexpr int livelyInkBrush = 52;
-
 } // namespace
 
 void CanvasInputService::finishDrawnStroke(DrawnStroke stroke) {
@@ -46,7 +45,7 @@ void CanvasInputService::commitDrawnStroke(DrawnStroke stroke) {
     const ToolSettingsService& settings = m_hub.toolSettings();
     const int brush = settings.activeToolColorSlot().brush.brushIndex;
     const bool stamp = isStampBrushId(brush);
-    const bool lively = stamp || brush == livelyInkBrush;
+    const bool lively = stamp || brush == BrushId::LivelyInk;
     const StrokeFitOptions fit = strokeFitOptions(tool, settings.getToolPrecision());
     std::vector<QPointF>& points = stroke.points;
     if (tool != ToolId::Blob && !lively)

@@ -119,7 +119,7 @@ void dragIkChain(Hub& hub, QPointF point) {
     for (const int id : Utilities::attachmentGroupIds(*key, ids.front()))
         hub.buildFigure(*key, hub.currentLayer, id);
     tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
-    hub.updateViewer(true);
+    hub.redrawCanvas();
 }
 
 ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bool doubleClick) {
@@ -263,7 +263,7 @@ void dragGrabbedSelection(Hub& hub, QPointF point, bool shiftOnly, bool altShift
             hub.buildFigure(*key, hub.currentLayer, id);
         tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
     }
-    hub.updateViewer(true);
+    hub.redrawCanvas();
 }
 
 // One step of a drag of the stroke box's grabbed handle; the first step
@@ -285,7 +285,7 @@ void dragStrokeBox(Hub& hub, QPointF point, bool shiftOnly) {
     tellSceneChange({SceneChange::SegmentInk, figure->id, -1, segment->id});
     hub.buildFigure(*key, hub.currentLayer, figure->id);
     tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
-    hub.updateViewer(true);
+    hub.redrawCanvas();
 }
 
 // One step of a drag of the selected segment's bend dot or ellipse handle;
@@ -303,7 +303,7 @@ void dragSegmentDot(Hub& hub, QPointF point, bool bend) {
         shapes.dragSegmentRatio(point);
     hub.buildFigure(*key, hub.currentLayer, ids.front());
     tellKeyContentChanged(hub.currentLayer, hub.playback().currentKey);
-    hub.updateViewer(true);
+    hub.redrawCanvas();
 }
 
 // Static children of a bent smart segment keep their side of its new bend.
@@ -364,7 +364,7 @@ bool detachFigureAtOrigin(Hub& hub, QPointF point) {
         Utilities::detachFigure(*figure);
         hub.buildFigure(*key, hub.currentLayer, figure->id);
     }
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     return true;
 }
@@ -514,7 +514,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
                         .arg(m_hub.layers[std::size_t(layer)].name),
                     6000);
         }
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         return true;
     }
@@ -525,7 +525,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         m_hub.selection().primaryFigureId = figure->id;
         m_hub.selection().selectedSegment = -1;
         m_hub.playback().setSelectionMode(2);
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         return true;
     }
@@ -587,7 +587,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     // Alt alone tears the pressed segment off; the drag then moves the new figure.
     if (altOnly && (tool == ToolId::Move || tool == ToolId::Edit) &&
         m_hub.selection().selectedSegment >= 0 && ripOffAtPress(m_hub, point)) {
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         m_hub.updateTopBar();
         return true;
@@ -603,7 +603,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         const int limit = altOnly ? 0 : m_hub.toolSettings().ikChainLength;
         m_hub.tools().ikTool->beginDrag(point, limit, ctrlShift);
     }
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     return true;
 }
@@ -632,7 +632,7 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
     }
     if (isPickingTool(m_hub.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         gestureEndPoint = point;
-        m_hub.updateViewer(true);
+        m_hub.redrawCanvas();
         return;
     }
     if (tool == ToolId::IK && m_hub.tools().ikTool->active) {
@@ -766,12 +766,12 @@ void CanvasInputService::topBarEditSelectionModeChanged(int index) {
     // The node buttons belong to the stroke modes only.
     if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->setEditSelectionMode(index);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void CanvasInputService::topBarSegmentInheritChanged(bool value) {
     m_hub.tools().segmentInherit = value;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void CanvasInputService::topBarShapeRelativeThicknessChanged(bool value) {
@@ -807,7 +807,7 @@ void CanvasInputService::canvasRightDrag(QPointF point, bool shiftOnly) {
     gestureLastPoint = point;
     m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
     tellKeyContentChanged(m_hub.currentLayer, m_hub.playback().currentKey);
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
 }
 
 void CanvasInputService::canvasRightRelease(QPointF point) {

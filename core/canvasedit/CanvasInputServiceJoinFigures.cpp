@@ -50,7 +50,7 @@ void selectOnly(Hub& hub, int figureId) {
 void refreshAfterTwoClick(Hub& hub, Frame& key) {
     hub.updateThumbnail(hub.playback().currentKey);
     Undo::instance()->commitFrameEdit(key);
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     hub.updateTopBar();
     hub.markModified(keyContentChange(hub.currentLayer, hub.playback().currentKey));

@@ -24,7 +24,7 @@ void CanvasInputService::rubberBandSelect(const QRectF& band) {
                                             : m_hub.selection().selectedFigureIds.front();
     if (!m_hub.selection().selectedFigureIds.empty())
         m_hub.playback().setSelectionMode(2);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -57,7 +57,7 @@ void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool sh
         selection.selectedFigureIds.empty() ? -1 : selection.selectedFigureIds.front();
     m_hub.playback().setSelectionMode(
         selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty() ? 0 : 2);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     endPointerGesture();
     m_hub.updateTopBar();

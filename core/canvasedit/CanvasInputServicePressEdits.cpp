@@ -79,7 +79,7 @@ void toggleTemporaryRootAtPress(Hub& hub) {
     }
     // The press sets the root only: no drag follows.
     selection.grabOffset = QPointF(-1.0, -1.0);
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     hub.updateTopBar();
 }

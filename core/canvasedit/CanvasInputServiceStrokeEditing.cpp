@@ -99,7 +99,7 @@ bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool
     gestureLastPoint = editPressPoint = point;
     updateActiveDrawingStroke(figure, point, target.strokeIndex, target.segmentId);
     updateDrawingStrokeEditAnchor(true);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     return true;
 }
@@ -144,7 +144,7 @@ void CanvasInputService::dragStrokeEditTarget(QPointF point) {
     tellInkMeshesChanged(figure->id);
     m_hub.buildFigure(*key, m_hub.currentLayer, figure->id);
     tellKeyContentChanged(m_hub.currentLayer, m_hub.playback().currentKey);
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
 }
 
 void CanvasInputService::topBarEditAnchorCommand(int command) {
@@ -185,7 +185,7 @@ bool CanvasInputService::endMultiStrokeBuildSession() {
     selection.selectionFocus = 0;
     clearDrawingStrokeEditTarget();
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     emit m_hub.asDirector().multiStrokeBuildSessionChanged();
     return true;
 }

@@ -241,7 +241,7 @@ bool CanvasInputService::beginMultiStrokeBuildSession() {
     multiStrokeSession.active = true;
     emit m_hub.asDirector().multiStrokeBuildSessionChanged();
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 
@@ -396,7 +396,7 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
     if (changed) {
         strokeGestureChanged = true;
         tellKeyContentChanged(m_hub.currentLayer, m_hub.playback().currentKey);
-        m_hub.updateViewer(true);
+        m_hub.redrawCanvas();
     }
 }
 
@@ -574,7 +574,7 @@ void CanvasInputService::pickStrokeReplaceTarget(QPointF point) {
                       found.segmentId == replaceTarget.segmentId &&
                       found.strokeId == replaceTarget.strokeId;
     replaceTarget = found.isComplete() && !same ? found : StrokeReplaceTarget();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,

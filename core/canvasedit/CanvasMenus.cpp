@@ -207,7 +207,7 @@ void CanvasMenus::canvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
     if (std::all_of(entries.begin(), entries.end(),
                     [](const QAction* action) { return action->isSeparator(); }))
         return;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     if (CanvasView* canvas = CanvasView::shown(m_hub))
         canvas->resetGestureState();
     runMenu(menu, QPoint(int(screenPoint.x()), int(screenPoint.y())));

@@ -306,6 +306,6 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
                                   8000);
     }
     tellKeyContentChanged(layer, keyFrame);
-    m_hub.updateViewer(true);
+    m_hub.redrawCanvas();
     return true;
 }

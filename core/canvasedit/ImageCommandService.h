@@ -14,6 +14,8 @@ class ImageCommandService : public HubService {
 
 public:
     explicit ImageCommandService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~ImageCommandService() override;
 
     // ---- Image segment commands --------------------------------------------------------------

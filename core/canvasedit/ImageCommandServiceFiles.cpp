@@ -53,7 +53,7 @@ void commitKeyAndImages(Hub& hub, Frame& key, const std::vector<Image>& imagesBe
     Undo::instance()->attachImages(imagesBefore, hub.images, groupsBefore, hub.imageGroups);
     hub.updateThumbnail(hub.playback().currentKey);
     hub.markModified(keyContentChange(hub.currentLayer, hub.playback().currentKey));
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 } // namespace
@@ -357,7 +357,7 @@ void ImageCommandService::removeImage(bool) {
     }
     Undo::instance()->attachImages(m_hub.images, m_hub.images, groupsBefore, m_hub.imageGroups);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified(sceneFramesChange());
 }

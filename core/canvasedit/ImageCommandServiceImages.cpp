@@ -165,7 +165,7 @@ void ImageCommandService::toggleImageBackground(bool) {
             m_hub.updateThumbnail(k);
     }
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(sceneFramesChange());
 }
 

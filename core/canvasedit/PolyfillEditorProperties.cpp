@@ -22,7 +22,7 @@ void refreshSelectedKeys(Hub& hub) {
     hub.markModified();
     if (!hub.selection().selectedFrames.empty())
         tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 void editPolyfills(Hub& hub, const std::function<void(Polyfill&)>& write) {
@@ -109,7 +109,7 @@ void PolyfillEditor::polyfillStrokeWidthChanged(int value, bool dragging) {
     }
     if (!selection.selectedFrames.empty())
         tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
 }

@@ -79,7 +79,7 @@ void ImageCommandService::convertSelectionToImage(bool) {
     m_hub.buildFigure(*key, m_hub.currentLayer, newId);
     selection.pickPlacedFigure(newId);
     m_hub.updateThumbnail(keyFrame);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified(keyContentChange(m_hub.currentLayer, keyFrame));
     Undo::instance()->commitFrameEdit(*key);

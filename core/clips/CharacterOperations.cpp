@@ -204,7 +204,7 @@ void CharacterService::deleteActiveCharacter() {
         newCharacter();
         if (characterWorkspaceActive) {
             m_hub.updateProperties();
-            m_hub.updateViewer(false);
+            m_hub.redrawCanvasAndTimeline();
         }
         return;
     }

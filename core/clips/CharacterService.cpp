@@ -8,3 +8,8 @@ CharacterService::CharacterService(Hub& hub)
     : HubService(hub) {}
 
 CharacterService::~CharacterService() = default;
+
+void CharacterService::clearSceneState() {
+    characterWorkspaceActive = false;
+    savedAnimationLayers.clear();
+}

@@ -12,6 +12,7 @@ class CharacterService : public HubService {
 
 public:
     explicit CharacterService(Hub& hub);
+    void clearSceneState() override;
     ~CharacterService() override;
 
     void setCharacterPartOffset(int partIndex, QPointF offset);

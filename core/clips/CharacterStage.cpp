@@ -214,7 +214,7 @@ void CharacterService::addActiveCharacterToStage() {
     if (!characterWorkspaceActive)
         m_hub.updateThumbnail(key);
     m_hub.markModified(keyContentChange(layerIndex, key));
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 

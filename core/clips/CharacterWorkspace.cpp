@@ -41,7 +41,7 @@ void refreshAfterPartViewChange(Hub& hub) {
     Undo::instance()->clear();
     tellOnionSkinsChanged();
     hub.updateProperties();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 } // namespace

@@ -172,7 +172,7 @@ void ClipService::createGroup() {
     selection.selectedSegment = host.segments.front().id;
     tellOnionSkinsChanged();
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(layerFramesChange(layerIndex));
     if (!changed.empty())
         Undo::instance()->addFrames(changed, before, after);

@@ -150,7 +150,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     m_hub.updateTopBar();
     tellOnionSkinsChanged();
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 
@@ -245,7 +245,7 @@ void ClipService::endClipEdit(bool cancel) {
         tellOnionSkinsChanged();
     }
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {

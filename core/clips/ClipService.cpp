@@ -10,6 +10,16 @@ ClipService::ClipService(Hub& hub)
 
 ClipService::~ClipService() = default;
 
+void ClipService::clearSceneState() {
+    clipEditActive = false;
+    editedClipId = -1;
+    clipIdFloor = 0;
+    clipEditSceneLayers.clear();
+    clipEditStack.clear();
+    pendingBlankClipPlacement = {};
+    pendingSegmentAssignment = {};
+}
+
 void ClipService::setMessageRunner(MessageRunner runner) {
     m_messageRunner = runner ? std::move(runner) : MessageRunner(showPlainMessageBox);
 }

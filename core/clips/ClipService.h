@@ -17,6 +17,7 @@ class ClipService : public HubService {
 
 public:
     explicit ClipService(Hub& hub);
+    void clearSceneState() override;
     ~ClipService() override;
 
     // What a clip segment shows at a frame.

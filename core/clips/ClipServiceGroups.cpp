@@ -27,7 +27,7 @@ void ClipService::setGroupHandles(int clipId, QPointF handleStart, QPointF handl
         group.handleEnd = handleEnd;
         m_hub.clearGroupCache();
         m_hub.markModified(sceneFramesChange());
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         return;
     }
 }
@@ -44,7 +44,7 @@ void ClipService::setGroupBox(int clipId, double length, double width, QPointF o
     clip.origin = origin;
     m_hub.clearGroupCache();
     m_hub.markModified(sceneFramesChange());
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, bool atFront,
@@ -103,7 +103,7 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     }
     m_hub.selection().pickPlacedFigure(id);
     if (!noViewerUpdate)
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     return id;
 }

@@ -156,7 +156,7 @@ void ClipService::makeUniqueClip() {
         Undo::instance()->attachGroups(clips, m_hub.groups);
         tellOnionSkinsChanged();
         m_hub.updateProperties();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.markModified(layerFramesChange(m_hub.currentLayer));
     };
     if (!shared) {
@@ -295,6 +295,6 @@ void ClipService::splitClip() {
                                          m_hub.currentLayer, -1, {}, {});
     tellOnionSkinsChanged();
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
 }

@@ -269,7 +269,7 @@ void FigureEditService::deleteSelection(bool replay) {
         }
         m_hub.updateThumbnail(current);
         m_hub.markModified(keyContentChange(layer, current));
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         selection.selectedSegmentPairs.clear();
         std::erase_if(selection.selectedFigureIds, [&](int id) { return !key->findFigure(id); });
         if (selection.selectedFigureIds.empty()) {
@@ -351,7 +351,7 @@ void FigureEditService::deleteSelection(bool replay) {
         m_hub.keys().pushLayerKeysUndo(layer, before);
     if (selection.selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(layerFramesChange(layer));
     clearFigureSelection(selection);
     m_hub.updateProperties();
@@ -494,5 +494,5 @@ void FigureEditService::refreshKeyStrip() {
     tellKeyCountChanged();
     tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }

@@ -84,7 +84,7 @@ void FigureEditService::nudge(double dx, double dy, bool keepLength) {
     recordNudge(keys, before, after);
     if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
@@ -149,7 +149,7 @@ void FigureEditService::centerFigure(bool) {
         centred = true;
     }
     m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     if (centred)
         Undo::instance()->addFrames({m_hub.playback().currentKey}, {before}, {*key});
     m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
@@ -315,5 +315,5 @@ void FigureEditService::moveSegmentEndKeepingChildren(QPointF point) {
     segment.updateAngleAndLength();
     shapes.moveAttachedFigures(*key, figure->id);
     m_hub.buildFigure(*key, m_hub.currentLayer, figure->id, false);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }

@@ -86,7 +86,7 @@ void FigureEditService::changeFigureRoot(bool) {
         undo.commitFrameEdit(*key);
     m_hub.updateProperties();
     m_hub.updateTopBar();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(keyContentChange(m_hub.currentLayer, current));
 }
 

@@ -169,7 +169,7 @@ void FigureEditService::setSegmentBendy(bool bendy) {
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          layer, -1, QPointF(), QPointF());
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified(layerFramesChange(layer));
 }
@@ -204,5 +204,5 @@ void FigureEditService::toggleTempRoot(bool) {
     }
     m_hub.updateProperties();
     m_hub.updateTopBar();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }

@@ -82,7 +82,7 @@ void FigureEditService::linkSelectedSegments() {
     applySegmentLinks();
     m_hub.showTransientStatus(tr("Segments linked \u2014 drag one to move both (Esc to unlink)."),
                               4000);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void FigureEditService::applySegmentLinks() {
@@ -105,7 +105,7 @@ void FigureEditService::unlinkSelectedSegments() {
         return;
     }
     m_hub.showTransientStatus(tr("Segments unlinked."), 4000);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 bool FigureEditService::removeSelectedSegmentLinks() {

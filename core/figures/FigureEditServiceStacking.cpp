@@ -278,7 +278,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         tellOnionSkinsChanged();
     tellKeysContentChanged(layerIndex, edited.keys);
     m_hub.markModified();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     input.updateDrawingStrokeEditAnchor(true);
     if (!m_hub.noUndo)

@@ -118,7 +118,10 @@ void recordFieldEdit(Hub& hub, const FieldTarget& target, bool dragging,
         hub.updateThumbnail(current);
         undo.commitFrameEdit(*target.key);
     }
-    hub.updateViewer(dragging);
+    if (dragging)
+        hub.redrawCanvas();
+    else
+        hub.redrawCanvasAndTimeline();
     hub.markModified(keyContentChange(hub.currentLayer, current));
 }
 

@@ -142,7 +142,7 @@ bool editSegments(Hub& hub, SegmentRule rule, const SegmentWrite& write,
     });
     if (steps.beforeRefresh)
         steps.beforeRefresh();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(hub.currentLayer, edited.keys);
     hub.markModified();
     if (edited.keys.empty())
@@ -203,7 +203,10 @@ void dragSelectedKeys(Hub& hub, bool dragging, const std::function<void(Frame&)>
     }
     if (beforeRefresh)
         beforeRefresh();
-    hub.updateViewer(dragging);
+    if (dragging)
+        hub.redrawCanvas();
+    else
+        hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(hub.currentLayer, keysToEdit(hub));
     hub.markModified();
 }
@@ -258,7 +261,7 @@ bool editSelectedKeys(Hub& hub, const std::function<bool(Frame& key)>& edit,
         beforeRefresh();
     // The in-betweens around each key show it too, as onion skins may.
     tellKeyPicturesChanged(hub, hub.currentLayer, keys);
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     tellKeysContentChanged(hub.currentLayer, keys);
     hub.markModified();
@@ -300,7 +303,7 @@ bool editSelectedFigures(Hub& hub, const std::function<bool(Frame& key, Figure& 
         hub.updateThumbnail(key);
     tellKeyPicturesChanged(hub, hub.currentLayer, changed);
     hub.markModified();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     return true;
 }

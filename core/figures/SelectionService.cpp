@@ -8,3 +8,19 @@ SelectionService::SelectionService(Hub& hub)
     : HubService(hub) {}
 
 SelectionService::~SelectionService() = default;
+
+void SelectionService::clearSceneState() {
+    timelineSelection = TimelineRowSelection();
+    timelineSelection.kind = TimelineRowSelection::KeyFrame;
+    timelineSelection.row = 0;
+    timelineSelection.key = 0;
+    timelineSelection.frame = 0;
+    deselectTimelineRow();
+    selectionFocus = 0;
+    selectedSegment = -1;
+    selectedFigureIds.clear();
+    selectedSegmentPairs.clear();
+    primaryFigureId = -1;
+    selectedPolyfill = -1;
+    selectedFrames = {0};
+}

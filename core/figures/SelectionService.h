@@ -10,6 +10,7 @@ class SelectionService : public HubService {
 
 public:
     explicit SelectionService(Hub& hub);
+    void clearSceneState() override;
     ~SelectionService() override;
 
     // The figure's index in the current layer's key at the frame; -1 when the

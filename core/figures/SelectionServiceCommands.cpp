@@ -192,7 +192,7 @@ void SelectionService::selectAll(bool) {
     primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
     m_hub.playback().setSelectionMode(selectedFigureIds.empty() ? 0 : 2);
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 bool SelectionService::selectSegmentBranch() {
@@ -261,7 +261,7 @@ void SelectionService::topBarAttachFigureModeChanged(bool active) {
         m_hub.buildFigure(*key, m_hub.currentLayer, hanging, false);
         m_hub.updateThumbnail(m_hub.playback().currentKey);
         Undo::instance()->commitFrameEdit(*key);
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
         active = false;

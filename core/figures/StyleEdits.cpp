@@ -22,7 +22,7 @@ FillPaintData fillPaintOfGradient(GradientData gradient) {
 void closingRefresh(Hub& hub) {
     if (hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     tellKeysContentChanged(hub.currentLayer, keysToEdit(hub));
     hub.markModified();

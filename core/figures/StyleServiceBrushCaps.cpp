@@ -1,8 +1,9 @@
 // A figure's brush, brush texture, line caps and thickness.
 #include "core/figures/StyleService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/SceneNotices.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
@@ -35,12 +36,12 @@ void StyleService::setFigureBrushSettings(StrokeBrushSettings brush) {
     }
     Undo::instance()->addFrames({currentKey}, {before}, {*key});
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(keyContentChange(layer, currentKey));
 }
 
 void StyleService::setFigureBrushTexture(int index) {
-    setFigureBrushSettings(m_hub.asDirector().strokeBrushForId(std::max(index, 0)));
+    setFigureBrushSettings(m_hub.toolSettings().strokeBrushForId(std::max(index, 0)));
 }
 
 void StyleService::setCapStyle(int style) {

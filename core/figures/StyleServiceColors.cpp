@@ -154,7 +154,7 @@ void StyleService::toggleFill(bool filled) {
     }
     if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void StyleService::toggleFillCommand(bool) {

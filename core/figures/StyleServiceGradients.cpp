@@ -21,7 +21,7 @@ void refreshAfterGradient(Hub& hub) {
     hub.markModified();
     if (hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 // The polyfill branch: each selected key's own polyfill with the selected id
@@ -185,6 +185,9 @@ void StyleService::backgroundGradientChanged(GradientData gradient, bool draggin
     m_hub.markModified();
     if (m_hub.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
-    m_hub.updateViewer(dragging);
+    if (dragging)
+        m_hub.redrawCanvas();
+    else
+        m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }

@@ -3,7 +3,8 @@
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -114,7 +115,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             tellOnionSkinsChanged();
         tellKeysContentChanged(layer, frames);
         if (call == EditCall::DragStep) {
-            m_hub.updateViewer(true);
+            m_hub.redrawCanvas();
             m_hub.markModified();
             return changed;
         }
@@ -128,7 +129,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
         }
         const bool any = !after.empty();
         undo.commitFramesEdit(std::move(after));
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         m_hub.markModified();
         return any;
@@ -157,7 +158,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                              layer, -1, QPointF(), QPointF());
     }
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified();
     return recorded;
@@ -185,7 +186,7 @@ void StyleService::setDrawingStrokeBrushSettings(StrokeBrushSettings brush) {
 }
 
 void StyleService::setDrawingStrokeBrushTexture(int index) {
-    setDrawingStrokeBrushSettings(m_hub.asDirector().strokeBrushForId(std::max(index, 0)));
+    setDrawingStrokeBrushSettings(m_hub.toolSettings().strokeBrushForId(std::max(index, 0)));
 }
 
 void StyleService::setDrawingStrokeFilled(bool filled) {

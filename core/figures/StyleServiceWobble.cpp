@@ -100,7 +100,10 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
     m_hub.markModified();
     // The setting reaches the figures of nested clips, shown on any layer.
     tellSceneFramesChanged();
-    m_hub.updateViewer(call == EditCall::DragStep);
+    if (call == EditCall::DragStep)
+        m_hub.redrawCanvas();
+    else
+        m_hub.redrawCanvasAndTimeline();
 }
 
 void StyleService::wobbleChanged(bool value) {

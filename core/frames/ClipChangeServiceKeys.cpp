@@ -89,7 +89,7 @@ samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
 void refreshAfterNewClipKey(Hub& hub) {
     tellOnionSkinsChanged();
     tellKeyCountChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     hub.markModified(layerFramesChange(hub.currentLayer));
 }
@@ -283,7 +283,7 @@ void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int
             Undo::instance()->commitFrameEdit(key);
     }
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified(keyContentChange(layerIndex, owner.key));
 }
@@ -349,11 +349,11 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         }
         m_hub.markModified(keyContentChange(-1, m_hub.playback().currentKey));
         if (dragging) {
-            m_hub.updateViewer(true);
+            m_hub.redrawCanvas();
             m_hub.updateProperties();
         } else {
             morphServices().recordMorphEdit();
-            m_hub.updateViewer(false);
+            m_hub.redrawCanvasAndTimeline();
         }
         return;
     }
@@ -396,7 +396,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         layer.frames[p] = made;
         clipIndexNewKey = p;
         if (dragging) {
-            m_hub.updateViewer(true);
+            m_hub.redrawCanvas();
             m_hub.markModified(layerFramesChange(m_hub.currentLayer));
             return;
         }
@@ -408,7 +408,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
     if (owner.key == clipIndexNewKey) {
         apply(key);
         if (dragging) {
-            m_hub.updateViewer(true);
+            m_hub.redrawCanvas();
             m_hub.markModified(keyContentChange(m_hub.currentLayer, owner.key));
             return;
         }
@@ -425,14 +425,14 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
     }
     apply(key);
     if (dragging) {
-        m_hub.updateViewer(true);
+        m_hub.redrawCanvas();
     } else {
         if (!m_hub.noUndo)
             Undo::instance()->commitFrameEdit(key);
         clipIndexUndoPending = false;
         m_hub.updateThumbnail(owner.key);
         tellOnionSkinsChanged();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
     }
     m_hub.markModified(keyContentChange(m_hub.currentLayer, owner.key));
@@ -494,7 +494,7 @@ void ClipChangeService::previewMorphWeight(int layerIndex, int figureId, int seg
     }
     morphPreview.weights[name] = weight;
     tellLayerFramesChanged(layerIndex);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void ClipChangeService::clearMorphWeightPreview() {
@@ -503,7 +503,7 @@ void ClipChangeService::clearMorphWeightPreview() {
     const int layerIndex = morphPreview.layerIndex;
     morphPreview = {};
     tellLayerFramesChanged(layerIndex);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void ClipChangeService::setBlendFrames(bool on) {

@@ -33,6 +33,10 @@ FrameService::FrameService(Hub& hub)
 
 FrameService::~FrameService() = default;
 
+void FrameService::clearSceneState() {
+    drawingHashIndex.clear();
+}
+
 bool FrameService::prebuildAllowed() const {
     const PlaybackService& playback = m_hub.playback();
     const CanvasInputService& input = m_hub.canvasInput();

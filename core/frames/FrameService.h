@@ -9,6 +9,7 @@ class FrameService : public HubService {
 
 public:
     explicit FrameService(Hub& hub);
+    void clearSceneState() override;
     ~FrameService() override;
 
     // ---- Frames and keys -------------------------------------------------------------------

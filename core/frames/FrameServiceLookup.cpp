@@ -712,7 +712,7 @@ void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
     }
     tellLayerFramesChanged(m_hub.currentLayer);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 
     if (record) {
         Undo::instance()->addKeyMove(source, target, count, m_hub.currentLayer);

@@ -8,6 +8,8 @@ class KeyDragService : public HubService {
 
 public:
     explicit KeyDragService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~KeyDragService() override;
 
     // ---- Dragging keys -------------------------------------------------------------------------

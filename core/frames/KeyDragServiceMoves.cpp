@@ -128,7 +128,7 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
     tellTimelineChanged();
     tellShowPlayhead();
     tellKeysMoved(m_hub, m_hub.currentLayer, places, placement.moves);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
 }
 
@@ -168,7 +168,7 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     tellKeyCountChanged();
     tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, m_hub.playback().currentKey));
     tellKeysMoved(m_hub, m_hub.currentLayer, places, placement.moves);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
 }
 
@@ -213,7 +213,7 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     // The retimed key stays selected, so that the next nudge moves it again.
     selectMovedKeys(m_hub, {target});
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
 }
 
@@ -264,7 +264,7 @@ bool KeyDragService::moveClipChangeKey(int layerIndex, int fromFrame, int toFram
         m_hub.playback().syncCurrentKeyFromPlayhead();
     m_hub.markModified();
     tellTimelineChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 
@@ -288,7 +288,7 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
     tellOnionSkinsChanged();
     tellTimelineChanged();
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
 }
 
@@ -348,7 +348,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     }
     tellSceneFramesChanged();
     m_hub.markModified();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -362,7 +362,7 @@ void KeyDragService::moveWindKey(int fromFrame, int toFrame) {
     });
     tellSceneFramesChanged();
     m_hub.markModified();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -384,7 +384,7 @@ void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) 
     m_hub.markModified();
     m_hub.updateThumbnail(toFrame);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {

@@ -8,3 +8,7 @@ KeyEditService::KeyEditService(Hub& hub)
     : HubService(hub) {}
 
 KeyEditService::~KeyEditService() = default;
+
+void KeyEditService::clearSceneState() {
+    clearStepDragSnapshot();
+}

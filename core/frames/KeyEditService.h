@@ -9,6 +9,7 @@ class KeyEditService : public HubService {
 
 public:
     explicit KeyEditService(Hub& hub);
+    void clearSceneState() override;
     ~KeyEditService() override;
 
     // Tears the selected segment off into a new, selected figure; the grab

@@ -130,7 +130,7 @@ void KeyEditService::cut(bool) {
         m_hub.selection().selectedPolyfill = -1;
         m_hub.playback().setSelectionMode(1);
         m_hub.updateProperties();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
         return;
     }
@@ -242,7 +242,7 @@ void KeyEditService::pasteFigures() {
         keys.push_back(key);
     }
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     if (keys.empty())

@@ -420,6 +420,6 @@ void KeyEditService::deleteSelectedKeys() {
     tellKeyCountChanged();
     tellShowKey(m_hub.frames().keyIndexOf(L, m_hub.playback().currentKey));
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
 }

@@ -88,7 +88,7 @@ void KeyEditService::editRangeKeys(const std::vector<int>& keys,
         after.push_back(frame);
     }
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     if (!keys.empty())
@@ -307,7 +307,7 @@ void KeyEditService::createCycle(bool) {
         showFrameMessage(tr("One or more figures could not be cycled.\nFigures should appear on "
                             "every frame of the cycle range."));
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(m_hub.currentLayer, keys);
     m_hub.markModified();
     if (changed && !keys.empty())

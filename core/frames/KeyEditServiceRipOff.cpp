@@ -56,6 +56,6 @@ void KeyEditService::ripOffSelectedSegment(bool) {
         undo->commitFrameEdit(key);
     m_hub.updateProperties();
     m_hub.updateTopBar();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(keyContentChange(m_hub.currentLayer, m_hub.playback().currentKey));
 }

@@ -118,7 +118,7 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
     if (!keys.empty())
         Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(L, keys);
     m_hub.markModified();
 }

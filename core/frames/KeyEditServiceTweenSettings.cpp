@@ -38,7 +38,10 @@ std::vector<int> writeSelectedKeys(Hub& hub, const std::function<void(Frame&)>& 
 // the panels that show the setting follow, whichever view made the edit.
 void refreshAfterTweenSetting(Hub& hub, const std::vector<int>& written, bool dragging) {
     tellKeysContentChanged(hub.currentLayer, written);
-    hub.updateViewer(dragging);
+    if (dragging)
+        hub.redrawCanvas();
+    else
+        hub.redrawCanvasAndTimeline();
     hub.updateProperties();
     hub.markModified();
 }
@@ -150,6 +153,6 @@ void KeyEditService::setTweenFrames(int key, int layerIndex, int span, bool appl
     if (pushUndo)
         pushLayerKeysUndo(layerIndex, before);
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(layerFramesChange(layerIndex));
 }

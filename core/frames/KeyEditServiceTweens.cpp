@@ -144,7 +144,7 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     tellLayerFramesChanged(layerIndex);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateFrameText();
     m_hub.markModified();
     return true;
@@ -195,7 +195,7 @@ void KeyEditService::insertKeyFromTween(int frame) {
     m_hub.updateThumbnail(frame);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     tellShowKey(m_hub.frames().keyIndexOf(L, frame));
     m_hub.markModified();
@@ -222,7 +222,7 @@ void KeyEditService::selectFigureSegment(int figureId, int segmentId) {
     m_hub.playback().setSelectionMode(2);
     m_hub.updateProperties();
     m_hub.updateTopBar();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 QImage KeyEditService::renderTweenPreview(double t) {

@@ -121,7 +121,7 @@ void KeyEditService::finishKeyWrite(const std::vector<int>& keys, const LayerKey
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     m_hub.setPlayheadFrame(keys.front(), true, false);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.markModified();
     m_hub.playback().setSelectionMode(1);
 }

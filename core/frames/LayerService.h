@@ -10,6 +10,7 @@ class LayerService : public HubService {
 
 public:
     explicit LayerService(Hub& hub);
+    void clearSceneState() override;
     ~LayerService() override;
 
     // ---- Dragging keys -------------------------------------------------------------------------

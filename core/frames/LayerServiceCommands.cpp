@@ -47,7 +47,7 @@ void refreshLayerList(Hub& hub, bool layersMoved = true) {
     hub.markModified(sceneFramesChange());
     if (layersMoved)
         tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 // A take holds its layer by place in the list: it ends, and is recorded on
@@ -130,7 +130,7 @@ bool LayerService::switchToLayer(int layerIndex) {
     m_hub.selection().selectedSegmentPairs.clear();
     m_hub.playback().syncCurrentKeyFromPlayhead();
     tellSceneChange({SceneChange::CurrentLayer, -1});
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     return true;
 }
 
@@ -178,21 +178,21 @@ void LayerService::showCamera(bool on) {
     if (cameraShown == on)
         return;
     cameraShown = on;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void LayerService::showBackground(bool on) {
     if (backgroundShown == on)
         return;
     backgroundShown = on;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void LayerService::showFx(bool on) {
     if (m_hub.display().showSceneFx == on)
         return;
     m_hub.display().showSceneFx = on;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void LayerService::moveLayer(int fromIndex, int toIndex) {
@@ -285,7 +285,7 @@ void LayerService::moveSelectedFigures(int targetLayer) {
     }
     m_hub.selection().selectedFigureIds.clear();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellKeysContentChanged(sourceLayer, keys);
     if (!sameLayer)
         tellKeysContentChanged(targetLayer, keys);

@@ -8,6 +8,8 @@ class MarkerService : public HubService {
 
 public:
     explicit MarkerService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~MarkerService() override;
 
     // ---- Markers -------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ void MarkerService::setMarkerColor(QColor color) {
     Undo::instance()->addMarkers(frames, std::move(before), std::move(after));
     m_hub.markModified();
     m_hub.hasMarkers = true;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void MarkerService::greenMarker(bool) {
@@ -130,7 +130,7 @@ void MarkerService::toggleMarker(bool) {
     Undo::instance()->addMarkers(frames, std::move(before), std::move(after));
     m_hub.markModified();
     m_hub.hasMarkers = !m_hub.markers.empty();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void MarkerService::nextMarkerColor(bool) {
@@ -153,7 +153,7 @@ void MarkerService::clearAllMarkers(bool) {
         m_hub.markModified();
     }
     m_hub.hasMarkers = false;
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 namespace {

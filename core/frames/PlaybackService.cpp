@@ -9,3 +9,12 @@ PlaybackService::PlaybackService(Hub& hub)
     : HubService(hub) {}
 
 PlaybackService::~PlaybackService() = default;
+
+void PlaybackService::clearSceneState() {
+    currentKey = 0;
+    playhead = 0;
+    displayedFrame = 0;
+    onTweenFrame = false;
+    playRangeStart = -1;
+    playRangeEnd = -1;
+}

@@ -9,6 +9,7 @@ class PlaybackService : public HubService {
 
 public:
     explicit PlaybackService(Hub& hub);
+    void clearSceneState() override;
     ~PlaybackService() override;
 
     // ---- Playback --------------------------------------------------------------------------

@@ -94,7 +94,7 @@ void PlaybackService::setFrameSelection(const std::vector<int>& keys, bool refre
         return;
     if (keys.size() >= 2)
         tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     tellTimelineChanged();
 }
 
@@ -148,7 +148,7 @@ void PlaybackService::placePlayheadAt(int totalFrame) {
     playhead = totalFrame;
     syncCurrentKeyFromPlayhead();
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void PlaybackService::setPlayRange(int start, int end) {
@@ -254,7 +254,7 @@ void PlaybackService::selectAllFrames() {
         currentKey = m_hub.selection().selectedFrames.back();
     m_hub.selection().selectionFocus = 1;
     tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey));
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 

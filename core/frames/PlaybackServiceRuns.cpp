@@ -77,7 +77,7 @@ void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool
     m_hub.selection().timelineSelection.frame = playhead;
 
     m_hub.onionSkinsAfterMove(settled, stepping);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.showPropTweenState(false, 0);
     emit m_hub.asDirector().tweenStateUpdated(
@@ -161,7 +161,7 @@ void PlaybackService::togglePlay() {
         restoreCanvasFlags();
         tellShowKey(m_hub.frames().keyIndexOf(m_hub.currentLayer, currentKey));
         tellOnionSkinsChanged();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
 
         if (!stoppedByUser && returnFrame >= 0) {
             m_hub.selection().selectedFrames.clear();

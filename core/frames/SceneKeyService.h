@@ -8,6 +8,8 @@ class SceneKeyService : public HubService {
 
 public:
     explicit SceneKeyService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~SceneKeyService() override;
 
     // ---- Scene-level keys: camera, background, scene effects and wind --------------------------

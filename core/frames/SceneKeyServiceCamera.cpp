@@ -116,7 +116,7 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
     if (!changed)
         return;
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     tellStripPictureChanged();
     m_hub.markModified(keyContentChange(-1, frame));
@@ -202,7 +202,7 @@ void setCameraTweenOfCurrentKey(Hub& hub, int preset) {
     if (!hub.noUndo)
         Undo::instance()->addPropKeyframes({frame}, {before}, {hub.propKeyframes.keysAt(frame)});
     tellOnionSkinsChanged();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
     hub.markModified(keyContentChange(-1, frame));
 }
 
@@ -295,7 +295,7 @@ void SceneKeyService::setBackgroundImageId(int imageId) {
         m_hub.markModified();
     }
     m_hub.updateProperties();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void SceneKeyService::updateBackgroundThumbnails(int frame) {
@@ -321,7 +321,7 @@ void SceneKeyService::setBackgroundTweenType(int preset) {
     recordPropKeysAt(frame, [&] { m_hub.propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
     tellOnionSkinsChanged();
     updateBackgroundThumbnails(frame);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified(keyContentChange(-1, frame));
 }
@@ -337,7 +337,7 @@ void SceneKeyService::setSceneFxTweenType(int preset) {
         }
     });
     tellSceneFramesChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified();
 }
@@ -348,7 +348,7 @@ void SceneKeyService::setWindTweenType(int preset) {
         return;
     recordPropKeysAt(frame, [&] { m_hub.propKeyframes.windKeys.at(frame).tweenType = preset; });
     tellSceneFramesChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
     m_hub.markModified();
 }
@@ -374,7 +374,7 @@ void SceneKeyService::setLayerFxKeyTweenType(int preset) {
     m_hub.markModified();
     m_hub.updateThumbnail(frame);
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 

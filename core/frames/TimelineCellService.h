@@ -8,6 +8,8 @@ class TimelineCellService : public HubService {
 
 public:
     explicit TimelineCellService(Hub& hub);
+    // New and Open leave its state as it is.
+    void clearSceneState() override {}
     ~TimelineCellService() override;
 
     // ---- Timeline cell selection ---------------------------------------------------------------

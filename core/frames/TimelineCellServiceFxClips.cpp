@@ -35,7 +35,7 @@ template <typename Scene> auto* clipListOf(Scene& hub, int layer) {
 
 void finish(Hub& hub) {
     hub.updateProperties();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 } // namespace
@@ -253,7 +253,7 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
     tellSceneFramesChanged();
     m_hub.markModified();
     tellOnionSkinsChanged();
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();
 }
 
@@ -282,7 +282,7 @@ void TimelineCellService::finishScrub() {
         endScrub();
         m_hub.playback().onTweenFrame = false;
         tellOnionSkinsChanged();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
     } else if (const KeyPosition owner = m_hub.frames().findKeyForFrame(
                    m_hub.playback().displayedFrame, m_hub.currentLayer, true);
@@ -290,7 +290,7 @@ void TimelineCellService::finishScrub() {
         endScrub();
         m_hub.playback().onTweenFrame = true;
         tellOnionSkinsChanged();
-        m_hub.updateViewer(false);
+        m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         m_hub.showPropTweenState(false, 0);
         const Frame& key = m_hub.layers[std::size_t(m_hub.currentLayer)].frames.at(owner.key);

@@ -27,7 +27,7 @@ void clearCanvasSelection(Hub& hub) {
 
 void finish(Hub& hub) {
     hub.updateProperties();
-    hub.updateViewer(false);
+    hub.redrawCanvasAndTimeline();
 }
 
 // The panel page that shows the selected cell, when there is a panel.
@@ -157,7 +157,7 @@ void TimelineCellService::setSelectedEmitter(int emitterId) {
     if (emitterId >= 0 && panel)
         panel->showFxFrameOnly();
     emit m_hub.asDirector().selectedEmitterChanged(emitterId);
-    m_hub.updateViewer(false);
+    m_hub.redrawCanvasAndTimeline();
 }
 
 void TimelineCellService::selectFxRowKey(int frame) {

@@ -19,6 +19,7 @@
 #include "color/ColorPickerPopup.h"
 #include "color/StrokeBrushPanelWidget.h"
 #include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "model/Figure.h"
@@ -41,7 +42,7 @@ protected:
         Director* hub = Director::instance();
         for (const UserStamp& stamp : hub->userStamps.stamps)
             keptStampIds.append(stamp.id);
-        if (const BrushLibrary* library = hub->brushLibrary())
+        if (const BrushLibrary* library = hub->toolSettings().brushLibrary())
             for (const BrushLibraryEntry& entry : library->entries())
                 keptPresetIds.append(entry.id);
     }
@@ -55,7 +56,7 @@ protected:
                 EXPECT_TRUE(stamps.deleteUserStamp(stamp.brushIndex, nullptr));
             }
         EXPECT_TRUE(stamps.saveUserStamps());
-        if (BrushLibrary* library = hub->brushLibrary()) {
+        if (BrushLibrary* library = hub->toolSettings().brushLibrary()) {
             for (const BrushLibraryEntry& entry : QList<BrushLibraryEntry>(library->entries()))
                 if (!keptPresetIds.contains(entry.id))
                     library->removePreset(entry.id);
@@ -139,7 +140,7 @@ protected:
 TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone) {
     Director* hub = Director::instance();
     UserStampStore& stamps = hub->userStamps;
-    BrushLibrary* library = hub->brushLibrary();
+    BrushLibrary* library = hub->toolSettings().brushLibrary();
     ASSERT_NE(library, nullptr);
     const int presetsBefore = int(library->entries().size());
 
@@ -231,7 +232,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
 TEST_F(BrushAssetsPath, APhotoshopBrushFileImportsAsAStampWhosePresetDraws) {
     Director* hub = Director::instance();
     UserStampStore& stamps = hub->userStamps;
-    BrushLibrary* library = hub->brushLibrary();
+    BrushLibrary* library = hub->toolSettings().brushLibrary();
     ASSERT_NE(library, nullptr);
     const int presetsBefore = int(library->entries().size());
 

@@ -42,7 +42,7 @@ TEST_F(ChainDrawingPath, WhereTheDrawingFoldsOverTheBendTheLaterLimbLiesOnTop) {
     Figure figure = fixtures::figureAt({-300, -100}, {upper, end}, 1.0, 1.0);
     figure.id = 1;
     setUpLayers(*hub, {{{0, {figure}}}});
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
 
     // The halves are 200 wide: between the limbs, 60 below the rubber one
     // and 23 off the end, both reach; outside the bend each one alone.

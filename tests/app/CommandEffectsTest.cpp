@@ -626,7 +626,7 @@ protected:
             trigger("fill_tool");
             hub->canvasInput().polyfills().buildingPolyfill = true;
             hub->canvasInput().polyfills().fillPoints = {1, 2};
-            hub->updateViewer(false);
+            hub->redrawCanvasAndTimeline();
         }
         if (stage == Stage::LivePhysics) {
             for (auto& [key, frame] : hub->layers.front().frames)

@@ -98,7 +98,7 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
     EXPECT_DOUBLE_EQ(clip.length, 1024.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<CreateEyesDialog*>() == nullptr; }));
     hub->playback().currentKey = 0;
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     const QImage canvas = paintSettled(*window->viewer());
     canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-canvas.png")));
     const Figure* eyed = stickFigure(0);

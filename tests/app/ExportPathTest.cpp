@@ -70,7 +70,7 @@ protected:
             layer.frames.at(0).tweenType = Linear;
         hub->fps = 12;
         hub->toolSettings().lastExportFolder = folder.path();
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
     }
 
     // The export dialog opened from the File menu, set to the format at 50 %,

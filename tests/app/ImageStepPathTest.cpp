@@ -63,7 +63,7 @@ protected:
         hub->currentLayer = 0;
         hub->playback().syncCurrentKeyFromPlayhead();
         Undo::instance()->clear();
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
     }
 
     Viewer* viewer() const { return window->viewer(); }

@@ -75,7 +75,7 @@ TEST_F(RepaintAnswer, ToolPopupTabAndSelection) {
         hub->buildFigure(key, 0, 100 + i);
     }
     tellSceneFramesChanged();
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     Viewer* viewer = canvas();
     ASSERT_NE(viewer, nullptr);
     untilPainted([viewer] { viewer->update(); });

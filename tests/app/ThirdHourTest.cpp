@@ -126,7 +126,7 @@ protected:
         if (!importedPaletteId.isEmpty())
             ColorPaletteStore::instance().deletePalette(importedPaletteId);
         // Saved too: the import stored it, and a later window reads the file.
-        if (BrushLibrary* brushes = hub->brushLibrary();
+        if (BrushLibrary* brushes = hub->toolSettings().brushLibrary();
             brushes && !importedPresetId.isEmpty() && brushes->removePreset(importedPresetId)) {
             EXPECT_TRUE(brushes->save());
         }
@@ -461,7 +461,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
                                      QStringLiteral("Bristly"), StrokeBrushSettings(102)},
                                     pack, &error))
             << error.toStdString();
-        BrushLibrary* brushes = hub->brushLibrary();
+        BrushLibrary* brushes = hub->toolSettings().brushLibrary();
         ASSERT_NE(brushes, nullptr);
         const int presetsBefore = int(brushes->entries().size());
 

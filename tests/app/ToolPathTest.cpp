@@ -75,7 +75,7 @@ protected:
         }
         currentKey().figures.push_back(figure);
         hub->buildFigure(currentKey(), hub->currentLayer, figure.id);
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
         return figure.id;
     }
     Figure& figure(int id) { return *currentKey().findFigure(id); }

@@ -31,7 +31,7 @@ protected:
         hub->layerCommands().addContentLayer();
         Layer& second = hub->layers[std::size_t(hub->currentLayer)];
         second.frames[5] = second.frames.at(0);
-        hub->updateViewer(false);
+        hub->redrawCanvasAndTimeline();
         return figureId;
     }
 

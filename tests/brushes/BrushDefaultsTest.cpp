@@ -1,6 +1,7 @@
 #include "brushes/BrushDefaults.h"
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "geometry/ChainWidths.h"
+#include "model/BrushId.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>
@@ -63,20 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TunedCase{107, B::LightnessJitter, 1},
                       TunedCase{105, B::SaturationJitter, 15}, TunedCase{106, B::AlphaJitter, 0.35},
                       TunedCase{103, B::AspectRatio, 0.25}, TunedCase{105, B::EndFade, 0.05},
-                      TunedCase{52, B::WidthJitterAmount, 0.18},
+                      TunedCase{BrushId::LivelyInk, B::WidthJitterAmount, 0.18},
                       TunedCase{0, B::WidthJitterSpacing, 8}));
 
 TEST(BrushDefaults, PerBrushConstants) {
     EXPECT_EQ(taperEndWidth(50), 0.5);
     EXPECT_EQ(taperEndWidth(51), 0.2);
-    EXPECT_EQ(taperEndWidth(52), 0.5);
+    EXPECT_EQ(taperEndWidth(BrushId::LivelyInk), 0.5);
     EXPECT_EQ(taperEndWidth(0), 0.5);
-    EXPECT_EQ(stampTipSourceId(105), 100);
+    EXPECT_EQ(stampTipSourceId(BrushId::DenseFoliage), BrushId::Foliage);
     EXPECT_EQ(stampTipSourceId(103), 103);
-    EXPECT_EQ(stampLeafCount(105), 20);
+    EXPECT_EQ(stampLeafCount(BrushId::DenseFoliage), 20);
     EXPECT_EQ(stampLeafCount(100), 1);
-    EXPECT_EQ(stampLeafLayout(105).size(), 20u);
-    EXPECT_FLOAT_EQ(stampLeafLayout(105)[19].angleDeg, -25.0f);
+    EXPECT_EQ(stampLeafLayout(BrushId::DenseFoliage).size(), 20u);
+    EXPECT_FLOAT_EQ(stampLeafLayout(BrushId::DenseFoliage)[19].angleDeg, -25.0f);
     EXPECT_TRUE(stampLeafLayout(100).empty());
     EXPECT_FALSE(stampRandomFlipX(102));
     EXPECT_TRUE(stampRandomFlipX(103));

@@ -35,7 +35,7 @@ public:
     }
 
     ProjectBrushPresets* projectBrushPresets() override { return &table; }
-    void markModified() override { ++modified; }
+    void markBrushPresetsModified() override { ++modified; }
     BrushLibrary* brushLibrary() override { return &library; }
     UserStampStore* userStampStore() override { return &stamps; }
     QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings, const QColor&,

@@ -69,13 +69,13 @@ TEST_F(BrushPanelServicesTest, PanelEditsAreTheProjectsPresets) {
     // What the project holds is what the panel shows for the brush.
     StrokeBrushSettings stored(104);
     stored.setOverride(BrushSetting::CountPerStep, 5);
-    hub->setStrokeBrushPreset(stored);
+    hub->toolSettings().setStrokeBrushPreset(stored);
     panel->setBrushSettings(StrokeBrushSettings(104));
     EXPECT_EQ(panel->brushSettings().countPerStep, 5);
-    EXPECT_EQ(hub->strokeBrushForId(104), stored);
+    EXPECT_EQ(hub->toolSettings().strokeBrushForId(104), stored);
 
     tool(*panel, "Reset")->click();
-    EXPECT_EQ(hub->strokeBrushForId(104), StrokeBrushSettings(104));
+    EXPECT_EQ(hub->toolSettings().strokeBrushForId(104), StrokeBrushSettings(104));
     EXPECT_FALSE(hub->strokeBrushPresets.contains(104));
 }
 

@@ -96,8 +96,8 @@ TEST_F(RefreshTest, IdleStepFreesDroppedFramesAndSkipsABuildADragMadeStale) {
     setKeys(hub->layers.front(), {0, 10});
     hub->frames().prebuildInbetweens(0, 10);
     ASSERT_EQ(hub->frames().inBetweenCache.size(), 11u);
-    hub->updateViewer(false);
-    hub->markModified();
+    hub->redrawCanvasAndTimeline();
+    hub->markModified(sceneFramesChange());
     EXPECT_TRUE(hub->frames().inBetweenCache.empty());
     EXPECT_EQ(hub->frames().inBetweenCacheBytes, 0);
     // A drag that starts before the queue runs idle wants no frames built.
@@ -105,19 +105,19 @@ TEST_F(RefreshTest, IdleStepFreesDroppedFramesAndSkipsABuildADragMadeStale) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(hub->frames().inBetweenCache.empty());
     hub->canvasInput().canvasDragActive = false;
-    hub->updateViewer(false);
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
+    hub->redrawCanvasAndTimeline();
     QCoreApplication::processEvents();
     EXPECT_EQ(hub->frames().inBetweenCache.size(), 6u) << "half a second at 12 fps";
 }
 
 TEST_F(RefreshTest, TitleChangesOncePerModificationStreak) {
     QSignalSpy title(hub, &Director::updateTitle);
-    hub->markModified();
-    hub->markModified();
+    hub->markModified(sceneFramesChange());
+    hub->markModified(sceneFramesChange());
     EXPECT_EQ(title.count(), 1);
     hub->modified = false;
-    hub->markModified();
+    hub->markModified(sceneFramesChange());
     EXPECT_EQ(title.count(), 2);
 }
 
@@ -125,12 +125,12 @@ TEST_F(RefreshTest, LivePhysicsInvalidationWaitsForTheDragToEnd) {
     hub->physics().livePhysicsOn = true;
     hub->physics().livePhysicsPreview.valid = true;
     hub->canvasInput().canvasDragActive = true;
-    hub->markModified();
+    hub->markModified(sceneFramesChange());
     EXPECT_TRUE(hub->physics().livePhysicsPendingInvalidate);
     EXPECT_TRUE(hub->physics().livePhysicsPreview.valid);
 
     hub->canvasInput().canvasDragActive = false;
-    hub->markModified();
+    hub->markModified(sceneFramesChange());
     EXPECT_FALSE(hub->physics().livePhysicsPendingInvalidate);
     EXPECT_TRUE(hub->physics().livePhysicsSession.dirty());
     EXPECT_FALSE(hub->physics().livePhysicsPreview.valid);
@@ -153,7 +153,7 @@ TEST_P(PrebuildRange, CoversHalfASecondAfterThePlayhead) {
     hub->fps = c.fps;
     hub->playback().playhead = c.playhead;
     tellSceneFramesChanged();
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     QCoreApplication::processEvents();
     std::vector<int> built;
     for (const auto& [key, frame] : hub->frames().inBetweenCache) {
@@ -194,17 +194,17 @@ TEST_F(RefreshTest, UpdateViewerResolvesTheCurrentKey) {
     setKeys(hub->layers.front(), {0, 10, 20});
     hub->playback().currentKey = 15;
     hub->playback().playhead = 13;
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     EXPECT_EQ(hub->playback().currentKey, 10);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("strip.scrollTo 1")));
 
     hub->playback().playhead = 99;
     hub->playback().currentKey = 7;
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     EXPECT_EQ(hub->playback().currentKey, 20);
 
     hub->currentLayer = 5;
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     EXPECT_EQ(hub->playback().currentKey, 0);
 }
 

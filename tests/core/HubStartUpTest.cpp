@@ -310,6 +310,6 @@ TEST_F(HubStartUpTest, MainWindowBindsCanvasActionsAndBackground) {
     EXPECT_EQ(hub->viewer, nullptr);
     EXPECT_EQ(Commands::instance()->find(QStringLiteral("undo")), nullptr);
     hub->markModified();
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     hub->warnTweenActionBlocked();
 }

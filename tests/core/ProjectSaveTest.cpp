@@ -481,7 +481,7 @@ TEST_F(ProjectSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     EXPECT_NE(drawn, shapesOf(keys.at(4))) << "each key its own pose";
 
     hub->playback().setFrame(0, false);
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     EXPECT_FALSE(keys.at(0).shapesPending) << "moved to";
     EXPECT_EQ(shapesOf(keys.at(0)), eager(0));
 
@@ -494,7 +494,7 @@ TEST_F(ProjectSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     // Edits of several keys read the selected keys themselves.
     ASSERT_TRUE(keys.at(3).shapesPending);
     hub->selection().selectedFrames = {0, 3};
-    hub->updateViewer(false);
+    hub->redrawCanvasAndTimeline();
     EXPECT_FALSE(keys.at(3).shapesPending) << "selected";
     EXPECT_EQ(shapesOf(keys.at(3)), eager(3));
 }

@@ -418,28 +418,28 @@ TEST_F(ServiceQueryTest, PickedColoursGoWhereTheToolTakesThem) {
 }
 
 TEST_F(ServiceQueryTest, ProjectBrushPresetsWinOverTheCatalogue) {
-    EXPECT_EQ(hub->strokeBrushForId(-3).brushIndex, 0);
-    EXPECT_EQ(hub->strokeBrushForId(77), StrokeBrushSettings(77));
+    EXPECT_EQ(hub->toolSettings().strokeBrushForId(-3).brushIndex, 0);
+    EXPECT_EQ(hub->toolSettings().strokeBrushForId(77), StrokeBrushSettings(77));
 
     StrokeBrushSettings custom(51);
     custom.setOverride(BrushSetting::Spacing, 0.7);
-    hub->setStrokeBrushPreset(custom);
+    hub->toolSettings().setStrokeBrushPreset(custom);
     EXPECT_TRUE(hub->modified);
-    EXPECT_EQ(hub->strokeBrushForId(51), custom);
+    EXPECT_EQ(hub->toolSettings().strokeBrushForId(51), custom);
 
     hub->modified = false;
-    hub->setStrokeBrushPreset(custom);
+    hub->toolSettings().setStrokeBrushPreset(custom);
     EXPECT_FALSE(hub->modified) << "the same preset again";
-    hub->setStrokeBrushPreset(StrokeBrushSettings(51));
+    hub->toolSettings().setStrokeBrushPreset(StrokeBrushSettings(51));
     EXPECT_TRUE(hub->modified) << "back to the defaults removes it";
     EXPECT_TRUE(hub->strokeBrushPresets.isEmpty());
 
     hub->modified = false;
-    hub->clearStrokeBrushPreset(51);
+    hub->toolSettings().clearStrokeBrushPreset(51);
     EXPECT_FALSE(hub->modified);
-    hub->setStrokeBrushPreset(custom);
+    hub->toolSettings().setStrokeBrushPreset(custom);
     hub->modified = false;
-    hub->clearStrokeBrushPreset(51);
+    hub->toolSettings().clearStrokeBrushPreset(51);
     EXPECT_TRUE(hub->modified);
 }
 

@@ -4,6 +4,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/SampleChains.h"
 #include "geometry/Utilities.h"
+#include "model/BrushId.h"
 
 #include <QPainterPath>
 
@@ -234,7 +235,7 @@ TEST(SampleDrawingStroke, MinimumWidthRaisesEverySample) {
 
 TEST(SampleDrawingStroke, JitterIsFixedPerStrokeId) {
     Figure f = plainFigure(10);
-    f.brush.edit().brushIndex = 52;
+    f.brush.edit().brushIndex = BrushId::LivelyInk;
     const DrawingStroke a = strokeThrough({{0, 0}, {200, 0}}, -1, "stroke-a");
     DrawingStroke b = a;
     b.strokeId = "stroke-b";

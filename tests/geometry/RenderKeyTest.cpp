@@ -2,6 +2,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/Utilities.h"
+#include "model/BrushId.h"
 #include "model/Figure.h"
 
 #include "FigureFixtures.h"
@@ -66,13 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Attributes that change the drawn outline or fill reach the caches too.
         KeyEdit{"join_style", [](Figure& f) { firstStroke(f).setJoinStyle(1); }, true},
         KeyEdit{"filled", [](Figure& f) { firstStroke(f).setFilled(true); }, true},
-        KeyEdit{"figure_brush", [](Figure& f) { f.brush = StrokeBrushSettings(52); }, true},
+        KeyEdit{"figure_brush",
+                [](Figure& f) { f.brush = StrokeBrushSettings(BrushId::LivelyInk); }, true},
         KeyEdit{"brush_override",
                 [](Figure& f) {
-                    StrokeBrushSettings brush(52);
+                    StrokeBrushSettings brush(BrushId::LivelyInk);
                     brush.hasWidthJitterAmount = true;
                     brush.widthJitterAmount = 0.4;
-                    f.brush = StrokeBrushSettings(52);
+                    f.brush = StrokeBrushSettings(BrushId::LivelyInk);
                     firstStroke(f).setBrushSettings(brush);
                 },
                 true}),

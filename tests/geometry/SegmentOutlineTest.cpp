@@ -1,6 +1,7 @@
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "geometry/ChainWidths.h"
 #include "geometry/SegmentOutline.h"
+#include "model/BrushId.h"
 #include "model/StrokeBrushSettings.h"
 
 #include "FigureFixtures.h"
@@ -85,9 +86,9 @@ TEST(ApplyBrushWidthProfile, BrushProfileReplacesTheSegmentTaper) {
 
     tapered.id = 12;
     SampleChain lively = chain;
-    applyBrushWidthProfile(lively, StrokeBrushSettings(52), tapered, false);
+    applyBrushWidthProfile(lively, StrokeBrushSettings(BrushId::LivelyInk), tapered, false);
     SampleChain expected = chain;
-    const StrokeBrushSettings ink(52);
+    const StrokeBrushSettings ink(BrushId::LivelyInk);
     jitterChainWidths(expected, effectiveWidthJitterAmount(ink),
                       std::uint32_t(effectiveWidthJitterSpacing(ink)), 12);
     EXPECT_EQ(lively, expected);

@@ -1,4 +1,5 @@
 #include "model/Figure.h"
+#include "model/BrushId.h"
 
 #include <QImage>
 
@@ -39,7 +40,7 @@ Figure busyFigure() {
     f.setCoMoveGroups({{1, 2}});
     f.fillUnionPath.addRect(0, 0, 5, 5);
     f.fillUnionPathStale = false;
-    f.brush.edit().brushIndex = 52;
+    f.brush.edit().brushIndex = BrushId::LivelyInk;
     f.brush.edit().hasEndFade = true;
     f.brush.edit().endFade = 0.25;
     f.cachedOutline.addEllipse(0, 0, 10, 10);

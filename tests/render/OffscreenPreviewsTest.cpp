@@ -6,6 +6,7 @@
 #include "brushes/BrushPreview.h"
 #include "brushes/DrawingSegmentBounds.h"
 #include "core/Director.h"
+#include "core/ToolSettingsService.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 
@@ -130,11 +131,12 @@ TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
     Director* hub = Director::instance();
     Viewer* previous = hub->viewer;
     hub->viewer = &viewer;
-    const QPixmap forwarded =
-        hub->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30));
+    const QPixmap forwarded = hub->toolSettings().renderStrokeBrushPickerPreview(
+        StrokeBrushSettings(0), ink, QSize(90, 30));
     hub->viewer = nullptr;
-    EXPECT_TRUE(
-        hub->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30)).isNull())
+    EXPECT_TRUE(hub->toolSettings()
+                    .renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30))
+                    .isNull())
         << "the panel paints its own without a canvas";
     hub->viewer = previous;
     EXPECT_EQ(forwarded.size(), QSize(90, 30));

@@ -12,6 +12,7 @@
 #include "geometry/FigureDrawingStrokes.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
+#include "model/BrushId.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "render/RenderCacheKeys.h"
@@ -219,7 +220,7 @@ TEST(SegmentStrokeDrawing, KeptMeshesDrawWhatFreshMeshesDraw) {
     const auto tiled = [](Figure& f) { f.brush = StrokeBrushSettings(3); };
     const auto jittered = [](double amount) {
         return [amount](Figure& f) {
-            StrokeBrushSettings lively(52);
+            StrokeBrushSettings lively(BrushId::LivelyInk);
             lively.hasWidthJitterAmount = true;
             lively.widthJitterAmount = amount;
             f.brush = lively;

@@ -7,6 +7,7 @@
 #include "color/ColorPaletteStore.h"
 #include "color/PaletteJson.h"
 #include "core/Clipboard.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "panels/ShortcutStore.h"
 #include "project/ProjectFileService.h"
@@ -65,7 +66,8 @@ QByteArray userStoresForm() {
         keys.insert(it.key(), it.value());
     stores.insert(QStringLiteral("shortcuts"), keys);
     QJsonArray brushes;
-    for (const BrushLibraryEntry& entry : Director::instance()->brushLibrary()->entries())
+    for (const BrushLibraryEntry& entry :
+         Director::instance()->toolSettings().brushLibrary()->entries())
         brushes.append(entry.id + QLatin1Char(' ') + entry.name);
     stores.insert(QStringLiteral("brushes"), brushes);
     return QJsonDocument(stores).toJson(QJsonDocument::Indented);

@@ -1,5 +1,6 @@
 #include "../clips/ClipTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -38,7 +39,7 @@ protected:
     void reshape(double length) {
         segment().length = length;
         segment().updateVector();
-        hub->markModified();
+        hub->markModified(sceneFramesChange());
         morphs().recordMorphEdit();
     }
 };

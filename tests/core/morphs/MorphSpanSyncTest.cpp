@@ -5,6 +5,7 @@
 #include "../clips/ClipTestSupport.h"
 #include "StraightCubic.h"
 
+#include "core/SceneNotices.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/StrokeBuilding.h"
@@ -86,7 +87,7 @@ protected:
     }
     MorphService& morphs() { return hub->morphs(); }
     void record() {
-        hub->markModified();
+        hub->markModified(sceneFramesChange());
         morphs().recordMorphEdit();
     }
     // The stroke's shape blended at the value, as the live drawing shows it.

@@ -1,0 +1,45 @@
+// What the stroke brush panel asks of the program: the project's brush
+// presets and the mark of a changed one, the user's brush library and
+// stamps, and brush textures and previews, which only the offscreen renderer
+// of a canvas can draw.
+#include "core/ToolSettingsService.h"
+
+#include "core/Hub.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
+#include "core/SceneNotices.h"
+
+ProjectBrushPresets* ToolSettingsService::projectBrushPresets() {
+    return &m_hub.strokeBrushPresets;
+}
+
+void ToolSettingsService::markBrushPresetsModified() {
+    // A preset the strokes of the scene may be drawn with.
+    m_hub.markModified(sceneFramesChange());
+}
+
+BrushLibrary* ToolSettingsService::brushLibrary() {
+    return &m_hub.strokeBrushLibrary;
+}
+
+UserStampStore* ToolSettingsService::userStampStore() {
+    return &m_hub.userStamps;
+}
+
+void ToolSettingsService::invalidateBrushTexture(int brushIndex) {
+    if (OffscreenRender* render = m_hub.exports().offscreen())
+        render->invalidateBrushTexture(brushIndex);
+}
+
+QPixmap ToolSettingsService::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                                            const QColor& colour,
+                                                            const QSize& size) {
+    // Without a canvas the panel paints its own preview.
+    OffscreenRender* render = m_hub.exports().offscreen();
+    return render ? render->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
+}
+
+void ToolSettingsService::clearStampCache() {
+    if (OffscreenRender* render = m_hub.exports().offscreen())
+        render->clearStampCache();
+}
