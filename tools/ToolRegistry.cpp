@@ -24,5 +24,5 @@ void fillToolRegistry(Hub& hub) {
     registry.emplace(ToolId::Shape, std::make_unique<ShapeTool>(&hub));
     registry.emplace(ToolId::Pen, std::make_unique<PenTool>(&hub));
     registry.emplace(ToolId::ClipHandles, std::make_unique<ClipHandlesTool>(&hub));
-    registry.emplace(ToolId::Bone, std::make_unique<BindTool>(&hub));
+    registry.emplace(ToolId::Bind, std::make_unique<BindTool>(&hub));
 }

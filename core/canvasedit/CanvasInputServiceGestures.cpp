@@ -618,7 +618,7 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
     if (pressIgnored && (isPickingTool(tool) || tool == ToolId::IK))
         return;
     // The bone tool drives its own curve drags.
-    if (boneServices().boneDragging() && tool != ToolId::Bone) {
+    if (boneServices().boneDragging() && tool != ToolId::Bind) {
         boneServices().dragBone(point);
         return;
     }
@@ -660,7 +660,7 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
         endPointerGesture();
         return;
     }
-    if (boneServices().boneDragging() && m_hub.tools().activeTool != ToolId::Bone) {
+    if (boneServices().boneDragging() && m_hub.tools().activeTool != ToolId::Bind) {
         boneServices().finishBoneDrag();
         endPointerGesture();
         return;
