@@ -7,7 +7,7 @@
 #include "tools/PenTool.h"
 
 TEST_F(HubTest, RegistryHoldsOneObjectPerToolWithState) {
-    const std::vector<int> withObject{2, 3, 5, 6, 10, 11, 15, 17, 18, 20};
+    const std::vector<int> withObject{2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     for (int id = 0; id <= 20; ++id) {
         const bool expected =
             std::find(withObject.begin(), withObject.end(), id) != withObject.end();
