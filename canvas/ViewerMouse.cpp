@@ -22,7 +22,6 @@
 #include "core/Hub.h"
 #include "core/Tool.h"
 #include "core/ToolIds.h"
-#include "morphs/MorphService.h"
 #include "rig/RigService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
@@ -618,8 +617,6 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         lastCanvasPos = releasePos;
         hub->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
                                               false);
-        // A reshape made during a morph session becomes a stop.
-        hub->morphs().recordMorphEdit();
     }
     const bool gestureShown = event->button() == Qt::LeftButton || !viewSettled;
     pointerDown = false;

@@ -40,6 +40,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QPolygonF>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <optional>
@@ -653,6 +654,8 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
 
 void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt,
                                             bool ctrlShift, bool) {
+    // A reshape made during a morph session becomes a stop, however the release ends.
+    const auto recordMorphEdit = qScopeGuard([] { morphServices().recordMorphEdit(); });
     if (isBrushTool(m_hub.tools().activeTool))
         return;
     if (strokeBox.handle >= 0) {
