@@ -117,7 +117,7 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(d->propKeyframes.isEmpty(), "empty tracks without a window");
     check(projectPalette().id == QStringLiteral("project") && projectPalette().swatches.isEmpty(),
           "project palette");
-    check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 16, "tools built");
+    check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 17, "tools built");
 
     check(d->projectFiles().autosaveTimer->isActive() &&
               d->projectFiles().autosaveTimer->interval() == 300000 &&

@@ -7,14 +7,14 @@
 #include "tools/PenTool.h"
 
 TEST_F(HubTest, RegistryHoldsOneObjectPerToolWithState) {
-    const std::vector<int> withObject{2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    const std::vector<int> withObject{2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     for (int id = 0; id <= 20; ++id) {
         const bool expected =
             std::find(withObject.begin(), withObject.end(), id) != withObject.end();
         EXPECT_EQ(hub->tools().toolObject(id) != nullptr, expected) << "tool " << id;
     }
-    EXPECT_EQ(hub->tools().toolObject(ToolId::IK), nullptr) << "the IK tool lives apart";
     EXPECT_NE(hub->tools().ikTool, nullptr);
+    EXPECT_EQ(hub->tools().toolObject(ToolId::IK), hub->tools().ikTool);
     EXPECT_NE(dynamic_cast<BucketTool*>(hub->tools().toolObject(ToolId::Bucket)), nullptr);
     EXPECT_NE(dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen)), nullptr);
 }
