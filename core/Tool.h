@@ -22,6 +22,9 @@ struct ToolPointerEvent {
     double pressure = 1.0;
     quint64 timestamp = 0;
     bool pen = false;
+
+    // Exactly these of Control, Alt and Shift are held.
+    bool holds(bool c, bool a, bool s) const { return control == c && alt == a && shift == s; }
 };
 
 // A canvas tool with state between press and release. The handlers return

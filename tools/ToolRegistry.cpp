@@ -7,9 +7,11 @@
 #include "tools/BucketTool.h"
 #include "tools/ClipHandlesTool.h"
 #include "tools/DrawTool.h"
+#include "tools/EditTool.h"
 #include "tools/EraserTool.h"
 #include "tools/FillTool.h"
 #include "tools/LineCircleTool.h"
+#include "tools/MoveTool.h"
 #include "tools/PenTool.h"
 #include "tools/PencilTool.h"
 #include "tools/SculptTool.h"
@@ -20,6 +22,8 @@
 
 void fillToolRegistry(Hub& hub) {
     auto& registry = hub.tools().toolRegistry;
+    registry.emplace(ToolId::Move, std::make_unique<MoveTool>(&hub));
+    registry.emplace(ToolId::Edit, std::make_unique<EditTool>(&hub));
     registry.emplace(ToolId::Bucket, std::make_unique<BucketTool>(&hub));
     registry.emplace(ToolId::Fill, std::make_unique<FillTool>(&hub));
     registry.emplace(ToolId::Text, std::make_unique<TextTool>(&hub));
@@ -37,4 +41,6 @@ void fillToolRegistry(Hub& hub) {
     registry.emplace(ToolId::Eraser, std::make_unique<EraserTool>(&hub));
     registry.emplace(ToolId::Sculpt, std::make_unique<SculptTool>(&hub));
     registry.emplace(ToolId::Width, std::make_unique<WidthTool>(&hub));
+    // The tool in force from the start takes the pointer through its object too.
+    hub.tools().switchToolObject(hub.tools().activeTool);
 }

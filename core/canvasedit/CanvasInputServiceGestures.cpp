@@ -56,11 +56,6 @@ bool isPickingTool(int tool) {
     return tool == ToolId::Move || tool == ToolId::Edit;
 }
 
-// The move (0) and IK (9) tools run the join and attach modes.
-bool isTwoClickTool(int tool) {
-    return tool == ToolId::Move || tool == ToolId::IK;
-}
-
 // The line, circle and shape tools drag out from the press point.
 bool isDragOutTool(int tool) {
     return tool == ToolId::Line || tool == ToolId::Circle || tool == ToolId::Shape;
@@ -450,22 +445,34 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         pressIgnored = true;
         return true;
     }
-    if (m_hub.tools().activeToolObject &&
-        m_hub.tools().activeToolObject->press(
-            toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
-                      altOnly || ctrlAlt || altShift || ctrlAltShift,
-                      shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick)))
+    const ToolPointerEvent event =
+        toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
+                  altOnly || ctrlAlt || altShift || ctrlAltShift,
+                  shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick);
+    if (m_hub.tools().activeToolObject && m_hub.tools().activeToolObject->press(event))
         return true;
-    if (!selectsOnPress(tool) && tool != ToolId::Tween)
+    // The move and edit tools pick for themselves; the line, circle, IK and
+    // tween tools fall back on the pick.
+    if (isPickingTool(tool) || (!selectsOnPress(tool) && tool != ToolId::Tween))
         return false;
-    if ((tool == ToolId::Edit || tool == ToolId::IK) &&
-        boneServices().pressBoneCurveHandle(point, doubleClick))
+    if (tool == ToolId::IK && boneServices().pressBoneCurveHandle(point, doubleClick))
         return true;
-    if (isTwoClickTool(tool) && pressTwoClickMode(point))
+    if (tool == ToolId::IK && pressTwoClickMode(point))
         return true;
-    if (tool == ToolId::Edit &&
-        (pressStrokeBox(point) || pressStrokeEditTarget(point, altOnly, doubleClick)))
-        return true;
+    return pickPress(event);
+}
+
+bool CanvasInputService::pickPress(const ToolPointerEvent& event) {
+    const QPointF point = event.position;
+    const bool doubleClick = event.doubleClick;
+    const bool ctrlOnly = event.holds(true, false, false);
+    const bool altOnly = event.holds(false, true, false);
+    const bool shiftOnly = event.holds(false, false, true);
+    const bool ctrlShift = event.holds(true, false, true);
+    const bool ctrlAlt = event.holds(true, true, false);
+    const bool altShift = event.holds(false, true, true);
+    const bool ctrlAltShift = event.holds(true, true, true);
+    const int tool = m_hub.tools().activeTool;
     if (ctrlShift && !ctrlAltShift && (isPickingTool(tool) || tool == ToolId::IK) &&
         detachFigureAtOrigin(m_hub, point))
         return true;

@@ -7,7 +7,7 @@
 #include "tools/PenTool.h"
 
 TEST_F(HubTest, RegistryHoldsOneObjectPerToolWithState) {
-    const std::vector<int> withObject{2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    const std::vector<int> withObject{0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     for (int id = 0; id <= 20; ++id) {
         const bool expected =
             std::find(withObject.begin(), withObject.end(), id) != withObject.end();
@@ -38,7 +38,7 @@ TEST_F(HubTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     pen->nodePositions.append(QPointF(1, 2));
     pen->mode = 1;
 
-    hub->tools().switchToolObject(ToolId::Move);
+    hub->tools().switchToolObject(ToolId::Camera);
     EXPECT_EQ(hub->tools().activeToolObject, nullptr);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(pen->nodePositions.isEmpty());
