@@ -116,15 +116,15 @@ void MainWindow::handlesToolPressed(bool) {
 
 void MainWindow::bindToolPressed(bool) {
     Hub* hub = Hub::instance();
-    if (hub->tools().activeTool == ToolId::Bone || hub->selection().pickRigTarget()) {
-        switchTool(ToolId::Bone);
+    if (hub->tools().activeTool == ToolId::Bind || hub->selection().pickRigTarget()) {
+        switchTool(ToolId::Bind);
         return;
     }
     hub->warnBoneToolSegment();
     // Undo the toggle of the click; the previous tool stays.
     if (QAction* bone = findAction("bind_tool")) {
         const QSignalBlocker blocker(bone);
-        bone->setChecked(hub->tools().activeTool == ToolId::Bone);
+        bone->setChecked(hub->tools().activeTool == ToolId::Bind);
     }
 }
 
@@ -157,7 +157,7 @@ void MainWindow::syncDrawingToolAvailability() {
 void MainWindow::switchTopBarTo(int toolId) {
     Hub* hub = Hub::instance();
     if (toolId == ToolId::Text || toolId == ToolId::Camera || toolId == ToolId::Pan ||
-        toolId == ToolId::Tween || toolId < 0 || toolId > ToolId::Bone) {
+        toolId == ToolId::Tween || toolId < 0 || toolId > ToolId::Bind) {
         switchTopBarToIdle();
         return;
     }
@@ -219,7 +219,7 @@ void MainWindow::switchTopBarTo(int toolId) {
     case ToolId::Width:
         m_topBar->showWidthOptions();
         break;
-    case ToolId::Bone:
+    case ToolId::Bind:
         m_topBar->showBindOptions();
         break;
     default: // the move tool has no page of its own

@@ -15,6 +15,7 @@
 //   what its release stores.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/Tool.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -54,8 +55,22 @@ QPointF sample(int i) {
     return {-800 + i * 0.8, 300 * std::sin(i / 80.0)};
 }
 
-void penMove(Viewer& viewer, int i) {
-    viewer.continueStrokeInput(sample(i), 0.4 + 0.3 * std::sin(i / 30.0), quint64(i) * 4167);
+// The pen sample the draw tool gets from the canvas.
+ToolPointerEvent penEvent(int i, double pressure, quint64 timestamp) {
+    ToolPointerEvent event;
+    event.position = sample(i);
+    event.pressure = pressure;
+    event.timestamp = timestamp;
+    event.pen = true;
+    return event;
+}
+
+Tool& drawTool(Director& hub) {
+    return *hub.tools().toolObject(ToolId::Draw);
+}
+
+void penMove(Director& hub, int i) {
+    drawTool(hub).move(penEvent(i, 0.4 + 0.3 * std::sin(i / 30.0), quint64(i) * 4167));
 }
 
 void PenStrokeSamples(benchmark::State& state) {
@@ -64,10 +79,10 @@ void PenStrokeSamples(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         resetScene(hub);
-        viewer.beginStrokeInput(sample(0), 0.5, 0);
+        drawTool(hub).press(penEvent(0, 0.5, 0));
         state.ResumeTiming();
         for (int i = 1; i < penSamples; ++i)
-            penMove(viewer, i);
+            penMove(hub, i);
         state.PauseTiming();
         viewer.drawing.clear();
         state.ResumeTiming();
@@ -87,11 +102,11 @@ void release(benchmark::State& state, bool bristly) {
             slot.brush = StrokeBrushSettings(102);
             slot.thickness = 16;
         }
-        viewer.beginStrokeInput(sample(0), 0.5, 0);
+        drawTool(hub).press(penEvent(0, 0.5, 0));
         for (int i = 1; i < penSamples; ++i)
-            viewer.continueStrokeInput(sample(i), 0.5, quint64(i) * 4167);
+            drawTool(hub).move(penEvent(i, 0.5, quint64(i) * 4167));
         state.ResumeTiming();
-        viewer.endStrokeInput(sample(penSamples), 0.5, quint64(penSamples) * 4167);
+        drawTool(hub).release(penEvent(penSamples, 0.5, quint64(penSamples) * 4167));
         state.PauseTiming();
         viewer.drawing.clear();
         state.ResumeTiming();
@@ -117,9 +132,9 @@ struct CapturedStroke {
 
 CapturedStroke captureStroke(Director& hub, Viewer& viewer) {
     resetScene(hub);
-    viewer.beginStrokeInput(sample(0), 0.5, 0);
+    drawTool(hub).press(penEvent(0, 0.5, 0));
     for (int i = 1; i < penSamples; ++i)
-        penMove(viewer, i);
+        penMove(hub, i);
     const ToolColorSlot& slot = hub.toolSettings().toolColorSlot(DrawSlot);
     CapturedStroke stroke;
     stroke.points = viewer.drawing.points();

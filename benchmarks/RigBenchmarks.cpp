@@ -96,7 +96,7 @@ BENCHMARK_CAPTURE(RigMapping_pass, uncached, false)
 RigService& paintedRig(Director* hub) {
     hub->resetScene(1920, 1080);
     RigScene::setUp(*hub, {0});
-    hub->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bind;
     RigService& rig = hub->rig();
     rig.editBones(1, 1);
     rig.beginRigEdit();

@@ -22,6 +22,7 @@
 #include "render/SceneFxPasses.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
+#include "tools/ToolCanvas.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -67,6 +68,8 @@ class QPainter;
 class QPushButton;
 struct PenSample;
 class TemporaryToolHost;
+class Tool;
+struct ToolPointerEvent;
 class StopMotionViewportOverlay;
 struct DrawingAnchorMapping;
 struct CameraSpaceMapping;
@@ -92,7 +95,10 @@ class GradientData;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget, public PainterTargets, public CanvasDrawing {
+class Viewer : public QOpenGLWidget,
+               public PainterTargets,
+               public CanvasDrawing,
+               public ToolCanvas {
     Q_OBJECT
 
 public:
@@ -520,18 +526,20 @@ public:
     void applyPinch(const PinchStep& step);
     static Qt::KeyboardModifiers modifierFlagForKey(int key);
     // Zoom, times the camera zoom while the camera framing is in force.
-    double zoomProduct() const;
+    double zoomProduct() const override;
 
-    // Brush-tool strokes: scene point, pressure, time stamp (microseconds; 0 for the mouse).
-    void beginStrokeInput(QPointF scenePos, double pressure, quint64 timestamp);
-    void continueStrokeInput(QPointF scenePos, double pressure, quint64 timestamp);
-    void endStrokeInput(QPointF scenePos, double pressure, quint64 timestamp);
-    bool strokeSnapActive() const;
-    double strokeSnapRadius() const;
-    double minimumSampleDistance() const;
-    static QPointF snapLineAngle(QPointF start, QPointF point, bool snap);
-    void updateEndSnap(QPointF point);
-    void commitEraserLine(QPointF point, double pressure);
+    // What the tools ask of the canvas.
+    Drawing& liveStroke() override { return drawing; }
+    void showLiveStroke(const QString& id, int figureId) override;
+    void endLiveStroke() override;
+    int liveStrokeFrame() const override { return drawnFrame + drawnFrameOffset; }
+    void refreshBrushCursor() override { updateBrushCursor(); }
+    void refresh() override { update(); }
+    // The registry object of the current tool; the canvas hands it the pointer.
+    Tool* currentTool() const;
+    // A pointer event for the current tool at a scene point, with the keys last seen.
+    ToolPointerEvent toolEvent(QPointF scenePos, double pressure, quint64 timestamp,
+                               bool pen) const;
 
     // Brush cursor and the Ctrl+Alt eyedropper.
     void updateBrushCursor();
@@ -588,25 +596,11 @@ public:
     bool overrideCursorSet = false;
     QElapsedTimer cursorThrottle;
     bool cursorUpdateDeferred = false;
-    // The stroke being drawn.
+    // The stroke being drawn, as its tool shows it.
     Drawing drawing;
     bool drawingActive = false;
-    double pressPressure = 1.0;
-    double maxPressure = 1.0;
     QString strokeId;
     int strokeFigureId = -1;
-    bool strokeStartRecorded = false;
-    QPointF strokeStart;
-    bool startSnapped = false;
-    QPointF snappedStrokePoint;
-    bool endSnapped = false;
-    QPointF endSnapPoint;
-    bool eraserLineMode = false;
-    bool eraserLineSnap = false;
-    QElapsedTimer widthThrottle;
-    bool widthPending = false;
-    QPointF widthPendingPoint;
-    double widthPendingPressure = 1.0;
     // The live stroke's preview mesh, rebuilt when its key changes.
     InkMesh previewMesh;
     std::uint64_t previewMeshKey = 0;

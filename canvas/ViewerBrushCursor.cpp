@@ -8,6 +8,9 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "tools/DrawTool.h"
+#include "tools/EraserTool.h"
+#include "tools/StrokeInput.h"
 
 #include <QApplication>
 
@@ -86,11 +89,13 @@ void Viewer::updateBrushCursor() {
         r = std::max(d * std::clamp(pointerPressure, 0.0, 1.0) * 0.5, 0.5);
     }
     Qt::KeyboardModifiers m = QApplication::keyboardModifiers() | lastModifiers;
+    const auto* eraser = dynamic_cast<const EraserTool*>(hub->tools().toolObject(ToolId::Eraser));
+    const bool eraserLine = eraser && eraser->lineMode;
     const bool lineMode = tool == ToolId::Eraser && pointerDown &&
-                          (eraserLineMode || ((m & Qt::ShiftModifier) && !(m & Qt::AltModifier)));
-    if (eraserLineMode) {
+                          (eraserLine || ((m & Qt::ShiftModifier) && !(m & Qt::AltModifier)));
+    if (eraserLine) {
         m |= Qt::ShiftModifier;
-        if (eraserLineSnap)
+        if (eraser->lineSnap)
             m |= Qt::ControlModifier;
     }
     QPointF centre = lastCanvasPos;
@@ -100,13 +105,15 @@ void Viewer::updateBrushCursor() {
     bool startMarker = false;
     QPointF startPoint;
     bool endMarker = false;
-    if (tool == ToolId::Draw && strokeSnapActive()) {
+    const auto* draw = dynamic_cast<const DrawTool*>(hub->tools().toolObject(ToolId::Draw));
+    const QPointF endPoint = draw ? draw->endSnapPoint : QPointF();
+    if (tool == ToolId::Draw && draw && draw->snapActive(lastModifiers)) {
         if (penStrokeActive || pointerDown) {
-            startMarker = startSnapped;
-            startPoint = snappedStrokePoint;
-            endMarker = endSnapped;
+            startMarker = draw->startSnapped;
+            startPoint = draw->snappedStrokePoint;
+            endMarker = draw->endSnapped;
         } else {
-            const double radius = strokeSnapRadius();
+            const double radius = strokeSnapRadius(*hub, zoomProduct());
             startMarker =
                 hub->canvasInput().findDrawingStrokeAt(centre, radius * radius, &startPoint);
         }
@@ -136,7 +143,7 @@ void Viewer::updateBrushCursor() {
         true, screenToScenePoint(centre), r * zoomProduct(), tool == ToolId::Eraser, colour,
         showLag, screenToScenePoint(stabilizer.position), lineMode,
         screenToScenePoint(pressCanvasPos), tool == ToolId::Width, section, startMarker,
-        screenToScenePoint(startPoint), endMarker, screenToScenePoint(endSnapPoint));
+        screenToScenePoint(startPoint), endMarker, screenToScenePoint(endPoint));
     brushOverlay->repaint();
 }
 

@@ -89,7 +89,7 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     // tool draws the figure it rigs as it rigs it.
     const int tool = d.tools().activeTool;
     if (tool == ToolId::Line || tool == ToolId::Circle || tool == ToolId::Shape ||
-        tool == ToolId::Bone)
+        tool == ToolId::Bind)
         return false;
     return !(tool == ToolId::Pen && penTool(d.tools()) && !penTool(d.tools())->nodes.isEmpty());
 }

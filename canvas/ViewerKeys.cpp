@@ -8,6 +8,7 @@
 #include "core/frames/TimelineCellService.h"
 
 #include "core/Hub.h"
+#include "core/Tool.h"
 #include "core/ToolIds.h"
 #include "tools/PenTool.h"
 
@@ -167,15 +168,12 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    if (tool == ToolId::Eraser && pointerDown && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
-        !e->isAutoRepeat()) {
-        if (key == Qt::Key_Shift) {
-            eraserLineMode = true;
-            lastModifiers |= Qt::ShiftModifier;
-        } else {
-            eraserLineSnap = eraserLineMode;
-            lastModifiers |= Qt::ControlModifier;
-        }
+    // Shift and Control change what a held brush does (the eraser's straight line).
+    if (pointerDown && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
+        !e->isAutoRepeat() && currentTool() &&
+        currentTool()->heldKeyChanged(key, true,
+                                      toolEvent(lastCanvasPos, pointerPressure, 0, penStrokeActive))) {
+        lastModifiers |= key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier;
         updateBrushCursor();
         e->accept();
         return;
@@ -229,16 +227,11 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
 
 void Viewer::keyReleaseEvent(QKeyEvent* e) {
     const int key = e->key();
-    if (hub->tools().activeTool == ToolId::Eraser && pointerDown &&
-        (key == Qt::Key_Shift || key == Qt::Key_Control) && !e->isAutoRepeat()) {
-        if (key == Qt::Key_Shift) {
-            if (!(lastModifiers & Qt::AltModifier))
-                commitEraserLine(lastCanvasPos, pointerPressure);
-            lastModifiers &= ~Qt::ShiftModifier;
-        } else {
-            eraserLineSnap = false;
-            lastModifiers &= ~Qt::ControlModifier;
-        }
+    if (pointerDown &&
+        (key == Qt::Key_Shift || key == Qt::Key_Control) && !e->isAutoRepeat() && currentTool() &&
+        currentTool()->heldKeyChanged(key, false,
+                                      toolEvent(lastCanvasPos, pointerPressure, 0, penStrokeActive))) {
+        lastModifiers &= key == Qt::Key_Shift ? ~Qt::ShiftModifier : ~Qt::ControlModifier;
         updateBrushCursor();
         e->accept();
         return;

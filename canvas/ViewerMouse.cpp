@@ -22,7 +22,6 @@
 #include "core/Hub.h"
 #include "core/Tool.h"
 #include "core/ToolIds.h"
-#include "morphs/MorphService.h"
 #include "rig/RigService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
@@ -316,14 +315,11 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (isBrushTool(tool)) {
-            if (penStrokeActive || !hub->canvasInput().canBeginStroke(tool, flags.ctrlOnly))
-                return;
+            // The brush tools take the pointer themselves; a refused press leaves nothing down.
+            Tool* current = currentTool();
             pointerDown = true;
-            const double pressure =
-                hub->toolSettings().getToolPressureEnabled() ? pointerPressure : 1.0;
-            beginStrokeInput(pressCanvasPos, pressure, 0);
-            if (tool == ToolId::Eraser || tool == ToolId::Sculpt || tool == ToolId::Width)
-                update();
+            if (!current || !current->press(toolEvent(pressCanvasPos, pointerPressure, 0, false)))
+                pointerDown = false;
             return;
         }
     } else if (held == Qt::MiddleButton) {
@@ -500,7 +496,10 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
             if (tool == ToolId::Camera) {
                 cameraToolDrag(event->position());
             } else if ((isBrushTool(tool) || lassoCtrl || lassoShift) && pointerDown) {
-                continueStrokeInput(lastCanvasPos, pointerPressure, 0);
+                if (lassoCtrl || lassoShift)
+                    drawing.addPoint(lastCanvasPos, pointerPressure, 0);
+                else if (Tool* current = currentTool())
+                    current->move(toolEvent(lastCanvasPos, pointerPressure, 0, false));
                 update();
             } else if (moved) {
                 hub->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
@@ -611,15 +610,13 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
                                  hub->toolSettings().getToolPressureEnabled(), 0);
             drawing.simplify(20);
             hub->canvasInput().lassoSelect(drawing.points(), lassoShift);
-        } else {
-            endStrokeInput(lastCanvasPos, pointerPressure, 0);
+        } else if (Tool* current = currentTool()) {
+            current->release(toolEvent(lastCanvasPos, pointerPressure, 0, false));
         }
     } else if (event->button() == Qt::LeftButton) {
         lastCanvasPos = releasePos;
         hub->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
                                               false);
-        // A reshape made during a morph session becomes a stop.
-        hub->morphs().recordMorphEdit();
     }
     const bool gestureShown = event->button() == Qt::LeftButton || !viewSettled;
     pointerDown = false;

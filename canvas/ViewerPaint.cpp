@@ -411,7 +411,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     const bool figureTool = tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK;
     if (!previewFrameShown && !frameOnly) {
         applyViewTransform(*target, false);
-        if (onKey && tool == ToolId::Bone) {
+        if (onKey && tool == ToolId::Bind) {
             drawRigOverlay(*target);
         } else if (onKey && tool != ToolId::ClipHandles) {
             drawHandles(*target);

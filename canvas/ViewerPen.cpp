@@ -8,6 +8,7 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Hub.h"
 #include "core/ToolIds.h"
+#include "core/Tool.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 
@@ -231,7 +232,8 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
     if (move) {
         lastWidgetPos = p;
         if (penStrokeActive) {
-            continueStrokeInput(lastCanvasPos, pointerPressure, timestamp);
+            if (Tool* current = currentTool())
+                current->move(toolEvent(lastCanvasPos, pointerPressure, timestamp, true));
             if (!throttled) {
                 penRepaintThrottle.restart();
                 update();
@@ -244,21 +246,11 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
     if (release) {
         if (!penStrokeActive)
             return false;
-        endStrokeInput(lastCanvasPos, pointerPressure, timestamp);
-        if (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) {
-            drawing.clear();
-            drawingActive = false;
-            dropToolPreviews();
-        }
+        if (Tool* current = currentTool())
+            current->release(toolEvent(lastCanvasPos, pointerPressure, timestamp, true));
         pointerDown = penStrokeActive = false;
         suppressNextRelease = true;
     } else if (press) {
-        const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
-                                                         Qt::AltModifier | Qt::MetaModifier);
-        if (!hub->canvasInput().canBeginStroke(tool, m == Qt::ControlModifier)) {
-            swallowNextLeftPress = true;
-            return true;
-        }
         penStrokeActive = true;
         pressCanvasPos = lastCanvasPos;
         lastWidgetPos = p;
@@ -266,7 +258,13 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
         rightDragged = false;
         pointerDown = true;
         penRepaintThrottle.restart();
-        beginStrokeInput(lastCanvasPos, pointerPressure, timestamp);
+        Tool* current = currentTool();
+        if (!current || !current->press(toolEvent(lastCanvasPos, pointerPressure, timestamp, true))) {
+            // The tool refused the stroke: the pen's release must not reach the tools either.
+            penStrokeActive = pointerDown = false;
+            swallowNextLeftPress = true;
+            return true;
+        }
     } else {
         return false;
     }

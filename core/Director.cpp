@@ -103,7 +103,9 @@ Director::Director()
 
     playback().currentKey = 0;
     selection().selectedFrames = {0};
-    tools().ikTool = std::make_unique<IKTool>(this);
+    auto ik = std::make_unique<IKTool>(this);
+    tools().ikTool = ik.get();
+    tools().toolRegistry.emplace(ToolId::IK, std::move(ik));
     setBrushPanelServices(&toolSettings());
     brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures,
                            &fillTextureLibrary};

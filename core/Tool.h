@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <qnamespace.h>
 
 class Hub;
 
@@ -13,6 +14,17 @@ struct ToolPointerEvent {
     bool shift = false;
     bool contextRequest = false;
     bool doubleClick = false;
+    // The keys held as the canvas last saw them, for tools that tell exact
+    // combinations apart.
+    Qt::KeyboardModifiers modifiers;
+    // The pen's pressure (1 for the mouse) and time stamp in microseconds (0
+    // for the mouse); a pen's pressure counts whatever the pressure setting says.
+    double pressure = 1.0;
+    quint64 timestamp = 0;
+    bool pen = false;
+
+    // Exactly these of Control, Alt and Shift are held.
+    bool holds(bool c, bool a, bool s) const { return control == c && alt == a && shift == s; }
 };
 
 // A canvas tool with state between press and release. The handlers return
@@ -40,6 +52,9 @@ public:
     virtual bool removeLast() { return false; }
     // The tool's options changed in the settings.
     virtual void optionsChanged() {}
+    // Shift or Control went down or up while the button is held: true when
+    // the tool took the key.
+    virtual bool heldKeyChanged(int, bool, const ToolPointerEvent&) { return false; }
 
 protected:
     Hub* const hub;

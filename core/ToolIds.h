@@ -5,7 +5,7 @@
 #include <array>
 
 // The command id of each canvas tool, by ToolId.
-inline constexpr std::array<const char*, ToolId::Bone + 1> toolActionIds{
+inline constexpr std::array<const char*, ToolId::Bind + 1> toolActionIds{
     "move_tool",    "edit_tool",   "line_tool",   "circle_tool", "draw_tool",   "fill_tool",
     "text_tool",    "camera_tool", "pan_tool",    "ik_tool",     "tween_tool",  "bucket_tool",
     "eraser_tool",  "blob_tool",   "sculpt_tool", "shape_tool",  "pencil_tool", "pen_tool",

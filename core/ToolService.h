@@ -48,7 +48,8 @@ public:
     int editToolMode = 0;
     // What the shape tool draws: 0 ellipse, 1 rectangle, 2 diamond, 3 star, 4 heart.
     int shapeKind = 0;
-    std::unique_ptr<IKTool> ikTool;
+    // The IK tool's registry object, whose drags the canvas input drives.
+    IKTool* ikTool = nullptr;
     std::unordered_map<int, std::unique_ptr<Tool>> toolRegistry;
     Tool* activeToolObject = nullptr;
     // Smooths the pointer of a stroke being drawn with the string method.

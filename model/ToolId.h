@@ -25,6 +25,6 @@ enum Id : int {
     Pen = 17,
     ClipHandles = 18,
     Width = 19,
-    Bone = 20,
+    Bind = 20,
 };
 } // namespace ToolId

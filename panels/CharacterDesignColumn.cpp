@@ -28,7 +28,7 @@ bool hidesPicker(int tool) {
     case ToolId::IK:
     case ToolId::Tween:
     case ToolId::ClipHandles:
-    case ToolId::Bone:
+    case ToolId::Bind:
         return true;
     default:
         return false;

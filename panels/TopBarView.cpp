@@ -23,7 +23,7 @@ TopBarView::TopBarView(TopBar& bar)
 
 void TopBarView::showToolState(Hub& hub) {
     m_bar.beginBatchUpdate();
-    if (hub.tools().activeTool == ToolId::Bone)
+    if (hub.tools().activeTool == ToolId::Bind)
         m_bar.setRigFrameLabel(int(hub.rig().rigTargetFrames().size()));
     const bool stopMotion = StopMotionSession::instance()->isWorkspaceActive();
     if (const Frame* frame = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey))

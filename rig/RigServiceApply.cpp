@@ -46,7 +46,7 @@ void RigService::applyRig(int type) {
         return;
     int figureId = -1;
     int hostId = -1;
-    if (m_hub.tools().activeTool == ToolId::Bone && rigTargetFigureId >= 0 &&
+    if (m_hub.tools().activeTool == ToolId::Bind && rigTargetFigureId >= 0 &&
         rigTargetSegmentId >= 0) {
         figureId = rigTargetFigureId;
         hostId = rigTargetSegmentId;

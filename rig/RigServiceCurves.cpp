@@ -86,7 +86,7 @@ void setCustomCurve(Segment& segment, QPointF control1, QPointF control2) {
 
 bool RigService::boneHandlePoints(int figureId, int segmentId, QPointF& start, QPointF& end,
                                   QPointF& control1, QPointF& control2) const {
-    if (m_hub.tools().activeTool == ToolId::Bone && figureId == rigTargetFigureId) {
+    if (m_hub.tools().activeTool == ToolId::Bind && figureId == rigTargetFigureId) {
         for (const RigOverlayBone& bone : rigOverlayBones()) {
             if (bone.segmentId != segmentId || !bone.curveHandles)
                 continue;
@@ -122,7 +122,7 @@ bool RigService::pickBoneAt(QPointF p, int& figureId, int& segmentId, bool& part
         QPointF start, end, control1, control2;
     };
     std::vector<Candidate> candidates;
-    if (m_hub.tools().activeTool == ToolId::Bone) {
+    if (m_hub.tools().activeTool == ToolId::Bind) {
         const auto& selected = m_hub.selection().selectedFigureIds;
         if (std::find(selected.begin(), selected.end(), rigTargetFigureId) != selected.end())
             for (const RigOverlayBone& bone : rigOverlayBones())
@@ -199,7 +199,7 @@ bool RigService::beginBoneDrag(int figureId, int segmentId, bool part) {
                 distance(jointPoint, boneDrag.partnerIsChild ? partner1 : partner2);
         }
     }
-    if (m_hub.tools().activeTool == ToolId::Bone) {
+    if (m_hub.tools().activeTool == ToolId::Bind) {
         selectedBoneId = segmentId;
         m_hub.selection().selectedSegment = segmentId;
     }
@@ -228,7 +228,7 @@ void RigService::dragBone(QPointF p) {
     const SegmentBoneFrame own = segmentBoneFrame(*figure, *segment, utilities);
     if (!own.valid)
         return;
-    if (m_hub.tools().activeTool != ToolId::Bone && !boneDrag.undoBegun &&
+    if (m_hub.tools().activeTool != ToolId::Bind && !boneDrag.undoBegun &&
         !Undo::instance()->isPending()) {
         Undo::instance()->beginFrameEdit(*frame, m_hub.playback().currentKey, m_hub.currentLayer);
         boneDrag.undoBegun = true;
@@ -282,7 +282,7 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
     Segment* segment = figure ? rigSegment(*figure, segmentId) : nullptr;
     if (!segment || segment->curveGeometry != 2)
         return;
-    const bool boneTool = m_hub.tools().activeTool == ToolId::Bone;
+    const bool boneTool = m_hub.tools().activeTool == ToolId::Bind;
     if (boneTool)
         beginRigEdit();
     else

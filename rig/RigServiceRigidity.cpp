@@ -92,7 +92,7 @@ RigBrushOverlay RigService::rigidityOverlay() const {
     Figure* figure = nullptr;
     Segment* host = nullptr;
     const Utilities* utilities = m_hub.utilities;
-    if (m_hub.tools().activeTool != ToolId::Bone || !utilities || !targetOnCurrentKey(figure, host))
+    if (m_hub.tools().activeTool != ToolId::Bind || !utilities || !targetOnCurrentKey(figure, host))
         return {};
     RigBrushOverlay overlay;
     const SkinPictureSpace space = pictureSpaceOf(*host);

@@ -420,11 +420,11 @@ void RigService::setBindCursor(bool shown, QPointF start, QPointF end) {
 }
 
 bool RigService::isRigEditTarget(int figureId, int segmentId) const {
-    return m_hub.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
+    return m_hub.tools().activeTool == ToolId::Bind && rigTargetFigureId == figureId &&
            rigTargetSegmentId == segmentId && figureId != -1;
 }
 
 bool RigService::isRigTargetFigure(int figureId) const {
-    return m_hub.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
+    return m_hub.tools().activeTool == ToolId::Bind && rigTargetFigureId == figureId &&
            figureId >= 0;
 }

@@ -372,7 +372,7 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
 }
 
 void Viewer::drawRigOverlay(QPainter& painter) {
-    if (!hub || hub->tools().activeTool != ToolId::Bone)
+    if (!hub || hub->tools().activeTool != ToolId::Bind)
         return;
     renderer.endNativePaintingIfActive(painter);
     const double v = std::max(zoom, 0.001);

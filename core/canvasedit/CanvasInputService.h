@@ -14,6 +14,7 @@
 #include <QDateTime>
 
 struct DrawnStroke;
+struct ToolPointerEvent;
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show; polyfills, bucket fills and context
@@ -70,6 +71,11 @@ public:
     bool canvasMousePress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
                           bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift, bool,
                           bool doubleClick);
+    // The pick of a press on the current key (or across layers): the figure,
+    // segment or clip under the point becomes the selection and the drag's
+    // grab, empty canvas deselects and starts a rubber band. False leaves a
+    // Control or Shift press on empty canvas to the lasso.
+    bool pickPress(const ToolPointerEvent& event);
     void canvasMouseMove(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
                          bool ctrlAltShift, bool);
     void canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);

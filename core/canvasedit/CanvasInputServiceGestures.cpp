@@ -40,6 +40,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QPolygonF>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <optional>
@@ -53,11 +54,6 @@ const QPointF noGrab(-1.0, -1.0);
 // a rubber band on empty canvas; only the move tool drags what it picked.
 bool isPickingTool(int tool) {
     return tool == ToolId::Move || tool == ToolId::Edit;
-}
-
-// The move (0) and IK (9) tools run the join and attach modes.
-bool isTwoClickTool(int tool) {
-    return tool == ToolId::Move || tool == ToolId::IK;
 }
 
 // The line, circle and shape tools drag out from the press point.
@@ -449,22 +445,34 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         pressIgnored = true;
         return true;
     }
-    if (m_hub.tools().activeToolObject &&
-        m_hub.tools().activeToolObject->press(
-            toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
-                      altOnly || ctrlAlt || altShift || ctrlAltShift,
-                      shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick)))
+    const ToolPointerEvent event =
+        toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
+                  altOnly || ctrlAlt || altShift || ctrlAltShift,
+                  shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick);
+    if (m_hub.tools().activeToolObject && m_hub.tools().activeToolObject->press(event))
         return true;
-    if (!selectsOnPress(tool) && tool != ToolId::Tween)
+    // The move and edit tools pick for themselves; the line, circle, IK and
+    // tween tools fall back on the pick.
+    if (isPickingTool(tool) || (!selectsOnPress(tool) && tool != ToolId::Tween))
         return false;
-    if ((tool == ToolId::Edit || tool == ToolId::IK) &&
-        boneServices().pressBoneCurveHandle(point, doubleClick))
+    if (tool == ToolId::IK && boneServices().pressBoneCurveHandle(point, doubleClick))
         return true;
-    if (isTwoClickTool(tool) && pressTwoClickMode(point))
+    if (tool == ToolId::IK && pressTwoClickMode(point))
         return true;
-    if (tool == ToolId::Edit &&
-        (pressStrokeBox(point) || pressStrokeEditTarget(point, altOnly, doubleClick)))
-        return true;
+    return pickPress(event);
+}
+
+bool CanvasInputService::pickPress(const ToolPointerEvent& event) {
+    const QPointF point = event.position;
+    const bool doubleClick = event.doubleClick;
+    const bool ctrlOnly = event.holds(true, false, false);
+    const bool altOnly = event.holds(false, true, false);
+    const bool shiftOnly = event.holds(false, false, true);
+    const bool ctrlShift = event.holds(true, false, true);
+    const bool ctrlAlt = event.holds(true, true, false);
+    const bool altShift = event.holds(false, true, true);
+    const bool ctrlAltShift = event.holds(true, true, true);
+    const int tool = m_hub.tools().activeTool;
     if (ctrlShift && !ctrlAltShift && (isPickingTool(tool) || tool == ToolId::IK) &&
         detachFigureAtOrigin(m_hub, point))
         return true;
@@ -618,7 +626,7 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
     if (pressIgnored && (isPickingTool(tool) || tool == ToolId::IK))
         return;
     // The bone tool drives its own curve drags.
-    if (boneServices().boneDragging() && tool != ToolId::Bone) {
+    if (boneServices().boneDragging() && tool != ToolId::Bind) {
         boneServices().dragBone(point);
         return;
     }
@@ -653,6 +661,8 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
 
 void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt,
                                             bool ctrlShift, bool) {
+    // A reshape made during a morph session becomes a stop, however the release ends.
+    const auto recordMorphEdit = qScopeGuard([] { morphServices().recordMorphEdit(); });
     if (isBrushTool(m_hub.tools().activeTool))
         return;
     if (strokeBox.handle >= 0) {
@@ -660,7 +670,7 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
         endPointerGesture();
         return;
     }
-    if (boneServices().boneDragging() && m_hub.tools().activeTool != ToolId::Bone) {
+    if (boneServices().boneDragging() && m_hub.tools().activeTool != ToolId::Bind) {
         boneServices().finishBoneDrag();
         endPointerGesture();
         return;

@@ -11,8 +11,8 @@ class Figure;
 
 // Poses the first selected figure by inverse kinematics: the selected
 // segment's end follows the pointer while its chain turns, Anchor segments
-// holding where they are. Held apart from the tool registry: the canvas
-// input calls its drag operations directly.
+// holding where they are. The tool registry holds it for the IK tool, whose
+// presses the canvas input turns into its drag operations.
 class IKTool : public Tool {
 public:
     using Tool::Tool;

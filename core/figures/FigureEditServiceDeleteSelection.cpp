@@ -209,7 +209,7 @@ void FigureEditService::deleteSelection(bool replay) {
     }
     const bool framesKind = selection.selectionFocus == 1;
     if (!replay) {
-        if (m_hub.tools().activeTool == ToolId::Bone) {
+        if (m_hub.tools().activeTool == ToolId::Bind) {
             boneServices().deleteSelectedBone(false);
             return;
         }

@@ -420,7 +420,7 @@ TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMov
     hub->activeCharacterPart = -1;
     window->syncDrawingToolAvailability();
     int disabled = 0;
-    for (int toolId = ToolId::Move; toolId <= ToolId::Bone; ++toolId)
+    for (int toolId = ToolId::Move; toolId <= ToolId::Bind; ++toolId)
         disabled += action(toolActionId(toolId))->isEnabled() ? 0 : 1;
     EXPECT_EQ(disabled, 13 + 1); // the drawing tools and the hidden clip handles
     EXPECT_EQ(hub->tools().activeTool, ToolId::Move);

@@ -147,7 +147,7 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{12});
     ASSERT_EQ(hub->selection().selectedSegment, 1);
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
-    ASSERT_EQ(hub->tools().activeTool, ToolId::Bone);
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Bind);
     click(viewer, at({0, 0}));
     EXPECT_EQ(hub->rig().rigTargetFigureId, 12);
     EXPECT_EQ(hub->rig().rigTargetSegmentId, 1);
@@ -194,7 +194,7 @@ TEST_F(RigPath, TheBoneToolTakesTheOnePictureOfAFreshlySelectedFigure) {
     hub->selection().selectedFigureIds = {12};
     hub->selection().selectedSegment = -1;
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
-    EXPECT_EQ(hub->tools().activeTool, ToolId::Bone);
+    EXPECT_EQ(hub->tools().activeTool, ToolId::Bind);
     EXPECT_EQ(hub->selection().selectedSegment, 1);
     click(window->viewer(), at({0, 0}));
     EXPECT_EQ(hub->rig().rigTargetFigureId, 12);

@@ -425,7 +425,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     }
     // The bone tool takes the dropped picture as it stands.
     ASSERT_EQ(hub->selection().selectedFigureIds, std::vector<int>{pictureId});
-    pickTool("bind_tool", ToolId::Bone);
+    pickTool("bind_tool", ToolId::Bind);
     clickOnCanvas((top + bottom) / 2);
     const QPointF along = (top - bottom) / 300.0; // one unit up the picture
     dragOnCanvas(bottom + along * 50, bottom + along * 110);

@@ -4,6 +4,7 @@
 #include "canvas/PenSample.h"
 #include "canvas/TemporaryToolHost.h"
 #include "core/Commands.h"
+#include "core/Tool.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -15,7 +16,9 @@
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "strokes/SculptBrush.h"
+#include "tools/EraserTool.h"
 #include "tools/PenTool.h"
+#include "tools/StrokeInput.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -301,7 +304,7 @@ TEST_F(CanvasInput, LineAngleSnapsToFifteenDegreeSteps) {
          {Case{{10, 0.5}, true, {std::hypot(10, 0.5), 0}},
           Case{{10, 10.5}, true, {std::hypot(10, 10.5) / s * 10, std::hypot(10, 10.5) / s * 10}},
           Case{{10, 0.5}, false, {10, 0.5}}, Case{{0, 0}, true, {0, 0}}}) {
-        const QPointF r = Viewer::snapLineAngle({0, 0}, c.point, c.snap);
+        const QPointF r = snapLineAngle({0, 0}, c.point, c.snap);
         EXPECT_NEAR(r.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(r.y(), c.expected.y(), 1e-9);
     }
@@ -640,14 +643,16 @@ TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
     mouse(QEvent::MouseButtonPress, {0, -80}, Qt::LeftButton, Qt::LeftButton);
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     QCoreApplication::sendEvent(&viewer, &shift);
-    EXPECT_TRUE(viewer.eraserLineMode);
+    const auto* eraser = dynamic_cast<EraserTool*>(hub->tools().toolObject(ToolId::Eraser));
+    ASSERT_NE(eraser, nullptr);
+    EXPECT_TRUE(eraser->lineMode);
     mouse(QEvent::MouseMove, {0, 80}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
     // Nothing is erased until the line is committed.
     EXPECT_EQ(key().figures.front().segments.front().drawingStrokes.front().cubics.size(),
               onlyStroke().cubics.size());
     QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &shiftUp);
-    EXPECT_FALSE(viewer.eraserLineMode);
+    EXPECT_FALSE(eraser->lineMode);
     mouse(QEvent::MouseButtonRelease, {0, 80}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(undoCount(), undos + 1);
     EXPECT_GT(key().figures.front().segments.front().drawingStrokes.size(), 1u);
@@ -1188,6 +1193,125 @@ TEST_F(CanvasInput, SculptStepsWaitUntilTheirTravelAddsUpToThreeUnits) {
     drag({{0, 0}, {0, 1}, {0, 2}, {0, 2.5}});
     EXPECT_NE(onlyStroke().cubics, drawn.cubics) << "the sum reaches 9: one grab of 2.5";
     EXPECT_EQ(undoCount(), entries + 1);
+}
+
+// The canvas hands the pointer of a brush tool to whichever object the tool
+// registry holds for the current tool: here a recording one in the sculpt tool's place.
+struct Received {
+    char kind; // p(ress), m(ove), r(elease), k(ey down), u(p)
+    ToolPointerEvent event;
+};
+
+class RecordingTool : public Tool {
+public:
+    RecordingTool(Hub* hub, std::vector<Received>& log, bool takesPress)
+        : Tool(hub), log(log), takesPress(takesPress) {}
+    bool press(const ToolPointerEvent& e) override {
+        log.push_back({'p', e});
+        return takesPress;
+    }
+    bool move(const ToolPointerEvent& e) override {
+        log.push_back({'m', e});
+        return true;
+    }
+    bool release(const ToolPointerEvent& e) override {
+        log.push_back({'r', e});
+        return true;
+    }
+    bool heldKeyChanged(int key, bool down, const ToolPointerEvent& e) override {
+        if (key != Qt::Key_Shift)
+            return false;
+        log.push_back({down ? 'k' : 'u', e});
+        return true;
+    }
+
+    std::vector<Received>& log;
+    const bool takesPress;
+};
+
+class CanvasToolForwarding : public CanvasInput {
+protected:
+    void SetUp() override {
+        CanvasInput::SetUp();
+        hub->tools().activeTool = ToolId::Sculpt;
+    }
+    void TearDown() override {
+        if (saved)
+            hub->tools().toolRegistry[ToolId::Sculpt] = std::move(saved);
+        CanvasInput::TearDown();
+    }
+    void useRecordingTool(bool takesPress) {
+        auto& entry = hub->tools().toolRegistry[ToolId::Sculpt];
+        saved = std::move(entry);
+        entry = std::make_unique<RecordingTool>(hub, log, takesPress);
+    }
+    void pen(QEvent::Type type, QPointF scene, double pressure) {
+        const QPointF local = at(scene);
+        QTabletEvent event(type, QPointingDevice::primaryPointingDevice(), local,
+                           viewer.mapToGlobal(local), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                           Qt::LeftButton,
+                           type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+        QCoreApplication::sendEvent(&viewer, &event);
+    }
+    std::string kinds() const {
+        std::string text;
+        for (const Received& r : log)
+            text += r.kind;
+        return text;
+    }
+
+    std::vector<Received> log;
+    std::unique_ptr<Tool> saved;
+};
+
+TEST_F(CanvasToolForwarding, MouseAndPenReachTheRegisteredToolWithTheirScenePointsAndKeys) {
+    useRecordingTool(true);
+    mouse(QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(viewer.pointerDown);
+    mouse(QEvent::MouseMove, {30, 20}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(&viewer, &shiftUp);
+    mouse(QEvent::MouseButtonRelease, {40, 25}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(kinds(), "pmur");
+    EXPECT_NEAR(log[0].event.position.x(), 10, 1e-6);
+    EXPECT_NEAR(log[0].event.position.y(), 20, 1e-6);
+    EXPECT_TRUE(log[0].event.shift);
+    EXPECT_EQ(log[0].event.modifiers, Qt::ShiftModifier);
+    EXPECT_FALSE(log[0].event.pen);
+    EXPECT_NEAR(log[1].event.position.x(), 30, 1e-6);
+    EXPECT_TRUE(log[2].event.shift) << "the key change sees the keys held before it";
+    EXPECT_NEAR(log[3].event.position.x(), 40, 1e-6);
+    EXPECT_NEAR(log[3].event.position.y(), 25, 1e-6);
+    EXPECT_FALSE(log[3].event.shift);
+    EXPECT_FALSE(viewer.pointerDown);
+
+    log.clear();
+    pen(QEvent::TabletPress, {0, 0}, 0.25);
+    pen(QEvent::TabletMove, {5, 0}, 0.5);
+    pen(QEvent::TabletRelease, {10, 0}, 0.75);
+    ASSERT_EQ(kinds(), "pmr");
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        EXPECT_TRUE(log[i].event.pen);
+        EXPECT_NEAR(log[i].event.pressure, 0.25 * double(i + 1), 1e-6);
+        EXPECT_NEAR(log[i].event.position.x(), 5.0 * double(i), 1e-6);
+    }
+    EXPECT_FALSE(viewer.pointerDown);
+}
+
+TEST_F(CanvasToolForwarding, APressTheToolRefusesLeavesNothingDown) {
+    useRecordingTool(false);
+    mouse(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(viewer.pointerDown);
+    mouse(QEvent::MouseMove, {20, 0}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {20, 0}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(kinds(), "p");
+
+    log.clear();
+    pen(QEvent::TabletPress, {0, 0}, 0.5);
+    EXPECT_FALSE(viewer.pointerDown);
+    pen(QEvent::TabletMove, {5, 0}, 0.5);
+    pen(QEvent::TabletRelease, {10, 0}, 0.5);
+    EXPECT_EQ(kinds(), "p");
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(SegmentHandlesTest, theFigureTheBoneToolRigsKeepsOnlyItsPicturesAndClips)
     ASSERT_TRUE(ready);
     const Figure figure = handleFigure();
     setScene(figure);
-    hub->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bind;
     hub->rig().rigTargetFigureId = figure.id;
     hub->rig().rigTargetSegmentId = 2;
     paintSettled(viewer, 1);

@@ -196,7 +196,7 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_FALSE(viewer.setupSkinWarp(skinnedClipFigure(false),
                                       skinnedClipFigure(false).segments.front(), clip));
     EXPECT_FALSE(viewer.renderer.groupWarp.active);
-    hub->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bind;
     hub->rig().rigTargetFigureId = 31;
     hub->rig().rigTargetSegmentId = 1;
     EXPECT_FALSE(viewer.setupSkinWarp(figure, shown, clip));
@@ -226,7 +226,7 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(150, 0)));
 
     // The clip the bone tool rigs lies rigidly on its segment again.
-    hub->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bind;
     hub->rig().rigTargetFigureId = 31;
     hub->rig().rigTargetSegmentId = 1;
     image = paint({skinned});

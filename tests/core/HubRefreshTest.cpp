@@ -578,7 +578,7 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     // The rig edits the selected keys; frame 6 is no key.
     hub->layers.front().frames[4] = hub->layers.front().frames[0];
     hub->layers.front().frames[8] = hub->layers.front().frames[0];
-    hub->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bind;
     hub->selection().selectedFrames = {0, 4, 6, 8};
     hub->updateTopBar();
     EXPECT_EQ(bar.label(85)->text(), QStringLiteral("Rig: 3 frames"));

@@ -83,8 +83,9 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(d->selection().selectedFrames == std::vector<int>{0}, "frame 0 selected");
     check(d->selection().selectedFigureIds.empty() && d->selection().selectedSegment == -1,
           "nothing else selected");
-    check(d->tools().activeTool == ToolId::Move && d->tools().activeToolObject == nullptr,
-          "move tool without object");
+    check(d->tools().activeTool == ToolId::Move &&
+              d->tools().activeToolObject == d->tools().toolObject(ToolId::Move),
+          "the move tool's object");
     check(d->sceneWidth == 1920 && d->sceneHeight == 1080, "1920 by 1080");
     check(d->fps == 12 && d->projectFps == 12 && d->playback().lastFps == 12, "12 fps");
     check(d->projectFiles().projectPath == QStringLiteral("Untitled") && !d->modified,
@@ -117,7 +118,7 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(d->propKeyframes.isEmpty(), "empty tracks without a window");
     check(projectPalette().id == QStringLiteral("project") && projectPalette().swatches.isEmpty(),
           "project palette");
-    check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 10, "tools built");
+    check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 19, "tools built");
 
     check(d->projectFiles().autosaveTimer->isActive() &&
               d->projectFiles().autosaveTimer->interval() == 300000 &&

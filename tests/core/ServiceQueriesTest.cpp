@@ -345,7 +345,7 @@ TEST_F(ServiceQueryTest, ToolQueriesReadTheSlotOfTheTool) {
     EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(ToolId::Eraser), DrawSlot);
     EXPECT_EQ(toolSettingsPrefix(4), QStringLiteral("tools/polyfill/"));
     EXPECT_EQ(toolSettingsPrefix(7), QStringLiteral("tools/draw/"));
-    for (int id = ToolId::Move; id <= ToolId::Bone; ++id)
+    for (int id = ToolId::Move; id <= ToolId::Bind; ++id)
         EXPECT_EQ(isDrawingToolId(id), (id >= ToolId::Line && id <= ToolId::Text) ||
                                            (id >= ToolId::Bucket && id <= ToolId::Pen) ||
                                            id == ToolId::Width)

@@ -7,14 +7,14 @@
 #include "tools/PenTool.h"
 
 TEST_F(HubTest, RegistryHoldsOneObjectPerToolWithState) {
-    const std::vector<int> withObject{2, 3, 5, 6, 10, 11, 15, 17, 18, 20};
+    const std::vector<int> withObject{0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     for (int id = 0; id <= 20; ++id) {
         const bool expected =
             std::find(withObject.begin(), withObject.end(), id) != withObject.end();
         EXPECT_EQ(hub->tools().toolObject(id) != nullptr, expected) << "tool " << id;
     }
-    EXPECT_EQ(hub->tools().toolObject(ToolId::IK), nullptr) << "the IK tool lives apart";
     EXPECT_NE(hub->tools().ikTool, nullptr);
+    EXPECT_EQ(hub->tools().toolObject(ToolId::IK), hub->tools().ikTool);
     EXPECT_NE(dynamic_cast<BucketTool*>(hub->tools().toolObject(ToolId::Bucket)), nullptr);
     EXPECT_NE(dynamic_cast<PenTool*>(hub->tools().toolObject(ToolId::Pen)), nullptr);
 }
@@ -38,7 +38,7 @@ TEST_F(HubTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     pen->nodePositions.append(QPointF(1, 2));
     pen->mode = 1;
 
-    hub->tools().switchToolObject(ToolId::Move);
+    hub->tools().switchToolObject(ToolId::Camera);
     EXPECT_EQ(hub->tools().activeToolObject, nullptr);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(pen->nodePositions.isEmpty());

@@ -146,7 +146,7 @@ void showPage(TopBar& bar, int tool) {
     case ToolId::Width:
         bar.showWidthOptions();
         break;
-    case ToolId::Bone:
+    case ToolId::Bind:
         bar.showBindOptions();
         break;
     default:
@@ -263,7 +263,7 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
          nullptr,
          {8, 9, 12, 13},
          [&text](const TopBar& bar) { EXPECT_EQ(text(bar, 8), QStringLiteral("Length: ")); }},
-        {"bind", ToolId::Bone, nullptr, {73, 74, 76, 77, 78, 79, 83, 84, 85}, nullptr},
+        {"bind", ToolId::Bind, nullptr, {73, 74, 76, 77, 78, 79, 83, 84, 85}, nullptr},
         {"move", ToolId::Move, nullptr, {}, nullptr},
     };
     for (const PageCase& c : cases) {
@@ -561,7 +561,7 @@ TEST_F(HubTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
         StatusBar::buildToolHints(QStringLiteral("|"), QStringLiteral(" - "));
     for (int tool = ToolId::Move; tool <= ToolId::Width; ++tool)
         EXPECT_TRUE(hints.contains(QByteArray::number(tool))) << tool;
-    hub->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bind;
     bar.updateInfoText();
     EXPECT_TRUE(bar.infoText().isEmpty()) << "the bone tool has no hint";
     EXPECT_TRUE(bar.infoToolTip().isEmpty());

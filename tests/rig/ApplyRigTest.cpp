@@ -30,7 +30,7 @@ protected:
         host().setMeshEdge(40);
         host().curvedChain = true;
         undo->clear();
-        hub->tools().activeTool = ToolId::Bone;
+        hub->tools().activeTool = ToolId::Bind;
     }
     void TearDown() override {
         hub->tools().activeTool = ToolId::Move;

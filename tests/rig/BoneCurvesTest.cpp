@@ -22,7 +22,7 @@ protected:
                              {2, {0.5, 1}, {0.5, 1.6}, true, 0},
                              {3, {0.5, 1.6}, {0.65, 2.2}, true, 0}});
         hub->selection().selectedFigureIds = {1};
-        hub->tools().activeTool = ToolId::Bone;
+        hub->tools().activeTool = ToolId::Bind;
         ASSERT_TRUE(rig().editBones(1, 1));
         undo->clear();
     }

@@ -68,7 +68,7 @@ TEST_F(RigSettingsTest, ResettingCurvesNeedsACurvedChainWithCustomCurves) {
 }
 
 TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
-    hub->tools().activeTool = ToolId::Bone;
+    hub->tools().activeTool = ToolId::Bind;
     rig().setRigidityPaintMode(true);
     EXPECT_FALSE(rig().addBoneMode);
     rig().setRigidityBrushSize(200);

@@ -20,7 +20,7 @@ protected:
         RigSceneTest::SetUp();
         hub->selection().selectedFigureIds = {1};
         hub->selection().selectedSegment = 1;
-        hub->tools().setActiveTool(ToolId::Bone);
+        hub->tools().setActiveTool(ToolId::Bind);
         tool = dynamic_cast<BindTool*>(hub->tools().activeToolObject);
         ASSERT_NE(tool, nullptr);
         undo->clear();
@@ -123,7 +123,7 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
     undo->undoIt();
     expectNear(worldEnd(2), {0, 150});
 
-    hub->tools().setActiveTool(ToolId::Bone);
+    hub->tools().setActiveTool(ToolId::Bind);
     hub->canvasInput().menus().canvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 1);
 }
