@@ -35,5 +35,5 @@ void Viewer::endLiveStroke() {
     strokeFigureId = -1;
     drawing.clear();
     drawingActive = false;
-    invalidateFrameCaches();
+    dropToolPreviews();
 }
