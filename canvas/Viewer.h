@@ -12,6 +12,7 @@
 #include "render/FigureFxPasses.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
+#include "render/FrameSurface.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
@@ -804,9 +805,12 @@ public:
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
-    CanvasRenderer renderer{*this, *this, *this};
-    FigureFxPasses figureFx{*this, renderer, *this};
-    SceneFxPasses sceneFx{*this, renderer, *this, figureFx.fxChainCounters};
+    // The context the frames are drawn in: the widget's, or an offscreen
+    // one of its own while the canvas has no window.
+    FrameSurface frameSurface{*this};
+    CanvasRenderer renderer{frameSurface, *this, *this};
+    FigureFxPasses figureFx{frameSurface, renderer, *this};
+    SceneFxPasses sceneFx{frameSurface, renderer, *this, figureFx.fxChainCounters};
 
 signals:
     void locationPicked(QPointF canvasPos);

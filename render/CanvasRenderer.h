@@ -44,7 +44,7 @@ struct Segment;
 struct CameraSpaceMapping;
 struct ParticleBatch;
 struct ParticleGLState;
-class QOpenGLWidget;
+class FrameSurface;
 class CanvasDrawing;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
@@ -76,10 +76,10 @@ class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets, CanvasDrawing& canvas);
+    CanvasRenderer(FrameSurface& surface, PainterTargets& targets, CanvasDrawing& canvas);
     ~CanvasRenderer();
 
-    QOpenGLWidget& glSurface() const { return surface; }
+    FrameSurface& glSurface() const { return surface; }
     PainterTargets& painterTargets() const { return targets; }
 
     // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
@@ -349,6 +349,6 @@ public:
     GroupPasses groupPasses;
 
 private:
-    QOpenGLWidget& surface;
+    FrameSurface& surface;
     PainterTargets& targets;
 };

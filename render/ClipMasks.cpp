@@ -3,11 +3,11 @@
 #include "model/FigureClipOrder.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameSurface.h"
 #include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>

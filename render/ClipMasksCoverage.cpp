@@ -8,6 +8,7 @@
 #include "model/Image.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameSurface.h"
 #include "render/GLPassSteps.h"
 #include "render/RenderTargets.h"
 #include "render/SegmentImageMesh.h"
@@ -15,7 +16,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>

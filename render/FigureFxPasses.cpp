@@ -11,12 +11,12 @@
 #include "render/EffectTargets.h"
 #include "render/EffectWindow.h"
 #include "render/FigureEffectBounds.h"
+#include "render/FrameSurface.h"
 #include "render/RenderTargets.h"
 #include "render/TextureCrop.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -76,7 +76,7 @@ float ringSamples(double r) {
 
 } // namespace
 
-FigureFxPasses::FigureFxPasses(QOpenGLWidget& surface, CanvasRenderer& renderer,
+FigureFxPasses::FigureFxPasses(FrameSurface& surface, CanvasRenderer& renderer,
                                CanvasDrawing& canvas)
     : surface(surface)
     , renderer(renderer)
