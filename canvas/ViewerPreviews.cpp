@@ -6,7 +6,6 @@
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushPreview.h"
 #include "brushes/DrawingSegmentBounds.h"
-#include "canvas/draw/SegmentStrokes.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/SampleChains.h"
@@ -17,6 +16,7 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "render/RenderCacheKeys.h"
+#include "render/SegmentStrokes.h"
 #include "strokes/FillMesh.h"
 #include "strokes/StrokeMesh.h"
 
