@@ -109,7 +109,7 @@ public:
     // Lays out the floating Add Strokes, Finish and End Live Dynamics buttons.
     virtual void updateFloatingButtons();
     // Drops the cached onion-skin composite and the clip-edit backdrop.
-    void invalidateOnionSkins() override;
+    virtual void invalidateOnionSkins();
     // A run of playhead moves: the layers are drawn directly until the view
     // has been still for 150 ms. No repaint.
     virtual void markViewUnsettled();
@@ -378,11 +378,6 @@ public:
 
     void drawMaskPasses(const std::function<void()>& passes) override;
     Image* shownImage(const Figure& figure, const Segment& segment) const override;
-    ClipDrawContext clipDrawContext() const override;
-    void setClipDrawContext(ClipDrawContext context) override;
-    bool exportsFrame() const override { return exporting; }
-    bool drawsIntoGroupTarget(const QPainter& painter) const override;
-    GroupTargets groupTargetsUnder(QPainter& painter) override;
     void drawPadded(QPaintDevice* device, const std::function<void()>& draw) override;
     void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content, float opacity,
                            Figure& figure) override;
@@ -422,7 +417,6 @@ public:
     void bindPainterTarget(const PainterTarget& target, QPainter& painter) override;
     bool canUseGL(QPainter& painter) const override;
     double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const override;
-    void applyStencilForTarget(GLuint framebuffer) override;
     QOpenGLFramebufferObject* exportFigureTarget() const;
     // Composites a premultiplied texture over the painter's current target.
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
@@ -723,11 +717,6 @@ public:
     QImage exportImage;
     // Figures are being rendered onto an image (renders, thumbnails).
     bool figureImageRendering = false;
-    // Clip placements of the clip content being drawn (seven doubles each).
-    bool insideClip = false;
-    bool clipWarpActive = false;
-    std::array<double, 7> clipTransform{};
-    std::vector<std::array<double, 7>> parentClipTransforms;
     // Polyfill paths through the current warp, by figure and polyfill id;
     // emptied with every warp reset.
     QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
@@ -736,12 +725,6 @@ public:
     // Image lists of an offscreen render, in place of the project's.
     std::vector<Image>* offscreenImages = nullptr;
     const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
-    // The clip whose content is being drawn, and its frame; null at the top level.
-    const Group* currentClip = nullptr;
-    int currentClipFrame = 0;
-    int currentClipKeyOffset = 0;
-    // Ids of the clips being drawn, outermost first: a clip never draws itself.
-    std::vector<int> nestedClipIds;
     bool drawingCharacterParts = false;
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
@@ -781,7 +764,6 @@ public:
     // An onion render is drawing: into onionTargetFbo, or while that is null,
     // into the widget's own target.
     bool onionTargetSet() const { return onionTargetFbo || onionIntoCanvasTarget; }
-    bool exporting = false;
     // Set for the length of an export or offscreen render: the view transform
     // frames the camera at the export scale.
     bool exportRendering = false;
@@ -811,6 +793,20 @@ public:
     CanvasRenderer renderer{frameSurface, *this, *this};
     FigureFxPasses figureFx{frameSurface, renderer, *this};
     SceneFxPasses sceneFx{frameSurface, renderer, *this, figureFx.fxChainCounters};
+
+    // The renderer keeps whether an export draws and where the drawing stands
+    // in the clips it draws (see ClipDrawContext); the canvas's drawing
+    // reaches them by these names.
+    bool& exporting = renderer.exporting;
+    bool& insideClip = renderer.groupPasses.clipContext.insideClip;
+    bool& clipWarpActive = renderer.groupPasses.clipContext.clipWarpActive;
+    std::array<double, 7>& clipTransform = renderer.groupPasses.clipContext.clipTransform;
+    std::vector<std::array<double, 7>>& parentClipTransforms =
+        renderer.groupPasses.clipContext.parentClipTransforms;
+    const Group*& currentClip = renderer.groupPasses.clipContext.clip;
+    int& currentClipFrame = renderer.groupPasses.clipContext.clipFrame;
+    int& currentClipKeyOffset = renderer.groupPasses.clipContext.clipKeyOffset;
+    std::vector<int>& nestedClipIds = renderer.groupPasses.clipContext.nestedClipIds;
 
 signals:
     void locationPicked(QPointF canvasPos);

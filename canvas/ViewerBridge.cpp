@@ -85,11 +85,7 @@ void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     if (exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         gl->glViewport(0, 0, target.width, target.height);
-    applyStencilForTarget(target.framebuffer);
-}
-
-void Viewer::applyStencilForTarget(GLuint framebuffer) {
-    CanvasRenderer::applyStencilClip(renderer.clipMasks.stencilClipActive && renderer.clipMasks.stencilClipFbo == framebuffer);
+    renderer.clipMasks.applyStencilForTarget(target.framebuffer);
 }
 
 bool Viewer::canUseGL(QPainter& painter) const {

@@ -11,8 +11,6 @@ class Image;
 class QOpenGLFramebufferObject;
 class QPainter;
 class QPaintDevice;
-struct ClipDrawContext;
-struct GroupTargets;
 struct PainterTarget;
 struct ParticleBatch;
 struct Segment;
@@ -73,8 +71,6 @@ public:
     // Sizes the canvas targets for the widget and the quality in force, and
     // builds the programs still missing; context current.
     virtual void initGL() = 0;
-    // A new onion composite holds no picture yet.
-    virtual void invalidateOnionSkins() = 0;
 
     // Clip masks and groups.
     virtual void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
@@ -85,19 +81,8 @@ public:
     virtual void drawMaskPasses(const std::function<void()>& passes) = 0;
     // The project image an image segment shows at the drawn frame; null for none.
     virtual Image* shownImage(const Figure& figure, const Segment& segment) const = 0;
-    // Where the drawing stands in the clips it draws.
-    virtual ClipDrawContext clipDrawContext() const = 0;
-    virtual void setClipDrawContext(ClipDrawContext context) = 0;
     virtual bool highQualityEnabled() const = 0;
-    // An export render is drawing.
-    virtual bool exportsFrame() const = 0;
     virtual double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const = 0;
-    virtual void applyStencilForTarget(GLuint framebuffer) = 0;
-    // Whether the painter is the group target's own.
-    virtual bool drawsIntoGroupTarget(const QPainter& painter) const = 0;
-    // The group targets, made under the painter when missing; null members
-    // when they cannot be made.
-    virtual GroupTargets groupTargetsUnder(QPainter& painter) = 0;
     // Runs draw with the device registered as the padded target, the view
     // transform adding the canvas pad for it.
     virtual void drawPadded(QPaintDevice* device, const std::function<void()>& draw) = 0;

@@ -95,6 +95,8 @@ public:
     void endNativePaintingIfActive(QPainter& painter);
     // A GPU renderer began native painting and left it open for the next draws.
     bool nativePaintingActive = false;
+    // An export render is drawing, into the export targets.
+    bool exporting = false;
     // ---- Texture composite (render/CanvasRendererComposite.cpp) ---------------------------
 
     // Composites a premultiplied texture (source: the size it crops from)

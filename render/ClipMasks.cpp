@@ -109,7 +109,7 @@ void ClipMasks::drawMaskSegment(Figure& figure, const Segment& segment, bool pre
 
 bool ClipMasks::beginSoftIsolate(QPainter& painter) {
     const QPaintDevice* device = painter.device();
-    if (!canvas.exportsFrame() && device && device->devType() == QInternal::Pixmap)
+    if (!renderer.exporting && device && device->devType() == QInternal::Pixmap)
         return false;
     renderer.glSurface().makeCurrent();
     if (!renderer.textureCompositeProgram)
@@ -316,4 +316,8 @@ void ClipMasks::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const
     painter.endNativePainting();
     maskActive = savedMask;
     inClipChildContentPass = false;
+}
+
+void ClipMasks::applyStencilForTarget(GLuint framebuffer) const {
+    CanvasRenderer::applyStencilClip(stencilClipActive && stencilClipFbo == framebuffer);
 }
