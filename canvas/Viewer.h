@@ -93,7 +93,7 @@ class GradientData;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget, public PainterTargets, public CanvasDrawing {
+class Viewer : public QOpenGLWidget, public CanvasDrawing {
     Q_OBJECT
 
 public:
@@ -338,10 +338,8 @@ public:
     double clipContextScale() const;
     // What the effect passes ask of the canvas (canvas/ViewerEffectDrawing.cpp).
     EffectView effectView() const override;
-    QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size) override;
     void drawEffectParticles(QOpenGLFramebufferObject& target,
                              const std::vector<ParticleBatch>& batches) override;
-    void drawSourceTexture(QPainter& painter, GLuint texture, float alpha, QSize source) override;
     // Draws a layer through its layer effects or opacity; false when the
     // caller must draw the layer's figures itself.
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
@@ -412,14 +410,12 @@ public:
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
-    using PainterTarget = ::PainterTarget;
-    PainterTarget painterTargetFramebuffer(QPainter& painter) override;
-    void bindPainterTarget(const PainterTarget& target, QPainter& painter) override;
-    bool canUseGL(QPainter& painter) const override;
-    double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const override;
-    QOpenGLFramebufferObject* exportFigureTarget() const;
+    // Where painters draw is the renderer's (render/PainterTargets.h).
+    bool canUseGL(QPainter& painter) const { return renderer.painterTargets().canUseGL(painter); }
     // Composites a premultiplied texture over the painter's current target.
-    void drawTexture(QPainter& painter, GLuint texture, float alpha);
+    void drawTexture(QPainter& painter, GLuint texture, float alpha) {
+        renderer.painterTargets().drawTexture(painter, texture, alpha);
+    }
 
     // ---- Owner, scene size and display switches ------------------------------------------
 
@@ -705,9 +701,6 @@ public:
     bool onionKeepsColours = false;
     // The framebuffer the painter of a scratch render draws into.
     QOpenGLFramebufferObject* paintTargetFbo = nullptr;
-    // Onion renders draw into the widget's own multisampled target: set while
-    // the composite is brought up to date before a paint draws on the widget.
-    bool onionIntoCanvasTarget = false;
     // Whether this paint shows the onion composite under the current layer.
     bool onionCompositeShown = false;
 
@@ -754,43 +747,24 @@ public:
 
     // Restarted by every onion render; runs out after an idle while.
     QTimer onionScratchIdleTimer;
-    bool offscreenRendering = false;
-
-    // Targets that other passes set while they draw; the bridge reads them.
-    QOpenGLFramebufferObject* layerFxTargetFbo = nullptr;
-    QOpenGLFramebufferObject* layerFxSourceFbo = nullptr;
-    QOpenGLPaintDevice* layerFxSourceDevice = nullptr;
-    QOpenGLFramebufferObject* onionTargetFbo = nullptr;
-    // An onion render is drawing: into onionTargetFbo, or while that is null,
-    // into the widget's own target.
-    bool onionTargetSet() const { return onionTargetFbo || onionIntoCanvasTarget; }
     // Set for the length of an export or offscreen render: the view transform
     // frames the camera at the export scale.
     bool exportRendering = false;
     // Offscreen renders take a layer's figures from its resolved frame, not
     // only from a key at that frame.
     bool resolveInBetweens = true;
-    QOpenGLFramebufferObject* exportPaintTarget = nullptr;
-    QOpenGLFramebufferObject* exportFxTarget = nullptr;
-    int exportFigureDepth = 0;
     // The callback of the frame being queued, and whether its read went to
     // the reader.
     const ExportFrameReader::Deliver* exportDeliver = nullptr;
     bool exportQueued = false;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
 
-    // ---- Texture composites ---------------------------------------------------------------
-
-    // The source size drawTexture crops from; 0 or less means the target size.
-    int textureSourceWidth = 0;
-    int textureSourceHeight = 0;
-
     // ---- The OpenGL renderer ------------------------------------------------------------
 
     // The context the frames are drawn in: the widget's, or an offscreen
     // one of its own while the canvas has no window.
     FrameSurface frameSurface{*this};
-    CanvasRenderer renderer{frameSurface, *this, *this};
+    CanvasRenderer renderer{frameSurface, *this};
     FigureFxPasses figureFx{frameSurface, renderer, *this};
     SceneFxPasses sceneFx{frameSurface, renderer, *this, figureFx.fxChainCounters};
 
@@ -807,6 +781,21 @@ public:
     int& currentClipFrame = renderer.groupPasses.clipContext.clipFrame;
     int& currentClipKeyOffset = renderer.groupPasses.clipContext.clipKeyOffset;
     std::vector<int>& nestedClipIds = renderer.groupPasses.clipContext.nestedClipIds;
+    // The targets the passes set while they draw, which the renderer's
+    // painter targets read.
+    PainterTargets& painterTargets = renderer.painterTargets();
+    QOpenGLFramebufferObject*& layerFxTargetFbo = painterTargets.layerFxTargetFbo;
+    QOpenGLFramebufferObject*& layerFxSourceFbo = painterTargets.layerFxSourceFbo;
+    QOpenGLPaintDevice*& layerFxSourceDevice = painterTargets.layerFxSourceDevice;
+    QOpenGLFramebufferObject*& onionTargetFbo = painterTargets.onionTargetFbo;
+    bool& onionIntoCanvasTarget = painterTargets.onionIntoCanvasTarget;
+    bool& offscreenRendering = painterTargets.offscreenRendering;
+    QOpenGLFramebufferObject*& exportPaintTarget = painterTargets.exportPaintTarget;
+    QOpenGLFramebufferObject*& exportFxTarget = painterTargets.exportFxTarget;
+    int& exportFigureDepth = painterTargets.exportFigureDepth;
+    int& textureSourceWidth = painterTargets.textureSourceWidth;
+    int& textureSourceHeight = painterTargets.textureSourceHeight;
+    bool onionTargetSet() const { return painterTargets.onionTargetSet(); }
 
 signals:
     void locationPicked(QPointF canvasPos);
@@ -873,7 +862,6 @@ private:
     // A change of another layer at the composite's frame: draws again only the
     // composite that layer lies in. False when the whole composite goes.
     bool redoOnionCompositeOf(const SceneChange& change);
-    QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.
     // The scene under the overlays: onion composite, background, generative
     // effects and layers.

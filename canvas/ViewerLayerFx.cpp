@@ -232,7 +232,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                 painter.endNativePainting();
         }
     } else {
-        drawSourceTexture(painter, layerTarget->texture(), alpha, layerTarget->size());
+        renderer.painterTargets().drawSourceTexture(painter, layerTarget->texture(), alpha,
+                                                    layerTarget->size());
     }
     applyViewTransform(painter, false);
     return finish();

@@ -56,16 +56,9 @@ public:
         }
     };
     virtual EffectView effectView() const = 0;
-    // Where an effect composite lands for this painter, with its size in
-    // device pixels; null for the widget's own framebuffer.
-    virtual QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size) = 0;
     // Draws particle batches into the target with the view transform.
     virtual void drawEffectParticles(QOpenGLFramebufferObject& target,
                                      const std::vector<ParticleBatch>& batches) = 0;
-    // Composites a premultiplied texture over the painter's current target,
-    // cropped from a picture of the source size (the target's when empty).
-    virtual void drawSourceTexture(QPainter& painter, GLuint texture, float alpha,
-                                   QSize source) = 0;
 
     // Targets and exports.
     // Sizes the canvas targets for the widget and the quality in force, and
@@ -82,7 +75,6 @@ public:
     // The project image an image segment shows at the drawn frame; null for none.
     virtual Image* shownImage(const Figure& figure, const Segment& segment) const = 0;
     virtual bool highQualityEnabled() const = 0;
-    virtual double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const = 0;
     // Runs draw with the device registered as the padded target, the view
     // transform adding the canvas pad for it.
     virtual void drawPadded(QPaintDevice* device, const std::function<void()>& draw) = 0;

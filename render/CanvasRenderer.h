@@ -76,11 +76,12 @@ class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(FrameSurface& surface, PainterTargets& targets, CanvasDrawing& canvas);
+    CanvasRenderer(FrameSurface& surface, CanvasDrawing& canvas);
     ~CanvasRenderer();
 
     FrameSurface& glSurface() const { return surface; }
-    PainterTargets& painterTargets() const { return targets; }
+    PainterTargets& painterTargets() { return targets; }
+    const PainterTargets& painterTargets() const { return targets; }
 
     // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
 
@@ -352,5 +353,5 @@ public:
 
 private:
     FrameSurface& surface;
-    PainterTargets& targets;
+    PainterTargets targets;
 };

@@ -47,13 +47,12 @@ bool linkProgram(QOpenGLShaderProgram& program, const QByteArray& vertex,
 } // namespace
 
 // Made and dropped where the particle state is complete.
-CanvasRenderer::CanvasRenderer(FrameSurface& surface, PainterTargets& targets,
-                               CanvasDrawing& canvas)
+CanvasRenderer::CanvasRenderer(FrameSurface& surface, CanvasDrawing& canvas)
     : canvasTargets(canvas)
     , clipMasks(*this, canvas)
     , groupPasses(*this, canvas)
     , surface(surface)
-    , targets(targets) {}
+    , targets(*this, surface, canvas) {}
 
 CanvasRenderer::~CanvasRenderer() = default;
 

@@ -118,7 +118,7 @@ bool ClipMasks::beginSoftIsolate(QPainter& painter) {
         return false;
     renderer.endNativePaintingIfActive(painter);
     const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
-    const double ratio = canvas.targetDevicePixelRatio(painter, target);
+    const double ratio = renderer.painterTargets().targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
 
     if (!softIsolateFbo || softIsolateFbo->size() != size) {
@@ -248,7 +248,8 @@ void ClipMasks::endClip(QPainter& painter) {
             renderer.glSurface().makeCurrent();
             softIsolatePainter->resetTransform();
             renderer.endNativePaintingIfActive(painter);
-            canvas.drawSourceTexture(painter, softIsolateFbo->texture(), 1.0f, QSize());
+            renderer.painterTargets().drawSourceTexture(painter, softIsolateFbo->texture(), 1.0f,
+                                                        QSize());
         }
         softIsolateActive = false;
     }

@@ -61,7 +61,7 @@ bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& h
                              bool previewFlag, bool ignoreFillOnly, bool nested) {
     renderer.glSurface().makeCurrent();
     const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
-    const double ratio = canvas.targetDevicePixelRatio(painter, target);
+    const double ratio = renderer.painterTargets().targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
     const int samples = renderer.exporting || canvas.highQualityEnabled() ? 8 : 0;
 

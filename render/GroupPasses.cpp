@@ -198,7 +198,8 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
         canvas.compositeFigureFx(painter, group.resolved->texture(), group.resolved->size(),
                                  opacity, *effectsFigure);
     else
-        canvas.drawSourceTexture(painter, group.resolved->texture(), opacity, group.resolved->size());
+        renderer.painterTargets().drawSourceTexture(painter, group.resolved->texture(), opacity,
+                                                    group.resolved->size());
     canvas.applyViewTransform(painter, false);
     painter.setRenderHint(QPainter::Antialiasing);
     return true;

@@ -7,8 +7,8 @@
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "io/ExportSettings.h"
-#include "model/Frame.h"
 #include "model/FigureFx.h"
+#include "model/Frame.h"
 #include "reference/StrokeGrid.h"
 
 #include <QDir>
@@ -46,17 +46,14 @@ protected:
         glow.kind = FigureFx::Glow;
         glow.glowBlurRadius = 30;
         glowing.fxStack = {glow};
-        const Figure strokes = strokeGridFigure(
-            4, QPointF(-600, -350),
-            {.count = 24,
-             .columns = 6,
-             .spacing = {40, 24},
-             .cp1 = {12, 10},
-             .cp2 = {24, -10},
-             .end = {36, 0},
-             .startPressure = 0.5,
-             .thickness = 6,
-             .colour = [](int i) { return QColor(40 + 6 * i, 200 - 6 * i, 90); }});
+        StrokeGrid grid;
+        grid.count = 24;
+        grid.columns = 6;
+        grid.spacing = {40, 24};
+        grid.cp1 = {12, 10};
+        grid.cp2 = {30, -12};
+        grid.end = {36, 0};
+        const Figure strokes = strokeGridFigure(4, QPointF(-600, -350), grid);
         std::map<int, std::vector<Figure>> below, above;
         for (int key = 0; key < 3; ++key) {
             below[key] = {discFigure(1, QPointF(-400 + 200 * key, 0), 150, QColor(200, 30, 30)),
