@@ -376,7 +376,6 @@ public:
 
     void drawMaskPasses(const std::function<void()>& passes) override;
     Image* shownImage(const Figure& figure, const Segment& segment) const override;
-    void drawPadded(QPaintDevice* device, const std::function<void()>& draw) override;
     void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content, float opacity,
                            Figure& figure) override;
 
@@ -722,9 +721,6 @@ public:
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
     double offscreenFigureScale = 1.0;
-    // Figure effect scope: depth and the device whose target carries the margin.
-    int figureFxDepth = 0;
-    QPaintDevice* figureFxDevice = nullptr;
     // Playback renders of simple figures, by content key.
     FigureRenderCache figureRenderCache;
     // The layer-effect painter's device while a layer composite runs.
@@ -795,6 +791,8 @@ public:
     int& exportFigureDepth = painterTargets.exportFigureDepth;
     int& textureSourceWidth = painterTargets.textureSourceWidth;
     int& textureSourceHeight = painterTargets.textureSourceHeight;
+    int& figureFxDepth = painterTargets.figureFxDepth;
+    QPaintDevice*& figureFxDevice = painterTargets.figureFxDevice;
     bool onionTargetSet() const { return painterTargets.onionTargetSet(); }
 
 signals:

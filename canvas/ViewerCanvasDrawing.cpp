@@ -2,8 +2,6 @@
 // and targets, lent for the length of a pass.
 #include "canvas/Viewer.h"
 
-#include "render/GroupFboDepthGuard.h"
-
 void Viewer::drawMaskPasses(const std::function<void()>& passes) {
     const QPen savedPen = figurePen;
     ViewerHitListStash stash(handleLists);
@@ -13,11 +11,6 @@ void Viewer::drawMaskPasses(const std::function<void()>& passes) {
 
 Image* Viewer::shownImage(const Figure& figure, const Segment& segment) const {
     return imageSegmentImage(figure, segment, false);
-}
-
-void Viewer::drawPadded(QPaintDevice* device, const std::function<void()>& draw) {
-    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device, renderer.canvasTargets.pad > 0);
-    draw();
 }
 
 void Viewer::compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content,

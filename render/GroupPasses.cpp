@@ -4,6 +4,7 @@
 #include "model/HashCombine.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -180,10 +181,13 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
     painter.endNativePainting();
     group.multisampled->bind();
     group.painter->resetTransform();
-    canvas.drawPadded(group.painter->device(), [&] {
+    {
+        PainterTargets& targets = renderer.painterTargets();
+        GroupFboDepthGuard padded(targets.figureFxDepth, targets.figureFxDevice,
+                                  group.painter->device(), renderer.canvasTargets.pad > 0);
         content(*group.painter);
         renderer.endNativePaintingIfActive(*group.painter);
-    });
+    }
     group.painter->resetTransform();
     group.painter->beginNativePainting();
     group.multisampled->release();

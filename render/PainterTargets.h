@@ -8,6 +8,7 @@ class CanvasRenderer;
 class FrameSurface;
 class QOpenGLFramebufferObject;
 class QOpenGLPaintDevice;
+class QPaintDevice;
 class QPainter;
 
 // The framebuffer a painter draws into, with its size in device pixels.
@@ -58,6 +59,10 @@ public:
     // The source size drawTexture crops from; 0 or less means the target size.
     int textureSourceWidth = 0;
     int textureSourceHeight = 0;
+    // Figure effect scope: depth and the device whose target carries the
+    // margin, which the view transform adds the canvas pad for.
+    int figureFxDepth = 0;
+    QPaintDevice* figureFxDevice = nullptr;
 
 private:
     QOpenGLFramebufferObject* exportFigureTarget() const;
