@@ -33,7 +33,6 @@
 //   layer above the current one, over the same after the composites of both
 //   sides are dropped: the edit draws again only the layers above.
 #include "canvas/Viewer.h"
-#include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/SceneNotices.h"
@@ -45,6 +44,7 @@
 #include "core/frames/PlaybackService.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "render/SegmentStrokes.h"
 
 #include "ShownCanvas.h"
 

@@ -16,7 +16,6 @@
 //   takes, costs at most a tenth of building the figure and laying its dabs
 //   again.
 #include "canvas/Viewer.h"
-#include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
@@ -28,6 +27,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/FigureDrawingStrokes.h"
 #include "geometry/Utilities.h"
+#include "render/SegmentStrokes.h"
 
 #include <QCoreApplication>
 

@@ -9,13 +9,13 @@
 //   takes at most a sixth of a 60 fps frame (2.8 ms): a press over many clip
 //   figures stays immediate.
 #include "canvas/Viewer.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
 #include "render/GroupWarp.h"
+#include "render/WarpedPaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,7 +28,7 @@ FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     v.applyViewTransform(painter, false);
     view.transform = painter.transform();
     painter.restore();
-    v.compositeTargetFor(painter, view.composite);
+    v.renderer.painterTargets().compositeTargetFor(painter, view.composite);
     view.main = v.renderer.canvasTargets.mainFbo->size();
     view.mainResolved = v.renderer.canvasTargets.mainResolveFbo ? v.renderer.canvasTargets.mainResolveFbo->size() : QSize();
     view.layerFxTarget = v.layerFxTargetFbo != nullptr;

@@ -207,6 +207,7 @@ Viewer::~Viewer() {
         releaseGLResources();
         doneCurrent();
     }
+    frameSurface.handOver([this] { releaseGLResources(); });
 }
 
 void Viewer::updateFloatingButtons() {

@@ -12,6 +12,7 @@
 #include "render/FigureFxPasses.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
+#include "render/FrameSurface.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
@@ -95,10 +96,7 @@ class GradientData;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget,
-               public PainterTargets,
-               public CanvasDrawing,
-               public ToolCanvas {
+class Viewer : public QOpenGLWidget, public CanvasDrawing, public ToolCanvas {
     Q_OBJECT
 
 public:
@@ -114,7 +112,7 @@ public:
     // Lays out the floating Add Strokes, Finish and End Live Dynamics buttons.
     virtual void updateFloatingButtons();
     // Drops the cached onion-skin composite and the clip-edit backdrop.
-    void invalidateOnionSkins() override;
+    virtual void invalidateOnionSkins();
     // A run of playhead moves: the layers are drawn directly until the view
     // has been still for 150 ms. No repaint.
     virtual void markViewUnsettled();
@@ -343,10 +341,8 @@ public:
     double clipContextScale() const;
     // What the effect passes ask of the canvas (canvas/ViewerEffectDrawing.cpp).
     EffectView effectView() const override;
-    QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size) override;
     void drawEffectParticles(QOpenGLFramebufferObject& target,
                              const std::vector<ParticleBatch>& batches) override;
-    void drawSourceTexture(QPainter& painter, GLuint texture, float alpha, QSize source) override;
     // Draws a layer through its layer effects or opacity; false when the
     // caller must draw the layer's figures itself.
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
@@ -383,12 +379,6 @@ public:
 
     void drawMaskPasses(const std::function<void()>& passes) override;
     Image* shownImage(const Figure& figure, const Segment& segment) const override;
-    ClipDrawContext clipDrawContext() const override;
-    void setClipDrawContext(ClipDrawContext context) override;
-    bool exportsFrame() const override { return exporting; }
-    bool drawsIntoGroupTarget(const QPainter& painter) const override;
-    GroupTargets groupTargetsUnder(QPainter& painter) override;
-    void drawPadded(QPaintDevice* device, const std::function<void()>& draw) override;
     void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content, float opacity,
                            Figure& figure) override;
 
@@ -422,15 +412,12 @@ public:
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
-    using PainterTarget = ::PainterTarget;
-    PainterTarget painterTargetFramebuffer(QPainter& painter) override;
-    void bindPainterTarget(const PainterTarget& target, QPainter& painter) override;
-    bool canUseGL(QPainter& painter) const override;
-    double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const override;
-    void applyStencilForTarget(GLuint framebuffer) override;
-    QOpenGLFramebufferObject* exportFigureTarget() const;
+    // Where painters draw is the renderer's (render/PainterTargets.h).
+    bool canUseGL(QPainter& painter) const { return renderer.painterTargets().canUseGL(painter); }
     // Composites a premultiplied texture over the painter's current target.
-    void drawTexture(QPainter& painter, GLuint texture, float alpha);
+    void drawTexture(QPainter& painter, GLuint texture, float alpha) {
+        renderer.painterTargets().drawTexture(painter, texture, alpha);
+    }
 
     // ---- Owner, scene size and display switches ------------------------------------------
 
@@ -705,9 +692,6 @@ public:
     bool onionKeepsColours = false;
     // The framebuffer the painter of a scratch render draws into.
     QOpenGLFramebufferObject* paintTargetFbo = nullptr;
-    // Onion renders draw into the widget's own multisampled target: set while
-    // the composite is brought up to date before a paint draws on the widget.
-    bool onionIntoCanvasTarget = false;
     // Whether this paint shows the onion composite under the current layer.
     bool onionCompositeShown = false;
 
@@ -717,11 +701,6 @@ public:
     QImage exportImage;
     // Figures are being rendered onto an image (renders, thumbnails).
     bool figureImageRendering = false;
-    // Clip placements of the clip content being drawn (seven doubles each).
-    bool insideClip = false;
-    bool clipWarpActive = false;
-    std::array<double, 7> clipTransform{};
-    std::vector<std::array<double, 7>> parentClipTransforms;
     // Polyfill paths through the current warp, by figure and polyfill id;
     // emptied with every warp reset.
     QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
@@ -730,19 +709,10 @@ public:
     // Image lists of an offscreen render, in place of the project's.
     std::vector<Image>* offscreenImages = nullptr;
     const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
-    // The clip whose content is being drawn, and its frame; null at the top level.
-    const Group* currentClip = nullptr;
-    int currentClipFrame = 0;
-    int currentClipKeyOffset = 0;
-    // Ids of the clips being drawn, outermost first: a clip never draws itself.
-    std::vector<int> nestedClipIds;
     bool drawingCharacterParts = false;
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
     double offscreenFigureScale = 1.0;
-    // Figure effect scope: depth and the device whose target carries the margin.
-    int figureFxDepth = 0;
-    QPaintDevice* figureFxDevice = nullptr;
     // Playback renders of simple figures, by content key.
     FigureRenderCache figureRenderCache;
     // The layer-effect painter's device while a layer composite runs.
@@ -765,43 +735,57 @@ public:
 
     // Restarted by every onion render; runs out after an idle while.
     QTimer onionScratchIdleTimer;
-    bool offscreenRendering = false;
-
-    // Targets that other passes set while they draw; the bridge reads them.
-    QOpenGLFramebufferObject* layerFxTargetFbo = nullptr;
-    QOpenGLFramebufferObject* layerFxSourceFbo = nullptr;
-    QOpenGLPaintDevice* layerFxSourceDevice = nullptr;
-    QOpenGLFramebufferObject* onionTargetFbo = nullptr;
-    // An onion render is drawing: into onionTargetFbo, or while that is null,
-    // into the widget's own target.
-    bool onionTargetSet() const { return onionTargetFbo || onionIntoCanvasTarget; }
-    bool exporting = false;
     // Set for the length of an export or offscreen render: the view transform
     // frames the camera at the export scale.
     bool exportRendering = false;
     // Offscreen renders take a layer's figures from its resolved frame, not
     // only from a key at that frame.
     bool resolveInBetweens = true;
-    QOpenGLFramebufferObject* exportPaintTarget = nullptr;
-    QOpenGLFramebufferObject* exportFxTarget = nullptr;
-    int exportFigureDepth = 0;
     // The callback of the frame being queued, and whether its read went to
     // the reader.
     const ExportFrameReader::Deliver* exportDeliver = nullptr;
     bool exportQueued = false;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
 
-    // ---- Texture composites ---------------------------------------------------------------
-
-    // The source size drawTexture crops from; 0 or less means the target size.
-    int textureSourceWidth = 0;
-    int textureSourceHeight = 0;
-
     // ---- The OpenGL renderer ------------------------------------------------------------
 
-    CanvasRenderer renderer{*this, *this, *this};
-    FigureFxPasses figureFx{*this, renderer, *this};
-    SceneFxPasses sceneFx{*this, renderer, *this, figureFx.fxChainCounters};
+    // The context the frames are drawn in: the widget's, or an offscreen
+    // one of its own while the canvas has no window.
+    FrameSurface frameSurface{*this};
+    CanvasRenderer renderer{frameSurface, *this};
+    FigureFxPasses figureFx{frameSurface, renderer, *this};
+    SceneFxPasses sceneFx{frameSurface, renderer, *this, figureFx.fxChainCounters};
+
+    // The renderer keeps whether an export draws and where the drawing stands
+    // in the clips it draws (see ClipDrawContext); the canvas's drawing
+    // reaches them by these names.
+    bool& exporting = renderer.exporting;
+    bool& insideClip = renderer.groupPasses.clipContext.insideClip;
+    bool& clipWarpActive = renderer.groupPasses.clipContext.clipWarpActive;
+    std::array<double, 7>& clipTransform = renderer.groupPasses.clipContext.clipTransform;
+    std::vector<std::array<double, 7>>& parentClipTransforms =
+        renderer.groupPasses.clipContext.parentClipTransforms;
+    const Group*& currentClip = renderer.groupPasses.clipContext.clip;
+    int& currentClipFrame = renderer.groupPasses.clipContext.clipFrame;
+    int& currentClipKeyOffset = renderer.groupPasses.clipContext.clipKeyOffset;
+    std::vector<int>& nestedClipIds = renderer.groupPasses.clipContext.nestedClipIds;
+    // The targets the passes set while they draw, which the renderer's
+    // painter targets read.
+    PainterTargets& painterTargets = renderer.painterTargets();
+    QOpenGLFramebufferObject*& layerFxTargetFbo = painterTargets.layerFxTargetFbo;
+    QOpenGLFramebufferObject*& layerFxSourceFbo = painterTargets.layerFxSourceFbo;
+    QOpenGLPaintDevice*& layerFxSourceDevice = painterTargets.layerFxSourceDevice;
+    QOpenGLFramebufferObject*& onionTargetFbo = painterTargets.onionTargetFbo;
+    bool& onionIntoCanvasTarget = painterTargets.onionIntoCanvasTarget;
+    bool& offscreenRendering = painterTargets.offscreenRendering;
+    QOpenGLFramebufferObject*& exportPaintTarget = painterTargets.exportPaintTarget;
+    QOpenGLFramebufferObject*& exportFxTarget = painterTargets.exportFxTarget;
+    int& exportFigureDepth = painterTargets.exportFigureDepth;
+    int& textureSourceWidth = painterTargets.textureSourceWidth;
+    int& textureSourceHeight = painterTargets.textureSourceHeight;
+    int& figureFxDepth = painterTargets.figureFxDepth;
+    QPaintDevice*& figureFxDevice = painterTargets.figureFxDevice;
+    bool onionTargetSet() const { return painterTargets.onionTargetSet(); }
 
 signals:
     void locationPicked(QPointF canvasPos);
@@ -868,7 +852,6 @@ private:
     // A change of another layer at the composite's frame: draws again only the
     // composite that layer lies in. False when the whole composite goes.
     bool redoOnionCompositeOf(const SceneChange& change);
-    QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.
     // The scene under the overlays: onion composite, background, generative
     // effects and layers.

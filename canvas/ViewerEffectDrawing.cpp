@@ -34,33 +34,6 @@ CanvasDrawing::EffectView Viewer::effectView() const {
     return view;
 }
 
-QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& size) {
-    const double ratio = devicePixelRatioF();
-    size = {std::max(1, int(std::lround(width() * ratio))),
-            std::max(1, int(std::lround(height() * ratio)))};
-    const CanvasTargets& targets = renderer.canvasTargets;
-    QOpenGLFramebufferObject* target = nullptr;
-    if (exporting)
-        target = exportFigureTarget() ? exportFigureTarget()
-                                      : renderer.exportTargets.exportSceneFbo.get();
-    else if (targets.lowQualityCanvasDevice && painter.device() == targets.lowQualityCanvasDevice)
-        target = targets.lowQualityCanvasFbo.get();
-    else if (&painter == targets.groupPainter.get())
-        target = targets.groupFbo.get();
-    else if (&painter == targets.mainPainter.get())
-        target = targets.mainFbo.get();
-    else if (offscreenRendering && renderer.offscreenFbo && renderer.offscreenFbo->isValid())
-        target = renderer.offscreenFbo.get();
-    if (layerFxTargetFbo)
-        target = layerFxTargetFbo;
-    else if (onionTargetSet() && !((&painter == targets.groupPainter.get() && targets.groupFbo) ||
-                                   (&painter == targets.mainPainter.get() && targets.mainFbo)))
-        target = onionTargetFbo; // null: the widget's own
-    if (target)
-        size = target->size();
-    return target;
-}
-
 void Viewer::drawEffectParticles(QOpenGLFramebufferObject& target,
                                  const std::vector<ParticleBatch>& batches) {
     target.bind();
@@ -78,12 +51,4 @@ void Viewer::drawEffectParticles(QOpenGLFramebufferObject& target,
                                                                cameraPreviewShown ||
                                                                previewFrameShown));
     particles.end();
-}
-
-void Viewer::drawSourceTexture(QPainter& painter, GLuint texture, float alpha, QSize source) {
-    textureSourceWidth = source.width();
-    textureSourceHeight = source.height();
-    drawTexture(painter, texture, alpha);
-    textureSourceWidth = 0;
-    textureSourceHeight = 0;
 }

@@ -100,12 +100,14 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
 }
 
 void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
-    // Before the first show there is no context to render with; the canvas
-    // asks for the current thumbnail again once its context exists. A context
-    // Qt made but could not create means there is no OpenGL to render with.
-    if (!isValid()) {
-        lastExportError =
-            context() ? noOpenGLContextText() : tr("The canvas is not ready to render yet.");
+    // A canvas without a window renders in a context of its own; one in a
+    // window waits for the window's first show, and asks for the current
+    // thumbnail again once its context exists. A context Qt made but could
+    // not create means there is no OpenGL to render with.
+    if (!frameSurface.ready()) {
+        lastExportError = context() || frameSurface.windowless()
+                              ? noOpenGLContextText()
+                              : tr("The canvas is not ready to render yet.");
         exportImage = QImage();
         return;
     }
@@ -141,11 +143,10 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     if (!transparent && renderThumbnailOnRaster(state))
         return;
     bool ok = renderExportFrameGL(state, transparent);
-    if (!ok && context() && context()->isValid()) {
-        makeCurrent();
+    if (!ok && frameSurface.makeCurrent()) {
         if (!renderer.textureCompositeProgram || !renderer.stampAnchorProgram)
             initGL();
-        doneCurrent();
+        frameSurface.doneCurrent();
         ok = renderExportFrameGL(state, transparent);
     }
     if (!ok) {
@@ -183,13 +184,12 @@ void Viewer::waitForQueuedExportFrames() {
 }
 
 bool Viewer::rendersOnProcessor() {
-    if (!isValid())
+    if (!frameSurface.makeCurrent())
         return false;
-    makeCurrent();
-    const auto* name =
-        reinterpret_cast<const char*>(context()->functions()->glGetString(GL_RENDERER));
+    const auto* name = reinterpret_cast<const char*>(
+        frameSurface.context()->functions()->glGetString(GL_RENDERER));
     const QByteArray renderer = name ? QByteArray(name) : QByteArray();
-    doneCurrent();
+    frameSurface.doneCurrent();
     return renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
            renderer.contains("Software Rasterizer");
 }
@@ -197,25 +197,24 @@ bool Viewer::rendersOnProcessor() {
 bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent) {
     lastExportError.clear();
     exportQueued = false;
-    if (!context() || !context()->isValid()) {
+    if (!frameSurface.makeCurrent()) {
         reportExportError(tr("No current OpenGL context after makeCurrent() (export size %1x%2).")
                               .arg(sceneWidth)
                               .arg(sceneHeight));
         return false;
     }
-    makeCurrent();
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (!current) {
         reportExportError(tr("No current OpenGL context after makeCurrent() (export size %1x%2).")
                               .arg(sceneWidth)
                               .arg(sceneHeight));
-        doneCurrent();
+        frameSurface.doneCurrent();
         return false;
     }
     if (!QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
         reportExportError(
             tr("Framebuffer blit is not available in this OpenGL context (after makeCurrent)."));
-        doneCurrent();
+        frameSurface.doneCurrent();
         return false;
     }
     if (!renderer.textureCompositeProgram || !renderer.quadVbo || !renderer.quadVbo->isCreated())
@@ -227,7 +226,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
                 .arg(renderer.textureCompositeProgram ? "ok" : "null",
                      renderer.quadVbo ? "ok" : "null",
                      renderer.quadVbo && renderer.quadVbo->isCreated() ? "true" : "false"));
-        doneCurrent();
+        frameSurface.doneCurrent();
         return false;
     }
     const QSize exportSize(std::max(1, int(std::lround(sceneWidth * exportScale))),
@@ -248,7 +247,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     }
     if (!notes.isEmpty()) {
         reportExportError(tr("Export framebuffer check failed: %1").arg(notes.join("; ")));
-        doneCurrent();
+        frameSurface.doneCurrent();
         return false;
     }
     // A queued frame resolves into a target of the reader's ring, read on the
@@ -338,7 +337,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         renderer.exportTargets.exportReader->read(resolved, *exportDeliver);
         exportQueued = true;
         exportImage = QImage();
-        doneCurrent();
+        frameSurface.doneCurrent();
         return true;
     }
     exportImage = readExportTarget(gl, *resolved);
@@ -353,10 +352,10 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
                 .arg(resolved->width())
                 .arg(resolved->height())
                 .arg(QString::number(error, 16)));
-        doneCurrent();
+        frameSurface.doneCurrent();
         return false;
     }
-    doneCurrent();
+    frameSurface.doneCurrent();
     if (!afterPostPass.empty()) {
         // Untouched by the post effects that precede them in the stack.
         QPainter painter(&exportImage);

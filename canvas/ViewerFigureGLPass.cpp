@@ -261,7 +261,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
                 painter.endNativePainting();
         }
     } else {
-        drawSourceTexture(painter, texture, float(alpha / 255.0), content);
+        renderer.painterTargets().drawSourceTexture(painter, texture, float(alpha / 255.0),
+                                                    content);
     }
     figureFx.figureContentSize = QSize();
     painter.setRenderHint(QPainter::Antialiasing);

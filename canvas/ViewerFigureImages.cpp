@@ -52,7 +52,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     // Rendered over transparency and laid over what the caller's picture
     // holds, so a figures-to-image conversion keeps its transparent ground.
     QImage image;
-    if (a > 0 && b > 0 && context() && context()->isValid() &&
+    if (a > 0 && b > 0 && frameSurface.ready() &&
         renderOffscreen(a, b, Qt::transparent, drawStep, image)) {
         image.setDevicePixelRatio(device->devicePixelRatioF());
         painter.save();
@@ -114,8 +114,7 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     };
     const QColor background(235, 235, 235);
     QImage image;
-    if (context() && context()->isValid() &&
-        renderOffscreen(size, size, background, drawStep, image))
+    if (frameSurface.ready() && renderOffscreen(size, size, background, drawStep, image))
         return QPixmap::fromImage(image);
     QPixmap pixmap(size, size);
     pixmap.fill(background);

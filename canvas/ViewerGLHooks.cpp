@@ -17,6 +17,9 @@ void Viewer::initializeGL() {
     // A context made after all takes the canvas back from the message.
     if (openGLMissingMessage)
         openGLMissingMessage->hide();
+    // What renders without a window built in the canvas's own offscreen
+    // context goes with it: from now on the widget's context draws.
+    frameSurface.handOver([this] { releaseGLResources(); });
     // Qt makes a new context when the widget moves to another window; what was
     // built in the old one goes with it, and initializeGL builds it again.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {

@@ -78,10 +78,10 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         renderer.makeTargetUnder(painter, renderer.exportTargets.exportLayerCompositeFbo, [this] {
             renderer.exportTargets.ensureExportLayerCompositeTarget();
         });
-    else if (!exportRendering && !renderer.canvasTargets.layerCompositeFbo && context() &&
-             context()->isValid()) {
-        if (QOpenGLContext::currentContext() != context())
-            makeCurrent();
+    else if (!exportRendering && !renderer.canvasTargets.layerCompositeFbo &&
+             frameSurface.context()) {
+        if (QOpenGLContext::currentContext() != frameSurface.context())
+            frameSurface.makeCurrent();
         renderer.makeTargetUnder(painter, renderer.canvasTargets.layerCompositeFbo,
                                  [this] { renderer.canvasTargets.ensureLayerCompositeTarget(); });
     }
@@ -100,8 +100,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         painter.end();
         painterEnded = true;
     }
-    if (!exporting && QOpenGLContext::currentContext() != context())
-        makeCurrent();
+    if (!exporting && QOpenGLContext::currentContext() != frameSurface.context())
+        frameSurface.makeCurrent();
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
         if (!renderer.exportTargets.exportSceneFbo ||
@@ -232,7 +232,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                 painter.endNativePainting();
         }
     } else {
-        drawSourceTexture(painter, layerTarget->texture(), alpha, layerTarget->size());
+        renderer.painterTargets().drawSourceTexture(painter, layerTarget->texture(), alpha,
+                                                    layerTarget->size());
     }
     applyViewTransform(painter, false);
     return finish();

@@ -116,7 +116,7 @@ QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
         drawFrameLayersOnImage(painter, drawnFrame, layer, layer + 1, true);
     };
     QImage image;
-    if (!(context() && context()->isValid() &&
+    if (!(frameSurface.ready() &&
           renderOffscreen(sceneWidth, sceneHeight, Qt::transparent, draw, image))) {
         image = QImage(sceneWidth, sceneHeight, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

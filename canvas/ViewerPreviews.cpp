@@ -6,7 +6,6 @@
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushPreview.h"
 #include "brushes/DrawingSegmentBounds.h"
-#include "canvas/draw/SegmentStrokes.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/SampleChains.h"
@@ -17,6 +16,7 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "render/RenderCacheKeys.h"
+#include "render/SegmentStrokes.h"
 #include "strokes/FillMesh.h"
 #include "strokes/StrokeMesh.h"
 
@@ -91,7 +91,8 @@ QPixmap Viewer::renderDrawingSegmentToPixmap(Figure& figure, Segment& segment, i
     };
 
     QImage image;
-    if (!(isValid() && renderOffscreen(renderW, renderH, previewBackdrop, body, image))) {
+    if (!(frameSurface.ready() &&
+          renderOffscreen(renderW, renderH, previewBackdrop, body, image))) {
         image = QImage(renderW, renderH, QImage::Format_ARGB32_Premultiplied);
         image.fill(previewBackdrop);
         QPainter painter(&image);
@@ -182,12 +183,11 @@ QPixmap Viewer::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settin
                                                const QColor& colour, const QSize& requested) {
     const QSize size = requested.expandedTo(QSize(1, 1));
     QImage image;
-    if (isValid() &&
-        renderOffscreen(size.width(), size.height(), Qt::transparent,
-                        [&](QPainter& painter) {
-                            drawBrushPreviewStroke(painter, settings, colour, size);
-                        },
-                        image))
+    if (frameSurface.ready() &&
+        renderOffscreen(
+            size.width(), size.height(), Qt::transparent,
+            [&](QPainter& painter) { drawBrushPreviewStroke(painter, settings, colour, size); },
+            image))
         return QPixmap::fromImage(image);
     return strokeBrushPreviewPixmap(settings, colour, size);
 }

@@ -10,12 +10,11 @@
 #include <QOpenGLFunctions>
 
 bool Viewer::ensureGLInitialized() {
-    if (!isValid())
+    if (!frameSurface.makeCurrent())
         return false;
-    makeCurrent();
     if (!QOpenGLContext::currentContext() ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        doneCurrent();
+        frameSurface.doneCurrent();
         return false;
     }
     // Ready means the composite program and some stamp path: a context whose
@@ -24,7 +23,7 @@ bool Viewer::ensureGLInitialized() {
     if (!ready())
         initGL();
     const bool result = ready();
-    doneCurrent();
+    frameSurface.doneCurrent();
     return result;
 }
 
@@ -52,13 +51,14 @@ void Viewer::releaseCanvasTargets() {
 }
 
 void Viewer::withContextCurrent(const std::function<void()>& work) {
-    if (!context() || !context()->isValid())
+    QOpenGLContext* context = frameSurface.context();
+    if (!context)
         return;
-    const bool wasCurrent = QOpenGLContext::currentContext() == context();
-    makeCurrent();
+    const bool wasCurrent = QOpenGLContext::currentContext() == context;
+    frameSurface.makeCurrent();
     work();
     if (!wasCurrent)
-        doneCurrent();
+        frameSurface.doneCurrent();
 }
 
 void Viewer::releaseOnionScratchTargets() {
@@ -86,15 +86,15 @@ double Viewer::renderDevicePixelRatio() const {
 }
 
 void Viewer::rebuildRenderTargets() {
-    if (!isValid())
+    if (!frameSurface.context())
         return;
-    makeCurrent();
+    frameSurface.makeCurrent();
     renderer.clipMasks.releaseClipTargets();
     renderer.exportTargets.releaseExportTargets();
     renderer.releasePreviewTarget();
     clearRenderCaches();
     initGL();
-    doneCurrent();
+    frameSurface.doneCurrent();
     update();
 }
 

@@ -11,8 +11,6 @@ class Image;
 class QOpenGLFramebufferObject;
 class QPainter;
 class QPaintDevice;
-struct ClipDrawContext;
-struct GroupTargets;
 struct PainterTarget;
 struct ParticleBatch;
 struct Segment;
@@ -58,23 +56,14 @@ public:
         }
     };
     virtual EffectView effectView() const = 0;
-    // Where an effect composite lands for this painter, with its size in
-    // device pixels; null for the widget's own framebuffer.
-    virtual QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size) = 0;
     // Draws particle batches into the target with the view transform.
     virtual void drawEffectParticles(QOpenGLFramebufferObject& target,
                                      const std::vector<ParticleBatch>& batches) = 0;
-    // Composites a premultiplied texture over the painter's current target,
-    // cropped from a picture of the source size (the target's when empty).
-    virtual void drawSourceTexture(QPainter& painter, GLuint texture, float alpha,
-                                   QSize source) = 0;
 
     // Targets and exports.
     // Sizes the canvas targets for the widget and the quality in force, and
     // builds the programs still missing; context current.
     virtual void initGL() = 0;
-    // A new onion composite holds no picture yet.
-    virtual void invalidateOnionSkins() = 0;
 
     // Clip masks and groups.
     virtual void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
@@ -85,22 +74,7 @@ public:
     virtual void drawMaskPasses(const std::function<void()>& passes) = 0;
     // The project image an image segment shows at the drawn frame; null for none.
     virtual Image* shownImage(const Figure& figure, const Segment& segment) const = 0;
-    // Where the drawing stands in the clips it draws.
-    virtual ClipDrawContext clipDrawContext() const = 0;
-    virtual void setClipDrawContext(ClipDrawContext context) = 0;
     virtual bool highQualityEnabled() const = 0;
-    // An export render is drawing.
-    virtual bool exportsFrame() const = 0;
-    virtual double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const = 0;
-    virtual void applyStencilForTarget(GLuint framebuffer) = 0;
-    // Whether the painter is the group target's own.
-    virtual bool drawsIntoGroupTarget(const QPainter& painter) const = 0;
-    // The group targets, made under the painter when missing; null members
-    // when they cannot be made.
-    virtual GroupTargets groupTargetsUnder(QPainter& painter) = 0;
-    // Runs draw with the device registered as the padded target, the view
-    // transform adding the canvas pad for it.
-    virtual void drawPadded(QPaintDevice* device, const std::function<void()>& draw) = 0;
     // The figure's effects over a picture of that size, composited.
     virtual void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content,
                                    float opacity, Figure& figure) = 0;

@@ -44,7 +44,7 @@ struct Segment;
 struct CameraSpaceMapping;
 struct ParticleBatch;
 struct ParticleGLState;
-class QOpenGLWidget;
+class FrameSurface;
 class CanvasDrawing;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
@@ -76,11 +76,12 @@ class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets, CanvasDrawing& canvas);
+    CanvasRenderer(FrameSurface& surface, CanvasDrawing& canvas);
     ~CanvasRenderer();
 
-    QOpenGLWidget& glSurface() const { return surface; }
-    PainterTargets& painterTargets() const { return targets; }
+    FrameSurface& glSurface() const { return surface; }
+    PainterTargets& painterTargets() { return targets; }
+    const PainterTargets& painterTargets() const { return targets; }
 
     // ---- Native painting (render/CanvasRendererBridge.cpp) ---------------------------------
 
@@ -95,6 +96,8 @@ public:
     void endNativePaintingIfActive(QPainter& painter);
     // A GPU renderer began native painting and left it open for the next draws.
     bool nativePaintingActive = false;
+    // An export render is drawing, into the export targets.
+    bool exporting = false;
     // ---- Texture composite (render/CanvasRendererComposite.cpp) ---------------------------
 
     // Composites a premultiplied texture (source: the size it crops from)
@@ -349,6 +352,6 @@ public:
     GroupPasses groupPasses;
 
 private:
-    QOpenGLWidget& surface;
-    PainterTargets& targets;
+    FrameSurface& surface;
+    PainterTargets targets;
 };

@@ -1,6 +1,8 @@
 // The eyedropper's read of one rendered canvas pixel.
 #include "render/CanvasRenderer.h"
 
+#include "render/FrameSurface.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
@@ -18,22 +20,24 @@ constexpr int minimumPickAlpha = 8;
 } // namespace
 
 QColor CanvasRenderer::pickColorAt(const QPoint& widgetPosition) {
-    if (surface.width() < 1 || surface.height() < 1 || !surface.context())
+    // The pick reads what the widget shows.
+    QOpenGLWidget& widget = surface.window();
+    if (widget.width() < 1 || widget.height() < 1 || !widget.context())
         return QColor();
-    surface.makeCurrent();
+    widget.makeCurrent();
     // Blit support is a question for the current context: asked with none
     // current, as between paints, the answer is always no.
     QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current || surface.defaultFramebufferObject() == 0 ||
+    if (!current || widget.defaultFramebufferObject() == 0 ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        surface.doneCurrent();
+        widget.doneCurrent();
         return QColor();
     }
-    const double ratio = surface.devicePixelRatioF();
-    const int deviceWidth = std::max(1, int(std::lround(surface.width() * ratio)));
-    const int deviceHeight = std::max(1, int(std::lround(surface.height() * ratio)));
-    const int wx = std::clamp(widgetPosition.x(), 0, surface.width() - 1);
-    const int wy = std::clamp(widgetPosition.y(), 0, surface.height() - 1);
+    const double ratio = widget.devicePixelRatioF();
+    const int deviceWidth = std::max(1, int(std::lround(widget.width() * ratio)));
+    const int deviceHeight = std::max(1, int(std::lround(widget.height() * ratio)));
+    const int wx = std::clamp(widgetPosition.x(), 0, widget.width() - 1);
+    const int wy = std::clamp(widgetPosition.y(), 0, widget.height() - 1);
     const int x = std::clamp(int(std::lround(wx * ratio)), 0, deviceWidth - 1);
     const int y = std::clamp(int(std::lround(wy * ratio)), 0, deviceHeight - 1);
     const int row = deviceHeight - y - 1;
@@ -41,7 +45,7 @@ QColor CanvasRenderer::pickColorAt(const QPoint& widgetPosition) {
     QOpenGLFramebufferObject pixel(1, 1, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D,
                                    GL_RGBA8);
     if (!pixel.isValid()) {
-        surface.doneCurrent();
+        widget.doneCurrent();
         return QColor();
     }
     QOpenGLExtraFunctions* gl = current->extraFunctions();
@@ -51,7 +55,7 @@ QColor CanvasRenderer::pickColorAt(const QPoint& widgetPosition) {
     gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
     gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
     gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, widget.defaultFramebufferObject());
     gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pixel.handle());
     gl->glBlitFramebuffer(x, row, x + 1, row + 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -61,7 +65,7 @@ QColor CanvasRenderer::pickColorAt(const QPoint& widgetPosition) {
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBinding));
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawBinding));
     gl->glReadBuffer(GLenum(readBuffer));
-    surface.doneCurrent();
+    widget.doneCurrent();
 
     const int alpha = rgba[3];
     if (alpha <= minimumPickAlpha)

@@ -12,6 +12,7 @@
 #include "model/Segment.h"
 #include "model/StrokeBrushSettings.h"
 #include "render/FigureModelMatrix.h"
+#include "render/FrameSurface.h"
 #include "render/GLDiagnostics.h"
 #include "strokes/FillMesh.h"
 #include "strokes/InkMeshBounds.h"
@@ -19,7 +20,6 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QSet>
 

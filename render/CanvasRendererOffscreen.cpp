@@ -4,11 +4,11 @@
 #include "render/GLPassSteps.h"
 #include "render/RenderTargets.h"
 
+#include "render/FrameSurface.h"
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 
 #include "particles/ParticleBatch.h"
 #include "particles/ParticleSprites.h"
+#include "render/FrameSurface.h"
 #include "render/ParticleGLState.h"
 #include "render/ParticlesCPU.h"
 #include "render/RenderShaders.h"
@@ -12,7 +13,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLPixelTransferOptions>
-#include <QOpenGLWidget>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QtDebug>
@@ -47,13 +47,12 @@ bool linkProgram(QOpenGLShaderProgram& program, const QByteArray& vertex,
 } // namespace
 
 // Made and dropped where the particle state is complete.
-CanvasRenderer::CanvasRenderer(QOpenGLWidget& surface, PainterTargets& targets,
-                               CanvasDrawing& canvas)
+CanvasRenderer::CanvasRenderer(FrameSurface& surface, CanvasDrawing& canvas)
     : canvasTargets(canvas)
     , clipMasks(*this, canvas)
     , groupPasses(*this, canvas)
     , surface(surface)
-    , targets(targets) {}
+    , targets(*this, surface, canvas) {}
 
 CanvasRenderer::~CanvasRenderer() = default;
 

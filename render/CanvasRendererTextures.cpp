@@ -4,10 +4,10 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
+#include "render/FrameSurface.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 
 namespace {
 

@@ -225,14 +225,14 @@ void CanvasTargets::ensureLayerCompositeTarget() {
         layerCompositeFbo = makeRenderTarget(paddedTargetSize(canvasCoreSize, pad), 0);
 }
 
-void CanvasTargets::ensureOnionTargets() {
+bool CanvasTargets::ensureOnionTargets() {
     if (onionFbo || !canvasTargetsSized())
-        return;
+        return false;
     // The composites only receive finished pictures: no depth or stencil,
     // which a software renderer clears at every target it makes (the one of
     // the layers above the current one is made once such a layer is drawn).
     onionFbo = makeRenderTarget(canvasCoreSize, 0, TargetDepth::ColourOnly);
-    canvas.invalidateOnionSkins();
+    return true;
 }
 
 void CanvasTargets::ensureOnionScratchTargets(bool intoCanvasTarget) {

@@ -39,7 +39,8 @@ public:
     void ensureFigureTargets();
     void ensureGroupTargets();
     void ensureLayerCompositeTarget();
-    void ensureOnionTargets();
+    // True when it made the onion composite, which holds no picture yet.
+    bool ensureOnionTargets();
     // The scratch targets an onion render draws one layer frame into;
     // intoCanvasTarget: the render draws into the widget's own target.
     void ensureOnionScratchTargets(bool intoCanvasTarget);

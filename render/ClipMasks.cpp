@@ -3,11 +3,11 @@
 #include "model/FigureClipOrder.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameSurface.h"
 #include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -109,7 +109,7 @@ void ClipMasks::drawMaskSegment(Figure& figure, const Segment& segment, bool pre
 
 bool ClipMasks::beginSoftIsolate(QPainter& painter) {
     const QPaintDevice* device = painter.device();
-    if (!canvas.exportsFrame() && device && device->devType() == QInternal::Pixmap)
+    if (!renderer.exporting && device && device->devType() == QInternal::Pixmap)
         return false;
     renderer.glSurface().makeCurrent();
     if (!renderer.textureCompositeProgram)
@@ -118,7 +118,7 @@ bool ClipMasks::beginSoftIsolate(QPainter& painter) {
         return false;
     renderer.endNativePaintingIfActive(painter);
     const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
-    const double ratio = canvas.targetDevicePixelRatio(painter, target);
+    const double ratio = renderer.painterTargets().targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
 
     if (!softIsolateFbo || softIsolateFbo->size() != size) {
@@ -248,7 +248,8 @@ void ClipMasks::endClip(QPainter& painter) {
             renderer.glSurface().makeCurrent();
             softIsolatePainter->resetTransform();
             renderer.endNativePaintingIfActive(painter);
-            canvas.drawSourceTexture(painter, softIsolateFbo->texture(), 1.0f, QSize());
+            renderer.painterTargets().drawSourceTexture(painter, softIsolateFbo->texture(), 1.0f,
+                                                        QSize());
         }
         softIsolateActive = false;
     }
@@ -316,4 +317,8 @@ void ClipMasks::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const
     painter.endNativePainting();
     maskActive = savedMask;
     inClipChildContentPass = false;
+}
+
+void ClipMasks::applyStencilForTarget(GLuint framebuffer) const {
+    CanvasRenderer::applyStencilClip(stencilClipActive && stencilClipFbo == framebuffer);
 }

@@ -51,6 +51,8 @@ public:
     bool buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host);
     bool intersectClipMask();
     bool applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative);
+    // The stencil clip on where it was made for that framebuffer, off elsewhere.
+    void applyStencilForTarget(GLuint framebuffer) const;
     // The image's texture (the pixmap texture cache's, made again when the
     // pixmap changes); null when the image has no pixmap.
     QOpenGLTexture* imageTexture(Image& image);

@@ -8,6 +8,7 @@
 #include "model/Image.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameSurface.h"
 #include "render/GLPassSteps.h"
 #include "render/RenderTargets.h"
 #include "render/SegmentImageMesh.h"
@@ -15,7 +16,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -61,9 +61,9 @@ bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& h
                              bool previewFlag, bool ignoreFillOnly, bool nested) {
     renderer.glSurface().makeCurrent();
     const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
-    const double ratio = canvas.targetDevicePixelRatio(painter, target);
+    const double ratio = renderer.painterTargets().targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
-    const int samples = canvas.exportsFrame() || canvas.highQualityEnabled() ? 8 : 0;
+    const int samples = renderer.exporting || canvas.highQualityEnabled() ? 8 : 0;
 
     FramebufferPtr& stencilTarget = nested ? nestedClipStencilFbo : clipStencilFbo;
     FramebufferPtr& maskTarget = nested ? nestedClipMaskFbo : clipMaskFbo;
@@ -148,7 +148,7 @@ bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& h
                 maskDrawn && coverageUsable && coverageStarted);
     QOpenGLFunctions* gl = glFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    if (nested || canvas.exportsFrame() || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+    if (nested || renderer.exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         gl->glViewport(0, 0, size.width(), size.height());
     if (!nested)
         painter.endNativePainting();
@@ -207,7 +207,7 @@ bool ClipMasks::applyStencilClip(QPainter& painter, const QRectF& sceneRect, boo
     const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
     QOpenGLFunctions* gl = glFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    if (canvas.exportsFrame() || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+    if (renderer.exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         gl->glViewport(0, 0, target.width, target.height);
     GLint viewport[4] = {0, 0, 0, 0};
     gl->glGetIntegerv(GL_VIEWPORT, viewport);
@@ -252,7 +252,7 @@ bool ClipMasks::applyStencilClip(QPainter& painter, const QRectF& sceneRect, boo
     stencilClipFbo = target.framebuffer;
     stencilClipActive = true;
     stencilClipRect = rect;
-    canvas.applyStencilForTarget(target.framebuffer);
+    applyStencilForTarget(target.framebuffer);
     if (keepNative)
         renderer.nativePaintingActive = true;
     else

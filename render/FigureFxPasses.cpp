@@ -11,12 +11,12 @@
 #include "render/EffectTargets.h"
 #include "render/EffectWindow.h"
 #include "render/FigureEffectBounds.h"
+#include "render/FrameSurface.h"
 #include "render/RenderTargets.h"
 #include "render/TextureCrop.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -76,7 +76,7 @@ float ringSamples(double r) {
 
 } // namespace
 
-FigureFxPasses::FigureFxPasses(QOpenGLWidget& surface, CanvasRenderer& renderer,
+FigureFxPasses::FigureFxPasses(FrameSurface& surface, CanvasRenderer& renderer,
                                CanvasDrawing& canvas)
     : surface(surface)
     , renderer(renderer)
@@ -595,7 +595,7 @@ void FigureFxPasses::applyFigureFx(QPainter& painter, GLuint texture, float opac
         !renderer.textureCompositeProgram->isLinked())
         return;
     QSize size;
-    QOpenGLFramebufferObject* target = canvas.compositeTargetFor(painter, size);
+    QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
     const bool framing = canvas.effectView().framing();
     runEffectComposite(painter, target, size, texture, opacity, figure.fxStack,
                        figureEffectScale(figure), framing, &figure, reach);
@@ -672,7 +672,7 @@ void FigureFxPasses::applyLayerFx(QPainter& painter, GLuint texture, float opaci
         !renderer.textureCompositeProgram->isLinked())
         return;
     QSize size;
-    QOpenGLFramebufferObject* target = canvas.compositeTargetFor(painter, size);
+    QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
     const QSize previous = figureContentSize;
     figureContentSize = QSize(contentWidth, contentHeight);
     const bool framing = canvas.effectView().framing();
@@ -698,7 +698,7 @@ void FigureFxPasses::runEffectComposite(QPainter& painter, QOpenGLFramebufferObj
         ensureEffectFramebuffers();
     if (!usable(effectTarget(ChainA)) || !usable(effectTarget(ChainB))) {
         painter.endNativePainting();
-        canvas.drawSourceTexture(painter, texture, opacity, content);
+        renderer.painterTargets().drawSourceTexture(painter, texture, opacity, content);
         return;
     }
     // Outside the reach the figure's result is clear and adds nothing.

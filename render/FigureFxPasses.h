@@ -15,7 +15,7 @@
 
 class CanvasRenderer;
 class Figure;
-class QOpenGLWidget;
+class FrameSurface;
 class QPainter;
 struct FigureFx;
 
@@ -24,7 +24,7 @@ struct FigureFx;
 // and the results kept across paints.
 class FigureFxPasses {
 public:
-    FigureFxPasses(QOpenGLWidget& surface, CanvasRenderer& renderer, CanvasDrawing& canvas);
+    FigureFxPasses(FrameSurface& surface, CanvasRenderer& renderer, CanvasDrawing& canvas);
 
     // ---- The chain (render/FigureFxPasses.cpp); each wants the context current ----------
 
@@ -96,7 +96,7 @@ private:
                             float effectScale, bool cameraFraming, Figure* figure,
                             const QRect& reach = QRect());
 
-    QOpenGLWidget& surface;
+    FrameSurface& surface;
     CanvasRenderer& renderer;
     CanvasDrawing& canvas;
     // The on-screen effect set: six full-size, four half and four quarter targets.

@@ -4,6 +4,7 @@
 #include "render/FigureFxPasses.h"
 
 #include "model/Figure.h"
+#include "render/CanvasRenderer.h"
 #include "render/EffectWindow.h"
 #include "render/FigureEffectBounds.h"
 #include "render/TextureCrop.h"
@@ -13,7 +14,7 @@
 void FigureFxPasses::drawKeptFigureFx(QPainter& painter, QOpenGLFramebufferObject& kept,
                                       float opacity, const QRect& reach) {
     QSize size;
-    QOpenGLFramebufferObject* target = canvas.compositeTargetFor(painter, size);
+    QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
     const bool framing = canvas.effectView().framing();
     const QSize previous = figureContentSize;
     figureContentSize = kept.size();
@@ -31,7 +32,7 @@ QRect FigureFxPasses::figurePictureBox(QPainter& painter, const Figure& figure, 
 QRect FigureFxPasses::keptPictureBox(QPainter& painter, const std::vector<FigureFx>& stack,
                                      float effectScale, const QRect& reach, QSize picture) {
     QSize size;
-    canvas.compositeTargetFor(painter, size);
+    renderer.painterTargets().compositeTargetFor(painter, size);
     const QRect box =
         reachBox(reach, painter.device() ? painter.device()->devicePixelRatioF() : 1.0, size);
     // The chain computes a window only on targets of the picture's size.

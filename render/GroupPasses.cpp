@@ -4,6 +4,7 @@
 #include "model/HashCombine.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -69,7 +71,7 @@ void GroupPasses::deferGroupFigure(const Figure& figure, bool previewFlag, bool 
     entry.fillOnlyMask = clipRegionGroupFillOnly;
     entry.key = clipRegionGroupKey;
     entry.opacity = clipRegionGroupAlpha;
-    entry.context = canvas.clipDrawContext();
+    entry.context = clipContext;
     deferredGroupFigures.push_back(std::move(entry));
 }
 
@@ -96,7 +98,7 @@ void GroupPasses::renderGroupToFbo(QPainter& painter, bool onion, bool secondFla
         return;
 
     const bool savedDrawingClipContent = drawingClipContent;
-    const ClipDrawContext savedContext = canvas.clipDrawContext();
+    const ClipDrawContext savedContext = clipContext;
     const GroupWarpData savedWarp = renderer.groupWarp;
     const bool savedRegionGroup = clipRegionGroupPass;
     const bool savedRegionGroupFillOnly = clipRegionGroupFillOnly;
@@ -110,14 +112,11 @@ void GroupPasses::renderGroupToFbo(QPainter& painter, bool onion, bool secondFla
         clipRegionGroupFillOnly = entry.fillOnlyMask;
         // The entry's placements and clip stay until the next entry; the
         // records and the chain of clips go back at once.
-        ClipDrawContext outer = canvas.clipDrawContext();
-        canvas.setClipDrawContext(entry.context);
+        ClipDrawContext outer = std::exchange(clipContext, entry.context);
         drawGroupChildren(with, entry.figure, onion, secondFlag && entry.secondFlag,
                           entry.previewFlag);
-        ClipDrawContext after = canvas.clipDrawContext();
-        after.parentClipTransforms = std::move(outer.parentClipTransforms);
-        after.nestedClipIds = std::move(outer.nestedClipIds);
-        canvas.setClipDrawContext(std::move(after));
+        clipContext.parentClipTransforms = std::move(outer.parentClipTransforms);
+        clipContext.nestedClipIds = std::move(outer.nestedClipIds);
     };
     const auto drawFaded = [&](DeferredGroupFigure& entry) {
         const double previous = painter.opacity();
@@ -149,7 +148,7 @@ void GroupPasses::renderGroupToFbo(QPainter& painter, bool onion, bool secondFla
     }
 
     drawingClipContent = savedDrawingClipContent;
-    canvas.setClipDrawContext(savedContext);
+    clipContext = savedContext;
     renderer.groupWarp = savedWarp;
     clipRegionGroupPass = savedRegionGroup;
     clipRegionGroupFillOnly = savedRegionGroupFillOnly;
@@ -160,15 +159,15 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
                                       const std::function<void(QPainter&)>& content) {
     // The group painter cannot draw into its own target.
     const QPaintDevice* device = painter.device();
-    if (canvas.drawsIntoGroupTarget(painter) || renderer.clipMasks.covPass ||
+    if (&painter == renderer.canvasTargets.groupPainter.get() || renderer.clipMasks.covPass ||
         !renderer.textureCompositeProgram ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
-        (!canvas.exportsFrame() && device && device->devType() == QInternal::Pixmap))
+        (!renderer.exporting && device && device->devType() == QInternal::Pixmap))
         return false;
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (!current)
         return false;
-    const GroupTargets group = canvas.groupTargetsUnder(painter);
+    const GroupTargets group = groupTargetsUnder(painter);
     if (!group.multisampled || !group.painter || !group.resolved)
         return false;
 
@@ -182,10 +181,13 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
     painter.endNativePainting();
     group.multisampled->bind();
     group.painter->resetTransform();
-    canvas.drawPadded(group.painter->device(), [&] {
+    {
+        PainterTargets& targets = renderer.painterTargets();
+        GroupFboDepthGuard padded(targets.figureFxDepth, targets.figureFxDevice,
+                                  group.painter->device(), renderer.canvasTargets.pad > 0);
         content(*group.painter);
         renderer.endNativePaintingIfActive(*group.painter);
-    });
+    }
     group.painter->resetTransform();
     group.painter->beginNativePainting();
     group.multisampled->release();
@@ -200,7 +202,8 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
         canvas.compositeFigureFx(painter, group.resolved->texture(), group.resolved->size(),
                                  opacity, *effectsFigure);
     else
-        canvas.drawSourceTexture(painter, group.resolved->texture(), opacity, group.resolved->size());
+        renderer.painterTargets().drawSourceTexture(painter, group.resolved->texture(), opacity,
+                                                    group.resolved->size());
     canvas.applyViewTransform(painter, false);
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
@@ -225,7 +228,7 @@ void GroupPasses::drawGroupChildren(QPainter& painter, Figure& figure, bool onio
         std::any_of(figure.segments.begin(), figure.segments.end(),
                     [](const Segment& s) { return isFillOnlyClipHost(s); });
     std::vector<int> fillOnlyDrawn;
-    const std::vector<int> clipChain = canvas.clipDrawContext().nestedClipIds;
+    const std::vector<int> clipChain = clipContext.nestedClipIds;
     const auto instanceKey = [&](int segmentId) {
         return clipInstanceKey(clipChain, figure.id, segmentId);
     };
@@ -298,4 +301,10 @@ void GroupPasses::drawGroupChildren(QPainter& painter, Figure& figure, bool onio
     }
     if (hadDeferred && !drawingClipContent)
         renderGroupToFbo(painter, onion, secondFlag, -1);
+}
+
+GroupTargets GroupPasses::groupTargetsUnder(QPainter& painter) {
+    CanvasTargets& targets = renderer.canvasTargets;
+    renderer.makeTargetUnder(painter, targets.groupFbo, [&targets] { targets.ensureGroupTargets(); });
+    return {targets.groupFbo.get(), targets.groupResolveFbo.get(), targets.groupPainter.get()};
 }

@@ -51,6 +51,9 @@ public:
                              const std::function<void(QPainter&)>& content);
 
     bool drawingClipContent = false;
+    // Where the drawing stands in the clips it draws; deferred clip content
+    // is drawn in the context it was deferred in.
+    ClipDrawContext clipContext;
     // A clip segment's content is drawn as part of a clip region group: its
     // figures' late passes wait, keyed by the instance (clipInstanceKey), with
     // the segment's alpha (0..255), until the group is composited.
@@ -64,6 +67,10 @@ public:
     int lateSegmentId = -1;
 
 private:
+    // The group targets, made under the painter when missing; null members
+    // when they cannot be made.
+    GroupTargets groupTargetsUnder(QPainter& painter);
+
     CanvasRenderer& renderer;
     CanvasDrawing& canvas;
 };

@@ -3,6 +3,7 @@
 #include "core/frames/SceneState.h"
 #include "render/CanvasRenderer.h"
 #include "render/EffectTargets.h"
+#include "render/FrameSurface.h"
 #include "render/RenderShaders.h"
 #include "render/SceneFxPass.h"
 
@@ -47,8 +48,8 @@ QMatrix3x3 toMatrix3x3(const QTransform& t) {
     return QMatrix3x3(values);
 }
 
-SceneFxPasses::SceneFxPasses(QOpenGLWidget& surface, CanvasRenderer& renderer,
-                             CanvasDrawing& canvas, FxChainCounters& counters)
+SceneFxPasses::SceneFxPasses(FrameSurface& surface, CanvasRenderer& renderer, CanvasDrawing& canvas,
+                             FxChainCounters& counters)
     : surface(surface)
     , renderer(renderer)
     , canvas(canvas)
@@ -226,14 +227,16 @@ SceneFxPasses::runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebu
 void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
                                     QRectF sceneRectDevice, const std::vector<QPointF>& corners,
                                     int frame) {
+    // The pass reads and draws what the widget shows.
+    QOpenGLWidget& widget = surface.window();
     QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::SceneFx);
     if (!program || !program->isLinked() || !renderer.quadVbo || !renderer.quadVbo->isCreated() ||
         !hasVisibleSceneFx(state))
         return;
     widgetPainter.resetTransform();
-    const double ratio = surface.devicePixelRatioF();
-    const int w = std::max(1, int(std::lround(surface.width() * ratio)));
-    const int h = std::max(1, int(std::lround(surface.height() * ratio)));
+    const double ratio = widget.devicePixelRatioF();
+    const int w = std::max(1, int(std::lround(widget.width() * ratio)));
+    const int h = std::max(1, int(std::lround(widget.height() * ratio)));
     QRectF bounds = QPolygonF(QList<QPointF>(corners.begin(), corners.end())).boundingRect();
     bounds |= sceneRectDevice;
     const int x = std::max(int(std::floor(bounds.left())), 0);
@@ -254,13 +257,13 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
     }
 
     widgetPainter.end();
-    surface.makeCurrent();
-    QOpenGLExtraFunctions* gl = surface.context()->extraFunctions();
+    widget.makeCurrent();
+    QOpenGLExtraFunctions* gl = widget.context()->extraFunctions();
     GLint readBinding = 0, drawBinding = 0, readBuffer = 0;
     gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
     gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
     gl->glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, widget.defaultFramebufferObject());
     gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFxPingFbo->handle());
     gl->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -282,7 +285,7 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
         runSceneFxPasses(sceneFxPingFbo.get(), sceneFxPongFbo.get(), sceneFxPingFbo.get(), w, h,
                          state, frame, scale, uvToCanvas, canvasToUv, canvasPixels);
 
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, surface.defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, widget.defaultFramebufferObject());
     gl->glViewport(0, 0, w, h);
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
@@ -299,6 +302,6 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
     gl->glEnable(GL_BLEND);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    widgetPainter.begin(&surface);
+    widgetPainter.begin(&widget);
     widgetPainter.setRenderHint(QPainter::Antialiasing);
 }

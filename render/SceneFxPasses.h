@@ -12,7 +12,7 @@
 #include <vector>
 
 class CanvasRenderer;
-class QOpenGLWidget;
+class FrameSurface;
 class QPainter;
 struct FxChainCounters;
 struct ResolvedSceneState;
@@ -21,7 +21,7 @@ struct ResolvedSceneState;
 // visible effect over the camera picture, on the canvas and in export.
 class SceneFxPasses {
 public:
-    SceneFxPasses(QOpenGLWidget& surface, CanvasRenderer& renderer, CanvasDrawing& canvas,
+    SceneFxPasses(FrameSurface& surface, CanvasRenderer& renderer, CanvasDrawing& canvas,
                   FxChainCounters& counters);
 
     // The scene effects over a picture; returns the framebuffer holding the result.
@@ -41,7 +41,7 @@ public:
     void releaseTargets();
 
 private:
-    QOpenGLWidget& surface;
+    FrameSurface& surface;
     CanvasRenderer& renderer;
     CanvasDrawing& canvas;
     FxChainCounters& counters;

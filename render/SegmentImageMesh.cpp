@@ -7,10 +7,10 @@
 #include "model/HashCombine.h"
 #include "model/Image.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameSurface.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -127,7 +127,7 @@ bool beginTextureMesh(CanvasRenderer& renderer, QPainter& painter) {
     PainterTargets& targets = renderer.painterTargets();
     if (!targets.canUseGL(painter))
         return false;
-    QOpenGLWidget& surface = renderer.glSurface();
+    FrameSurface& surface = renderer.glSurface();
     if (QOpenGLContext::currentContext() != surface.context())
         surface.makeCurrent();
     if (!QOpenGLContext::currentContext() || !renderer.textureCompositeProgram ||

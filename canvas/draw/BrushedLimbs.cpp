@@ -4,8 +4,8 @@
 #include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "canvas/Viewer.h"
 #include "canvas/draw/FigurePaths.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/frames/FrameService.h"
+#include "render/WarpedPaths.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"

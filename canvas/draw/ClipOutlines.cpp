@@ -4,10 +4,10 @@
 #include "canvas/draw/ClipOutlines.h"
 
 #include "canvas/Viewer.h"
-#include "canvas/draw/ClipContentMesh.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
+#include "render/ClipContentMesh.h"
+#include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
 #include "core/Hub.h"

@@ -6,7 +6,6 @@
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/ImageSegments.h"
 #include "canvas/draw/SegmentHandles.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
@@ -22,6 +21,7 @@
 #include "model/Group.h"
 #include "render/FigureEffectBounds.h"
 #include "render/GroupFboDepthGuard.h"
+#include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
 #include <QPainter>

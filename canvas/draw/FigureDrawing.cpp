@@ -8,9 +8,7 @@
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentHandles.h"
-#include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/StrokeEditMarks.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
@@ -26,6 +24,8 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "render/SegmentStrokes.h"
+#include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
 #include <QPainter>

@@ -5,11 +5,11 @@
 #include "canvas/ClearedPictureJobs.h"
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SegmentHandles.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "render/ImageSkinMeshCache.h"
+#include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
 #include "core/Hub.h"

@@ -270,8 +270,10 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     const int current = hub->currentLayer;
     dropCurrentLayerRender();
     if (onionCompositeWanted(frame, current))
-        renderer.makeTargetUnder(target, renderer.canvasTargets.onionFbo,
-                                 [this] { renderer.canvasTargets.ensureOnionTargets(); });
+        renderer.makeTargetUnder(target, renderer.canvasTargets.onionFbo, [this] {
+            if (renderer.canvasTargets.ensureOnionTargets())
+                invalidateOnionSkins();
+        });
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));

@@ -3,7 +3,6 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/FigurePaths.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -11,6 +10,7 @@
 #include "geometry/FigureOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "render/WarpedPaths.h"
 
 #include <QPainter>
 

@@ -3,7 +3,6 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushIdKinds.h"
-#include "canvas/draw/SegmentStrokes.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -18,6 +17,7 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/HashCombine.h"
+#include "render/SegmentStrokes.h"
 #include "strokes/FillMesh.h"
 #include "strokes/MeshRefinement.h"
 #include "strokes/StrokeMesh.h"

@@ -2,7 +2,6 @@
 #include "canvas/draw/SkinDeformations.h"
 
 #include "canvas/Viewer.h"
-#include "canvas/draw/ClipContentMesh.h"
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -12,6 +11,7 @@
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "render/ClipContentMesh.h"
 #include "render/SegmentImageMesh.h"
 #include "rig/RigService.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/draw/ImageSkinMeshCache.h"
+#include "render/ImageSkinMeshCache.h"
 
 #include <cstdint>
 #include <vector>

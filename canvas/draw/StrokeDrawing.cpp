@@ -7,8 +7,6 @@
 #include "brushes/BrushTexturePixmaps.h"
 #include "brushes/FillPaintPainting.h"
 #include "canvas/draw/BrushedLimbs.h"
-#include "canvas/draw/SegmentStrokes.h"
-#include "canvas/draw/WarpedPaths.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -29,6 +27,8 @@
 #include "model/FillPaintData.h"
 #include "render/FigureModelMatrix.h"
 #include "render/GLDiagnostics.h"
+#include "render/SegmentStrokes.h"
+#include "render/WarpedPaths.h"
 
 #include <QMatrix4x4>
 #include <QPainter>

@@ -4,13 +4,13 @@
 #include "canvas/draw/ToolPreviews.h"
 
 #include "canvas/Viewer.h"
-#include "canvas/draw/SegmentStrokes.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/InkStrokeMeshes.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "render/SegmentStrokes.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Hub.h"

@@ -1,7 +1,7 @@
 // The group warp's spine sampling, local frames and set-up, and the paths,
 // shapes and dabs carried through it.
-#include "canvas/draw/WarpedPaths.h"
 #include "render/GroupWarp.h"
+#include "render/WarpedPaths.h"
 
 #include "brushes/StampDabs.h"
 #include "geometry/Utilities.h"

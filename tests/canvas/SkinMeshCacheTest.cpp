@@ -2,8 +2,6 @@
 // that keep them across frames, and the per-frame batch that bends them.
 #include "CanvasTestSupport.h"
 
-#include "canvas/draw/ClipContentMesh.h"
-#include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SkinDeformations.h"
 #include "core/DisplayService.h"
 #include "geometry/Utilities.h"
@@ -12,6 +10,8 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "render/ClipContentMesh.h"
+#include "render/ImageSkinMeshCache.h"
 
 #include <QCoreApplication>
 #include <QPainter>

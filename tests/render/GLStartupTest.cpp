@@ -129,7 +129,7 @@ TEST(OpenGLStartup, RealContextPassesAndDeviceKindsAreNamed) {
 TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     if (QOpenGLContext* current = QOpenGLContext::currentContext())
         current->doneCurrent();
-    Viewer viewer; // never shown: no context
+    Viewer viewer; // never shown: no context yet
     viewer.renderer.coverageTextures = {11, 12, 13};
     viewer.renderer.coverageFbos = {21, 22, 23};
     viewer.renderer.coverageValid = true;
@@ -146,7 +146,8 @@ TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     EXPECT_EQ(viewer.renderer.coverageWidth + viewer.renderer.coverageHeight +
                   viewer.renderer.coverageSamples + viewer.renderer.coverageIndex,
               0);
-    EXPECT_FALSE(viewer.ensureGLInitialized());
+    // Without a window the canvas renders in an offscreen context of its own.
+    EXPECT_TRUE(viewer.ensureGLInitialized());
     viewer.renderer.coverageTextures = {};
     viewer.renderer.coverageFbos = {};
 }

@@ -1,6 +1,5 @@
 #include "GLCanvasFixture.h"
 
-#include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -16,6 +15,7 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "render/RenderCacheKeys.h"
+#include "render/SegmentStrokes.h"
 
 #include <QScopeGuard>
 

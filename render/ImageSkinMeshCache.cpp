@@ -1,7 +1,7 @@
 // The skin meshes of image segments, kept per segment across frames.
-#include "canvas/draw/ImageSkinMeshCache.h"
+#include "render/ImageSkinMeshCache.h"
 
-#include "canvas/draw/ReservedSlots.h"
+#include "render/ReservedSlots.h"
 
 #include <QImage>
 

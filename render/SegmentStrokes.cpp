@@ -1,4 +1,4 @@
-#include "canvas/draw/SegmentStrokes.h"
+#include "render/SegmentStrokes.h"
 
 int SegmentStrokePlacement::modeBits() const {
     int bits = 0;

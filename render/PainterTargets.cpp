@@ -1,9 +1,16 @@
 // Where the canvas's painters draw: the target each belongs to, bound with
 // its viewport and stencil clip, and the texture composites onto it.
-#include "canvas/Viewer.h"
+#include "render/PainterTargets.h"
+
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameSurface.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLPaintDevice>
+#include <QOpenGLWidget>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -16,18 +23,25 @@ QOpenGLFunctions* glFunctions() {
     return QOpenGLContext::currentContext()->functions();
 }
 
-Viewer::PainterTarget targetOf(const QOpenGLFramebufferObject* framebuffer) {
+PainterTarget targetOf(const QOpenGLFramebufferObject* framebuffer) {
     return {framebuffer->handle(), framebuffer->width(), framebuffer->height()};
 }
 
 } // namespace
 
-Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
-    const double ratio = devicePixelRatioF();
-    const PainterTarget widgetTarget{defaultFramebufferObject(),
-                                     std::max(1, int(std::lround(width() * ratio))),
-                                     std::max(1, int(std::lround(height() * ratio)))};
-    PainterTarget target{defaultFramebufferObject(), 1, 1};
+PainterTargets::PainterTargets(CanvasRenderer& renderer, FrameSurface& surface,
+                               CanvasDrawing& canvas)
+    : renderer(renderer)
+    , surface(surface)
+    , canvas(canvas) {}
+
+PainterTarget PainterTargets::painterTargetFramebuffer(QPainter& painter) {
+    const double ratio = surface.window().devicePixelRatioF();
+    const PainterTarget widgetTarget{
+        surface.defaultFramebufferObject(),
+        std::max(1, int(std::lround(surface.window().width() * ratio))),
+        std::max(1, int(std::lround(surface.window().height() * ratio)))};
+    PainterTarget target{surface.defaultFramebufferObject(), 1, 1};
     QPaintDevice* device = painter.device();
     bool matched = true;
     if (layerFxSourceFbo && device == layerFxSourceDevice)
@@ -37,15 +51,19 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
              renderer.canvasTargets.lowQualityCanvasFbo)
         target = targetOf(renderer.canvasTargets.lowQualityCanvasFbo.get());
     else if (renderer.clipMasks.clipMaskPainter.get() == &painter &&
-             (renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo : renderer.clipMasks.clipStencilFbo))
-        return targetOf(renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo.get() : renderer.clipMasks.clipStencilFbo.get());
-    else if (renderer.clipMasks.softIsolatePainter.get() == &painter && renderer.clipMasks.softIsolateFbo)
+             (renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo
+                                                       : renderer.clipMasks.clipStencilFbo))
+        return targetOf(renderer.clipMasks.nestedMaskSegmentPass
+                            ? renderer.clipMasks.nestedClipStencilFbo.get()
+                            : renderer.clipMasks.clipStencilFbo.get());
+    else if (renderer.clipMasks.softIsolatePainter.get() == &painter &&
+             renderer.clipMasks.softIsolateFbo)
         target = targetOf(renderer.clipMasks.softIsolateFbo.get());
     else
         matched = false;
 
     bool mainOrGroup = false;
-    if (!matched && exporting) {
+    if (!matched && renderer.exporting) {
         if (exportPaintTarget)
             target = targetOf(exportPaintTarget);
         else if (exportFigureDepth > 0 && renderer.exportTargets.exportFigureFbo)
@@ -73,27 +91,23 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
         target = targetOf(renderer.offscreenFbo.get());
 
     if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(device);
-        glDevice && !layerFxTargetFbo && !mainOrGroup && !exporting) {
+        glDevice && !layerFxTargetFbo && !mainOrGroup && !renderer.exporting) {
         target.width = std::max(1, glDevice->size().width());
         target.height = std::max(1, glDevice->size().height());
     }
     return target;
 }
 
-void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
+void PainterTargets::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
     QOpenGLFunctions* gl = glFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    if (exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+    if (renderer.exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         gl->glViewport(0, 0, target.width, target.height);
-    applyStencilForTarget(target.framebuffer);
+    renderer.clipMasks.applyStencilForTarget(target.framebuffer);
 }
 
-void Viewer::applyStencilForTarget(GLuint framebuffer) {
-    CanvasRenderer::applyStencilClip(renderer.clipMasks.stencilClipActive && renderer.clipMasks.stencilClipFbo == framebuffer);
-}
-
-bool Viewer::canUseGL(QPainter& painter) const {
-    if (exporting || offscreenRendering)
+bool PainterTargets::canUseGL(QPainter& painter) const {
+    if (renderer.exporting || offscreenRendering)
         return true;
     const QPaintDevice* device = painter.device();
     if (!device)
@@ -101,18 +115,20 @@ bool Viewer::canUseGL(QPainter& painter) const {
     return device->devType() != QInternal::Pixmap && device->devType() != QInternal::Image;
 }
 
-double Viewer::targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const {
+double PainterTargets::targetDevicePixelRatio(QPainter& painter,
+                                              const PainterTarget& target) const {
     if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         return glDevice->devicePixelRatioF();
-    if (exporting || offscreenRendering)
+    if (renderer.exporting || offscreenRendering)
         return 1.0;
-    if (target.framebuffer == defaultFramebufferObject())
-        return devicePixelRatioF();
-    return renderDevicePixelRatio();
+    if (target.framebuffer == surface.defaultFramebufferObject())
+        return surface.window().devicePixelRatioF();
+    // The canvas's render ratio.
+    return canvas.highQualityEnabled() ? surface.window().devicePixelRatioF() : 1.0;
 }
 
-QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
-    if (!exporting)
+QOpenGLFramebufferObject* PainterTargets::exportFigureTarget() const {
+    if (!renderer.exporting)
         return nullptr;
     if (exportFxTarget)
         return exportFxTarget;
@@ -121,11 +137,12 @@ QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
     return nullptr;
 }
 
-QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
+QOpenGLFramebufferObject* PainterTargets::drawTextureTarget(QPainter& painter, QSize& size) {
     QOpenGLFramebufferObject* target = nullptr;
-    QOpenGLFramebufferObject* clipTarget =
-        renderer.clipMasks.nestedMaskSegmentPass ? renderer.clipMasks.nestedClipStencilFbo.get() : renderer.clipMasks.clipStencilFbo.get();
-    if (exporting)
+    QOpenGLFramebufferObject* clipTarget = renderer.clipMasks.nestedMaskSegmentPass
+                                               ? renderer.clipMasks.nestedClipStencilFbo.get()
+                                               : renderer.clipMasks.clipStencilFbo.get();
+    if (renderer.exporting)
         target = exportFigureTarget() ? exportFigureTarget()
                                       : renderer.exportTargets.exportSceneFbo.get();
     else if (renderer.clipMasks.clipMaskPainter.get() == &painter && clipTarget)
@@ -150,17 +167,17 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
     if (target) {
         size = target->size();
     } else {
-        const double ratio = devicePixelRatioF();
-        size = {std::max(1, int(std::lround(width() * ratio))),
-                std::max(1, int(std::lround(height() * ratio)))};
+        const double ratio = surface.window().devicePixelRatioF();
+        size = {std::max(1, int(std::lround(surface.window().width() * ratio))),
+                std::max(1, int(std::lround(surface.window().height() * ratio)))};
     }
     return target;
 }
 
-void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
+void PainterTargets::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     QSize size;
     QOpenGLFramebufferObject* target = drawTextureTarget(painter, size);
-    const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
+    const GLuint framebuffer = target ? target->handle() : surface.defaultFramebufferObject();
     TextureCompositeMask mask;
     mask.soft = renderer.clipMasks.maskActive && renderer.clipMasks.maskTexture != 0 &&
                 !(renderer.clipMasks.softIsolatePainter.get() == &painter &&
@@ -168,8 +185,45 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
                 !renderer.clipMasks.inClipChildContentPass;
     mask.texture = renderer.clipMasks.maskTexture;
     mask.serial = renderer.clipMasks.maskSerial;
-    mask.stencilClip = renderer.clipMasks.stencilClipActive && renderer.clipMasks.stencilClipFbo == framebuffer;
+    mask.stencilClip =
+        renderer.clipMasks.stencilClipActive && renderer.clipMasks.stencilClipFbo == framebuffer;
     const QSize source(textureSourceWidth > 0 ? textureSourceWidth : size.width(),
                        textureSourceHeight > 0 ? textureSourceHeight : size.height());
     renderer.compositeTexture(painter, texture, alpha, framebuffer, size, mask, source);
+}
+
+QOpenGLFramebufferObject* PainterTargets::compositeTargetFor(QPainter& painter, QSize& size) {
+    const double ratio = surface.window().devicePixelRatioF();
+    size = {std::max(1, int(std::lround(surface.window().width() * ratio))),
+            std::max(1, int(std::lround(surface.window().height() * ratio)))};
+    const CanvasTargets& targets = renderer.canvasTargets;
+    QOpenGLFramebufferObject* target = nullptr;
+    if (renderer.exporting)
+        target = exportFigureTarget() ? exportFigureTarget()
+                                      : renderer.exportTargets.exportSceneFbo.get();
+    else if (targets.lowQualityCanvasDevice && painter.device() == targets.lowQualityCanvasDevice)
+        target = targets.lowQualityCanvasFbo.get();
+    else if (&painter == targets.groupPainter.get())
+        target = targets.groupFbo.get();
+    else if (&painter == targets.mainPainter.get())
+        target = targets.mainFbo.get();
+    else if (offscreenRendering && renderer.offscreenFbo && renderer.offscreenFbo->isValid())
+        target = renderer.offscreenFbo.get();
+    if (layerFxTargetFbo)
+        target = layerFxTargetFbo;
+    else if (onionTargetSet() && !((&painter == targets.groupPainter.get() && targets.groupFbo) ||
+                                   (&painter == targets.mainPainter.get() && targets.mainFbo)))
+        target = onionTargetFbo; // null: the widget's own
+    if (target)
+        size = target->size();
+    return target;
+}
+
+void PainterTargets::drawSourceTexture(QPainter& painter, GLuint texture, float alpha,
+                                       QSize source) {
+    textureSourceWidth = source.width();
+    textureSourceHeight = source.height();
+    drawTexture(painter, texture, alpha);
+    textureSourceWidth = 0;
+    textureSourceHeight = 0;
 }

@@ -1,7 +1,7 @@
 // Whole paths through the group warp: warps bend straight lines, so paths are
 // subdivided until the bent result is close to a polyline, or mapped with
 // their handles turned by the local frames where a spine keeps cubics exact.
-#include "canvas/draw/WarpedPaths.h"
+#include "render/WarpedPaths.h"
 
 #include "model/SegmentShape.h"
 

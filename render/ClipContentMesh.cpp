@@ -1,18 +1,18 @@
 // Meshes of clip content for bending clips along bones.
-#include "canvas/draw/ClipContentMesh.h"
+#include "render/ClipContentMesh.h"
 
-#include "canvas/draw/ImageSegments.h"
-#include "canvas/draw/ReservedSlots.h"
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"
+#include "geometry/ImageSegmentPlacement.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "render/ReservedSlots.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -108,7 +108,8 @@ void appendImageContours(const Hub* hub, const Segment& segment,
     for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x)
-            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(qAlpha(line[x]));
+            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                std::uint8_t(qAlpha(line[x]));
     }
     std::vector<std::vector<QPointF>> traced;
     if (!traceAlphaOutlines(alpha, width, height, traced))
@@ -208,7 +209,8 @@ const CachedMesh* clipContentMesh(const Hub* hub, const std::vector<Figure>& fig
             }
             drawn = &placed;
         }
-        const QPainterPath strokes = figureDrawingStrokesPath(*drawn, drawn->drawingStrokeSmoothing);
+        const QPainterPath strokes =
+            figureDrawingStrokesPath(*drawn, drawn->drawingStrokeSmoothing);
         // Outline pieces run either way round: all are turned like outer
         // contours, so none cancels a picture beneath it.
         for (const QPolygonF& polygon : strokes.toSubpathPolygons()) {
@@ -221,7 +223,8 @@ const CachedMesh* clipContentMesh(const Hub* hub, const std::vector<Figure>& fig
     slot->built = true;
     const double size = std::max(extent, 1.0);
     if (!contours.empty() &&
-        buildWarpMeshFromOutlines(contours, edge, -size / 2.0, -size / 2.0, size, size, slot->mesh) &&
+        buildWarpMeshFromOutlines(contours, edge, -size / 2.0, -size / 2.0, size, size,
+                                  slot->mesh) &&
         slot->mesh.usable()) {
         slot->buildSerial = nextClipMeshBuild();
         slot->mesh.serial = slot->buildSerial;

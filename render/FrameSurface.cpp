@@ -1,0 +1,96 @@
+#include "render/FrameSurface.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QSurfaceFormat>
+#include <QtDebug>
+
+FrameSurface::FrameSurface(QOpenGLWidget& window)
+    : m_window(window) {}
+
+FrameSurface::~FrameSurface() {
+    // The context goes before the surface it was current on.
+    m_context.reset();
+}
+
+bool FrameSurface::windowHasContext() const {
+    return m_window.context() && m_window.context()->isValid();
+}
+
+bool FrameSurface::windowless() const {
+    return m_window.isWindow() && !m_window.isVisible();
+}
+
+QOpenGLContext* FrameSurface::context() const {
+    if (windowHasContext())
+        return m_window.context();
+    return windowless() ? m_context.get() : nullptr;
+}
+
+bool FrameSurface::makeOwnContext() {
+    // A shown widget, or one in a window, makes its own context at its first
+    // paint; a second one beside it would only build every program twice.
+    if (!windowless() || m_ownContextFailed)
+        return false;
+    if (m_context)
+        return true;
+    const QSurfaceFormat format = m_window.format();
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(format);
+    surface->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format);
+    context->setShareContext(QOpenGLContext::globalShareContext());
+    if (!surface->isValid() || !context->create()) {
+        // Asked again at every render, a platform without OpenGL would
+        // only say so again.
+        m_ownContextFailed = true;
+        qWarning() << "[Canvas] no offscreen OpenGL context for rendering without a window";
+        return false;
+    }
+    m_surface = std::move(surface);
+    m_context = std::move(context);
+    return true;
+}
+
+bool FrameSurface::makeCurrent() {
+    if (windowHasContext()) {
+        m_window.makeCurrent();
+        return QOpenGLContext::currentContext() == m_window.context();
+    }
+    if (!makeOwnContext())
+        return false;
+    return m_context->makeCurrent(m_surface.get());
+}
+
+bool FrameSurface::ready() {
+    if (!makeCurrent())
+        return false;
+    doneCurrent();
+    return true;
+}
+
+void FrameSurface::doneCurrent() {
+    if (windowHasContext())
+        m_window.doneCurrent();
+    else if (m_context && QOpenGLContext::currentContext() == m_context.get())
+        m_context->doneCurrent();
+}
+
+GLuint FrameSurface::defaultFramebufferObject() const {
+    return windowHasContext() ? m_window.defaultFramebufferObject() : 0;
+}
+
+void FrameSurface::handOver(const std::function<void()>& release) {
+    if (!m_context)
+        return;
+    if (m_context->makeCurrent(m_surface.get())) {
+        release();
+        m_context->doneCurrent();
+    }
+    m_context.reset();
+    m_surface.reset();
+    if (windowHasContext())
+        m_window.makeCurrent();
+}
