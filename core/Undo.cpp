@@ -291,6 +291,16 @@ void Undo::addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefo
     record(std::move(item));
 }
 
+void Undo::addLayerLook(int layerIndex, QString nameBefore, QColor colorBefore, QString nameAfter,
+                        QColor colorAfter) {
+    UndoItem item = entryOf(LayerLookUndo, layerIndex);
+    item.layerNameBefore = std::move(nameBefore);
+    item.layerColorBefore = colorBefore;
+    item.layerNameAfter = std::move(nameAfter);
+    item.layerColorAfter = colorAfter;
+    record(std::move(item));
+}
+
 void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
     record(layerFxEntry(layerIndex, std::move(before), std::move(after)));
 }

@@ -64,6 +64,8 @@ public:
     void addClipHandles(int clipId, QPointF startBefore, QPointF endBefore, QPointF startAfter,
                         QPointF endAfter);
     void addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefore, int currentAfter);
+    void addLayerLook(int layerIndex, QString nameBefore, QColor colorBefore, QString nameAfter,
+                      QColor colorAfter);
     // Records nothing when the lists are equal.
     void addSoundClips(SoundClips before, SoundClips after);
 

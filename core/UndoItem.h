@@ -46,6 +46,9 @@ enum UndoKind {
     // holds the ones the scene does not, traded with the scene's at every
     // undo and redo, so a long run of new keys is never copied.
     KeyRangeUndo = 20,
+    // A layer renamed or given another colour: layerName and layerColor,
+    // before and after.
+    LayerLookUndo = 21,
 };
 
 // How an entry groups with its neighbours: one undo or redo walks a group.
@@ -131,6 +134,8 @@ struct UndoItem {
     bool layerNameIncluded = false;
     QString layerNameBefore;
     QString layerNameAfter;
+    QColor layerColorBefore;
+    QColor layerColorAfter;
     int clipId = -1;
     QPointF handleStartBefore;
     QPointF handleEndBefore;

@@ -443,6 +443,10 @@ void UndoItem::restore(Hub& hub, bool undo) {
     case LayerFxUndo:
         restoreLayerFx(hub, *this, undo);
         break;
+    case LayerLookUndo:
+        hub.layerCommands().restoreLayerLook(layerIndex, undo ? layerNameBefore : layerNameAfter,
+                                             undo ? layerColorBefore : layerColorAfter);
+        break;
     case MorphRenameUndo:
         if (undo)
             morphServices().undoMorphRename(morphNameOld, morphNameNew);

@@ -270,8 +270,7 @@ void ATLayerPanel::pressColour(int layer) {
     const QColor chosen = colorDialogRunner()(initial, this, tr("Layer Color"));
     if (!chosen.isValid() || !hub.isValidLayer(layer))
         return;
-    hub.layers[std::size_t(layer)].color = chosen;
-    hub.markModified();
+    hub.layerCommands().setLayerColor(layer, chosen);
     update();
 }
 
@@ -553,10 +552,7 @@ void ATLayerPanel::commitLayerRename() {
     const int layer = timelineRowAt(m_renamingRow, timeline).layer;
     closeEditor();
     // An empty name shows as "Layer N" again.
-    if (hub.isValidLayer(layer)) {
-        hub.layers[std::size_t(layer)].name = name;
-        hub.markModified();
-    }
+    hub.layerCommands().renameLayer(layer, name);
     m_renamingRow = -1;
     update();
 }

@@ -30,6 +30,10 @@ public:
     void showFx(bool on);
     // Sets a layer's visibility and the current layer as undo and redo restore them.
     void restoreLayerVisibility(int layerIndex, bool visible, int current);
+    // A layer's name and colour, each change one undo step.
+    void renameLayer(int layerIndex, const QString& name);
+    void setLayerColor(int layerIndex, const QColor& color);
+    void restoreLayerLook(int layerIndex, const QString& name, const QColor& color);
 
     // What the canvas shows of the scene-level rows.
     bool cameraShown = true;
@@ -43,6 +47,7 @@ public slots:
 
 private:
     void moveSelectedFigures(int targetLayer);
+    void changeLayerLook(int layerIndex, const QString& name, const QColor& color);
 
 public:
     bool getLayerVisible(int layerIndex) const;

@@ -174,6 +174,38 @@ void LayerService::restoreLayerVisibility(int layerIndex, bool visible, int curr
     refreshLayerList(m_hub);
 }
 
+void LayerService::renameLayer(int layerIndex, const QString& name) {
+    if (m_hub.isValidLayer(layerIndex))
+        changeLayerLook(layerIndex, name, m_hub.layers[std::size_t(layerIndex)].color);
+}
+
+void LayerService::setLayerColor(int layerIndex, const QColor& color) {
+    if (m_hub.isValidLayer(layerIndex))
+        changeLayerLook(layerIndex, m_hub.layers[std::size_t(layerIndex)].name, color);
+}
+
+// The name and colour are saved with the scene: a change left out of the
+// history would be undone by the undo and redo of the layer's own adding.
+void LayerService::changeLayerLook(int layerIndex, const QString& name, const QColor& color) {
+    const Layer& layer = m_hub.layers[std::size_t(layerIndex)];
+    if (layer.name == name && layer.color == color)
+        return;
+    if (!m_hub.noUndo)
+        Undo::instance()->addLayerLook(layerIndex, layer.name, layer.color, name, color);
+    restoreLayerLook(layerIndex, name, color);
+}
+
+void LayerService::restoreLayerLook(int layerIndex, const QString& name, const QColor& color) {
+    if (!m_hub.isValidLayer(layerIndex))
+        return;
+    Layer& layer = m_hub.layers[std::size_t(layerIndex)];
+    layer.name = name;
+    layer.color = color;
+    m_hub.markModified();
+    m_hub.frames().updateLayerButtons();
+    tellTimelineChanged();
+}
+
 void LayerService::showCamera(bool on) {
     if (cameraShown == on)
         return;

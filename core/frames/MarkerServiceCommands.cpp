@@ -53,9 +53,14 @@ bool MarkerService::hasMarkerAtIndex(int index) const {
 
 std::vector<int> MarkerService::markerTargetFrames() const {
     if (m_hub.selection().selectedFrames.size() >= 2) {
+        // Keys of another layer map onto this one's and may meet there: each
+        // frame once, or its recorded before-colour is the one just set.
         std::vector<int> frames;
-        for (const int key : m_hub.selection().selectedFrames)
-            frames.push_back(m_hub.frames().getKeyForFrameOrIndex(key, m_hub.currentLayer));
+        for (const int key : m_hub.selection().selectedFrames) {
+            const int frame = m_hub.frames().getKeyForFrameOrIndex(key, m_hub.currentLayer);
+            if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+                frames.push_back(frame);
+        }
         return frames;
     }
     // The frame on screen, which may be an in-between.

@@ -126,3 +126,19 @@ TEST_F(RouteWalk, DuplicateBesideTheNextKeyUndoesItsShift) {
         {"duplicate", 0, 0, 0, 0},
     }, "ClassicTimeline");
 }
+
+// Keys selected on one layer and marked from another name one frame twice:
+// Ctrl+Z takes the marker away again.
+TEST_F(RouteWalk, MarkerOnKeysMeetingOnOneFrameUndoesWhole) {
+    expectWalkPasses({
+        {"scrub", 542, 10, 407, 195},
+        {"cut", 474, 523, 574, 970},
+        {"paste", 229, 487, 304, 107},
+        {"addLayer", 692, 198, 854, 384},
+        {"undoMidStroke", 929, 940, 394, 740},
+        {"newKey", 653, 49, 478, 725},
+        {"moveKey", 822, 860, 596, 57},
+        {"addLayer", 605, 660, 973, 615},
+        {"marker", 683, 867, 415, 814},
+    }, "MarkerOnKeysMeetingOnOneFrame");
+}

@@ -42,6 +42,32 @@ TEST_F(Markers, FirstSelectedKeyDecidesTheToggle) {
     EXPECT_TRUE(markers().empty());
 }
 
+// Selected keys of another layer are read as this layer's key indexes, so
+// two of them can name one frame; undo still gives back what was there.
+TEST_F(Markers, SelectedKeysMeetingOnOneFrameUndoWhole) {
+    using Edit = void (MarkerService::*)(bool);
+    const std::map<int, QColor> none;
+    const std::map<int, QColor> red{{5, Qt::red}};
+    struct Case {
+        Edit edit;
+        std::map<int, QColor> before;
+        std::map<int, QColor> after;
+    };
+    for (const Case& c : {Case{&MarkerService::toggleMarker, none, {{5, Qt::green}}},
+                          Case{&MarkerService::blueMarker, red, {{5, Qt::blue}}},
+                          Case{&MarkerService::nextMarkerColor, red, {{5, Qt::blue}}}}) {
+        markers() = c.before;
+        // 5 is a key; 1 is none, so it is the key at index 1: 5 again.
+        hub->selection().selectedFrames = {5, 1};
+        (hub->markerCommands().*c.edit)(false);
+        EXPECT_EQ(markers(), c.after);
+        undo->undoIt();
+        EXPECT_EQ(markers(), c.before);
+        undo->redo();
+        EXPECT_EQ(markers(), c.after);
+    }
+}
+
 TEST_F(Markers, ColourCycle) {
     struct Case {
         std::optional<QColor> before;
