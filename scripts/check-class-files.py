@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a source file defines members of classes declared in more than
-one header: each class's members live in its own files.
+one header, or members of a class whose header stands in another folder:
+each class's members live in its own files, in its header's folder (the
+area folder, whose library the linker holds to its place in the layers).
 
 A member counts where the file defines it at namespace scope
 (`Class::method(...) {`, `Type Class::value = ...;`). A nested class's
@@ -168,6 +170,9 @@ def main(argv):
             for name in declared_classes(text):
                 homes.setdefault(name, set()).add(path)
 
+    def area_of(path):
+        return path.split("/", 1)[0]
+
     def home_of(name, own):
         # The innermost declaration the name reaches: `ns::Name`, then `Name`.
         parts = name.split("::")
@@ -199,15 +204,23 @@ def main(argv):
             shared = sorted(home & single) or sorted(
                 home, key=lambda h: (os.path.dirname(h) != os.path.dirname(path), h))
             groups.setdefault(shared[0], []).append((text.count("\n", 0, offset) + 1, name))
-        if len(groups) > 1:
+        abroad = sorted(
+            (text.count("\n", 0, offset) + 1, name, sorted(home)[0]) for offset, name, home in defined
+            if not any(area_of(h) == area_of(path) for h in home))
+        for line, name, home in abroad:
+            print(f"{path}:{line}: defines members of {name}, whose header {home} "
+                  f"stands in {area_of(home)}/: define them in {area_of(home)}/, or move the class")
+        if len(groups) > 1 or abroad:
             failed += 1
+        if len(groups) > 1:
             listing = "; ".join(
                 f"{home}: " + ", ".join(name for _, name in sorted(names))
                 for home, names in sorted(groups.items(), key=lambda g: min(g[1]))
             )
             print(f"{path} defines members of classes of {len(groups)} files: {listing}")
     if failed:
-        print(f"{failed} sources define members of classes declared apart: move each member to its class's files")
+        print(f"{failed} sources define members of classes declared apart or elsewhere: "
+              "move each member to its class's files")
         return 1
     return 0
 
