@@ -11,30 +11,27 @@ set -euo pipefail
 nm="$1"
 shift
 
-# "<rank> <name> <object> <symbol> <type>" for every external symbol, defined
-# or not.
-listing() {
-    local rank=0 entry
-    for entry in "$@"; do
-        rank=$((rank + 1))
-        "$nm" -A -P -g "${entry#*=}" |
-            sed -E "s|^[^[]*\[([^]]*)\]: |$rank ${entry%%=*} \1 |"
-    done
-}
-
-# A symbol's lowest defining library, then each use beneath that library
-# with nothing of its own or below defining it.
-upward=$(listing "$@" | awk '
-    { rank[NR] = $1; name[NR] = $2; object[NR] = $3; symbol[NR] = $4; type[NR] = $5 }
-    $5 != "U" && $5 != "w" && $5 != "v" && (!($4 in lowest) || $1 < lowest[$4]) {
-        lowest[$4] = $1; definer[$4] = $2 " (" $3 ")"
+# One nm over every library (a process each cost a second more): each line
+# names its library and object, "<library>[<object>]: <symbol> <type> ...".
+# The first input gives each library's rank, lowest first, and name.
+upward=$(awk '
+    FNR == NR { rank_of[substr($0, index($0, "=") + 1)] = FNR; name_of[FNR] = substr($0, 1, index($0, "=") - 1); next }
+    {
+        split($0, head, "]: "); split(head[2], fields, " ")
+        library = substr(head[1], 1, index(head[1], "[") - 1)
+        n++; rank[n] = rank_of[library]; object[n] = substr(head[1], length(library) + 2)
+        symbol[n] = fields[1]; type[n] = fields[2]
+    }
+    # A symbol counts as defined in the lowest library defining it.
+    type[n] != "U" && type[n] != "w" && type[n] != "v" && (!(symbol[n] in lowest) || rank[n] < lowest[symbol[n]]) {
+        lowest[symbol[n]] = rank[n]; definer[symbol[n]] = object[n]
     }
     END {
-        for (i = 1; i <= NR; i++)
+        for (i = 1; i <= n; i++)
             if (type[i] == "U" && (symbol[i] in lowest) && lowest[symbol[i]] > rank[i])
-                printf "%s %s needs %s, which only %s defines\n",
-                    name[i], object[i], symbol[i], definer[symbol[i]]
-    }' | sort -u)
+                printf "%s %s needs %s, which only %s (%s) defines\n",
+                    name_of[rank[i]], object[i], symbol[i], name_of[lowest[symbol[i]]], definer[symbol[i]]
+    }' <(printf '%s\n' "$@") <("$nm" -A -P -g "${@#*=}") | sort -u)
 if [[ -n "$upward" ]]; then
     c++filt <<<"$upward"
     echo "a library needs a symbol of one made after it (the order of scripts/check-layers.sh --table): define it beneath, or call it through an interface the lower folder declares"
