@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a source file defines members of classes declared in more than
-one header: each class's members live in its own files.
+one header, or members of a class whose header stands in another folder:
+each class's members live in its own files, in its header's folder (the
+area folder, whose library the linker holds to its place in the layers).
 
 A member counts where the file defines it at namespace scope
 (`Class::method(...) {`, `Type Class::value = ...;`). A nested class's
@@ -12,7 +14,11 @@ file's own helper: no other file can define its members, so it never counts.
     check-class-files.py            check every source git knows
     check-class-files.py FILE...    check these sources, declared among
                                     these files alone (the check's tests)
+    --cache=PATH                    keep what each file declares and defines
+                                    in PATH, read again only for files that
+                                    changed (the build's own run)
 """
+import json
 import os
 import re
 import subprocess
@@ -140,6 +146,10 @@ def defined_classes(text, namespace_names):
 
 
 def main(argv):
+    cache_path = None
+    if argv and argv[0].startswith("--cache="):
+        cache_path = argv[0][len("--cache="):]
+        argv = argv[1:]
     if argv:
         sources = [p for p in argv if p.endswith(".cpp")]
         declaring = argv
@@ -153,20 +163,56 @@ def main(argv):
         declaring = sorted(p for p in listed if "/" in p)
         sources = [p for p in declaring if p.endswith(".cpp")]
 
+    # Per file: its stamp, the classes it declares, its namespaces and, for
+    # a source, the classes whose members it defines (name, line), which
+    # depend on every file's namespaces too.
+    cache = {}
+    if cache_path and os.path.exists(cache_path):
+        try:
+            with open(cache_path, encoding="utf-8") as f:
+                cache = json.load(f)
+        except (OSError, ValueError):
+            cache = {}
     texts = {}
+    files = {}
     for path in declaring:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            texts[path] = strip(f.read())
+        st = os.stat(path)
+        stamp = [st.st_mtime_ns, st.st_size]
+        entry = cache.get(path)
+        if not entry or entry.get("stamp") != stamp:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                texts[path] = strip(f.read())
+            entry = {"stamp": stamp, "declared": sorted(declared_classes(texts[path])),
+                     "namespaces": sorted(namespaces(texts[path]))}
+        files[path] = entry
     namespace_names = set()
-    for text in texts.values():
-        namespace_names |= namespaces(text)
+    for entry in files.values():
+        namespace_names.update(entry["namespaces"])
+    namespaces_key = " ".join(sorted(namespace_names))
+    for path in sources:
+        entry = files[path]
+        if entry.get("defined_for") != namespaces_key:
+            if path not in texts:
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    texts[path] = strip(f.read())
+            text = texts[path]
+            entry["defined"] = [[name, text.count("\n", 0, offset) + 1]
+                                for name, offset in defined_classes(text, namespace_names).items()]
+            entry["defined_for"] = namespaces_key
+    if cache_path:
+        with open(cache_path + ".tmp", "w", encoding="utf-8") as f:
+            json.dump(files, f)
+        os.replace(cache_path + ".tmp", cache_path)
     # A class declared in a header belongs to that header; one declared in
     # several (a fixture's and the program's) to each.
     homes = {}
-    for path, text in texts.items():
+    for path, entry in files.items():
         if path.endswith(".h"):
-            for name in declared_classes(text):
+            for name in entry["declared"]:
                 homes.setdefault(name, set()).add(path)
+
+    def area_of(path):
+        return path.split("/", 1)[0]
 
     def home_of(name, own):
         # The innermost declaration the name reaches: `ns::Name`, then `Name`.
@@ -181,33 +227,40 @@ def main(argv):
 
     failed = 0
     for path in sources:
-        text = texts[path]
-        own = declared_classes(text)
+        own = set(files[path]["declared"])
         defined = []
-        for name, offset in defined_classes(text, namespace_names).items():
+        for name, line in files[path]["defined"]:
             home = home_of(name, own)
             # None: the file's own helper, or a class the program does not
             # declare (Qt's, a library's).
             if home:
-                defined.append((offset, name, home))
+                defined.append((line, name, home))
         # A class declared in several headers (a test's stand-in and the
         # program's) belongs with the others the file defines where it can,
         # else with the one in the file's own folder.
         single = {next(iter(home)) for _, _, home in defined if len(home) == 1}
         groups = {}
-        for offset, name, home in defined:
+        for line, name, home in defined:
             shared = sorted(home & single) or sorted(
                 home, key=lambda h: (os.path.dirname(h) != os.path.dirname(path), h))
-            groups.setdefault(shared[0], []).append((text.count("\n", 0, offset) + 1, name))
-        if len(groups) > 1:
+            groups.setdefault(shared[0], []).append((line, name))
+        abroad = sorted(
+            (line, name, sorted(home)[0]) for line, name, home in defined
+            if not any(area_of(h) == area_of(path) for h in home))
+        for line, name, home in abroad:
+            print(f"{path}:{line}: defines members of {name}, whose header {home} "
+                  f"stands in {area_of(home)}/: define them in {area_of(home)}/, or move the class")
+        if len(groups) > 1 or abroad:
             failed += 1
+        if len(groups) > 1:
             listing = "; ".join(
                 f"{home}: " + ", ".join(name for _, name in sorted(names))
                 for home, names in sorted(groups.items(), key=lambda g: min(g[1]))
             )
             print(f"{path} defines members of classes of {len(groups)} files: {listing}")
     if failed:
-        print(f"{failed} sources define members of classes declared apart: move each member to its class's files")
+        print(f"{failed} sources define members of classes declared apart or elsewhere: "
+              "move each member to its class's files")
         return 1
     return 0
 

@@ -1,46 +1,37 @@
 #!/usr/bin/env bash
-# Fails when a folder includes a folder of a higher layer, when folders
-# include each other round a cycle that is not written down below, when an
-# engine includes a service, when CONTRIBUTING.md's list of the layers names
-# other folders than the table, or when the Director's header or a service
-# header grows past 400 lines. The table below is the one place the layers
-# are written down; a folder may include its own layer and every layer
-# beneath it. An upward call goes through an interface that the lower layer
-# declares and the higher one implements.
+# Fails when a folder includes a folder of a higher layer, or one written
+# after it in its own layer, when an engine includes a service, when
+# CONTRIBUTING.md's list of the layers names other folders than the table,
+# or when the Director's header or a service header grows past 400 lines.
+# The table below is the one place the layers are written down; a folder may
+# include the folders before it in its own layer and every layer beneath it.
+# An upward call goes through an interface that the lower folder declares
+# and the higher one implements.
 #
 #   check-layers.sh           check every source and header
-#   check-layers.sh --table   print the table, each layer's order and the
-#                             known cycles
+#   check-layers.sh --table   print the table, each layer's folders in order
 #   check-layers.sh --layers  print the table alone, a layer's folders a line,
 #                             lowest first: the build makes a library of each
+#                             folder, linking only the folders before it
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Lowest first. scripts/ holds the precompiled header every file sees, so it
-# stands at the bottom. The views stand above the services and feature
-# folders: a service tells them what changed and never includes one.
+# Lowest first, and inside a layer each folder after the folders it
+# includes, so no two folders include each other. scripts/ holds the
+# precompiled header every file sees, so it stands at the bottom. The views
+# stand above the services and feature folders: a service tells them what
+# changed and never includes one.
 layers=(
     "model scripts"
     "geometry"
     "strokes"
     "widgets"
     "brushes io assets color"
-    "core project tools rig fx particles physics sound audio stopmotion devices motion
-     morphs lipsync library settings resources"
-    "canvas render timeline panels"
-    "app tests benchmarks fuzz"
+    "particles audio settings resources devices core rig sound stopmotion morphs tools fx
+     motion physics lipsync project library"
+    "render timeline canvas panels"
+    "app fuzz tests benchmarks"
 )
-
-# Inside a layer the folders stand in an order too: a folder sits above the
-# folders it includes. These cycles of folders are still there, each written
-# as the include that closes it (the folder that includes a folder reaching
-# it back) and why. Without these includes the folders of every layer keep
-# an order: any other cycle, of two folders or more, fails the check, and so
-# does an entry whose include is gone or closes no cycle any more, so the
-# list stays true. Break a cycle with an interface the lower folder declares
-# (as FigureBuildServices does) or by moving a type to the folder it
-# belongs to.
-known_cycles=()
 
 # The engines that read, mix, write and encode sound and pictures, and talk
 # to devices, depend on no service: every file of audio/ and devices/.
@@ -125,55 +116,13 @@ function normal(path,    parts, kept, n, k, i, s) {
 }
 function is_engine(path) { return path ~ engine_files }
 function folder_of(path) { return substr(path, 1, index(path, "/") - 1) }
-# reaches[a, b]: a reaches b through includes of its own layer, leaving out
-# the known ones unless with_known.
-function close_reach(with_known,    a, b, k, i, j, n) {
-    for (a in reaches) delete reaches[a]
-    for (a in edge) {
-        if (!with_known && (a in known)) continue
-        reaches[a] = 1
-    }
-    for (k = 1; k <= nfolders; k++)
-        for (i = 1; i <= nfolders; i++) {
-            if (!((folders[i], folders[k]) in reaches)) continue
-            for (j = 1; j <= nfolders; j++)
-                if ((folders[k], folders[j]) in reaches) reaches[folders[i], folders[j]] = 1
-        }
-}
-# A shortest way round from a back to a through includes not known.
-function cycle_text(a,    queue, head, tail, from, cur, b, i, path, s) {
-    head = 1; tail = 0
-    for (i = 1; i <= nfolders; i++) {
-        b = folders[i]
-        if (((a, b) in edge) && !((a, b) in known)) { queue[++tail] = b; from[b] = a }
-    }
-    while (head <= tail && !(a in from)) {
-        cur = queue[head++]
-        for (i = 1; i <= nfolders; i++) {
-            b = folders[i]
-            if (((cur, b) in edge) && !((cur, b) in known) && !(b in from)) {
-                from[b] = cur; queue[++tail] = b
-            }
-        }
-    }
-    s = ""; cur = a
-    do { b = from[cur]; s = where[b, cur] " includes " target[b, cur] "; " s; cur = b } while (cur != a)
-    return s
-}
-FILENAME == "-" && FNR == 1 { part = 3 }
-part < 3 && FNR == 1 { part++ }
-part == 1 {  # layer number, then its folders
+FILENAME == "-" && FNR == 1 { part = 2 }
+part < 2 && FNR == 1 { part++ }
+part == 1 {  # layer number, then its folders in order
     for (i = 2; i <= NF; i++) { layer[$i] = $1; folders[++nfolders] = $i; rank[$i] = nfolders }
     next
 }
-part == 2 {  # the known cycles: from, to, then the reason
-    if (NF < 2) next
-    known[$1, $2] = 1; known_from[++nknown] = $1; known_to[nknown] = $2
-    reason = $0; sub(/^[[:space:]]*[^[:space:]]+[[:space:]]+[^[:space:]]+[[:space:]]+/, "", reason)
-    known_reason[nknown] = reason
-    next
-}
-part == 3 && !($0 ~ /:/) { source[$0] = 1; present[folder_of($0)] = 1; next }
+part == 2 && !($0 ~ /:/) { source[$0] = 1; next }
 {
     file = $0; sub(/:.*/, "", file)
     rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
@@ -189,10 +138,10 @@ part == 3 && !($0 ~ /:/) { source[$0] = 1; present[folder_of($0)] = 1; next }
         printf "%s:%s: %s/ (layer %s) includes %s of %s/ (layer %s): a layer never includes a higher one\n",
             file, line, from, layer[from], path, to, layer[to]
         failed = 1
-    }
-    if (layer[from] == layer[to] && from != to) {
-        if (!((from, to) in edge)) { where[from, to] = file ":" line; target[from, to] = path }
-        edge[from, to]++
+    } else if (layer[to] == layer[from] && rank[to] > rank[from]) {
+        printf "%s:%s: %s/ includes %s of %s/, which layer %s lists after it: a folder includes only the folders before it (its library links only theirs)\n",
+            file, line, from, path, to, layer[from]
+        failed = 1
     }
     if (is_engine(file) && layer[to] == layer[from] && !is_engine(path)) {
         printf "%s:%s: an engine includes %s: engines depend on no service\n", file, line, path
@@ -200,80 +149,18 @@ part == 3 && !($0 ~ /:/) { source[$0] = 1; present[folder_of($0)] = 1; next }
     }
 }
 END {
-    for (i = 1; i <= nknown; i++) {
-        a = known_from[i]; b = known_to[i]
-        if (!(a in layer) || !(b in layer) || layer[a] != layer[b]) {
-            printf "known cycle %s/ -> %s/: the two folders must stand in one layer of the table\n", a, b
-            failed = 1
-        }
-    }
-    close_reach(1)
-    for (i = 1; i <= nknown; i++) {
-        a = known_from[i]; b = known_to[i]
-        # A folder that is gone takes its entries with it.
-        if (!(a in present) || !(b in present)) continue
-        if (!((a, b) in edge)) {
-            printf "no %s/ file includes %s/ any more: take the cycle off known_cycles in scripts/check-layers.sh\n", a, b
-            failed = 1
-        } else if (!((b, a) in reaches)) {
-            printf "%s/ no longer reaches %s/, so its include closes no cycle: take it off known_cycles in scripts/check-layers.sh\n", b, a
-            failed = 1
-        }
-    }
-    close_reach(0)
-    for (i = 1; i <= nfolders; i++) {
-        a = folders[i]
-        if (a in row_of) continue
-        row_of[a] = a; members = a "/"; count = 0
-        for (j = 1; j <= nfolders; j++) {
-            b = folders[j]
-            if (b != a && ((a, b) in reaches) && ((b, a) in reaches)) { row_of[b] = a; members = members " " b "/" }
-        }
-        row[a] = members
-        if (members != a "/") {
-            printf "%s include each other round a cycle: %sthe lower folder declares an interface the higher one implements\n",
-                members, cycle_text(a)
-            failed = 1
-        }
-    }
     if (table) {
-        # Lowest first: a row stands above every row its folders reach.
-        for (i = 1; i <= nfolders; i++) {
-            a = folders[i]
-            if (row_of[a] != a) continue
-            below[a] = 0
-            for (j = 1; j <= nfolders; j++) {
-                b = folders[j]
-                if (row_of[b] == b && b != a && ((a, b) in reaches)) below[a]++
-            }
-        }
         for (i = 1; i <= nfolders; i++) {
             a = folders[i]
             if (i > 1 && layer[a] == layer[folders[i - 1]]) continue
             line = layer[a] "."
             for (j = i; j <= nfolders && layer[folders[j]] == layer[a]; j++) line = line " " folders[j] "/"
             print line
-            if (j - i < 2) continue
-            printf "   in order, lowest first (a row'"'"'s folders reach each other):\n"
-            n = 0
-            for (k = 0; k < j - i; k++)
-                for (m = i; m < j; m++) {
-                    b = folders[m]
-                    if (row_of[b] == b && below[b] == k) printf "   %d. %s\n", ++n, row[b]
-                }
-            header = 0
-            for (m = 1; m <= nknown; m++) {
-                a = known_from[m]; b = known_to[m]
-                if (layer[a] != layer[folders[i]] || !((a, b) in edge)) continue
-                if (!header++) printf "   known cycles, each closed by the include of the folder named first\n   (include lines each way):\n"
-                printf "     %s/ %s/ (%d, %d): %s\n", a, b, edge[a, b], edge[b, a], known_reason[m]
-            }
         }
     }
     exit failed
 }
 ' <(for i in "${!layers[@]}"; do echo "$((i + 1))" ${layers[$i]}; done) \
-  <(printf '%s\n' "${known_cycles[@]}") \
   - < <(printf '%s\n' "${sources[@]}"
         grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${sources[@]}" || true) ||
     status=$?

@@ -92,11 +92,24 @@ EOF
 expect "a namespaced class and a nested one" 1 "b/Other.h: Shapes::Corner" \
     a/Tool.h b/Other.h a/Tool.cpp
 
-cat >a/Tool.cpp <<'EOF'
-#include "a/Tool.h"
+cat >b/Corner.cpp <<'EOF'
+#include "b/Other.h"
 int Shapes::Corner::angle() const { return 90; }
 EOF
-expect "a namespaced class named in full" 0 "" b/Other.h a/Tool.cpp
+expect "a namespaced class named in full" 0 "" b/Other.h b/Corner.cpp
+
+# A class of a/ with a member defined in b/: when b/ stands beneath the
+# caller the linker finds it, so only this check sees it.
+cat >b/Grips.cpp <<'EOF'
+#include "a/Tool.h"
+bool ToolPick::hit() const { return false; }
+EOF
+expect "a member defined outside its header's folder" 1 \
+    "b/Grips.cpp:2: defines members of ToolPick, whose header a/Tool.h stands in a/" \
+    a/Tool.h b/Grips.cpp
+mkdir -p a/inner
+mv b/Grips.cpp a/inner/Grips.cpp
+expect "a member defined in a folder inside its header's" 0 "" a/Tool.h a/inner/Grips.cpp
 
 if ((failures)); then
     echo "check-class-files-test: $failures cases failed"

@@ -19,14 +19,11 @@ unlist() { sed -i "/^## Layers/,/^## /s|\`$1/\`, ||" CONTRIBUTING.md; }
 relist() { sed -i "/^## Layers/,/^## /s|\`$1/\`|\`$2/\`|" CONTRIBUTING.md; }
 
 # model/ at the bottom, a line of features (stopmotion/ below motion/ below
-# lipsync/), the sound engines below their service, and canvas/ and render/
-# closing their known cycle.
+# lipsync/), the sound engines below their service, and canvas/ above
+# render/.
 clean_tree() {
     mkdir -p "$1/scripts"
     cp "$root/scripts/check-layers.sh" "$1/scripts/"
-    # The tree keeps one written cycle, so the checks on stale entries run.
-    sed -i 's|^known_cycles=()$|known_cycles=("render canvas     the fixture keeps this cycle")|' \
-        "$1/scripts/check-layers.sh"
     cp "$root/CONTRIBUTING.md" "$1/"
     cd "$1"
     mkdir -p model
@@ -39,11 +36,10 @@ clean_tree() {
     inc audio/TSoundTrack.h model/Record.h
     inc audio/TSoundTrack.cpp TSoundTrack.h
     inc sound/SoundService.h audio/TSoundTrack.h
-    inc sound/SoundService.cpp stopmotion/Capture.h
+    inc stopmotion/Capture.cpp ../sound/SoundService.h
     inc devices/Webcam.cpp audio/TSoundTrack.h
     inc canvas/Viewer.h render/RenderTargets.h
     inc render/RenderTargets.h model/Record.h
-    inc render/ViewerPaint.cpp canvas/Viewer.h
     inc canvas/Overlay.h model/Record.h
     inc io/Reader.h model/Record.h
     inc color/Swatch.h io/Reader.h
@@ -53,13 +49,12 @@ clean_tree() {
 # name | what changes the clean tree | a line the check must print
 cases=(
     "clean tree|:|layer check passed"
-    "three-folder cycle|inc stopmotion/Commit.cpp lipsync/LipSync.h|stopmotion/ motion/ lipsync/ include each other round a cycle: stopmotion/Commit.cpp:1 includes lipsync/LipSync.h; lipsync/LipSync.h:1 includes motion/Tracker.h; motion/Tracker.cpp:1 includes stopmotion/Capture.h;"
-    "two folders of a lower layer|inc io/Palette.cpp ../color/Swatch.h|io/ color/ include each other round a cycle: io/Palette.cpp:1 includes color/Swatch.h; color/Swatch.h:1 includes io/Reader.h;"
+    "a folder including one listed after it|inc stopmotion/Commit.cpp lipsync/LipSync.h|stopmotion/Commit.cpp:1: stopmotion/ includes lipsync/LipSync.h of lipsync/, which layer 6 lists after it"
+    "the same in a lower layer|inc io/Palette.cpp ../color/Swatch.h|io/Palette.cpp:1: io/ includes color/Swatch.h of color/, which layer 5 lists after it"
+    "two folders including each other|inc render/ViewerPaint.cpp canvas/Viewer.h|render/ViewerPaint.cpp:1: render/ includes canvas/Viewer.h of canvas/, which layer 7 lists after it"
     "upward include|inc model/Record.h geometry/Shape.h|model/Record.h:2: model/ (layer 1) includes geometry/Shape.h of geometry/ (layer 2): a layer never includes a higher one"
     "sound engine reaching a service|inc audio/TSoundTrack.cpp sound/SoundService.h|audio/TSoundTrack.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
     "device engine reaching a service|inc devices/Webcam.cpp sound/SoundService.h|devices/Webcam.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
-    "known cycle's include gone|drop render/ViewerPaint.cpp|no render/ file includes canvas/ any more"
-    "known cycle no longer a cycle|drop canvas/Viewer.h|canvas/ no longer reaches render/, so its include closes no cycle"
     "written layers leave a folder out|unlist particles|CONTRIBUTING.md's list of the layers has no particles/ in layer 6"
     "written layers name another folder|relist particles strokes|CONTRIBUTING.md's list of the layers puts strokes/ in layer 6, the table does not"
 )
