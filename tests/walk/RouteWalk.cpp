@@ -4,6 +4,8 @@
 #include "app/FocusWait.h"
 
 #include "assets/BrushLibrary.h"
+#include "assets/UserStampStore.h"
+#include "assets/UserTileTextureStore.h"
 #include "color/ColorPaletteStore.h"
 #include "color/PaletteJson.h"
 #include "core/Clipboard.h"
@@ -12,6 +14,7 @@
 #include "project/ProjectFileService.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
+#include "widgets/TextPopup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,20 +58,18 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
     return form;
 }
 
-QByteArray userStoresForm() {
-    QJsonObject stores;
-    stores.insert(QStringLiteral("palettes"),
-                  QString::fromUtf8(writePaletteFileJson(ColorPaletteStore::instance().userPalettes())));
-    QJsonObject keys;
+StoreEntries userStoreEntries() {
+    StoreEntries entries;
+    for (const ColorPalette& palette : ColorPaletteStore::instance().userPalettes())
+        entries[QStringLiteral("palettes/") + palette.id] =
+            QString::fromUtf8(writePaletteFileJson({palette}));
     const ShortcutStore::ShortcutMap shortcuts = ShortcutStore::captureShortcuts();
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
-        keys.insert(it.key(), it.value());
-    stores.insert(QStringLiteral("shortcuts"), keys);
-    QJsonArray brushes;
+        entries[QStringLiteral("shortcuts/") + it.key()] = it.value();
     for (const BrushLibraryEntry& entry : Director::instance()->brushLibrary()->entries())
-        brushes.append(entry.id + QLatin1Char(' ') + entry.name);
-    stores.insert(QStringLiteral("brushes"), brushes);
-    return QJsonDocument(stores).toJson(QJsonDocument::Indented);
+        entries[QStringLiteral("brushes/") + entry.id] = entry.name;
+    addAssetStoreEntries(entries);
+    return entries;
 }
 
 WalkCensus takeCensus() {
@@ -101,7 +102,8 @@ namespace {
 // The user's stores on disk, put back after each walk: a walk that breaks
 // one must not break the next.
 QStringList storeFiles() {
-    return {ColorPaletteStore::userPalettesFilePath(), ShortcutStore::overridesFilePath()};
+    return {ColorPaletteStore::userPalettesFilePath(), ShortcutStore::overridesFilePath(),
+            userStampsFilePath(), userTileTexturesFilePath(), brushLibraryPath()};
 }
 
 std::string firstDifference(const QByteArray& expected, const QByteArray& actual) {
@@ -149,6 +151,8 @@ void RouteWalk::SetUp() {
     MainWindowTest::SetUp();
     ASSERT_TRUE(m_files.isValid());
     kinds = userStepKinds();
+    for (WalkStepKind& kind : storeStepKinds())
+        kinds.push_back(std::move(kind));
     promptChoice = ProjectPromptAnswer::Discard;
     for (const QString& path : storeFiles()) {
         QFile file(path);
@@ -176,9 +180,15 @@ void RouteWalk::answerModal(QWidget* modal) {
         auto* name = modal->findChild<QLineEdit*>();
         auto* buttons = modal->findChild<QDialogButtonBox*>();
         if (name && buttons) {
-            QTest::keyClicks(name, QStringLiteral("Walk item"));
+            QTest::keyClicks(name, libraryItemName);
             return buttons->button(QDialogButtonBox::Ok)->click();
         }
+    }
+    // A panel's name prompt, confirmed with the name it proposes.
+    if (qobject_cast<TextPopup*>(modal)) {
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("OK"))
+                return button->click();
     }
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
@@ -276,6 +286,7 @@ void RouteWalk::startFresh() {
     m_fileAnswer.clear();
     m_lastSaved.clear();
     m_saves.clear();
+    m_otherCopySaved.clear();
     m_history = {savedSceneForm()};
     m_depth = 0;
 }
@@ -291,11 +302,39 @@ std::optional<std::string> RouteWalk::checkWindowAnswers() const {
     return std::nullopt;
 }
 
-std::optional<std::string> RouteWalk::checkStores(const QByteArray& before) const {
-    const QByteArray after = userStoresForm();
-    if (after == before)
+void RouteWalk::otherCopySaved(const StoreEntries& entries) {
+    for (const auto& [key, value] : entries)
+        m_otherCopySaved[key] = value;
+}
+
+// After a restart each store holds what this copy held before it, and what
+// the other copy saved meanwhile.
+std::optional<std::string> RouteWalk::checkStores(const StoreEntries& before) const {
+    StoreEntries expected = before;
+    for (const auto& [key, value] : m_otherCopySaved)
+        expected[key] = value;
+    const StoreEntries after = userStoreEntries();
+    std::ostringstream out;
+    int shown = 0;
+    const auto note = [&](const QString& key, const std::string& what) {
+        if (shown++ < 6)
+            out << "\n  " << key.toStdString() << ": " << what;
+    };
+    for (const auto& [key, value] : expected) {
+        const auto found = after.find(key);
+        if (found == after.end())
+            note(key, "lost (was " + value.left(120).toStdString() + ")");
+        else if (found->second != value)
+            note(key, "was " + value.left(120).toStdString() + ", loads as " +
+                          found->second.left(120).toStdString());
+    }
+    for (const auto& [key, value] : after)
+        if (!expected.count(key))
+            note(key, "appeared: " + value.left(120).toStdString());
+    if (shown == 0)
         return std::nullopt;
-    return "the user's stores load other than they were saved: " + firstDifference(before, after);
+    return "the user's stores load other than they were saved (" + std::to_string(shown) +
+           " entries):" + out.str();
 }
 
 // Ctrl+Z and Ctrl+Y must each move one entry and give the scene the walker
@@ -420,7 +459,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     const std::uint64_t revision = undo->revision();
     const QByteArray before = m_history[m_depth].isEmpty() ? savedSceneForm() : m_history[m_depth];
     const WalkCensus censusBefore = takeCensus();
-    const QByteArray storesBefore = userStoresForm();
+    const StoreEntries storesBefore = userStoreEntries();
     m_fileAnswer.clear();
     {
         // What the step could not do is the walk's failure, not the test's:
@@ -441,6 +480,8 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     m_fileAnswer.clear();
     if (auto fault = checkWindowAnswers())
         return fail("window answers", *fault);
+    if (auto fault = ownPicturesFault())
+        return fail("every stamp and tile shows its own", *fault);
     const WalkCensus census = takeCensus();
     if (!(kind->effects & (MayRemove | Undoes | Redoes | ChangesUnrecorded)) &&
         fewer(census, censusBefore))
