@@ -168,6 +168,8 @@ void RouteWalk::TearDown() {
 }
 
 void RouteWalk::answerModal(QWidget* modal) {
+    if (answerModalFirst && answerModalFirst(modal))
+        return;
     if (qobject_cast<QFileDialog*>(modal)) {
         if (m_fileAnswer.isEmpty() || !ModalAnswer::typePath(modal, m_fileAnswer))
             static_cast<QDialog*>(modal)->reject();
@@ -490,6 +492,19 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     if (step.kind == "restart")
         if (auto fault = checkStores(storesBefore))
             return fail("stores load what they saved", *fault);
+    // An entry this copy changes after the other copy saved it is this
+    // copy's; one it takes in keeps the other copy's value.
+    if (!m_otherCopySaved.empty() && step.kind != "otherCopyChangesStores") {
+        const StoreEntries after = userStoreEntries();
+        std::erase_if(m_otherCopySaved, [&](const auto& entry) {
+            const auto was = storesBefore.find(entry.first);
+            const auto now = after.find(entry.first);
+            if (now == after.end())
+                return was != storesBefore.end();
+            return now->second != entry.second &&
+                   (was == storesBefore.end() || was->second != now->second);
+        });
+    }
     if (step.kind == "open" || step.kind == "restart") {
         const auto saved = m_saves.find(m_lastSaved);
         const QByteArray opened = savedSceneForm(Unrecorded::Kept);

@@ -100,6 +100,8 @@ public:
     // What another running copy saved: the restarts after it load it too.
     void otherCopySaved(const StoreEntries& entries);
 
+    // Asked first about each modal window; true when it answered it.
+    std::function<bool(QWidget*)> answerModalFirst;
     // The name a new library item is given.
     QString libraryItemName = QStringLiteral("Walk item");
 

@@ -5,7 +5,9 @@
 #include "RouteWalk.h"
 
 #include "TestEnvironment.h"
+#include "app/CommandLookup.h"
 #include "app/FocusWait.h"
+#include "app/StoredWindowState.h"
 
 #include "assets/BrushLibrary.h"
 #include "assets/BrushPackExport.h"
@@ -15,11 +17,19 @@
 #include "color/ColorPickerPopup.h"
 #include "color/StrokeBrushPanelWidget.h"
 #include "library/LibraryService.h"
+#include "panels/SettingsWindow.h"
 #include "panels/ShortcutStore.h"
 #include "panels/TopBar.h"
 #include "settings/SettingsStore.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QKeySequenceEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -42,17 +52,13 @@ QString pixelDigest(const QPixmap& pixmap) {
                              qsizetype(image.sizeInBytes())));
 }
 
-// What the window writes of itself as it closes, not what the user set, and
-// the timeline's mode, which the walk's restart sets itself.
+// The panel places and modes the walk's restart forgets, as every test's
+// window starts without them.
 bool windowStateKey(const QString& key) {
-    if (key == QLatin1String("timeline/advancedmode"))
-        return true;
-    static const QStringList kept{QStringLiteral("geometry"), QStringLiteral("windowstate"),
-                                  QStringLiteral("state"), QStringLiteral("recent"),
-                                  QStringLiteral("last")};
-    const QString lower = key.toLower();
-    return std::any_of(kept.begin(), kept.end(),
-                       [&lower](const QString& part) { return lower.contains(part); });
+    const QStringList forgotten = storedWindowStateKeys();
+    return std::any_of(forgotten.begin(), forgotten.end(), [&key](const QString& group) {
+        return key == group || key.startsWith(group + QLatin1Char('/'));
+    });
 }
 
 // A picture of its own for each step's numbers: a dark mark on white, as a
@@ -144,8 +150,55 @@ void importBrushPack(RouteWalk& walk, const WalkStep& step) {
     pressInPicker(walk, false, QStringLiteral("Import"), path);
 }
 
-// What the other copy changes, all of it through this copy's own steps, and
-// a shortcut and a setting as the settings window saves them.
+// Every row of the shortcuts page shows the key its command holds.
+void expectShortcutPageCurrent(SettingsWindow& settings) {
+    QTableWidget* table = settings.shortcutTable();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QAction* action = settings.shortcutActionAt(row);
+        const QString held = action ? action->shortcut().toString(QKeySequence::NativeText)
+                                    : QString();
+        ASSERT_EQ(table->item(row, 1)->text(), held)
+            << "the shortcuts page shows a stale key for "
+            << (action ? action->objectName().toStdString() : std::string("a row"));
+    }
+}
+
+// The settings window opened from its command: its shortcuts page checked,
+// a command's key set there and a setting changed, and OK.
+void settingsWindowChange(RouteWalk& walk, const WalkStep& step, const QString& id,
+                          Qt::KeyboardModifiers modifiers) {
+    walk.answerModalFirst = [=](QWidget* modal) {
+        auto* settings = qobject_cast<SettingsWindow*>(modal);
+        if (!settings)
+            return false;
+        // Later, from a timer of its own, so that a box the page asks with
+        // meanwhile is answered too.
+        QTimer::singleShot(0, settings, [=] {
+            expectShortcutPageCurrent(*settings);
+            const int row = settings->shortcutRowOf(id);
+            if (QKeySequenceEdit* editor = row >= 0 ? settings->shortcutEditorAt(row) : nullptr) {
+                editor->setFocus();
+                QTest::keyClick(editor, Qt::Key(Qt::Key_A + step.a % 26), modifiers);
+            }
+            QComboBox* interpolation = settings->interpolationCombo();
+            interpolation->setCurrentIndex(step.b % interpolation->count());
+            // Clicked as a user clicks: the press takes the focus, which
+            // ends the key editor's recording before OK.
+            QPushButton* ok = settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        });
+        return true;
+    };
+    command("settings")->trigger();
+    walk.answerModalFirst = nullptr;
+}
+
+void shortcutInSettings(RouteWalk& walk, const WalkStep& step) {
+    settingsWindowChange(walk, step, QStringLiteral("library_toggle"),
+                         Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+}
+
+// What the other copy changes, all of it through this copy's own steps.
 void changeEveryStore(RouteWalk& walk, const WalkStep& step) {
     importStamp(walk, step);
     importTile(walk, {step.kind, step.b, step.c, step.d, step.a});
@@ -153,11 +206,8 @@ void changeEveryStore(RouteWalk& walk, const WalkStep& step) {
     for (const char* kind : {"importPalette", "draw", "addToLibrary"})
         walk.find(kind)->act(walk, step);
     importBrushPack(walk, step);
-    ShortcutStore::ShortcutMap keys = ShortcutStore::captureShortcuts();
-    keys.insert(QStringLiteral("mute"), QStringLiteral("Ctrl+Alt+%1").arg(QChar('A' + step.a % 26)));
-    ShortcutStore::applyShortcuts(keys);
-    ASSERT_TRUE(ShortcutStore::saveShortcuts(keys));
-    walk.mainWindow().settings().updateSettingInt(QStringLiteral("walk/othercopy"), step.b);
+    settingsWindowChange(walk, step, QStringLiteral("mute"),
+                         Qt::ControlModifier | Qt::AltModifier);
 }
 
 // A second copy of this test program on the same home, its own window
@@ -254,6 +304,7 @@ std::vector<WalkStepKind> storeStepKinds() {
         {"importStamp", 1, 0, importStamp},
         {"importTile", 1, 0, importTile},
         {"importBrushPack", 1, 0, importBrushPack},
+        {"shortcutInSettings", 1, 0, shortcutInSettings},
         {"otherCopyChangesStores", 1, 0, otherCopyChangesStores},
     };
 }
