@@ -176,10 +176,11 @@ void settingsWindowChange(RouteWalk& walk, const WalkStep& step, const QString& 
         QTimer::singleShot(0, settings, [=] {
             expectShortcutPageCurrent(*settings);
             const int row = settings->shortcutRowOf(id);
-            if (QKeySequenceEdit* editor = row >= 0 ? settings->shortcutEditorAt(row) : nullptr) {
-                editor->setFocus();
+            // Keys typed where the editor has the focus, as a user's keys go:
+            // OK's press takes it and so ends the recording.
+            QKeySequenceEdit* editor = row >= 0 ? settings->shortcutEditorAt(row) : nullptr;
+            if (editor && focusAndWait(editor))
                 QTest::keyClick(editor, Qt::Key(Qt::Key_A + step.a % 26), modifiers);
-            }
             QComboBox* interpolation = settings->interpolationCombo();
             interpolation->setCurrentIndex(step.b % interpolation->count());
             // Clicked as a user clicks: the press takes the focus, which
