@@ -177,7 +177,6 @@ void UserStampStore::takeInRecords(const QJsonObject& root) {
 
 QList<UserStamp> UserStampStore::recordsOf(const QJsonObject& root) {
     QList<UserStamp> read;
-    QSet<int> seenIndices;
     QSet<QString> seenIds;
     for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
@@ -191,13 +190,13 @@ QList<UserStamp> UserStampStore::recordsOf(const QJsonObject& root) {
         record.variantCount = jsonInt(object, "variantCount", 1);
         if (record.id.isEmpty() || record.brushIndex < 0)
             continue;
-        // One slot and one folder per stamp: a second record naming either
-        // would take over the first's images or files.
-        if (seenIndices.contains(record.brushIndex) || seenIds.contains(record.id)) {
-            qWarning() << "[stamps] skipping duplicate record" << record.id << record.brushIndex;
+        // One folder per stamp: a second record of the id would take over
+        // the first's files. Two stamps of one saved slot are two copies'
+        // imports; the second takes a free slot as it comes in.
+        if (seenIds.contains(record.id)) {
+            qWarning() << "[stamps] skipping duplicate record" << record.id;
             continue;
         }
-        seenIndices.insert(record.brushIndex);
         seenIds.insert(record.id);
         read.append(record);
     }
@@ -208,8 +207,8 @@ QList<UserStamp> UserStampStore::recordsOf(const QJsonObject& root) {
     return read;
 }
 
-bool UserStampStore::restoreStamp(const UserStamp& record) {
-    if (record.id.isEmpty() || record.brushIndex < 0 || record.variantCount > kMaxStampVariants)
+bool UserStampStore::restoreStamp(UserStamp& record) {
+    if (record.id.isEmpty() || record.variantCount > kMaxStampVariants)
         return false;
     const QString folder = stampFolderPath(record.id);
     if (folder.isEmpty())
@@ -221,13 +220,10 @@ bool UserStampStore::restoreStamp(const UserStamp& record) {
             return false;
         variants.append(pixmap);
     }
-    const int index = registerUserStamp(variants, record.brushIndex, record.name);
-    if (index == record.brushIndex)
-        return true;
-    // Its slot is taken: leave no stray entry behind.
-    if (index >= 0)
-        removeUserStamp(index);
-    return false;
+    // Where its saved slot is taken (a project's stamp, another copy's
+    // import), a free one: references name the stamp by id.
+    record.brushIndex = registerUserStamp(variants, record.brushIndex, record.name);
+    return record.brushIndex >= 0;
 }
 
 QJsonObject UserStampStore::recordsJson() const {

@@ -103,7 +103,9 @@ public:
 
 private:
     bool registerNewStamp(UserStamp& record, const QStringList& savedPaths);
-    static bool restoreStamp(const UserStamp& record);
+    // Registers the record, at its saved slot when that is free; brushIndex
+    // becomes the slot it got.
+    static bool restoreStamp(UserStamp& record);
     // The file's records, one per id and slot, by ascending slot.
     static QList<UserStamp> recordsOf(const QJsonObject& root);
     QJsonObject recordsJson() const;

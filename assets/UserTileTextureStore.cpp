@@ -109,21 +109,18 @@ QList<UserTileTexture> UserTileTextureStore::entriesOf(const QJsonObject& root) 
     return read;
 }
 
-bool UserTileTextureStore::restoreTexture(const UserTileTexture& entry) {
+bool UserTileTextureStore::restoreTexture(UserTileTexture& entry) {
     const QString path = tileImagePath(entry.id);
     QPixmap pixmap;
     int width = 0;
     int height = 0;
     if (path.isEmpty() || !loadTilePixmap(path, pixmap, width, height))
         return false;
-    const int index = registerUserTileTextureBrush(pixmap, entry.brushIndex, entry.name, width,
-                                                   height, entry.preserveColor);
-    if (index == entry.brushIndex)
-        return true;
-    // Its slot is taken: leave no stray entry behind.
-    if (index >= 0)
-        unregisterUserTileTextureBrush(index);
-    return false;
+    // Where its saved slot is taken (a project's texture, another copy's
+    // import), a free one: references name the texture by id.
+    entry.brushIndex = registerUserTileTextureBrush(pixmap, entry.brushIndex, entry.name, width,
+                                                    height, entry.preserveColor);
+    return entry.brushIndex >= 0;
 }
 
 QString unsavedTexturesMessage() {

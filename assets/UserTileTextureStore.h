@@ -49,7 +49,9 @@ public:
     QList<UserTileTexture> textures;
 
 private:
-    static bool restoreTexture(const UserTileTexture& entry);
+    // Registers the entry, at its saved slot when that is free; brushIndex
+    // becomes the slot it got.
+    static bool restoreTexture(UserTileTexture& entry);
     // The file's entries by ascending slot.
     static QList<UserTileTexture> entriesOf(const QJsonObject& root);
     QJsonObject entriesJson() const;

@@ -199,7 +199,8 @@ private:
     void buildColorPopups();
     void connectRows();
     void populateEraserModeCombo();
-    void resetColorLabels();
+    // The colour rows' labels as built, and the stroke colour offered.
+    void resetColorRows();
     // Every page starts from an empty row, the labels as built; only the blob
     // page lets the stroke button stand for the fill.
     void beginPage(bool colorEditsFill);

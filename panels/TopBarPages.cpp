@@ -34,7 +34,7 @@ void TopBar::showRows(std::initializer_list<int> rows) {
 
 void TopBar::hideAllToolOptions() {
     m_colorEditsFill = false;
-    resetColorLabels();
+    resetColorRows();
     hideAllRows();
     requestRelayout();
 }
@@ -51,10 +51,15 @@ void TopBar::hideAllRows() {
     hideShapeRows();
 }
 
-void TopBar::resetColorLabels() {
+void TopBar::resetColorRows() {
     for (const int number : {23, 67})
         if (builtRow(number))
             label(number)->setText(tr("Color: "));
+    // The bucket's page greys out the stroke colour it does not use; every
+    // other page offers it.
+    for (const int number : {23, 24})
+        if (QWidget* made = builtRow(number))
+            made->setEnabled(true);
 }
 
 void TopBar::setThicknessRange(double value, double minimum, double maximum) {
@@ -76,7 +81,7 @@ void TopBar::setDrawOptionValues(const ToolColorSlot& slot) {
 void TopBar::beginPage(bool colorEditsFill) {
     hideAllRows();
     m_colorEditsFill = colorEditsFill;
-    resetColorLabels();
+    resetColorRows();
 }
 
 void TopBar::showEditOptions() {

@@ -15,7 +15,8 @@
 #include <vector>
 
 // Answers modal windows as a user would, while it lives: every new window
-// that becomes the active modal widget is handed once to the handler. Each
+// that becomes the active modal widget is handed once to the handler, each
+// time it is shown. Each
 // message box seen is noted as "title: text" before the handler runs.
 class ModalAnswer {
 public:
@@ -25,6 +26,10 @@ public:
         : m_handler(std::move(handler)) {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // A dialog kept and shown again asks anew.
+            std::erase_if(m_seen, [](const QPointer<QWidget>& seen) {
+                return !seen || !seen->isVisible();
+            });
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;

@@ -20,11 +20,11 @@
 #endif
 
 namespace {
-QTemporaryDir* homeDir = nullptr;
+QString homePath;
 }
 
 QString testHomeFolder() {
-    return homeDir->path();
+    return homePath;
 }
 
 QString testDataFolder() {
@@ -38,10 +38,13 @@ QString pictureFolder() {
 }
 
 int main(int argc, char** argv) {
-    // Redirect every per-user location before Qt reads any of them.
+    // Redirect every per-user location before Qt reads any of them. A test
+    // that runs this program as a second copy of itself hands it its home.
     QTemporaryDir home;
-    homeDir = &home;
-    const QByteArray path = home.path().toLocal8Bit();
+    homePath = qEnvironmentVariableIsSet("VEXLORA_TEST_HOME")
+                   ? qEnvironmentVariable("VEXLORA_TEST_HOME")
+                   : home.path();
+    const QByteArray path = homePath.toLocal8Bit();
     qputenv("HOME", path);
     qputenv("XDG_CONFIG_HOME", path + "/config");
     qputenv("XDG_DATA_HOME", path + "/data");

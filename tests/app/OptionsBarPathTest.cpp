@@ -2,6 +2,7 @@
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
+#include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/DisplayService.h"
 #include "core/ToolColorSlot.h"
@@ -130,6 +131,24 @@ TEST_F(OptionsBarPath, ToolsShowTheirRowsAndTheThicknessDragReachesTheSettings) 
 
     // The whole window, for a look at the bars together.
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("t56-window.png")));
+}
+
+// The bucket greys out the stroke colour it does not use: the tool picked
+// after it offers its own again, and the swatch opens the picker.
+TEST_F(OptionsBarPath, TheToolAfterTheBucketOffersItsStrokeColour) {
+    TopBar* bar = window->topBar();
+    for (const char* tool : {"draw_tool", "line_tool", "shape_star"}) {
+        SCOPED_TRACE(tool);
+        command("bucket_tool")->trigger();
+        EXPECT_FALSE(bar->button(24)->isEnabled());
+        command(tool)->trigger();
+        QAbstractButton* stroke = bar->button(24);
+        ASSERT_TRUE(stroke->isVisible());
+        ASSERT_TRUE(stroke->isEnabled());
+        stroke->click();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(bar->strokePopup()));
+        bar->strokePopup()->closePopup();
+    }
 }
 
 TEST_F(OptionsBarPath, StripFlyoutAndFpsFieldWorkFromTheWindow) {

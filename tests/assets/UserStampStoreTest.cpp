@@ -272,7 +272,7 @@ TEST_F(UserStampStoreTest, StoredCellSizesStayWithinWhatImportMakes) {
     }
 }
 
-TEST_F(UserStampStoreTest, DuplicateRecordsKeepTheFirst) {
+TEST_F(UserStampStoreTest, TwoRecordsOfOneSlotBothComeInAndOneOfAnIdOnce) {
     QImage dot(40, 40, QImage::Format_ARGB32);
     dot.fill(Qt::transparent);
     dot.setPixel(20, 20, qRgba(255, 255, 255, 255));
@@ -280,15 +280,24 @@ TEST_F(UserStampStoreTest, DuplicateRecordsKeepTheFirst) {
     blank.fill(Qt::black);
     saveVariants("a", {dot});
     saveVariants("stamp-1", {blank, blank});
-    // Two records on slot 120: the second's images used to replace the first's.
+    // Two records on slot 120, as two running copies' imports leave them:
+    // the second's images used to replace the first's; it takes a free slot.
     installStampsFile(fuzzCase("crash-duplicate-brush-index.json"));
     ASSERT_TRUE(store.loadUserStamps());
-    ASSERT_EQ(store.stamps.size(), 1);
+    ASSERT_EQ(store.stamps.size(), 2);
     EXPECT_EQ(store.stamps[0].id, QStringLiteral("a"));
+    EXPECT_EQ(store.stamps[0].brushIndex, 120);
     EXPECT_EQ(stampVariantCount(120), 1);
     EXPECT_EQ(qAlpha(stampVariantPixmap(120, 0).toImage().pixel(0, 0)), 0)
         << "the first record's dot, not the second's square";
+    const int second = store.stamps[1].brushIndex;
+    EXPECT_EQ(store.stamps[1].id, QStringLiteral("stamp-1"));
+    EXPECT_NE(second, 120);
+    EXPECT_TRUE(isUserStampBrush(second));
+    EXPECT_EQ(stampVariantCount(second), 2);
+    EXPECT_EQ(qAlpha(stampVariantPixmap(second, 0).toImage().pixel(0, 0)), 255);
     removeUserStamp(120);
+    removeUserStamp(second);
 
     // Two records for one folder: deleting either would take the other's files.
     saveVariants("b", {opaqueDisc(30, 30)});

@@ -4,6 +4,8 @@
 #include "app/FocusWait.h"
 
 #include "assets/BrushLibrary.h"
+#include "assets/UserStampStore.h"
+#include "assets/UserTileTextureStore.h"
 #include "color/ColorPaletteStore.h"
 #include "color/PaletteJson.h"
 #include "core/Clipboard.h"
@@ -13,6 +15,7 @@
 #include "project/ProjectFileService.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
+#include "widgets/TextPopup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,21 +59,18 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
     return form;
 }
 
-QByteArray userStoresForm() {
-    QJsonObject stores;
-    stores.insert(QStringLiteral("palettes"),
-                  QString::fromUtf8(writePaletteFileJson(ColorPaletteStore::instance().userPalettes())));
-    QJsonObject keys;
+StoreEntries userStoreEntries() {
+    StoreEntries entries;
+    for (const ColorPalette& palette : ColorPaletteStore::instance().userPalettes())
+        entries[QStringLiteral("palettes/") + palette.id] =
+            QString::fromUtf8(writePaletteFileJson({palette}));
     const ShortcutStore::ShortcutMap shortcuts = ShortcutStore::captureShortcuts();
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
-        keys.insert(it.key(), it.value());
-    stores.insert(QStringLiteral("shortcuts"), keys);
-    QJsonArray brushes;
-    for (const BrushLibraryEntry& entry :
-         Director::instance()->toolSettings().brushLibrary()->entries())
-        brushes.append(entry.id + QLatin1Char(' ') + entry.name);
-    stores.insert(QStringLiteral("brushes"), brushes);
-    return QJsonDocument(stores).toJson(QJsonDocument::Indented);
+        entries[QStringLiteral("shortcuts/") + it.key()] = it.value();
+    for (const BrushLibraryEntry& entry : Director::instance()->toolSettings().brushLibrary()->entries())
+        entries[QStringLiteral("brushes/") + entry.id] = entry.name;
+    addAssetStoreEntries(entries);
+    return entries;
 }
 
 WalkCensus takeCensus() {
@@ -103,7 +103,8 @@ namespace {
 // The user's stores on disk, put back after each walk: a walk that breaks
 // one must not break the next.
 QStringList storeFiles() {
-    return {ColorPaletteStore::userPalettesFilePath(), ShortcutStore::overridesFilePath()};
+    return {ColorPaletteStore::userPalettesFilePath(), ShortcutStore::overridesFilePath(),
+            userStampsFilePath(), userTileTexturesFilePath(), brushLibraryPath()};
 }
 
 std::string firstDifference(const QByteArray& expected, const QByteArray& actual) {
@@ -151,6 +152,8 @@ void RouteWalk::SetUp() {
     MainWindowTest::SetUp();
     ASSERT_TRUE(m_files.isValid());
     kinds = userStepKinds();
+    for (WalkStepKind& kind : storeStepKinds())
+        kinds.push_back(std::move(kind));
     promptChoice = ProjectPromptAnswer::Discard;
     for (const QString& path : storeFiles()) {
         QFile file(path);
@@ -166,6 +169,8 @@ void RouteWalk::TearDown() {
 }
 
 void RouteWalk::answerModal(QWidget* modal) {
+    if (answerModalFirst && answerModalFirst(modal))
+        return;
     if (qobject_cast<QFileDialog*>(modal)) {
         if (m_fileAnswer.isEmpty() || !ModalAnswer::typePath(modal, m_fileAnswer))
             static_cast<QDialog*>(modal)->reject();
@@ -178,9 +183,15 @@ void RouteWalk::answerModal(QWidget* modal) {
         auto* name = modal->findChild<QLineEdit*>();
         auto* buttons = modal->findChild<QDialogButtonBox*>();
         if (name && buttons) {
-            QTest::keyClicks(name, QStringLiteral("Walk item"));
+            QTest::keyClicks(name, libraryItemName);
             return buttons->button(QDialogButtonBox::Ok)->click();
         }
+    }
+    // A panel's name prompt, confirmed with the name it proposes.
+    if (qobject_cast<TextPopup*>(modal)) {
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("OK"))
+                return button->click();
     }
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
@@ -278,6 +289,7 @@ void RouteWalk::startFresh() {
     m_fileAnswer.clear();
     m_lastSaved.clear();
     m_saves.clear();
+    m_otherCopySaved.clear();
     m_history = {savedSceneForm()};
     m_depth = 0;
 }
@@ -293,11 +305,39 @@ std::optional<std::string> RouteWalk::checkWindowAnswers() const {
     return std::nullopt;
 }
 
-std::optional<std::string> RouteWalk::checkStores(const QByteArray& before) const {
-    const QByteArray after = userStoresForm();
-    if (after == before)
+void RouteWalk::otherCopySaved(const StoreEntries& entries) {
+    for (const auto& [key, value] : entries)
+        m_otherCopySaved[key] = value;
+}
+
+// After a restart each store holds what this copy held before it, and what
+// the other copy saved meanwhile.
+std::optional<std::string> RouteWalk::checkStores(const StoreEntries& before) const {
+    StoreEntries expected = before;
+    for (const auto& [key, value] : m_otherCopySaved)
+        expected[key] = value;
+    const StoreEntries after = userStoreEntries();
+    std::ostringstream out;
+    int shown = 0;
+    const auto note = [&](const QString& key, const std::string& what) {
+        if (shown++ < 6)
+            out << "\n  " << key.toStdString() << ": " << what;
+    };
+    for (const auto& [key, value] : expected) {
+        const auto found = after.find(key);
+        if (found == after.end())
+            note(key, "lost (was " + value.left(120).toStdString() + ")");
+        else if (found->second != value)
+            note(key, "was " + value.left(120).toStdString() + ", loads as " +
+                          found->second.left(120).toStdString());
+    }
+    for (const auto& [key, value] : after)
+        if (!expected.count(key))
+            note(key, "appeared: " + value.left(120).toStdString());
+    if (shown == 0)
         return std::nullopt;
-    return "the user's stores load other than they were saved: " + firstDifference(before, after);
+    return "the user's stores load other than they were saved (" + std::to_string(shown) +
+           " entries):" + out.str();
 }
 
 // Ctrl+Z and Ctrl+Y must each move one entry and give the scene the walker
@@ -422,7 +462,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     const std::uint64_t revision = undo->revision();
     const QByteArray before = m_history[m_depth].isEmpty() ? savedSceneForm() : m_history[m_depth];
     const WalkCensus censusBefore = takeCensus();
-    const QByteArray storesBefore = userStoresForm();
+    const StoreEntries storesBefore = userStoreEntries();
     m_fileAnswer.clear();
     {
         // What the step could not do is the walk's failure, not the test's:
@@ -443,6 +483,8 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     m_fileAnswer.clear();
     if (auto fault = checkWindowAnswers())
         return fail("window answers", *fault);
+    if (auto fault = ownPicturesFault())
+        return fail("every stamp and tile shows its own", *fault);
     const WalkCensus census = takeCensus();
     if (!(kind->effects & (MayRemove | Undoes | Redoes | ChangesUnrecorded)) &&
         fewer(census, censusBefore))
@@ -451,6 +493,19 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     if (step.kind == "restart")
         if (auto fault = checkStores(storesBefore))
             return fail("stores load what they saved", *fault);
+    // An entry this copy changes after the other copy saved it is this
+    // copy's; one it takes in keeps the other copy's value.
+    if (!m_otherCopySaved.empty() && step.kind != "otherCopyChangesStores") {
+        const StoreEntries after = userStoreEntries();
+        std::erase_if(m_otherCopySaved, [&](const auto& entry) {
+            const auto was = storesBefore.find(entry.first);
+            const auto now = after.find(entry.first);
+            if (now == after.end())
+                return was != storesBefore.end();
+            return now->second != entry.second &&
+                   (was == storesBefore.end() || was->second != now->second);
+        });
+    }
     if (step.kind == "open" || step.kind == "restart") {
         const auto saved = m_saves.find(m_lastSaved);
         const QByteArray opened = savedSceneForm(Unrecorded::Kept);

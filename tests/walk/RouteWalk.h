@@ -37,6 +37,10 @@ enum WalkEffect : unsigned {
 
 class RouteWalk;
 
+// The user's stores, each entry by a key ("palettes/<id>", "stamps/<id>" …)
+// with its saved form.
+using StoreEntries = std::map<QString, QString>;
+
 struct WalkStepKind {
     std::string name;
     int weight = 1;
@@ -93,6 +97,13 @@ public:
     QString walkFile(const QString& name) const { return m_files.filePath(name); }
     QString lastSavedPath() const { return m_lastSaved; }
     void restartWindow();
+    // What another running copy saved: the restarts after it load it too.
+    void otherCopySaved(const StoreEntries& entries);
+
+    // Asked first about each modal window; true when it answered it.
+    std::function<bool(QWidget*)> answerModalFirst;
+    // The name a new library item is given.
+    QString libraryItemName = QStringLiteral("Walk item");
 
     std::vector<WalkStepKind> kinds;
     // Every this many steps the whole history is undone and redone.
@@ -100,15 +111,17 @@ public:
     // Walks a shrink may try before it gives the shortest so far.
     int shrinkBudget = 150;
 
-private:
+    // The kind of that name; null when there is none.
     const WalkStepKind* find(const std::string& name) const;
+
+private:
     void startFresh();
     std::optional<WalkFailure> runStep(std::size_t index, const WalkStep& step);
     std::optional<std::string> checkHistory(const WalkStepKind& kind, const QByteArray& before,
                                             bool pushed);
     std::optional<std::string> checkFullHistory();
     std::optional<std::string> checkWindowAnswers() const;
-    std::optional<std::string> checkStores(const QByteArray& before) const;
+    std::optional<std::string> checkStores(const StoreEntries& before) const;
     void answerModal(QWidget* modal);
 
     QTemporaryDir m_files;
@@ -123,6 +136,7 @@ private:
     // What each save wrote, by path, to compare with what opens.
     std::map<QString, QByteArray> m_saves;
     std::map<QString, QByteArray> m_storeFilesAtStart;
+    StoreEntries m_otherCopySaved;
 };
 
 // What no undo step records, by design: a layer's lock (a switch of the
@@ -132,8 +146,14 @@ enum class Unrecorded { Kept, Left };
 // The saved form of the open scene, as a save writes it.
 QByteArray savedSceneForm(Unrecorded unrecorded = Unrecorded::Left);
 // The user's stores, as the running program holds them.
-QByteArray userStoresForm();
+StoreEntries userStoreEntries();
+// The stamps, tiles, library items and settings among them.
+void addAssetStoreEntries(StoreEntries& entries);
+// Why a stamp or tile does not show its own picture in its slot, if it does not.
+std::optional<std::string> ownPicturesFault();
 WalkCensus takeCensus();
 
 // The walk's steps, each done as a user does it.
 std::vector<WalkStepKind> userStepKinds();
+// Those on the user's stores, and a second copy changing them.
+std::vector<WalkStepKind> storeStepKinds();
