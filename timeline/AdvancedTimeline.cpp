@@ -170,8 +170,7 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
 }
 
 void AdvancedTimeline::refresh() {
-    Hub* hub = Hub::instance();
-    hub->frames().ensureInitialBackgroundKey();
+    const Hub* hub = Hub::instance();
     updateHeights();
     updateGeometryUpwards();
     if (!hub->playback().playing)

@@ -467,6 +467,9 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     if (everyKey)
         m_hub.asDirector().clearLayer(layerIndex);
     keys.pruneClipOnlyChangeKeys(layerIndex);
+    // The scene keys at 0 may have gone: the scene's start keys come back in
+    // this same undo step.
+    frames.ensureInitialBackgroundKey();
     // The scene keys moved with the layer's.
     tellSceneFramesChanged();
     if (!replay && !m_hub.noUndo) {

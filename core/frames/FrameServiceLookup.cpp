@@ -88,22 +88,24 @@ SettingsStore* FrameService::settingsStore() const {
 }
 
 void FrameService::ensureInitialBackgroundKey() {
-    const std::set<int> keyed = m_hub.propKeyframes.keyedFrames();
+    PropKeyframes& tracks = m_hub.propKeyframes;
+    const std::set<int> keyed = tracks.keyedFrames();
     if (!keyed.empty()) {
-        // Only what the earliest scene-level key leaves out is written.
         const int first = *keyed.begin();
-        if (!m_hub.propKeyframes.hasBackgroundKey(first))
-            m_hub.propKeyframes.backgroundKeyAt(0).paint = m_hub.defaultCanvasBackground();
-        if (m_hub.propKeyframes.hasCameraKey(first))
+        if (tracks.hasBackgroundKey(first) && tracks.hasCameraKey(first))
             return;
-    } else {
-        m_hub.propKeyframes.backgroundKeyAt(0).paint = m_hub.defaultCanvasBackground();
     }
-    CameraKey& camera = m_hub.propKeyframes.cameraKeyAt(0);
-    camera.offsetX = 0.0;
-    camera.offsetY = 0.0;
-    camera.scale = 1.0;
-    camera.rotation = 0.0;
+    // A key written at 0 becomes the earliest, so frame 0 gets both tracks
+    // at once: a second call then finds nothing to write.
+    if (!tracks.hasBackgroundKey(0))
+        tracks.backgroundKeyAt(0).paint = m_hub.defaultCanvasBackground();
+    if (!tracks.hasCameraKey(0)) {
+        CameraKey& camera = tracks.cameraKeyAt(0);
+        camera.offsetX = 0.0;
+        camera.offsetY = 0.0;
+        camera.scale = 1.0;
+        camera.rotation = 0.0;
+    }
 }
 
 KeyPosition FrameService::findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const {

@@ -1,5 +1,8 @@
 #include "ShellTest.h"
 
+#include "FocusWait.h"
+#include "canvas/Viewer.h"
+
 #include "TestEnvironment.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
@@ -24,6 +27,9 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
+
+#include <sstream>
 
 namespace {
 
@@ -468,6 +474,75 @@ TEST_F(ScrubBarTest, AnEntryTheMenuEnablesRunsWhenChosen) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled(); }));
     Clipboard::instance()->contentKind = Clipboard::Nothing;
     Clipboard::instance()->frames.clear();
+}
+
+} // namespace
+
+namespace {
+
+// The keys undo must give back: each layer's, the background's and the camera's.
+std::string describeKeys(const Director& hub) {
+    std::ostringstream out;
+    for (const Layer& layer : hub.layers) {
+        out << "layer:";
+        for (const auto& entry : layer.frames)
+            out << ' ' << entry.first;
+        out << '\n';
+    }
+    out << "background:";
+    for (const auto& [frame, key] : hub.propKeyframes.backgroundKeys)
+        out << ' ' << frame << ' ' << key.paint.firstColor().name().toStdString();
+    out << "\ncamera:";
+    for (const auto& [frame, key] : hub.propKeyframes.cameraKeys)
+        out << ' ' << frame << " (" << key.offsetX << ',' << key.scale << ')';
+    return out.str();
+}
+
+using TimelineUndoPath = ShellTest;
+
+// Ripple-deleting the first key takes the scene's start keys with it; the
+// timeline then repaints on every edit and undo, and Ctrl+Z and Ctrl+Y must
+// still walk through exactly the scenes the edits left.
+TEST_F(TimelineUndoPath, RippleDeletingTheFirstKeyThenAddingALayerUndoesAndRedoesWhole) {
+    Director* hub = Director::instance();
+    setKeys(hub->layers.front(), {0, 10, 30});
+    hub->propKeyframes.clear();
+    hub->propKeyframes.backgroundKeyAt(0).paint = GradientData::fromColor(Qt::blue);
+    hub->propKeyframes.cameraKeyAt(0).offsetX = 5.0;
+    hub->propKeyframes.backgroundKeyAt(30).paint = GradientData::fromColor(Qt::red);
+    hub->currentLayer = 0;
+    hub->playback().currentKey = 0;
+    hub->setPlayheadFrame(0, true, false);
+    hub->selection().selectedFrames = {0};
+    QWidget* canvas = window->viewer();
+    const auto press = [canvas](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        ASSERT_TRUE(focusAndWait(canvas));
+        QTest::keyClick(canvas, key, modifiers);
+    };
+
+    std::vector<std::string> states{describeKeys(*hub)};
+    press(Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(hub->layers.front().frames.begin()->first, 0);
+    ASSERT_TRUE(hub->propKeyframes.backgroundKeys.contains(20)) << describeKeys(*hub);
+    states.push_back(describeKeys(*hub));
+    auto* timeline = window->findChild<AdvancedTimeline*>();
+    QToolButton* add = nullptr;
+    for (QToolButton* button : timeline->findChildren<QToolButton*>())
+        if (button->toolTip() == QStringLiteral("Add Content Layer"))
+            add = button;
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(hub->layers.size(), 2U);
+    states.push_back(describeKeys(*hub));
+
+    for (int i = int(states.size()) - 2; i >= 0; --i) {
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(describeKeys(*hub), states[std::size_t(i)]) << "undo to step " << i;
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        press(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(describeKeys(*hub), states[i]) << "redo to step " << i;
+    }
 }
 
 } // namespace

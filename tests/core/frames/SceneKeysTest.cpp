@@ -145,21 +145,54 @@ TEST_F(SceneKeys, BackgroundBeforeTheFirstKeyIsTheFallbackPaint) {
     EXPECT_EQ(hub->sceneKeys().ensureBackgroundKey(2).paint.firstColor(), QColor(242, 242, 240));
 }
 
-TEST_F(SceneKeys, InitialKeysFillOnlyWhatTheEarliestKeyLacks) {
-    hub->frames().ensureInitialBackgroundKey();
-    EXPECT_TRUE(tracks().hasBackgroundKey(0));
-    EXPECT_EQ(tracks().cameraKeys.at(0), CameraKey());
-
-    tracks().clear();
-    tracks().soundKeys[4] = SoundKey();
-    hub->frames().ensureInitialBackgroundKey();
-    EXPECT_TRUE(tracks().hasBackgroundKey(0) && tracks().hasCameraKey(0));
-
-    tracks().clear();
-    tracks().backgroundKeyAt(4);
-    tracks().cameraKeyAt(4);
-    hub->frames().ensureInitialBackgroundKey();
-    EXPECT_EQ(tracks().keyedFrames(), std::set<int>{4});
+TEST_F(SceneKeys, InitialKeysFillOnlyWhatTheEarliestKeyLacksAndASecondRunAddsNothing) {
+    struct Case {
+        const char* name;
+        std::set<int> backgrounds;
+        std::set<int> cameras;
+        std::set<int> sounds;
+        std::set<int> backgroundsAfter;
+        std::set<int> camerasAfter;
+    };
+    const std::vector<Case> cases = {
+        {"empty scene", {}, {}, {}, {0}, {0}},
+        {"a sound key first", {}, {}, {4}, {0}, {0}},
+        {"a full first key", {4}, {4}, {}, {4}, {4}},
+        {"a background first, no camera", {20}, {}, {}, {0, 20}, {0}},
+        {"a camera first, no background", {}, {4}, {}, {0}, {0, 4}},
+        {"a background first, a camera later", {4}, {10}, {}, {0, 4}, {0, 10}},
+    };
+    const auto framesOf = [](const auto& track) {
+        std::set<int> frames;
+        for (const auto& entry : track)
+            frames.insert(entry.first);
+        return frames;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tracks().clear();
+        for (const int f : c.backgrounds)
+            tracks().backgroundKeyAt(f).paint = GradientData::fromColor(Qt::red);
+        for (const int f : c.cameras)
+            tracks().cameraKeyAt(f).offsetX = 7.0;
+        for (const int f : c.sounds)
+            tracks().soundKeys[f] = SoundKey();
+        hub->frames().ensureInitialBackgroundKey();
+        EXPECT_EQ(framesOf(tracks().backgroundKeys), c.backgroundsAfter);
+        EXPECT_EQ(framesOf(tracks().cameraKeys), c.camerasAfter);
+        const auto backgrounds = tracks().backgroundKeys;
+        const auto cameras = tracks().cameraKeys;
+        hub->frames().ensureInitialBackgroundKey();
+        EXPECT_EQ(tracks().backgroundKeys, backgrounds);
+        EXPECT_EQ(tracks().cameraKeys, cameras);
+        // Keys that were there keep what they held.
+        for (const int f : c.backgrounds)
+            EXPECT_EQ(tracks().backgroundKeys.at(f).paint.firstColor(), QColor(Qt::red));
+        for (const int f : c.cameras)
+            EXPECT_EQ(tracks().cameraKeys.at(f).offsetX, 7.0);
+        if (!c.cameras.contains(0) && c.camerasAfter.contains(0))
+            EXPECT_EQ(tracks().cameraKeys.at(0), CameraKey());
+    }
 }
 
 TEST_F(SceneKeys, ClearBackgroundDropsTheImageOfEveryTargetInOneStep) {

@@ -151,7 +151,8 @@ class TrackNearKey : public TrackDrag, public ::testing::WithParamInterface<Near
 
 TEST_P(TrackNearKey, APressNextToAKeyDragsThatKey) {
     const NearKeyCase& c = GetParam();
-    for (int key : {2, 4, 9})
+    // The scene starts with its camera key at 0, which the drags leave alone.
+    for (int key : {0, 2, 4, 9})
         hub->propKeyframes.cameraKeyAt(key);
     hub->layers[0].fxKeys[2];
     hub->layers[0].fxKeys[4];
@@ -170,7 +171,6 @@ TEST_P(TrackNearKey, APressNextToAKeyDragsThatKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TrackNearKey,
-    // The camera track keeps its key at frame 0.
     ::testing::Values(NearKeyCase{"cameraOnTheKey", 2, 9, 14, 12, {0, 2, 4, 12}},
                       NearKeyCase{"cameraOneRight", 2, 10, 14, 12, {0, 2, 4, 12}},
                       NearKeyCase{"cameraOneLeft", 2, 8, 14, 12, {0, 2, 4, 12}},
