@@ -81,6 +81,7 @@ void Undo::pushUndo(UndoItem item) {
 }
 
 void Undo::record(UndoItem item) {
+    endTakeUnder(item);
     m_redoStack.clear();
     pushUndo(std::move(item));
 }
@@ -649,6 +650,19 @@ void Undo::endTakeBefore(bool undo) {
         if (!linked)
             return;
     }
+}
+
+// An edit of the take's layer during the take ends the take first, on the
+// keys as they were just before the edit: the take's step then undoes the
+// take alone, and the edit is the step above it.
+void Undo::endTakeUnder(UndoItem& item) {
+    MotionServices& motion = motionServices();
+    const int layer = motion.takeLayerIndex();
+    if (layer < 0 || !item.changesKeysOf(layer, false))
+        return;
+    item.restore(*m_hub, true);
+    motion.setMotionRecording(false);
+    item.restore(*m_hub, false);
 }
 
 void Undo::undoIt() {
