@@ -665,7 +665,12 @@ void Undo::endTakeUnder(UndoItem& item) {
     item.restore(*m_hub, false);
 }
 
+// An open entry holds the scene as its gesture found it, to undo the gesture
+// by: an undo or redo under it would be taken back by the gesture's step,
+// which would bring back what was undone. Both wait for the gesture to end.
 void Undo::undoIt() {
+    if (m_pending)
+        return;
     for (bool first = true;; first = false) {
         Hub& hub = *m_hub;
         morphServices().commitMorphSessionAtUndoDepth(int(m_undoStack.size()));
@@ -695,6 +700,8 @@ void Undo::undoIt() {
 }
 
 void Undo::redo() {
+    if (m_pending)
+        return;
     endTakeBefore(false);
     for (;;) {
         if (m_redoStack.empty())

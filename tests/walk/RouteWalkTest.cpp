@@ -126,3 +126,26 @@ TEST_F(RouteWalk, DuplicateBesideTheNextKeyUndoesItsShift) {
         {"duplicate", 0, 0, 0, 0},
     }, "ClassicTimeline");
 }
+
+// Ctrl+Z while the move tool drags a joint of a new figure: the drag's step
+// must not undo to the figure the Ctrl+Z took away.
+TEST_F(RouteWalk, AnUndoDuringADragLeavesTheDragItsOwnStep) {
+    expectWalkPasses({
+        {"newFigure", 0, 0, 0, 0},
+        {"undoMidDrag", 785, 633, 283, 365},
+    }, "UndoMidDrag");
+}
+
+// Keys pressed during a take that edit its layer (a nudge, a new key), then
+// Ctrl+Z: undoing the take must not take the edit with it, so undoing and
+// redoing the whole history gives each step's scene.
+TEST_F(RouteWalk, AnEditDuringATakeIsAStepOfItsOwn) {
+    expectWalkPasses({
+        {"take", 165, 477, 342, 448},
+    }, "NudgeThenUndo");
+    expectWalkPasses({
+        {"take", 435, 448, 362, 207},
+        {"undo", 680, 481, 677, 748},
+        {"dropPicture", 916, 441, 702, 858},
+    }, "TakeUndoneThenAPicture");
+}
