@@ -149,3 +149,31 @@ TEST_F(RouteWalk, AnEditDuringATakeIsAStepOfItsOwn) {
         {"dropPicture", 916, 441, 702, 858},
     }, "TakeUndoneThenAPicture");
 }
+
+// Add Morph leaves its slider up, so the drawing shows the blend; a figure
+// or a picture dropped then must be in what a save writes, and come back
+// with Ctrl+Z and Ctrl+Y; a layer added then must never take the rest shape.
+TEST_F(RouteWalk, WhatIsAddedDuringAMorphEditIsKept) {
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"dropLibraryItem", 831, 487, 786, 810},
+    }, "LibraryItemDropped");
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"dropPicture", 916, 441, 702, 858},
+    }, "PictureDropped");
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"newFigure", 916, 441, 702, 858},
+        {"undo", 1, 2, 3, 4},
+        {"redo", 5, 6, 7, 8},
+    }, "FigureAddedThenUndoneAndRedone");
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"addLayer", 916, 441, 702, 858},
+    }, "LayerAdded");
+}
