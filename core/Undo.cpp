@@ -81,6 +81,7 @@ void Undo::pushUndo(UndoItem item) {
 }
 
 void Undo::record(UndoItem item) {
+    endTakeUnder(item);
     m_redoStack.clear();
     pushUndo(std::move(item));
 }
@@ -661,7 +662,25 @@ void Undo::endTakeBefore(bool undo) {
     }
 }
 
+// An edit of the take's layer during the take ends the take first, on the
+// keys as they were just before the edit: the take's step then undoes the
+// take alone, and the edit is the step above it.
+void Undo::endTakeUnder(UndoItem& item) {
+    MotionServices& motion = motionServices();
+    const int layer = motion.takeLayerIndex();
+    if (layer < 0 || !item.changesKeysOf(layer, false))
+        return;
+    item.restore(*m_hub, true);
+    motion.setMotionRecording(false);
+    item.restore(*m_hub, false);
+}
+
+// An open entry holds the scene as its gesture found it, to undo the gesture
+// by: an undo or redo under it would be taken back by the gesture's step,
+// which would bring back what was undone. Both wait for the gesture to end.
 void Undo::undoIt() {
+    if (m_pending)
+        return;
     for (bool first = true;; first = false) {
         Hub& hub = *m_hub;
         morphServices().commitMorphSessionAtUndoDepth(int(m_undoStack.size()));
@@ -691,6 +710,8 @@ void Undo::undoIt() {
 }
 
 void Undo::redo() {
+    if (m_pending)
+        return;
     endTakeBefore(false);
     for (;;) {
         if (m_redoStack.empty())

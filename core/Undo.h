@@ -154,6 +154,7 @@ private:
     void refreshAfterRestore();
     // Ends a running take when the next undo (or redo) changes its layer's keys.
     void endTakeBefore(bool undo);
+    void endTakeUnder(UndoItem& item);
     // Opens an entry unless one is open already.
     bool begin(int kind);
     // Closes the open entry and records it.

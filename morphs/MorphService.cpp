@@ -39,6 +39,22 @@ void restoreContent(Frame& drawing, const Frame& content) {
     drawing.morphChannels = std::move(channels);
 }
 
+// The figures added to or removed from the live drawing are no reshape: the
+// rest shape takes them as they are, so that writing it back loses none.
+void followFigures(Frame& rest, const Frame& live) {
+    std::erase_if(rest.figures,
+                  [&](const Figure& figure) { return !live.findFigure(figure.id); });
+    auto at = rest.figures.begin();
+    for (const Figure& figure : live.figures) {
+        if (const auto kept = std::find_if(rest.figures.begin(), rest.figures.end(),
+                                           [&](const Figure& f) { return f.id == figure.id; });
+            kept != rest.figures.end())
+            at = std::next(kept);
+        else
+            at = std::next(rest.figures.insert(at, figure));
+    }
+}
+
 #define MORPH_LOG                                                                                  \
     if (!morphDebugEnabled()) {                                                                    \
     } else                                                                                         \
@@ -106,6 +122,11 @@ Frame* MorphService::editedMorphDrawing() {
     return key == frames.end() ? nullptr : &key->second;
 }
 
+bool MorphService::onSessionDrawing() const {
+    return m_hub.playback().currentKey == morphSessionKey &&
+           clampedLayerIndex() == morphSessionLayer;
+}
+
 bool MorphService::hasMorphChannels() {
     const Frame* drawing = editedMorphDrawing();
     return drawing && !drawing->morphChannels.empty();
@@ -113,10 +134,13 @@ bool MorphService::hasMorphChannels() {
 
 std::vector<Layer> MorphService::layersAtRest() const {
     std::vector<Layer> layers = m_hub.layers;
-    if (morphSessionOpen && !layers.empty()) {
-        auto& frames = layers[std::size_t(clampedLayerIndex())].frames;
-        if (const auto drawing = frames.find(morphSessionKey); drawing != frames.end())
-            restoreContent(drawing->second, morphBaseDrawing);
+    if (morphSessionOpen && morphSessionLayer < int(layers.size())) {
+        auto& frames = layers[std::size_t(morphSessionLayer)].frames;
+        if (const auto drawing = frames.find(morphSessionKey); drawing != frames.end()) {
+            Frame rest = morphBaseDrawing;
+            followFigures(rest, drawing->second);
+            restoreContent(drawing->second, rest);
+        }
     }
     return layers;
 }
@@ -211,7 +235,7 @@ QString MorphService::takeLastReplacedStrokeId() {
 
 Frame MorphService::blendedMorphFrame(const MorphWeights& weights) {
     Frame blended = morphBaseDrawing;
-    if (m_hub.playback().currentKey == morphSessionKey) {
+    if (onSessionDrawing()) {
         if (const Frame* drawing = editedMorphDrawing())
             blended.morphChannels = drawing->morphChannels;
     }
@@ -230,7 +254,7 @@ Frame MorphService::morphBlendWithoutArmed() {
 
 void MorphService::syncMorphSession() {
     // Another key must never take this drawing's blend or rest shape.
-    if (morphSessionOpen && m_hub.playback().currentKey != morphSessionKey) {
+    if (morphSessionOpen && !onSessionDrawing()) {
         closeMorphSession();
         return;
     }
@@ -243,15 +267,18 @@ void MorphService::syncMorphSession() {
     if (!morphSessionOpen) {
         morphBaseDrawing = *drawing;
         morphSessionKey = m_hub.playback().currentKey;
+        morphSessionLayer = clampedLayerIndex();
         morphSessionOpen = true;
         morphSessionUndoDepth = int(Undo::instance()->undoEntries().size());
         MORPH_LOG << "session open on drawing " << morphSessionKey
                   << " | channels: " << describeMorphChannels(*drawing);
     }
+    followFigures(morphBaseDrawing, *drawing);
     if (atRest) {
         restoreContent(*drawing, morphBaseDrawing);
         morphSessionOpen = false;
         morphSessionKey = -1;
+        morphSessionLayer = -1;
         morphBaseDrawing = Frame();
     } else {
         restoreContent(*drawing, blendedMorphFrame(morphSliderValues));
@@ -282,14 +309,17 @@ void MorphService::closeMorphSession() {
         return;
     }
     const int key = morphSessionKey;
+    const int layer = morphSessionLayer;
     morphSessionOpen = false;
     armedMorphChannel.clear();
     armedMorphValue = 0.0;
     morphSessionKey = -1;
+    morphSessionLayer = -1;
     morphSliderValues.clear();
-    if (!m_hub.layers.empty()) {
-        auto& frames = m_hub.layers[std::size_t(clampedLayerIndex())].frames;
+    if (layer >= 0 && layer < int(m_hub.layers.size())) {
+        auto& frames = m_hub.layers[std::size_t(layer)].frames;
         if (const auto drawing = frames.find(key); drawing != frames.end()) {
+            followFigures(morphBaseDrawing, drawing->second);
             restoreContent(drawing->second, morphBaseDrawing);
             if (m_hub.utilities)
                 m_hub.utilities->updateAttachmentsInFrame(drawing->second, false, false);
@@ -336,6 +366,7 @@ void MorphService::clearSceneState() {
     morphSessionOpen = false;
     morphSessionEdited = false;
     morphSessionKey = -1;
+    morphSessionLayer = -1;
     morphBaseDrawing = Frame();
     morphSliderValues.clear();
     armedMorphChannel.clear();
@@ -378,8 +409,8 @@ bool MorphService::recordMorphStop() {
     Frame* drawing = editedMorphDrawing();
     if (!drawing)
         return refuse("no live drawing");
-    if (m_hub.playback().currentKey != morphSessionKey)
-        return refuse("playhead left the drawing the session opened on");
+    if (!onSessionDrawing())
+        return refuse("playhead or layer left the drawing the session opened on");
     alignLiveSpansWithBase();
     if (captureMorphChanges(blendedMorphFrame(morphSliderValues), *drawing).isEmpty()) {
         morphSessionEdited = false;

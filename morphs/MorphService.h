@@ -123,6 +123,9 @@ public:
     QString armedMorphChannel;
     double armedMorphValue = 0.0;
     int morphSessionKey = -1;
+    // The layer of that key: adding or picking another layer must never
+    // take the rest shape.
+    int morphSessionLayer = -1;
     // The rest shape, kept aside while the drawing shows the blend.
     Frame morphBaseDrawing;
     MorphWeights morphSliderValues;
@@ -137,6 +140,8 @@ signals:
 
 private:
     int clampedLayerIndex() const;
+    // The current key and layer are the ones the session opened on.
+    bool onSessionDrawing() const;
     void armFirstOffRest();
     void renameEverywhere(const QString& from, const QString& to);
     void renameInstances(const std::vector<std::pair<QString, QString>>& renames);

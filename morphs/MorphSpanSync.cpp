@@ -89,7 +89,7 @@ bool MorphService::propagateMorphAnchorRemoval(int figureId, int segmentId, int 
 
 bool MorphService::propagateMorphSpanSplit(int figureId, int segmentId, int strokeIndex,
                                            int holeIndex, int spanIndex, double& t) {
-    if (morphSessionOpen && m_hub.playback().currentKey != morphSessionKey)
+    if (morphSessionOpen && !onSessionDrawing())
         return false;
     Frame* drawing = editedMorphDrawing();
     Segment* segment = drawing ? segmentIn(*drawing, figureId, segmentId) : nullptr;
@@ -126,7 +126,7 @@ bool MorphService::propagateMorphSpanSplit(int figureId, int segmentId, int stro
 void MorphService::alignLiveSpansWithBase() {
     const QString forced = takeLastReplacedStrokeId();
     Frame* drawing = editedMorphDrawing();
-    if (!morphSessionOpen || m_hub.playback().currentKey != morphSessionKey || !drawing)
+    if (!morphSessionOpen || !onSessionDrawing() || !drawing)
         return;
     for (Figure& figure : drawing->figures) {
         Figure* baseFigure = morphBaseDrawing.findFigure(figure.id);

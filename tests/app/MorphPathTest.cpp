@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -315,6 +316,44 @@ TEST_F(MorphPath, AnEraserCutThroughAMorphedStrokeSaysTheMorphIsLost) {
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(key().findFigure(1)->segments[0].drawingStrokes.size(), 1u);
     expectStrokeBentByItsMorph();
+    hub->clips().endClipEdit(true);
+}
+
+// "Add Morph" leaves its slider up, so the drawing shows the blend: a stick
+// figure added then is no reshape, and what a save writes keeps it, also
+// after Ctrl+Z and Ctrl+Y.
+TEST_F(MorphPath, AFigureAddedWhileAMorphIsEditedIsKept) {
+    Director* hub = Director::instance();
+    ASSERT_NO_FATAL_FAILURE(editBentStrokeClip());
+    QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+    if (!toggle->isChecked())
+        toggle->trigger();
+    MorphsPanel* panel = window->morphsPanel();
+    panel->setDialogRunners(
+        [](QWidget*) { return AddMorphRequest{QStringLiteral("Smile"), false}; }, nullptr,
+        nullptr);
+    panel->addMorphButton()->click();
+    panel->setDialogRunners(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hub->morphs().morphSessionOpen);
+    const std::vector<int> before = key().figureIds();
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    keyClick(Qt::Key_S);
+    int added = -1;
+    for (const int id : key().figureIds())
+        if (std::find(before.begin(), before.end(), id) == before.end())
+            added = id;
+    ASSERT_GE(added, 0) << "no stick figure was added";
+    const auto savedHolds = [&] {
+        const std::vector<Layer> saved = hub->morphs().layersAtRest();
+        return saved.front().frames.at(hub->playback().currentKey).findFigure(added) != nullptr;
+    };
+    EXPECT_TRUE(savedHolds()) << "a save leaves the figure out";
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(key().findFigure(added), nullptr);
+    EXPECT_FALSE(savedHolds());
+    keyClick(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NE(key().findFigure(added), nullptr);
+    EXPECT_TRUE(savedHolds()) << "after Ctrl+Z and Ctrl+Y a save leaves the figure out";
     hub->clips().endClipEdit(true);
 }
 

@@ -537,6 +537,43 @@ TEST_F(MotionRecordPath, AnUndoOnTheTakesLayerEndsTheTakeFirst) {
     EXPECT_EQ(location(), moved);
 }
 
+// A key that edits the take's layer during the take (the arrow nudging the
+// figure) ends the take first: Ctrl+Z then takes back the nudge alone, the
+// next Ctrl+Z the take, and redo brings back both.
+TEST_F(MotionRecordPath, AnEditOfTheTakesLayerDuringTheTakeIsAStepOfItsOwn) {
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    const std::size_t keysBefore = layer().frames.size();
+    const std::size_t undoBefore = Undo::instance()->undoEntries().size();
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    runClock(300);
+    ASSERT_GT(layer().frames.size(), keysBefore + 4);
+    const auto sameKeys = [](const std::map<int, Frame>& a, const std::map<int, Frame>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.first == y.first && sameContent(x.second, y.second);
+        });
+    };
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    const std::map<int, Frame> taken = layer().frames;
+    QTest::keyClick(window->viewer(), Qt::Key_Right);
+    EXPECT_FALSE(service().isMotionRecording()) << "the nudge ended the take";
+    const std::map<int, Frame> nudged = layer().frames;
+    ASSERT_FALSE(sameKeys(nudged, taken)) << "the arrow nudged the figure";
+    runClock(300);
+    EXPECT_TRUE(sameKeys(layer().frames, nudged)) << "nothing more is written";
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 2);
+
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sameKeys(layer().frames, taken)) << "the nudge alone is undone";
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(layer().frames.size(), keysBefore);
+    QTest::keyClick(window->viewer(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(sameKeys(layer().frames, taken));
+    QTest::keyClick(window->viewer(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(sameKeys(layer().frames, nudged));
+}
+
 // The lock of the layer panel, clicked during a take, ends the take's
 // writing there: the keys written before it stay, as one undo step.
 TEST_F(MotionRecordPath, LockingTheLayerDuringATakeEndsItsWriting) {

@@ -44,6 +44,7 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
     hub->projectFiles().prepareSaveSnapshot(snapshot, hub->projectFiles().topLevelLayers(), false,
                                             QString(), true);
     if (unrecorded == Unrecorded::Left) {
+        snapshot.motionBindings.clear();
         for (Layer& layer : snapshot.layers)
             layer.locked = false;
         for (Group& clip : snapshot.clips) {
@@ -107,6 +108,8 @@ QStringList storeFiles() {
             userStampsFilePath(), userTileTexturesFilePath(), brushLibraryPath()};
 }
 
+} // namespace
+
 std::string firstDifference(const QByteArray& expected, const QByteArray& actual) {
     qsizetype at = 0;
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
@@ -118,6 +121,8 @@ std::string firstDifference(const QByteArray& expected, const QByteArray& actual
         << "\n  actual:   ..." << actual.mid(from, 160).toStdString();
     return out.str();
 }
+
+namespace {
 
 std::string describe(const WalkCensus& c) {
     std::ostringstream out;

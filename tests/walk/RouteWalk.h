@@ -140,8 +140,9 @@ private:
 };
 
 // What no undo step records, by design: a layer's lock (a switch of the
-// layer panel) and the library item a clip was last added to. The history's
-// checks leave them out.
+// layer panel), the library item a clip was last added to and the figures'
+// motion bindings (a take's undo leaves its binding). The history's checks
+// leave them out.
 enum class Unrecorded { Kept, Left };
 // The saved form of the open scene, as a save writes it.
 QByteArray savedSceneForm(Unrecorded unrecorded = Unrecorded::Left);
@@ -152,8 +153,12 @@ void addAssetStoreEntries(StoreEntries& entries);
 // Why a stamp or tile does not show its own picture in its slot, if it does not.
 std::optional<std::string> ownPicturesFault();
 WalkCensus takeCensus();
+// Where two saved forms first differ, with the text around it.
+std::string firstDifference(const QByteArray& expected, const QByteArray& actual);
 
 // The walk's steps, each done as a user does it.
 std::vector<WalkStepKind> userStepKinds();
 // Those on the user's stores, and a second copy changing them.
 std::vector<WalkStepKind> storeStepKinds();
+// Clip edits, morph renames, takes, library drops and undo mid-drag.
+std::vector<WalkStepKind> takeStepKinds();

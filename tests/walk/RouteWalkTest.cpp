@@ -142,3 +142,54 @@ TEST_F(RouteWalk, MarkerOnKeysMeetingOnOneFrameUndoesWhole) {
         {"marker", 683, 867, 415, 814},
     }, "MarkerOnKeysMeetingOnOneFrame");
 }
+
+// Ctrl+Z while the move tool drags a joint of a new figure: the drag's step
+// must not undo to the figure the Ctrl+Z took away.
+TEST_F(RouteWalk, AnUndoDuringADragLeavesTheDragItsOwnStep) {
+    expectWalkPasses({
+        {"newFigure", 0, 0, 0, 0},
+        {"undoMidDrag", 785, 633, 283, 365},
+    }, "UndoMidDrag");
+}
+
+// Keys pressed during a take that edit its layer (a nudge, a new key), then
+// Ctrl+Z: undoing the take must not take the edit with it, so undoing and
+// redoing the whole history gives each step's scene.
+TEST_F(RouteWalk, AnEditDuringATakeIsAStepOfItsOwn) {
+    expectWalkPasses({
+        {"take", 165, 477, 342, 448},
+    }, "NudgeThenUndo");
+    expectWalkPasses({
+        {"take", 435, 448, 362, 207},
+        {"undo", 680, 481, 677, 748},
+        {"dropPicture", 916, 441, 702, 858},
+    }, "TakeUndoneThenAPicture");
+}
+
+// Add Morph leaves its slider up, so the drawing shows the blend; a figure
+// or a picture dropped then must be in what a save writes, and come back
+// with Ctrl+Z and Ctrl+Y; a layer added then must never take the rest shape.
+TEST_F(RouteWalk, WhatIsAddedDuringAMorphEditIsKept) {
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"dropLibraryItem", 831, 487, 786, 810},
+    }, "LibraryItemDropped");
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"dropPicture", 916, 441, 702, 858},
+    }, "PictureDropped");
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"newFigure", 916, 441, 702, 858},
+        {"undo", 1, 2, 3, 4},
+        {"redo", 5, 6, 7, 8},
+    }, "FigureAddedThenUndoneAndRedone");
+    expectWalkPasses({
+        {"renameMorph", 252, 903, 434, 632},
+        {"renameMorph", 217, 894, 807, 514},
+        {"addLayer", 916, 441, 702, 858},
+    }, "LayerAdded");
+}

@@ -324,5 +324,7 @@ std::vector<WalkStepKind> userStepKinds() {
                  openLastSaved(walk);
          }},
     };
+    for (WalkStepKind& kind : takeStepKinds())
+        kinds.push_back(std::move(kind));
     return kinds;
 }
