@@ -186,7 +186,7 @@ public:
     double viewToCanvasLength(double length) const;
     double effectiveViewRotation() const;
     // The camera framing applies (camera preview or preview frame shown).
-    bool cameraFramingInForce() const { return cameraPreviewShown || previewFrameShown; }
+    bool cameraFramingInForce() const override { return cameraPreviewShown || previewFrameShown; }
     int outputWidth() const;
     int outputHeight() const;
     void applyViewTransform(QPainter& painter, bool viewOnly) const override;
@@ -472,9 +472,6 @@ public:
     QRectF cameraPanelRect, cameraZoomKnobRect, cameraRotationKnobRect;
     QRect cameraZoomIconRect, cameraRotationIconRect, resetCameraButtonRect;
     bool resetCameraHovered = false;
-    bool cameraZoomDragging = false;
-    bool cameraRotationDragging = false;
-    bool cameraOffsetDragging = false;
     QPixmap zoomIcon, rotateIcon, resetCameraIcon;
     QPixmap clipBackdropPixmap;
     QSize clipBackdropSize;
@@ -522,6 +519,10 @@ public:
     int liveStrokeFrame() const override { return drawnFrame + drawnFrameOffset; }
     void refreshBrushCursor() override { updateBrushCursor(); }
     void refresh() override { update(); }
+    void panView(const QPointF& widgetDelta) override;
+    CameraControl cameraControlAt(QPointF widgetPoint) const override;
+    double cameraPanelCentre() const override { return viewportWidth * 0.5; }
+    CameraFraming shownCameraFraming() const override;
     // The registry object of the current tool; the canvas hands it the pointer.
     Tool* currentTool() const;
     // A pointer event for the current tool at a scene point, with the keys last seen.
@@ -566,12 +567,9 @@ public:
     double pointerPressure = 1.0;
     double rightDragDistance = 0.0;
     bool rightDragged = false;
-    QPointF cameraDragAnchor;
     bool locationPickActive = false;
     QCursor locationPickSavedCursor;
     // Pen.
-    QPointF penPanStartPos;
-    QPointF penPanStartOffset;
     bool penBarrelDown = false;
     bool penSecondButtonDown = false;
     bool nativePenActive = false;
@@ -832,11 +830,10 @@ protected:
 
 private:
     // Mouse steps.
-    bool editingGuardStops(int tool, bool middle) const;
-    void cameraToolPress(bool ctrlOnly, bool ctrlAlt);
-    void cameraToolDrag(const QPointF& localPos);
+    bool editingGuardStops(bool middle) const;
+    // The current tool when it works on the view (camera, pan), else null.
+    Tool* viewTool() const;
     void setResetCameraHovered(bool hovered);
-    void panView(const QPointF& delta);
     void deliverPenMouse(QEvent::Type type, QPointF localPos, QPointF globalPos,
                          Qt::MouseButton button, Qt::MouseButtons buttons,
                          Qt::KeyboardModifiers modifiers, const QPointingDevice* device);

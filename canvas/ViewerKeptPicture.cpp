@@ -23,6 +23,7 @@
 #include "render/FxResultKeyParts.h"
 #include "rig/SkinBones.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
+#include "tools/CameraTool.h"
 #include "tools/PenTool.h"
 
 #include <QOpenGLContext>
@@ -80,10 +81,11 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     // A gesture draws its previews into the layers' picture.
     const CanvasInputService& input = d.canvasInput();
     if (pointerDown || penStrokeActive || drawingActive || !drawing.points().empty() ||
-        lookTargetDragging || cameraZoomDragging || cameraRotationDragging ||
-        cameraOffsetDragging || input.canvasDragActive ||
-        gesturePointSet(input.gestureStartPoint) || !input.polyfills().fillPoints.empty() ||
-        input.multiStrokeSession.figureId != -1 || input.tweenDrag.tweenGuideShown)
+        lookTargetDragging ||
+        (cameraTool(d.tools()) && cameraTool(d.tools())->drag() != CameraTool::Drag::None) ||
+        input.canvasDragActive || gesturePointSet(input.gestureStartPoint) ||
+        !input.polyfills().fillPoints.empty() || input.multiStrokeSession.figureId != -1 ||
+        input.tweenDrag.tweenGuideShown)
         return false;
     // The line, circle, shape and pen tools preview into the layer; the bone
     // tool draws the figure it rigs as it rigs it.

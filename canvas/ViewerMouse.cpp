@@ -1,6 +1,7 @@
-// Mouse input: the canvas keeps view panning, the camera tool's controls, the
-// eyedropper, location picks and the right-button drag; brush tools go to the
-// stroke input and every other tool to the Director's canvas editing.
+// Mouse input: the canvas keeps the middle- and right-button view panning,
+// the eyedropper, location picks and the right-button drag; the tools that
+// work on the view and the brush tools take the left button themselves, and
+// every other tool goes through the Director's canvas editing.
 #include "canvas/Viewer.h"
 
 #include "canvas/handles/EffectHandles.h"
@@ -26,6 +27,7 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
+#include "tools/CameraTool.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -120,7 +122,8 @@ void Viewer::cancelPointerInteraction() {
     penPanActive = false;
     penBarrelDown = false;
     penSecondButtonDown = false;
-    cameraZoomDragging = cameraRotationDragging = cameraOffsetDragging = false;
+    if (CameraTool* camera = cameraTool(hub->tools()))
+        camera->endDrag();
     lassoCtrl = lassoShift = false;
     drawing.clear();
     drawingActive = false;
@@ -145,8 +148,13 @@ void Viewer::cancelLocationPick() {
     updateBrushCursor();
 }
 
-bool Viewer::editingGuardStops(int tool, bool middle) const {
-    if (tool == ToolId::Camera || tool == ToolId::Pan || middle)
+Tool* Viewer::viewTool() const {
+    Tool* tool = currentTool();
+    return tool && tool->worksOnView() ? tool : nullptr;
+}
+
+bool Viewer::editingGuardStops(bool middle) const {
+    if (viewTool() || middle)
         return false;
     if (hub->playback().onTweenFrame)
         return true;
@@ -157,11 +165,10 @@ bool Viewer::editingGuardStops(int tool, bool middle) const {
     return hub->characterCommands().isActiveCharacterPartLocked();
 }
 
-void Viewer::panView(const QPointF& delta) {
-    viewOffset += delta;
+void Viewer::panView(const QPointF& widgetDelta) {
+    viewOffset += widgetDelta;
     updateViewCenter();
     viewSettled = false;
-    update();
 }
 
 void Viewer::mousePressEvent(QMouseEvent* event) {
@@ -240,7 +247,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
 
     const int tool = hub->tools().activeTool;
     const bool middle = event->button() == Qt::MiddleButton;
-    if (tool != ToolId::Camera && tool != ToolId::Pan && !middle) {
+    Tool* onView = viewTool();
+    if (!onView && !middle) {
         if (hub->playback().onTweenFrame) {
             if (event->button() != Qt::LeftButton)
                 return;
@@ -308,10 +316,11 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
 
     const Qt::MouseButtons held = event->buttons();
     if (held == Qt::LeftButton) {
-        if (tool == ToolId::Pan)
-            return;
-        if (tool == ToolId::Camera) {
-            cameraToolPress(flags.ctrlOnly, flags.ctrlAlt);
+        // The view tools keep no pointer down: the drawing's gestures stay as they are.
+        if (onView) {
+            ToolPointerEvent toolPress = toolEvent(pressCanvasPos, pointerPressure, 0, false);
+            toolPress.widgetPosition = lastWidgetPos;
+            onView->press(toolPress);
             return;
         }
         if (isBrushTool(tool)) {
@@ -362,41 +371,24 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     update();
 }
 
-void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
-    const QPointF local = lastWidgetPos;
-    if (cameraZoomKnobRect.contains(local)) {
-        cameraZoomDragging = true;
-    } else if (cameraRotationKnobRect.contains(local)) {
-        cameraRotationDragging = true;
-    } else if (resetCameraButtonRect.contains(lastWidgetPos)) {
-        hub->sceneKeys().resetCameraKey();
-        cameraOffset = QPointF();
-        cameraRotation = 0;
-        cameraScaleValue = 1;
-        cameraZoom = 1;
-        update();
-    } else if (cameraZoomIconRect.contains(lastWidgetPos)) {
-        hub->sceneKeys().setCameraScale(1.0);
-        cameraZoom = 1;
-        cameraScaleValue = 1;
-        update();
-    } else if (cameraRotationIconRect.contains(lastWidgetPos)) {
-        hub->sceneKeys().setCameraRotation(0);
-        cameraRotation = 0;
-        update();
-    } else if (!cameraPanelRect.contains(local)) {
-        if (ctrlAlt) {
-            if (hub->playback().playhead != 0) // the first camera key stays
-                hub->sceneKeys().clearCameraFrame();
-            update();
-        } else if (ctrlOnly) {
-            cameraOffset = QPointF();
-            hub->sceneKeys().setCameraOffset(QPointF());
-        } else {
-            cameraOffsetDragging = true;
-        }
-    }
-    cameraDragAnchor = pressCanvasPos - cameraOffset;
+CameraControl Viewer::cameraControlAt(QPointF p) const {
+    // A knob lies over its slider, the icons and the button over the panel.
+    if (cameraZoomKnobRect.contains(p))
+        return CameraControl::ScaleKnob;
+    if (cameraRotationKnobRect.contains(p))
+        return CameraControl::RotationKnob;
+    const QPoint pixel = p.toPoint();
+    if (resetCameraButtonRect.contains(pixel))
+        return CameraControl::Reset;
+    if (cameraZoomIconRect.contains(pixel))
+        return CameraControl::ScaleIcon;
+    if (cameraRotationIconRect.contains(pixel))
+        return CameraControl::RotationIcon;
+    return cameraPanelRect.contains(p) ? CameraControl::Panel : CameraControl::Outside;
+}
+
+CameraFraming Viewer::shownCameraFraming() const {
+    return {cameraOffset, cameraRotation, cameraScaleValue};
 }
 
 void Viewer::setResetCameraHovered(bool hovered) {
@@ -404,21 +396,6 @@ void Viewer::setResetCameraHovered(bool hovered) {
         return;
     resetCameraHovered = hovered;
     update();
-}
-
-void Viewer::cameraToolDrag(const QPointF& local) {
-    if (cameraZoomDragging) {
-        const double u = std::min(local.x() - (viewportWidth * 0.5 - 180), 360.0);
-        setCameraScaleValue(std::max(u, 1.0));
-        update();
-    } else if (cameraRotationDragging) {
-        const double u = std::clamp(local.x() - viewportWidth * 0.5, -180.0, 180.0);
-        cameraRotation = std::abs(u) < 2 ? 0.0 : u;
-        update();
-    } else if (cameraOffsetDragging && !cameraFramingInForce()) {
-        cameraOffset = mapToCanvas(local - viewOffset) - cameraDragAnchor;
-        update();
-    }
 }
 
 void Viewer::mouseMoveEvent(QMouseEvent* event) {
@@ -461,7 +438,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
     }
     const int tool = hub->tools().activeTool;
     const Qt::MouseButtons held = event->buttons();
-    if (editingGuardStops(tool, held == Qt::MiddleButton))
+    if (editingGuardStops(held == Qt::MiddleButton))
         return;
 
     const QPoint widgetPos = event->position().toPoint();
@@ -477,8 +454,13 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         positionUpdated = true;
     }
 
-    if (pointerDown ||
-        ((tool != ToolId::Pan || held != Qt::LeftButton) && held != Qt::MiddleButton)) {
+    Tool* onView = viewTool();
+    if (onView && held == Qt::LeftButton) {
+        ToolPointerEvent toolMove = toolEvent(lastCanvasPos, pointerPressure, 0, false);
+        toolMove.widgetPosition = event->position();
+        onView->move(toolMove);
+        update();
+    } else if (pointerDown || held != Qt::MiddleButton) {
         if (held == Qt::RightButton) {
             rightDragDistance = std::hypot(lastCanvasPos.x() - pressCanvasPos.x(),
                                            lastCanvasPos.y() - pressCanvasPos.y());
@@ -493,9 +475,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
                 update();
             }
         } else if (held == Qt::LeftButton) {
-            if (tool == ToolId::Camera) {
-                cameraToolDrag(event->position());
-            } else if ((isBrushTool(tool) || lassoCtrl || lassoShift) && pointerDown) {
+            if ((isBrushTool(tool) || lassoCtrl || lassoShift) && pointerDown) {
                 if (lassoCtrl || lassoShift)
                     drawing.addPoint(lastCanvasPos, pointerPressure, 0);
                 else if (Tool* current = currentTool())
@@ -515,6 +495,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         }
     } else {
         panView(delta);
+        update();
     }
     lastWidgetPos = widgetPos;
 }
@@ -566,7 +547,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (editingGuardStops(tool, event->button() == Qt::MiddleButton)) {
+    if (editingGuardStops(event->button() == Qt::MiddleButton)) {
         if (event->button() == Qt::LeftButton)
             endOpenGesture(hub);
         return;
@@ -578,8 +559,13 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::ShiftModifier);
     const QPointF releasePos = mapToCanvas(event->position() - viewOffset);
 
-    if (pointerDown || ((event->button() != Qt::LeftButton || tool != ToolId::Pan) &&
-                        event->buttons() != Qt::MiddleButton)) {
+    Tool* onView = viewTool();
+    if (onView && event->button() == Qt::LeftButton) {
+        lastCanvasPos = releasePos;
+        ToolPointerEvent toolRelease = toolEvent(releasePos, pointerPressure, 0, false);
+        toolRelease.widgetPosition = event->position();
+        onView->release(toolRelease);
+    } else if (pointerDown || event->buttons() != Qt::MiddleButton) {
         if (event->button() == Qt::RightButton) {
             lastCanvasPos = releasePos;
             rightDragDistance = std::hypot(lastCanvasPos.x() - pressCanvasPos.x(),
@@ -593,13 +579,6 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
                 hub->canvasInput().menus().canvasContextMenu(pressCanvasPos, pressGlobalPos);
             }
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
-        } else if (event->button() == Qt::LeftButton && tool == ToolId::Camera) {
-            if (cameraZoomDragging)
-                hub->sceneKeys().setCameraScale(cameraScaleValue);
-            if (cameraRotationDragging)
-                hub->sceneKeys().setCameraRotation(cameraRotation);
-            if (cameraOffsetDragging)
-                hub->sceneKeys().setCameraOffset(cameraOffset);
         }
     }
     const bool lasso = lassoCtrl || lassoShift;
@@ -613,7 +592,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         } else if (Tool* current = currentTool()) {
             current->release(toolEvent(lastCanvasPos, pointerPressure, 0, false));
         }
-    } else if (event->button() == Qt::LeftButton) {
+    } else if (event->button() == Qt::LeftButton && !onView) {
         lastCanvasPos = releasePos;
         hub->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
                                               false);
@@ -621,7 +600,6 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     const bool gestureShown = event->button() == Qt::LeftButton || !viewSettled;
     pointerDown = false;
     figureHasHighlightedSegment = false;
-    cameraZoomDragging = cameraRotationDragging = cameraOffsetDragging = false;
     drawing.clear();
     drawingActive = false;
     dropToolPreviews();

@@ -29,6 +29,7 @@
 #include "render/SceneFxPass.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
+#include "tools/CameraTool.h"
 #include "tools/PenTool.h"
 
 #include <QFont>
@@ -570,12 +571,14 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
 void Viewer::readCameraFraming(int frame) {
     const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
     const bool keyed = playingSnapshot || hub->playback().liveViewHeld;
-    if (keyed || !(cameraOffsetDragging || cameraZoomDragging))
-        cameraOffset = scene.cameraOffset;
-    if (keyed || !cameraRotationDragging)
-        cameraRotation = scene.cameraRotation;
-    if (keyed || !cameraZoomDragging)
-        setCameraScaleValue(scene.cameraScale);
+    // A camera drag shows its own framing until the release keys it.
+    const CameraTool* camera = keyed ? nullptr : cameraTool(hub->tools());
+    const CameraTool::Drag drag = camera ? camera->drag() : CameraTool::Drag::None;
+    const CameraFraming& dragged = camera ? camera->draggedFraming() : CameraFraming();
+    const bool holdsOffset = drag == CameraTool::Drag::Offset || drag == CameraTool::Drag::Scale;
+    cameraOffset = holdsOffset ? dragged.offset : scene.cameraOffset;
+    cameraRotation = drag == CameraTool::Drag::Rotation ? dragged.rotation : scene.cameraRotation;
+    setCameraScaleValue(drag == CameraTool::Drag::Scale ? dragged.scale : scene.cameraScale);
 }
 
 void Viewer::paintLayers(QPainter& target, int frame) {

@@ -7,8 +7,8 @@
 #include "canvas/TemporaryToolHost.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Hub.h"
-#include "core/ToolIds.h"
 #include "core/Tool.h"
+#include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 
@@ -172,11 +172,14 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
 
     const bool throttled =
         penRepaintThrottle.isValid() && penRepaintThrottle.elapsed() < penRepaintMs;
+    // The pan tool takes the pen here, where the repaints are throttled.
+    ToolPointerEvent panEvent = toolEvent(lastCanvasPos, pointerPressure, timestamp, true);
+    panEvent.widgetPosition = localPos;
     if (penPanActive) {
+        // A tool picked mid-pan gets no pen moves it never saw pressed.
         if (move) {
-            viewOffset = penPanStartOffset + (localPos - penPanStartPos);
-            updateViewCenter();
-            viewSettled = false;
+            if (Tool* onView = viewTool())
+                onView->move(panEvent);
             if (!throttled) {
                 penRepaintThrottle.restart();
                 update();
@@ -184,6 +187,8 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
             return true;
         }
         if (release) {
+            if (Tool* onView = viewTool())
+                onView->release(panEvent);
             penPanActive = false;
             suppressNextRelease = true;
             viewSettled = true;
@@ -194,10 +199,8 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
             return true;
         }
     }
-    if (press && tool == ToolId::Pan) {
+    if (press && tool == ToolId::Pan && currentTool() && currentTool()->press(panEvent)) {
         penPanActive = true;
-        penPanStartPos = localPos;
-        penPanStartOffset = viewOffset;
         swallowNextLeftPress = true;
         if (temporaryTools)
             temporaryTools->noteTemporaryToolUsed();
@@ -259,7 +262,8 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
         pointerDown = true;
         penRepaintThrottle.restart();
         Tool* current = currentTool();
-        if (!current || !current->press(toolEvent(lastCanvasPos, pointerPressure, timestamp, true))) {
+        if (!current ||
+            !current->press(toolEvent(lastCanvasPos, pointerPressure, timestamp, true))) {
             // The tool refused the stroke: the pen's release must not reach the tools either.
             penStrokeActive = pointerDown = false;
             swallowNextLeftPress = true;

@@ -9,6 +9,9 @@ class Hub;
 // at the moment of the call.
 struct ToolPointerEvent {
     QPointF position;
+    // The same point in the canvas widget's pixels, for the tools that work
+    // on the view rather than the scene.
+    QPointF widgetPosition;
     bool control = false;
     bool alt = false;
     bool shift = false;
@@ -43,6 +46,10 @@ public:
     virtual bool contextMenu(const ToolPointerEvent&) { return false; }
     // Whether the canvas also passes moves without a button held.
     virtual bool followsHover() const { return false; }
+    // The tool moves the view or the camera, not the drawing: it works on
+    // locked layers, tween frames and frames without a key, and the canvas
+    // hands it the left button before any editing.
+    virtual bool worksOnView() const { return false; }
     virtual void activate() {}
     virtual void deactivate() {}
     // Escape, Return and Backspace while the tool is current: each returns

@@ -5,6 +5,7 @@
 #include "tools/BindTool.h"
 #include "tools/BlobTool.h"
 #include "tools/BucketTool.h"
+#include "tools/CameraTool.h"
 #include "tools/ClipHandlesTool.h"
 #include "tools/DrawTool.h"
 #include "tools/EditTool.h"
@@ -12,6 +13,7 @@
 #include "tools/FillTool.h"
 #include "tools/LineCircleTool.h"
 #include "tools/MoveTool.h"
+#include "tools/PanTool.h"
 #include "tools/PenTool.h"
 #include "tools/PencilTool.h"
 #include "tools/SculptTool.h"
@@ -41,6 +43,8 @@ void fillToolRegistry(Hub& hub) {
     registry.emplace(ToolId::Eraser, std::make_unique<EraserTool>(&hub));
     registry.emplace(ToolId::Sculpt, std::make_unique<SculptTool>(&hub));
     registry.emplace(ToolId::Width, std::make_unique<WidthTool>(&hub));
+    registry.emplace(ToolId::Camera, std::make_unique<CameraTool>(&hub));
+    registry.emplace(ToolId::Pan, std::make_unique<PanTool>(&hub));
     // The tool in force from the start takes the pointer through its object too.
     hub.tools().switchToolObject(hub.tools().activeTool);
 }

@@ -1204,8 +1204,12 @@ struct Received {
 
 class RecordingTool : public Tool {
 public:
-    RecordingTool(Hub* hub, std::vector<Received>& log, bool takesPress)
-        : Tool(hub), log(log), takesPress(takesPress) {}
+    RecordingTool(Hub* hub, std::vector<Received>& log, bool takesPress, bool onView)
+        : Tool(hub)
+        , log(log)
+        , takesPress(takesPress)
+        , onView(onView) {}
+    bool worksOnView() const override { return onView; }
     bool press(const ToolPointerEvent& e) override {
         log.push_back({'p', e});
         return takesPress;
@@ -1227,6 +1231,7 @@ public:
 
     std::vector<Received>& log;
     const bool takesPress;
+    const bool onView;
 };
 
 class CanvasToolForwarding : public CanvasInput {
@@ -1240,10 +1245,10 @@ protected:
             hub->tools().toolRegistry[ToolId::Sculpt] = std::move(saved);
         CanvasInput::TearDown();
     }
-    void useRecordingTool(bool takesPress) {
+    void useRecordingTool(bool takesPress, bool onView = false) {
         auto& entry = hub->tools().toolRegistry[ToolId::Sculpt];
         saved = std::move(entry);
-        entry = std::make_unique<RecordingTool>(hub, log, takesPress);
+        entry = std::make_unique<RecordingTool>(hub, log, takesPress, onView);
     }
     void pen(QEvent::Type type, QPointF scene, double pressure) {
         const QPointF local = at(scene);
@@ -1312,6 +1317,29 @@ TEST_F(CanvasToolForwarding, APressTheToolRefusesLeavesNothingDown) {
     pen(QEvent::TabletMove, {5, 0}, 0.5);
     pen(QEvent::TabletRelease, {10, 0}, 0.5);
     EXPECT_EQ(kinds(), "p");
+}
+
+TEST_F(CanvasToolForwarding, AToolOnTheViewGetsTheLeftButtonInWidgetPixelsWhereEditingIsRefused) {
+    useRecordingTool(true, true);
+    hub->layers[0].locked = true;
+    mouse(QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 20}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {40, 25}, Qt::LeftButton, Qt::NoButton);
+    hub->layers[0].locked = false;
+    ASSERT_EQ(kinds(), "pmr") << "the locked layer stops the editing tools, not this one";
+    EXPECT_EQ(log[0].event.widgetPosition, QPointF(at({10, 20}).toPoint()));
+    EXPECT_EQ(log[1].event.widgetPosition, at({30, 20}));
+    EXPECT_EQ(log[2].event.widgetPosition, at({40, 25}));
+    EXPECT_NEAR(log[1].event.position.x(), 30, 1e-6);
+    EXPECT_NEAR(log[2].event.position.y(), 25, 1e-6);
+    EXPECT_FALSE(viewer.pointerDown);
+    EXPECT_FALSE(hub->canvasInput().canvasGestureActive) << "the drawing's gesture never began";
+
+    // The right button stays the canvas's own.
+    log.clear();
+    mouse(QEvent::MouseButtonPress, {0, 0}, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(kinds(), "");
 }
 
 } // namespace

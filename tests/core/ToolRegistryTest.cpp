@@ -7,12 +7,8 @@
 #include "tools/PenTool.h"
 
 TEST_F(HubTest, RegistryHoldsOneObjectPerToolWithState) {
-    const std::vector<int> withObject{0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    for (int id = 0; id <= 20; ++id) {
-        const bool expected =
-            std::find(withObject.begin(), withObject.end(), id) != withObject.end();
-        EXPECT_EQ(hub->tools().toolObject(id) != nullptr, expected) << "tool " << id;
-    }
+    for (int id = 0; id <= ToolId::Bind; ++id)
+        EXPECT_NE(hub->tools().toolObject(id), nullptr) << "tool " << id;
     EXPECT_NE(hub->tools().ikTool, nullptr);
     EXPECT_EQ(hub->tools().toolObject(ToolId::IK), hub->tools().ikTool);
     EXPECT_NE(dynamic_cast<BucketTool*>(hub->tools().toolObject(ToolId::Bucket)), nullptr);
@@ -39,7 +35,7 @@ TEST_F(HubTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     pen->mode = 1;
 
     hub->tools().switchToolObject(ToolId::Camera);
-    EXPECT_EQ(hub->tools().activeToolObject, nullptr);
+    EXPECT_EQ(hub->tools().activeToolObject, hub->tools().toolObject(ToolId::Camera));
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(pen->nodePositions.isEmpty());
     EXPECT_EQ(pen->mode, 0);
