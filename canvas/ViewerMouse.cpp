@@ -10,20 +10,17 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
-#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "motion/MotionService.h"
 
 #include "core/Hub.h"
 #include "core/Tool.h"
 #include "core/ToolIds.h"
-#include "rig/RigService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
@@ -41,15 +38,6 @@ namespace {
 void endOpenGesture(Hub* hub) {
     if (hub && hub->canvasInput().canvasGestureActive)
         hub->canvasInput().endPointerGesture();
-}
-
-// A double-click takes the selected segment's branch; on a figure picked by
-// its body, the branch of the segment under the click.
-bool selectBranchAtPickedSegment(Hub& hub) {
-    SelectionService& selection = hub.selection();
-    if (selection.selectedSegment < 0 && !selection.selectedFigureIds.empty())
-        selection.selectedSegment = hub.canvasInput().pickedSegmentId;
-    return selection.selectSegmentBranch();
 }
 
 // The exact-combination flags the Director's canvas operations take.
@@ -252,8 +240,9 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         if (hub->playback().onTweenFrame) {
             if (event->button() != Qt::LeftButton)
                 return;
-            if (!hub->playback().liveViewHeld && !hub->keys().tweenBridgeMode &&
-                (tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK)) {
+            const Tool* current = currentTool();
+            if (!hub->playback().liveViewHeld && !hub->keys().tweenBridgeMode && current &&
+                current->picksTweenHandles()) {
                 const double reach = tweenHandleReach / std::max(zoomProduct(), 1e-6);
                 if (const TweenHandleMark* mark =
                         nearestTweenHandle(handleLists.tweenHandleMarks, p, reach)) {
@@ -287,13 +276,9 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             hub->layers[std::size_t(hub->currentLayer)].locked)
             return;
         if (hub->characterCommands().isActiveCharacterPartLocked()) {
-            // A press on another part switches to it; the locked part stays as it is.
-            const int part = event->button() == Qt::LeftButton &&
-                                     (tool == ToolId::Move || tool == ToolId::ClipHandles)
-                                 ? hub->characterCommands().characterPartAt(p)
-                                 : -1;
-            if (part >= 0) {
-                hub->characterCommands().setActiveCharacterPart(part);
+            Tool* current = currentTool();
+            if (event->button() == Qt::LeftButton && current &&
+                current->pressOnLockedPart(toolEvent(p, 1.0, 0, false))) {
                 update();
                 updateBrushCursor();
             } else {
@@ -340,14 +325,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         const bool taken = hub->canvasInput().canvasMousePress(
             p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly, flags.ctrlShift, flags.ctrlAlt,
             flags.altShift, flags.ctrlAltShift, false, doubleClick);
-        // Read even on single clicks: the flags last one press.
-        const bool rig = hub->rig().takeRigEditTargetSet();
-        const bool straightened = hub->rig().takeCurveStraightened();
-        if (doubleClick && taken &&
-            (straightened || hub->figures().straightenSelectedSegment() ||
-             hub->canvasInput().resetPickedSegmentRotation() || selectBranchAtPickedSegment(*hub) ||
-             rig)) {
-            hub->canvasInput().endPointerGesture();
+        if (hub->canvasInput().endsOnDoubleClick(taken, doubleClick)) {
             pointerDown = false;
             suppressNextRelease = true;
             update();

@@ -16,6 +16,13 @@ class Figure;
 class BoneServices {
 public:
     virtual bool pressBoneCurveHandle(QPointF point, bool doubleClick) = 0;
+    // What the last press did to the rig that a double-click ends on: a bone
+    // curve straightened, a rig edit target set. Asking forgets both.
+    struct PressMarks {
+        bool curveStraightened = false;
+        bool editTargetSet = false;
+    };
+    virtual PressMarks takePressMarks() = 0;
     virtual bool boneDragging() const = 0;
     virtual void dragBone(QPointF point) = 0;
     virtual bool finishBoneDrag() = 0;

@@ -44,6 +44,12 @@ public:
     virtual bool move(const ToolPointerEvent&) { return false; }
     virtual bool release(const ToolPointerEvent&) { return false; }
     virtual bool contextMenu(const ToolPointerEvent&) { return false; }
+    // On an in-between frame a press near one of the in-between's handles
+    // selects that handle's segment for this tool.
+    virtual bool picksTweenHandles() const { return false; }
+    // A left press while the active character part is locked, which the
+    // canvas refuses to edit: true when the tool took it.
+    virtual bool pressOnLockedPart(const ToolPointerEvent&) { return false; }
     // Whether the canvas also passes moves without a button held.
     virtual bool followsHover() const { return false; }
     // The tool moves the view or the camera, not the drawing: it works on

@@ -97,8 +97,9 @@ public:
     bool finishBoneDrag() override;
     void straightenBoneCurve(int figureId, int segmentId);
     bool takeCurveStraightened() { return std::exchange(curveStraightened, false); }
-    // Whether a press set a rig edit target; asking clears it.
-    bool takeRigEditTargetSet() { return std::exchange(rigEditTargetSet, false); }
+    PressMarks takePressMarks() override {
+        return {takeCurveStraightened(), std::exchange(rigEditTargetSet, false)};
+    }
 
     // ---- Rigidity painting on the target host's picture ------------------------------------
     void setRigidityPaintMode(bool on);

@@ -110,6 +110,10 @@ double ClipHandlesTool::hitRadius() const {
     return sceneTolerance(12.0, 8.0);
 }
 
+bool ClipHandlesTool::pressOnLockedPart(const ToolPointerEvent& event) {
+    return hub->characterCommands().switchToPartAt(event.position);
+}
+
 bool ClipHandlesTool::press(const ToolPointerEvent& event) {
     if (!hub || !hub->characterCommands().characterWorkspaceActive)
         return false;
@@ -120,9 +124,7 @@ bool ClipHandlesTool::press(const ToolPointerEvent& event) {
     const double toStart = distance(event.position, handles->start);
     const double toEnd = distance(event.position, handles->end);
     if (toStart > r && toEnd > r) {
-        const int part = hub->characterCommands().characterPartAt(event.position);
-        if (part >= 0)
-            hub->characterCommands().setActiveCharacterPart(part);
+        hub->characterCommands().switchToPartAt(event.position);
         return true;
     }
     const Group* clip = clipOf(*hub, handles->clipId);

@@ -24,6 +24,8 @@ public:
     bool move(const ToolPointerEvent& event) override;
     bool release(const ToolPointerEvent& event) override;
     bool contextMenu(const ToolPointerEvent& event) override;
+    // A press on another part switches to it; the locked part stays as it is.
+    bool pressOnLockedPart(const ToolPointerEvent& event) override;
     void activate() override;
     void deactivate() override;
 

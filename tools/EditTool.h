@@ -9,4 +9,5 @@ class EditTool : public Tool {
 public:
     using Tool::Tool;
     bool press(const ToolPointerEvent& event) override;
+    bool picksTweenHandles() const override { return true; }
 };

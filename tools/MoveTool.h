@@ -10,4 +10,7 @@ public:
     using Tool::Tool;
     // The join and attach modes' clicks first, then the pick.
     bool press(const ToolPointerEvent& event) override;
+    bool picksTweenHandles() const override { return true; }
+    // A press on another part switches to it; the locked part stays as it is.
+    bool pressOnLockedPart(const ToolPointerEvent& event) override;
 };

@@ -163,6 +163,11 @@ public:
     // A double-click on a segment of a selected figure turns that figure back
     // to rotation 0 in every selected key; true when a key changed.
     bool resetPickedSegmentRotation();
+    // After a left press: a double-click the press took ends its gesture at
+    // once when it made an edit of its own (a bone curve or a segment
+    // straightened, a rotation reset, a branch selected, a rig target set).
+    // The rig's marks are read on every press: they last one press.
+    bool endsOnDoubleClick(bool taken, bool doubleClick);
     // The edit tool's selection mode from the top bar (2 selects segments only).
     void topBarEditSelectionModeChanged(int index);
     // Line and circle segments take the style of the segment they grow from.

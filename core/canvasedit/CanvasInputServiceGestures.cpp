@@ -501,12 +501,9 @@ bool CanvasInputService::pickPress(const ToolPointerEvent& event) {
         if (ctrlOnly || shiftOnly)
             return false;
         // Beside the part view the edit tool picks another part of the character.
-        if (tool == ToolId::Edit && m_hub.characterCommands().characterWorkspaceActive) {
-            if (const int part = m_hub.characterCommands().characterPartAt(point); part >= 0) {
-                m_hub.characterCommands().setActiveCharacterPart(part);
-                return true;
-            }
-        }
+        if (tool == ToolId::Edit && m_hub.characterCommands().characterWorkspaceActive &&
+            m_hub.characterCommands().switchToPartAt(point))
+            return true;
         m_hub.selection().selectedFigureIds.clear();
         m_hub.selection().selectedSegmentPairs.clear();
         m_hub.selection().primaryFigureId = -1;
@@ -749,6 +746,24 @@ void CanvasInputService::endPointerGesture() {
     m_hub.selection().grabOffset = noGrab;
     selectionDrag = SelectionDrag{};
     m_hub.figures().keepingChildren = false;
+}
+
+bool CanvasInputService::endsOnDoubleClick(bool taken, bool doubleClick) {
+    const BoneServices::PressMarks rig = boneServices().takePressMarks();
+    if (!doubleClick || !taken)
+        return false;
+    SelectionService& selection = m_hub.selection();
+    // On a figure picked by its body the branch is the segment's under the click.
+    const auto selectBranch = [&] {
+        if (selection.selectedSegment < 0 && !selection.selectedFigureIds.empty())
+            selection.selectedSegment = pickedSegmentId;
+        return selection.selectSegmentBranch();
+    };
+    if (!(rig.curveStraightened || m_hub.figures().straightenSelectedSegment() ||
+          resetPickedSegmentRotation() || selectBranch() || rig.editTargetSet))
+        return false;
+    endPointerGesture();
+    return true;
 }
 
 bool CanvasInputService::resetPickedSegmentRotation() {

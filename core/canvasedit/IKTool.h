@@ -16,6 +16,7 @@ class Figure;
 class IKTool : public Tool {
 public:
     using Tool::Tool;
+    bool picksTweenHandles() const override { return true; }
     // chainLimit 0 takes the chain up to the root (or a Static segment).
     void beginDrag(QPointF point, int chainLimit, bool noPins);
     // The drag built again from its press, after its figure was rooted elsewhere.

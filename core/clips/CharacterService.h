@@ -29,6 +29,8 @@ public:
     // Makes the part of the active character the active part, refreshes and
     // tells the window; nothing for a missing or already active part.
     void setActiveCharacterPart(int partIndex);
+    // Makes the part at the scene point the active one; false when none is there.
+    bool switchToPartAt(QPointF point);
 
     // ---- What the canvas overlays show -----------------------------------------------------
     // The active character; null when none.

@@ -285,6 +285,14 @@ bool CharacterService::activeCharacterPartLocked() {
     return true;
 }
 
+bool CharacterService::switchToPartAt(QPointF point) {
+    const int part = characterPartAt(point);
+    if (part < 0)
+        return false;
+    setActiveCharacterPart(part);
+    return true;
+}
+
 int CharacterService::characterPartAt(QPointF point) const {
     const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
     if (!character || !m_hub.utilities)

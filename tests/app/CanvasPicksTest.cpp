@@ -209,7 +209,11 @@ TEST_F(CanvasPicks, APressOnALockedPartSwitchesToThePartUnderIt) {
     click(*viewer, QPointF(310, 5));
     EXPECT_EQ(hub->activeCharacterPart, 1);
     EXPECT_EQ(hub->characters.front().activePart, 1);
-    // Another tool than move or clip handles only hears that the part is locked.
+    // The clip handles tool switches too; another tool only hears that the part is locked.
+    hub->activeCharacterPart = 0;
+    window->handlesToolPressed();
+    click(*viewer, QPointF(310, 5));
+    EXPECT_EQ(hub->activeCharacterPart, 1);
     hub->activeCharacterPart = 0;
     window->lineToolPressed();
     click(*viewer, QPointF(310, 5));

@@ -1043,11 +1043,16 @@ TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
     // Beyond reach: the in-between's cell is selected instead.
     mouse(QEvent::MouseButtonPress, {13 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(hub->selection().selectedSegment, -1);
-    // Within reach the later of two equally near handles wins.
-    hub->playback().onTweenFrame = true;
-    mouse(QEvent::MouseButtonPress, {11 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(hub->selection().selectedSegment, 2);
-    EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{5});
+    // Within reach the later of two equally near handles wins, for each tool that picks.
+    for (const int tool : {ToolId::Edit, ToolId::Move, ToolId::IK}) {
+        hub->tools().activeTool = tool;
+        hub->selection().selectedSegment = -1;
+        hub->selection().selectedFigureIds.clear();
+        hub->playback().onTweenFrame = true;
+        mouse(QEvent::MouseButtonPress, {11 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(hub->selection().selectedSegment, 2) << tool;
+        EXPECT_EQ(hub->selection().selectedFigureIds, std::vector<int>{5}) << tool;
+    }
     // The tween tool does not pick handles.
     hub->selection().selectedSegment = -1;
     hub->tools().activeTool = ToolId::Tween;

@@ -118,7 +118,8 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(d->propKeyframes.isEmpty(), "empty tracks without a window");
     check(projectPalette().id == QStringLiteral("project") && projectPalette().swatches.isEmpty(),
           "project palette");
-    check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 19, "tools built");
+    check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 21,
+          "a tool object for each of the 21 tools");
 
     check(d->projectFiles().autosaveTimer->isActive() &&
               d->projectFiles().autosaveTimer->interval() == 300000 &&
