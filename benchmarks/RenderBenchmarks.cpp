@@ -141,14 +141,14 @@ template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
     viewer.makeCurrent();
     viewer.renderer.ensureOffscreenFbo(64, 64, viewer.highQualityEnabled());
     viewer.renderer.offscreenFbo->bind();
-    viewer.offscreenRendering = true;
+    viewer.renderer.painterTargets().offscreenRendering = true;
     {
         QOpenGLPaintDevice device(64, 64);
         QPainter painter(&device);
         draw(painter);
         viewer.renderer.endNativePaintingIfActive(painter);
     }
-    viewer.offscreenRendering = false;
+    viewer.renderer.painterTargets().offscreenRendering = false;
     viewer.context()->functions()->glFinish();
     viewer.doneCurrent();
 }

@@ -16,10 +16,11 @@
 bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     // The canvas's other layers are drawn into an onion target too: they keep
     // results, the onion skins (drawn without effects) never reach here.
-    return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
-             v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
-             v.centredOffscreenRender || v.drawingCharacterParts ||
-             &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub || !v.renderer.canvasTargets.mainFbo);
+    return !(v.renderer.exporting || v.exportRendering || v.clipDrawing().insideClip ||
+             !v.clipDrawing().nestedClipIds.empty() || v.thumbnailMode || v.figureImageRendering ||
+             v.renderer.painterTargets().offscreenRendering || v.centredOffscreenRender ||
+             v.drawingCharacterParts || &painter == v.renderer.canvasTargets.groupPainter.get() ||
+             !v.hub || !v.renderer.canvasTargets.mainFbo);
 }
 
 FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
@@ -31,8 +32,8 @@ FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     v.renderer.painterTargets().compositeTargetFor(painter, view.composite);
     view.main = v.renderer.canvasTargets.mainFbo->size();
     view.mainResolved = v.renderer.canvasTargets.mainResolveFbo ? v.renderer.canvasTargets.mainResolveFbo->size() : QSize();
-    view.layerFxTarget = v.layerFxTargetFbo != nullptr;
-    view.onionTarget = v.onionTargetSet();
+    view.layerFxTarget = v.renderer.painterTargets().layerFxTargetFbo != nullptr;
+    view.onionTarget = v.renderer.painterTargets().onionTargetSet();
     view.pad = v.renderer.canvasTargets.pad;
     view.renderRatio = v.renderDevicePixelRatio();
     view.deviceRatio = v.devicePixelRatioF();

@@ -26,10 +26,10 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_cameraZoom(v.cameraZoom)
     , m_cameraScale(v.cameraScaleValue)
     , m_cameraRotation(v.cameraRotation)
-    , m_insideClip(v.insideClip)
-    , m_clipWarpActive(v.clipWarpActive)
-    , m_clipTransform(v.clipTransform)
-    , m_parentClipTransforms(v.parentClipTransforms)
+    , m_insideClip(v.clipDrawing().insideClip)
+    , m_clipWarpActive(v.clipDrawing().clipWarpActive)
+    , m_clipTransform(v.clipDrawing().clipTransform)
+    , m_parentClipTransforms(v.clipDrawing().parentClipTransforms)
     , m_selection(v.selectionSnapshot)
     , m_previewScale(v.previewScale)
     , m_images(v.offscreenImages)
@@ -59,10 +59,10 @@ void OffscreenRenderContext::restore() {
     v.cameraZoom = m_cameraZoom;
     v.cameraScaleValue = m_cameraScale;
     v.cameraRotation = m_cameraRotation;
-    v.insideClip = m_insideClip;
-    v.clipWarpActive = m_clipWarpActive;
-    v.clipTransform = m_clipTransform;
-    v.parentClipTransforms = m_parentClipTransforms;
+    v.clipDrawing().insideClip = m_insideClip;
+    v.clipDrawing().clipWarpActive = m_clipWarpActive;
+    v.clipDrawing().clipTransform = m_clipTransform;
+    v.clipDrawing().parentClipTransforms = m_parentClipTransforms;
     v.selectionSnapshot = m_selection;
     v.previewScale = m_previewScale;
     v.offscreenImages = m_images;

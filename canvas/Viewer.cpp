@@ -303,7 +303,7 @@ void Viewer::clearFigurePathCache() {
 }
 
 bool Viewer::showsEffects() const {
-    return exporting || fxPreviewShown || previewFrameShown;
+    return renderer.exporting || fxPreviewShown || previewFrameShown;
 }
 
 void Viewer::resetSceneImage() {

@@ -756,36 +756,10 @@ public:
     FigureFxPasses figureFx{frameSurface, renderer, *this};
     SceneFxPasses sceneFx{frameSurface, renderer, *this, figureFx.fxChainCounters};
 
-    // The renderer keeps whether an export draws and where the drawing stands
-    // in the clips it draws (see ClipDrawContext); the canvas's drawing
-    // reaches them by these names.
-    bool& exporting = renderer.exporting;
-    bool& insideClip = renderer.groupPasses.clipContext.insideClip;
-    bool& clipWarpActive = renderer.groupPasses.clipContext.clipWarpActive;
-    std::array<double, 7>& clipTransform = renderer.groupPasses.clipContext.clipTransform;
-    std::vector<std::array<double, 7>>& parentClipTransforms =
-        renderer.groupPasses.clipContext.parentClipTransforms;
-    const Group*& currentClip = renderer.groupPasses.clipContext.clip;
-    int& currentClipFrame = renderer.groupPasses.clipContext.clipFrame;
-    int& currentClipKeyOffset = renderer.groupPasses.clipContext.clipKeyOffset;
-    std::vector<int>& nestedClipIds = renderer.groupPasses.clipContext.nestedClipIds;
-    // The targets the passes set while they draw, which the renderer's
-    // painter targets read.
-    PainterTargets& painterTargets = renderer.painterTargets();
-    QOpenGLFramebufferObject*& layerFxTargetFbo = painterTargets.layerFxTargetFbo;
-    QOpenGLFramebufferObject*& layerFxSourceFbo = painterTargets.layerFxSourceFbo;
-    QOpenGLPaintDevice*& layerFxSourceDevice = painterTargets.layerFxSourceDevice;
-    QOpenGLFramebufferObject*& onionTargetFbo = painterTargets.onionTargetFbo;
-    bool& onionIntoCanvasTarget = painterTargets.onionIntoCanvasTarget;
-    bool& offscreenRendering = painterTargets.offscreenRendering;
-    QOpenGLFramebufferObject*& exportPaintTarget = painterTargets.exportPaintTarget;
-    QOpenGLFramebufferObject*& exportFxTarget = painterTargets.exportFxTarget;
-    int& exportFigureDepth = painterTargets.exportFigureDepth;
-    int& textureSourceWidth = painterTargets.textureSourceWidth;
-    int& textureSourceHeight = painterTargets.textureSourceHeight;
-    int& figureFxDepth = painterTargets.figureFxDepth;
-    QPaintDevice*& figureFxDevice = painterTargets.figureFxDevice;
-    bool onionTargetSet() const { return painterTargets.onionTargetSet(); }
+    // Where the drawing stands in the clips it draws (see ClipDrawContext):
+    // the renderer's.
+    ClipDrawContext& clipDrawing() { return renderer.groupPasses.clipContext; }
+    const ClipDrawContext& clipDrawing() const { return renderer.groupPasses.clipContext; }
 
 signals:
     void locationPicked(QPointF canvasPos);

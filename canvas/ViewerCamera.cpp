@@ -47,8 +47,8 @@ void Viewer::setCameraScaleValue(double scale) {
 }
 
 bool Viewer::showsLiveImageOnLayer(int layer, bool onionPass) const {
-    if (onionPass || playingSnapshot || offscreenRendering || !stopMotionOverlay || layer < 0 ||
-        layer >= int(hub->layers.size()))
+    if (onionPass || playingSnapshot || renderer.painterTargets().offscreenRendering ||
+        !stopMotionOverlay || layer < 0 || layer >= int(hub->layers.size()))
         return false;
     return hub->layers[std::size_t(layer)].role == Layer::StopMotion &&
            stopMotionOverlay->showsLiveImage(false);

@@ -15,7 +15,7 @@
 
 CanvasDrawing::EffectView Viewer::effectView() const {
     EffectView view;
-    view.exporting = exporting;
+    view.exporting = renderer.exporting;
     view.exportRendering = exportRendering;
     view.playingSnapshot = playingSnapshot;
     view.cameraPreviewShown = cameraPreviewShown;
@@ -38,13 +38,13 @@ void Viewer::drawEffectParticles(QOpenGLFramebufferObject& target,
                                  const std::vector<ParticleBatch>& batches) {
     target.bind();
     QOpenGLPaintDevice device(target.size());
-    device.setDevicePixelRatio(
-        exporting || !renderer.canvasTargets.mainPaintDevice
-            ? 1.0
-            : renderer.canvasTargets.mainPaintDevice->devicePixelRatioF());
+    device.setDevicePixelRatio(renderer.exporting || !renderer.canvasTargets.mainPaintDevice
+                                   ? 1.0
+                                   : renderer.canvasTargets.mainPaintDevice->devicePixelRatioF());
     QPainter particles(&device);
     particles.setRenderHint(QPainter::Antialiasing);
-    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);
+    GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
+                              renderer.painterTargets().figureFxDevice, &device, true);
     applyViewTransform(particles, false);
     renderer.drawParticleBatches(particles, batches,
                                  cameraSpaceMapping(*this, exportRendering || playingSnapshot ||

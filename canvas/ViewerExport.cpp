@@ -275,9 +275,9 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
                        << "particlesActive=" << !generative.empty();
 
     QOpenGLFunctions* gl = current->functions();
-    exporting = true;
-    exportPaintTarget = nullptr;
-    exportFxTarget = nullptr;
+    renderer.exporting = true;
+    renderer.painterTargets().exportPaintTarget = nullptr;
+    renderer.painterTargets().exportFxTarget = nullptr;
     renderer.exportTargets.exportSceneFbo->bind();
     gl->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
                    renderer.exportTargets.exportSceneFbo->height());
@@ -329,9 +329,9 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
             QOpenGLFramebufferObject::blitFramebuffer(resolved, result, GL_COLOR_BUFFER_BIT,
                                                       GL_NEAREST);
     }
-    exporting = false;
-    exportPaintTarget = nullptr;
-    exportFxTarget = nullptr;
+    renderer.exporting = false;
+    renderer.painterTargets().exportPaintTarget = nullptr;
+    renderer.painterTargets().exportFxTarget = nullptr;
     // The effects drawn over the read picture need it here.
     if (readsAway && afterPostPass.empty()) {
         renderer.exportTargets.exportReader->read(resolved, *exportDeliver);

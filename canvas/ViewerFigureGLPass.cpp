@@ -56,7 +56,7 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
 
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
-    if (!exporting) {
+    if (!renderer.exporting) {
         renderer.makeTargetUnder(painter, renderer.canvasTargets.mainFbo,
                                  [this] { renderer.canvasTargets.ensureFigureTargets(); });
         // Effects and the group painter's pong pass need the effect set.
@@ -70,16 +70,16 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     // target is set) go into the pong target, which needs no resolve.
     QOpenGLFramebufferObject* pong = figureFx.effectTarget(FullPong);
     const bool pongPass =
-        pong && (exporting ? exportFxTarget != nullptr
-                           : &painter == renderer.canvasTargets.groupPainter.get());
+        pong && (renderer.exporting ? renderer.painterTargets().exportFxTarget != nullptr
+                                    : &painter == renderer.canvasTargets.groupPainter.get());
     QOpenGLFramebufferObject* figureTarget = pongPass ? pong
-                                             : exporting
+                                             : renderer.exporting
                                                  ? renderer.exportTargets.exportFigureFbo.get()
                                                  : renderer.canvasTargets.mainFbo.get();
     QOpenGLFramebufferObject* resolveTarget =
-        pongPass    ? nullptr
-        : exporting ? renderer.exportTargets.exportFigureResolvedFbo.get()
-                    : renderer.canvasTargets.mainResolveFbo.get();
+        pongPass             ? nullptr
+        : renderer.exporting ? renderer.exportTargets.exportFigureResolvedFbo.get()
+                             : renderer.canvasTargets.mainResolveFbo.get();
     const bool resolves = !pongPass && resolveTarget != figureTarget;
     if (!figureTarget || !figureTarget->isValid() ||
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
@@ -111,7 +111,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     renderer.endNativePaintingIfActive(painter);
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
-    if (exporting && painter.isActive()) {
+    if (renderer.exporting && painter.isActive()) {
         if (exportScenePaintDevice && painter.device() == exportScenePaintDevice) {
             painter.end();
             reopen = Reopen::Scene;
@@ -123,15 +123,15 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-    QOpenGLFramebufferObject* previousPaintTarget = exportPaintTarget;
-    if (exporting) {
-        exportPaintTarget = figureTarget;
-        ++exportFigureDepth;
+    QOpenGLFramebufferObject* previousPaintTarget = renderer.painterTargets().exportPaintTarget;
+    if (renderer.exporting) {
+        renderer.painterTargets().exportPaintTarget = figureTarget;
+        ++renderer.painterTargets().exportFigureDepth;
     }
     std::unique_ptr<QOpenGLPaintDevice> exportDevice;
     std::unique_ptr<QPainter> exportPainter;
     QPainter* figurePainter = renderer.canvasTargets.mainPainter.get();
-    if (exporting) {
+    if (renderer.exporting) {
         exportDevice = std::make_unique<QOpenGLPaintDevice>(figureTarget->size());
         exportDevice->setDevicePixelRatio(1.0);
     }
@@ -158,7 +158,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         gl->glDisable(GL_SCISSOR_TEST);
         clearWithin(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
-    if (exporting) {
+    if (renderer.exporting) {
         clearFigureTarget();
         exportPainter = std::make_unique<QPainter>(exportDevice.get());
         exportPainter->setRenderHint(QPainter::Antialiasing);
@@ -174,7 +174,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     {
-        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, figurePainter->device(),
+        GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
+                                  renderer.painterTargets().figureFxDevice, figurePainter->device(),
                                   renderer.canvasTargets.pad > 0);
         if (drawContent)
             drawContent(*figurePainter);
@@ -184,13 +185,13 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
     if (exportPainter)
         exportPainter->end();
-    if (exporting) {
-        --exportFigureDepth;
-        exportPaintTarget = previousPaintTarget;
+    if (renderer.exporting) {
+        --renderer.painterTargets().exportFigureDepth;
+        renderer.painterTargets().exportPaintTarget = previousPaintTarget;
     }
 
     // The resolve: a plain copy of the (multisampled) figure picture.
-    figurePainter = exporting ? nullptr : renderer.canvasTargets.mainPainter.get();
+    figurePainter = renderer.exporting ? nullptr : renderer.canvasTargets.mainPainter.get();
     if (figurePainter)
         figurePainter->beginNativePainting();
     figureTarget->release();
@@ -215,7 +216,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     if (reopen != Reopen::None) {
         QOpenGLFramebufferObject* host = reopen == Reopen::Scene
                                              ? renderer.exportTargets.exportSceneFbo.get()
-                                             : layerFxTargetFbo;
+                                             : renderer.painterTargets().layerFxTargetFbo;
         QPaintDevice* device = reopen == Reopen::Scene
                                    ? static_cast<QPaintDevice*>(exportScenePaintDevice)
                                    : layerFxDevice;

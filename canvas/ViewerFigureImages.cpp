@@ -95,10 +95,10 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     if (hub)
         drawnLayer = hub->currentLayer;
     // The clip fitted into the square through the clip placement.
-    insideClip = true;
-    clipWarpActive = false;
-    clipTransform = {0.0, 0.0, s, s, 1.0, 0.0, 0.0};
-    parentClipTransforms.clear();
+    clipDrawing().insideClip = true;
+    clipDrawing().clipWarpActive = false;
+    clipDrawing().clipTransform = {0.0, 0.0, s, s, 1.0, 0.0, 0.0};
+    clipDrawing().parentClipTransforms.clear();
 
     // Morph weights apply through the Director, to its own clip only.
     const int index = hub ? hub->clips().getGroupIndex(clip.id) : -1;

@@ -72,13 +72,13 @@ void writeColour(QDataStream& out, const QColor& colour) {
 } // namespace
 
 double Viewer::clipContextScale() const {
-    if (!insideClip)
+    if (!clipDrawing().insideClip)
         return 1.0;
     const auto scaleOf = [](const std::array<double, 7>& p) {
         return std::max(std::abs(p[2]), std::abs(p[3] * p[4]));
     };
-    double product = scaleOf(clipTransform);
-    for (const auto& placement : parentClipTransforms)
+    double product = scaleOf(clipDrawing().clipTransform);
+    for (const auto& placement : clipDrawing().parentClipTransforms)
         product *= scaleOf(placement);
     return product > 1e-9 ? product : 1.0;
 }
@@ -237,12 +237,12 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         }
         const bool textOpaque = !figure.strokeText() ||
                                 figure.effectiveTextStrokeGradient().firstColor().alpha() == 255;
-        const bool cacheable = !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush &&
-                               !showsClip && !clipping && playingSnapshot && !previewFrameShown &&
-                               !exportRendering && !previewFlag && !activeEffects && !swappable &&
-                               !imageDeform &&
-                               !(fxPreviewShown && figure.wobble && figure.wobbleBoil) &&
-                               effective.alpha() == 255 && textOpaque && !layerFxTargetFbo;
+        const bool cacheable =
+            !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush && !showsClip &&
+            !clipping && playingSnapshot && !previewFrameShown && !exportRendering &&
+            !previewFlag && !activeEffects && !swappable && !imageDeform &&
+            !(fxPreviewShown && figure.wobble && figure.wobbleBoil) && effective.alpha() == 255 &&
+            textOpaque && !renderer.painterTargets().layerFxTargetFbo;
         const QRect rect = cacheable ? figureEffectBounds(painter, figure, previewFlag) : QRect();
         if (!cacheable || rect.isEmpty()) {
             drawDirect();
@@ -278,7 +278,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
 
     QOpenGLContext* context = QOpenGLContext::currentContext();
     const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
-                        (!exportRendering || exporting) && !rasterDevice(painter) &&
+                        (!exportRendering || renderer.exporting) && !rasterDevice(painter) &&
                         renderer.textureCompositeProgram &&
                         (!effectsApply || figureFx.effectProgramsReady(figure.fxStack));
     if (!glPass) {

@@ -52,7 +52,7 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
 bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                               const std::function<void(QPainter&)>& content,
                               const LayerFxResolved* override) {
-    if (skip || drawingSceneFxLayerPass || layerFxTargetFbo || !hub)
+    if (skip || drawingSceneFxLayerPass || renderer.painterTargets().layerFxTargetFbo || !hub)
         return false;
     if (!override && (layerIndex < 0 || layerIndex >= int(hub->layers.size())))
         return false;
@@ -74,7 +74,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 
-    if (exporting)
+    if (renderer.exporting)
         renderer.makeTargetUnder(painter, renderer.exportTargets.exportLayerCompositeFbo, [this] {
             renderer.exportTargets.ensureExportLayerCompositeTarget();
         });
@@ -86,21 +86,22 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                                  [this] { renderer.canvasTargets.ensureLayerCompositeTarget(); });
     }
     QOpenGLFramebufferObject* layerTarget =
-        exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
-                  : renderer.canvasTargets.layerCompositeFbo.get();
+        renderer.exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
+                           : renderer.canvasTargets.layerCompositeFbo.get();
     if ((effectsApply && !figureFx.effectProgramsReady(state.stack)) ||
-        (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
+        (exportRendering && !renderer.exporting) ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
         return false;
 
     bool painterEnded = false;
-    if (exporting && painter.isActive() && exportScenePaintDevice &&
+    if (renderer.exporting && painter.isActive() && exportScenePaintDevice &&
         painter.device() == exportScenePaintDevice) {
         renderer.endNativePaintingIfActive(painter);
         painter.end();
         painterEnded = true;
     }
-    if (!exporting && QOpenGLContext::currentContext() != frameSurface.context())
+    if (!renderer.exporting && QOpenGLContext::currentContext() != frameSurface.context())
         frameSurface.makeCurrent();
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
@@ -154,7 +155,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     renderer.endNativePaintingIfActive(painter);
     if (painter.isActive())
         painter.beginNativePainting();
-    layerFxTargetFbo = layerTarget;
+    renderer.painterTargets().layerFxTargetFbo = layerTarget;
     layerTarget->bind();
     gl->glViewport(0, 0, layerTarget->width(), layerTarget->height());
     gl->glDisable(GL_SCISSOR_TEST);
@@ -165,9 +166,10 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     layerTarget->bind();
 
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
-    device->setDevicePixelRatio(exporting ? 1.0 : renderDevicePixelRatio());
+    device->setDevicePixelRatio(renderer.exporting ? 1.0 : renderDevicePixelRatio());
     layerFxDevice = device.get();
-    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device.get(),
+    GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
+                              renderer.painterTargets().figureFxDevice, device.get(),
                               renderer.canvasTargets.pad > 0);
     auto layerPainter = std::make_unique<QPainter>(device.get());
     layerPainter->setRenderHint(QPainter::Antialiasing);
@@ -177,7 +179,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         layerPainter->end();
     layerFxDevice = nullptr;
     layerTarget->release();
-    layerFxTargetFbo = nullptr;
+    renderer.painterTargets().layerFxTargetFbo = nullptr;
 
     const auto finish = [&] {
         layerPainter.reset();
@@ -205,9 +207,9 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     if (effectsApply) {
         const bool framing =
             exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-        const double effectScale = (framing ? cameraZoom : 1.0) *
-                                   (exportRendering ? exportScale : zoom) *
-                                   (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
+        const double effectScale =
+            (framing ? cameraZoom : 1.0) * (exportRendering ? exportScale : zoom) *
+            (exportRendering || renderer.exporting ? 1.0 : renderDevicePixelRatio());
         // Only a result of the layer target's size is kept.
         const QOpenGLFramebufferObject* chain = figureFx.effectTarget(ChainA);
         if (resultKey && chain && chain->size() == layerTarget->size())

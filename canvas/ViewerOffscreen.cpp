@@ -69,7 +69,7 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
             // A software rasteriser starts on the figures sent so far
             // while the later ones are prepared, instead of on the whole
             // frame at its end.
-            if (exporting && ++drawn % kFiguresPerFlush == 0)
+            if (renderer.exporting && ++drawn % kFiguresPerFlush == 0)
                 if (QOpenGLContext* gl = QOpenGLContext::currentContext())
                     gl->functions()->glFlush();
         }
@@ -86,10 +86,10 @@ bool Viewer::renderOffscreen(int width, int height, const QColor& background,
     return renderer.renderOffscreen(
         width, height, highQualityEnabled(), background,
         [&](QPainter& painter) {
-            offscreenRendering = true;
+            renderer.painterTargets().offscreenRendering = true;
             draw(painter);
             renderer.endNativePaintingIfActive(painter);
-            offscreenRendering = false;
+            renderer.painterTargets().offscreenRendering = false;
         },
         out);
 }

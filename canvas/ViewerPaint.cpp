@@ -204,8 +204,8 @@ void Viewer::finishMainTarget(QPainter& widgetPainter) {
         return;
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     renderer.canvasTargets.lowQualityCanvasFbo->release();
-    textureSourceWidth = 0;
-    textureSourceHeight = 0;
+    renderer.painterTargets().textureSourceWidth = 0;
+    renderer.painterTargets().textureSourceHeight = 0;
     drawTexture(widgetPainter, renderer.canvasTargets.lowQualityCanvasFbo->texture(), 1.0f);
 }
 
@@ -599,8 +599,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
     // The handles pass draws nothing, the composites neither.
     const bool composite = onionCompositeShown && !handlesOnlyPass;
     if (composite) {
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
+        renderer.painterTargets().textureSourceWidth = 0;
+        renderer.painterTargets().textureSourceHeight = 0;
         target.resetTransform();
         drawTexture(target, renderer.canvasTargets.onionFbo->texture(), 1.0f);
     }
@@ -629,8 +629,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawCharacterPartHandles(target);
     }
     if (composite && onionHasFront && renderer.canvasTargets.onionFrontFbo) {
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
+        renderer.painterTargets().textureSourceWidth = 0;
+        renderer.painterTargets().textureSourceHeight = 0;
         target.resetTransform();
         drawTexture(target, renderer.canvasTargets.onionFrontFbo->texture(), 1.0f);
     }

@@ -115,7 +115,7 @@ void Viewer::releaseGLResources() {
 
 void Viewer::releaseOffscreenTargets() {
     // A render in progress keeps what it draws into; the timer comes back.
-    if (exporting || exportRendering || offscreenRendering) {
+    if (renderer.exporting || exportRendering || renderer.painterTargets().offscreenRendering) {
         offscreenTargetIdleTimer.start();
         return;
     }

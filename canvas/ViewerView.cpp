@@ -90,8 +90,9 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
     painter.resetTransform();
     QPaintDevice* device = painter.device();
     double margin = 0.0;
-    if (figureFxDepth > 0 && renderer.canvasTargets.pad > 0 && device &&
-        (device == figureFxDevice || device == renderer.canvasTargets.mainPaintDevice.get() ||
+    if (renderer.painterTargets().figureFxDepth > 0 && renderer.canvasTargets.pad > 0 && device &&
+        (device == renderer.painterTargets().figureFxDevice ||
+         device == renderer.canvasTargets.mainPaintDevice.get() ||
          device == renderer.canvasTargets.groupPaintDevice.get() ||
          device == renderer.clipMasks.clipMaskPaintDevice.get() ||
          device == renderer.clipMasks.softIsolatePaintDevice.get())) {
@@ -143,14 +144,14 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
 }
 
 void Viewer::applyGroupPlacements(QPainter& painter) const {
-    if (!insideClip || clipWarpActive)
+    if (!clipDrawing().insideClip || clipDrawing().clipWarpActive)
         return;
     const auto apply = [&painter](const std::array<double, 7>& numbers) {
         painter.setTransform(placementTransform(placementFromNumbers(numbers)), true);
     };
-    for (const auto& placement : parentClipTransforms)
+    for (const auto& placement : clipDrawing().parentClipTransforms)
         apply(placement);
-    apply(clipTransform);
+    apply(clipDrawing().clipTransform);
 }
 
 void Viewer::updateViewCenter() {

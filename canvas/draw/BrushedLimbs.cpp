@@ -138,9 +138,11 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
         return;
     }
     const double scale = groupWarpScale();
-    const double divisor =
-        insideClip && !clipWarpActive ? std::max(std::abs(clipTransform[4]), 0.0001) : 1.0;
-    const bool wobble = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
+    const double divisor = clipDrawing().insideClip && !clipDrawing().clipWarpActive
+                               ? std::max(std::abs(clipDrawing().clipTransform[4]), 0.0001)
+                               : 1.0;
+    const bool wobble =
+        figure.wobble && (renderer.exporting || previewFrameShown || fxPreviewShown);
     const QPixmap texture = b < 0 ? QPixmap() : tintedBrushTexture(b, colour);
     painter.setPen(Qt::NoPen);
     for (const Segment& segment : figure.segments) {

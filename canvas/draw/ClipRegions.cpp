@@ -100,7 +100,7 @@ void FigureDrawOrder::drawClipGroup(int regionId) {
     drawnClipRoots.push_back(regionId);
     viewer.renderer.groupPasses.renderGroupToFbo(
         painter, tintPass, collectHandles,
-        GroupPasses::clipInstanceKey(viewer.nestedClipIds, figure.id, regionId));
+        GroupPasses::clipInstanceKey(viewer.clipDrawing().nestedClipIds, figure.id, regionId));
     const int index = figure.segmentIndex(regionId);
     if (index < 0)
         return;

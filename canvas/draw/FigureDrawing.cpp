@@ -201,10 +201,12 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                  selectionSnapshot.front() == figure.id &&
                                  hub->selection().selectedSegment == segment.id;
     const bool highlight = hub->tools().activeTool == ToolId::Edit && handlesShown && !tintPass &&
-                           !outlinePass && !exporting && !translucentFigures && selectedSegment;
+                           !outlinePass && !renderer.exporting && !translucentFigures &&
+                           selectedSegment;
 
     // Wobble shows only in exports and the two previews, never while editing.
-    const bool wobbles = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
+    const bool wobbles =
+        figure.wobble && (renderer.exporting || previewFrameShown || fxPreviewShown);
     const int wobbleSeed = figure.id * 1000 + segment.id;
     const int phase = wobblePhase(figure, drawnFrame + drawnFrameOffset);
 
@@ -398,9 +400,9 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     // The edit tool's anchors and handles of the drawing it edits.
     const std::vector<int>& selected = hub->selection().selectedFigureIds;
-    if (collect && wholeFigure && !outlinePass && !insideClip && tool == ToolId::Edit &&
-        hub->tools().editToolMode != 1 && selected.size() == 1 && selected.front() == figure.id &&
-        figureHasDrawingStrokes(figure)) {
+    if (collect && wholeFigure && !outlinePass && !clipDrawing().insideClip &&
+        tool == ToolId::Edit && hub->tools().editToolMode != 1 && selected.size() == 1 &&
+        selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
         const StrokeEditOutline outline =
             collectStrokeEditMarks(figure, hub->canvasInput().drawingStrokeEditTarget, handleLists);
         if (draws && !outline.path.isEmpty()) {
@@ -475,7 +477,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     if (order) {
         order->drawDrawOverSegments();
-        if (!insideClip) {
+        if (!clipDrawing().insideClip) {
             renderer.groupPasses.renderGroupToFbo(painter, tintPass, collectHandles, -1);
             // The late pass's bookkeeping lives for one top-level figure.
             renderer.groupPasses.drawnClipInstances.clear();

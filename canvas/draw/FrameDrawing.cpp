@@ -36,7 +36,7 @@ bool giveRigsPictures(RigService& rig, const std::vector<Figure>& figures) {
 
 void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) {
     drawnFrame = frame;
-    exporting = false;
+    renderer.exporting = false;
     if (!playingSnapshot)
         selectionSnapshot = hub->selection().selectedFigureIds;
     else

@@ -346,11 +346,11 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
         if (!clip.hasFrames())
             continue;
         const bool savedDrawing = drawingCharacterParts;
-        const int savedFrame = currentClipFrame;
-        const Group* savedClip = currentClip;
+        const int savedFrame = clipDrawing().clipFrame;
+        const Group* savedClip = clipDrawing().clip;
         drawingCharacterParts = true;
-        currentClipFrame = 0;
-        currentClip = &clip;
+        clipDrawing().clipFrame = 0;
+        clipDrawing().clip = &clip;
         const Frame first = clip.firstFrame();
         const bool moved = std::abs(part.offset.x()) > 1e-9 || std::abs(part.offset.y()) > 1e-9;
         for (const Figure& original : first.figures) {
@@ -365,8 +365,8 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
             drawFigure(painter, figure, false, false, false, false, -1);
         }
         drawingCharacterParts = savedDrawing;
-        currentClipFrame = savedFrame;
-        currentClip = savedClip;
+        clipDrawing().clipFrame = savedFrame;
+        clipDrawing().clip = savedClip;
     }
     painter.restore();
 }

@@ -87,11 +87,11 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
     int index = -1;
     if (useOffscreenLists) {
         index = segment.imageIndex == -1 ? 0 : segment.imageIndex;
-    } else if (insideClip && currentClip) {
+    } else if (clipDrawing().insideClip && clipDrawing().clip) {
         index = segment.imageIndex;
         if (index == -1 && count >= 1) {
-            index =
-                advancedIndexInClip(*currentClip, currentClipFrame, figure.id, segment.id, count);
+            index = advancedIndexInClip(*clipDrawing().clip, clipDrawing().clipFrame, figure.id,
+                                        segment.id, count);
             if (index < 0)
                 index = ((drawnFrame + drawnFrameOffset) % count + count) % count;
         }
@@ -144,7 +144,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         return;
     // On screen a large picture's background clear runs on a worker, and the
     // picture shows once it arrives; exports wait for it.
-    if (image->clearImage && painting && !exporting &&
+    if (image->clearImage && painting && !renderer.exporting &&
         !ClearedPictureJobs::shared().ensureCleared(*image))
         return;
     const QPixmap pixmap = imageSegmentPixmap(*image);

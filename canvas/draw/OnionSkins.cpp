@@ -75,7 +75,8 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         !renderer.textureCompositeProgram->isLinked())
         return false;
     makeCurrent();
-    renderer.canvasTargets.ensureOnionScratchTargets(onionIntoCanvasTarget);
+    renderer.canvasTargets.ensureOnionScratchTargets(
+        renderer.painterTargets().onionIntoCanvasTarget);
     if (!renderer.canvasTargets.onionScratchFbo ||
         !renderer.canvasTargets.onionScratchFbo->isValid())
         return false;
@@ -87,7 +88,7 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
     // The widget's own target (null here), an own multisampled one, or the
     // scratch itself.
     QOpenGLFramebufferObject* target = nullptr;
-    if (!onionIntoCanvasTarget)
+    if (!renderer.painterTargets().onionIntoCanvasTarget)
         target = renderer.canvasTargets.onionScratchMsaaFbo &&
                          renderer.canvasTargets.onionScratchMsaaFbo->isValid() &&
                          renderer.canvasTargets.onionScratchMsaaFbo->size() == size
@@ -107,9 +108,9 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         QOpenGLPaintDevice device(size);
         device.setDevicePixelRatio(ratio);
         QOpenGLFramebufferObject* savedTarget = paintTargetFbo;
-        QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
+        QOpenGLFramebufferObject* savedOnionTarget = renderer.painterTargets().onionTargetFbo;
         paintTargetFbo = target;
-        onionTargetFbo = target;
+        renderer.painterTargets().onionTargetFbo = target;
         QPainter painter(&device);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -118,7 +119,7 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         drawFrame(frame, painter, onionPass, layer);
         painter.end();
         paintTargetFbo = savedTarget;
-        onionTargetFbo = savedOnionTarget;
+        renderer.painterTargets().onionTargetFbo = savedOnionTarget;
     }
     if (target != renderer.canvasTargets.onionScratchFbo.get()) {
         gl->glBindFramebuffer(GL_READ_FRAMEBUFFER,
@@ -136,12 +137,12 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
 
 void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha,
                                   QOpenGLFramebufferObject* picture) {
-    QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
+    QOpenGLFramebufferObject* savedOnionTarget = renderer.painterTargets().onionTargetFbo;
     const bool savedMask = renderer.clipMasks.maskActive;
-    onionTargetFbo = target;
+    renderer.painterTargets().onionTargetFbo = target;
     renderer.clipMasks.maskActive = false;
-    textureSourceWidth = 0;
-    textureSourceHeight = 0;
+    renderer.painterTargets().textureSourceWidth = 0;
+    renderer.painterTargets().textureSourceHeight = 0;
     // Any painter serves: the override decides where the texture lands.
     QOpenGLPaintDevice device(target->size());
     QPainter painter(&device);
@@ -149,7 +150,7 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
                 (picture ? picture : renderer.canvasTargets.onionScratchFbo.get())->texture(),
                 float(alpha));
     painter.end();
-    onionTargetFbo = savedOnionTarget;
+    renderer.painterTargets().onionTargetFbo = savedOnionTarget;
     renderer.clipMasks.maskActive = savedMask;
 }
 
@@ -295,11 +296,12 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     // serves the renders, and no target of their own is made for them.
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
-    onionIntoCanvasTarget = renderer.canvasTargets.servesOnion(
+    renderer.painterTargets().onionIntoCanvasTarget = renderer.canvasTargets.servesOnion(
         defaultFramebufferObject(), coreTargetSize(this->size(), devicePixelRatioF()),
         renderDevicePixelRatio());
     renderer.makeTargetUnder(target, renderer.canvasTargets.onionScratchFbo, [this] {
-        renderer.canvasTargets.ensureOnionScratchTargets(onionIntoCanvasTarget);
+        renderer.canvasTargets.ensureOnionScratchTargets(
+            renderer.painterTargets().onionIntoCanvasTarget);
     });
     onionScratchIdleTimer.start();
     if (onionProgress == 0)
@@ -309,8 +311,8 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     clock.start();
     const bool complete = renderOnionSkins(target, frame, current, frameOnly, budget);
     onionRenderMs = double(clock.elapsed());
-    const bool intoCanvas = onionIntoCanvasTarget;
-    onionIntoCanvasTarget = false;
+    const bool intoCanvas = renderer.painterTargets().onionIntoCanvasTarget;
+    renderer.painterTargets().onionIntoCanvasTarget = false;
     onionCacheFrame = frame;
     onionCacheLayer = current;
     onionCacheFrameOnly = frameOnly;

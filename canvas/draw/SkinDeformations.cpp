@@ -178,7 +178,7 @@ const CachedMesh* skinnedClipMesh(Hub& hub, int layer, int frame, const Figure& 
 
 void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>& layers) {
     Hub* hub = viewer.hub;
-    if (viewer.insideClip || !hub || layers.empty())
+    if (viewer.clipDrawing().insideClip || !hub || layers.empty())
         return;
     Utilities& utilities = Utilities::instance();
     SkinDeformBatch batch;

@@ -120,7 +120,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     SegmentStrokePlacement placement;
     placement.referenceRect = segment.hasDrawingReferenceRect();
-    const bool outerWarp = insideClip && clipWarpActive && renderer.groupWarp.active;
+    const bool outerWarp =
+        clipDrawing().insideClip && clipDrawing().clipWarpActive && renderer.groupWarp.active;
     // A drawing on a bent limb bends along the limb's spine for this call,
     // then through the clip warp around it.
     const GroupWarpData savedWarp = renderer.groupWarp;
@@ -159,7 +160,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     }
 
     std::optional<WobbleKey> wobble;
-    if (!context.tintPass && (exporting || previewFrameShown || fxPreviewShown) && figure.wobble)
+    if (!context.tintPass && (renderer.exporting || previewFrameShown || fxPreviewShown) &&
+        figure.wobble)
         wobble = WobbleKey{figure.wobbleAmplitude, figure.id * 1000 + 911,
                            wobblePhase(figure, drawnFrame + drawnFrameOffset)};
     const WobbleKey* wobbleKey = wobble ? &*wobble : nullptr;

@@ -330,5 +330,5 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     EXPECT_FALSE(redAt(draw(true), QPointF(150, 100)));
     // The Viewer's clip state is as it was.
     EXPECT_FALSE(viewer.drawingCharacterParts);
-    EXPECT_EQ(viewer.currentClip, nullptr);
+    EXPECT_EQ(viewer.clipDrawing().clip, nullptr);
 }

@@ -358,7 +358,7 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     EXPECT_EQ(viewer.cameraRotation, 5);
     EXPECT_EQ(viewer.drawnFrame, 7);
     EXPECT_EQ(viewer.exportRendering, rendering);
-    EXPECT_FALSE(viewer.exporting);
+    EXPECT_FALSE(viewer.renderer.exporting);
 }
 
 TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
@@ -1139,7 +1139,7 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
         EXPECT_TRUE(colourNear(image.pixel(50, 82), ground, 8));
         EXPECT_TRUE(colourNear(image.pixel(2, 2), ground, 8));
     }
-    EXPECT_FALSE(viewer.insideClip || viewer.exportRendering);
+    EXPECT_FALSE(viewer.clipDrawing().insideClip || viewer.exportRendering);
     EXPECT_EQ(QSize(viewer.sceneWidth, viewer.sceneHeight), QSize(1920, 1080));
 
     Group empty;
@@ -1181,10 +1181,10 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.cameraZoom = 1.2;
     v.cameraScaleValue = 30;
     v.cameraRotation = 12;
-    v.insideClip = true;
-    v.clipWarpActive = true;
-    v.clipTransform = {1, 2, 3, 4, 5, 6, 7};
-    v.parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
+    v.clipDrawing().insideClip = true;
+    v.clipDrawing().clipWarpActive = true;
+    v.clipDrawing().clipTransform = {1, 2, 3, 4, 5, 6, 7};
+    v.clipDrawing().parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
     v.selectionSnapshot = {9};
     {
         const OffscreenRenderContext saved(v);
@@ -1197,9 +1197,9 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         v.targetOrigin = v.cameraOffset = QPointF();
         v.exportScale = v.cameraZoom = v.cameraScaleValue = 1;
         v.cameraRotation = 0;
-        v.insideClip = v.clipWarpActive = false;
-        v.clipTransform = {};
-        v.parentClipTransforms.clear();
+        v.clipDrawing().insideClip = v.clipDrawing().clipWarpActive = false;
+        v.clipDrawing().clipTransform = {};
+        v.clipDrawing().parentClipTransforms.clear();
         v.selectionSnapshot.clear();
         hub->display().highQuality = false;
     }
@@ -1214,9 +1214,9 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_EQ(v.cameraOffset, QPointF(7, 8));
     EXPECT_EQ(std::make_tuple(v.exportScale, v.cameraZoom, v.cameraScaleValue, v.cameraRotation),
               std::make_tuple(0.5, 1.2, 30.0, 12.0));
-    EXPECT_TRUE(v.insideClip && v.clipWarpActive);
-    EXPECT_EQ(v.clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(v.parentClipTransforms.size(), 1u);
+    EXPECT_TRUE(v.clipDrawing().insideClip && v.clipDrawing().clipWarpActive);
+    EXPECT_EQ(v.clipDrawing().clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(v.clipDrawing().parentClipTransforms.size(), 1u);
     EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
     EXPECT_TRUE(hub->display().highQuality);
     hub->display().highQuality = quality;

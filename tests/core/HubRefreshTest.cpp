@@ -381,7 +381,7 @@ TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     viewer.previewFrameShown = true;
     EXPECT_TRUE(Director::viewerBusy());
     viewer.previewFrameShown = false;
-    viewer.exporting = true;
+    viewer.renderer.exporting = true;
     EXPECT_TRUE(Director::viewerBusy());
 }
 

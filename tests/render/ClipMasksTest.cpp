@@ -222,7 +222,8 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
              v.renderer.clipMasks.allowNested = true;
              v.renderer.clipMasks.covRegion = 1;
          }},
-        {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.exporting = false; }, false},
+        {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.renderer.exporting = false; },
+         false},
     };
     for (const Case& c : cases) {
         canvas.render(canvasSize, [&](QPainter& gpuPainter) {

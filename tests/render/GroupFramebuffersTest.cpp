@@ -179,17 +179,17 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
 TEST_F(GroupFramebuffers, DeferredContentKeepsItsClipsAndTheCanvasGetsItsOwnBack) {
     ASSERT_TRUE(ready);
     Viewer& v = canvas->viewer();
-    v.nestedClipIds = {6};
-    v.currentClipFrame = 4;
+    v.clipDrawing().nestedClipIds = {6};
+    v.clipDrawing().clipFrame = 4;
     defer(drawOverDisc(1, QPointF()), 3, 128);
-    v.nestedClipIds = {6, 7};
-    v.currentClipFrame = 9;
+    v.clipDrawing().nestedClipIds = {6, 7};
+    v.clipDrawing().clipFrame = 9;
     const ClipDrawContext& kept = v.renderer.groupPasses.deferredGroupFigures.front().context;
     EXPECT_EQ(kept.nestedClipIds, std::vector<int>{6});
     EXPECT_EQ(kept.clipFrame, 4);
     EXPECT_NEAR(qAlpha(flush(3).pixel(pixelOf({0, 0}))), 128, 2);
-    EXPECT_EQ(v.nestedClipIds, (std::vector<int>{6, 7}));
-    EXPECT_EQ(v.currentClipFrame, 9);
+    EXPECT_EQ(v.clipDrawing().nestedClipIds, (std::vector<int>{6, 7}));
+    EXPECT_EQ(v.clipDrawing().clipFrame, 9);
 }
 
 TEST(GroupPassKeys, ClipInstancesOfOneContentWaitUnderKeysOfTheirOwn) {
