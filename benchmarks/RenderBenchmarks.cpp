@@ -273,8 +273,8 @@ void FigurePlayback(benchmark::State& state, bool cached) {
     if (!viewer)
         return;
     std::vector<Figure> figures = fiftyDiscs();
-    viewer->playingSnapshot = cached;
-    viewer->figureImageRendering = true;
+    viewer->frameView.playingSnapshot = cached;
+    viewer->frameView.figureImageRendering = true;
     const auto drawAll = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
             for (Figure& figure : figures) {
@@ -288,8 +288,8 @@ void FigurePlayback(benchmark::State& state, bool cached) {
     drawAll();
     for (auto _ : state)
         drawAll();
-    viewer->playingSnapshot = false;
-    viewer->figureImageRendering = false;
+    viewer->frameView.playingSnapshot = false;
+    viewer->frameView.figureImageRendering = false;
 }
 
 // Points the Director at the GL canvas with a one-layer scene of that size,

@@ -16,17 +16,18 @@
 bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     // The canvas's other layers are drawn into an onion target too: they keep
     // results, the onion skins (drawn without effects) never reach here.
-    return !(v.renderer.exporting || v.exportRendering || v.clipDrawing().insideClip ||
-             !v.clipDrawing().nestedClipIds.empty() || v.thumbnailMode || v.figureImageRendering ||
-             v.renderer.painterTargets().offscreenRendering || v.centredOffscreenRender ||
-             v.drawingCharacterParts || &painter == v.renderer.canvasTargets.groupPainter.get() ||
-             !v.hub || !v.renderer.canvasTargets.mainFbo);
+    return !(v.renderer.exporting || v.frameView.exportRendering || v.clipDrawing().insideClip ||
+             !v.clipDrawing().nestedClipIds.empty() || v.thumbnailMode ||
+             v.frameView.figureImageRendering || v.renderer.painterTargets().offscreenRendering ||
+             v.centredOffscreenRender || v.drawingCharacterParts ||
+             &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub ||
+             !v.renderer.canvasTargets.mainFbo);
 }
 
 FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     FxResultKeyParts::View view;
     painter.save();
-    v.applyViewTransform(painter, false);
+    v.renderer.applyViewTransform(painter, false);
     view.transform = painter.transform();
     painter.restore();
     v.renderer.painterTargets().compositeTargetFor(painter, view.composite);
@@ -37,14 +38,14 @@ FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     view.pad = v.renderer.canvasTargets.pad;
     view.renderRatio = v.renderDevicePixelRatio();
     view.deviceRatio = v.devicePixelRatioF();
-    view.clipScale = v.clipContextScale();
+    view.clipScale = v.renderer.clipContextScale();
     view.highQuality = v.hub->display().highQuality;
-    view.zoom = v.zoom;
-    view.cameraZoom = v.cameraZoom;
-    view.cameraRotation = v.cameraRotation;
-    view.viewRotation = v.viewRotation;
-    view.cameraFraming = v.cameraFramingInForce();
-    view.playingSnapshot = v.playingSnapshot;
+    view.zoom = v.frameView.zoom;
+    view.cameraZoom = v.frameView.cameraZoom;
+    view.cameraRotation = v.frameView.cameraRotation;
+    view.viewRotation = v.frameView.viewRotation;
+    view.cameraFraming = v.frameView.cameraFramingInForce();
+    view.playingSnapshot = v.frameView.playingSnapshot;
     return view;
 }
 

@@ -97,8 +97,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
             [this](const SceneChange& change) {
                 keptPictureHears(change);
                 if ((change.parts & SceneChange::SceneSize) && hub) {
-                    sceneWidth = hub->sceneWidth;
-                    sceneHeight = hub->sceneHeight;
+                    frameView.sceneWidth = hub->sceneWidth;
+                    frameView.sceneHeight = hub->sceneHeight;
                     resetSceneImage();
                 }
                 dropLayerRenders(change);
@@ -303,7 +303,7 @@ void Viewer::clearFigurePathCache() {
 }
 
 bool Viewer::showsEffects() const {
-    return renderer.exporting || fxPreviewShown || previewFrameShown;
+    return renderer.exporting || fxPreviewShown || frameView.previewFrameShown;
 }
 
 void Viewer::resetSceneImage() {
@@ -318,7 +318,7 @@ void Viewer::resetSceneImage() {
 }
 
 void Viewer::showPreviewFrame(bool show) {
-    previewFrameShown = show;
+    frameView.previewFrameShown = show;
     invalidateOnionSkins();
     update();
 }
@@ -330,7 +330,7 @@ void Viewer::showFxPreview(bool show) {
 }
 
 void Viewer::showCameraPreview(bool show) {
-    cameraPreviewShown = show;
+    frameView.cameraPreviewShown = show;
     invalidateOnionSkins();
     update();
 }

@@ -18,8 +18,8 @@
 
 QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion, bool collect,
                                    bool previewFlag) {
-    const QPointF savedOrigin = targetOrigin;
-    targetOrigin = savedOrigin + QPointF(rect.topLeft());
+    const QPointF savedOrigin = frameView.targetOrigin;
+    frameView.targetOrigin = savedOrigin + QPointF(rect.topLeft());
     const double ratio = renderDevicePixelRatio();
     QPixmap pixmap(std::max(1, int(std::lround(rect.width() * ratio))),
                    std::max(1, int(std::lround(rect.height() * ratio))));
@@ -34,7 +34,7 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         drawFigure(painter, figure, onion, collect, false, previewFlag, -1);
     }
-    targetOrigin = savedOrigin;
+    frameView.targetOrigin = savedOrigin;
     return pixmap;
 }
 

@@ -35,15 +35,18 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
     }
     if (content.isEmpty())
         return {};
-    const bool framing =
-        v.exportRendering || v.playingSnapshot || v.cameraPreviewShown || v.previewFrameShown;
-    const bool plainView = !v.playingSnapshot && !v.cameraPreviewShown && !v.exportRendering &&
-                           !v.previewFrameShown && !v.thumbnailMode;
-    const double angle = (framing ? v.cameraRotation : 0.0) - (plainView ? v.viewRotation : 0.0);
+    const bool framing = v.frameView.exportRendering || v.frameView.playingSnapshot ||
+                         v.frameView.cameraPreviewShown || v.frameView.previewFrameShown;
+    const bool plainView = !v.frameView.playingSnapshot && !v.frameView.cameraPreviewShown &&
+                           !v.frameView.exportRendering && !v.frameView.previewFrameShown &&
+                           !v.thumbnailMode;
+    const double angle =
+        (framing ? v.frameView.cameraRotation : 0.0) - (plainView ? v.frameView.viewRotation : 0.0);
     Figure layerEffects;
     layerEffects.fxStack = stack;
     return figureEffectPadding(QRectF(content), layerEffects,
-                               v.zoom * (framing ? v.cameraZoom : 1.0), angle != 0.0, angle)
+                               v.frameView.zoom * (framing ? v.frameView.cameraZoom : 1.0),
+                               angle != 0.0, angle)
         .toAlignedRect();
 }
 
@@ -70,7 +73,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                     [](const FigureFx& fx) { return fx.enabled && fx.active; });
     const bool effectsApply =
         activeEffects && hub->display().showSceneFx &&
-        (exportRendering ? hub->display().highQuality : (previewFrameShown || fxPreviewShown));
+        (frameView.exportRendering ? hub->display().highQuality
+                                   : (frameView.previewFrameShown || fxPreviewShown));
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 
@@ -78,7 +82,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         renderer.makeTargetUnder(painter, renderer.exportTargets.exportLayerCompositeFbo, [this] {
             renderer.exportTargets.ensureExportLayerCompositeTarget();
         });
-    else if (!exportRendering && !renderer.canvasTargets.layerCompositeFbo &&
+    else if (!frameView.exportRendering && !renderer.canvasTargets.layerCompositeFbo &&
              frameSurface.context()) {
         if (QOpenGLContext::currentContext() != frameSurface.context())
             frameSurface.makeCurrent();
@@ -89,7 +93,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         renderer.exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
                            : renderer.canvasTargets.layerCompositeFbo.get();
     if ((effectsApply && !figureFx.effectProgramsReady(state.stack)) ||
-        (exportRendering && !renderer.exporting) ||
+        (frameView.exportRendering && !renderer.exporting) ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
         return false;
@@ -120,7 +124,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         if (!painterEnded)
             return false;
         if (reopenScene()) {
-            applyViewTransform(painter, false);
+            renderer.applyViewTransform(painter, false);
             return false;
         }
         reportExportError(
@@ -146,7 +150,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                 figureFx.figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
             figureFx.drawKeptFigureFx(painter, *kept, alpha, reach);
-            applyViewTransform(painter, false);
+            renderer.applyViewTransform(painter, false);
             return true;
         }
     }
@@ -203,13 +207,14 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
             return finish();
         }
     }
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     if (effectsApply) {
-        const bool framing =
-            exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+        const bool framing = frameView.exportRendering || frameView.playingSnapshot ||
+                             frameView.cameraPreviewShown || frameView.previewFrameShown;
         const double effectScale =
-            (framing ? cameraZoom : 1.0) * (exportRendering ? exportScale : zoom) *
-            (exportRendering || renderer.exporting ? 1.0 : renderDevicePixelRatio());
+            (framing ? frameView.cameraZoom : 1.0) *
+            (frameView.exportRendering ? frameView.exportScale : frameView.zoom) *
+            (frameView.exportRendering || renderer.exporting ? 1.0 : renderDevicePixelRatio());
         // Only a result of the layer target's size is kept.
         const QOpenGLFramebufferObject* chain = figureFx.effectTarget(ChainA);
         if (resultKey && chain && chain->size() == layerTarget->size())
@@ -237,6 +242,6 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         renderer.painterTargets().drawSourceTexture(painter, layerTarget->texture(), alpha,
                                                     layerTarget->size());
     }
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     return finish();
 }

@@ -105,7 +105,7 @@ const TweenHandleMark* nearestTweenHandle(const std::vector<TweenHandleMark>& ma
 } // namespace
 
 double Viewer::zoomProduct() const {
-    return zoom * (cameraFramingInForce() ? cameraZoom : 1.0);
+    return frameView.zoom * (frameView.cameraFramingInForce() ? frameView.cameraZoom : 1.0);
 }
 
 void Viewer::update() {
@@ -200,7 +200,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         return;
     }
     suppressNextRelease = false;
-    if (playingSnapshot)
+    if (frameView.playingSnapshot)
         return;
     EffectHandles& handles = EffectHandles::of(*this);
     if (handles.auraPress(event) || handles.emitterPress(event))
@@ -221,7 +221,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         bool taken = false;
         if (stopMotionOverlay &&
             (stopMotionOverlay->handleTestShotClose(event->position(), size()) ||
-             stopMotionOverlay->pickFocusPoint(p, cameraRect()))) {
+             stopMotionOverlay->pickFocusPoint(p, frameView.cameraRect()))) {
             update();
             taken = true;
         }
@@ -370,19 +370,19 @@ void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
         cameraRotationDragging = true;
     } else if (resetCameraButtonRect.contains(lastWidgetPos)) {
         hub->sceneKeys().resetCameraKey();
-        cameraOffset = QPointF();
-        cameraRotation = 0;
+        frameView.cameraOffset = QPointF();
+        frameView.cameraRotation = 0;
         cameraScaleValue = 1;
-        cameraZoom = 1;
+        frameView.cameraZoom = 1;
         update();
     } else if (cameraZoomIconRect.contains(lastWidgetPos)) {
         hub->sceneKeys().setCameraScale(1.0);
-        cameraZoom = 1;
+        frameView.cameraZoom = 1;
         cameraScaleValue = 1;
         update();
     } else if (cameraRotationIconRect.contains(lastWidgetPos)) {
         hub->sceneKeys().setCameraRotation(0);
-        cameraRotation = 0;
+        frameView.cameraRotation = 0;
         update();
     } else if (!cameraPanelRect.contains(local)) {
         if (ctrlAlt) {
@@ -390,13 +390,13 @@ void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
                 hub->sceneKeys().clearCameraFrame();
             update();
         } else if (ctrlOnly) {
-            cameraOffset = QPointF();
+            frameView.cameraOffset = QPointF();
             hub->sceneKeys().setCameraOffset(QPointF());
         } else {
             cameraOffsetDragging = true;
         }
     }
-    cameraDragAnchor = pressCanvasPos - cameraOffset;
+    cameraDragAnchor = pressCanvasPos - frameView.cameraOffset;
 }
 
 void Viewer::setResetCameraHovered(bool hovered) {
@@ -413,10 +413,10 @@ void Viewer::cameraToolDrag(const QPointF& local) {
         update();
     } else if (cameraRotationDragging) {
         const double u = std::clamp(local.x() - viewportWidth * 0.5, -180.0, 180.0);
-        cameraRotation = std::abs(u) < 2 ? 0.0 : u;
+        frameView.cameraRotation = std::abs(u) < 2 ? 0.0 : u;
         update();
-    } else if (cameraOffsetDragging && !cameraFramingInForce()) {
-        cameraOffset = mapToCanvas(local - viewOffset) - cameraDragAnchor;
+    } else if (cameraOffsetDragging && !frameView.cameraFramingInForce()) {
+        frameView.cameraOffset = mapToCanvas(local - viewOffset) - cameraDragAnchor;
         update();
     }
 }
@@ -433,7 +433,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    if (playingSnapshot)
+    if (frameView.playingSnapshot)
         return;
     if (lookTargetDragging && (event->buttons() & Qt::LeftButton)) {
         // The pad is placed again by every paint; it stays while its segment is selected.
@@ -547,7 +547,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     // Playback or the editing guard began mid-gesture (the playhead moved
     // off the keys): the release still ends the gesture.
     const int tool = hub->tools().activeTool;
-    if (playingSnapshot) {
+    if (frameView.playingSnapshot) {
         if (event->button() == Qt::LeftButton)
             endOpenGesture(hub);
         return;
@@ -597,9 +597,9 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
             if (cameraZoomDragging)
                 hub->sceneKeys().setCameraScale(cameraScaleValue);
             if (cameraRotationDragging)
-                hub->sceneKeys().setCameraRotation(cameraRotation);
+                hub->sceneKeys().setCameraRotation(frameView.cameraRotation);
             if (cameraOffsetDragging)
-                hub->sceneKeys().setCameraOffset(cameraOffset);
+                hub->sceneKeys().setCameraOffset(frameView.cameraOffset);
         }
     }
     const bool lasso = lassoCtrl || lassoShift;

@@ -115,7 +115,8 @@ void Viewer::releaseGLResources() {
 
 void Viewer::releaseOffscreenTargets() {
     // A render in progress keeps what it draws into; the timer comes back.
-    if (renderer.exporting || exportRendering || renderer.painterTargets().offscreenRendering) {
+    if (renderer.exporting || frameView.exportRendering ||
+        renderer.painterTargets().offscreenRendering) {
         offscreenTargetIdleTimer.start();
         return;
     }

@@ -56,9 +56,6 @@ public:
         }
     };
     virtual EffectView effectView() const = 0;
-    // Draws particle batches into the target with the view transform.
-    virtual void drawEffectParticles(QOpenGLFramebufferObject& target,
-                                     const std::vector<ParticleBatch>& batches) = 0;
 
     // Targets and exports.
     // Sizes the canvas targets for the widget and the quality in force, and
@@ -68,7 +65,6 @@ public:
     // Clip masks and groups.
     virtual void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
                             bool outlinePass, bool useOffscreenLists, int onlySegmentId) = 0;
-    virtual void applyViewTransform(QPainter& painter, bool viewOnly) const = 0;
     // Runs mask passes: what they add to the handle lists is dropped and the
     // figure pen is put back.
     virtual void drawMaskPasses(const std::function<void()>& passes) = 0;

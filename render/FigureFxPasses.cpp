@@ -218,7 +218,7 @@ bool FigureFxPasses::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject*
 
     if (!batches.front().instances.empty()) {
         painter.endNativePainting();
-        canvas.drawEffectParticles(*target, batches);
+        renderer.drawEffectParticles(*target, batches);
         painter.beginNativePainting();
     }
     gl->glDisable(GL_BLEND);

@@ -152,7 +152,7 @@ void GroupPasses::renderGroupToFbo(QPainter& painter, bool onion, bool secondFla
     renderer.groupWarp = savedWarp;
     clipRegionGroupPass = savedRegionGroup;
     clipRegionGroupFillOnly = savedRegionGroupFillOnly;
-    canvas.applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
 }
 
 bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effectsFigure,
@@ -204,7 +204,7 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
     else
         renderer.painterTargets().drawSourceTexture(painter, group.resolved->texture(), opacity,
                                                     group.resolved->size());
-    canvas.applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
 }

@@ -142,7 +142,7 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
                                ? std::max(std::abs(clipDrawing().clipTransform[4]), 0.0001)
                                : 1.0;
     const bool wobble =
-        figure.wobble && (renderer.exporting || previewFrameShown || fxPreviewShown);
+        figure.wobble && (renderer.exporting || frameView.previewFrameShown || fxPreviewShown);
     const QPixmap texture = b < 0 ? QPixmap() : tintedBrushTexture(b, colour);
     painter.setPen(Qt::NoPen);
     for (const Segment& segment : figure.segments) {

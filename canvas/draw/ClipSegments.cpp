@@ -106,7 +106,7 @@ void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, boo
             !viewer.compositeLayerFx(painter, content.clipFrame, int(j), tintPass, drawLayer,
                                      &states[j]))
             drawLayer(painter);
-        viewer.applyViewTransform(painter, false);
+        viewer.renderer.applyViewTransform(painter, false);
     }
 }
 
@@ -125,7 +125,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     if (viewer.renderer.clipMasks.covPass || tintPass || viewer.centredOffscreenRender ||
         (alpha >= 255 && !maskedTarget)) {
         drawContent(painter);
-        viewer.applyViewTransform(painter, false);
+        viewer.renderer.applyViewTransform(painter, false);
         painter.setRenderHint(QPainter::Antialiasing);
         return;
     }
@@ -136,9 +136,10 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
                              targets.layerFxTargetFbo || targets.onionTargetSet();
     const Hub* hub = viewer.hub;
     const bool effectsShown =
-        hub && (viewer.exportRendering ? hub->display().highQuality
-                                       : hub->display().showSceneFx &&
-                                             (viewer.previewFrameShown || viewer.fxPreviewShown));
+        hub && (viewer.frameView.exportRendering
+                    ? hub->display().highQuality
+                    : hub->display().showSceneFx &&
+                          (viewer.frameView.previewFrameShown || viewer.fxPreviewShown));
     const bool effects =
         effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
     // Drawn into a picture of its own, the content is masked by the composite only.
@@ -149,27 +150,28 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
         viewer.renderer.clipMasks.maskActive = savedMask;
     };
 
-    if (viewer.exportRendering) {
+    if (viewer.frameView.exportRendering) {
         QPaintDevice* device = painter.device();
         const bool sceneOrLayerPainter =
             device && (device == viewer.exportScenePaintDevice || device == viewer.layerFxDevice);
         if (viewer.renderer.exporting && targets.exportFigureDepth == 0 &&
             !targets.exportFxTarget && sceneOrLayerPainter &&
             viewer.runFigureGLPass(painter, figure, alpha, effects, drawUnmasked)) {
-            viewer.applyViewTransform(painter, false);
+            viewer.renderer.applyViewTransform(painter, false);
             return;
         }
         if (viewer.renderer.exporting && alpha >= 255) {
             // Inside a figure's own export target an opaque clip draws in place.
             drawContent(painter);
-            viewer.applyViewTransform(painter, false);
+            viewer.renderer.applyViewTransform(painter, false);
             return;
         }
         // Inside a figure's export target the picture matches that padded
         // target, whose composite then fades the figure as a whole.
         const bool figureTarget = viewer.renderer.exporting && device;
-        const QSize size = figureTarget ? QSize(device->width(), device->height())
-                                        : QSize(viewer.outputWidth(), viewer.outputHeight());
+        const QSize size =
+            figureTarget ? QSize(device->width(), device->height())
+                         : QSize(viewer.frameView.outputWidth(), viewer.frameView.outputHeight());
         QImage picture(std::max(1, size.width()), std::max(1, size.height()),
                        QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
@@ -291,7 +293,10 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
     const double w = range.width();
     const double h = range.height();
     const double z =
-        std::max(zoom * (cameraPreviewShown || previewFrameShown ? cameraZoom : 1.0), 1e-6);
+        std::max(frameView.zoom * (frameView.cameraPreviewShown || frameView.previewFrameShown
+                                       ? frameView.cameraZoom
+                                       : 1.0),
+                 1e-6);
     const double longExtent = std::max(28.0 / z, 8.0);
     const double least = 6.0 / z;
     const double ratio = w / h;
@@ -309,7 +314,7 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
 void Viewer::drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
                              bool collect, bool useOffscreenLists, bool singleSegment) {
     drawClipContent(painter, figure, segment, tintPass, collect, useOffscreenLists, singleSegment);
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
 }
 
 void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,

@@ -179,7 +179,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                            rest.transform,
                        colour, dragging)
                  : drawSegmentImageMesh(renderer, painter, figure, segment, pixmap, rest, colour,
-                                        dragging || (!playingSnapshot && penStrokeActive),
+                                        dragging || (!frameView.playingSnapshot && penStrokeActive),
                                         renderSize)))
             return;
     }

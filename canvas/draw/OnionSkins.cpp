@@ -264,7 +264,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     // As paintLayers draws the layers without the composite; a test shot
     // draws no layer at all.
     const bool frameOnly = hub->playback().liveViewHeld;
-    if (playingSnapshot || !viewSettled || previewFrameShown || frameOnly ||
+    if (frameView.playingSnapshot || !viewSettled || frameView.previewFrameShown || frameOnly ||
         hub->motion().isMotionRecording() ||
         (stopMotionOverlay && stopMotionOverlay->showsTestShot()))
         return false;

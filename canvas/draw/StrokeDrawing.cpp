@@ -160,8 +160,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     }
 
     std::optional<WobbleKey> wobble;
-    if (!context.tintPass && (renderer.exporting || previewFrameShown || fxPreviewShown) &&
-        figure.wobble)
+    if (!context.tintPass &&
+        (renderer.exporting || frameView.previewFrameShown || fxPreviewShown) && figure.wobble)
         wobble = WobbleKey{figure.wobbleAmplitude, figure.id * 1000 + 911,
                            wobblePhase(figure, drawnFrame + drawnFrameOffset)};
     const WobbleKey* wobbleKey = wobble ? &*wobble : nullptr;

@@ -31,7 +31,7 @@ class BrushedLimbsTest : public QuietCanvasTest {
 protected:
     void SetUp() override { showQuietCanvas(QSize(200, 120)); }
     void TearDown() override {
-        viewer.previewFrameShown = false;
+        viewer.frameView.previewFrameShown = false;
         viewer.fxPreviewShown = true;
     }
 
@@ -87,7 +87,7 @@ TEST_F(BrushedLimbsTest, wobbleShowsOnlyInPreviewsAndHoldsAtLeastOneFrame) {
     figure.wobble = true;
     // While editing the limb keeps its shape.
     EXPECT_EQ(paint(figure), still);
-    viewer.previewFrameShown = true;
+    viewer.frameView.previewFrameShown = true;
     const QImage boiling = paint(figure);
     EXPECT_NE(boiling, still);
     // A hold of 0 frames boils like a hold of 1 instead of dividing by zero.

@@ -75,7 +75,7 @@ protected:
         viewer.fxPreviewShown = true;
     }
     void TearDown() override {
-        viewer.previewFrameShown = false;
+        viewer.frameView.previewFrameShown = false;
         hub->propKeyframes.cameraKeys.clear();
     }
 
@@ -131,11 +131,12 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         {"a camera move",
          {withEffects(disc, {blur(6)}), withEffects(other, {glow()})},
          [](Director& d, Viewer& v) {
-             v.previewFrameShown = true;
+             v.frameView.previewFrameShown = true;
              d.propKeyframes.cameraKeyAt(0).offsetX = 120;
              d.propKeyframes.cameraKeyAt(0).scale = 1.5;
          }},
-        {"a view pan", {withEffects(disc, {glow()})},
+        {"a view pan",
+         {withEffects(disc, {glow()})},
          [](Director&, Viewer& v) { v.panBy(QPointF(37, -21)); }},
         {"a frame step with a time-varying effect",
          {withEffects(disc, {wave()}), withEffects(other, {blur(6)})},
@@ -143,7 +144,7 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        viewer.previewFrameShown = false;
+        viewer.frameView.previewFrameShown = false;
         hub->propKeyframes.cameraKeys.clear();
         show(c.figures);
         const QImage before = paintFresh();

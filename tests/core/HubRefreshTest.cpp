@@ -378,9 +378,9 @@ TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     EXPECT_TRUE(Director::viewerBusy()); // the effects preview is on by default
     viewer.fxPreviewShown = false;
     EXPECT_FALSE(Director::viewerBusy());
-    viewer.previewFrameShown = true;
+    viewer.frameView.previewFrameShown = true;
     EXPECT_TRUE(Director::viewerBusy());
-    viewer.previewFrameShown = false;
+    viewer.frameView.previewFrameShown = false;
     viewer.renderer.exporting = true;
     EXPECT_TRUE(Director::viewerBusy());
 }

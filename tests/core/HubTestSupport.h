@@ -43,7 +43,9 @@ public:
     void clearFigurePathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
     void rebuildRenderTargets() override { log.add(QStringLiteral("canvas.rebuildRenderTargets")); }
     void resetSceneImage() override {
-        log.add(QStringLiteral("canvas.resetSceneImage %1x%2").arg(sceneWidth).arg(sceneHeight));
+        log.add(QStringLiteral("canvas.resetSceneImage %1x%2")
+                    .arg(frameView.sceneWidth)
+                    .arg(frameView.sceneHeight));
     }
     void invalidateInkMeshes(int figureId) override {
         log.add(QStringLiteral("canvas.invalidateInkMeshes %1").arg(figureId));
