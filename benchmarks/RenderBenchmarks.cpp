@@ -574,9 +574,9 @@ void LayerBlur(benchmark::State& state) {
     if (!viewer)
         return;
     viewer->makeCurrent();
-    viewer->figureFx.ensureEffectFramebuffers();
-    QOpenGLFramebufferObject* source = viewer->figureFx.effectTarget(ChainA);
-    if (!source || !source->isValid() || !viewer->figureFx.effectTarget(ChainB)) {
+    viewer->renderer.figureFx.ensureEffectFramebuffers();
+    QOpenGLFramebufferObject* source = viewer->renderer.figureFx.effectTarget(ChainA);
+    if (!source || !source->isValid() || !viewer->renderer.figureFx.effectTarget(ChainB)) {
         viewer->doneCurrent();
         state.SkipWithError("no effect targets");
         return;
@@ -584,9 +584,9 @@ void LayerBlur(benchmark::State& state) {
     const float radius = float(state.range(0));
     const auto blur = [&] {
         viewer->makeCurrent();
-        benchmark::DoNotOptimize(viewer->figureFx.blurTexture(
-            source->texture(), radius, viewer->figureFx.effectTarget(ChainB), nullptr, nullptr,
-            false, false, 0.0f));
+        benchmark::DoNotOptimize(viewer->renderer.figureFx.blurTexture(
+            source->texture(), radius, viewer->renderer.figureFx.effectTarget(ChainB), nullptr,
+            nullptr, false, false, 0.0f));
         finishGL(*viewer);
     };
     blur();
@@ -605,8 +605,9 @@ void BlurComposite(benchmark::State& state, bool shown) {
         return;
     viewer->makeCurrent();
     viewer->renderer.canvasTargets.ensureFigureTargets();
-    viewer->figureFx.ensureEffectFramebuffers();
-    if (!viewer->renderer.canvasTargets.mainResolveFbo || !viewer->figureFx.effectTarget(ChainA)) {
+    viewer->renderer.figureFx.ensureEffectFramebuffers();
+    if (!viewer->renderer.canvasTargets.mainResolveFbo ||
+        !viewer->renderer.figureFx.effectTarget(ChainA)) {
         viewer->doneCurrent();
         state.SkipWithError("no effect targets");
         return;
@@ -620,10 +621,10 @@ void BlurComposite(benchmark::State& state, bool shown) {
     blur.blurRadius = 5;
     const auto composite = [&] {
         viewer->makeCurrent();
-        viewer->figureFx.runFigureFxChain(target->handle(), target->width(), target->height(),
-                                          viewer->renderer.canvasTargets.mainResolveFbo->texture(),
-                                          1.0f, {blur}, picture.width(), picture.height(), 1.0f,
-                                          false, nullptr, nullptr);
+        viewer->renderer.figureFx.runFigureFxChain(
+            target->handle(), target->width(), target->height(),
+            viewer->renderer.canvasTargets.mainResolveFbo->texture(), 1.0f, {blur}, picture.width(),
+            picture.height(), 1.0f, false, nullptr, nullptr);
         finishGL(*viewer);
     };
     composite();

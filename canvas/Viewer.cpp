@@ -113,9 +113,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 if (change.parts & SceneChange::InkMeshes) {
                     invalidateInkMeshes(change.figureId);
                     if (change.figureId < 0)
-                        figureFx.figureFxResults.clear();
+                        renderer.figureFx.figureFxResults.clear();
                     else
-                        figureFx.figureFxResults.dropFigure(change.figureId);
+                        renderer.figureFx.figureFxResults.dropFigure(change.figureId);
                 }
                 if (change.parts & SceneChange::Stamps) {
                     if (change.figureId < 0)
@@ -264,7 +264,7 @@ void Viewer::clearRenderCaches() {
     keptPicture.drop();
     renderer.clearStampCache();
     figureRenderCache.clear();
-    figureFx.figureFxResults.clear();
+    renderer.figureFx.figureFxResults.clear();
 }
 
 void Viewer::invalidateOnionSkins() {

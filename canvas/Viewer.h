@@ -9,7 +9,6 @@
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
-#include "render/FigureFxPasses.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
 #include "render/FrameSurface.h"
@@ -20,7 +19,6 @@
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
-#include "render/SceneFxPasses.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
 #include "tools/ToolCanvas.h"
@@ -367,8 +365,6 @@ public:
 
     void drawMaskPasses(const std::function<void()>& passes) override;
     Image* shownImage(const Figure& figure, const Segment& segment) const override;
-    void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content, float opacity,
-                           Figure& figure) override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -723,8 +719,6 @@ public:
     // one of its own while the canvas has no window.
     FrameSurface frameSurface{*this};
     CanvasRenderer renderer{frameSurface, frameView, *this};
-    FigureFxPasses figureFx{frameSurface, renderer, *this};
-    SceneFxPasses sceneFx{frameSurface, renderer, *this, figureFx.fxChainCounters};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.

@@ -328,7 +328,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         renderer.exportTargets.exportSceneFxWorkFbo = makeRenderTarget(resolved->size(), 0);
     if (hasVisibleSceneFx(state.scene) && renderer.exportTargets.exportSceneFxWorkFbo->isValid()) {
         const double scale = frameView.cameraZoom * frameView.exportScale;
-        QOpenGLFramebufferObject* result = sceneFx.runSceneFxPasses(
+        QOpenGLFramebufferObject* result = renderer.sceneFx.runSceneFxPasses(
             resolved, renderer.exportTargets.exportSceneFxWorkFbo.get(), resolved,
             resolved->width(), resolved->height(), state.scene, state.frame, scale, QTransform(),
             QTransform(), QVector2D());

@@ -61,14 +61,14 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
                                  [this] { renderer.canvasTargets.ensureFigureTargets(); });
         // Effects and the group painter's pong pass need the effect set.
         if (effectsApply || &painter == renderer.canvasTargets.groupPainter.get())
-            figureFx.ensureEffectFramebuffers();
+            renderer.figureFx.ensureEffectFramebuffers();
     } else {
         renderer.makeTargetUnder(painter, renderer.exportTargets.exportFigureFbo,
                                  [this] { renderer.exportTargets.ensureExportFigureTargets(); });
     }
     // The group painter's figures (and figures drawn while an export effect
     // target is set) go into the pong target, which needs no resolve.
-    QOpenGLFramebufferObject* pong = figureFx.effectTarget(FullPong);
+    QOpenGLFramebufferObject* pong = renderer.figureFx.effectTarget(FullPong);
     const bool pongPass =
         pong && (renderer.exporting ? renderer.painterTargets().exportFxTarget != nullptr
                                     : &painter == renderer.canvasTargets.groupPainter.get());
@@ -100,9 +100,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         if (!particles)
             reach = figureEffectBounds(painter, figure, false);
         if (QOpenGLFramebufferObject* kept =
-                figureFx.figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
+                renderer.figureFx.figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
-            figureFx.drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
+            renderer.figureFx.drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
             painter.setRenderHint(QPainter::Antialiasing);
             return true;
         }
@@ -140,8 +140,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     // A picture made within a reach is cleared and resolved only where its
     // effects read.
     const QRect pictureBox =
-        reach.isEmpty() ? QRect()
-                        : figureFx.figurePictureBox(painter, figure, reach, figureTarget->size());
+        reach.isEmpty()
+            ? QRect()
+            : renderer.figureFx.figurePictureBox(painter, figure, reach, figureTarget->size());
     const auto clearWithin = [&](GLbitfield buffers) {
         if (!pictureBox.isNull()) {
             gl->glEnable(GL_SCISSOR_TEST);
@@ -243,21 +244,22 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         painter.setRenderHint(QPainter::Antialiasing);
     }
 
-    figureFx.figureContentSize = content;
+    renderer.figureFx.figureContentSize = content;
     if (effectsApply) {
         if (resultKey)
-            figureFx.fxChainKept = FigureFxPasses::FxChainKept{drawnLayer, figure.id};
-        figureFx.applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
-        figureFx.fxChainKept.reset();
-        if (resultKey && figureFx.fxChainResult) {
+            renderer.figureFx.fxChainKept = FigureFxPasses::FxChainKept{drawnLayer, figure.id};
+        renderer.figureFx.applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
+        renderer.figureFx.fxChainKept.reset();
+        if (resultKey && renderer.figureFx.fxChainResult) {
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
             // The chain computed only the picture's box when it had one.
-            figureFx.figureFxResults.keep(
-                drawnLayer, figure.id, std::move(*resultKey), *figureFx.fxChainResult,
-                figureFx.fxChainResult->size() == figureTarget->size() ? pictureBox : QRect());
+            renderer.figureFx.figureFxResults.keep(
+                drawnLayer, figure.id, std::move(*resultKey), *renderer.figureFx.fxChainResult,
+                renderer.figureFx.fxChainResult->size() == figureTarget->size() ? pictureBox
+                                                                                : QRect());
             if (active)
                 painter.endNativePainting();
         }
@@ -265,7 +267,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         renderer.painterTargets().drawSourceTexture(painter, texture, float(alpha / 255.0),
                                                     content);
     }
-    figureFx.figureContentSize = QSize();
+    renderer.figureFx.figureContentSize = QSize();
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
 }

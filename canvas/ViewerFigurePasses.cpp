@@ -274,7 +274,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
                         (!frameView.exportRendering || renderer.exporting) &&
                         !rasterDevice(painter) && renderer.textureCompositeProgram &&
-                        (!effectsApply || figureFx.effectProgramsReady(figure.fxStack));
+                        (!effectsApply || renderer.figureFx.effectProgramsReady(figure.fxStack));
     if (!glPass) {
         // The raster pass: one translucent picture, without the effects.
         if (imageDeform) {

@@ -92,7 +92,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     QOpenGLFramebufferObject* layerTarget =
         renderer.exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
                            : renderer.canvasTargets.layerCompositeFbo.get();
-    if ((effectsApply && !figureFx.effectProgramsReady(state.stack)) ||
+    if ((effectsApply && !renderer.figureFx.effectProgramsReady(state.stack)) ||
         (frameView.exportRendering && !renderer.exporting) ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
@@ -147,9 +147,9 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     }
     if (resultKey) {
         if (QOpenGLFramebufferObject* kept =
-                figureFx.figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
+                renderer.figureFx.figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
-            figureFx.drawKeptFigureFx(painter, *kept, alpha, reach);
+            renderer.figureFx.drawKeptFigureFx(painter, *kept, alpha, reach);
             renderer.applyViewTransform(painter, false);
             return true;
         }
@@ -216,25 +216,27 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
             (frameView.exportRendering ? frameView.exportScale : frameView.zoom) *
             (frameView.exportRendering || renderer.exporting ? 1.0 : renderDevicePixelRatio());
         // Only a result of the layer target's size is kept.
-        const QOpenGLFramebufferObject* chain = figureFx.effectTarget(ChainA);
+        const QOpenGLFramebufferObject* chain = renderer.figureFx.effectTarget(ChainA);
         if (resultKey && chain && chain->size() == layerTarget->size())
-            figureFx.fxChainKept = FigureFxPasses::FxChainKept{layerIndex, keptLayerResultId};
-        figureFx.applyLayerFx(painter, layerTarget->texture(), alpha, state.stack,
-                              layerTarget->width(), layerTarget->height(), float(effectScale),
-                              reach);
-        figureFx.fxChainKept.reset();
+            renderer.figureFx.fxChainKept =
+                FigureFxPasses::FxChainKept{layerIndex, keptLayerResultId};
+        renderer.figureFx.applyLayerFx(painter, layerTarget->texture(), alpha, state.stack,
+                                       layerTarget->width(), layerTarget->height(),
+                                       float(effectScale), reach);
+        renderer.figureFx.fxChainKept.reset();
         // A kept copy is composited as the chain's result is: from a picture
         // of the layer target's size, of which the chain computed the box.
-        if (resultKey && figureFx.fxChainResult &&
-            figureFx.fxChainResult->size() == layerTarget->size()) {
-            const QRect box = figureFx.keptPictureBox(painter, state.stack, float(effectScale),
-                                                      reach, layerTarget->size());
+        if (resultKey && renderer.figureFx.fxChainResult &&
+            renderer.figureFx.fxChainResult->size() == layerTarget->size()) {
+            const QRect box = renderer.figureFx.keptPictureBox(
+                painter, state.stack, float(effectScale), reach, layerTarget->size());
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
-            figureFx.figureFxResults.keep(layerIndex, keptLayerResultId, std::move(*resultKey),
-                                          *figureFx.fxChainResult, box);
+            renderer.figureFx.figureFxResults.keep(layerIndex, keptLayerResultId,
+                                                   std::move(*resultKey),
+                                                   *renderer.figureFx.fxChainResult, box);
             if (active)
                 painter.endNativePainting();
         }

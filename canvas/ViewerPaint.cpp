@@ -380,8 +380,8 @@ void Viewer::paintEvent(QPaintEvent*) {
         return corners;
     };
     if (sceneFxDue && target == &widgetPainter) {
-        sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(), sceneFxCorners(),
-                                drawnFrame);
+        renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
+                                         sceneFxCorners(), drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }
@@ -453,8 +453,8 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
     finishMainTarget(widgetPainter);
     if (sceneFxDue && target != &widgetPainter) {
-        sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(), sceneFxCorners(),
-                                drawnFrame);
+        renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
+                                         sceneFxCorners(), drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }

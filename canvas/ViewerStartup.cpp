@@ -44,8 +44,8 @@ void Viewer::initGL() {
 
 void Viewer::releaseCanvasTargets() {
     renderer.canvasTargets.releaseCanvasTargets();
-    sceneFx.releaseTargets();
-    figureFx.releaseEffectFramebuffers();
+    renderer.sceneFx.releaseTargets();
+    renderer.figureFx.releaseEffectFramebuffers();
     keptPicture.release();
     layerRenders.clear();
 }
@@ -109,7 +109,7 @@ void Viewer::releaseGLResources() {
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     renderer.exportTargets.releaseExportTargets();
     figureRenderCache.clear();
-    figureFx.figureFxResults.clear();
+    renderer.figureFx.figureFxResults.clear();
     renderer.releaseGLObjects();
 }
 

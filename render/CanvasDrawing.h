@@ -71,9 +71,6 @@ public:
     // The project image an image segment shows at the drawn frame; null for none.
     virtual Image* shownImage(const Figure& figure, const Segment& segment) const = 0;
     virtual bool highQualityEnabled() const = 0;
-    // The figure's effects over a picture of that size, composited.
-    virtual void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content,
-                                   float opacity, Figure& figure) = 0;
 
 protected:
     ~CanvasDrawing() = default;

@@ -4,6 +4,7 @@
 #include "render/ClipMasks.h"
 #include "render/EffectPrograms.h"
 #include "render/ExportTargets.h"
+#include "render/FigureFxPasses.h"
 #include "render/FrameView.h"
 #include "render/GroupPasses.h"
 #include "render/GroupWarp.h"
@@ -11,6 +12,7 @@
 #include "render/InkMeshCache.h"
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
+#include "render/SceneFxPasses.h"
 #include "render/StampLayoutCache.h"
 
 #include <QMatrix4x4>
@@ -369,6 +371,9 @@ public:
 
     ClipMasks clipMasks;
     GroupPasses groupPasses;
+    // The figure, layer and scene effects.
+    FigureFxPasses figureFx;
+    SceneFxPasses sceneFx;
 
 private:
     FrameSurface& surface;

@@ -53,6 +53,8 @@ CanvasRenderer::CanvasRenderer(FrameSurface& surface, const FrameView& view, Can
     : canvasTargets(canvas)
     , clipMasks(*this, canvas)
     , groupPasses(*this, canvas)
+    , figureFx(surface, *this, canvas)
+    , sceneFx(surface, *this, canvas, figureFx.fxChainCounters)
     , surface(surface)
     , view(view)
     , targets(*this, surface, canvas) {}

@@ -85,7 +85,7 @@ FigureFxPasses::FigureFxPasses(FrameSurface& surface, CanvasRenderer& renderer,
 QOpenGLFramebufferObject* FigureFxPasses::effectTarget(int role) const {
     if (role < 0 || role >= EffectTargetCount)
         return nullptr;
-    if (canvas.effectView().exporting)
+    if (renderer.exporting)
         return renderer.exportTargets.exportFxFbos[std::size_t(role)].get();
     return fxFbos[std::size_t(role)].get();
 }
@@ -596,9 +596,16 @@ void FigureFxPasses::applyFigureFx(QPainter& painter, GLuint texture, float opac
         return;
     QSize size;
     QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
-    const bool framing = canvas.effectView().framing();
+    const bool framing = renderer.frameView().cameraFramed();
     runEffectComposite(painter, target, size, texture, opacity, figure.fxStack,
                        figureEffectScale(figure), framing, &figure, reach);
+}
+
+void FigureFxPasses::applyFigureFx(QPainter& painter, GLuint texture, const QSize& content,
+                                   float opacity, Figure& figure) {
+    figureContentSize = content;
+    applyFigureFx(painter, texture, opacity, figure);
+    figureContentSize = QSize();
 }
 
 bool FigureFxPasses::effectProgramsReady(const std::vector<FigureFx>& stack) {
@@ -675,7 +682,7 @@ void FigureFxPasses::applyLayerFx(QPainter& painter, GLuint texture, float opaci
     QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
     const QSize previous = figureContentSize;
     figureContentSize = QSize(contentWidth, contentHeight);
-    const bool framing = canvas.effectView().framing();
+    const bool framing = renderer.frameView().cameraFramed();
     runEffectComposite(painter, target, size, texture, opacity, stack, effectScale, framing,
                        nullptr, reach);
     figureContentSize = previous;
@@ -692,7 +699,7 @@ void FigureFxPasses::runEffectComposite(QPainter& painter, QOpenGLFramebufferObj
     QSize content = figureContentSize;
     if (content.width() <= 0 || content.height() <= 0)
         content = size;
-    if (canvas.effectView().exporting)
+    if (renderer.exporting)
         renderer.exportTargets.ensureExportEffectTargets();
     else
         ensureEffectFramebuffers();

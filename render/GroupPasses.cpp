@@ -199,8 +199,8 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
                                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
     group.painter->endNativePainting();
     if (effectsFigure)
-        canvas.compositeFigureFx(painter, group.resolved->texture(), group.resolved->size(),
-                                 opacity, *effectsFigure);
+        renderer.figureFx.applyFigureFx(painter, group.resolved->texture(), group.resolved->size(),
+                                        opacity, *effectsFigure);
     else
         renderer.painterTargets().drawSourceTexture(painter, group.resolved->texture(), opacity,
                                                     group.resolved->size());

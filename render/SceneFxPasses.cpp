@@ -272,8 +272,8 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
     gl->glReadBuffer(GLenum(readBuffer));
     gl->glFlush();
 
-    const CanvasDrawing::EffectView view = canvas.effectView();
-    const double scale = view.zoom * (view.framing() ? view.cameraZoom : 1.0);
+    const FrameView& view = renderer.frameView();
+    const double scale = view.zoom * (view.cameraFramed() ? view.cameraZoom : 1.0);
     const QTransform uvToCanvas = sceneFxUvToCanvas(corners, float(w), float(h));
     bool invertible = false;
     QTransform canvasToUv = uvToCanvas.inverted(&invertible);
