@@ -14,8 +14,7 @@ void CanvasRenderer::applyViewTransform(QPainter& painter, bool viewOnly) const 
     QPaintDevice* device = painter.device();
     double margin = 0.0;
     if (targets.figureFxDepth > 0 && canvasTargets.pad > 0 && device &&
-        (device == targets.figureFxDevice ||
-         device == canvasTargets.mainPaintDevice.get() ||
+        (device == targets.figureFxDevice || device == canvasTargets.mainPaintDevice.get() ||
          device == canvasTargets.groupPaintDevice.get() ||
          device == clipMasks.clipMaskPaintDevice.get() ||
          device == clipMasks.softIsolatePaintDevice.get())) {
@@ -32,8 +31,8 @@ void CanvasRenderer::applyViewTransform(QPainter& painter, bool viewOnly) const 
     };
     if (viewOnly) {
         painter.translate(view.viewCenter - view.targetOrigin);
-        if (!view.playingSnapshot && !view.cameraPreviewShown && !view.previewFrameShown && !view.exportRendering &&
-            !view.figureImageRendering && view.viewRotation != 0.0)
+        if (!view.playingSnapshot && !view.cameraPreviewShown && !view.previewFrameShown &&
+            !view.exportRendering && !view.figureImageRendering && view.viewRotation != 0.0)
             painter.rotate(view.viewRotation);
         painter.scale(view.effectiveZoom, view.effectiveZoom);
     } else if (view.figureImageRendering) {
