@@ -139,7 +139,7 @@ void finishGL(Viewer& viewer) {
 // for the GPU to finish.
 template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
     viewer.makeCurrent();
-    viewer.renderer.ensureOffscreenFbo(64, 64, viewer.highQualityEnabled());
+    viewer.renderer.ensureOffscreenFbo(64, 64, viewer.renderer.highQualityEnabled());
     viewer.renderer.offscreenFbo->bind();
     viewer.renderer.painterTargets().offscreenRendering = true;
     {
@@ -516,9 +516,9 @@ void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
     const auto sceneSizeThumbnail = [&] {
         const bool quality = hub->display().highQuality;
         hub->display().highQuality = false;
-        viewer->thumbnailMode = true;
+        viewer->frameView.thumbnailMode = true;
         viewer->renderExportFrame(0, true, false, false);
-        viewer->thumbnailMode = false;
+        viewer->frameView.thumbnailMode = false;
         hub->display().highQuality = quality;
         return viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation);
     };

@@ -17,7 +17,7 @@ bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     // The canvas's other layers are drawn into an onion target too: they keep
     // results, the onion skins (drawn without effects) never reach here.
     return !(v.renderer.exporting || v.frameView.exportRendering || v.clipDrawing().insideClip ||
-             !v.clipDrawing().nestedClipIds.empty() || v.thumbnailMode ||
+             !v.clipDrawing().nestedClipIds.empty() || v.frameView.thumbnailMode ||
              v.frameView.figureImageRendering || v.renderer.painterTargets().offscreenRendering ||
              v.centredOffscreenRender || v.drawingCharacterParts ||
              &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub ||
@@ -36,7 +36,7 @@ FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     view.layerFxTarget = v.renderer.painterTargets().layerFxTargetFbo != nullptr;
     view.onionTarget = v.renderer.painterTargets().onionTargetSet();
     view.pad = v.renderer.canvasTargets.pad;
-    view.renderRatio = v.renderDevicePixelRatio();
+    view.renderRatio = v.renderer.renderDevicePixelRatio();
     view.deviceRatio = v.devicePixelRatioF();
     view.clipScale = v.renderer.clipContextScale();
     view.highQuality = v.hub->display().highQuality;
@@ -100,7 +100,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
         key.stack.insert(key.stack.end(), figure.fxStack.begin(), figure.fxStack.end());
     }
     if (readsTime)
-        addTime(h, v.drawnFrame + v.drawnFrameOffset, v.hub->fps);
+        addTime(h, v.frameView.drawnFrame + v.frameView.drawnFrameOffset, v.hub->fps);
     key.render = h;
     return key;
 }

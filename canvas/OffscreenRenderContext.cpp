@@ -8,15 +8,15 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     : m_viewer(v)
     , m_exportRendering(v.frameView.exportRendering)
     , m_figureImageRendering(v.frameView.figureImageRendering)
-    , m_thumbnailMode(v.thumbnailMode)
+    , m_thumbnailMode(v.frameView.thumbnailMode)
     , m_translucentFigures(v.translucentFigures)
     , m_playing(v.frameView.playingSnapshot)
     , m_previewFrame(v.frameView.previewFrameShown)
     , m_fxPreview(v.fxPreviewShown)
     , m_cameraPreview(v.frameView.cameraPreviewShown)
     , m_resolveInBetweens(v.resolveInBetweens)
-    , m_frame(v.drawnFrame)
-    , m_frameOffset(v.drawnFrameOffset)
+    , m_frame(v.frameView.drawnFrame)
+    , m_frameOffset(v.frameView.drawnFrameOffset)
     , m_layer(v.drawnLayer)
     , m_sceneWidth(v.frameView.sceneWidth)
     , m_sceneHeight(v.frameView.sceneHeight)
@@ -41,15 +41,15 @@ void OffscreenRenderContext::restore() {
     Viewer& v = m_viewer;
     v.frameView.exportRendering = m_exportRendering;
     v.frameView.figureImageRendering = m_figureImageRendering;
-    v.thumbnailMode = m_thumbnailMode;
+    v.frameView.thumbnailMode = m_thumbnailMode;
     v.translucentFigures = m_translucentFigures;
     v.frameView.playingSnapshot = m_playing;
     v.frameView.previewFrameShown = m_previewFrame;
     v.fxPreviewShown = m_fxPreview;
     v.frameView.cameraPreviewShown = m_cameraPreview;
     v.resolveInBetweens = m_resolveInBetweens;
-    v.drawnFrame = m_frame;
-    v.drawnFrameOffset = m_frameOffset;
+    v.frameView.drawnFrame = m_frame;
+    v.frameView.drawnFrameOffset = m_frameOffset;
     v.drawnLayer = m_layer;
     v.frameView.sceneWidth = m_sceneWidth;
     v.frameView.sceneHeight = m_sceneHeight;

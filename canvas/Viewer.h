@@ -327,8 +327,6 @@ public:
     // What the figure's effect result depends on in this pass; none where
     // results are not kept (exports, clips, offscreen and group passes).
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
-    // What the effect passes ask of the canvas (canvas/ViewerEffectDrawing.cpp).
-    EffectView effectView() const override;
     // Draws a layer through its layer effects or opacity; false when the
     // caller must draw the layer's figures itself.
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
@@ -390,9 +388,6 @@ public:
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
     void releaseOffscreenTargets();
-    bool highQualityEnabled() const override;
-    // The widget's device pixel ratio with high quality on, else 1.
-    double renderDevicePixelRatio() const;
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
@@ -412,8 +407,6 @@ public:
     bool translucentFigures = false;
     // Layers other than the current one drawn faded ("dim").
     bool dimOtherLayers = false;
-    // Set by the Director around a thumbnail render.
-    bool thumbnailMode = false;
     // The clips of a drawFigureOnImage render, in place of the project's.
     const std::vector<Group>* offscreenClips = nullptr;
 
@@ -455,8 +448,6 @@ public:
 
     // ---- Frame and figure drawing -----------------------------------------------------------
 
-    int drawnFrame = 0;
-    int drawnFrameOffset = 0;
     int drawnLayer = 0;
     bool drawnFramePlaying = false;
     std::vector<int> selectionSnapshot;
@@ -490,7 +481,9 @@ public:
     Drawing& liveStroke() override { return drawing; }
     void showLiveStroke(const QString& id, int figureId) override;
     void endLiveStroke() override;
-    int liveStrokeFrame() const override { return drawnFrame + drawnFrameOffset; }
+    int liveStrokeFrame() const override {
+        return frameView.drawnFrame + frameView.drawnFrameOffset;
+    }
     void refreshBrushCursor() override { updateBrushCursor(); }
     void refresh() override { update(); }
     // The registry object of the current tool; the canvas hands it the pointer.
@@ -718,7 +711,7 @@ public:
     // The context the frames are drawn in: the widget's, or an offscreen
     // one of its own while the canvas has no window.
     FrameSurface frameSurface{*this};
-    CanvasRenderer renderer{frameSurface, frameView, *this};
+    CanvasRenderer renderer{frameSurface, frameView, hub, *this};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.

@@ -138,12 +138,12 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         state.cameraRotation = state.scene.cameraRotation;
         state.cameraScale = state.scene.cameraScale;
     }
-    state.generativeIncluded = !(thumbnailMode && hub && !hub->display().showSceneFx);
+    state.generativeIncluded = !(frameView.thumbnailMode && hub && !hub->display().showSceneFx);
     frameView.cameraOffset = state.cameraOffset;
     frameView.cameraRotation = state.cameraRotation;
     setCameraScaleValue(state.cameraScale);
-    drawnFrame = key;
-    drawnFrameOffset = 0;
+    frameView.drawnFrame = key;
+    frameView.drawnFrameOffset = 0;
 
     if (!transparent && renderThumbnailOnRaster(state))
         return;
@@ -157,7 +157,7 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     if (!ok) {
         exportQueued = false;
         if (lastExportError.isEmpty())
-            reportExportError(thumbnailMode
+            reportExportError(frameView.thumbnailMode
                                   ? tr("OpenGL rendering failed while creating a thumbnail.")
                                   : tr("OpenGL export path returned false or produced no image "
                                        "(no earlier detail recorded)."));
@@ -238,7 +238,8 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         std::max(1, int(std::lround(frameView.sceneWidth * frameView.exportScale))),
         std::max(1, int(std::lround(frameView.sceneHeight * frameView.exportScale))));
     offscreenTargetIdleTimer.start();
-    renderer.exportTargets.ensureExportFbos(exportSize, renderer.canvasTargets.pad, !thumbnailMode);
+    renderer.exportTargets.ensureExportFbos(exportSize, renderer.canvasTargets.pad,
+                                            !frameView.thumbnailMode);
     QStringList notes;
     // The other export targets are checked where a pass makes them; a pass
     // without its target falls back.
@@ -259,7 +260,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     // A queued frame resolves into a target of the reader's ring, read on the
     // reader's thread while the next frame renders here.
     QOpenGLFramebufferObject* resolved = renderer.exportTargets.exportSceneResolvedFbo.get();
-    if (exportDeliver && !thumbnailMode) {
+    if (exportDeliver && !frameView.thumbnailMode) {
         if (!renderer.exportTargets.exportReader)
             renderer.exportTargets.exportReader =
                 std::make_unique<ExportFrameReader>(current, kExportReadTargets);
@@ -272,7 +273,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     std::vector<const SceneFx*> generative;
     if (state.generativeIncluded)
         collectGenerativeSceneFx(state.scene, generative);
-    if (!thumbnailMode)
+    if (!frameView.thumbnailMode)
         qCDebug(glLog) << "Export GL render start"
                        << "size=" << exportSize
                        << "scene=" << QSize(frameView.sceneWidth, frameView.sceneHeight)

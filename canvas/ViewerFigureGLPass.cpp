@@ -20,7 +20,7 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
                                    bool previewFlag) {
     const QPointF savedOrigin = frameView.targetOrigin;
     frameView.targetOrigin = savedOrigin + QPointF(rect.topLeft());
-    const double ratio = renderDevicePixelRatio();
+    const double ratio = renderer.renderDevicePixelRatio();
     QPixmap pixmap(std::max(1, int(std::lround(rect.width() * ratio))),
                    std::max(1, int(std::lround(rect.height() * ratio))));
     pixmap.setDevicePixelRatio(ratio);
@@ -49,7 +49,7 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
     if (const std::optional<EditState> edit = fxResultEditState(*this, drawnLayer))
         addEditState(h, *edit);
     if (addFigure(h, key.content, figureCacheKey(figure, QRect(), false, false, 1.0), figure))
-        addTime(h, drawnFrame + drawnFrameOffset, hub->fps);
+        addTime(h, frameView.drawnFrame + frameView.drawnFrameOffset, hub->fps);
     key.render = h;
     return key;
 }

@@ -90,7 +90,7 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
                          (framing ? frameView.cameraZoom : 1.0);
     const bool plainView = !frameView.playingSnapshot && !frameView.cameraPreviewShown &&
                            !frameView.exportRendering && !frameView.previewFrameShown &&
-                           !thumbnailMode;
+                           !frameView.thumbnailMode;
     const double angle =
         (framing ? frameView.cameraRotation : 0.0) - (plainView ? frameView.viewRotation : 0.0);
     rect = figureEffectPadding(rect, figure, scale, angle != 0.0, angle);
@@ -106,7 +106,7 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     out.setVersion(QDataStream::Qt_6_0);
     const bool plainView = !frameView.playingSnapshot && !frameView.cameraPreviewShown &&
                            !frameView.previewFrameShown && !frameView.exportRendering &&
-                           !thumbnailMode;
+                           !frameView.thumbnailMode;
     out << qint32(drawnLayer);
     out << frameView.playingSnapshot << frameView.previewFrameShown << fxPreviewShown
         << frameView.exportRendering << frameView.cameraPreviewShown << previewFlag;

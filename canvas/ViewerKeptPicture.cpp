@@ -67,7 +67,7 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     const Hub& d = *hub;
     if (!context() || !renderer.textureCompositeProgram || sceneEffects ||
         frameView.playingSnapshot || !viewSettled || frameView.previewFrameShown ||
-        frameView.cameraPreviewShown || thumbnailMode || frameView.exportRendering)
+        frameView.cameraPreviewShown || frameView.thumbnailMode || frameView.exportRendering)
         return false;
     if (d.playback().liveViewHeld || d.playback().onTweenFrame || d.motion().isMotionRecording() ||
         d.clips().clipEditActive || d.characterCommands().characterWorkspaceActive ||
@@ -110,8 +110,8 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
           frameView.sceneWidth, frameView.sceneHeight, hiddenFigureId, int(d.layers.size())})
         HashCombine::add(h, value);
     for (const double value :
-         {renderDevicePixelRatio(), frameView.zoom, frameView.effectiveZoom, frameView.viewRotation,
-          frameView.cameraZoom, frameView.cameraRotation})
+         {renderer.renderDevicePixelRatio(), frameView.zoom, frameView.effectiveZoom,
+          frameView.viewRotation, frameView.cameraZoom, frameView.cameraRotation})
         HashCombine::add(h, value);
     for (const QPointF point :
          {frameView.viewCenter, viewOffset, frameView.targetOrigin, frameView.cameraOffset})

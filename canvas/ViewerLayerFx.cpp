@@ -39,7 +39,7 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
                          v.frameView.cameraPreviewShown || v.frameView.previewFrameShown;
     const bool plainView = !v.frameView.playingSnapshot && !v.frameView.cameraPreviewShown &&
                            !v.frameView.exportRendering && !v.frameView.previewFrameShown &&
-                           !v.thumbnailMode;
+                           !v.frameView.thumbnailMode;
     const double angle =
         (framing ? v.frameView.cameraRotation : 0.0) - (plainView ? v.frameView.viewRotation : 0.0);
     Figure layerEffects;
@@ -170,7 +170,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     layerTarget->bind();
 
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
-    device->setDevicePixelRatio(renderer.exporting ? 1.0 : renderDevicePixelRatio());
+    device->setDevicePixelRatio(renderer.exporting ? 1.0 : renderer.renderDevicePixelRatio());
     layerFxDevice = device.get();
     GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
                               renderer.painterTargets().figureFxDevice, device.get(),
@@ -214,7 +214,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         const double effectScale =
             (framing ? frameView.cameraZoom : 1.0) *
             (frameView.exportRendering ? frameView.exportScale : frameView.zoom) *
-            (frameView.exportRendering || renderer.exporting ? 1.0 : renderDevicePixelRatio());
+            (frameView.exportRendering || renderer.exporting ? 1.0
+                                                             : renderer.renderDevicePixelRatio());
         // Only a result of the layer target's size is kept.
         const QOpenGLFramebufferObject* chain = renderer.figureFx.effectTarget(ChainA);
         if (resultKey && chain && chain->size() == layerTarget->size())

@@ -84,7 +84,7 @@ bool Viewer::renderOffscreen(int width, int height, const QColor& background,
         return false;
     offscreenTargetIdleTimer.start();
     return renderer.renderOffscreen(
-        width, height, highQualityEnabled(), background,
+        width, height, renderer.highQualityEnabled(), background,
         [&](QPainter& painter) {
             renderer.painterTargets().offscreenRendering = true;
             draw(painter);
@@ -102,9 +102,9 @@ QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
     frameView.playingSnapshot = frameView.previewFrameShown = fxPreviewShown =
         frameView.cameraPreviewShown = false;
     selectionSnapshot.clear();
-    drawnFrame = frame;
+    frameView.drawnFrame = frame;
     resolveInBetweens = inBetweens;
-    drawnFrameOffset = 0;
+    frameView.drawnFrameOffset = 0;
     frameView.cameraOffset = QPointF();
     frameView.cameraRotation = 0.0;
     setCameraScaleValue(1.0);
@@ -114,7 +114,7 @@ QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
     const auto draw = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.applyViewTransform(painter, false);
-        drawFrameLayersOnImage(painter, drawnFrame, layer, layer + 1, true);
+        drawFrameLayersOnImage(painter, frameView.drawnFrame, layer, layer + 1, true);
     };
     QImage image;
     if (!(frameSurface.ready() && renderOffscreen(frameView.sceneWidth, frameView.sceneHeight,

@@ -50,9 +50,9 @@ QImage ViewerOffscreenRender::renderThumbnailFrame(int frame, double scale) {
         return QImage();
     const double exportScale = viewer->frameView.exportScale;
     viewer->setExportScale(scale);
-    viewer->thumbnailMode = true;
+    viewer->frameView.thumbnailMode = true;
     viewer->renderExportFrame(frame, true, false, false);
-    viewer->thumbnailMode = false;
+    viewer->frameView.thumbnailMode = false;
     viewer->frameView.exportScale = exportScale;
     // Handed over, not copied: the canvas keeps no thumbnail, and the caller
     // holding the only reference turns it into a pixmap in place.

@@ -175,7 +175,7 @@ void paintDebugOverlay(Viewer& viewer, QPainter& target) {
     target.setFont(font);
     target.setPen(QColor(210, 255, 210));
     target.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    hub.display().livePhysicsDebugText(viewer.drawnFrame));
+                    hub.display().livePhysicsDebugText(viewer.frameView.drawnFrame));
     target.restore();
 }
 
@@ -250,7 +250,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // The canvas targets follow the quality in force, whatever rendered first.
     if (context() &&
         (!renderer.textureCompositeProgram || renderer.canvasTargets.canvasCoreSize.isEmpty() ||
-         renderer.canvasTargets.canvasHighQuality != highQualityEnabled())) {
+         renderer.canvasTargets.canvasHighQuality != renderer.highQualityEnabled())) {
         makeCurrent();
         initGL();
     }
@@ -277,7 +277,7 @@ void Viewer::paintEvent(QPaintEvent*) {
         renderer.canvasTargets.lowQualityCanvasFbo->bind();
         mainDevice = std::make_unique<QOpenGLPaintDevice>(
             renderer.canvasTargets.lowQualityCanvasFbo->size());
-        mainDevice->setDevicePixelRatio(renderDevicePixelRatio());
+        mainDevice->setDevicePixelRatio(renderer.renderDevicePixelRatio());
         renderer.canvasTargets.lowQualityCanvasDevice = mainDevice.get();
         targetOwner = std::make_unique<QPainter>(mainDevice.get());
         target = targetOwner.get();
@@ -299,7 +299,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 6. Frame and state.
     const bool frameOnly = hub->playback().liveViewHeld;
     const int frame = shownFrame();
-    drawnFrame = frame;
+    frameView.drawnFrame = frame;
     const KeyPosition owning = hub->frames().findKeyForFrame(frame, hub->currentLayer, true);
     drawnFramePlaying = frameView.playingSnapshot || frameOnly || hub->playback().onTweenFrame;
     const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
@@ -381,7 +381,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     };
     if (sceneFxDue && target == &widgetPainter) {
         renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
-                                         sceneFxCorners(), drawnFrame);
+                                         sceneFxCorners(), frameView.drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }
@@ -454,7 +454,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     finishMainTarget(widgetPainter);
     if (sceneFxDue && target != &widgetPainter) {
         renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
-                                         sceneFxCorners(), drawnFrame);
+                                         sceneFxCorners(), frameView.drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }

@@ -137,7 +137,8 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             batch.vertices.clear();
             batch.dabs.clear();
             toDabStyle(settings, -9998, colour, batch.dabStyle);
-            batch.dabStyle.stampRngSeed = effectsShown ? wobbleSeed(figure, drawnFrame) : 0;
+            batch.dabStyle.stampRngSeed =
+                effectsShown ? wobbleSeed(figure, frameView.drawnFrame) : 0;
             batch.built = true;
             placeDabsAlongChains(batch.dabs, {chain}, settings);
             batch.renderHash = hash;

@@ -65,7 +65,8 @@ bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
 bool Viewer::renderThumbnailOnRaster(const ExportFrameState& state) {
     const QSize size(std::max(1, int(std::lround(frameView.sceneWidth * frameView.exportScale))),
                      std::max(1, int(std::lround(frameView.sceneHeight * frameView.exportScale))));
-    if (!thumbnailMode || !hub || qint64(size.width()) * size.height() > kRasterThumbnailPixels)
+    if (!frameView.thumbnailMode || !hub ||
+        qint64(size.width()) * size.height() > kRasterThumbnailPixels)
         return false;
     const ResolvedSceneState& scene = state.scene;
     // A background picture is sampled by each painter its own way.

@@ -30,10 +30,10 @@ bool Viewer::ensureGLInitialized() {
 void Viewer::initGL() {
     // A thumbnail renders at its own quality, which is not the canvas's: the
     // canvas targets are sized when the canvas itself paints.
-    if (!thumbnailMode) {
-        const double ratio = renderDevicePixelRatio();
+    if (!frameView.thumbnailMode) {
+        const double ratio = renderer.renderDevicePixelRatio();
         if (renderer.canvasTargets.fit(coreTargetSize(size(), ratio), ratio,
-                                       highQualityEnabled())) {
+                                       renderer.highQualityEnabled())) {
             keptPicture.release();
             layerRenders.clear();
             invalidateOnionSkins();
@@ -75,14 +75,6 @@ void Viewer::releaseOnionScratchTargets() {
         targets.onionScratchFbo.reset();
     });
     releaseFreedHeap();
-}
-
-bool Viewer::highQualityEnabled() const {
-    return hub && hub->display().highQuality;
-}
-
-double Viewer::renderDevicePixelRatio() const {
-    return highQualityEnabled() ? devicePixelRatioF() : 1.0;
 }
 
 void Viewer::rebuildRenderTargets() {

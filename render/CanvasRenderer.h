@@ -3,6 +3,7 @@
 #include "render/CanvasTargets.h"
 #include "render/ClipMasks.h"
 #include "render/EffectPrograms.h"
+#include "render/EffectView.h"
 #include "render/ExportTargets.h"
 #include "render/FigureFxPasses.h"
 #include "render/FrameView.h"
@@ -49,6 +50,7 @@ struct ParticleBatch;
 struct ParticleGLState;
 class FrameSurface;
 class CanvasDrawing;
+class Hub;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
 // only) the tint colour.
@@ -80,7 +82,9 @@ class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(FrameSurface& surface, const FrameView& view, CanvasDrawing& canvas);
+    // The hub is read through its owner's pointer to it, which may change.
+    CanvasRenderer(FrameSurface& surface, const FrameView& view, Hub* const& hub,
+                   CanvasDrawing& canvas);
     ~CanvasRenderer();
 
     FrameSurface& glSurface() const { return surface; }
@@ -96,6 +100,12 @@ public:
     void applyGroupPlacements(QPainter& painter) const;
     // The scale of the clip being drawn (1 outside a clip).
     double clipContextScale() const;
+    // The hub's high-quality switch.
+    bool highQualityEnabled() const;
+    // The window's device pixel ratio with high quality on, else 1.
+    double renderDevicePixelRatio() const;
+    // The view the effect passes scale, turn and time their effects by.
+    EffectView effectView() const;
 
     PainterTargets& painterTargets() { return targets; }
     const PainterTargets& painterTargets() const { return targets; }
@@ -378,5 +388,6 @@ public:
 private:
     FrameSurface& surface;
     const FrameView& view;
+    Hub* const& hub;
     PainterTargets targets;
 };

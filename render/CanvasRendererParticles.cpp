@@ -49,7 +49,8 @@ bool linkProgram(QOpenGLShaderProgram& program, const QByteArray& vertex,
 } // namespace
 
 // Made and dropped where the particle state is complete.
-CanvasRenderer::CanvasRenderer(FrameSurface& surface, const FrameView& view, CanvasDrawing& canvas)
+CanvasRenderer::CanvasRenderer(FrameSurface& surface, const FrameView& view, Hub* const& hub,
+                               CanvasDrawing& canvas)
     : canvasTargets(canvas)
     , clipMasks(*this, canvas)
     , groupPasses(*this, canvas)
@@ -57,6 +58,7 @@ CanvasRenderer::CanvasRenderer(FrameSurface& surface, const FrameView& view, Can
     , sceneFx(surface, *this, canvas, figureFx.fxChainCounters)
     , surface(surface)
     , view(view)
+    , hub(hub)
     , targets(*this, surface, canvas) {}
 
 CanvasRenderer::~CanvasRenderer() = default;

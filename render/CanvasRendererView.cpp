@@ -1,9 +1,13 @@
 // Placing the frame: the view, export or image render a painter draws for,
-// and the clips being drawn.
+// the clips being drawn, and the view and quality the effects are drawn at.
 #include "render/CanvasRenderer.h"
 
+#include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "geometry/ClipPlacement.h"
+#include "render/FrameSurface.h"
 
+#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -88,4 +92,33 @@ double CanvasRenderer::clipContextScale() const {
     for (const auto& placement : clip.parentClipTransforms)
         product *= scaleOf(placement);
     return product > 1e-9 ? product : 1.0;
+}
+
+bool CanvasRenderer::highQualityEnabled() const {
+    return hub && hub->display().highQuality;
+}
+
+double CanvasRenderer::renderDevicePixelRatio() const {
+    return highQualityEnabled() ? surface.window().devicePixelRatioF() : 1.0;
+}
+
+EffectView CanvasRenderer::effectView() const {
+    EffectView effects;
+    effects.exporting = exporting;
+    effects.exportRendering = view.exportRendering;
+    effects.playingSnapshot = view.playingSnapshot;
+    effects.cameraPreviewShown = view.cameraPreviewShown;
+    effects.previewFrameShown = view.previewFrameShown;
+    effects.thumbnailMode = view.thumbnailMode;
+    effects.zoom = view.zoom;
+    effects.exportScale = view.exportScale;
+    effects.cameraZoom = view.cameraZoom;
+    effects.cameraRotation = view.cameraRotation;
+    effects.viewRotation = view.viewRotation;
+    effects.renderRatio = renderDevicePixelRatio();
+    effects.clipScale = clipContextScale();
+    effects.frame = view.drawnFrame + view.drawnFrameOffset;
+    effects.fps = hub ? std::max(hub->fps, 1) : 12;
+    effects.pad = canvasTargets.pad;
+    return effects;
 }

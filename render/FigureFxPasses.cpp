@@ -200,7 +200,7 @@ bool FigureFxPasses::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject*
         !renderer.textureCompositeProgram->isLinked())
         return false;
     std::vector<ParticleBatch> batches;
-    generateAuraParticles(figure, canvas.effectView().frame, {effect}, batches);
+    generateAuraParticles(figure, renderer.effectView().frame, {effect}, batches);
     if (batches.empty())
         return false;
     QOpenGLFunctions* gl = glFunctions();
@@ -239,7 +239,7 @@ void FigureFxPasses::runFigureFxChain(GLuint targetFbo, int targetWidth, int tar
     gl->glDisable(GL_DEPTH_TEST);
     gl->glViewport(0, 0, targetWidth, targetHeight);
 
-    const CanvasDrawing::EffectView view = canvas.effectView();
+    const EffectView view = renderer.effectView();
     const double theta =
         (cameraFraming ? view.cameraRotation : 0.0) - (view.plainView() ? view.viewRotation : 0.0);
     const double s = effectScale;
@@ -666,7 +666,7 @@ bool FigureFxPasses::effectProgramsReady(const std::vector<FigureFx>& stack) {
 }
 
 float FigureFxPasses::figureEffectScale(const Figure& figure) const {
-    const CanvasDrawing::EffectView view = canvas.effectView();
+    const EffectView view = renderer.effectView();
     const double r = view.exportRendering || view.exporting ? 1.0 : view.renderRatio;
     const double z = view.exportRendering ? view.exportScale : view.zoom;
     return float(r * z * figure.scale * view.clipScale * (view.framing() ? view.cameraZoom : 1.0));

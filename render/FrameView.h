@@ -5,9 +5,9 @@
 #include <QPointF>
 #include <QRectF>
 
-// Where the frame being drawn lands: the scene's size, the view's zoom, turn
-// and centre, the camera framing, the export scale and the kind of render
-// under way. The canvas keeps its view here and the renderer places every
+// Which frame is drawn and where it lands: the scene's size, the view's
+// zoom, turn and centre, the camera framing, the export scale and the kind of
+// render under way. The canvas keeps its view here and the renderer places every
 // drawing by it.
 struct FrameView {
     // Scene pixels, centred on the origin.
@@ -36,6 +36,11 @@ struct FrameView {
     bool figureImageRendering = false;
     // The scale of a render of figures onto an image (1 elsewhere).
     double previewScale = 1.0;
+    // Set by the Director around a thumbnail render.
+    bool thumbnailMode = false;
+    // The frame being drawn, and the offset of the clip it is drawn in.
+    int drawnFrame = 0;
+    int drawnFrameOffset = 0;
 
     // The scene is framed by the camera: in a render, in playback or in a preview.
     bool cameraFramed() const {

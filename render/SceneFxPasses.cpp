@@ -73,7 +73,7 @@ SceneFxPasses::runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebu
         height <= 0 || !hasVisibleSceneFx(state))
         return source;
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    const double seconds = frame / canvas.effectView().fps;
+    const double seconds = frame / renderer.effectView().fps;
     const double s = scale;
     if (canvasPixels.x() < 1.0f || canvasPixels.y() < 1.0f)
         canvasPixels = QVector2D(float(width), float(height));

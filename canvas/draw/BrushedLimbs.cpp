@@ -131,7 +131,7 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
     if (b == 0)
         return;
     Utilities& utilities = Utilities::instance();
-    const int shownFrame = drawnFrame + drawnFrameOffset;
+    const int shownFrame = frameView.drawnFrame + frameView.drawnFrameOffset;
     if (isStampBrushId(b)) {
         if (!outlinePass && hub)
             drawStampedLimbs(painter, figure, colour, onlySegmentId, shownFrame);

@@ -228,7 +228,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
 } // namespace
 
 QPixmap Viewer::makeRenderPixmap(QSize size) const {
-    const double ratio = renderDevicePixelRatio();
+    const double ratio = renderer.renderDevicePixelRatio();
     QPixmap pixmap(std::max(1, int(std::lround(size.width() * ratio))),
                    std::max(1, int(std::lround(size.height() * ratio))));
     pixmap.setDevicePixelRatio(ratio);
@@ -267,8 +267,8 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (!hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                               offset, extra))
+        if (!hub->frames().findKeyForFrameLive(
+                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
             return -1;
         frame = getGroupFrameIndex(*hub, key, offset, drawnLayer, figure.id, segment.id);
         if (frame < 0)
@@ -368,13 +368,13 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     } else {
         // On the scene the key decides blends between clip frames and the
         // look offset as well.
-        content.weights = hub->clipChanges().getMorphWeightsAt(drawnFrame + drawnFrameOffset,
-                                                               drawnLayer, figure.id, segment.id);
+        content.weights = hub->clipChanges().getMorphWeightsAt(
+            frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id, segment.id);
         int key = -1;
         int offset = 0;
         bool extra = false;
-        if (!hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                               offset, extra))
+        if (!hub->frames().findKeyForFrameLive(
+                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
             key = -1;
         int shownFrame = clipFrame;
         hub->clips().composition().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id,

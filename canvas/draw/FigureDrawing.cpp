@@ -208,7 +208,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     const bool wobbles =
         figure.wobble && (renderer.exporting || frameView.previewFrameShown || fxPreviewShown);
     const int wobbleSeed = figure.id * 1000 + segment.id;
-    const int phase = wobblePhase(figure, drawnFrame + drawnFrameOffset);
+    const int phase = wobblePhase(figure, frameView.drawnFrame + frameView.drawnFrameOffset);
 
     if (segment.type == Segment::Line) {
         // A line has no fill to give a fill-only mask or a region's fill.

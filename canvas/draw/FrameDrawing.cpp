@@ -35,7 +35,7 @@ bool giveRigsPictures(RigService& rig, const std::vector<Figure>& figures) {
 } // namespace
 
 void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) {
-    drawnFrame = frame;
+    frameView.drawnFrame = frame;
     renderer.exporting = false;
     if (!frameView.playingSnapshot)
         selectionSnapshot = hub->selection().selectedFigureIds;

@@ -179,8 +179,8 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
             : !(viewer.frameView.previewFrameShown || viewer.fxPreviewShown))
         return;
     std::vector<ParticleBatch> batches;
-    generateAuraParticles(figure, viewer.drawnFrame + viewer.drawnFrameOffset, figure.fxStack,
-                          batches);
+    generateAuraParticles(figure, viewer.frameView.drawnFrame + viewer.frameView.drawnFrameOffset,
+                          figure.fxStack, batches);
     if (batches.empty())
         return;
     painter.save();

@@ -93,14 +93,15 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
             index = advancedIndexInClip(*clipDrawing().clip, clipDrawing().clipFrame, figure.id,
                                         segment.id, count);
             if (index < 0)
-                index = ((drawnFrame + drawnFrameOffset) % count + count) % count;
+                index =
+                    ((frameView.drawnFrame + frameView.drawnFrameOffset) % count + count) % count;
         }
     } else if (hub) {
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                              offset, extra))
+        if (hub->frames().findKeyForFrameLive(
+                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
             index = resolveImageIndexAt(*hub, key, offset, drawnLayer, figure.id, segment.id);
     }
     const int imageId = group->imageIdAt(index);
@@ -167,7 +168,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
             return;
         // Dragging on the canvas or drawing with the pen: the grids are coarser.
         const bool dragging = hub && quickWarpFills();
-        const double ratio = renderDevicePixelRatio();
+        const double ratio = renderer.renderDevicePixelRatio();
         const QSize renderSize(int(std::lround(width() * ratio)),
                                int(std::lround(height() * ratio)));
         SegmentImagePlacement rest;

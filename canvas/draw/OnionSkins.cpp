@@ -80,7 +80,7 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
     if (!renderer.canvasTargets.onionScratchFbo ||
         !renderer.canvasTargets.onionScratchFbo->isValid())
         return false;
-    const double ratio = renderDevicePixelRatio();
+    const double ratio = renderer.renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(width() * ratio))),
                      std::max(1, int(std::lround(height() * ratio))));
     if (renderer.canvasTargets.onionScratchFbo->size() != size)
@@ -248,11 +248,11 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
         return false;
     onionTint = previous ? hub->display().prevOnionColor : hub->display().nextOnionColor;
     onionKeepsColours = keepColours;
-    drawnFrameOffset = 0;
-    const int savedFrame = drawnFrame;
+    frameView.drawnFrameOffset = 0;
+    const int savedFrame = frameView.drawnFrame;
     const bool rendered = renderLayerFrameToScratch(target, layer, true);
-    drawnFrame = savedFrame;
-    drawnFrameOffset = 0;
+    frameView.drawnFrame = savedFrame;
+    frameView.drawnFrameOffset = 0;
     onionKeepsColours = false;
     if (rendered)
         compositeScratchInto(renderer.canvasTargets.onionFbo.get(), opacity * layerOpacity);
@@ -275,7 +275,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
             if (renderer.canvasTargets.ensureOnionTargets())
                 invalidateOnionSkins();
         });
-    const double ratio = renderDevicePixelRatio();
+    const double ratio = renderer.renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));
     onionCompositeShown =
@@ -298,7 +298,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
         makeCurrent();
     renderer.painterTargets().onionIntoCanvasTarget = renderer.canvasTargets.servesOnion(
         defaultFramebufferObject(), coreTargetSize(this->size(), devicePixelRatioF()),
-        renderDevicePixelRatio());
+        renderer.renderDevicePixelRatio());
     renderer.makeTargetUnder(target, renderer.canvasTargets.onionScratchFbo, [this] {
         renderer.canvasTargets.ensureOnionScratchTargets(
             renderer.painterTargets().onionIntoCanvasTarget);

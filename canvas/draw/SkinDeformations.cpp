@@ -182,7 +182,7 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
         return;
     Utilities& utilities = Utilities::instance();
     SkinDeformBatch batch;
-    const int frame = viewer.drawnFrameOffset + viewer.drawnFrame;
+    const int frame = viewer.frameView.drawnFrameOffset + viewer.frameView.drawnFrame;
     for (const SkinDeformLayer& entry : layers) {
         viewer.drawnLayer = entry.layer;
         for (const Figure& figure : *entry.figures) {

@@ -163,7 +163,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     if (!context.tintPass &&
         (renderer.exporting || frameView.previewFrameShown || fxPreviewShown) && figure.wobble)
         wobble = WobbleKey{figure.wobbleAmplitude, figure.id * 1000 + 911,
-                           wobblePhase(figure, drawnFrame + drawnFrameOffset)};
+                           wobblePhase(figure, frameView.drawnFrame + frameView.drawnFrameOffset)};
     const WobbleKey* wobbleKey = wobble ? &*wobble : nullptr;
     painter.setPen(Qt::NoPen);
 
@@ -194,8 +194,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const QColor colour = resolveStrokeColor(stroke, context);
             if (isStampBrushId(b)) {
                 const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
-                    drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
-                    figure, colour, drawingRenderHash(figure, strokes));
+                    frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id,
+                    segment.id, int(i), figure, colour, drawingRenderHash(figure, strokes));
                 if (mesh && mesh->hasDabs)
                     paintStampMesh(painter, *mesh, b);
                 continue;
@@ -337,8 +337,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             }
             if (isStampBrushId(settings.brushIndex)) {
                 const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
-                    drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
-                    figure, colour, drawingRenderHash(figure, strokes));
+                    frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id,
+                    segment.id, int(i), figure, colour, drawingRenderHash(figure, strokes));
                 if (!mesh || !mesh->hasDabs)
                     continue;
                 if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)

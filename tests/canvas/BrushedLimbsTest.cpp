@@ -91,12 +91,12 @@ TEST_F(BrushedLimbsTest, wobbleShowsOnlyInPreviewsAndHoldsAtLeastOneFrame) {
     const QImage boiling = paint(figure);
     EXPECT_NE(boiling, still);
     // A hold of 0 frames boils like a hold of 1 instead of dividing by zero.
-    viewer.drawnFrame = 5;
+    viewer.frameView.drawnFrame = 5;
     figure.wobbleBoilHoldFrames = 1;
     const QImage held = paint(figure);
     figure.wobbleBoilHoldFrames = 0;
     EXPECT_EQ(paint(figure), held);
-    viewer.drawnFrame = 0;
+    viewer.frameView.drawnFrame = 0;
 }
 
 TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {

@@ -163,7 +163,7 @@ TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex)
     hub->imageGroups.front().imageIds = {10, 11, 12, 13};
     viewer.clipDrawing().insideClip = true;
     viewer.clipDrawing().clip = &clip;
-    viewer.drawnFrame = 9;
+    viewer.frameView.drawnFrame = 9;
     struct Case {
         int clipFrame;
         int imageId;
@@ -181,7 +181,7 @@ TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex)
     viewer.clipDrawing().insideClip = false;
     viewer.clipDrawing().clip = nullptr;
     viewer.clipDrawing().clipFrame = 0;
-    viewer.drawnFrame = 0;
+    viewer.frameView.drawnFrame = 0;
 }
 
 TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) {

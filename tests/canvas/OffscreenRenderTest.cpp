@@ -345,7 +345,7 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     ASSERT_TRUE(ready);
     viewer.frameView.cameraOffset = QPointF(12, 34);
     viewer.frameView.cameraRotation = 5;
-    viewer.drawnFrame = 7;
+    viewer.frameView.drawnFrame = 7;
     const bool rendering = viewer.frameView.exportRendering;
     viewer.renderExportFrame(0, true, false, false);
     ASSERT_FALSE(viewer.exportImage.isNull());
@@ -356,7 +356,7 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     EXPECT_EQ(qAlpha(corner), 255);
     EXPECT_EQ(viewer.frameView.cameraOffset, QPointF(12, 34));
     EXPECT_EQ(viewer.frameView.cameraRotation, 5);
-    EXPECT_EQ(viewer.drawnFrame, 7);
+    EXPECT_EQ(viewer.frameView.drawnFrame, 7);
     EXPECT_EQ(viewer.frameView.exportRendering, rendering);
     EXPECT_FALSE(viewer.renderer.exporting);
 }
@@ -370,7 +370,7 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_EQ(thumbnail.height(), 72);
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer.thumbnailMode);
+    EXPECT_FALSE(viewer.frameView.thumbnailMode);
 }
 
 // At start-up the first thumbnail may render before the canvas first paints:
@@ -549,7 +549,7 @@ protected:
         sceneFxEvaluator() = nullptr;
         hub->propKeyframes.sceneFxKeys.clear();
         tellSceneFramesChanged();
-        viewer.thumbnailMode = false;
+        viewer.frameView.thumbnailMode = false;
     }
 };
 
@@ -577,9 +577,9 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
         hub->propKeyframes.sceneFxKeys[0] = c.stack;
         tellSceneFramesChanged();
         hub->display().showSceneFx = !c.hiddenThumbnail;
-        viewer.thumbnailMode = c.hiddenThumbnail;
+        viewer.frameView.thumbnailMode = c.hiddenThumbnail;
         viewer.renderExportFrame(0, true, false, false);
-        viewer.thumbnailMode = false;
+        viewer.frameView.thumbnailMode = false;
         hub->display().showSceneFx = true;
         ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
         for (const auto& [point, colour] :
@@ -1163,15 +1163,15 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     hub->display().highQuality = true;
     v.frameView.exportRendering = false;
     v.frameView.figureImageRendering = false;
-    v.thumbnailMode = false;
+    v.frameView.thumbnailMode = false;
     v.translucentFigures = true;
     v.frameView.playingSnapshot = true;
     v.frameView.previewFrameShown = true;
     v.fxPreviewShown = true;
     v.frameView.cameraPreviewShown = true;
     v.resolveInBetweens = false;
-    v.drawnFrame = 4;
-    v.drawnFrameOffset = 2;
+    v.frameView.drawnFrame = 4;
+    v.frameView.drawnFrameOffset = 2;
     v.drawnLayer = 3;
     v.frameView.sceneWidth = 640;
     v.frameView.sceneHeight = 360;
@@ -1188,11 +1188,12 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.selectionSnapshot = {9};
     {
         const OffscreenRenderContext saved(v);
-        v.frameView.exportRendering = v.frameView.figureImageRendering = v.thumbnailMode = true;
+        v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
+            true;
         v.translucentFigures = v.frameView.playingSnapshot = v.frameView.previewFrameShown = false;
         v.fxPreviewShown = v.frameView.cameraPreviewShown = false;
         v.resolveInBetweens = true;
-        v.drawnFrame = v.drawnFrameOffset = v.drawnLayer = 0;
+        v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.drawnLayer = 0;
         v.frameView.sceneWidth = v.frameView.sceneHeight = 64;
         v.frameView.targetOrigin = v.frameView.cameraOffset = QPointF();
         v.frameView.exportScale = v.frameView.cameraZoom = v.cameraScaleValue = 1;
@@ -1204,12 +1205,12 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         hub->display().highQuality = false;
     }
     EXPECT_FALSE(v.frameView.exportRendering || v.frameView.figureImageRendering ||
-                 v.thumbnailMode);
+                 v.frameView.thumbnailMode);
     EXPECT_TRUE(v.translucentFigures && v.frameView.playingSnapshot &&
                 v.frameView.previewFrameShown && v.fxPreviewShown &&
                 v.frameView.cameraPreviewShown);
     EXPECT_FALSE(v.resolveInBetweens);
-    EXPECT_EQ(std::make_tuple(v.drawnFrame, v.drawnFrameOffset, v.drawnLayer),
+    EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset, v.drawnLayer),
               std::make_tuple(4, 2, 3));
     EXPECT_EQ(QSize(v.frameView.sceneWidth, v.frameView.sceneHeight), QSize(640, 360));
     EXPECT_EQ(v.frameView.targetOrigin, QPointF(5, 6));

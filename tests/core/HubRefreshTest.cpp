@@ -83,7 +83,7 @@ TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
         << log.calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(hub->modified);
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer->thumbnailMode);
+    EXPECT_FALSE(viewer->frameView.thumbnailMode);
     ASSERT_TRUE(hub->thumbnails.contains(0));
     EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
     // The edit does not wait for the frames ahead: the idle step builds them.

@@ -55,7 +55,7 @@ public:
                     .arg(frame)
                     .arg(absolute)
                     .arg(Director::instance()->display().highQuality)
-                    .arg(thumbnailMode));
+                    .arg(frameView.thumbnailMode));
         exportImage = renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
         if (!exportImage.isNull())
             exportImage.fill(Qt::white);

@@ -36,7 +36,7 @@ QOpenGLShaderProgram* GLCanvas::effectProgram(RenderShaders::EffectShader shader
 QImage GLCanvas::render(const QSize& size, const std::function<void(QPainter&)>& draw) {
     Viewer& v = *m_viewer;
     v.makeCurrent();
-    v.renderer.ensureOffscreenFbo(size.width(), size.height(), v.highQualityEnabled());
+    v.renderer.ensureOffscreenFbo(size.width(), size.height(), v.renderer.highQualityEnabled());
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     v.renderer.offscreenFbo->bind();
     gl->glViewport(0, 0, size.width(), size.height());

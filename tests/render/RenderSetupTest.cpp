@@ -88,7 +88,7 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
             << "made when an onion render starts";
         viewer.renderer.canvasTargets.ensureOnionScratchTargets(
             viewer.renderer.painterTargets().onionIntoCanvasTarget);
-        const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
+        const QSize core = coreTargetSize(viewer.size(), viewer.renderer.renderDevicePixelRatio());
         const QSize padded = paddedTargetSize(core, viewer.renderer.canvasTargets.pad);
         for (auto* target : {viewer.renderer.canvasTargets.mainFbo.get(),
                              viewer.renderer.canvasTargets.groupFbo.get(),
