@@ -42,15 +42,15 @@ void showState(const char* id, bool checked, const char* icon = nullptr) {
 // The frame preview and the camera preview exclude each other.
 void MainWindow::togglePreview(bool show) {
     m_viewer->showPreviewFrame(show);
-    if (show && m_viewer->cameraPreviewShown)
+    if (show && m_viewer->frameView.cameraPreviewShown)
         m_viewer->showCameraPreview(false);
     showState("frame_preview", show,
               show ? ":/Resources/finalpreviewon.png" : ":/Resources/finalpreview.png");
-    showState("camera_preview", !show && m_viewer->cameraPreviewShown);
+    showState("camera_preview", !show && m_viewer->frameView.cameraPreviewShown);
 }
 
 void MainWindow::toggleCameraPreview(bool show) {
-    if (show && m_viewer->previewFrameShown)
+    if (show && m_viewer->frameView.previewFrameShown)
         m_viewer->showPreviewFrame(false);
     m_viewer->showCameraPreview(show);
     showState("frame_preview", false, ":/Resources/finalpreview.png");

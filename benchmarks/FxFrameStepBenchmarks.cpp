@@ -133,7 +133,7 @@ void FxFrameStep(benchmark::State& state, Step step) {
     viewer->fxPreviewShown = step != Step::EffectsOff && step != Step::LayerEffectsOff;
     for (int frame : {0, 1, 0})
         hub.playback().playhead = frame, paintNow(*viewer);
-    const int passesBefore = viewer->figureFx.fxChainCounters.effectPasses;
+    const int passesBefore = viewer->renderer.figureFx.fxChainCounters.effectPasses;
     int frame = 0;
     for (auto _ : state) {
         switch (step) {
@@ -154,7 +154,7 @@ void FxFrameStep(benchmark::State& state, Step step) {
         paintNow(*viewer);
     }
     state.counters["effectPasses/paint"] =
-        double(viewer->figureFx.fxChainCounters.effectPasses - passesBefore) /
+        double(viewer->renderer.figureFx.fxChainCounters.effectPasses - passesBefore) /
         double(state.iterations());
     viewer->fxPreviewShown = true;
     hub.propKeyframes.sceneFxKeys.clear();

@@ -139,16 +139,16 @@ void finishGL(Viewer& viewer) {
 // for the GPU to finish.
 template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
     viewer.makeCurrent();
-    viewer.renderer.ensureOffscreenFbo(64, 64, viewer.highQualityEnabled());
+    viewer.renderer.ensureOffscreenFbo(64, 64, viewer.renderer.highQualityEnabled());
     viewer.renderer.offscreenFbo->bind();
-    viewer.offscreenRendering = true;
+    viewer.renderer.painterTargets().offscreenRendering = true;
     {
         QOpenGLPaintDevice device(64, 64);
         QPainter painter(&device);
         draw(painter);
         viewer.renderer.endNativePaintingIfActive(painter);
     }
-    viewer.offscreenRendering = false;
+    viewer.renderer.painterTargets().offscreenRendering = false;
     viewer.context()->functions()->glFinish();
     viewer.doneCurrent();
 }
@@ -273,8 +273,8 @@ void FigurePlayback(benchmark::State& state, bool cached) {
     if (!viewer)
         return;
     std::vector<Figure> figures = fiftyDiscs();
-    viewer->playingSnapshot = cached;
-    viewer->figureImageRendering = true;
+    viewer->frameView.playingSnapshot = cached;
+    viewer->frameView.figureImageRendering = true;
     const auto drawAll = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
             for (Figure& figure : figures) {
@@ -288,8 +288,8 @@ void FigurePlayback(benchmark::State& state, bool cached) {
     drawAll();
     for (auto _ : state)
         drawAll();
-    viewer->playingSnapshot = false;
-    viewer->figureImageRendering = false;
+    viewer->frameView.playingSnapshot = false;
+    viewer->frameView.figureImageRendering = false;
 }
 
 // Points the Director at the GL canvas with a one-layer scene of that size,
@@ -516,9 +516,9 @@ void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
     const auto sceneSizeThumbnail = [&] {
         const bool quality = hub->display().highQuality;
         hub->display().highQuality = false;
-        viewer->thumbnailMode = true;
+        viewer->frameView.thumbnailMode = true;
         viewer->renderExportFrame(0, true, false, false);
-        viewer->thumbnailMode = false;
+        viewer->frameView.thumbnailMode = false;
         hub->display().highQuality = quality;
         return viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation);
     };
@@ -574,9 +574,9 @@ void LayerBlur(benchmark::State& state) {
     if (!viewer)
         return;
     viewer->makeCurrent();
-    viewer->figureFx.ensureEffectFramebuffers();
-    QOpenGLFramebufferObject* source = viewer->figureFx.effectTarget(ChainA);
-    if (!source || !source->isValid() || !viewer->figureFx.effectTarget(ChainB)) {
+    viewer->renderer.figureFx.ensureEffectFramebuffers();
+    QOpenGLFramebufferObject* source = viewer->renderer.figureFx.effectTarget(ChainA);
+    if (!source || !source->isValid() || !viewer->renderer.figureFx.effectTarget(ChainB)) {
         viewer->doneCurrent();
         state.SkipWithError("no effect targets");
         return;
@@ -584,9 +584,9 @@ void LayerBlur(benchmark::State& state) {
     const float radius = float(state.range(0));
     const auto blur = [&] {
         viewer->makeCurrent();
-        benchmark::DoNotOptimize(viewer->figureFx.blurTexture(
-            source->texture(), radius, viewer->figureFx.effectTarget(ChainB), nullptr, nullptr,
-            false, false, 0.0f));
+        benchmark::DoNotOptimize(viewer->renderer.figureFx.blurTexture(
+            source->texture(), radius, viewer->renderer.figureFx.effectTarget(ChainB), nullptr,
+            nullptr, false, false, 0.0f));
         finishGL(*viewer);
     };
     blur();
@@ -605,8 +605,9 @@ void BlurComposite(benchmark::State& state, bool shown) {
         return;
     viewer->makeCurrent();
     viewer->renderer.canvasTargets.ensureFigureTargets();
-    viewer->figureFx.ensureEffectFramebuffers();
-    if (!viewer->renderer.canvasTargets.mainResolveFbo || !viewer->figureFx.effectTarget(ChainA)) {
+    viewer->renderer.figureFx.ensureEffectFramebuffers();
+    if (!viewer->renderer.canvasTargets.mainResolveFbo ||
+        !viewer->renderer.figureFx.effectTarget(ChainA)) {
         viewer->doneCurrent();
         state.SkipWithError("no effect targets");
         return;
@@ -620,10 +621,10 @@ void BlurComposite(benchmark::State& state, bool shown) {
     blur.blurRadius = 5;
     const auto composite = [&] {
         viewer->makeCurrent();
-        viewer->figureFx.runFigureFxChain(target->handle(), target->width(), target->height(),
-                                          viewer->renderer.canvasTargets.mainResolveFbo->texture(),
-                                          1.0f, {blur}, picture.width(), picture.height(), 1.0f,
-                                          false, nullptr, nullptr);
+        viewer->renderer.figureFx.runFigureFxChain(
+            target->handle(), target->width(), target->height(),
+            viewer->renderer.canvasTargets.mainResolveFbo->texture(), 1.0f, {blur}, picture.width(),
+            picture.height(), 1.0f, false, nullptr, nullptr);
         finishGL(*viewer);
     };
     composite();

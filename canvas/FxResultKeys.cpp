@@ -16,34 +16,36 @@
 bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     // The canvas's other layers are drawn into an onion target too: they keep
     // results, the onion skins (drawn without effects) never reach here.
-    return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
-             v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
+    return !(v.renderer.exporting || v.frameView.exportRendering || v.clipDrawing().insideClip ||
+             !v.clipDrawing().nestedClipIds.empty() || v.frameView.thumbnailMode ||
+             v.frameView.figureImageRendering || v.renderer.painterTargets().offscreenRendering ||
              v.centredOffscreenRender || v.drawingCharacterParts ||
-             &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub || !v.renderer.canvasTargets.mainFbo);
+             &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub ||
+             !v.renderer.canvasTargets.mainFbo);
 }
 
 FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     FxResultKeyParts::View view;
     painter.save();
-    v.applyViewTransform(painter, false);
+    v.renderer.applyViewTransform(painter, false);
     view.transform = painter.transform();
     painter.restore();
     v.renderer.painterTargets().compositeTargetFor(painter, view.composite);
     view.main = v.renderer.canvasTargets.mainFbo->size();
     view.mainResolved = v.renderer.canvasTargets.mainResolveFbo ? v.renderer.canvasTargets.mainResolveFbo->size() : QSize();
-    view.layerFxTarget = v.layerFxTargetFbo != nullptr;
-    view.onionTarget = v.onionTargetSet();
+    view.layerFxTarget = v.renderer.painterTargets().layerFxTargetFbo != nullptr;
+    view.onionTarget = v.renderer.painterTargets().onionTargetSet();
     view.pad = v.renderer.canvasTargets.pad;
-    view.renderRatio = v.renderDevicePixelRatio();
+    view.renderRatio = v.renderer.renderDevicePixelRatio();
     view.deviceRatio = v.devicePixelRatioF();
-    view.clipScale = v.clipContextScale();
+    view.clipScale = v.renderer.clipContextScale();
     view.highQuality = v.hub->display().highQuality;
-    view.zoom = v.zoom;
-    view.cameraZoom = v.cameraZoom;
-    view.cameraRotation = v.cameraRotation;
-    view.viewRotation = v.viewRotation;
-    view.cameraFraming = v.cameraFramingInForce();
-    view.playingSnapshot = v.playingSnapshot;
+    view.zoom = v.frameView.zoom;
+    view.cameraZoom = v.frameView.cameraZoom;
+    view.cameraRotation = v.frameView.cameraRotation;
+    view.viewRotation = v.frameView.viewRotation;
+    view.cameraFraming = v.frameView.cameraFramingInForce();
+    view.playingSnapshot = v.frameView.playingSnapshot;
     return view;
 }
 
@@ -98,7 +100,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
         key.stack.insert(key.stack.end(), figure.fxStack.begin(), figure.fxStack.end());
     }
     if (readsTime)
-        addTime(h, v.drawnFrame + v.drawnFrameOffset, v.hub->fps);
+        addTime(h, v.frameView.drawnFrame + v.frameView.drawnFrameOffset, v.hub->fps);
     key.render = h;
     return key;
 }

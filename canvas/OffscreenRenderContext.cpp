@@ -6,32 +6,32 @@
 
 OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     : m_viewer(v)
-    , m_exportRendering(v.exportRendering)
-    , m_figureImageRendering(v.figureImageRendering)
-    , m_thumbnailMode(v.thumbnailMode)
+    , m_exportRendering(v.frameView.exportRendering)
+    , m_figureImageRendering(v.frameView.figureImageRendering)
+    , m_thumbnailMode(v.frameView.thumbnailMode)
     , m_translucentFigures(v.translucentFigures)
-    , m_playing(v.playingSnapshot)
-    , m_previewFrame(v.previewFrameShown)
+    , m_playing(v.frameView.playingSnapshot)
+    , m_previewFrame(v.frameView.previewFrameShown)
     , m_fxPreview(v.fxPreviewShown)
-    , m_cameraPreview(v.cameraPreviewShown)
+    , m_cameraPreview(v.frameView.cameraPreviewShown)
     , m_resolveInBetweens(v.resolveInBetweens)
-    , m_frame(v.drawnFrame)
-    , m_frameOffset(v.drawnFrameOffset)
+    , m_frame(v.frameView.drawnFrame)
+    , m_frameOffset(v.frameView.drawnFrameOffset)
     , m_layer(v.drawnLayer)
-    , m_sceneWidth(v.sceneWidth)
-    , m_sceneHeight(v.sceneHeight)
-    , m_targetOrigin(v.targetOrigin)
-    , m_cameraOffset(v.cameraOffset)
-    , m_exportScale(v.exportScale)
-    , m_cameraZoom(v.cameraZoom)
+    , m_sceneWidth(v.frameView.sceneWidth)
+    , m_sceneHeight(v.frameView.sceneHeight)
+    , m_targetOrigin(v.frameView.targetOrigin)
+    , m_cameraOffset(v.frameView.cameraOffset)
+    , m_exportScale(v.frameView.exportScale)
+    , m_cameraZoom(v.frameView.cameraZoom)
     , m_cameraScale(v.cameraScaleValue)
-    , m_cameraRotation(v.cameraRotation)
-    , m_insideClip(v.insideClip)
-    , m_clipWarpActive(v.clipWarpActive)
-    , m_clipTransform(v.clipTransform)
-    , m_parentClipTransforms(v.parentClipTransforms)
+    , m_cameraRotation(v.frameView.cameraRotation)
+    , m_insideClip(v.clipDrawing().insideClip)
+    , m_clipWarpActive(v.clipDrawing().clipWarpActive)
+    , m_clipTransform(v.clipDrawing().clipTransform)
+    , m_parentClipTransforms(v.clipDrawing().parentClipTransforms)
     , m_selection(v.selectionSnapshot)
-    , m_previewScale(v.previewScale)
+    , m_previewScale(v.frameView.previewScale)
     , m_images(v.offscreenImages)
     , m_imageGroups(v.offscreenImageGroups)
     , m_clips(v.offscreenClips)
@@ -39,32 +39,32 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
 
 void OffscreenRenderContext::restore() {
     Viewer& v = m_viewer;
-    v.exportRendering = m_exportRendering;
-    v.figureImageRendering = m_figureImageRendering;
-    v.thumbnailMode = m_thumbnailMode;
+    v.frameView.exportRendering = m_exportRendering;
+    v.frameView.figureImageRendering = m_figureImageRendering;
+    v.frameView.thumbnailMode = m_thumbnailMode;
     v.translucentFigures = m_translucentFigures;
-    v.playingSnapshot = m_playing;
-    v.previewFrameShown = m_previewFrame;
+    v.frameView.playingSnapshot = m_playing;
+    v.frameView.previewFrameShown = m_previewFrame;
     v.fxPreviewShown = m_fxPreview;
-    v.cameraPreviewShown = m_cameraPreview;
+    v.frameView.cameraPreviewShown = m_cameraPreview;
     v.resolveInBetweens = m_resolveInBetweens;
-    v.drawnFrame = m_frame;
-    v.drawnFrameOffset = m_frameOffset;
+    v.frameView.drawnFrame = m_frame;
+    v.frameView.drawnFrameOffset = m_frameOffset;
     v.drawnLayer = m_layer;
-    v.sceneWidth = m_sceneWidth;
-    v.sceneHeight = m_sceneHeight;
-    v.targetOrigin = m_targetOrigin;
-    v.cameraOffset = m_cameraOffset;
-    v.exportScale = m_exportScale;
-    v.cameraZoom = m_cameraZoom;
+    v.frameView.sceneWidth = m_sceneWidth;
+    v.frameView.sceneHeight = m_sceneHeight;
+    v.frameView.targetOrigin = m_targetOrigin;
+    v.frameView.cameraOffset = m_cameraOffset;
+    v.frameView.exportScale = m_exportScale;
+    v.frameView.cameraZoom = m_cameraZoom;
     v.cameraScaleValue = m_cameraScale;
-    v.cameraRotation = m_cameraRotation;
-    v.insideClip = m_insideClip;
-    v.clipWarpActive = m_clipWarpActive;
-    v.clipTransform = m_clipTransform;
-    v.parentClipTransforms = m_parentClipTransforms;
+    v.frameView.cameraRotation = m_cameraRotation;
+    v.clipDrawing().insideClip = m_insideClip;
+    v.clipDrawing().clipWarpActive = m_clipWarpActive;
+    v.clipDrawing().clipTransform = m_clipTransform;
+    v.clipDrawing().parentClipTransforms = m_parentClipTransforms;
     v.selectionSnapshot = m_selection;
-    v.previewScale = m_previewScale;
+    v.frameView.previewScale = m_previewScale;
     v.offscreenImages = m_images;
     v.offscreenImageGroups = m_imageGroups;
     v.offscreenClips = m_clips;

@@ -97,8 +97,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
             [this](const SceneChange& change) {
                 keptPictureHears(change);
                 if ((change.parts & SceneChange::SceneSize) && hub) {
-                    sceneWidth = hub->sceneWidth;
-                    sceneHeight = hub->sceneHeight;
+                    frameView.sceneWidth = hub->sceneWidth;
+                    frameView.sceneHeight = hub->sceneHeight;
                     resetSceneImage();
                 }
                 dropLayerRenders(change);
@@ -113,9 +113,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 if (change.parts & SceneChange::InkMeshes) {
                     invalidateInkMeshes(change.figureId);
                     if (change.figureId < 0)
-                        figureFx.figureFxResults.clear();
+                        renderer.figureFx.figureFxResults.clear();
                     else
-                        figureFx.figureFxResults.dropFigure(change.figureId);
+                        renderer.figureFx.figureFxResults.dropFigure(change.figureId);
                 }
                 if (change.parts & SceneChange::Stamps) {
                     if (change.figureId < 0)
@@ -264,7 +264,7 @@ void Viewer::clearRenderCaches() {
     keptPicture.drop();
     renderer.clearStampCache();
     figureRenderCache.clear();
-    figureFx.figureFxResults.clear();
+    renderer.figureFx.figureFxResults.clear();
 }
 
 void Viewer::invalidateOnionSkins() {
@@ -303,7 +303,7 @@ void Viewer::clearFigurePathCache() {
 }
 
 bool Viewer::showsEffects() const {
-    return exporting || fxPreviewShown || previewFrameShown;
+    return renderer.exporting || fxPreviewShown || frameView.previewFrameShown;
 }
 
 void Viewer::resetSceneImage() {
@@ -318,7 +318,7 @@ void Viewer::resetSceneImage() {
 }
 
 void Viewer::showPreviewFrame(bool show) {
-    previewFrameShown = show;
+    frameView.previewFrameShown = show;
     invalidateOnionSkins();
     update();
 }
@@ -330,7 +330,7 @@ void Viewer::showFxPreview(bool show) {
 }
 
 void Viewer::showCameraPreview(bool show) {
-    cameraPreviewShown = show;
+    frameView.cameraPreviewShown = show;
     invalidateOnionSkins();
     update();
 }

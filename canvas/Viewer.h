@@ -9,7 +9,6 @@
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
-#include "render/FigureFxPasses.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
 #include "render/FrameSurface.h"
@@ -20,7 +19,6 @@
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
-#include "render/SceneFxPasses.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
 #include "tools/ToolCanvas.h"
@@ -184,14 +182,9 @@ public:
     QPointF screenToScenePoint(const QPointF& s) const;
     double canvasToViewLength(double length) const;
     double viewToCanvasLength(double length) const;
-    double effectiveViewRotation() const;
     // The camera framing applies (camera preview or preview frame shown).
-    bool cameraFramingInForce() const override { return cameraPreviewShown || previewFrameShown; }
-    int outputWidth() const;
-    int outputHeight() const;
-    void applyViewTransform(QPainter& painter, bool viewOnly) const override;
-    void applyGroupPlacements(QPainter& painter) const;
-    void setExportScale(double scale) { exportScale = std::max(scale, 0.01); }
+    bool cameraFramingInForce() const override { return frameView.cameraFramingInForce(); }
+    void setExportScale(double scale) { frameView.exportScale = std::max(scale, 0.01); }
     void panBy(const QPointF& delta);
     void setViewRotation(double degrees, const QPointF& pivot, bool finalize);
     void rotateViewBy(double delta);
@@ -205,7 +198,6 @@ public:
     void setCameraScaleValue(double scale);
     // The zoom a keyed camera scale gives.
     static double cameraZoomForScale(double scale);
-    QRectF cameraRect() const;
     bool showsLiveImageOnLayer(int layer, bool onionPass) const;
 
     // ---- Painting ------------------------------------------------------------------------
@@ -219,7 +211,7 @@ public:
     double groupWarpScale() const;
     bool quickWarpFills() const;
     // Playing or dragging: warped paths take coarser steps.
-    bool coarseWarpSteps() const { return playingSnapshot || quickWarpFills(); }
+    bool coarseWarpSteps() const { return frameView.playingSnapshot || quickWarpFills(); }
 
     // ---- Clip warps, figure bounds and clip hit tests ------------------------------------
 
@@ -337,12 +329,6 @@ public:
     // What the figure's effect result depends on in this pass; none where
     // results are not kept (exports, clips, offscreen and group passes).
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
-    // The scale of the clip being rendered (1 outside a clip).
-    double clipContextScale() const;
-    // What the effect passes ask of the canvas (canvas/ViewerEffectDrawing.cpp).
-    EffectView effectView() const override;
-    void drawEffectParticles(QOpenGLFramebufferObject& target,
-                             const std::vector<ParticleBatch>& batches) override;
     // Draws a layer through its layer effects or opacity; false when the
     // caller must draw the layer's figures itself.
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
@@ -379,8 +365,6 @@ public:
 
     void drawMaskPasses(const std::function<void()>& passes) override;
     Image* shownImage(const Figure& figure, const Segment& segment) const override;
-    void compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content, float opacity,
-                           Figure& figure) override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -406,9 +390,6 @@ public:
     // go after this long without one.
     static constexpr int offscreenTargetIdleMs = 2000;
     void releaseOffscreenTargets();
-    bool highQualityEnabled() const override;
-    // The widget's device pixel ratio with high quality on, else 1.
-    double renderDevicePixelRatio() const;
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
@@ -423,19 +404,11 @@ public:
 
     // The hub whose scene the canvas shows; its high-quality switch drives the targets.
     Hub* hub = nullptr;
-    int sceneWidth = 1920;
-    int sceneHeight = 1080;
-    bool previewFrameShown = false;
     bool fxPreviewShown = true;
-    bool cameraPreviewShown = false;
     // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
     bool translucentFigures = false;
     // Layers other than the current one drawn faded ("dim").
     bool dimOtherLayers = false;
-    // Set by the Director around a thumbnail render.
-    bool thumbnailMode = false;
-    // The scale of a drawFigureOnImage render (1 elsewhere).
-    double previewScale = 1.0;
     // The clips of a drawFigureOnImage render, in place of the project's.
     const std::vector<Group>* offscreenClips = nullptr;
 
@@ -443,7 +416,6 @@ public:
 
     bool viewFitted = false;
     bool painting = false;
-    bool playingSnapshot = false;
     bool drawingSceneFxLayerPass = false;
     bool viewSettled = true;
     QTimer settleTimer;
@@ -452,23 +424,17 @@ public:
 
     // ---- View state ----------------------------------------------------------------------
 
-    double zoom = 1.0;
+    // The scene's size and where the frame drawn lands; the renderer places
+    // its drawing by it.
+    FrameView frameView;
     double fitZoom = 1.0;
     QPointF viewOffset;
-    QPointF viewCenter;
-    double effectiveZoom = 1.0;
-    double viewRotation = 0.0;
     int viewportWidth = 0;
     int viewportHeight = 0;
-    QPointF targetOrigin;
-    double exportScale = 1.0;
 
     // ---- Camera framing, camera panel and clip-edit backdrop ------------------------------
 
-    QPointF cameraOffset;
-    double cameraZoom = 1.0;
     double cameraScaleValue = 1.0;
-    double cameraRotation = 0.0;
     QRectF cameraPanelRect, cameraZoomKnobRect, cameraRotationKnobRect;
     QRect cameraZoomIconRect, cameraRotationIconRect, resetCameraButtonRect;
     bool resetCameraHovered = false;
@@ -481,8 +447,6 @@ public:
 
     // ---- Frame and figure drawing -----------------------------------------------------------
 
-    int drawnFrame = 0;
-    int drawnFrameOffset = 0;
     int drawnLayer = 0;
     bool drawnFramePlaying = false;
     std::vector<int> selectionSnapshot;
@@ -516,7 +480,9 @@ public:
     Drawing& liveStroke() override { return drawing; }
     void showLiveStroke(const QString& id, int figureId) override;
     void endLiveStroke() override;
-    int liveStrokeFrame() const override { return drawnFrame + drawnFrameOffset; }
+    int liveStrokeFrame() const override {
+        return frameView.drawnFrame + frameView.drawnFrameOffset;
+    }
     void refreshBrushCursor() override { updateBrushCursor(); }
     void refresh() override { update(); }
     void panView(const QPointF& widgetDelta) override;
@@ -697,8 +663,6 @@ public:
 
     // The result of the last renderExportFrame (premultiplied, scene size).
     QImage exportImage;
-    // Figures are being rendered onto an image (renders, thumbnails).
-    bool figureImageRendering = false;
     // Polyfill paths through the current warp, by figure and polyfill id;
     // emptied with every warp reset.
     QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
@@ -733,9 +697,6 @@ public:
 
     // Restarted by every onion render; runs out after an idle while.
     QTimer onionScratchIdleTimer;
-    // Set for the length of an export or offscreen render: the view transform
-    // frames the camera at the export scale.
-    bool exportRendering = false;
     // Offscreen renders take a layer's figures from its resolved frame, not
     // only from a key at that frame.
     bool resolveInBetweens = true;
@@ -750,40 +711,12 @@ public:
     // The context the frames are drawn in: the widget's, or an offscreen
     // one of its own while the canvas has no window.
     FrameSurface frameSurface{*this};
-    CanvasRenderer renderer{frameSurface, *this};
-    FigureFxPasses figureFx{frameSurface, renderer, *this};
-    SceneFxPasses sceneFx{frameSurface, renderer, *this, figureFx.fxChainCounters};
+    CanvasRenderer renderer{frameSurface, frameView, hub, *this};
 
-    // The renderer keeps whether an export draws and where the drawing stands
-    // in the clips it draws (see ClipDrawContext); the canvas's drawing
-    // reaches them by these names.
-    bool& exporting = renderer.exporting;
-    bool& insideClip = renderer.groupPasses.clipContext.insideClip;
-    bool& clipWarpActive = renderer.groupPasses.clipContext.clipWarpActive;
-    std::array<double, 7>& clipTransform = renderer.groupPasses.clipContext.clipTransform;
-    std::vector<std::array<double, 7>>& parentClipTransforms =
-        renderer.groupPasses.clipContext.parentClipTransforms;
-    const Group*& currentClip = renderer.groupPasses.clipContext.clip;
-    int& currentClipFrame = renderer.groupPasses.clipContext.clipFrame;
-    int& currentClipKeyOffset = renderer.groupPasses.clipContext.clipKeyOffset;
-    std::vector<int>& nestedClipIds = renderer.groupPasses.clipContext.nestedClipIds;
-    // The targets the passes set while they draw, which the renderer's
-    // painter targets read.
-    PainterTargets& painterTargets = renderer.painterTargets();
-    QOpenGLFramebufferObject*& layerFxTargetFbo = painterTargets.layerFxTargetFbo;
-    QOpenGLFramebufferObject*& layerFxSourceFbo = painterTargets.layerFxSourceFbo;
-    QOpenGLPaintDevice*& layerFxSourceDevice = painterTargets.layerFxSourceDevice;
-    QOpenGLFramebufferObject*& onionTargetFbo = painterTargets.onionTargetFbo;
-    bool& onionIntoCanvasTarget = painterTargets.onionIntoCanvasTarget;
-    bool& offscreenRendering = painterTargets.offscreenRendering;
-    QOpenGLFramebufferObject*& exportPaintTarget = painterTargets.exportPaintTarget;
-    QOpenGLFramebufferObject*& exportFxTarget = painterTargets.exportFxTarget;
-    int& exportFigureDepth = painterTargets.exportFigureDepth;
-    int& textureSourceWidth = painterTargets.textureSourceWidth;
-    int& textureSourceHeight = painterTargets.textureSourceHeight;
-    int& figureFxDepth = painterTargets.figureFxDepth;
-    QPaintDevice*& figureFxDevice = painterTargets.figureFxDevice;
-    bool onionTargetSet() const { return painterTargets.onionTargetSet(); }
+    // Where the drawing stands in the clips it draws (see ClipDrawContext):
+    // the renderer's.
+    ClipDrawContext& clipDrawing() { return renderer.groupPasses.clipContext; }
+    const ClipDrawContext& clipDrawing() const { return renderer.groupPasses.clipContext; }
 
 signals:
     void locationPicked(QPointF canvasPos);

@@ -39,9 +39,9 @@ void Viewer::updateBrushCursor() {
         }
         cursorThrottle.restart();
     }
-    const bool show =
-        !(playingSnapshot || locationPickActive || eyedropperActive || eyedropperCursorShown) &&
-        isBrushTool(tool) && (underMouse() || brushHoverValid);
+    const bool show = !(frameView.playingSnapshot || locationPickActive || eyedropperActive ||
+                        eyedropperCursorShown) &&
+                      isBrushTool(tool) && (underMouse() || brushHoverValid);
     if (!isBrushTool(tool))
         nativePenActive = false;
     if (!show) {
@@ -158,7 +158,7 @@ bool Viewer::eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const {
 
 void Viewer::updateEyedropperCursor() {
     const bool active =
-        !(playingSnapshot || locationPickActive ||
+        !(frameView.playingSnapshot || locationPickActive ||
           (!eyedropperActive &&
            (pointerDown || penStrokeActive ||
             !eyedropperModifiersActive(lastModifiers | QApplication::keyboardModifiers()))));
@@ -175,8 +175,8 @@ void Viewer::updateEyedropperCursor() {
 }
 
 bool Viewer::pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modifiers) {
-    if (playingSnapshot || locationPickActive || pointerDown || penStrokeActive || lassoCtrl ||
-        lassoShift || eyedropperActive || !eyedropperModifiersActive(modifiers))
+    if (frameView.playingSnapshot || locationPickActive || pointerDown || penStrokeActive ||
+        lassoCtrl || lassoShift || eyedropperActive || !eyedropperModifiersActive(modifiers))
         return false;
     lastModifiers = modifiers;
     eyedropperActive = true;

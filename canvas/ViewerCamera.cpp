@@ -43,12 +43,12 @@ double Viewer::cameraZoomForScale(double scale) {
 
 void Viewer::setCameraScaleValue(double scale) {
     cameraScaleValue = std::abs(scale);
-    cameraZoom = cameraZoomForScale(scale);
+    frameView.cameraZoom = cameraZoomForScale(scale);
 }
 
 bool Viewer::showsLiveImageOnLayer(int layer, bool onionPass) const {
-    if (onionPass || playingSnapshot || offscreenRendering || !stopMotionOverlay || layer < 0 ||
-        layer >= int(hub->layers.size()))
+    if (onionPass || frameView.playingSnapshot || renderer.painterTargets().offscreenRendering ||
+        !stopMotionOverlay || layer < 0 || layer >= int(hub->layers.size()))
         return false;
     return hub->layers[std::size_t(layer)].role == Layer::StopMotion &&
            stopMotionOverlay->showsLiveImage(false);
@@ -78,12 +78,13 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     if (hub->clips().clipEditStack.empty())
         return;
     ViewerHitListStash stash(handleLists);
-    const QPointF savedOffset = viewOffset, savedCenter = viewCenter, savedOrigin = targetOrigin;
-    const double savedZoom = zoom, savedEffectiveZoom = effectiveZoom;
+    const QPointF savedOffset = viewOffset, savedCenter = frameView.viewCenter,
+                  savedOrigin = frameView.targetOrigin;
+    const double savedZoom = frameView.zoom, savedEffectiveZoom = frameView.effectiveZoom;
     viewOffset = QPointF();
-    targetOrigin = QPointF();
+    frameView.targetOrigin = QPointF();
     if (fitZoom > 0)
-        zoom = fitZoom;
+        frameView.zoom = fitZoom;
     updateViewCenter();
 
     const GroupEditContext& context = hub->clips().clipEditStack.back();
@@ -95,18 +96,19 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     const int frame = context.playhead;
     const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
 
-    const QPointF savedCameraOffset = cameraOffset;
-    const double savedRotation = cameraRotation, savedScale = cameraScaleValue,
-                 savedCameraZoom = cameraZoom;
-    cameraOffset = scene.cameraOffset;
-    cameraRotation = scene.cameraRotation;
+    const QPointF savedCameraOffset = frameView.cameraOffset;
+    const double savedRotation = frameView.cameraRotation, savedScale = cameraScaleValue,
+                 savedCameraZoom = frameView.cameraZoom;
+    frameView.cameraOffset = scene.cameraOffset;
+    frameView.cameraRotation = scene.cameraRotation;
     setCameraScaleValue(scene.cameraScale);
-    applyViewTransform(painter, false);
-    const QRectF sceneRect(-(sceneWidth / 2), -(sceneHeight / 2), sceneWidth, sceneHeight);
+    renderer.applyViewTransform(painter, false);
+    const QRectF sceneRect(-(frameView.sceneWidth / 2), -(frameView.sceneHeight / 2),
+                           frameView.sceneWidth, frameView.sceneHeight);
     painter.fillRect(sceneRect, scene.background.toBrush(sceneRect));
     for (const Image& image : hub->images) {
         if (image.id == scene.backgroundId) {
-            drawBackgroundImage(painter, image.pixmap, sceneWidth, sceneHeight);
+            drawBackgroundImage(painter, image.pixmap, frameView.sceneWidth, frameView.sceneHeight);
             break;
         }
     }
@@ -121,15 +123,15 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     nestedFrameDraw = savedNested;
     hiddenFigureId = savedHidden;
 
-    cameraOffset = savedCameraOffset;
-    cameraRotation = savedRotation;
+    frameView.cameraOffset = savedCameraOffset;
+    frameView.cameraRotation = savedRotation;
     cameraScaleValue = savedScale;
-    cameraZoom = savedCameraZoom;
+    frameView.cameraZoom = savedCameraZoom;
     viewOffset = savedOffset;
-    zoom = savedZoom;
-    viewCenter = savedCenter;
-    targetOrigin = savedOrigin;
-    effectiveZoom = savedEffectiveZoom;
+    frameView.zoom = savedZoom;
+    frameView.viewCenter = savedCenter;
+    frameView.targetOrigin = savedOrigin;
+    frameView.effectiveZoom = savedEffectiveZoom;
     std::swap(hub->layers, clipLayers);
     hub->currentLayer = savedLayer;
 }
@@ -151,7 +153,7 @@ void Viewer::drawCameraPanel(QPainter& painter) {
     painter.setBrush(Qt::darkGray);
     painter.setPen(Qt::black);
     cameraZoomKnobRect = QRectF(int(m - 184 + cameraScaleValue), h - 73, 8, 20);
-    cameraRotationKnobRect = QRectF(m - 4 + cameraRotation, h - 46, 8, 20);
+    cameraRotationKnobRect = QRectF(m - 4 + frameView.cameraRotation, h - 46, 8, 20);
     painter.drawRoundedRect(cameraZoomKnobRect, 3, 3);
     painter.drawRoundedRect(cameraRotationKnobRect, 3, 3);
     painter.setBrush(QColor(40, 40, 40));
@@ -175,7 +177,10 @@ void Viewer::drawCameraPanel(QPainter& painter) {
 
 void Viewer::drawFrameCounterLabels(QPainter& painter) {
     const double z =
-        std::max(zoom * (cameraPreviewShown || previewFrameShown ? cameraZoom : 1.0), 1e-6);
+        std::max(frameView.zoom * (frameView.cameraPreviewShown || frameView.previewFrameShown
+                                       ? frameView.cameraZoom
+                                       : 1.0),
+                 1e-6);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(std::max(1, int(11 / z)));
     for (const FrameCounterLabel& label : handleLists.frameCounterLabels) {
@@ -189,7 +194,7 @@ void Viewer::drawFrameCounterLabels(QPainter& painter) {
 }
 
 void Viewer::drawMotionCountdown(QPainter& painter) {
-    if (playingSnapshot || !hub->motion().motionCountdownActive ||
+    if (frameView.playingSnapshot || !hub->motion().motionCountdownActive ||
         hub->motion().motionCountdownValue < 1)
         return;
     painter.save();
@@ -212,7 +217,7 @@ void Viewer::drawMotionCountdown(QPainter& painter) {
 }
 
 void Viewer::drawMotionHoldIndicator(QPainter& painter) {
-    if (playingSnapshot || hub->motion().motionCountdownActive)
+    if (frameView.playingSnapshot || hub->motion().motionCountdownActive)
         return;
     const double a = hub->motion().motionRecording ? 0.0 : hub->motion().recordHoldProgress;
     const double b = hub->motion().homeGestureEnabled ? hub->motion().homeHoldProgress : 0.0;

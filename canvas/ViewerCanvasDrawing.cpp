@@ -12,10 +12,3 @@ void Viewer::drawMaskPasses(const std::function<void()>& passes) {
 Image* Viewer::shownImage(const Figure& figure, const Segment& segment) const {
     return imageSegmentImage(figure, segment, false);
 }
-
-void Viewer::compositeFigureFx(QPainter& painter, GLuint texture, const QSize& content,
-                               float opacity, Figure& figure) {
-    figureFx.figureContentSize = content;
-    figureFx.applyFigureFx(painter, texture, opacity, figure);
-    figureFx.figureContentSize = QSize();
-}

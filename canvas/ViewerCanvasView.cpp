@@ -48,11 +48,11 @@ void ViewerCanvasView::setDimFills(bool on) {
 }
 
 bool ViewerCanvasView::cameraPreviewShown() const {
-    return m_viewer.cameraPreviewShown;
+    return m_viewer.frameView.cameraPreviewShown;
 }
 
 void ViewerCanvasView::setCameraPreviewShown(bool on) {
-    m_viewer.cameraPreviewShown = on;
+    m_viewer.frameView.cameraPreviewShown = on;
 }
 
 QPointF ViewerCanvasView::scenePoint(QPointF widgetPosition) const {

@@ -43,7 +43,7 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
         if (std::binary_search(between.begin(), between.end(), layer))
             drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 1, layer,
                                            &effects);
-        viewer.applyViewTransform(painter, false);
+        viewer.renderer.applyViewTransform(painter, false);
         viewer.drawFrameLayersOnImage(painter, state.frame, layer, layer + 1, false);
     }
     std::vector<const SceneFx*> beforePostPass;
@@ -68,9 +68,12 @@ constexpr int kExportReadTargets = 3;
 
 void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& state,
                                   bool transparent) {
-    const int w = std::max(1, int(std::lround(sceneWidth * (exportRendering ? exportScale : 1.0))));
+    const int w =
+        std::max(1, int(std::lround(frameView.sceneWidth *
+                                    (frameView.exportRendering ? frameView.exportScale : 1.0))));
     const int h =
-        std::max(1, int(std::lround(sceneHeight * (exportRendering ? exportScale : 1.0))));
+        std::max(1, int(std::lround(frameView.sceneHeight *
+                                    (frameView.exportRendering ? frameView.exportScale : 1.0))));
     painter.resetTransform();
     // The target was just cleared to transparent, or to the first colour at
     // full alpha: only a translucent first colour needs writing over it.
@@ -80,8 +83,9 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
         painter.fillRect(QRect(0, 0, w, h), base);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    applyViewTransform(painter, false);
-    const QRectF scene(-(sceneWidth / 2), -(sceneHeight / 2), sceneWidth, sceneHeight);
+    renderer.applyViewTransform(painter, false);
+    const QRectF scene(-(frameView.sceneWidth / 2), -(frameView.sceneHeight / 2),
+                       frameView.sceneWidth, frameView.sceneHeight);
     if (transparent)
         return;
     // An opaque plain colour is already there from the clear: filling it
@@ -92,7 +96,8 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
     if (state.scene.backgroundId >= 0 && hub) {
         for (const Image& image : hub->images) {
             if (image.id == state.scene.backgroundId) {
-                drawBackgroundImage(painter, image.pixmap, sceneWidth, sceneHeight);
+                drawBackgroundImage(painter, image.pixmap, frameView.sceneWidth,
+                                    frameView.sceneHeight);
                 break;
             }
         }
@@ -116,9 +121,9 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     lastExportError.clear();
     // Every member the render changes comes back afterwards.
     const OffscreenRenderContext saved(*this);
-    exportRendering = true;
+    frameView.exportRendering = true;
     translucentFigures = false;
-    playingSnapshot = false;
+    frameView.playingSnapshot = false;
     selectionSnapshot.clear();
 
     ExportFrameState state;
@@ -133,12 +138,12 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         state.cameraRotation = state.scene.cameraRotation;
         state.cameraScale = state.scene.cameraScale;
     }
-    state.generativeIncluded = !(thumbnailMode && hub && !hub->display().showSceneFx);
-    cameraOffset = state.cameraOffset;
-    cameraRotation = state.cameraRotation;
+    state.generativeIncluded = !(frameView.thumbnailMode && hub && !hub->display().showSceneFx);
+    frameView.cameraOffset = state.cameraOffset;
+    frameView.cameraRotation = state.cameraRotation;
     setCameraScaleValue(state.cameraScale);
-    drawnFrame = key;
-    drawnFrameOffset = 0;
+    frameView.drawnFrame = key;
+    frameView.drawnFrameOffset = 0;
 
     if (!transparent && renderThumbnailOnRaster(state))
         return;
@@ -152,7 +157,7 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     if (!ok) {
         exportQueued = false;
         if (lastExportError.isEmpty())
-            reportExportError(thumbnailMode
+            reportExportError(frameView.thumbnailMode
                                   ? tr("OpenGL rendering failed while creating a thumbnail.")
                                   : tr("OpenGL export path returned false or produced no image "
                                        "(no earlier detail recorded)."));
@@ -199,15 +204,15 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     exportQueued = false;
     if (!frameSurface.makeCurrent()) {
         reportExportError(tr("No current OpenGL context after makeCurrent() (export size %1x%2).")
-                              .arg(sceneWidth)
-                              .arg(sceneHeight));
+                              .arg(frameView.sceneWidth)
+                              .arg(frameView.sceneHeight));
         return false;
     }
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (!current) {
         reportExportError(tr("No current OpenGL context after makeCurrent() (export size %1x%2).")
-                              .arg(sceneWidth)
-                              .arg(sceneHeight));
+                              .arg(frameView.sceneWidth)
+                              .arg(frameView.sceneHeight));
         frameSurface.doneCurrent();
         return false;
     }
@@ -229,10 +234,12 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         frameSurface.doneCurrent();
         return false;
     }
-    const QSize exportSize(std::max(1, int(std::lround(sceneWidth * exportScale))),
-                           std::max(1, int(std::lround(sceneHeight * exportScale))));
+    const QSize exportSize(
+        std::max(1, int(std::lround(frameView.sceneWidth * frameView.exportScale))),
+        std::max(1, int(std::lround(frameView.sceneHeight * frameView.exportScale))));
     offscreenTargetIdleTimer.start();
-    renderer.exportTargets.ensureExportFbos(exportSize, renderer.canvasTargets.pad, !thumbnailMode);
+    renderer.exportTargets.ensureExportFbos(exportSize, renderer.canvasTargets.pad,
+                                            !frameView.thumbnailMode);
     QStringList notes;
     // The other export targets are checked where a pass makes them; a pass
     // without its target falls back.
@@ -253,7 +260,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     // A queued frame resolves into a target of the reader's ring, read on the
     // reader's thread while the next frame renders here.
     QOpenGLFramebufferObject* resolved = renderer.exportTargets.exportSceneResolvedFbo.get();
-    if (exportDeliver && !thumbnailMode) {
+    if (exportDeliver && !frameView.thumbnailMode) {
         if (!renderer.exportTargets.exportReader)
             renderer.exportTargets.exportReader =
                 std::make_unique<ExportFrameReader>(current, kExportReadTargets);
@@ -266,18 +273,19 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     std::vector<const SceneFx*> generative;
     if (state.generativeIncluded)
         collectGenerativeSceneFx(state.scene, generative);
-    if (!thumbnailMode)
+    if (!frameView.thumbnailMode)
         qCDebug(glLog) << "Export GL render start"
-                       << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
-                       << "exportScale=" << exportScale
+                       << "size=" << exportSize
+                       << "scene=" << QSize(frameView.sceneWidth, frameView.sceneHeight)
+                       << "exportScale=" << frameView.exportScale
                        << "sceneSamples=" << renderer.exportTargets.exportSceneSamples
                        << "figureSamples=" << renderer.exportTargets.exportFigureSamples
                        << "particlesActive=" << !generative.empty();
 
     QOpenGLFunctions* gl = current->functions();
-    exporting = true;
-    exportPaintTarget = nullptr;
-    exportFxTarget = nullptr;
+    renderer.exporting = true;
+    renderer.painterTargets().exportPaintTarget = nullptr;
+    renderer.painterTargets().exportFxTarget = nullptr;
     renderer.exportTargets.exportSceneFbo->bind();
     gl->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
                    renderer.exportTargets.exportSceneFbo->height());
@@ -320,8 +328,8 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     if (hasVisibleSceneFx(state.scene) && !renderer.exportTargets.exportSceneFxWorkFbo)
         renderer.exportTargets.exportSceneFxWorkFbo = makeRenderTarget(resolved->size(), 0);
     if (hasVisibleSceneFx(state.scene) && renderer.exportTargets.exportSceneFxWorkFbo->isValid()) {
-        const double scale = cameraZoom * exportScale;
-        QOpenGLFramebufferObject* result = sceneFx.runSceneFxPasses(
+        const double scale = frameView.cameraZoom * frameView.exportScale;
+        QOpenGLFramebufferObject* result = renderer.sceneFx.runSceneFxPasses(
             resolved, renderer.exportTargets.exportSceneFxWorkFbo.get(), resolved,
             resolved->width(), resolved->height(), state.scene, state.frame, scale, QTransform(),
             QTransform(), QVector2D());
@@ -329,9 +337,9 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
             QOpenGLFramebufferObject::blitFramebuffer(resolved, result, GL_COLOR_BUFFER_BIT,
                                                       GL_NEAREST);
     }
-    exporting = false;
-    exportPaintTarget = nullptr;
-    exportFxTarget = nullptr;
+    renderer.exporting = false;
+    renderer.painterTargets().exportPaintTarget = nullptr;
+    renderer.painterTargets().exportFxTarget = nullptr;
     // The effects drawn over the read picture need it here.
     if (readsAway && afterPostPass.empty()) {
         renderer.exportTargets.exportReader->read(resolved, *exportDeliver);

@@ -18,9 +18,9 @@
 
 QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion, bool collect,
                                    bool previewFlag) {
-    const QPointF savedOrigin = targetOrigin;
-    targetOrigin = savedOrigin + QPointF(rect.topLeft());
-    const double ratio = renderDevicePixelRatio();
+    const QPointF savedOrigin = frameView.targetOrigin;
+    frameView.targetOrigin = savedOrigin + QPointF(rect.topLeft());
+    const double ratio = renderer.renderDevicePixelRatio();
     QPixmap pixmap(std::max(1, int(std::lround(rect.width() * ratio))),
                    std::max(1, int(std::lround(rect.height() * ratio))));
     pixmap.setDevicePixelRatio(ratio);
@@ -34,7 +34,7 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         drawFigure(painter, figure, onion, collect, false, previewFlag, -1);
     }
-    targetOrigin = savedOrigin;
+    frameView.targetOrigin = savedOrigin;
     return pixmap;
 }
 
@@ -49,37 +49,37 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
     if (const std::optional<EditState> edit = fxResultEditState(*this, drawnLayer))
         addEditState(h, *edit);
     if (addFigure(h, key.content, figureCacheKey(figure, QRect(), false, false, 1.0), figure))
-        addTime(h, drawnFrame + drawnFrameOffset, hub->fps);
+        addTime(h, frameView.drawnFrame + frameView.drawnFrameOffset, hub->fps);
     key.render = h;
     return key;
 }
 
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
-    if (!exporting) {
+    if (!renderer.exporting) {
         renderer.makeTargetUnder(painter, renderer.canvasTargets.mainFbo,
                                  [this] { renderer.canvasTargets.ensureFigureTargets(); });
         // Effects and the group painter's pong pass need the effect set.
         if (effectsApply || &painter == renderer.canvasTargets.groupPainter.get())
-            figureFx.ensureEffectFramebuffers();
+            renderer.figureFx.ensureEffectFramebuffers();
     } else {
         renderer.makeTargetUnder(painter, renderer.exportTargets.exportFigureFbo,
                                  [this] { renderer.exportTargets.ensureExportFigureTargets(); });
     }
     // The group painter's figures (and figures drawn while an export effect
     // target is set) go into the pong target, which needs no resolve.
-    QOpenGLFramebufferObject* pong = figureFx.effectTarget(FullPong);
+    QOpenGLFramebufferObject* pong = renderer.figureFx.effectTarget(FullPong);
     const bool pongPass =
-        pong && (exporting ? exportFxTarget != nullptr
-                           : &painter == renderer.canvasTargets.groupPainter.get());
+        pong && (renderer.exporting ? renderer.painterTargets().exportFxTarget != nullptr
+                                    : &painter == renderer.canvasTargets.groupPainter.get());
     QOpenGLFramebufferObject* figureTarget = pongPass ? pong
-                                             : exporting
+                                             : renderer.exporting
                                                  ? renderer.exportTargets.exportFigureFbo.get()
                                                  : renderer.canvasTargets.mainFbo.get();
     QOpenGLFramebufferObject* resolveTarget =
-        pongPass    ? nullptr
-        : exporting ? renderer.exportTargets.exportFigureResolvedFbo.get()
-                    : renderer.canvasTargets.mainResolveFbo.get();
+        pongPass             ? nullptr
+        : renderer.exporting ? renderer.exportTargets.exportFigureResolvedFbo.get()
+                             : renderer.canvasTargets.mainResolveFbo.get();
     const bool resolves = !pongPass && resolveTarget != figureTarget;
     if (!figureTarget || !figureTarget->isValid() ||
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
@@ -100,9 +100,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         if (!particles)
             reach = figureEffectBounds(painter, figure, false);
         if (QOpenGLFramebufferObject* kept =
-                figureFx.figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
+                renderer.figureFx.figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
-            figureFx.drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
+            renderer.figureFx.drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
             painter.setRenderHint(QPainter::Antialiasing);
             return true;
         }
@@ -111,7 +111,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     renderer.endNativePaintingIfActive(painter);
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
-    if (exporting && painter.isActive()) {
+    if (renderer.exporting && painter.isActive()) {
         if (exportScenePaintDevice && painter.device() == exportScenePaintDevice) {
             painter.end();
             reopen = Reopen::Scene;
@@ -123,15 +123,15 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-    QOpenGLFramebufferObject* previousPaintTarget = exportPaintTarget;
-    if (exporting) {
-        exportPaintTarget = figureTarget;
-        ++exportFigureDepth;
+    QOpenGLFramebufferObject* previousPaintTarget = renderer.painterTargets().exportPaintTarget;
+    if (renderer.exporting) {
+        renderer.painterTargets().exportPaintTarget = figureTarget;
+        ++renderer.painterTargets().exportFigureDepth;
     }
     std::unique_ptr<QOpenGLPaintDevice> exportDevice;
     std::unique_ptr<QPainter> exportPainter;
     QPainter* figurePainter = renderer.canvasTargets.mainPainter.get();
-    if (exporting) {
+    if (renderer.exporting) {
         exportDevice = std::make_unique<QOpenGLPaintDevice>(figureTarget->size());
         exportDevice->setDevicePixelRatio(1.0);
     }
@@ -140,8 +140,9 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     // A picture made within a reach is cleared and resolved only where its
     // effects read.
     const QRect pictureBox =
-        reach.isEmpty() ? QRect()
-                        : figureFx.figurePictureBox(painter, figure, reach, figureTarget->size());
+        reach.isEmpty()
+            ? QRect()
+            : renderer.figureFx.figurePictureBox(painter, figure, reach, figureTarget->size());
     const auto clearWithin = [&](GLbitfield buffers) {
         if (!pictureBox.isNull()) {
             gl->glEnable(GL_SCISSOR_TEST);
@@ -158,7 +159,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         gl->glDisable(GL_SCISSOR_TEST);
         clearWithin(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
-    if (exporting) {
+    if (renderer.exporting) {
         clearFigureTarget();
         exportPainter = std::make_unique<QPainter>(exportDevice.get());
         exportPainter->setRenderHint(QPainter::Antialiasing);
@@ -174,7 +175,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
 
     {
-        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, figurePainter->device(),
+        GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
+                                  renderer.painterTargets().figureFxDevice, figurePainter->device(),
                                   renderer.canvasTargets.pad > 0);
         if (drawContent)
             drawContent(*figurePainter);
@@ -184,13 +186,13 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
     if (exportPainter)
         exportPainter->end();
-    if (exporting) {
-        --exportFigureDepth;
-        exportPaintTarget = previousPaintTarget;
+    if (renderer.exporting) {
+        --renderer.painterTargets().exportFigureDepth;
+        renderer.painterTargets().exportPaintTarget = previousPaintTarget;
     }
 
     // The resolve: a plain copy of the (multisampled) figure picture.
-    figurePainter = exporting ? nullptr : renderer.canvasTargets.mainPainter.get();
+    figurePainter = renderer.exporting ? nullptr : renderer.canvasTargets.mainPainter.get();
     if (figurePainter)
         figurePainter->beginNativePainting();
     figureTarget->release();
@@ -215,7 +217,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     if (reopen != Reopen::None) {
         QOpenGLFramebufferObject* host = reopen == Reopen::Scene
                                              ? renderer.exportTargets.exportSceneFbo.get()
-                                             : layerFxTargetFbo;
+                                             : renderer.painterTargets().layerFxTargetFbo;
         QPaintDevice* device = reopen == Reopen::Scene
                                    ? static_cast<QPaintDevice*>(exportScenePaintDevice)
                                    : layerFxDevice;
@@ -242,21 +244,22 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         painter.setRenderHint(QPainter::Antialiasing);
     }
 
-    figureFx.figureContentSize = content;
+    renderer.figureFx.figureContentSize = content;
     if (effectsApply) {
         if (resultKey)
-            figureFx.fxChainKept = FigureFxPasses::FxChainKept{drawnLayer, figure.id};
-        figureFx.applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
-        figureFx.fxChainKept.reset();
-        if (resultKey && figureFx.fxChainResult) {
+            renderer.figureFx.fxChainKept = FigureFxPasses::FxChainKept{drawnLayer, figure.id};
+        renderer.figureFx.applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
+        renderer.figureFx.fxChainKept.reset();
+        if (resultKey && renderer.figureFx.fxChainResult) {
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
             // The chain computed only the picture's box when it had one.
-            figureFx.figureFxResults.keep(
-                drawnLayer, figure.id, std::move(*resultKey), *figureFx.fxChainResult,
-                figureFx.fxChainResult->size() == figureTarget->size() ? pictureBox : QRect());
+            renderer.figureFx.figureFxResults.keep(
+                drawnLayer, figure.id, std::move(*resultKey), *renderer.figureFx.fxChainResult,
+                renderer.figureFx.fxChainResult->size() == figureTarget->size() ? pictureBox
+                                                                                : QRect());
             if (active)
                 painter.endNativePainting();
         }
@@ -264,7 +267,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         renderer.painterTargets().drawSourceTexture(painter, texture, float(alpha / 255.0),
                                                     content);
     }
-    figureFx.figureContentSize = QSize();
+    renderer.figureFx.figureContentSize = QSize();
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
 }

@@ -26,16 +26,16 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     QPaintDevice* device = painter.device();
     const int a = device ? device->width() : 0;
     const int b = device ? device->height() : 0;
-    previewScale = scale;
+    frameView.previewScale = scale;
     translucentFigures = false;
     if (hub)
         hub->display().highQuality = true;
-    cameraOffset = QPointF();
-    cameraRotation = 0.0;
+    frameView.cameraOffset = QPointF();
+    frameView.cameraRotation = 0.0;
     setCameraScaleValue(1.0);
-    cameraZoom = 1.0;
-    targetOrigin = QPointF();
-    playingSnapshot = false;
+    frameView.cameraZoom = 1.0;
+    frameView.targetOrigin = QPointF();
+    frameView.playingSnapshot = false;
     selectionSnapshot.clear();
     offscreenImages = &images;
     offscreenImageGroups = &imageGroups;
@@ -48,7 +48,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
         for (Figure& figure : figures)
             prepareDrawFigure(target, figure, false, 0, false, true);
     };
-    exportRendering = figureImageRendering = true;
+    frameView.exportRendering = frameView.figureImageRendering = true;
     // Rendered over transparency and laid over what the caller's picture
     // holds, so a figures-to-image conversion keeps its transparent ground.
     QImage image;
@@ -82,23 +82,23 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     const double s = maxDim > 0.0 ? size / maxDim : 1.0;
 
     const OffscreenRenderContext saved(*this);
-    sceneWidth = sceneHeight = size;
-    targetOrigin = QPointF();
-    exportScale = 1.0;
-    cameraZoom = 1.0;
-    cameraOffset = QPointF();
-    cameraRotation = 0.0;
-    exportRendering = true;
-    figureImageRendering = false;
-    playingSnapshot = false;
+    frameView.sceneWidth = frameView.sceneHeight = size;
+    frameView.targetOrigin = QPointF();
+    frameView.exportScale = 1.0;
+    frameView.cameraZoom = 1.0;
+    frameView.cameraOffset = QPointF();
+    frameView.cameraRotation = 0.0;
+    frameView.exportRendering = true;
+    frameView.figureImageRendering = false;
+    frameView.playingSnapshot = false;
     selectionSnapshot.clear();
     if (hub)
         drawnLayer = hub->currentLayer;
     // The clip fitted into the square through the clip placement.
-    insideClip = true;
-    clipWarpActive = false;
-    clipTransform = {0.0, 0.0, s, s, 1.0, 0.0, 0.0};
-    parentClipTransforms.clear();
+    clipDrawing().insideClip = true;
+    clipDrawing().clipWarpActive = false;
+    clipDrawing().clipTransform = {0.0, 0.0, s, s, 1.0, 0.0, 0.0};
+    clipDrawing().parentClipTransforms.clear();
 
     // Morph weights apply through the Director, to its own clip only.
     const int index = hub ? hub->clips().getGroupIndex(clip.id) : -1;

@@ -71,18 +71,6 @@ void writeColour(QDataStream& out, const QColor& colour) {
 
 } // namespace
 
-double Viewer::clipContextScale() const {
-    if (!insideClip)
-        return 1.0;
-    const auto scaleOf = [](const std::array<double, 7>& p) {
-        return std::max(std::abs(p[2]), std::abs(p[3] * p[4]));
-    };
-    double product = scaleOf(clipTransform);
-    for (const auto& placement : parentClipTransforms)
-        product *= scaleOf(placement);
-    return product > 1e-9 ? product : 1.0;
-}
-
 QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     QPaintDevice* device = painter.device();
     const QRect deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
@@ -91,17 +79,20 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
         return deviceRect;
     const QRectF scene = figureBounds(figure, false);
     painter.save();
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     QRectF rect = painter.transform().mapRect(scene).normalized().adjusted(-4, -4, 4, 4);
     painter.restore();
 
-    const bool framing =
-        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-    const double scale = (exportRendering ? exportScale : zoom) * figure.scale *
-                         clipContextScale() * (framing ? cameraZoom : 1.0);
-    const bool plainView = !playingSnapshot && !cameraPreviewShown && !exportRendering &&
-                           !previewFrameShown && !thumbnailMode;
-    const double angle = (framing ? cameraRotation : 0.0) - (plainView ? viewRotation : 0.0);
+    const bool framing = frameView.exportRendering || frameView.playingSnapshot ||
+                         frameView.cameraPreviewShown || frameView.previewFrameShown;
+    const double scale = (frameView.exportRendering ? frameView.exportScale : frameView.zoom) *
+                         figure.scale * renderer.clipContextScale() *
+                         (framing ? frameView.cameraZoom : 1.0);
+    const bool plainView = !frameView.playingSnapshot && !frameView.cameraPreviewShown &&
+                           !frameView.exportRendering && !frameView.previewFrameShown &&
+                           !frameView.thumbnailMode;
+    const double angle =
+        (framing ? frameView.cameraRotation : 0.0) - (plainView ? frameView.viewRotation : 0.0);
     rect = figureEffectPadding(rect, figure, scale, angle != 0.0, angle);
     const QRect whole = rect.toAlignedRect();
     return whole.intersects(deviceRect) ? whole : QRect();
@@ -113,13 +104,14 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     bytes.reserve(2048);
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    const bool plainView = !playingSnapshot && !cameraPreviewShown && !previewFrameShown &&
-                           !exportRendering && !thumbnailMode;
+    const bool plainView = !frameView.playingSnapshot && !frameView.cameraPreviewShown &&
+                           !frameView.previewFrameShown && !frameView.exportRendering &&
+                           !frameView.thumbnailMode;
     out << qint32(drawnLayer);
-    out << playingSnapshot << previewFrameShown << fxPreviewShown << exportRendering
-        << cameraPreviewShown << previewFlag;
-    out << zoom << effectiveZoom << cameraZoom << cameraRotation << (plainView ? viewRotation : 0.0)
-        << extraScale;
+    out << frameView.playingSnapshot << frameView.previewFrameShown << fxPreviewShown
+        << frameView.exportRendering << frameView.cameraPreviewShown << previewFlag;
+    out << frameView.zoom << frameView.effectiveZoom << frameView.cameraZoom
+        << frameView.cameraRotation << (plainView ? frameView.viewRotation : 0.0) << extraScale;
     if (!relative)
         out << qint32(rect.x()) << qint32(rect.y());
     out << qint32(rect.width()) << qint32(rect.height());
@@ -193,15 +185,17 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
                                bool notOnLayer, bool previewFlag) {
     const bool onActiveLayer = !notOnLayer && hub && layerIndex == hub->currentLayer;
     // Handles are collected for the live current layer only.
-    const bool collect = onActiveLayer && !onion && !playingSnapshot && !exportRendering;
+    const bool collect =
+        onActiveLayer && !onion && !frameView.playingSnapshot && !frameView.exportRendering;
     const bool hasStrokes = figureHasDrawingStrokes(figure);
     const bool highQuality = hub && hub->display().highQuality;
 
     const bool activeEffects = figureHasActiveEffect(figure);
     const bool effectsApply =
-        activeEffects && (exportRendering ? highQuality
-                                          : hub && hub->display().showSceneFx &&
-                                                (previewFrameShown || fxPreviewShown));
+        activeEffects &&
+        (frameView.exportRendering ? highQuality
+                                   : hub && hub->display().showSceneFx &&
+                                         (frameView.previewFrameShown || fxPreviewShown));
     const bool placeholder = !hasStrokes && figure.brush->brushIndex != 0;
     const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush->brushIndex);
     const QColor effective = figure.effectiveColor();
@@ -237,12 +231,12 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         }
         const bool textOpaque = !figure.strokeText() ||
                                 figure.effectiveTextStrokeGradient().firstColor().alpha() == 255;
-        const bool cacheable = !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush &&
-                               !showsClip && !clipping && playingSnapshot && !previewFrameShown &&
-                               !exportRendering && !previewFlag && !activeEffects && !swappable &&
-                               !imageDeform &&
-                               !(fxPreviewShown && figure.wobble && figure.wobbleBoil) &&
-                               effective.alpha() == 255 && textOpaque && !layerFxTargetFbo;
+        const bool cacheable =
+            !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush && !showsClip &&
+            !clipping && frameView.playingSnapshot && !frameView.previewFrameShown &&
+            !frameView.exportRendering && !previewFlag && !activeEffects && !swappable &&
+            !imageDeform && !(fxPreviewShown && figure.wobble && figure.wobbleBoil) &&
+            effective.alpha() == 255 && textOpaque && !renderer.painterTargets().layerFxTargetFbo;
         const QRect rect = cacheable ? figureEffectBounds(painter, figure, previewFlag) : QRect();
         if (!cacheable || rect.isEmpty()) {
             drawDirect();
@@ -278,9 +272,9 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
 
     QOpenGLContext* context = QOpenGLContext::currentContext();
     const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
-                        (!exportRendering || exporting) && !rasterDevice(painter) &&
-                        renderer.textureCompositeProgram &&
-                        (!effectsApply || figureFx.effectProgramsReady(figure.fxStack));
+                        (!frameView.exportRendering || renderer.exporting) &&
+                        !rasterDevice(painter) && renderer.textureCompositeProgram &&
+                        (!effectsApply || renderer.figureFx.effectProgramsReady(figure.fxStack));
     if (!glPass) {
         // The raster pass: one translucent picture, without the effects.
         if (imageDeform) {

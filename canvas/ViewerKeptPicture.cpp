@@ -66,8 +66,9 @@ bool Viewer::keyCannotSee(const Figure& figure) {
 
 bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     const Hub& d = *hub;
-    if (!context() || !renderer.textureCompositeProgram || sceneEffects || playingSnapshot ||
-        !viewSettled || previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
+    if (!context() || !renderer.textureCompositeProgram || sceneEffects ||
+        frameView.playingSnapshot || !viewSettled || frameView.previewFrameShown ||
+        frameView.cameraPreviewShown || frameView.thumbnailMode || frameView.exportRendering)
         return false;
     if (d.playback().liveViewHeld || d.playback().onTweenFrame || d.motion().isMotionRecording() ||
         d.clips().clipEditActive || d.characterCommands().characterWorkspaceActive ||
@@ -108,12 +109,14 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
     std::uint64_t h = HashCombine::kSeed;
     for (const int value :
          {frame, d.playback().playhead, d.playback().currentKey, d.currentLayer, width(), height(),
-          sceneWidth, sceneHeight, hiddenFigureId, int(d.layers.size())})
+          frameView.sceneWidth, frameView.sceneHeight, hiddenFigureId, int(d.layers.size())})
         HashCombine::add(h, value);
     for (const double value :
-         {renderDevicePixelRatio(), zoom, effectiveZoom, viewRotation, cameraZoom, cameraRotation})
+         {renderer.renderDevicePixelRatio(), frameView.zoom, frameView.effectiveZoom,
+          frameView.viewRotation, frameView.cameraZoom, frameView.cameraRotation})
         HashCombine::add(h, value);
-    for (const QPointF point : {viewCenter, viewOffset, targetOrigin, cameraOffset})
+    for (const QPointF point :
+         {frameView.viewCenter, viewOffset, frameView.targetOrigin, frameView.cameraOffset})
         addPoint(h, point);
     const DisplayService& display = d.display();
     for (const bool flag :
@@ -141,7 +144,7 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
     const int current = hub->currentLayer;
     if (!hub->isValidLayer(current) || !hub->layerCommands().getLayerVisible(current))
         return boxes;
-    applyViewTransform(target, false);
+    renderer.applyViewTransform(target, false);
     const double ratio = target.device() ? target.device()->devicePixelRatioF() : 1.0;
     const QTransform toDevice = target.transform() * QTransform::fromScale(ratio, ratio);
     // The figures' content keys read the layer being drawn.
@@ -295,8 +298,8 @@ bool Viewer::outsideEditRedraw(const Figure& figure, std::size_t index) const {
 }
 
 void Viewer::drawFigureHandles(QPainter& painter, Figure& figure, int layerIndex) {
-    const bool collect =
-        hub && layerIndex == hub->currentLayer && !playingSnapshot && !exportRendering;
+    const bool collect = hub && layerIndex == hub->currentLayer && !frameView.playingSnapshot &&
+                         !frameView.exportRendering;
     handlesOnlyFigure = true;
     drawFigure(painter, figure, false, collect, false, false, -1);
     handlesOnlyFigure = false;

@@ -64,7 +64,7 @@ bool Viewer::event(QEvent* e) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate: {
         auto* touch = static_cast<QTouchEvent*>(e);
-        if (playingSnapshot) {
+        if (frameView.playingSnapshot) {
             twoFingerTouch = touchPanStarted = false;
         } else if (!penStrokeActive) {
             int count = 0;
@@ -125,20 +125,20 @@ void Viewer::applyPinch(const PinchStep& step) {
     const QPointF half(viewportWidth * 0.5, viewportHeight * 0.5);
     if (step.scaleFactor) {
         // The zoom stays within the canvas's navigable range.
-        const double z0 = zoom;
-        setZoom(zoom * *step.scaleFactor);
+        const double z0 = frameView.zoom;
+        setZoom(frameView.zoom * *step.scaleFactor);
         const QPoint cursorPos = mapFromGlobal(QCursor::pos());
         const QPointF anchor = rect().contains(cursorPos) ? QPointF(cursorPos) : half;
         const QPointF a = anchor - half;
-        viewOffset = a - (zoom / z0) * (a - viewOffset);
+        viewOffset = a - (frameView.zoom / z0) * (a - viewOffset);
         updateViewCenter();
     }
     const QPoint centre = mapFromGlobal(step.globalCentre).toPoint();
-    const QPointF pivot = rect().contains(centre) ? QPointF(centre) : viewCenter;
+    const QPointF pivot = rect().contains(centre) ? QPointF(centre) : frameView.viewCenter;
     if (step.turn)
-        setViewRotation(*step.turn + viewRotation, pivot, step.finished);
+        setViewRotation(*step.turn + frameView.viewRotation, pivot, step.finished);
     if (step.finished) {
-        if (viewRotation != 0 && std::abs(viewRotation) < pinchRotationSnap)
+        if (frameView.viewRotation != 0 && std::abs(frameView.viewRotation) < pinchRotationSnap)
             setViewRotation(0, pivot, true);
         invalidateOnionSkins();
         clearRenderCaches();

@@ -35,15 +35,18 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
     }
     if (content.isEmpty())
         return {};
-    const bool framing =
-        v.exportRendering || v.playingSnapshot || v.cameraPreviewShown || v.previewFrameShown;
-    const bool plainView = !v.playingSnapshot && !v.cameraPreviewShown && !v.exportRendering &&
-                           !v.previewFrameShown && !v.thumbnailMode;
-    const double angle = (framing ? v.cameraRotation : 0.0) - (plainView ? v.viewRotation : 0.0);
+    const bool framing = v.frameView.exportRendering || v.frameView.playingSnapshot ||
+                         v.frameView.cameraPreviewShown || v.frameView.previewFrameShown;
+    const bool plainView = !v.frameView.playingSnapshot && !v.frameView.cameraPreviewShown &&
+                           !v.frameView.exportRendering && !v.frameView.previewFrameShown &&
+                           !v.frameView.thumbnailMode;
+    const double angle =
+        (framing ? v.frameView.cameraRotation : 0.0) - (plainView ? v.frameView.viewRotation : 0.0);
     Figure layerEffects;
     layerEffects.fxStack = stack;
     return figureEffectPadding(QRectF(content), layerEffects,
-                               v.zoom * (framing ? v.cameraZoom : 1.0), angle != 0.0, angle)
+                               v.frameView.zoom * (framing ? v.frameView.cameraZoom : 1.0),
+                               angle != 0.0, angle)
         .toAlignedRect();
 }
 
@@ -52,7 +55,7 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
 bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                               const std::function<void(QPainter&)>& content,
                               const LayerFxResolved* override) {
-    if (skip || drawingSceneFxLayerPass || layerFxTargetFbo || !hub)
+    if (skip || drawingSceneFxLayerPass || renderer.painterTargets().layerFxTargetFbo || !hub)
         return false;
     if (!override && (layerIndex < 0 || layerIndex >= int(hub->layers.size())))
         return false;
@@ -70,15 +73,16 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                     [](const FigureFx& fx) { return fx.enabled && fx.active; });
     const bool effectsApply =
         activeEffects && hub->display().showSceneFx &&
-        (exportRendering ? hub->display().highQuality : (previewFrameShown || fxPreviewShown));
+        (frameView.exportRendering ? hub->display().highQuality
+                                   : (frameView.previewFrameShown || fxPreviewShown));
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 
-    if (exporting)
+    if (renderer.exporting)
         renderer.makeTargetUnder(painter, renderer.exportTargets.exportLayerCompositeFbo, [this] {
             renderer.exportTargets.ensureExportLayerCompositeTarget();
         });
-    else if (!exportRendering && !renderer.canvasTargets.layerCompositeFbo &&
+    else if (!frameView.exportRendering && !renderer.canvasTargets.layerCompositeFbo &&
              frameSurface.context()) {
         if (QOpenGLContext::currentContext() != frameSurface.context())
             frameSurface.makeCurrent();
@@ -86,21 +90,22 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                                  [this] { renderer.canvasTargets.ensureLayerCompositeTarget(); });
     }
     QOpenGLFramebufferObject* layerTarget =
-        exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
-                  : renderer.canvasTargets.layerCompositeFbo.get();
-    if ((effectsApply && !figureFx.effectProgramsReady(state.stack)) ||
-        (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
+        renderer.exporting ? renderer.exportTargets.exportLayerCompositeFbo.get()
+                           : renderer.canvasTargets.layerCompositeFbo.get();
+    if ((effectsApply && !renderer.figureFx.effectProgramsReady(state.stack)) ||
+        (frameView.exportRendering && !renderer.exporting) ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
         return false;
 
     bool painterEnded = false;
-    if (exporting && painter.isActive() && exportScenePaintDevice &&
+    if (renderer.exporting && painter.isActive() && exportScenePaintDevice &&
         painter.device() == exportScenePaintDevice) {
         renderer.endNativePaintingIfActive(painter);
         painter.end();
         painterEnded = true;
     }
-    if (!exporting && QOpenGLContext::currentContext() != frameSurface.context())
+    if (!renderer.exporting && QOpenGLContext::currentContext() != frameSurface.context())
         frameSurface.makeCurrent();
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
@@ -119,7 +124,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         if (!painterEnded)
             return false;
         if (reopenScene()) {
-            applyViewTransform(painter, false);
+            renderer.applyViewTransform(painter, false);
             return false;
         }
         reportExportError(
@@ -142,10 +147,10 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     }
     if (resultKey) {
         if (QOpenGLFramebufferObject* kept =
-                figureFx.figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
+                renderer.figureFx.figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
-            figureFx.drawKeptFigureFx(painter, *kept, alpha, reach);
-            applyViewTransform(painter, false);
+            renderer.figureFx.drawKeptFigureFx(painter, *kept, alpha, reach);
+            renderer.applyViewTransform(painter, false);
             return true;
         }
     }
@@ -154,7 +159,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     renderer.endNativePaintingIfActive(painter);
     if (painter.isActive())
         painter.beginNativePainting();
-    layerFxTargetFbo = layerTarget;
+    renderer.painterTargets().layerFxTargetFbo = layerTarget;
     layerTarget->bind();
     gl->glViewport(0, 0, layerTarget->width(), layerTarget->height());
     gl->glDisable(GL_SCISSOR_TEST);
@@ -165,9 +170,10 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     layerTarget->bind();
 
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
-    device->setDevicePixelRatio(exporting ? 1.0 : renderDevicePixelRatio());
+    device->setDevicePixelRatio(renderer.exporting ? 1.0 : renderer.renderDevicePixelRatio());
     layerFxDevice = device.get();
-    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device.get(),
+    GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
+                              renderer.painterTargets().figureFxDevice, device.get(),
                               renderer.canvasTargets.pad > 0);
     auto layerPainter = std::make_unique<QPainter>(device.get());
     layerPainter->setRenderHint(QPainter::Antialiasing);
@@ -177,7 +183,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         layerPainter->end();
     layerFxDevice = nullptr;
     layerTarget->release();
-    layerFxTargetFbo = nullptr;
+    renderer.painterTargets().layerFxTargetFbo = nullptr;
 
     const auto finish = [&] {
         layerPainter.reset();
@@ -201,33 +207,37 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
             return finish();
         }
     }
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     if (effectsApply) {
-        const bool framing =
-            exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-        const double effectScale = (framing ? cameraZoom : 1.0) *
-                                   (exportRendering ? exportScale : zoom) *
-                                   (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
+        const bool framing = frameView.exportRendering || frameView.playingSnapshot ||
+                             frameView.cameraPreviewShown || frameView.previewFrameShown;
+        const double effectScale =
+            (framing ? frameView.cameraZoom : 1.0) *
+            (frameView.exportRendering ? frameView.exportScale : frameView.zoom) *
+            (frameView.exportRendering || renderer.exporting ? 1.0
+                                                             : renderer.renderDevicePixelRatio());
         // Only a result of the layer target's size is kept.
-        const QOpenGLFramebufferObject* chain = figureFx.effectTarget(ChainA);
+        const QOpenGLFramebufferObject* chain = renderer.figureFx.effectTarget(ChainA);
         if (resultKey && chain && chain->size() == layerTarget->size())
-            figureFx.fxChainKept = FigureFxPasses::FxChainKept{layerIndex, keptLayerResultId};
-        figureFx.applyLayerFx(painter, layerTarget->texture(), alpha, state.stack,
-                              layerTarget->width(), layerTarget->height(), float(effectScale),
-                              reach);
-        figureFx.fxChainKept.reset();
+            renderer.figureFx.fxChainKept =
+                FigureFxPasses::FxChainKept{layerIndex, keptLayerResultId};
+        renderer.figureFx.applyLayerFx(painter, layerTarget->texture(), alpha, state.stack,
+                                       layerTarget->width(), layerTarget->height(),
+                                       float(effectScale), reach);
+        renderer.figureFx.fxChainKept.reset();
         // A kept copy is composited as the chain's result is: from a picture
         // of the layer target's size, of which the chain computed the box.
-        if (resultKey && figureFx.fxChainResult &&
-            figureFx.fxChainResult->size() == layerTarget->size()) {
-            const QRect box = figureFx.keptPictureBox(painter, state.stack, float(effectScale),
-                                                      reach, layerTarget->size());
+        if (resultKey && renderer.figureFx.fxChainResult &&
+            renderer.figureFx.fxChainResult->size() == layerTarget->size()) {
+            const QRect box = renderer.figureFx.keptPictureBox(
+                painter, state.stack, float(effectScale), reach, layerTarget->size());
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
-            figureFx.figureFxResults.keep(layerIndex, keptLayerResultId, std::move(*resultKey),
-                                          *figureFx.fxChainResult, box);
+            renderer.figureFx.figureFxResults.keep(layerIndex, keptLayerResultId,
+                                                   std::move(*resultKey),
+                                                   *renderer.figureFx.fxChainResult, box);
             if (active)
                 painter.endNativePainting();
         }
@@ -235,6 +245,6 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         renderer.painterTargets().drawSourceTexture(painter, layerTarget->texture(), alpha,
                                                     layerTarget->size());
     }
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     return finish();
 }

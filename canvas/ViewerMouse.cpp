@@ -95,7 +95,7 @@ const TweenHandleMark* nearestTweenHandle(const std::vector<TweenHandleMark>& ma
 } // namespace
 
 double Viewer::zoomProduct() const {
-    return zoom * (cameraFramingInForce() ? cameraZoom : 1.0);
+    return frameView.zoom * (frameView.cameraFramingInForce() ? frameView.cameraZoom : 1.0);
 }
 
 void Viewer::update() {
@@ -195,7 +195,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         return;
     }
     suppressNextRelease = false;
-    if (playingSnapshot)
+    if (frameView.playingSnapshot)
         return;
     EffectHandles& handles = EffectHandles::of(*this);
     if (handles.auraPress(event) || handles.emitterPress(event))
@@ -216,7 +216,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         bool taken = false;
         if (stopMotionOverlay &&
             (stopMotionOverlay->handleTestShotClose(event->position(), size()) ||
-             stopMotionOverlay->pickFocusPoint(p, cameraRect()))) {
+             stopMotionOverlay->pickFocusPoint(p, frameView.cameraRect()))) {
             update();
             taken = true;
         }
@@ -366,7 +366,7 @@ CameraControl Viewer::cameraControlAt(QPointF p) const {
 }
 
 CameraFraming Viewer::shownCameraFraming() const {
-    return {cameraOffset, cameraRotation, cameraScaleValue};
+    return {frameView.cameraOffset, frameView.cameraRotation, cameraScaleValue};
 }
 
 void Viewer::setResetCameraHovered(bool hovered) {
@@ -388,7 +388,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    if (playingSnapshot)
+    if (frameView.playingSnapshot)
         return;
     if (lookTargetDragging && (event->buttons() & Qt::LeftButton)) {
         // The pad is placed again by every paint; it stays while its segment is selected.
@@ -506,7 +506,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     // Playback or the editing guard began mid-gesture (the playhead moved
     // off the keys): the release still ends the gesture.
     const int tool = hub->tools().activeTool;
-    if (playingSnapshot) {
+    if (frameView.playingSnapshot) {
         if (event->button() == Qt::LeftButton)
             endOpenGesture(hub);
         return;

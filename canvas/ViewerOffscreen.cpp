@@ -56,7 +56,7 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
                 figure.thickness -= 1;
     } else {
         const auto content = [this, &figures, layerIndex](QPainter& layerPainter) {
-            applyViewTransform(layerPainter, false);
+            renderer.applyViewTransform(layerPainter, false);
             for (Figure& figure : figures)
                 prepareDrawFigure(layerPainter, figure, false, layerIndex, false, false);
         };
@@ -69,7 +69,7 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
             // A software rasteriser starts on the figures sent so far
             // while the later ones are prepared, instead of on the whole
             // frame at its end.
-            if (exporting && ++drawn % kFiguresPerFlush == 0)
+            if (renderer.exporting && ++drawn % kFiguresPerFlush == 0)
                 if (QOpenGLContext* gl = QOpenGLContext::currentContext())
                     gl->functions()->glFlush();
         }
@@ -84,41 +84,43 @@ bool Viewer::renderOffscreen(int width, int height, const QColor& background,
         return false;
     offscreenTargetIdleTimer.start();
     return renderer.renderOffscreen(
-        width, height, highQualityEnabled(), background,
+        width, height, renderer.highQualityEnabled(), background,
         [&](QPainter& painter) {
-            offscreenRendering = true;
+            renderer.painterTargets().offscreenRendering = true;
             draw(painter);
             renderer.endNativePaintingIfActive(painter);
-            offscreenRendering = false;
+            renderer.painterTargets().offscreenRendering = false;
         },
         out);
 }
 
 QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
-    if (sceneWidth < 1 || sceneHeight < 1)
+    if (frameView.sceneWidth < 1 || frameView.sceneHeight < 1)
         return {};
     const OffscreenRenderContext saved(*this);
-    exportRendering = true;
-    playingSnapshot = previewFrameShown = fxPreviewShown = cameraPreviewShown = false;
+    frameView.exportRendering = true;
+    frameView.playingSnapshot = frameView.previewFrameShown = fxPreviewShown =
+        frameView.cameraPreviewShown = false;
     selectionSnapshot.clear();
-    drawnFrame = frame;
+    frameView.drawnFrame = frame;
     resolveInBetweens = inBetweens;
-    drawnFrameOffset = 0;
-    cameraOffset = QPointF();
-    cameraRotation = 0.0;
+    frameView.drawnFrameOffset = 0;
+    frameView.cameraOffset = QPointF();
+    frameView.cameraRotation = 0.0;
     setCameraScaleValue(1.0);
     // The mask is scene-sized: one scene pixel to one mask pixel.
-    exportScale = 1.0;
+    frameView.exportScale = 1.0;
 
     const auto draw = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
-        applyViewTransform(painter, false);
-        drawFrameLayersOnImage(painter, drawnFrame, layer, layer + 1, true);
+        renderer.applyViewTransform(painter, false);
+        drawFrameLayersOnImage(painter, frameView.drawnFrame, layer, layer + 1, true);
     };
     QImage image;
-    if (!(frameSurface.ready() &&
-          renderOffscreen(sceneWidth, sceneHeight, Qt::transparent, draw, image))) {
-        image = QImage(sceneWidth, sceneHeight, QImage::Format_ARGB32_Premultiplied);
+    if (!(frameSurface.ready() && renderOffscreen(frameView.sceneWidth, frameView.sceneHeight,
+                                                  Qt::transparent, draw, image))) {
+        image = QImage(frameView.sceneWidth, frameView.sceneHeight,
+                       QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         draw(painter);

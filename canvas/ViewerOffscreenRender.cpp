@@ -48,12 +48,12 @@ QImage ViewerOffscreenRender::renderThumbnailFrame(int frame, double scale) {
     Viewer* viewer = canvas();
     if (!viewer)
         return QImage();
-    const double exportScale = viewer->exportScale;
+    const double exportScale = viewer->frameView.exportScale;
     viewer->setExportScale(scale);
-    viewer->thumbnailMode = true;
+    viewer->frameView.thumbnailMode = true;
     viewer->renderExportFrame(frame, true, false, false);
-    viewer->thumbnailMode = false;
-    viewer->exportScale = exportScale;
+    viewer->frameView.thumbnailMode = false;
+    viewer->frameView.exportScale = exportScale;
     // Handed over, not copied: the canvas keeps no thumbnail, and the caller
     // holding the only reference turns it into a pixmap in place.
     return std::exchange(viewer->exportImage, QImage());
@@ -66,7 +66,7 @@ QString ViewerOffscreenRender::lastExportError() const {
 
 double ViewerOffscreenRender::exportScale() const {
     const Viewer* viewer = canvas();
-    return viewer ? viewer->exportScale : 1.0;
+    return viewer ? viewer->frameView.exportScale : 1.0;
 }
 
 void ViewerOffscreenRender::setExportScale(double scale) {

@@ -57,9 +57,11 @@ void paintTweenGuide(Viewer& viewer, QPainter& target) {
     const TweenDrag& drag = hub.canvasInput().tweenDrag;
     if (hub.tools().activeTool != ToolId::Tween || !drag.tweenGuideShown)
         return;
-    viewer.applyViewTransform(target, false);
+    viewer.renderer.applyViewTransform(target, false);
     const double z =
-        std::max(viewer.zoom * (viewer.cameraPreviewShown ? viewer.cameraZoom : 1.0), 1e-6);
+        std::max(viewer.frameView.zoom *
+                     (viewer.frameView.cameraPreviewShown ? viewer.frameView.cameraZoom : 1.0),
+                 1e-6);
     const auto pen = [z](const QColor& colour, double width) {
         return QPen(colour, width / z, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     };
@@ -90,9 +92,9 @@ QRectF sceneRectOf(int width, int height) {
 // for the handles to draw, and the rule of thirds.
 void paintToolOverlays(Viewer& viewer, QPainter& target) {
     const Hub& hub = *viewer.hub;
-    if (viewer.playingSnapshot)
+    if (viewer.frameView.playingSnapshot)
         return;
-    viewer.applyViewTransform(target, false);
+    viewer.renderer.applyViewTransform(target, false);
     const int tool = hub.tools().activeTool;
     const bool segmentsOnly = tool == ToolId::Edit && hub.tools().editSelectionMode == 2;
     const bool selectionTool = tool == ToolId::Move || (tool == ToolId::Edit && !segmentsOnly) ||
@@ -136,11 +138,11 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
     }
     if (hub.clips().clipEditActive || !hub.display().ruleOfThirds)
         return;
-    const QRectF camera = viewer.cameraRect();
+    const QRectF camera = viewer.frameView.cameraRect();
     target.save();
-    if (viewer.cameraRotation != 0.0) {
+    if (viewer.frameView.cameraRotation != 0.0) {
         target.translate(camera.center());
-        target.rotate(viewer.cameraRotation);
+        target.rotate(viewer.frameView.cameraRotation);
         target.translate(-camera.center());
     }
     for (const auto& [colour, shift] :
@@ -174,20 +176,11 @@ void paintDebugOverlay(Viewer& viewer, QPainter& target) {
     target.setFont(font);
     target.setPen(QColor(210, 255, 210));
     target.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    hub.display().livePhysicsDebugText(viewer.drawnFrame));
+                    hub.display().livePhysicsDebugText(viewer.frameView.drawnFrame));
     target.restore();
 }
 
 } // namespace
-
-QRectF Viewer::cameraRect() const {
-    const double w = sceneWidth / cameraZoom;
-    const double h = sceneHeight / cameraZoom;
-    if (cameraZoom == 1.0)
-        return QRectF(-(sceneWidth / 2) + cameraOffset.x(), -(sceneHeight / 2) + cameraOffset.y(),
-                      w, h);
-    return QRectF(cameraOffset.x() - w / 2, cameraOffset.y() - h / 2, w, h);
-}
 
 void Viewer::drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int width, int height) {
     if (pixmap.isNull())
@@ -205,14 +198,14 @@ void Viewer::finishMainTarget(QPainter& widgetPainter) {
         return;
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     renderer.canvasTargets.lowQualityCanvasFbo->release();
-    textureSourceWidth = 0;
-    textureSourceHeight = 0;
+    renderer.painterTargets().textureSourceWidth = 0;
+    renderer.painterTargets().textureSourceHeight = 0;
     drawTexture(widgetPainter, renderer.canvasTargets.lowQualityCanvasFbo->texture(), 1.0f);
 }
 
 int Viewer::shownFrame() const {
     const bool held =
-        playingSnapshot || hub->playback().liveViewHeld || hub->playback().onTweenFrame;
+        frameView.playingSnapshot || hub->playback().liveViewHeld || hub->playback().onTweenFrame;
     return held ? hub->playback().displayedFrame : hub->playback().playhead;
 }
 
@@ -225,7 +218,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
     // 1. Bookkeeping.
     painting = true;
-    playingSnapshot = hub->playback().playing;
+    frameView.playingSnapshot = hub->playback().playing;
     handleLists.clear();
 
     // 2. The widget and its background, cleared rather than painted: on a
@@ -258,7 +251,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // The canvas targets follow the quality in force, whatever rendered first.
     if (context() &&
         (!renderer.textureCompositeProgram || renderer.canvasTargets.canvasCoreSize.isEmpty() ||
-         renderer.canvasTargets.canvasHighQuality != highQualityEnabled())) {
+         renderer.canvasTargets.canvasHighQuality != renderer.highQualityEnabled())) {
         makeCurrent();
         initGL();
     }
@@ -285,7 +278,7 @@ void Viewer::paintEvent(QPaintEvent*) {
         renderer.canvasTargets.lowQualityCanvasFbo->bind();
         mainDevice = std::make_unique<QOpenGLPaintDevice>(
             renderer.canvasTargets.lowQualityCanvasFbo->size());
-        mainDevice->setDevicePixelRatio(renderDevicePixelRatio());
+        mainDevice->setDevicePixelRatio(renderer.renderDevicePixelRatio());
         renderer.canvasTargets.lowQualityCanvasDevice = mainDevice.get();
         targetOwner = std::make_unique<QPainter>(mainDevice.get());
         target = targetOwner.get();
@@ -307,18 +300,19 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 6. Frame and state.
     const bool frameOnly = hub->playback().liveViewHeld;
     const int frame = shownFrame();
-    drawnFrame = frame;
+    frameView.drawnFrame = frame;
     const KeyPosition owning = hub->frames().findKeyForFrame(frame, hub->currentLayer, true);
-    drawnFramePlaying = playingSnapshot || frameOnly || hub->playback().onTweenFrame;
+    drawnFramePlaying = frameView.playingSnapshot || frameOnly || hub->playback().onTweenFrame;
     const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
 
     // 7. The scene rectangle under the user view.
-    applyViewTransform(*target, true);
+    renderer.applyViewTransform(*target, true);
 
     // 8. Camera framing of the shown frame.
     readCameraFraming(frame);
     const bool fxPreview = !hub->characterCommands().characterWorkspaceActive &&
-                           hub->display().showSceneFx && (fxPreviewShown || previewFrameShown);
+                           hub->display().showSceneFx &&
+                           (fxPreviewShown || frameView.previewFrameShown);
     std::vector<const SceneFx*> generative;
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
@@ -361,13 +355,15 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 16. Scene-effect post pass over the scene under the user view; on the
     // framebuffer path it waits until the frame is on the widget.
-    const bool sceneFxDue = !hub->characterCommands().characterWorkspaceActive &&
-                            hub->display().showSceneFx && (fxPreviewShown || previewFrameShown) &&
-                            hasVisibleSceneFx(scene) &&
-                            renderer.effectPrograms.program(RenderShaders::EffectShader::SceneFx);
-    const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
-                             viewCenter.y() - sceneHeight * effectiveZoom / 2,
-                             sceneWidth * effectiveZoom, sceneHeight * effectiveZoom);
+    const bool sceneFxDue =
+        !hub->characterCommands().characterWorkspaceActive && hub->display().showSceneFx &&
+        (fxPreviewShown || frameView.previewFrameShown) && hasVisibleSceneFx(scene) &&
+        renderer.effectPrograms.program(RenderShaders::EffectShader::SceneFx);
+    const QRectF sceneFxRect(
+        frameView.viewCenter.x() - frameView.sceneWidth * frameView.effectiveZoom / 2,
+        frameView.viewCenter.y() - frameView.sceneHeight * frameView.effectiveZoom / 2,
+        frameView.sceneWidth * frameView.effectiveZoom,
+        frameView.sceneHeight * frameView.effectiveZoom);
     const auto sceneFxDeviceRect = [&] {
         const double ratio = devicePixelRatioF();
         return QRectF(sceneFxRect.topLeft() * ratio, sceneFxRect.size() * ratio);
@@ -376,16 +372,17 @@ void Viewer::paintEvent(QPaintEvent*) {
     const auto sceneFxCorners = [&] {
         const double ratio = devicePixelRatioF();
         std::vector<QPointF> corners;
-        for (const QPointF& scene : {QPointF(-sceneWidth / 2.0, -sceneHeight / 2.0),
-                                     QPointF(sceneWidth / 2.0, -sceneHeight / 2.0),
-                                     QPointF(sceneWidth / 2.0, sceneHeight / 2.0),
-                                     QPointF(-sceneWidth / 2.0, sceneHeight / 2.0)})
+        for (const QPointF& scene :
+             {QPointF(-frameView.sceneWidth / 2.0, -frameView.sceneHeight / 2.0),
+              QPointF(frameView.sceneWidth / 2.0, -frameView.sceneHeight / 2.0),
+              QPointF(frameView.sceneWidth / 2.0, frameView.sceneHeight / 2.0),
+              QPointF(-frameView.sceneWidth / 2.0, frameView.sceneHeight / 2.0)})
             corners.push_back(screenToScenePoint(scene) * ratio);
         return corners;
     };
     if (sceneFxDue && target == &widgetPainter) {
-        sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(), sceneFxCorners(),
-                                drawnFrame);
+        renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
+                                         sceneFxCorners(), frameView.drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }
@@ -393,9 +390,10 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 17. Emitter guides and handles, then the Energy handles.
     if (fxPreview && !hub->playback().playing) {
         target->save();
-        applyViewTransform(*target, false);
+        renderer.applyViewTransform(*target, false);
         drawGenerativeSceneFxGuides(*this, *target, scene, frame,
-                                    playingSnapshot || cameraPreviewShown || previewFrameShown,
+                                    frameView.playingSnapshot || frameView.cameraPreviewShown ||
+                                        frameView.previewFrameShown,
                                     &generative);
         target->restore();
         EffectHandles::of(*this).drawEmitterHandles(*target);
@@ -410,15 +408,16 @@ void Viewer::paintEvent(QPaintEvent*) {
     const int tool = hub->tools().activeTool;
     const bool onKey = owning.offset == 0 || hub->keys().tweenBridgeMode;
     const bool figureTool = tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK;
-    if (!previewFrameShown && !frameOnly) {
-        applyViewTransform(*target, false);
+    if (!frameView.previewFrameShown && !frameOnly) {
+        renderer.applyViewTransform(*target, false);
         if (onKey && tool == ToolId::Bind) {
             drawRigOverlay(*target);
         } else if (onKey && tool != ToolId::ClipHandles) {
             drawHandles(*target);
-        } else if (!onKey && !playingSnapshot && figureTool &&
+        } else if (!onKey && !frameView.playingSnapshot && figureTool &&
                    !handleLists.tweenHandleMarks.empty()) {
-            const double z = std::max(zoom * (cameraPreviewShown ? cameraZoom : 1.0), 1e-6);
+            const double z = std::max(
+                frameView.zoom * (frameView.cameraPreviewShown ? frameView.cameraZoom : 1.0), 1e-6);
             QPen pen(Qt::black, 1);
             pen.setCosmetic(true);
             for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
@@ -442,7 +441,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     paintOverlays(*target, frame);
     paintStateBorders(*target);
     if (motionPathViewport) {
-        applyViewTransform(*target, false);
+        renderer.applyViewTransform(*target, false);
         target->setClipping(false);
         motionPathViewport->draw(*target);
     }
@@ -455,8 +454,8 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
     finishMainTarget(widgetPainter);
     if (sceneFxDue && target != &widgetPainter) {
-        sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(), sceneFxCorners(),
-                                drawnFrame);
+        renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
+                                         sceneFxCorners(), frameView.drawnFrame);
         if (!afterPostPass.empty())
             drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }
@@ -473,7 +472,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
                         std::vector<const SceneFx*>& afterPostPass,
                         const std::function<void(GLbitfield)>& clearToBackground) {
     QPainter* target = &targetRef;
-    const QRectF sceneRect = sceneRectOf(sceneWidth, sceneHeight);
+    const QRectF sceneRect = sceneRectOf(frameView.sceneWidth, frameView.sceneHeight);
     const bool backdropDue =
         hub->clips().clipEditActive && hub->display().clipEditSceneContextShown;
     // 9. The onion composite, before anything is drawn on the widget: its
@@ -486,34 +485,35 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
         if (renderer.canvasTargets.lowQualityCanvasDevice)
             renderer.canvasTargets.lowQualityCanvasFbo->bind();
     }
-    applyViewTransform(*target, false);
-    const QRectF camera = cameraRect();
+    renderer.applyViewTransform(*target, false);
+    const QRectF camera = frameView.cameraRect();
 
     // 10. While playing or previewing, only the camera's view shows.
     const auto clipToCamera = [&](QPainter& painter) {
-        if (cameraRotation == 0.0) {
+        if (frameView.cameraRotation == 0.0) {
             painter.setClipRect(camera);
             return;
         }
         painter.translate(camera.center());
-        painter.rotate(cameraRotation);
+        painter.rotate(frameView.cameraRotation);
         painter.translate(-camera.center());
         painter.setClipRect(camera);
-        applyViewTransform(painter, false);
+        renderer.applyViewTransform(painter, false);
     };
-    if (playingSnapshot || cameraPreviewShown || previewFrameShown)
+    if (frameView.playingSnapshot || frameView.cameraPreviewShown || frameView.previewFrameShown)
         clipToCamera(*target);
     if (backdropDue)
         paintClipBackdrop(*target);
 
     // 11. The scene's background.
     if (!hub->clips().clipEditActive && !hub->characterCommands().characterWorkspaceActive) {
-        applyViewTransform(*target, false);
+        renderer.applyViewTransform(*target, false);
         target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
         if (scene.backgroundId >= 0) {
             for (const Image& image : hub->images) {
                 if (image.id == scene.backgroundId) {
-                    drawBackgroundImage(*target, image.pixmap, sceneWidth, sceneHeight);
+                    drawBackgroundImage(*target, image.pixmap, frameView.sceneWidth,
+                                        frameView.sceneHeight);
                     break;
                 }
             }
@@ -521,8 +521,8 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
     }
     target->resetTransform();
     target->setClipping(false);
-    if (playingSnapshot || cameraPreviewShown || previewFrameShown) {
-        applyViewTransform(*target, false);
+    if (frameView.playingSnapshot || frameView.cameraPreviewShown || frameView.previewFrameShown) {
+        renderer.applyViewTransform(*target, false);
         clipToCamera(*target);
     }
 
@@ -531,7 +531,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
         drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
 
     // 13 and 14. The layers; a stop-motion test shot takes their place.
-    applyViewTransform(*target, false);
+    renderer.applyViewTransform(*target, false);
     const bool testShot =
         stopMotionOverlay && stopMotionOverlay->drawTestShot(*target, camera, size());
     if (!testShot)
@@ -542,7 +542,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
     for (int i = 0; i < int(hub->layers.size()) && !testShot && !cameraShown; ++i)
         cameraShown = hub->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, false);
     if (cameraShown) {
-        applyViewTransform(*target, false);
+        renderer.applyViewTransform(*target, false);
         stopMotionOverlay->drawCameraDecor(*target, camera, size());
     }
 
@@ -555,7 +555,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
                 continue;
             drawingSceneFxLayerPass = true;
             for (int above = layer; above < layerCount; ++above) {
-                applyViewTransform(*target, false);
+                renderer.applyViewTransform(*target, false);
                 drawFrame(frame, *target, false, above);
             }
             drawingSceneFxLayerPass = false;
@@ -570,14 +570,14 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
 
 void Viewer::readCameraFraming(int frame) {
     const ResolvedSceneState scene = hub->sceneKeys().getResolvedSceneState(frame);
-    const bool keyed = playingSnapshot || hub->playback().liveViewHeld;
+    const bool keyed = frameView.playingSnapshot || hub->playback().liveViewHeld;
     // A camera drag shows its own framing until the release keys it.
     const CameraTool* camera = keyed ? nullptr : cameraTool(hub->tools());
     const CameraTool::Drag drag = camera ? camera->drag() : CameraTool::Drag::None;
     const CameraFraming& dragged = camera ? camera->draggedFraming() : CameraFraming();
     const bool holdsOffset = drag == CameraTool::Drag::Offset || drag == CameraTool::Drag::Scale;
-    cameraOffset = holdsOffset ? dragged.offset : scene.cameraOffset;
-    cameraRotation = drag == CameraTool::Drag::Rotation ? dragged.rotation : scene.cameraRotation;
+    frameView.cameraOffset = holdsOffset ? dragged.offset : scene.cameraOffset;
+    frameView.cameraRotation = drag == CameraTool::Drag::Rotation ? dragged.rotation : scene.cameraRotation;
     setCameraScaleValue(drag == CameraTool::Drag::Scale ? dragged.scale : scene.cameraScale);
 }
 
@@ -588,13 +588,13 @@ void Viewer::paintLayers(QPainter& target, int frame) {
     const bool beforeLayerEnd =
         hub->playback().playhead < hub->frames().getTotalFramesInLayer(current);
     const bool pastEnd = hub->motion().isRecordingPastLayerEnd(current, hub->playback().playhead);
-    if (playingSnapshot) {
+    if (frameView.playingSnapshot) {
         drawFrame(frame, target, false, -1);
         return;
     }
     // The live camera stands after the stop-motion layer's last capture.
     const bool liveCamera = showsLiveImageOnLayer(current, false);
-    if (!viewSettled || previewFrameShown || frameOnly || recording) {
+    if (!viewSettled || frameView.previewFrameShown || frameOnly || recording) {
         if (frameOnly || hub->playback().onTweenFrame || beforeLayerEnd || pastEnd || liveCamera)
             drawFrame(frame, target, false, -1);
         return;
@@ -602,8 +602,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
     // The handles pass draws nothing, the composites neither.
     const bool composite = onionCompositeShown && !handlesOnlyPass;
     if (composite) {
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
+        renderer.painterTargets().textureSourceWidth = 0;
+        renderer.painterTargets().textureSourceHeight = 0;
         target.resetTransform();
         drawTexture(target, renderer.canvasTargets.onionFbo->texture(), 1.0f);
     }
@@ -623,7 +623,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
                  !isBrushTool(hub->tools().activeTool) && !penPathUnfinished(*hub))
             skip = true;
         if (!skip) {
-            applyViewTransform(target, false);
+            renderer.applyViewTransform(target, false);
             drawFrame(frame, target, false, current);
         }
     }
@@ -632,8 +632,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawCharacterPartHandles(target);
     }
     if (composite && onionHasFront && renderer.canvasTargets.onionFrontFbo) {
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
+        renderer.painterTargets().textureSourceWidth = 0;
+        renderer.painterTargets().textureSourceHeight = 0;
         target.resetTransform();
         drawTexture(target, renderer.canvasTargets.onionFrontFbo->texture(), 1.0f);
     }
@@ -642,18 +642,18 @@ void Viewer::paintLayers(QPainter& target, int frame) {
 void Viewer::paintOutsideCamera(QPainter& target) {
     if (hub->characterCommands().characterWorkspaceActive || hub->clips().clipEditActive)
         return;
-    if (!hub->display().showOverlays && !playingSnapshot && !previewFrameShown)
+    if (!hub->display().showOverlays && !frameView.playingSnapshot && !frameView.previewFrameShown)
         return;
     target.setClipping(false);
-    applyViewTransform(target, false);
-    const QRectF camera = cameraRect();
+    renderer.applyViewTransform(target, false);
+    const QRectF camera = frameView.cameraRect();
     target.save();
-    if (cameraRotation != 0.0) {
+    if (frameView.cameraRotation != 0.0) {
         target.translate(camera.center());
-        target.rotate(cameraRotation);
+        target.rotate(frameView.cameraRotation);
         target.translate(-camera.center());
     }
-    target.setOpacity(playingSnapshot || previewFrameShown ? 1.0 : 0.6);
+    target.setOpacity(frameView.playingSnapshot || frameView.previewFrameShown ? 1.0 : 0.6);
     const QColor dark(20, 20, 20, 255);
     target.fillRect(QRectF(-4000, camera.top() - 4000, 8000, 4000), dark);
     target.fillRect(QRectF(-4000, camera.bottom(), 8000, 4000), dark);
@@ -667,14 +667,14 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
     const int tool = hub->tools().activeTool;
     // 22. Camera frames.
     if (!hub->characterCommands().characterWorkspaceActive && !hub->clips().clipEditActive &&
-        !cameraPreviewShown && !previewFrameShown) {
-        applyViewTransform(target, false);
+        !frameView.cameraPreviewShown && !frameView.previewFrameShown) {
+        renderer.applyViewTransform(target, false);
         target.setBrush(Qt::NoBrush);
         if (tool == ToolId::Camera && frame >= 1 && hub->display().showPrevOnions) {
             const ResolvedSceneState before = hub->sceneKeys().getResolvedSceneState(frame - 1);
             const double z = cameraZoomForScale(before.cameraScale);
-            const double w = sceneWidth / z;
-            const double h = sceneHeight / z;
+            const double w = frameView.sceneWidth / z;
+            const double h = frameView.sceneHeight / z;
             const QRectF previous(before.cameraOffset.x() - w / 2, before.cameraOffset.y() - h / 2,
                                   w, h);
             target.save();
@@ -685,11 +685,11 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
             target.drawRect(previous);
             target.restore();
         }
-        const QRectF camera = cameraRect();
+        const QRectF camera = frameView.cameraRect();
         target.save();
         target.setOpacity(tool == ToolId::Camera ? 1.0 : 0.2);
         target.translate(camera.center());
-        target.rotate(cameraRotation);
+        target.rotate(frameView.cameraRotation);
         target.translate(-camera.center());
         target.setPen(QPen(Qt::red, 2));
         target.drawRect(camera);
@@ -697,7 +697,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setOpacity(1.0);
     }
     // 23. Camera panel.
-    if (!hub->clips().clipEditActive && !playingSnapshot && tool == ToolId::Camera)
+    if (!hub->clips().clipEditActive && !frameView.playingSnapshot && tool == ToolId::Camera)
         drawCameraPanel(target);
     // 24. Debug overlay.
     paintDebugOverlay(*this, target);

@@ -124,7 +124,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
             return true;
         }
     }
-    if (playingSnapshot)
+    if (frameView.playingSnapshot)
         return false;
     lastModifiers = modifiers | QApplication::keyboardModifiers();
 

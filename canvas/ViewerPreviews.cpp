@@ -35,7 +35,8 @@ const QColor previewBackdrop(45, 45, 45, 255);
 
 // The figure's wobble while effects are shown, keyed by the seed given.
 std::optional<WobbleKey> previewWobble(const Viewer& viewer, const Figure& figure, int seed) {
-    if (!figure.wobble || !(viewer.exporting || viewer.previewFrameShown || viewer.fxPreviewShown))
+    if (!figure.wobble ||
+        !(viewer.renderer.exporting || viewer.frameView.previewFrameShown || viewer.fxPreviewShown))
         return std::nullopt;
     return WobbleKey{figure.wobbleAmplitude, seed, 0};
 }
@@ -113,7 +114,7 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
     const std::uint64_t wobbleHash = wobble ? wobble->hash() : 0;
     const DrawingRenderOptions options = localDrawingRenderOptions(figure, segment);
     const std::uint64_t owner = RenderCacheKey::segmentPreview();
-    const bool effectsShown = exporting || previewFrameShown || fxPreviewShown;
+    const bool effectsShown = renderer.exporting || frameView.previewFrameShown || fxPreviewShown;
 
     for (std::size_t i = 0; i < segment.drawingStrokes.size(); ++i) {
         const DrawingStroke& stroke = segment.drawingStrokes[i];
@@ -136,7 +137,8 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             batch.vertices.clear();
             batch.dabs.clear();
             toDabStyle(settings, -9998, colour, batch.dabStyle);
-            batch.dabStyle.stampRngSeed = effectsShown ? wobbleSeed(figure, drawnFrame) : 0;
+            batch.dabStyle.stampRngSeed =
+                effectsShown ? wobbleSeed(figure, frameView.drawnFrame) : 0;
             batch.built = true;
             placeDabsAlongChains(batch.dabs, {chain}, settings);
             batch.renderHash = hash;

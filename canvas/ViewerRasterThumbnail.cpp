@@ -63,9 +63,10 @@ bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
 } // namespace
 
 bool Viewer::renderThumbnailOnRaster(const ExportFrameState& state) {
-    const QSize size(std::max(1, int(std::lround(sceneWidth * exportScale))),
-                     std::max(1, int(std::lround(sceneHeight * exportScale))));
-    if (!thumbnailMode || !hub || qint64(size.width()) * size.height() > kRasterThumbnailPixels)
+    const QSize size(std::max(1, int(std::lround(frameView.sceneWidth * frameView.exportScale))),
+                     std::max(1, int(std::lround(frameView.sceneHeight * frameView.exportScale))));
+    if (!frameView.thumbnailMode || !hub ||
+        qint64(size.width()) * size.height() > kRasterThumbnailPixels)
         return false;
     const ResolvedSceneState& scene = state.scene;
     // A background picture is sampled by each painter its own way.

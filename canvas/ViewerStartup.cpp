@@ -30,10 +30,10 @@ bool Viewer::ensureGLInitialized() {
 void Viewer::initGL() {
     // A thumbnail renders at its own quality, which is not the canvas's: the
     // canvas targets are sized when the canvas itself paints.
-    if (!thumbnailMode) {
-        const double ratio = renderDevicePixelRatio();
+    if (!frameView.thumbnailMode) {
+        const double ratio = renderer.renderDevicePixelRatio();
         if (renderer.canvasTargets.fit(coreTargetSize(size(), ratio), ratio,
-                                       highQualityEnabled())) {
+                                       renderer.highQualityEnabled())) {
             keptPicture.release();
             layerRenders.clear();
             invalidateOnionSkins();
@@ -44,8 +44,8 @@ void Viewer::initGL() {
 
 void Viewer::releaseCanvasTargets() {
     renderer.canvasTargets.releaseCanvasTargets();
-    sceneFx.releaseTargets();
-    figureFx.releaseEffectFramebuffers();
+    renderer.sceneFx.releaseTargets();
+    renderer.figureFx.releaseEffectFramebuffers();
     keptPicture.release();
     layerRenders.clear();
 }
@@ -77,14 +77,6 @@ void Viewer::releaseOnionScratchTargets() {
     releaseFreedHeap();
 }
 
-bool Viewer::highQualityEnabled() const {
-    return hub && hub->display().highQuality;
-}
-
-double Viewer::renderDevicePixelRatio() const {
-    return highQualityEnabled() ? devicePixelRatioF() : 1.0;
-}
-
 void Viewer::rebuildRenderTargets() {
     if (!frameSurface.context())
         return;
@@ -109,13 +101,14 @@ void Viewer::releaseGLResources() {
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     renderer.exportTargets.releaseExportTargets();
     figureRenderCache.clear();
-    figureFx.figureFxResults.clear();
+    renderer.figureFx.figureFxResults.clear();
     renderer.releaseGLObjects();
 }
 
 void Viewer::releaseOffscreenTargets() {
     // A render in progress keeps what it draws into; the timer comes back.
-    if (exporting || exportRendering || offscreenRendering) {
+    if (renderer.exporting || frameView.exportRendering ||
+        renderer.painterTargets().offscreenRendering) {
         offscreenTargetIdleTimer.start();
         return;
     }

@@ -4,8 +4,6 @@
 
 #include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -21,149 +19,67 @@ constexpr double minimumZoom = 0.01;
 constexpr double maximumZoom = 64.0;
 constexpr double degreesPerRadian = 57.295779513;
 
-bool viewFlipped() {
-    return StopMotionSession::instance()->isWorkspaceActive() &&
-           StopMotionHost::instance()->flipHoriz;
-}
-
 } // namespace
 
 void Viewer::setZoom(double value) {
-    zoom = std::clamp(value, minimumZoom, maximumZoom);
+    frameView.zoom = std::clamp(value, minimumZoom, maximumZoom);
 }
 
 QPointF Viewer::mapToCanvas(const QPointF& q) const {
     QPointF d = q - QPointF(viewportWidth / 2, viewportHeight / 2);
-    const bool framed = cameraFramingInForce();
-    const double cz = framed ? cameraZoom : 1.0;
-    const double cr = framed ? cameraRotation : 0.0;
-    const QPointF co = framed ? cameraOffset : QPointF();
-    const double a = cr - effectiveViewRotation();
+    const bool framed = frameView.cameraFramingInForce();
+    const double cz = framed ? frameView.cameraZoom : 1.0;
+    const double cr = framed ? frameView.cameraRotation : 0.0;
+    const QPointF co = framed ? frameView.cameraOffset : QPointF();
+    const double a = cr - frameView.effectiveViewRotation();
     if (a != 0.0)
         d = Utilities::rotateVector(a / degreesPerRadian, d);
-    const double s = cz * zoom;
+    const double s = cz * frameView.zoom;
     if (s != 0.0)
         d /= s;
     QPointF result = co + d;
-    if (viewFlipped())
+    if (FrameView::flipped())
         result.setX(-result.x());
     return result;
 }
 
 QPointF Viewer::screenToScenePoint(const QPointF& p) const {
-    const bool framed = cameraFramingInForce();
-    const double cz = framed ? cameraZoom : 1.0;
-    const double cr = framed ? cameraRotation : 0.0;
-    const QPointF co = framed ? cameraOffset : QPointF();
-    const double x = viewFlipped() ? -p.x() : p.x();
-    QPointF v((x - co.x()) * cz * zoom, (p.y() - co.y()) * cz * zoom);
-    const double a = effectiveViewRotation() - cr;
+    const bool framed = frameView.cameraFramingInForce();
+    const double cz = framed ? frameView.cameraZoom : 1.0;
+    const double cr = framed ? frameView.cameraRotation : 0.0;
+    const QPointF co = framed ? frameView.cameraOffset : QPointF();
+    const double x = FrameView::flipped() ? -p.x() : p.x();
+    QPointF v((x - co.x()) * cz * frameView.zoom, (p.y() - co.y()) * cz * frameView.zoom);
+    const double a = frameView.effectiveViewRotation() - cr;
     if (a != 0.0)
         v = Utilities::rotateVector(a / degreesPerRadian, v);
-    return v + viewCenter;
+    return v + frameView.viewCenter;
 }
 
 double Viewer::canvasToViewLength(double length) const {
-    return length * zoom * (cameraFramingInForce() ? cameraZoom : 1.0);
+    return length * frameView.zoom *
+           (frameView.cameraFramingInForce() ? frameView.cameraZoom : 1.0);
 }
 
 double Viewer::viewToCanvasLength(double length) const {
-    return length / std::max(zoom * (cameraFramingInForce() ? cameraZoom : 1.0), 1e-6);
-}
-
-double Viewer::effectiveViewRotation() const {
-    if (playingSnapshot || cameraPreviewShown || previewFrameShown || exportRendering ||
-        figureImageRendering)
-        return 0.0;
-    return viewRotation;
-}
-
-int Viewer::outputWidth() const {
-    return exportRendering ? std::max(1, int(std::lround(sceneWidth * exportScale))) : sceneWidth;
-}
-
-int Viewer::outputHeight() const {
-    return exportRendering ? std::max(1, int(std::lround(sceneHeight * exportScale))) : sceneHeight;
-}
-
-void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
-    painter.resetTransform();
-    QPaintDevice* device = painter.device();
-    double margin = 0.0;
-    if (figureFxDepth > 0 && renderer.canvasTargets.pad > 0 && device &&
-        (device == figureFxDevice || device == renderer.canvasTargets.mainPaintDevice.get() ||
-         device == renderer.canvasTargets.groupPaintDevice.get() ||
-         device == renderer.clipMasks.clipMaskPaintDevice.get() ||
-         device == renderer.clipMasks.softIsolatePaintDevice.get())) {
-        margin = renderer.canvasTargets.pad / std::max(device->devicePixelRatioF(), 1.0);
-        painter.translate(margin, margin);
-    }
-    const auto cameraFraming = [&] {
-        if (cameraZoom == 1.0 && std::abs(cameraOffset.x()) <= 1e-12 &&
-            std::abs(cameraOffset.y()) <= 1e-12 && cameraRotation == 0.0)
-            return;
-        painter.rotate(-cameraRotation);
-        painter.scale(cameraZoom, cameraZoom);
-        painter.translate(-cameraOffset);
-    };
-    if (viewOnly) {
-        painter.translate(viewCenter - targetOrigin);
-        if (!playingSnapshot && !cameraPreviewShown && !previewFrameShown && !exportRendering &&
-            !figureImageRendering && viewRotation != 0.0)
-            painter.rotate(viewRotation);
-        painter.scale(effectiveZoom, effectiveZoom);
-    } else if (figureImageRendering) {
-        // The middle of the picture in logical pixels; a padded target's
-        // picture lies inside its margin.
-        const double ratio = device ? std::max(device->devicePixelRatioF(), 1.0) : 1.0;
-        const int w = device ? int(std::lround(device->width() / ratio - 2 * margin)) : 0;
-        const int h = device ? int(std::lround(device->height() / ratio - 2 * margin)) : 0;
-        painter.translate(w / 2 - targetOrigin.x(), h / 2 - targetOrigin.y());
-        if (previewScale != 1.0)
-            painter.scale(previewScale, previewScale);
-        applyGroupPlacements(painter);
-    } else if (exportRendering) {
-        painter.translate(outputWidth() * 0.5 - targetOrigin.x(),
-                          outputHeight() * 0.5 - targetOrigin.y());
-        if (exportScale != 1.0)
-            painter.scale(exportScale, exportScale);
-        cameraFraming();
-        applyGroupPlacements(painter);
-    } else {
-        painter.translate(viewCenter - targetOrigin);
-        if (const double rotation = effectiveViewRotation(); rotation != 0.0)
-            painter.rotate(rotation);
-        painter.scale(effectiveZoom, effectiveZoom);
-        if (cameraFramingInForce())
-            cameraFraming();
-        applyGroupPlacements(painter);
-    }
-    if (!exportRendering && !figureImageRendering && viewFlipped())
-        painter.scale(-1, 1);
-}
-
-void Viewer::applyGroupPlacements(QPainter& painter) const {
-    if (!insideClip || clipWarpActive)
-        return;
-    const auto apply = [&painter](const std::array<double, 7>& numbers) {
-        painter.setTransform(placementTransform(placementFromNumbers(numbers)), true);
-    };
-    for (const auto& placement : parentClipTransforms)
-        apply(placement);
-    apply(clipTransform);
+    return length / std::max(frameView.zoom *
+                                 (frameView.cameraFramingInForce() ? frameView.cameraZoom : 1.0),
+                             1e-6);
 }
 
 void Viewer::updateViewCenter() {
-    viewCenter = QPointF(viewportWidth / 2 + viewOffset.x(), viewportHeight / 2 + viewOffset.y());
+    frameView.viewCenter =
+        QPointF(viewportWidth / 2 + viewOffset.x(), viewportHeight / 2 + viewOffset.y());
     // Whole widget pixels across the scene; a scene narrower than a pixel at
     // this zoom keeps the plain zoom rather than vanishing.
-    const double whole = std::trunc(sceneWidth * zoom);
-    effectiveZoom = sceneWidth > 0 && whole > 0 ? whole / sceneWidth : zoom;
+    const double whole = std::trunc(frameView.sceneWidth * frameView.zoom);
+    frameView.effectiveZoom =
+        frameView.sceneWidth > 0 && whole > 0 ? whole / frameView.sceneWidth : frameView.zoom;
 }
 
 void Viewer::zoomIn(bool) {
-    const double next = std::min(zoom + 0.1, maximumZoom);
-    viewOffset *= next / zoom;
+    const double next = std::min(frameView.zoom + 0.1, maximumZoom);
+    viewOffset *= next / frameView.zoom;
     setZoom(next);
     updateViewCenter();
     viewSettled = true;
@@ -172,10 +88,10 @@ void Viewer::zoomIn(bool) {
 }
 
 void Viewer::zoomOut(bool) {
-    double next = zoom - 0.1;
+    double next = frameView.zoom - 0.1;
     if (next < minimumZoom)
-        next = zoom;
-    viewOffset *= next / zoom;
+        next = frameView.zoom;
+    viewOffset *= next / frameView.zoom;
     setZoom(next);
     updateViewCenter();
     viewSettled = true;
@@ -201,12 +117,12 @@ void Viewer::fitToViewport() {
     viewportWidth = width();
     const double aw = viewportWidth - 20;
     const double ah = viewportHeight - 20;
-    if (sceneWidth > 0 && sceneHeight > 0)
-        setZoom(std::min(aw / sceneWidth, ah / sceneHeight));
-    fitZoom = zoom;
+    if (frameView.sceneWidth > 0 && frameView.sceneHeight > 0)
+        setZoom(std::min(aw / frameView.sceneWidth, ah / frameView.sceneHeight));
+    fitZoom = frameView.zoom;
     viewFitted = true;
     viewOffset = QPointF();
-    viewRotation = 0.0;
+    frameView.viewRotation = 0.0;
     fitLiveViewImage();
     updateViewCenter();
     invalidateOnionSkins();
@@ -217,7 +133,7 @@ void Viewer::fitToViewport() {
 void Viewer::fitViewer(bool) {
     viewOffset = QPointF();
     setZoom(fitZoom);
-    viewRotation = 0.0;
+    frameView.viewRotation = 0.0;
     fitLiveViewImage();
     updateViewCenter();
     invalidateOnionSkins();
@@ -233,12 +149,12 @@ void Viewer::setViewRotation(double degrees, const QPointF& pivot, bool finalize
         a += 360.0;
     if (std::abs(a) < 0.05)
         a = 0.0;
-    const double d = a - viewRotation;
+    const double d = a - frameView.viewRotation;
     if (d == 0.0)
         return;
-    const QPointF v = pivot - viewCenter;
+    const QPointF v = pivot - frameView.viewCenter;
     const QPointF turned = QTransform().rotate(d).map(v);
-    viewRotation = a;
+    frameView.viewRotation = a;
     viewOffset += v - turned;
     updateViewCenter();
     if (finalize) {
@@ -252,7 +168,7 @@ void Viewer::rotateViewBy(double delta) {
     const QPointF cursor = mapFromGlobal(QCursor::pos());
     const bool inside = cursor.x() >= 0 && cursor.x() < viewportWidth && cursor.y() >= 0 &&
                         cursor.y() < viewportHeight;
-    setViewRotation(viewRotation + delta, inside ? cursor : viewCenter, true);
+    setViewRotation(frameView.viewRotation + delta, inside ? cursor : frameView.viewCenter, true);
 }
 
 void Viewer::rotateViewLeft(bool) {
@@ -264,7 +180,7 @@ void Viewer::rotateViewRight(bool) {
 }
 
 void Viewer::resetViewRotation(bool) {
-    setViewRotation(0.0, viewCenter, true);
+    setViewRotation(0.0, frameView.viewCenter, true);
 }
 
 void Viewer::panBy(const QPointF& delta) {
@@ -291,13 +207,13 @@ void Viewer::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    const double old = zoom;
-    double next = zoom + steps * 0.1 * zoom;
+    const double old = frameView.zoom;
+    double next = frameView.zoom + steps * 0.1 * frameView.zoom;
     if (next <= 0.0)
         next = old;
     setZoom(next);
     const QPointF anchor = event->position() - QPointF(viewportWidth * 0.5, viewportHeight * 0.5);
-    viewOffset = anchor - (zoom / old) * (anchor - viewOffset);
+    viewOffset = anchor - (frameView.zoom / old) * (anchor - viewOffset);
     updateViewCenter();
     viewSettled = false;
     settleTimer.start();

@@ -3,13 +3,17 @@
 #include "render/CanvasTargets.h"
 #include "render/ClipMasks.h"
 #include "render/EffectPrograms.h"
+#include "render/EffectView.h"
 #include "render/ExportTargets.h"
+#include "render/FigureFxPasses.h"
+#include "render/FrameView.h"
 #include "render/GroupPasses.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
+#include "render/SceneFxPasses.h"
 #include "render/StampLayoutCache.h"
 
 #include <QMatrix4x4>
@@ -46,6 +50,7 @@ struct ParticleBatch;
 struct ParticleGLState;
 class FrameSurface;
 class CanvasDrawing;
+class Hub;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
 // only) the tint colour.
@@ -71,15 +76,37 @@ struct TextureCompositeMask {
 // The canvas's OpenGL drawing: its programs, buffers, GPU caches and the ink
 // renderer. The canvas widget holds one and draws through it; of the widget
 // it knows only the GL surface, whose context its GL objects live in, where
-// a painter draws, and what its passes ask the canvas to draw.
+// a painter draws, the view it places the frame by, and what its passes ask
+// the canvas to draw.
 class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    CanvasRenderer(FrameSurface& surface, CanvasDrawing& canvas);
+    // The hub is read through its owner's pointer to it, which may change.
+    CanvasRenderer(FrameSurface& surface, const FrameView& view, Hub* const& hub,
+                   CanvasDrawing& canvas);
     ~CanvasRenderer();
 
     FrameSurface& glSurface() const { return surface; }
+    const FrameView& frameView() const { return view; }
+
+    // ---- Placing the frame (render/CanvasRendererView.cpp) ---------------------------------
+
+    // Sets the painter to draw scene coordinates where the view, the export
+    // or the image render puts them, inside the clips being drawn; viewOnly
+    // leaves the camera framing and the clips out.
+    void applyViewTransform(QPainter& painter, bool viewOnly) const;
+    // The placements of the clips being drawn, outermost first.
+    void applyGroupPlacements(QPainter& painter) const;
+    // The scale of the clip being drawn (1 outside a clip).
+    double clipContextScale() const;
+    // The hub's high-quality switch.
+    bool highQualityEnabled() const;
+    // The window's device pixel ratio with high quality on, else 1.
+    double renderDevicePixelRatio() const;
+    // The view the effect passes scale, turn and time their effects by.
+    EffectView effectView() const;
+
     PainterTargets& painterTargets() { return targets; }
     const PainterTargets& painterTargets() const { return targets; }
 
@@ -284,6 +311,10 @@ public:
     // Draws particle batches (scene units) with the painter's transform.
     void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
                              const CameraSpaceMapping& mapping);
+    // Draws particle batches into the target, placed by the view, in the
+    // camera's space where the camera frames the scene.
+    void drawEffectParticles(QOpenGLFramebufferObject& target,
+                             const std::vector<ParticleBatch>& batches);
     // The instanced GL route of the particle renderer: set up once per context;
     // false sends every batch to the painter route.
     bool initParticleRenderer();
@@ -350,8 +381,13 @@ public:
 
     ClipMasks clipMasks;
     GroupPasses groupPasses;
+    // The figure, layer and scene effects.
+    FigureFxPasses figureFx;
+    SceneFxPasses sceneFx;
 
 private:
     FrameSurface& surface;
+    const FrameView& view;
+    Hub* const& hub;
     PainterTargets targets;
 };

@@ -6,12 +6,14 @@
 #include "particles/ParticleBatch.h"
 #include "particles/ParticleSprites.h"
 #include "render/FrameSurface.h"
+#include "render/GroupFboDepthGuard.h"
 #include "render/ParticleGLState.h"
 #include "render/ParticlesCPU.h"
 #include "render/RenderShaders.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QOpenGLPaintDevice>
 #include <QOpenGLPixelTransferOptions>
 #include <QPaintEngine>
 #include <QPainter>
@@ -47,14 +49,34 @@ bool linkProgram(QOpenGLShaderProgram& program, const QByteArray& vertex,
 } // namespace
 
 // Made and dropped where the particle state is complete.
-CanvasRenderer::CanvasRenderer(FrameSurface& surface, CanvasDrawing& canvas)
+CanvasRenderer::CanvasRenderer(FrameSurface& surface, const FrameView& view, Hub* const& hub,
+                               CanvasDrawing& canvas)
     : canvasTargets(canvas)
     , clipMasks(*this, canvas)
     , groupPasses(*this, canvas)
+    , figureFx(surface, *this, canvas)
+    , sceneFx(surface, *this, canvas, figureFx.fxChainCounters)
     , surface(surface)
+    , view(view)
+    , hub(hub)
     , targets(*this, surface, canvas) {}
 
 CanvasRenderer::~CanvasRenderer() = default;
+
+void CanvasRenderer::drawEffectParticles(QOpenGLFramebufferObject& target,
+                                         const std::vector<ParticleBatch>& batches) {
+    target.bind();
+    QOpenGLPaintDevice device(target.size());
+    device.setDevicePixelRatio(exporting || !canvasTargets.mainPaintDevice
+                                   ? 1.0
+                                   : canvasTargets.mainPaintDevice->devicePixelRatioF());
+    QPainter particles(&device);
+    particles.setRenderHint(QPainter::Antialiasing);
+    GroupFboDepthGuard padded(targets.figureFxDepth, targets.figureFxDevice, &device, true);
+    applyViewTransform(particles, false);
+    drawParticleBatches(particles, batches, view.cameraSpace(view.cameraFramed()));
+    particles.end();
+}
 
 void CanvasRenderer::drawParticleBatches(QPainter& painter,
                                          const std::vector<ParticleBatch>& batches,

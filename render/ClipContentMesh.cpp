@@ -12,6 +12,7 @@
 #include "model/HashCombine.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "render/AlphaPlane.h"
 #include "render/ReservedSlots.h"
 
 #include <QImage>
@@ -98,21 +99,9 @@ void appendImageContours(const Hub* hub, const Segment& segment,
     const QPointF anchor(pixmap.width() * segment.imageStart().x(),
                          pixmap.height() * segment.imageStart().y());
     const QTransform transform = QTransform::fromTranslate(-anchor.x(), -anchor.y()) * placement;
-    QImage image = pixmap.toImage();
-    if (image.format() != QImage::Format_ARGB32 &&
-        image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    const int width = image.width();
-    const int height = image.height();
-    std::vector<std::uint8_t> alpha(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-                std::uint8_t(qAlpha(line[x]));
-    }
+    const QImage image = pixmap.toImage();
     std::vector<std::vector<QPointF>> traced;
-    if (!traceAlphaOutlines(alpha, width, height, traced))
+    if (!traceAlphaOutlines(alphaPlane(image), image.width(), image.height(), traced))
         return;
     // A mirroring placement would turn the contours the other way round.
     const bool mirrored = transform.determinant() < 0.0;

@@ -63,7 +63,7 @@ bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& h
     const PainterTarget target = renderer.painterTargets().painterTargetFramebuffer(painter);
     const double ratio = renderer.painterTargets().targetDevicePixelRatio(painter, target);
     const QSize size(target.width, target.height);
-    const int samples = renderer.exporting || canvas.highQualityEnabled() ? 8 : 0;
+    const int samples = renderer.exporting || renderer.highQualityEnabled() ? 8 : 0;
 
     FramebufferPtr& stencilTarget = nested ? nestedClipStencilFbo : clipStencilFbo;
     FramebufferPtr& maskTarget = nested ? nestedClipMaskFbo : clipMaskFbo;

@@ -85,7 +85,7 @@ FigureFxPasses::FigureFxPasses(FrameSurface& surface, CanvasRenderer& renderer,
 QOpenGLFramebufferObject* FigureFxPasses::effectTarget(int role) const {
     if (role < 0 || role >= EffectTargetCount)
         return nullptr;
-    if (canvas.effectView().exporting)
+    if (renderer.exporting)
         return renderer.exportTargets.exportFxFbos[std::size_t(role)].get();
     return fxFbos[std::size_t(role)].get();
 }
@@ -200,7 +200,7 @@ bool FigureFxPasses::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject*
         !renderer.textureCompositeProgram->isLinked())
         return false;
     std::vector<ParticleBatch> batches;
-    generateAuraParticles(figure, canvas.effectView().frame, {effect}, batches);
+    generateAuraParticles(figure, renderer.effectView().frame, {effect}, batches);
     if (batches.empty())
         return false;
     QOpenGLFunctions* gl = glFunctions();
@@ -218,7 +218,7 @@ bool FigureFxPasses::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject*
 
     if (!batches.front().instances.empty()) {
         painter.endNativePainting();
-        canvas.drawEffectParticles(*target, batches);
+        renderer.drawEffectParticles(*target, batches);
         painter.beginNativePainting();
     }
     gl->glDisable(GL_BLEND);
@@ -239,7 +239,7 @@ void FigureFxPasses::runFigureFxChain(GLuint targetFbo, int targetWidth, int tar
     gl->glDisable(GL_DEPTH_TEST);
     gl->glViewport(0, 0, targetWidth, targetHeight);
 
-    const CanvasDrawing::EffectView view = canvas.effectView();
+    const EffectView view = renderer.effectView();
     const double theta =
         (cameraFraming ? view.cameraRotation : 0.0) - (view.plainView() ? view.viewRotation : 0.0);
     const double s = effectScale;
@@ -596,9 +596,16 @@ void FigureFxPasses::applyFigureFx(QPainter& painter, GLuint texture, float opac
         return;
     QSize size;
     QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
-    const bool framing = canvas.effectView().framing();
+    const bool framing = renderer.frameView().cameraFramed();
     runEffectComposite(painter, target, size, texture, opacity, figure.fxStack,
                        figureEffectScale(figure), framing, &figure, reach);
+}
+
+void FigureFxPasses::applyFigureFx(QPainter& painter, GLuint texture, const QSize& content,
+                                   float opacity, Figure& figure) {
+    figureContentSize = content;
+    applyFigureFx(painter, texture, opacity, figure);
+    figureContentSize = QSize();
 }
 
 bool FigureFxPasses::effectProgramsReady(const std::vector<FigureFx>& stack) {
@@ -659,7 +666,7 @@ bool FigureFxPasses::effectProgramsReady(const std::vector<FigureFx>& stack) {
 }
 
 float FigureFxPasses::figureEffectScale(const Figure& figure) const {
-    const CanvasDrawing::EffectView view = canvas.effectView();
+    const EffectView view = renderer.effectView();
     const double r = view.exportRendering || view.exporting ? 1.0 : view.renderRatio;
     const double z = view.exportRendering ? view.exportScale : view.zoom;
     return float(r * z * figure.scale * view.clipScale * (view.framing() ? view.cameraZoom : 1.0));
@@ -675,7 +682,7 @@ void FigureFxPasses::applyLayerFx(QPainter& painter, GLuint texture, float opaci
     QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
     const QSize previous = figureContentSize;
     figureContentSize = QSize(contentWidth, contentHeight);
-    const bool framing = canvas.effectView().framing();
+    const bool framing = renderer.frameView().cameraFramed();
     runEffectComposite(painter, target, size, texture, opacity, stack, effectScale, framing,
                        nullptr, reach);
     figureContentSize = previous;
@@ -692,7 +699,7 @@ void FigureFxPasses::runEffectComposite(QPainter& painter, QOpenGLFramebufferObj
     QSize content = figureContentSize;
     if (content.width() <= 0 || content.height() <= 0)
         content = size;
-    if (canvas.effectView().exporting)
+    if (renderer.exporting)
         renderer.exportTargets.ensureExportEffectTargets();
     else
         ensureEffectFramebuffers();

@@ -40,6 +40,9 @@ public:
     // Within the reach (the painter's logical pixels) when one is given.
     void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
                        const QRect& reach = QRect());
+    // The figure's effects over a picture of that size, composited.
+    void applyFigureFx(QPainter& painter, GLuint texture, const QSize& content, float opacity,
+                       Figure& figure);
     // Within the reach (widget pixels) when one is given.
     void applyLayerFx(QPainter& painter, GLuint texture, float opacity,
                       const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,

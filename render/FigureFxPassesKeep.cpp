@@ -15,7 +15,7 @@ void FigureFxPasses::drawKeptFigureFx(QPainter& painter, QOpenGLFramebufferObjec
                                       float opacity, const QRect& reach) {
     QSize size;
     QOpenGLFramebufferObject* target = renderer.painterTargets().compositeTargetFor(painter, size);
-    const bool framing = canvas.effectView().framing();
+    const bool framing = renderer.frameView().cameraFramed();
     const QSize previous = figureContentSize;
     figureContentSize = kept.size();
     // An empty stack: only the composite with the figure's opacity.
@@ -40,7 +40,7 @@ QRect FigureFxPasses::keptPictureBox(QPainter& painter, const std::vector<Figure
     if (box.isNull() || !chain || chain->size() != picture)
         return {};
     const TextureCrop shown =
-        cropWithin(textureCropFor(canvas.effectView().pad, size.width(), size.height(),
+        cropWithin(textureCropFor(renderer.canvasTargets.pad, size.width(), size.height(),
                                   picture.width(), picture.height()),
                    box, size);
     return effectWindowBox(effectChainWindow(shown, picture, effectStackReach(stack, effectScale)),

@@ -152,7 +152,7 @@ void GroupPasses::renderGroupToFbo(QPainter& painter, bool onion, bool secondFla
     renderer.groupWarp = savedWarp;
     clipRegionGroupPass = savedRegionGroup;
     clipRegionGroupFillOnly = savedRegionGroupFillOnly;
-    canvas.applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
 }
 
 bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effectsFigure,
@@ -199,12 +199,12 @@ bool GroupPasses::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* 
                                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
     group.painter->endNativePainting();
     if (effectsFigure)
-        canvas.compositeFigureFx(painter, group.resolved->texture(), group.resolved->size(),
-                                 opacity, *effectsFigure);
+        renderer.figureFx.applyFigureFx(painter, group.resolved->texture(), group.resolved->size(),
+                                        opacity, *effectsFigure);
     else
         renderer.painterTargets().drawSourceTexture(painter, group.resolved->texture(), opacity,
                                                     group.resolved->size());
-    canvas.applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
 }

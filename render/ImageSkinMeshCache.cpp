@@ -1,23 +1,13 @@
 // The skin meshes of image segments, kept per segment across frames.
 #include "render/ImageSkinMeshCache.h"
 
+#include "render/AlphaPlane.h"
 #include "render/ReservedSlots.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-QImage argb32(const QImage& image) {
-    const QImage::Format format = image.format();
-    if (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied)
-        return image;
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-} // namespace
 
 std::vector<ImageSkinMeshSlot>& imageSkinMeshCache() {
     // Reserved up front: pending jobs point into the slots.
@@ -90,17 +80,9 @@ void ImageSkinMeshSlot::rebuildRestMesh(std::uint64_t newKey, const QPixmap& pix
         return;
     }
     key = newKey;
-    const QImage image = argb32(pixmap.toImage());
-    const int width = image.width();
-    const int height = image.height();
-    std::vector<std::uint8_t> alpha(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-                std::uint8_t(qAlpha(line[x]));
-    }
-    if (!buildWarpMeshFromAlpha(alpha, width, height, newMeshEdge, restMesh)) {
+    const QImage image = argb32Image(pixmap.toImage());
+    if (!buildWarpMeshFromAlpha(alphaPlane(image), image.width(), image.height(), newMeshEdge,
+                                restMesh)) {
         buildCoverageGrid(image, newColumns, newRows, cellMask, vertexMask);
         buildLatticeMesh(0.0, 0.0, picture.width, picture.height, newColumns, newRows, vertexMask,
                          cellMask, restMesh);
@@ -131,7 +113,7 @@ void buildCoverageGrid(const QImage& source, int columns, int rows,
         coverAll();
         return;
     }
-    const QImage image = argb32(source);
+    const QImage image = argb32Image(source);
     const int width = image.width();
     const int height = image.height();
     const auto cellIndex = [columns](int column, int row) {

@@ -124,7 +124,7 @@ double PainterTargets::targetDevicePixelRatio(QPainter& painter,
     if (target.framebuffer == surface.defaultFramebufferObject())
         return surface.window().devicePixelRatioF();
     // The canvas's render ratio.
-    return canvas.highQualityEnabled() ? surface.window().devicePixelRatioF() : 1.0;
+    return renderer.renderDevicePixelRatio();
 }
 
 QOpenGLFramebufferObject* PainterTargets::exportFigureTarget() const {

@@ -73,7 +73,7 @@ SceneFxPasses::runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebu
         height <= 0 || !hasVisibleSceneFx(state))
         return source;
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    const double seconds = frame / canvas.effectView().fps;
+    const double seconds = frame / renderer.effectView().fps;
     const double s = scale;
     if (canvasPixels.x() < 1.0f || canvasPixels.y() < 1.0f)
         canvasPixels = QVector2D(float(width), float(height));
@@ -272,8 +272,8 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
     gl->glReadBuffer(GLenum(readBuffer));
     gl->glFlush();
 
-    const CanvasDrawing::EffectView view = canvas.effectView();
-    const double scale = view.zoom * (view.framing() ? view.cameraZoom : 1.0);
+    const FrameView& view = renderer.frameView();
+    const double scale = view.zoom * (view.cameraFramed() ? view.cameraZoom : 1.0);
     const QTransform uvToCanvas = sceneFxUvToCanvas(corners, float(w), float(h));
     bool invertible = false;
     QTransform canvasToUv = uvToCanvas.inverted(&invertible);

@@ -131,16 +131,18 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
     if (b == 0)
         return;
     Utilities& utilities = Utilities::instance();
-    const int shownFrame = drawnFrame + drawnFrameOffset;
+    const int shownFrame = frameView.drawnFrame + frameView.drawnFrameOffset;
     if (isStampBrushId(b)) {
         if (!outlinePass && hub)
             drawStampedLimbs(painter, figure, colour, onlySegmentId, shownFrame);
         return;
     }
     const double scale = groupWarpScale();
-    const double divisor =
-        insideClip && !clipWarpActive ? std::max(std::abs(clipTransform[4]), 0.0001) : 1.0;
-    const bool wobble = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
+    const double divisor = clipDrawing().insideClip && !clipDrawing().clipWarpActive
+                               ? std::max(std::abs(clipDrawing().clipTransform[4]), 0.0001)
+                               : 1.0;
+    const bool wobble =
+        figure.wobble && (renderer.exporting || frameView.previewFrameShown || fxPreviewShown);
     const QPixmap texture = b < 0 ? QPixmap() : tintedBrushTexture(b, colour);
     painter.setPen(Qt::NoPen);
     for (const Segment& segment : figure.segments) {

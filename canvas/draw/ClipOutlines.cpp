@@ -41,8 +41,8 @@ bool clipContentOutline(const Viewer& viewer, const Figure& figure, const Segmen
     content = QPainterPath();
     content.setFillRule(Qt::WindingFill);
     return clipFrameOutline(*viewer.hub, figure, segment,
-                            viewer.drawnFrame + viewer.drawnFrameOffset, content,
-                            includeStrokes) == 0 &&
+                            viewer.frameView.drawnFrame + viewer.frameView.drawnFrameOffset,
+                            content, includeStrokes) == 0 &&
            !content.isEmpty();
 }
 
@@ -99,7 +99,7 @@ ClipHitSignature Viewer::clipHitSignature(const Figure& figure, const Segment& s
     signature.thickness = segment.thickness;
     signature.figureScale = figureScale;
     signature.clipFrame = segment.segGroupFrame;
-    signature.drawnFrame = drawnFrame + drawnFrameOffset;
+    signature.drawnFrame = frameView.drawnFrame + frameView.drawnFrameOffset;
     signature.morphHash = std::int64_t(morphWeightsHash(segment.morphWeights));
     signature.bendy = segment.bendy;
     signature.flippedH = segment.flippedH;
@@ -113,13 +113,14 @@ bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
     const Group* clip = clipOf(hub, segment);
     if (!clip || !clipSegmentRoughlyContains(figure, segment, *clip, point))
         return false;
-    const int savedDrawnFrame = drawnFrame;
+    const int savedDrawnFrame = frameView.drawnFrame;
     const int savedClipFrame = segment.segGroupFrame;
-    drawnFrame = shownFrame();
+    frameView.drawnFrame = shownFrame();
     int key = 0;
     int offset = 0;
     bool extra = false;
-    if (hub->frames().findKeyForFrameLive(hub->currentLayer, drawnFrame + drawnFrameOffset, key,
+    if (hub->frames().findKeyForFrameLive(hub->currentLayer,
+                                          frameView.drawnFrame + frameView.drawnFrameOffset, key,
                                           offset, extra)) {
         const int clipFrame =
             getGroupFrameIndex(*hub, key, offset, hub->currentLayer, figure.id, segment.id);
@@ -144,7 +145,7 @@ bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
         }
     }
     segment.segGroupFrame = savedClipFrame;
-    drawnFrame = savedDrawnFrame;
+    frameView.drawnFrame = savedDrawnFrame;
     return !outline.isEmpty() && outline.contains(point);
 }
 

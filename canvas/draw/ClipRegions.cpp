@@ -91,7 +91,7 @@ void FigureDrawOrder::flush(int index) {
         }
     }
     if (drew)
-        viewer.applyViewTransform(painter, false);
+        viewer.renderer.applyViewTransform(painter, false);
 }
 
 void FigureDrawOrder::drawClipGroup(int regionId) {
@@ -100,7 +100,7 @@ void FigureDrawOrder::drawClipGroup(int regionId) {
     drawnClipRoots.push_back(regionId);
     viewer.renderer.groupPasses.renderGroupToFbo(
         painter, tintPass, collectHandles,
-        GroupPasses::clipInstanceKey(viewer.nestedClipIds, figure.id, regionId));
+        GroupPasses::clipInstanceKey(viewer.clipDrawing().nestedClipIds, figure.id, regionId));
     const int index = figure.segmentIndex(regionId);
     if (index < 0)
         return;
@@ -116,14 +116,14 @@ void FigureDrawOrder::drawClipGroup(int regionId) {
         lastSubtreeMemberIndex(figure, regionId) < lastClippedMemberIndex(figure, regionId)) {
         // The outline follows the last clipped segment.
         drawUnclippedDrawOverMembers(regionId);
-        viewer.applyViewTransform(painter, false);
+        viewer.renderer.applyViewTransform(painter, false);
         return;
     }
     if (fillOnly)
         drawRegionOutline(regionId);
     drawDeferredClipMembers(regionId);
     drawUnclippedDrawOverMembers(regionId);
-    viewer.applyViewTransform(painter, false);
+    viewer.renderer.applyViewTransform(painter, false);
 }
 
 void FigureDrawOrder::drawDeferredClipMembers(int regionId) {

@@ -53,8 +53,9 @@ struct ClipContent {
 // nested pass: there the figures are drawn directly.
 void drawFiguresPrepared(Viewer& viewer, QPainter& painter, std::vector<Figure>& figures,
                          bool tintPass, bool useOffscreenLists) {
+    const PainterTargets& targets = viewer.renderer.painterTargets();
     const bool nestedTarget = &painter == viewer.renderer.canvasTargets.mainPainter.get() ||
-                              viewer.exportFigureDepth > 0 || viewer.exportFxTarget;
+                              targets.exportFigureDepth > 0 || targets.exportFxTarget;
     for (Figure& shown : figures) {
         if (nestedTarget)
             viewer.drawFigure(painter, shown, tintPass, false, false, useOffscreenLists, -1);
@@ -105,7 +106,7 @@ void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, boo
             !viewer.compositeLayerFx(painter, content.clipFrame, int(j), tintPass, drawLayer,
                                      &states[j]))
             drawLayer(painter);
-        viewer.applyViewTransform(painter, false);
+        viewer.renderer.applyViewTransform(painter, false);
     }
 }
 
@@ -124,19 +125,21 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     if (viewer.renderer.clipMasks.covPass || tintPass || viewer.centredOffscreenRender ||
         (alpha >= 255 && !maskedTarget)) {
         drawContent(painter);
-        viewer.applyViewTransform(painter, false);
+        viewer.renderer.applyViewTransform(painter, false);
         painter.setRenderHint(QPainter::Antialiasing);
         return;
     }
     // The figure's effects run here only when no figure, layer or onion
     // target is taking the figure through its own pass.
-    const bool otherTarget = viewer.figureFxDepth > 0 || viewer.exportFigureDepth > 0 ||
-                             viewer.layerFxTargetFbo || viewer.onionTargetSet();
+    PainterTargets& targets = viewer.renderer.painterTargets();
+    const bool otherTarget = targets.figureFxDepth > 0 || targets.exportFigureDepth > 0 ||
+                             targets.layerFxTargetFbo || targets.onionTargetSet();
     const Hub* hub = viewer.hub;
     const bool effectsShown =
-        hub && (viewer.exportRendering ? hub->display().highQuality
-                                       : hub->display().showSceneFx &&
-                                             (viewer.previewFrameShown || viewer.fxPreviewShown));
+        hub && (viewer.frameView.exportRendering
+                    ? hub->display().highQuality
+                    : hub->display().showSceneFx &&
+                          (viewer.frameView.previewFrameShown || viewer.fxPreviewShown));
     const bool effects =
         effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
     // Drawn into a picture of its own, the content is masked by the composite only.
@@ -147,46 +150,47 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
         viewer.renderer.clipMasks.maskActive = savedMask;
     };
 
-    if (viewer.exportRendering) {
+    if (viewer.frameView.exportRendering) {
         QPaintDevice* device = painter.device();
         const bool sceneOrLayerPainter =
             device && (device == viewer.exportScenePaintDevice || device == viewer.layerFxDevice);
-        if (viewer.exporting && viewer.exportFigureDepth == 0 && !viewer.exportFxTarget &&
-            sceneOrLayerPainter &&
+        if (viewer.renderer.exporting && targets.exportFigureDepth == 0 &&
+            !targets.exportFxTarget && sceneOrLayerPainter &&
             viewer.runFigureGLPass(painter, figure, alpha, effects, drawUnmasked)) {
-            viewer.applyViewTransform(painter, false);
+            viewer.renderer.applyViewTransform(painter, false);
             return;
         }
-        if (viewer.exporting && alpha >= 255) {
+        if (viewer.renderer.exporting && alpha >= 255) {
             // Inside a figure's own export target an opaque clip draws in place.
             drawContent(painter);
-            viewer.applyViewTransform(painter, false);
+            viewer.renderer.applyViewTransform(painter, false);
             return;
         }
         // Inside a figure's export target the picture matches that padded
         // target, whose composite then fades the figure as a whole.
-        const bool figureTarget = viewer.exporting && device;
-        const QSize size = figureTarget ? QSize(device->width(), device->height())
-                                        : QSize(viewer.outputWidth(), viewer.outputHeight());
+        const bool figureTarget = viewer.renderer.exporting && device;
+        const QSize size =
+            figureTarget ? QSize(device->width(), device->height())
+                         : QSize(viewer.frameView.outputWidth(), viewer.frameView.outputHeight());
         QImage picture(std::max(1, size.width()), std::max(1, size.height()),
                        QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         {
             // The picture is painted by the raster engine, not the target's GL.
-            const bool savedOffscreen = viewer.offscreenRendering;
-            const bool savedExporting = viewer.exporting;
-            viewer.offscreenRendering = false;
-            viewer.exporting = false;
+            const bool savedOffscreen = targets.offscreenRendering;
+            const bool savedExporting = viewer.renderer.exporting;
+            targets.offscreenRendering = false;
+            viewer.renderer.exporting = false;
             QPainter picturePainter(&picture);
-            GroupFboDepthGuard padded(viewer.figureFxDepth, viewer.figureFxDevice, &picture,
-                                      figureTarget && device == viewer.figureFxDevice &&
-                                          viewer.figureFxDepth > 0);
+            GroupFboDepthGuard padded(targets.figureFxDepth, targets.figureFxDevice, &picture,
+                                      figureTarget && device == targets.figureFxDevice &&
+                                          targets.figureFxDepth > 0);
             picturePainter.setRenderHint(QPainter::Antialiasing);
             drawContent(picturePainter);
             picturePainter.end();
             padded.release();
-            viewer.exporting = savedExporting;
-            viewer.offscreenRendering = savedOffscreen;
+            viewer.renderer.exporting = savedExporting;
+            targets.offscreenRendering = savedOffscreen;
         }
         viewer.renderer.endNativePaintingIfActive(painter);
         painter.save();
@@ -224,7 +228,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
 } // namespace
 
 QPixmap Viewer::makeRenderPixmap(QSize size) const {
-    const double ratio = renderDevicePixelRatio();
+    const double ratio = renderer.renderDevicePixelRatio();
     QPixmap pixmap(std::max(1, int(std::lround(size.width() * ratio))),
                    std::max(1, int(std::lround(size.height() * ratio))));
     pixmap.setDevicePixelRatio(ratio);
@@ -259,12 +263,12 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
                            int& keyOffset) const {
     const int count = clip.frameCount();
     int frame = -1;
-    if (!insideClip || !currentClip) {
+    if (!clipDrawing().insideClip || !clipDrawing().clip) {
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (!hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                               offset, extra))
+        if (!hub->frames().findKeyForFrameLive(
+                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
             return -1;
         frame = getGroupFrameIndex(*hub, key, offset, drawnLayer, figure.id, segment.id);
         if (frame < 0)
@@ -273,9 +277,10 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
     } else {
         frame = segment.segGroupFrame >= 0
                     ? segment.segGroupFrame
-                    : currentClip->nestedClipFrame(currentClipFrame, figure.id, segment.id, count,
-                                                   currentClipKeyOffset);
-        keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : currentClipKeyOffset;
+                    : clipDrawing().clip->nestedClipFrame(clipDrawing().clipFrame, figure.id,
+                                                          segment.id, count,
+                                                          clipDrawing().clipKeyOffset);
+        keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : clipDrawing().clipKeyOffset;
     }
     return frame >= 0 && frame < count ? frame : 0;
 }
@@ -288,7 +293,10 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
     const double w = range.width();
     const double h = range.height();
     const double z =
-        std::max(zoom * (cameraPreviewShown || previewFrameShown ? cameraZoom : 1.0), 1e-6);
+        std::max(frameView.zoom * (frameView.cameraPreviewShown || frameView.previewFrameShown
+                                       ? frameView.cameraZoom
+                                       : 1.0),
+                 1e-6);
     const double longExtent = std::max(28.0 / z, 8.0);
     const double least = 6.0 / z;
     const double ratio = w / h;
@@ -306,7 +314,7 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
 void Viewer::drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
                              bool collect, bool useOffscreenLists, bool singleSegment) {
     drawClipContent(painter, figure, segment, tintPass, collect, useOffscreenLists, singleSegment);
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
 }
 
 void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
@@ -328,7 +336,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         const bool own = clip && !useOffscreenLists;
         if (collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Clip,
                                   handlesShownFor(*hub), own ? clip->frameCount() : 0) &&
-            own && !currentClip && !clip->lookTargets.empty())
+            own && !clipDrawing().clip && !clip->lookTargets.empty())
             placeLookPad(figure, segment, shape.end);
     }
     // A window-only region clips but shows nothing of its own.
@@ -337,10 +345,11 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         return;
     // A clip that shows itself (possible in a file) draws nothing there.
     if (!clip->hasFrames() ||
-        std::find(nestedClipIds.begin(), nestedClipIds.end(), clip->id) != nestedClipIds.end())
+        std::find(clipDrawing().nestedClipIds.begin(), clipDrawing().nestedClipIds.end(),
+                  clip->id) != clipDrawing().nestedClipIds.end())
         return;
     int keyOffset = 0;
-    const int clipFrame = useOffscreenLists && !insideClip
+    const int clipFrame = useOffscreenLists && !clipDrawing().insideClip
                               ? std::clamp(segment.segGroupFrame, 0, clip->frameCount() - 1)
                               : clipFrameShown(figure, segment, *clip, keyOffset);
     if (clipFrame < 0)
@@ -352,20 +361,20 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     content.offscreenClip = useOffscreenLists;
     if (useOffscreenLists) {
         content.frame = clipContentFrame(*clip, clipFrame, segment.morphWeights);
-    } else if (insideClip) {
+    } else if (clipDrawing().insideClip) {
         content.weights = segment.morphWeights;
         content.frame =
             hub->clips().composition().getGroupFrameAt(clip->id, clipFrame, content.weights);
     } else {
         // On the scene the key decides blends between clip frames and the
         // look offset as well.
-        content.weights = hub->clipChanges().getMorphWeightsAt(drawnFrame + drawnFrameOffset,
-                                                               drawnLayer, figure.id, segment.id);
+        content.weights = hub->clipChanges().getMorphWeightsAt(
+            frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id, segment.id);
         int key = -1;
         int offset = 0;
         bool extra = false;
-        if (!hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                               offset, extra))
+        if (!hub->frames().findKeyForFrameLive(
+                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
             key = -1;
         int shownFrame = clipFrame;
         hub->clips().composition().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id,
@@ -376,13 +385,13 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         return;
 
     // Save the clip state; everything below is restored on the way out.
-    const bool savedInside = insideClip;
-    const int savedFrame = currentClipFrame;
-    const int savedKeyOffset = currentClipKeyOffset;
-    const Group* savedClip = currentClip;
-    const bool savedWarpActive = clipWarpActive;
+    const bool savedInside = clipDrawing().insideClip;
+    const int savedFrame = clipDrawing().clipFrame;
+    const int savedKeyOffset = clipDrawing().clipKeyOffset;
+    const Group* savedClip = clipDrawing().clip;
+    const bool savedWarpActive = clipDrawing().clipWarpActive;
     const GroupWarpData savedWarp = renderer.groupWarp;
-    const std::array<double, 7> savedTransform = clipTransform;
+    const std::array<double, 7> savedTransform = clipDrawing().clipTransform;
     const int savedSingleSegment = renderer.groupPasses.lateSegmentId;
     const bool savedRegionGroup = renderer.groupPasses.clipRegionGroupPass;
     const bool savedRegionGroupFillOnly = renderer.groupPasses.clipRegionGroupFillOnly;
@@ -390,22 +399,22 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const double savedRegionGroupAlpha = renderer.groupPasses.clipRegionGroupAlpha;
     // Keyed before this clip joins the chain, as the late pass that flushes it sees it.
     const std::int64_t instanceKey =
-        GroupPasses::clipInstanceKey(nestedClipIds, figure.id, segment.id);
-    const bool pushed = insideClip && !clipWarpActive;
+        GroupPasses::clipInstanceKey(clipDrawing().nestedClipIds, figure.id, segment.id);
+    const bool pushed = clipDrawing().insideClip && !clipDrawing().clipWarpActive;
     if (pushed)
-        parentClipTransforms.push_back(clipTransform);
-    nestedClipIds.push_back(clip->id);
+        clipDrawing().parentClipTransforms.push_back(clipDrawing().clipTransform);
+    clipDrawing().nestedClipIds.push_back(clip->id);
     const auto restore = qScopeGuard([&] {
-        nestedClipIds.pop_back();
+        clipDrawing().nestedClipIds.pop_back();
         if (pushed)
-            parentClipTransforms.pop_back();
-        insideClip = savedInside;
-        currentClipFrame = savedFrame;
-        currentClipKeyOffset = savedKeyOffset;
-        currentClip = savedClip;
-        clipWarpActive = savedWarpActive;
+            clipDrawing().parentClipTransforms.pop_back();
+        clipDrawing().insideClip = savedInside;
+        clipDrawing().clipFrame = savedFrame;
+        clipDrawing().clipKeyOffset = savedKeyOffset;
+        clipDrawing().clip = savedClip;
+        clipDrawing().clipWarpActive = savedWarpActive;
         renderer.groupWarp = savedWarp;
-        clipTransform = savedTransform;
+        clipDrawing().clipTransform = savedTransform;
         renderer.groupPasses.lateSegmentId = savedSingleSegment;
         renderer.groupPasses.clipRegionGroupPass = savedRegionGroup;
         renderer.groupPasses.clipRegionGroupFillOnly = savedRegionGroupFillOnly;
@@ -419,16 +428,17 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool warped = setupSkinWarp(figure, segment, *clip, &content.frame.figures) ||
                         setupSpineWarp(figure, segment, *clip);
     if (warped) {
-        clipWarpActive = true;
+        clipDrawing().clipWarpActive = true;
         if (outerWarp) {
             renderer.groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
-        } else if (!parentClipTransforms.empty()) {
+        } else if (!clipDrawing().parentClipTransforms.empty()) {
             auto placements = std::make_shared<GroupWarpData>();
             placements->active = true;
             placements->hasPreTransform = true;
             placements->transformOnly = true;
             // The innermost placement applies first.
-            for (auto it = parentClipTransforms.rbegin(); it != parentClipTransforms.rend(); ++it)
+            for (auto it = clipDrawing().parentClipTransforms.rbegin();
+                 it != clipDrawing().parentClipTransforms.rend(); ++it)
                 placements->preTransform *= placementTransform(*it);
             renderer.groupWarp.parent = std::move(placements);
         }
@@ -436,24 +446,24 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             renderer.groupWarp.serial = nextGroupWarpSerial();
     } else {
         renderer.groupWarp = savedWarp;
-        clipTransform = clipPlacementOf(figure, segment, *clip);
-        clipWarpActive = false;
+        clipDrawing().clipTransform = clipPlacementOf(figure, segment, *clip);
+        clipDrawing().clipWarpActive = false;
         if (outerWarp) {
             // Carried by the outer warp: the placement joins its pre-transform.
-            const QTransform placement = placementTransform(clipTransform);
+            const QTransform placement = placementTransform(clipDrawing().clipTransform);
             renderer.groupWarp.preTransform = renderer.groupWarp.hasPreTransform
                                                   ? placement * renderer.groupWarp.preTransform
                                                   : placement;
             renderer.groupWarp.hasPreTransform = true;
             if (renderer.groupWarp.skinned || renderer.groupWarp.parent)
                 renderer.groupWarp.serial = nextGroupWarpSerial();
-            clipWarpActive = true;
+            clipDrawing().clipWarpActive = true;
         }
     }
-    insideClip = true;
-    currentClipFrame = clipFrame;
-    currentClipKeyOffset = keyOffset;
-    currentClip = clip;
+    clipDrawing().insideClip = true;
+    clipDrawing().clipFrame = clipFrame;
+    clipDrawing().clipKeyOffset = keyOffset;
+    clipDrawing().clip = clip;
     // The outer figure's single pass names an outer segment, not one of the content's.
     renderer.groupPasses.lateSegmentId = -1;
 

@@ -78,7 +78,7 @@ bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
 }
 
 bool Viewer::quickWarpFills() const {
-    return !playingSnapshot && (pointerDown || hub->canvasInput().canvasDragActive);
+    return !frameView.playingSnapshot && (pointerDown || hub->canvasInput().canvasDragActive);
 }
 
 void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
@@ -201,12 +201,14 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                  selectionSnapshot.front() == figure.id &&
                                  hub->selection().selectedSegment == segment.id;
     const bool highlight = hub->tools().activeTool == ToolId::Edit && handlesShown && !tintPass &&
-                           !outlinePass && !exporting && !translucentFigures && selectedSegment;
+                           !outlinePass && !renderer.exporting && !translucentFigures &&
+                           selectedSegment;
 
     // Wobble shows only in exports and the two previews, never while editing.
-    const bool wobbles = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
+    const bool wobbles =
+        figure.wobble && (renderer.exporting || frameView.previewFrameShown || fxPreviewShown);
     const int wobbleSeed = figure.id * 1000 + segment.id;
-    const int phase = wobblePhase(figure, drawnFrame + drawnFrameOffset);
+    const int phase = wobblePhase(figure, frameView.drawnFrame + frameView.drawnFrameOffset);
 
     if (segment.type == Segment::Line) {
         // A line has no fill to give a fill-only mask or a region's fill.
@@ -329,7 +331,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
 
     // 4 to 6.
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     const int tool = hub->tools().activeTool;
     const bool handlesShown = handlesShownFor(*hub);
     const double effectiveScale = groupWarpScale() * figure.scale;
@@ -346,12 +348,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     const bool draws = !handlesOnlyFigure;
     if (draws && !maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
         drawFigureText(painter, figure, effectiveScale, tintPass);
-        applyViewTransform(painter, false);
+        renderer.applyViewTransform(painter, false);
     }
 
     // 9. Origin handles, and the outline pass under the figure; the passes
     // that draw single segments later collect and outline only those.
-    const bool collect = !playingSnapshot && !tintPass && collectHandles;
+    const bool collect = !frameView.playingSnapshot && !tintPass && collectHandles;
     const bool wholeFigure = onlySegmentId == -1;
     if (collect && handlesShown && wholeFigure) {
         if (figure.attachedFigure != -1)
@@ -398,9 +400,9 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     // The edit tool's anchors and handles of the drawing it edits.
     const std::vector<int>& selected = hub->selection().selectedFigureIds;
-    if (collect && wholeFigure && !outlinePass && !insideClip && tool == ToolId::Edit &&
-        hub->tools().editToolMode != 1 && selected.size() == 1 && selected.front() == figure.id &&
-        figureHasDrawingStrokes(figure)) {
+    if (collect && wholeFigure && !outlinePass && !clipDrawing().insideClip &&
+        tool == ToolId::Edit && hub->tools().editToolMode != 1 && selected.size() == 1 &&
+        selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
         const StrokeEditOutline outline =
             collectStrokeEditMarks(figure, hub->canvasInput().drawingStrokeEditTarget, handleLists);
         if (draws && !outline.path.isEmpty()) {
@@ -418,12 +420,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     context.tintPass = tintPass;
     context.outlinePass = outlinePass;
     context.fallbackColour = figure.effectiveColor();
-    context.notPlaying = !playingSnapshot;
-    context.toolId = playingSnapshot ? -1 : tool;
+    context.notPlaying = !frameView.playingSnapshot;
+    context.toolId = frameView.playingSnapshot ? -1 : tool;
     context.onionTint = onionTint;
     context.keepColours = onionKeepsColours;
     context.translucentFigures = translucentFigures;
-    context.dimmed = !tintPass && !playingSnapshot &&
+    context.dimmed = !tintPass && !frameView.playingSnapshot &&
                      (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
                      figure.id == hub->canvasInput().multiStrokeSession.figureId &&
                      (pointerDown || penStrokeActive);
@@ -468,14 +470,14 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             }
             if (clipped)
                 renderer.clipMasks.endClip(painter);
-            applyViewTransform(painter, false);
+            renderer.applyViewTransform(painter, false);
         }
         if (order)
             order->flush(int(i));
     }
     if (order) {
         order->drawDrawOverSegments();
-        if (!insideClip) {
+        if (!clipDrawing().insideClip) {
             renderer.groupPasses.renderGroupToFbo(painter, tintPass, collectHandles, -1);
             // The late pass's bookkeeping lives for one top-level figure.
             renderer.groupPasses.drawnClipInstances.clear();

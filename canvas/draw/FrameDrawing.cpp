@@ -35,19 +35,19 @@ bool giveRigsPictures(RigService& rig, const std::vector<Figure>& figures) {
 } // namespace
 
 void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) {
-    drawnFrame = frame;
-    exporting = false;
-    if (!playingSnapshot)
+    frameView.drawnFrame = frame;
+    renderer.exporting = false;
+    if (!frameView.playingSnapshot)
         selectionSnapshot = hub->selection().selectedFigureIds;
     else
         selectionSnapshot.clear();
     // No onion pass while playing.
-    const bool onion = onionPass && !playingSnapshot;
+    const bool onion = onionPass && !frameView.playingSnapshot;
 
     segmentPen.setColor(Qt::gray);
     figurePen.setColor(Qt::gray);
     painter.setRenderHint(QPainter::Antialiasing);
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
 
     const int layerCount = int(hub->layers.size());
     // An opaque live camera image on a stop-motion layer hides everything below.
@@ -76,7 +76,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
                                      : hub->frames().getFiguresAt(frame, i);
         };
         figures = fetch();
-        if (!onion && !playingSnapshot && i == hub->currentLayer &&
+        if (!onion && !frameView.playingSnapshot && i == hub->currentLayer &&
             giveRigsPictures(hub->rig(), figures)) {
             tellLayerFramesChanged(i);
             figures = fetch();
@@ -104,8 +104,8 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         if (showsLiveImageOnLayer(i, onion)) {
             if (handlesOnlyPass)
                 continue;
-            applyViewTransform(painter, false);
-            stopMotionOverlay->drawLiveView(painter, cameraRect());
+            renderer.applyViewTransform(painter, false);
+            stopMotionOverlay->drawLiveView(painter, frameView.cameraRect());
             continue;
         }
         std::size_t index = 0;
@@ -117,8 +117,8 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
                 keptPictureRefused = true;
             const int tool = hub->tools().activeTool;
             const bool linePreview =
-                !onion && !playingSnapshot && !drawingSceneFxLayerPass && i == hub->currentLayer &&
-                (tool == ToolId::Line || tool == ToolId::Circle) &&
+                !onion && !frameView.playingSnapshot && !drawingSceneFxLayerPass &&
+                i == hub->currentLayer && (tool == ToolId::Line || tool == ToolId::Circle) &&
                 std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=
                     selectionSnapshot.end();
             if (keyed && (handlesOnlyPass || outsideEditRedraw(figure, at))) {
@@ -130,7 +130,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             prepareDrawFigure(painter, figure, onion, i, false, false);
             painter.setOpacity(1.0);
             if (linePreview) {
-                applyViewTransform(painter, false);
+                renderer.applyViewTransform(painter, false);
                 drawLineCirclePreview(*this, painter, &figure);
             }
         }
@@ -140,7 +140,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     if (layer == -1 && !onion && hub->motion().isMotionRecording())
         drawCameraInset(painter, hub->motion().shownCameraImage());
     if (!onion && !nestedFrameDraw && (layer == -1 || layer == hub->currentLayer)) {
-        applyViewTransform(painter, false);
+        renderer.applyViewTransform(painter, false);
         drawToolPreviews(painter);
         // A live stroke may be drawn by the GPU ink renderer.
         renderer.endNativePaintingIfActive(painter);

@@ -85,12 +85,6 @@ SceneFxEvaluator& sceneFxEvaluator() {
     return evaluator;
 }
 
-CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled) {
-    if (!enabled)
-        return {};
-    return CameraSpaceMapping::of(viewer.cameraRect(), viewer.cameraRotation);
-}
-
 namespace {
 
 // The batches of one placement's effects, in list order.
@@ -108,7 +102,8 @@ std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Hub* hub,
         if (const SceneFxEvaluator& evaluator = sceneFxEvaluator())
             evaluator(*fx, frame, fps, batches);
         else
-            evaluate(*fx, frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
+            evaluate(*fx, frame, viewer.frameView.sceneWidth, viewer.frameView.sceneHeight, fps,
+                     batches);
     }
     return batches;
 }
@@ -129,21 +124,21 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
         return false;
     painter.save();
     viewer.renderer.endNativePaintingIfActive(painter);
-    viewer.applyViewTransform(painter, false);
+    viewer.renderer.applyViewTransform(painter, false);
     if (framed) {
-        const QRectF camera = viewer.cameraRect();
-        if (viewer.cameraRotation != 0.0) {
+        const QRectF camera = viewer.frameView.cameraRect();
+        if (viewer.frameView.cameraRotation != 0.0) {
             // Set under the turn, the clip keeps its rotated shape.
             painter.translate(camera.center());
-            painter.rotate(viewer.cameraRotation);
+            painter.rotate(viewer.frameView.cameraRotation);
             painter.translate(-camera.center());
             painter.setClipRect(camera);
-            viewer.applyViewTransform(painter, false);
+            viewer.renderer.applyViewTransform(painter, false);
         } else {
             painter.setClipRect(camera);
         }
     }
-    viewer.renderer.drawParticleBatches(painter, batches, cameraSpaceMapping(viewer, framed));
+    viewer.renderer.drawParticleBatches(painter, batches, viewer.frameView.cameraSpace(framed));
     painter.restore();
     return true;
 }
@@ -154,8 +149,8 @@ bool drawGenerativeSceneFx(Viewer& viewer, QPainter& painter, const ResolvedScen
                            int frame, int placement, int layer,
                            const std::vector<const SceneFx*>* effects) {
     return drawPlacement(viewer, painter, state, frame, placement, layer, effects,
-                         viewer.playingSnapshot || viewer.cameraPreviewShown ||
-                             viewer.previewFrameShown);
+                         viewer.frameView.playingSnapshot || viewer.frameView.cameraPreviewShown ||
+                             viewer.frameView.previewFrameShown);
 }
 
 bool drawGenerativeSceneFxForExport(Viewer& viewer, QPainter& painter,
@@ -177,23 +172,22 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
         return;
     Hub* hub = viewer.hub;
     const bool effectsVisible = hub && hub->display().showSceneFx;
-    if (!viewer.exportRendering && !effectsVisible)
+    if (!viewer.frameView.exportRendering && !effectsVisible)
         return;
-    if (viewer.exportRendering ? !(hub && hub->display().highQuality)
-                               : !(viewer.previewFrameShown || viewer.fxPreviewShown))
+    if (viewer.frameView.exportRendering
+            ? !(hub && hub->display().highQuality)
+            : !(viewer.frameView.previewFrameShown || viewer.fxPreviewShown))
         return;
     std::vector<ParticleBatch> batches;
-    generateAuraParticles(figure, viewer.drawnFrame + viewer.drawnFrameOffset, figure.fxStack,
-                          batches);
+    generateAuraParticles(figure, viewer.frameView.drawnFrame + viewer.frameView.drawnFrameOffset,
+                          figure.fxStack, batches);
     if (batches.empty())
         return;
     painter.save();
     viewer.renderer.endNativePaintingIfActive(painter);
-    viewer.applyViewTransform(painter, false);
+    viewer.renderer.applyViewTransform(painter, false);
     viewer.renderer.drawParticleBatches(
-        painter, batches,
-        cameraSpaceMapping(viewer, viewer.playingSnapshot || viewer.cameraPreviewShown ||
-                                       viewer.previewFrameShown || viewer.exportRendering));
+        painter, batches, viewer.frameView.cameraSpace(viewer.frameView.cameraFramed()));
     painter.restore();
 }
 
@@ -208,8 +202,8 @@ void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter, const Resolv
     if (effects->empty())
         return;
     painter.save();
-    if (framed && viewer.cameraRotation == 0.0)
-        painter.setClipRect(viewer.cameraRect());
+    if (framed && viewer.frameView.cameraRotation == 0.0)
+        painter.setClipRect(viewer.frameView.cameraRect());
     painter.setRenderHint(QPainter::Antialiasing);
     const int selected = viewer.hub ? viewer.hub->selection().selectedEmitterId : -1;
     const auto guidePen = [](const QColor& colour, double width, Qt::PenStyle style) {
@@ -217,8 +211,8 @@ void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter, const Resolv
         pen.setCosmetic(true);
         return pen;
     };
-    const int sceneWidth = viewer.sceneWidth;
-    const int sceneHeight = viewer.sceneHeight;
+    const int sceneWidth = viewer.frameView.sceneWidth;
+    const int sceneHeight = viewer.frameView.sceneHeight;
     const double halfW = sceneWidth * 0.5;
     const double halfH = sceneHeight * 0.5;
     for (const SceneFx* fx : *effects) {

@@ -39,8 +39,6 @@ bool drawGenerativeSceneFxForExport(Viewer& viewer, QPainter& painter,
                                     const ResolvedSceneState& state, int frame, int placement,
                                     int layer,
                                     const std::vector<const SceneFx*>* effects = nullptr);
-// The camera rectangle as the unit square of the batch renderer; off unless enabled.
-CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled);
 // The particles of the figure's Energy effects; never in onion skins.
 void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onionPass);
 // Editor guides of the particle and light effects: location, area, bolt

@@ -44,8 +44,10 @@ void drawDiamonds(QPainter& painter, const std::vector<QPointF>& points, const Q
 
 // The view scale overlays divide their sizes by.
 double overlayViewScale(const Viewer& viewer) {
-    return viewer.zoom *
-           (viewer.cameraPreviewShown || viewer.previewFrameShown ? viewer.cameraZoom : 1.0);
+    return viewer.frameView.zoom *
+           (viewer.frameView.cameraPreviewShown || viewer.frameView.previewFrameShown
+                ? viewer.frameView.cameraZoom
+                : 1.0);
 }
 
 } // namespace
@@ -231,8 +233,9 @@ void Viewer::drawHandles(QPainter& painter) {
 
 void Viewer::drawCharacterPartHandles(QPainter& painter) {
     if (!hub || !hub->characterCommands().characterWorkspaceActive ||
-        hub->tools().activeTool != ToolId::ClipHandles || exportRendering ||
-        centredOffscreenRender || playingSnapshot || previewFrameShown || nestedFrameDraw)
+        hub->tools().activeTool != ToolId::ClipHandles || frameView.exportRendering ||
+        centredOffscreenRender || frameView.playingSnapshot || frameView.previewFrameShown ||
+        nestedFrameDraw)
         return;
     const Character* character = hub->characterCommands().activeCharacter();
     if (!character)
@@ -253,7 +256,7 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
     };
 
     painter.save();
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     painter.setRenderHint(QPainter::Antialiasing);
     const double dashedWidth = std::max(2.5 / v, 2.0);
     QPen linkPen = overlayPen(QColor(40, 190, 70, 230), dashedWidth);
@@ -332,7 +335,7 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
     if (!character)
         return;
     painter.save();
-    applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
     Utilities& utilities = Utilities::instance();
     for (int i = 0; i < int(character->parts.size()); ++i) {
         const CharacterPart& part = character->parts[std::size_t(i)];
@@ -346,11 +349,11 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
         if (!clip.hasFrames())
             continue;
         const bool savedDrawing = drawingCharacterParts;
-        const int savedFrame = currentClipFrame;
-        const Group* savedClip = currentClip;
+        const int savedFrame = clipDrawing().clipFrame;
+        const Group* savedClip = clipDrawing().clip;
         drawingCharacterParts = true;
-        currentClipFrame = 0;
-        currentClip = &clip;
+        clipDrawing().clipFrame = 0;
+        clipDrawing().clip = &clip;
         const Frame first = clip.firstFrame();
         const bool moved = std::abs(part.offset.x()) > 1e-9 || std::abs(part.offset.y()) > 1e-9;
         for (const Figure& original : first.figures) {
@@ -365,8 +368,8 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
             drawFigure(painter, figure, false, false, false, false, -1);
         }
         drawingCharacterParts = savedDrawing;
-        currentClipFrame = savedFrame;
-        currentClip = savedClip;
+        clipDrawing().clipFrame = savedFrame;
+        clipDrawing().clip = savedClip;
     }
     painter.restore();
 }
@@ -375,7 +378,7 @@ void Viewer::drawRigOverlay(QPainter& painter) {
     if (!hub || hub->tools().activeTool != ToolId::Bind)
         return;
     renderer.endNativePaintingIfActive(painter);
-    const double v = std::max(zoom, 0.001);
+    const double v = std::max(frameView.zoom, 0.001);
     const double b = 1.6 / v;
 
     // 1. Rigid cells and the rigidity brush.
@@ -439,7 +442,7 @@ void Viewer::drawRigOverlay(QPainter& painter) {
 void Viewer::drawCurvedChains(QPainter& painter) {
     if (!hub)
         return;
-    const double v = std::max(zoom, 0.001);
+    const double v = std::max(frameView.zoom, 0.001);
     bool nativeEnded = false;
     for (const CurvedChainOverlay& chain : hub->rig().boneCurveHandles()) {
         if (chain.points.size() < 2)

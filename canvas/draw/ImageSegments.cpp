@@ -87,20 +87,21 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
     int index = -1;
     if (useOffscreenLists) {
         index = segment.imageIndex == -1 ? 0 : segment.imageIndex;
-    } else if (insideClip && currentClip) {
+    } else if (clipDrawing().insideClip && clipDrawing().clip) {
         index = segment.imageIndex;
         if (index == -1 && count >= 1) {
-            index =
-                advancedIndexInClip(*currentClip, currentClipFrame, figure.id, segment.id, count);
+            index = advancedIndexInClip(*clipDrawing().clip, clipDrawing().clipFrame, figure.id,
+                                        segment.id, count);
             if (index < 0)
-                index = ((drawnFrame + drawnFrameOffset) % count + count) % count;
+                index =
+                    ((frameView.drawnFrame + frameView.drawnFrameOffset) % count + count) % count;
         }
     } else if (hub) {
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (hub->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
-                                              offset, extra))
+        if (hub->frames().findKeyForFrameLive(
+                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
             index = resolveImageIndexAt(*hub, key, offset, drawnLayer, figure.id, segment.id);
     }
     const int imageId = group->imageIdAt(index);
@@ -144,7 +145,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         return;
     // On screen a large picture's background clear runs on a worker, and the
     // picture shows once it arrives; exports wait for it.
-    if (image->clearImage && painting && !exporting &&
+    if (image->clearImage && painting && !renderer.exporting &&
         !ClearedPictureJobs::shared().ensureCleared(*image))
         return;
     const QPixmap pixmap = imageSegmentPixmap(*image);
@@ -167,7 +168,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
             return;
         // Dragging on the canvas or drawing with the pen: the grids are coarser.
         const bool dragging = hub && quickWarpFills();
-        const double ratio = renderDevicePixelRatio();
+        const double ratio = renderer.renderDevicePixelRatio();
         const QSize renderSize(int(std::lround(width() * ratio)),
                                int(std::lround(height() * ratio)));
         SegmentImagePlacement rest;
@@ -179,7 +180,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                            rest.transform,
                        colour, dragging)
                  : drawSegmentImageMesh(renderer, painter, figure, segment, pixmap, rest, colour,
-                                        dragging || (!playingSnapshot && penStrokeActive),
+                                        dragging || (!frameView.playingSnapshot && penStrokeActive),
                                         renderSize)))
             return;
     }

@@ -75,11 +75,12 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         !renderer.textureCompositeProgram->isLinked())
         return false;
     makeCurrent();
-    renderer.canvasTargets.ensureOnionScratchTargets(onionIntoCanvasTarget);
+    renderer.canvasTargets.ensureOnionScratchTargets(
+        renderer.painterTargets().onionIntoCanvasTarget);
     if (!renderer.canvasTargets.onionScratchFbo ||
         !renderer.canvasTargets.onionScratchFbo->isValid())
         return false;
-    const double ratio = renderDevicePixelRatio();
+    const double ratio = renderer.renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(width() * ratio))),
                      std::max(1, int(std::lround(height() * ratio))));
     if (renderer.canvasTargets.onionScratchFbo->size() != size)
@@ -87,7 +88,7 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
     // The widget's own target (null here), an own multisampled one, or the
     // scratch itself.
     QOpenGLFramebufferObject* target = nullptr;
-    if (!onionIntoCanvasTarget)
+    if (!renderer.painterTargets().onionIntoCanvasTarget)
         target = renderer.canvasTargets.onionScratchMsaaFbo &&
                          renderer.canvasTargets.onionScratchMsaaFbo->isValid() &&
                          renderer.canvasTargets.onionScratchMsaaFbo->size() == size
@@ -107,9 +108,9 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         QOpenGLPaintDevice device(size);
         device.setDevicePixelRatio(ratio);
         QOpenGLFramebufferObject* savedTarget = paintTargetFbo;
-        QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
+        QOpenGLFramebufferObject* savedOnionTarget = renderer.painterTargets().onionTargetFbo;
         paintTargetFbo = target;
-        onionTargetFbo = target;
+        renderer.painterTargets().onionTargetFbo = target;
         QPainter painter(&device);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -118,7 +119,7 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         drawFrame(frame, painter, onionPass, layer);
         painter.end();
         paintTargetFbo = savedTarget;
-        onionTargetFbo = savedOnionTarget;
+        renderer.painterTargets().onionTargetFbo = savedOnionTarget;
     }
     if (target != renderer.canvasTargets.onionScratchFbo.get()) {
         gl->glBindFramebuffer(GL_READ_FRAMEBUFFER,
@@ -136,12 +137,12 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
 
 void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha,
                                   QOpenGLFramebufferObject* picture) {
-    QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
+    QOpenGLFramebufferObject* savedOnionTarget = renderer.painterTargets().onionTargetFbo;
     const bool savedMask = renderer.clipMasks.maskActive;
-    onionTargetFbo = target;
+    renderer.painterTargets().onionTargetFbo = target;
     renderer.clipMasks.maskActive = false;
-    textureSourceWidth = 0;
-    textureSourceHeight = 0;
+    renderer.painterTargets().textureSourceWidth = 0;
+    renderer.painterTargets().textureSourceHeight = 0;
     // Any painter serves: the override decides where the texture lands.
     QOpenGLPaintDevice device(target->size());
     QPainter painter(&device);
@@ -149,7 +150,7 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
                 (picture ? picture : renderer.canvasTargets.onionScratchFbo.get())->texture(),
                 float(alpha));
     painter.end();
-    onionTargetFbo = savedOnionTarget;
+    renderer.painterTargets().onionTargetFbo = savedOnionTarget;
     renderer.clipMasks.maskActive = savedMask;
 }
 
@@ -247,11 +248,11 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
         return false;
     onionTint = previous ? hub->display().prevOnionColor : hub->display().nextOnionColor;
     onionKeepsColours = keepColours;
-    drawnFrameOffset = 0;
-    const int savedFrame = drawnFrame;
+    frameView.drawnFrameOffset = 0;
+    const int savedFrame = frameView.drawnFrame;
     const bool rendered = renderLayerFrameToScratch(target, layer, true);
-    drawnFrame = savedFrame;
-    drawnFrameOffset = 0;
+    frameView.drawnFrame = savedFrame;
+    frameView.drawnFrameOffset = 0;
     onionKeepsColours = false;
     if (rendered)
         compositeScratchInto(renderer.canvasTargets.onionFbo.get(), opacity * layerOpacity);
@@ -263,7 +264,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     // As paintLayers draws the layers without the composite; a test shot
     // draws no layer at all.
     const bool frameOnly = hub->playback().liveViewHeld;
-    if (playingSnapshot || !viewSettled || previewFrameShown || frameOnly ||
+    if (frameView.playingSnapshot || !viewSettled || frameView.previewFrameShown || frameOnly ||
         hub->motion().isMotionRecording() ||
         (stopMotionOverlay && stopMotionOverlay->showsTestShot()))
         return false;
@@ -274,7 +275,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
             if (renderer.canvasTargets.ensureOnionTargets())
                 invalidateOnionSkins();
         });
-    const double ratio = renderDevicePixelRatio();
+    const double ratio = renderer.renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));
     onionCompositeShown =
@@ -295,11 +296,12 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     // serves the renders, and no target of their own is made for them.
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
-    onionIntoCanvasTarget = renderer.canvasTargets.servesOnion(
+    renderer.painterTargets().onionIntoCanvasTarget = renderer.canvasTargets.servesOnion(
         defaultFramebufferObject(), coreTargetSize(this->size(), devicePixelRatioF()),
-        renderDevicePixelRatio());
+        renderer.renderDevicePixelRatio());
     renderer.makeTargetUnder(target, renderer.canvasTargets.onionScratchFbo, [this] {
-        renderer.canvasTargets.ensureOnionScratchTargets(onionIntoCanvasTarget);
+        renderer.canvasTargets.ensureOnionScratchTargets(
+            renderer.painterTargets().onionIntoCanvasTarget);
     });
     onionScratchIdleTimer.start();
     if (onionProgress == 0)
@@ -309,8 +311,8 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     clock.start();
     const bool complete = renderOnionSkins(target, frame, current, frameOnly, budget);
     onionRenderMs = double(clock.elapsed());
-    const bool intoCanvas = onionIntoCanvasTarget;
-    onionIntoCanvasTarget = false;
+    const bool intoCanvas = renderer.painterTargets().onionIntoCanvasTarget;
+    renderer.painterTargets().onionIntoCanvasTarget = false;
     onionCacheFrame = frame;
     onionCacheLayer = current;
     onionCacheFrameOnly = frameOnly;

@@ -47,7 +47,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
     const Polyfill& polyfill = figure.polyfills[std::size_t(index)];
     QColor colour = tintPass && !onionKeepsColours ? onionTint : polyfill.effectiveColor();
     const int figureAlpha = figure.effectiveColor().alpha();
-    if (!figureImageRendering && figureAlpha < 255)
+    if (!frameView.figureImageRendering && figureAlpha < 255)
         colour.setAlpha(colour.alpha() * figureAlpha / 255);
     if (translucentFigures)
         colour.setAlpha(colour.alpha() / 2);

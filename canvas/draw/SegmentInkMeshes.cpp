@@ -236,7 +236,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     const QPointF reference = referenced.point;
     const std::uint64_t shapeHash = strokeShapeHash(strokes, reference);
     const DrawingStrokeEditTarget& target = hub->canvasInput().drawingStrokeEditTarget;
-    const bool editTarget = !playingSnapshot && hub->canvasInput().canvasDragActive &&
+    const bool editTarget = !frameView.playingSnapshot && hub->canvasInput().canvasDragActive &&
                             hub->tools().activeTool == ToolId::Edit && target.segmentId >= 0 &&
                             target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
                             target.part >= 0 && target.part <= 4 && target.segmentId == segment.id;

@@ -178,11 +178,11 @@ const CachedMesh* skinnedClipMesh(Hub& hub, int layer, int frame, const Figure& 
 
 void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>& layers) {
     Hub* hub = viewer.hub;
-    if (viewer.insideClip || !hub || layers.empty())
+    if (viewer.clipDrawing().insideClip || !hub || layers.empty())
         return;
     Utilities& utilities = Utilities::instance();
     SkinDeformBatch batch;
-    const int frame = viewer.drawnFrameOffset + viewer.drawnFrame;
+    const int frame = viewer.frameView.drawnFrameOffset + viewer.frameView.drawnFrame;
     for (const SkinDeformLayer& entry : layers) {
         viewer.drawnLayer = entry.layer;
         for (const Figure& figure : *entry.figures) {

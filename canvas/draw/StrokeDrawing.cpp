@@ -120,7 +120,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     SegmentStrokePlacement placement;
     placement.referenceRect = segment.hasDrawingReferenceRect();
-    const bool outerWarp = insideClip && clipWarpActive && renderer.groupWarp.active;
+    const bool outerWarp =
+        clipDrawing().insideClip && clipDrawing().clipWarpActive && renderer.groupWarp.active;
     // A drawing on a bent limb bends along the limb's spine for this call,
     // then through the clip warp around it.
     const GroupWarpData savedWarp = renderer.groupWarp;
@@ -159,9 +160,10 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     }
 
     std::optional<WobbleKey> wobble;
-    if (!context.tintPass && (exporting || previewFrameShown || fxPreviewShown) && figure.wobble)
+    if (!context.tintPass &&
+        (renderer.exporting || frameView.previewFrameShown || fxPreviewShown) && figure.wobble)
         wobble = WobbleKey{figure.wobbleAmplitude, figure.id * 1000 + 911,
-                           wobblePhase(figure, drawnFrame + drawnFrameOffset)};
+                           wobblePhase(figure, frameView.drawnFrame + frameView.drawnFrameOffset)};
     const WobbleKey* wobbleKey = wobble ? &*wobble : nullptr;
     painter.setPen(Qt::NoPen);
 
@@ -192,8 +194,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const QColor colour = resolveStrokeColor(stroke, context);
             if (isStampBrushId(b)) {
                 const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
-                    drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
-                    figure, colour, drawingRenderHash(figure, strokes));
+                    frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id,
+                    segment.id, int(i), figure, colour, drawingRenderHash(figure, strokes));
                 if (mesh && mesh->hasDabs)
                     paintStampMesh(painter, *mesh, b);
                 continue;
@@ -335,8 +337,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             }
             if (isStampBrushId(settings.brushIndex)) {
                 const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
-                    drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
-                    figure, colour, drawingRenderHash(figure, strokes));
+                    frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id,
+                    segment.id, int(i), figure, colour, drawingRenderHash(figure, strokes));
                 if (!mesh || !mesh->hasDabs)
                     continue;
                 if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)

@@ -342,7 +342,7 @@ void Viewer::dropToolPreviews() {
 }
 
 void Viewer::drawToolPreviews(QPainter& painter) {
-    if (playingSnapshot)
+    if (frameView.playingSnapshot)
         return;
     const int tool = hub->tools().activeTool;
     const bool lineOrCircle = (tool == ToolId::Line || tool == ToolId::Circle) &&

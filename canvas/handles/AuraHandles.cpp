@@ -48,7 +48,7 @@ const AuraTarget* chainWithId(const std::vector<AuraTarget>& chains, int id) {
 } // namespace
 
 bool EffectHandles::auraHandlesEnabled() const {
-    return viewer.hub && !viewer.playingSnapshot && !viewer.locationPickActive &&
+    return viewer.hub && !viewer.frameView.playingSnapshot && !viewer.locationPickActive &&
            !viewer.hub->clips().clipEditActive &&
            !viewer.hub->characterCommands().characterWorkspaceActive &&
            viewer.hub->display().showSceneFx;
@@ -341,7 +341,7 @@ void EffectHandles::cancelClipWindowPick() {
 }
 
 void EffectHandles::drawAuraHandles(QPainter& painter) {
-    if (!viewer.hub || viewer.playingSnapshot)
+    if (!viewer.hub || viewer.frameView.playingSnapshot)
         return;
     const bool picking = auraPickActive || clipWindowPickActive;
     if (!picking && !auraHandlesEnabled())

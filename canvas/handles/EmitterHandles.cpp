@@ -119,10 +119,11 @@ EffectHandles& EffectHandles::of(Viewer& viewer) {
 }
 
 bool EffectHandles::emitterHandlesEnabled() const {
-    return viewer.hub && !viewer.playingSnapshot && !viewer.locationPickActive &&
+    return viewer.hub && !viewer.frameView.playingSnapshot && !viewer.locationPickActive &&
            !viewer.hub->clips().clipEditActive &&
            !viewer.hub->characterCommands().characterWorkspaceActive &&
-           viewer.hub->display().showSceneFx && (viewer.fxPreviewShown || viewer.previewFrameShown);
+           viewer.hub->display().showSceneFx &&
+           (viewer.fxPreviewShown || viewer.frameView.previewFrameShown);
 }
 
 std::vector<EmitterHandle> EffectHandles::emitterHandles() const {
@@ -135,8 +136,8 @@ std::vector<EmitterHandle> EffectHandles::emitterHandles() const {
     if (!found || findFxKeyframeOwningParticle(*viewer.hub, found->particleEmitterId, f) < 0)
         return handles;
     const SceneFx& fx = *found;
-    const double W = viewer.sceneWidth;
-    const double H = viewer.sceneHeight;
+    const double W = viewer.frameView.sceneWidth;
+    const double H = viewer.frameView.sceneHeight;
     const double t = 16.0 / std::max(viewer.canvasToViewLength(1.0), 1e-6);
     const EmitterLocation c = emitterLocationAt(fx, f);
     const QPointF C(c.x * W * 0.5, c.y * H * 0.5);
@@ -149,7 +150,8 @@ std::vector<EmitterHandle> EffectHandles::emitterHandles() const {
             add(LightEnd, QPointF(c.x2 * W * 0.5, c.y2 * H * 0.5));
         bool hasRing = false;
         int ring = -1;
-        const double r = lightRingRadius(fx, viewer.sceneWidth, viewer.sceneHeight, hasRing, ring);
+        const double r = lightRingRadius(fx, viewer.frameView.sceneWidth,
+                                         viewer.frameView.sceneHeight, hasRing, ring);
         if (hasRing) {
             const int kind = ArcRadius + ring;
             double a = -0.7853981633974483;
@@ -201,8 +203,8 @@ int EffectHandles::emitterAt(QPointF w) const {
     const ResolvedSceneState state = viewer.hub->sceneKeys().getResolvedSceneState(f);
     if (!anyEnabledAndLive(state))
         return -1;
-    const double W = viewer.sceneWidth;
-    const double H = viewer.sceneHeight;
+    const double W = viewer.frameView.sceneWidth;
+    const double H = viewer.frameView.sceneHeight;
     double best = 196.0;
     int result = -1;
     for (const SceneFx& fx : state.fxStack) {
@@ -228,8 +230,8 @@ int EffectHandles::emitterAt(QPointF w) const {
             }
             bool hasRing = false;
             int ring = -1;
-            const double r =
-                lightRingRadius(fx, viewer.sceneWidth, viewer.sceneHeight, hasRing, ring);
+            const double r = lightRingRadius(fx, viewer.frameView.sceneWidth,
+                                             viewer.frameView.sceneHeight, hasRing, ring);
             if (hasRing) {
                 // Anywhere inside the ring or just outside it selects the light.
                 const double Rw = viewer.canvasToViewLength(r);
@@ -268,7 +270,7 @@ int EffectHandles::emitterAt(QPointF w) const {
 QRectF EffectHandles::emitterLabelRect(const SceneFx& fx, int frame, const QFont& font) const {
     const EmitterLocation c = emitterLocationAt(fx, frame);
     const QPointF P = viewer.screenToScenePoint(
-        QPointF(c.x * viewer.sceneWidth * 0.5, c.y * viewer.sceneHeight * 0.5));
+        QPointF(c.x * viewer.frameView.sceneWidth * 0.5, c.y * viewer.frameView.sceneHeight * 0.5));
     const double width = QFontMetricsF(labelFont(font)).boundingRect(emitterLabelText(fx)).width();
     return QRectF(P.x() + 12, P.y() - 22, width + 14, 18);
 }
@@ -286,7 +288,8 @@ bool EffectHandles::emitterPress(QMouseEvent* event) {
     if (fx && emitterLabelRect(*fx, f, viewer.font()).contains(w)) {
         // The label moves the emitter even over a figure.
         const EmitterLocation c = emitterLocationAt(*fx, f);
-        const QPointF location(c.x * viewer.sceneWidth * 0.5, c.y * viewer.sceneHeight * 0.5);
+        const QPointF location(c.x * viewer.frameView.sceneWidth * 0.5,
+                               c.y * viewer.frameView.sceneHeight * 0.5);
         const int kind = fx->kind == SceneFx::Light ? LightStart : ParticlePosition;
         return beginEmitterDrag({fx->particleEmitterId, kind, location, location}, f, p, event);
     }
@@ -369,8 +372,8 @@ void EffectHandles::dragEmitterHandle(QPointF q) {
     emitterDrag.lastPointer = q;
     SceneFx u = emitterDrag.currentState;
     const int f = emitterEditFrame(*viewer.hub);
-    const double W = viewer.sceneWidth;
-    const double H = viewer.sceneHeight;
+    const double W = viewer.frameView.sceneWidth;
+    const double H = viewer.frameView.sceneHeight;
     EmitterLocation c = emitterLocationAt(u, f);
     const QPointF C(c.x * W * 0.5, c.y * H * 0.5);
     const double base = std::max(std::min(W, H), 1.0) * 0.5;
@@ -464,8 +467,8 @@ void EffectHandles::drawEmitterHandles(QPainter& painter) {
         return;
     const SceneFx& fx = *found;
     const std::vector<EmitterHandle> handles = emitterHandles();
-    const double W = viewer.sceneWidth;
-    const double H = viewer.sceneHeight;
+    const double W = viewer.frameView.sceneWidth;
+    const double H = viewer.frameView.sceneHeight;
     const auto widgetPoint = [&](double x, double y) {
         return viewer.screenToScenePoint(QPointF(x * W * 0.5, y * H * 0.5));
     };

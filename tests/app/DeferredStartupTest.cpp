@@ -82,7 +82,7 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
                          viewer->renderer.canvasTargets.groupFbo.get(),
                          viewer->renderer.canvasTargets.layerCompositeFbo.get(),
                          viewer->renderer.canvasTargets.onionFbo.get(),
-                         viewer->figureFx.effectTarget(ChainA),
+                         viewer->renderer.figureFx.effectTarget(ChainA),
                          viewer->renderer.exportTargets.exportFigureFbo.get()})
         EXPECT_FALSE(target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.exportTargets.exportSceneFbo; },

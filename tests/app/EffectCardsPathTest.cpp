@@ -312,8 +312,8 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     QTest::mouseClick(viewer, Qt::LeftButton, {}, click);
     QCoreApplication::processEvents();
     const SceneFx picked = hub->effects().sceneFxStackAtPlayhead().at(0);
-    EXPECT_NEAR(picked.particlePosX, canvasPoint.x() / (viewer->sceneWidth / 2.0), 1e-6);
-    EXPECT_NEAR(picked.particlePosY, canvasPoint.y() / (viewer->sceneHeight / 2.0), 1e-6);
+    EXPECT_NEAR(picked.particlePosX, canvasPoint.x() / (viewer->frameView.sceneWidth / 2.0), 1e-6);
+    EXPECT_NEAR(picked.particlePosY, canvasPoint.y() / (viewer->frameView.sceneHeight / 2.0), 1e-6);
     particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
     EXPECT_FALSE(particles->pickButton()->isChecked());
     scrollTo(panel, particles);

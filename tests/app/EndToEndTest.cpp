@@ -167,23 +167,23 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
 
     // ---- Navigate: wheel zoom, middle-button pan, rotation, reset.
     Viewer* viewer = window->viewer();
-    const double fitZoom = viewer->zoom;
+    const double fitZoom = viewer->frameView.zoom;
     const QPointF fitOffset = viewer->viewOffset;
     const QPointF centre(viewer->width() / 2.0, viewer->height() / 2.0);
     QWheelEvent wheel(centre, viewer->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewer, &wheel);
-    EXPECT_NEAR(viewer->zoom, fitZoom * 1.1, 1e-9);
+    EXPECT_NEAR(viewer->frameView.zoom, fitZoom * 1.1, 1e-9);
     const QPointF zoomedOffset = viewer->viewOffset;
     drag(viewer, Qt::MiddleButton, centre, centre + QPointF(60, 40));
     EXPECT_NEAR(viewer->viewOffset.x() - zoomedOffset.x(), 60, 1);
     EXPECT_NEAR(viewer->viewOffset.y() - zoomedOffset.y(), 40, 1);
     trigger("rotate_view_right");
-    EXPECT_NE(viewer->viewRotation, 0.0);
+    EXPECT_NE(viewer->frameView.viewRotation, 0.0);
     trigger("reset_view_rotation");
     trigger("reset_viewer");
-    EXPECT_EQ(viewer->viewRotation, 0.0);
-    EXPECT_NEAR(viewer->zoom, fitZoom, 1e-9);
+    EXPECT_EQ(viewer->frameView.viewRotation, 0.0);
+    EXPECT_NEAR(viewer->frameView.zoom, fitZoom, 1e-9);
     EXPECT_NEAR(viewer->viewOffset.x(), fitOffset.x(), 1e-6);
     EXPECT_NEAR(viewer->viewOffset.y(), fitOffset.y(), 1e-6);
 
@@ -201,7 +201,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     const QPointF grab = viewer->screenToScenePoint(start);
     drag(viewer, Qt::LeftButton, grab, grab + QPointF(600, 0));
     const QPointF end = keyFigure(8).location + QPointF(0, bodyRadius);
-    EXPECT_NEAR(end.x() - start.x(), 600 / viewer->zoom, 2) << "the body drags the figure";
+    EXPECT_NEAR(end.x() - start.x(), 600 / viewer->frameView.zoom, 2)
+        << "the body drags the figure";
     EXPECT_EQ(keyFigure(0).location, start - QPointF(0, bodyRadius)) << "only the key at 8";
 
     const QPointF joint = end + QPointF(0, bodyRadius);

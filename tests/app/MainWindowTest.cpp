@@ -582,13 +582,13 @@ TEST_F(MainWindowTest, WidgetTreeHoldsCanvasControlsAndTimeline) {
 TEST_F(MainWindowTest, PreviewsExcludeEachOther) {
     Viewer* viewer = window->viewer();
     action("frame_preview")->trigger();
-    EXPECT_TRUE(viewer->previewFrameShown);
+    EXPECT_TRUE(viewer->frameView.previewFrameShown);
     action("camera_preview")->trigger();
-    EXPECT_TRUE(viewer->cameraPreviewShown);
-    EXPECT_FALSE(viewer->previewFrameShown);
+    EXPECT_TRUE(viewer->frameView.cameraPreviewShown);
+    EXPECT_FALSE(viewer->frameView.previewFrameShown);
     EXPECT_FALSE(action("frame_preview")->isChecked());
     action("frame_preview")->trigger();
-    EXPECT_FALSE(viewer->cameraPreviewShown);
+    EXPECT_FALSE(viewer->frameView.cameraPreviewShown);
     EXPECT_FALSE(action("camera_preview")->isChecked());
     action("frame_preview")->trigger();
     EXPECT_FALSE(action("camera_preview")->isChecked());

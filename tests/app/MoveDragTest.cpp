@@ -120,7 +120,7 @@ TEST_F(MoveDrag, APictureShowsItsFarEndDotAndAPressThereTurnsIt) {
     const QPointF towardRoot = (rootOnScreen - *dot) / QLineF(*dot, rootOnScreen).length();
     const QPointF body = *dot + towardRoot * 30;
     dragOnWidget(body, body + QPointF(120, 0));
-    const QPointF shift = QPointF(120, 0) / viewer->zoom;
+    const QPointF shift = QPointF(120, 0) / viewer->frameView.zoom;
     EXPECT_NEAR(QLineF(stickFigure().location, root + shift).length(), 0, 2)
         << "a press on the body moves the picture";
     EXPECT_NEAR(QLineF(farEnd(), end + shift).length(), 0, 2) << "without turning it";
@@ -132,7 +132,7 @@ TEST_F(MoveDrag, APictureShowsItsFarEndDotAndAPressThereTurnsIt) {
     dragOnWidget(*moved, aside);
     EXPECT_NEAR(QLineF(stickFigure().location, root + shift).length(), 0, 1)
         << "the root dot stays";
-    EXPECT_NEAR(farEnd().y(), stickFigure().location.y(), 4 / viewer->zoom)
+    EXPECT_NEAR(farEnd().y(), stickFigure().location.y(), 4 / viewer->frameView.zoom)
         << "the picture turned to the side";
 }
 
@@ -151,7 +151,7 @@ TEST_F(MoveDrag, APressAtAPicturesCentreMovesItAndALimbsBendDotBendsIt) {
     const QPointF end = farEnd();
     const QPointF centre = viewer->screenToScenePoint((root + end) / 2);
     dragOnWidget(centre, centre + QPointF(120, 0));
-    const QPointF shift = QPointF(120, 0) / viewer->zoom;
+    const QPointF shift = QPointF(120, 0) / viewer->frameView.zoom;
     EXPECT_NEAR(QLineF(stickFigure().location, root + shift).length(), 0, 2)
         << "a press at the picture's centre moves it";
     EXPECT_NEAR(QLineF(farEnd(), end + shift).length(), 0, 2);

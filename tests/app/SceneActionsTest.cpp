@@ -13,18 +13,18 @@ TEST_F(MainWindowTest, ViewCommandsMoveTheCanvasView) {
     Viewer* viewer = window->viewer();
     for (int i = 0; i < 200; ++i)
         command("zoom_out")->trigger();
-    EXPECT_GT(viewer->zoom, 0.0); // never down to nothing
-    const double smallest = viewer->zoom;
+    EXPECT_GT(viewer->frameView.zoom, 0.0); // never down to nothing
+    const double smallest = viewer->frameView.zoom;
     command("zoom_in")->trigger();
-    EXPECT_NEAR(viewer->zoom, smallest + 0.1, 1e-9);
+    EXPECT_NEAR(viewer->frameView.zoom, smallest + 0.1, 1e-9);
 
     command("rotate_view_left")->trigger();
-    EXPECT_NEAR(viewer->viewRotation, -15.0, 1e-9);
+    EXPECT_NEAR(viewer->frameView.viewRotation, -15.0, 1e-9);
     command("rotate_view_right")->trigger();
     command("rotate_view_right")->trigger();
-    EXPECT_NEAR(viewer->viewRotation, 15.0, 1e-9);
+    EXPECT_NEAR(viewer->frameView.viewRotation, 15.0, 1e-9);
     command("reset_view_rotation")->trigger();
-    EXPECT_EQ(viewer->viewRotation, 0.0);
+    EXPECT_EQ(viewer->frameView.viewRotation, 0.0);
 }
 
 TEST_F(MainWindowTest, LayerSwitchesSkipHiddenLayers) {

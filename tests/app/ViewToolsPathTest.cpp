@@ -47,18 +47,18 @@ TEST_F(ViewToolsPath, ACameraDragShowsTheDraggedFramingAndKeysItOnRelease) {
 
     // Beside the panel the drag moves the camera by the scene length under the pointer.
     const QPointF from(viewer->width() * 0.4, viewer->height() * 0.3);
-    const QRectF framed = viewer->cameraRect();
+    const QRectF framed = viewer->frameView.cameraRect();
     press(from);
     moveTo(from + QPointF(40, 30));
     paintCanvas(*viewer);
-    EXPECT_NEAR(viewer->cameraRect().left(), framed.left() + 40 * perPixel, 1e-6);
-    EXPECT_NEAR(viewer->cameraRect().top(), framed.top() + 30 * perPixel, 1e-6);
+    EXPECT_NEAR(viewer->frameView.cameraRect().left(), framed.left() + 40 * perPixel, 1e-6);
+    EXPECT_NEAR(viewer->frameView.cameraRect().top(), framed.top() + 30 * perPixel, 1e-6);
     EXPECT_DOUBLE_EQ(firstCameraKey().offsetX, 0) << "nothing is keyed before the release";
     releaseAt(from + QPointF(40, 30));
     EXPECT_NEAR(firstCameraKey().offsetX, 40 * perPixel, 1e-6);
     EXPECT_NEAR(firstCameraKey().offsetY, 30 * perPixel, 1e-6);
     paintCanvas(*viewer);
-    EXPECT_NEAR(viewer->cameraRect().left(), framed.left() + 40 * perPixel, 1e-6)
+    EXPECT_NEAR(viewer->frameView.cameraRect().left(), framed.left() + 40 * perPixel, 1e-6)
         << "the keyed framing is the dragged one";
 
     // The knobs: the rotation knob turns by the pixels it travels, the scale
@@ -67,7 +67,7 @@ TEST_F(ViewToolsPath, ACameraDragShowsTheDraggedFramingAndKeysItOnRelease) {
     press(turnKnob);
     moveTo(turnKnob + QPointF(25, 0));
     paintCanvas(*viewer);
-    EXPECT_NEAR(viewer->cameraRotation, 25, 1.0) << "the panel shows the turn while dragged";
+    EXPECT_NEAR(viewer->frameView.cameraRotation, 25, 1.0) << "the panel shows the turn while dragged";
     EXPECT_DOUBLE_EQ(firstCameraKey().rotation, 0);
     releaseAt(turnKnob + QPointF(25, 0));
     EXPECT_NEAR(firstCameraKey().rotation, 25, 1.0);
@@ -78,7 +78,7 @@ TEST_F(ViewToolsPath, ACameraDragShowsTheDraggedFramingAndKeysItOnRelease) {
     paintCanvas(*viewer);
     const double scaleShown = viewer->cameraScaleValue;
     EXPECT_NEAR(scaleShown, 60, 1.0);
-    EXPECT_NEAR(viewer->cameraRect().width(), framed.width() / Viewer::cameraZoomForScale(60),
+    EXPECT_NEAR(viewer->frameView.cameraRect().width(), framed.width() / Viewer::cameraZoomForScale(60),
                 framed.width() * 0.02)
         << "the frame shrinks as the scale grows";
     releaseAt(scaleKnob + QPointF(60, 0));

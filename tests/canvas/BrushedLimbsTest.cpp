@@ -31,7 +31,7 @@ class BrushedLimbsTest : public QuietCanvasTest {
 protected:
     void SetUp() override { showQuietCanvas(QSize(200, 120)); }
     void TearDown() override {
-        viewer.previewFrameShown = false;
+        viewer.frameView.previewFrameShown = false;
         viewer.fxPreviewShown = true;
     }
 
@@ -87,16 +87,16 @@ TEST_F(BrushedLimbsTest, wobbleShowsOnlyInPreviewsAndHoldsAtLeastOneFrame) {
     figure.wobble = true;
     // While editing the limb keeps its shape.
     EXPECT_EQ(paint(figure), still);
-    viewer.previewFrameShown = true;
+    viewer.frameView.previewFrameShown = true;
     const QImage boiling = paint(figure);
     EXPECT_NE(boiling, still);
     // A hold of 0 frames boils like a hold of 1 instead of dividing by zero.
-    viewer.drawnFrame = 5;
+    viewer.frameView.drawnFrame = 5;
     figure.wobbleBoilHoldFrames = 1;
     const QImage held = paint(figure);
     figure.wobbleBoilHoldFrames = 0;
     EXPECT_EQ(paint(figure), held);
-    viewer.drawnFrame = 0;
+    viewer.frameView.drawnFrame = 0;
 }
 
 TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {

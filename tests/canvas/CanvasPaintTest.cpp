@@ -445,7 +445,7 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     paintCanvas(viewer);
     viewer.setZoom(8);
     viewer.updateViewCenter();
-    viewer.viewOffset = QPointF(0, 300 * viewer.effectiveZoom);
+    viewer.viewOffset = QPointF(0, 300 * viewer.frameView.effectiveZoom);
     viewer.updateViewCenter();
     // The figure's width, whole units: 1.5 x 3 draws 4 wide.
     hub->layers[1].frames[0].figures[0].scale = 1.5;
@@ -461,7 +461,7 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     };
     for (const auto& [selected, width] : {std::pair{false, 3.0}, std::pair{true, 4.0}}) {
         hub->selection().selectedFigureIds = selected ? std::vector<int>{2} : std::vector<int>{};
-        EXPECT_NEAR(coveredIn(blue), width * viewer.effectiveZoom, 2.5) << selected;
+        EXPECT_NEAR(coveredIn(blue), width * viewer.frameView.effectiveZoom, 2.5) << selected;
     }
     // Inheriting, a plain segment lends its own colour and its thickness times
     // the figure's: 0.4 x 10 x 1.5 draws 6 wide. A segment holding drawing
@@ -473,10 +473,10 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     segment.setColor(amber);
     tellSceneFramesChanged();
     hub->canvasInput().topBarSegmentInheritChanged(true);
-    EXPECT_NEAR(coveredIn(amber), 6 * viewer.effectiveZoom, 2.5);
+    EXPECT_NEAR(coveredIn(amber), 6 * viewer.frameView.effectiveZoom, 2.5);
     segment.drawingStrokes.emplace_back();
     tellSceneFramesChanged();
-    EXPECT_NEAR(coveredIn(blue), 4 * viewer.effectiveZoom, 2.5);
+    EXPECT_NEAR(coveredIn(blue), 4 * viewer.frameView.effectiveZoom, 2.5);
     segment.drawingStrokes.clear();
     tellSceneFramesChanged();
     hub->canvasInput().topBarSegmentInheritChanged(false);

@@ -75,7 +75,7 @@ protected:
         viewer.fxPreviewShown = true;
     }
     void TearDown() override {
-        viewer.previewFrameShown = false;
+        viewer.frameView.previewFrameShown = false;
         hub->propKeyframes.cameraKeys.clear();
     }
 
@@ -86,7 +86,7 @@ protected:
     QImage paint() { return paintSettled(viewer, 2); }
     QImage paintFresh() {
         viewer.makeCurrent();
-        viewer.figureFx.figureFxResults.clear();
+        viewer.renderer.figureFx.figureFxResults.clear();
         // The other layers' composite is kept apart from the results.
         viewer.invalidateOnionSkins();
         return paint();
@@ -98,11 +98,13 @@ TEST_F(FigureFxResults, AnUnchangedFrameIsCompositedFromItsKeptResultsAsDrawn) {
     show({withEffects(discFigure(1, QPointF(-200, 0), 80, QColor(200, 40, 40)), {blur(8)}),
           withEffects(discFigure(2, QPointF(200, 0), 80, QColor(40, 160, 60)), {glow()})});
     const QImage fresh = paintFresh();
-    const int hits = viewer.figureFx.figureFxResults.hits;
-    const int passes = viewer.figureFx.fxChainCounters.effectPasses;
+    const int hits = viewer.renderer.figureFx.figureFxResults.hits;
+    const int passes = viewer.renderer.figureFx.fxChainCounters.effectPasses;
     const QImage kept = paint();
-    EXPECT_EQ(viewer.figureFx.figureFxResults.hits - hits, 4) << "both figures, both paints";
-    EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses, passes) << "no effect ran again";
+    EXPECT_EQ(viewer.renderer.figureFx.figureFxResults.hits - hits, 4)
+        << "both figures, both paints";
+    EXPECT_EQ(viewer.renderer.figureFx.fxChainCounters.effectPasses, passes)
+        << "no effect ran again";
     EXPECT_TRUE(kept == fresh);
 }
 
@@ -131,11 +133,12 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         {"a camera move",
          {withEffects(disc, {blur(6)}), withEffects(other, {glow()})},
          [](Director& d, Viewer& v) {
-             v.previewFrameShown = true;
+             v.frameView.previewFrameShown = true;
              d.propKeyframes.cameraKeyAt(0).offsetX = 120;
              d.propKeyframes.cameraKeyAt(0).scale = 1.5;
          }},
-        {"a view pan", {withEffects(disc, {glow()})},
+        {"a view pan",
+         {withEffects(disc, {glow()})},
          [](Director&, Viewer& v) { v.panBy(QPointF(37, -21)); }},
         {"a frame step with a time-varying effect",
          {withEffects(disc, {wave()}), withEffects(other, {blur(6)})},
@@ -143,7 +146,7 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        viewer.previewFrameShown = false;
+        viewer.frameView.previewFrameShown = false;
         hub->propKeyframes.cameraKeys.clear();
         show(c.figures);
         const QImage before = paintFresh();
@@ -166,20 +169,21 @@ TEST_F(FigureFxResults, AStepRendersOnlyTheFigureThatMovedStraightIntoItsKeptRes
     setUpLayers(*hub, {{{0, {moving(0), still}}, {2, {moving(60), still}}}});
     const QImage first = paintFresh();
     paint();
-    ASSERT_EQ(viewer.figureFx.figureFxResults.size(), 2);
+    ASSERT_EQ(viewer.renderer.figureFx.figureFxResults.size(), 2);
     for (const int frame : {2, 0, 2}) {
         SCOPED_TRACE(frame);
         hub->playback().playhead = frame;
-        const int passes = viewer.figureFx.fxChainCounters.effectPasses;
-        const int hits = viewer.figureFx.figureFxResults.hits;
+        const int passes = viewer.renderer.figureFx.fxChainCounters.effectPasses;
+        const int hits = viewer.renderer.figureFx.figureFxResults.hits;
         paintCanvas(viewer);
-        EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses - passes, 1)
+        EXPECT_EQ(viewer.renderer.figureFx.fxChainCounters.effectPasses - passes, 1)
             << "the moving disc's blur";
-        EXPECT_EQ(viewer.figureFx.figureFxResults.hits - hits, 1) << "the still disc's glow";
-        EXPECT_EQ(viewer.figureFx.figureFxResults.size(), 2);
+        EXPECT_EQ(viewer.renderer.figureFx.figureFxResults.hits - hits, 1)
+            << "the still disc's glow";
+        EXPECT_EQ(viewer.renderer.figureFx.figureFxResults.size(), 2);
         const QImage stepped = readCanvas(viewer);
         paintCanvas(viewer);
-        EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses - passes, 1)
+        EXPECT_EQ(viewer.renderer.figureFx.fxChainCounters.effectPasses - passes, 1)
             << "a repaint runs none";
         EXPECT_TRUE(readCanvas(viewer) == stepped);
         const QImage fresh = paintFresh();
@@ -212,11 +216,12 @@ TEST_F(LayerFxResults, AnUnchangedFrameIsCompositedFromTheLayersKeptResultAsDraw
                withEffects(discFigure(2, QPointF(140, 20), 60, QColor(40, 160, 60)), {glow()})},
               {blur(10)});
     const QImage fresh = paintFresh();
-    const int hits = viewer.figureFx.figureFxResults.hits;
-    const int passes = viewer.figureFx.fxChainCounters.effectPasses;
+    const int hits = viewer.renderer.figureFx.figureFxResults.hits;
+    const int passes = viewer.renderer.figureFx.fxChainCounters.effectPasses;
     const QImage kept = paint();
-    EXPECT_EQ(viewer.figureFx.figureFxResults.hits - hits, 2) << "the layer, both paints";
-    EXPECT_EQ(viewer.figureFx.fxChainCounters.effectPasses, passes) << "no effect ran again";
+    EXPECT_EQ(viewer.renderer.figureFx.figureFxResults.hits - hits, 2) << "the layer, both paints";
+    EXPECT_EQ(viewer.renderer.figureFx.fxChainCounters.effectPasses, passes)
+        << "no effect ran again";
     EXPECT_TRUE(kept == fresh);
 }
 
@@ -264,22 +269,22 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         else
             showLayer(c.figures, c.stack);
         const QImage before = paintFresh();
-        const int hits = viewer.figureFx.figureFxResults.hits;
-        const int passes = viewer.figureFx.fxChainCounters.effectPasses;
+        const int hits = viewer.renderer.figureFx.figureFxResults.hits;
+        const int passes = viewer.renderer.figureFx.fxChainCounters.effectPasses;
         paint();
         // The other layers' composite is drawn again only when they change. A
         // paint the event loop adds on a loaded machine uses the kept result too.
         if (!c.above) {
-            ASSERT_GE(viewer.figureFx.figureFxResults.hits - hits, 2)
+            ASSERT_GE(viewer.renderer.figureFx.figureFxResults.hits - hits, 2)
                 << "the layer's result is kept";
-            ASSERT_EQ(viewer.figureFx.fxChainCounters.effectPasses, passes)
+            ASSERT_EQ(viewer.renderer.figureFx.fxChainCounters.effectPasses, passes)
                 << "no effect ran again";
         }
         c.edit(*hub, viewer);
-        const int hitsBefore = viewer.figureFx.figureFxResults.hits;
+        const int hitsBefore = viewer.renderer.figureFx.figureFxResults.hits;
         const QImage kept = paint();
         if (c.unchanged) {
-            EXPECT_GT(viewer.figureFx.figureFxResults.hits, hitsBefore)
+            EXPECT_GT(viewer.renderer.figureFx.figureFxResults.hits, hitsBefore)
                 << "the layer above is kept";
         }
         const QImage fresh = paintFresh();

@@ -133,12 +133,12 @@ TEST_F(GenerativeSceneFx, EachEffectDrawsInTheCallOfItsPlacement) {
 }
 
 TEST_F(GenerativeSceneFx, CameraSpaceFollowsTheCameraOnlyWhenFramed) {
-    EXPECT_FALSE(cameraSpaceMapping(viewer, false).enabled);
-    viewer.cameraOffset = QPointF(100, 50);
+    EXPECT_FALSE(viewer.frameView.cameraSpace(false).enabled);
+    viewer.frameView.cameraOffset = QPointF(100, 50);
     viewer.setCameraScaleValue(200);
-    const double zoom = viewer.cameraZoom;
+    const double zoom = viewer.frameView.cameraZoom;
     ASSERT_GT(zoom, 1.0);
-    const CameraSpaceMapping mapping = cameraSpaceMapping(viewer, true);
+    const CameraSpaceMapping mapping = viewer.frameView.cameraSpace(true);
     EXPECT_TRUE(mapping.enabled);
     EXPECT_DOUBLE_EQ(mapping.cameraRect.width(), 1920 / zoom);
     EXPECT_DOUBLE_EQ(mapping.cameraRect.height(), 1080 / zoom);
@@ -150,13 +150,13 @@ TEST_F(GenerativeSceneFx, CameraSpaceFollowsTheCameraOnlyWhenFramed) {
     const QPointF corner = mapping.sceneToUnit.map(mapping.cameraRect.bottomRight());
     EXPECT_NEAR(corner.x(), 1.0, 1e-9);
     EXPECT_NEAR(corner.y(), 1.0, 1e-9);
-    viewer.cameraRotation = 90;
+    viewer.frameView.cameraRotation = 90;
     const QPointF turned =
-        cameraSpaceMapping(viewer, true).sceneToUnit.map(QPointF(100, 50 + 1080 / zoom / 2));
+        viewer.frameView.cameraSpace(true).sceneToUnit.map(QPointF(100, 50 + 1080 / zoom / 2));
     // A quarter turn lays the height along the camera's width.
     EXPECT_NEAR(std::abs(turned.x() - 0.5), 540.0 / 1920.0, 1e-9);
     EXPECT_NEAR(turned.y(), 0.5, 1e-9);
-    viewer.cameraRotation = 0;
+    viewer.frameView.cameraRotation = 0;
 }
 
 TEST_F(GenerativeSceneFx, BetweenLayersEffectsCoverTheLayersBelowOnly) {

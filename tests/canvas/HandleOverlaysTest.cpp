@@ -260,11 +260,11 @@ TEST_F(HandleOverlaysTest, lookPadSizesFollowTheLookRangeAndTheZoom) {
     EXPECT_EQ(pad.segmentId, 3);
 
     // Far zoomed in the pad keeps its least size on screen.
-    viewer.zoom = 4;
+    viewer.frameView.zoom = 4;
     viewer.placeLookPad(figure, segment, QPointF(0, 0));
     EXPECT_DOUBLE_EQ(pad.radiusX, 8);
     EXPECT_DOUBLE_EQ(pad.radiusY, 8);
-    viewer.zoom = 1;
+    viewer.frameView.zoom = 1;
 
     // Without look targets the rim stands for 120 each way.
     hub->groups.front().lookTargets.clear();
@@ -298,9 +298,9 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     hub->activeCharacterId = 1;
     hub->characterCommands().characterWorkspaceActive = true;
     // The view maps scene units onto image pixels.
-    viewer.viewCenter = QPointF(0, 0);
-    viewer.targetOrigin = QPointF(0, 0);
-    viewer.effectiveZoom = 1;
+    viewer.frameView.viewCenter = QPointF(0, 0);
+    viewer.frameView.targetOrigin = QPointF(0, 0);
+    viewer.frameView.effectiveZoom = 1;
 
     const auto draw = [&](bool after) {
         QImage image = blank();
@@ -330,5 +330,5 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     EXPECT_FALSE(redAt(draw(true), QPointF(150, 100)));
     // The Viewer's clip state is as it was.
     EXPECT_FALSE(viewer.drawingCharacterParts);
-    EXPECT_EQ(viewer.currentClip, nullptr);
+    EXPECT_EQ(viewer.clipDrawing().clip, nullptr);
 }

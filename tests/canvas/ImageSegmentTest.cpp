@@ -161,9 +161,9 @@ TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex)
     hub->images = four;
     hub->imageGroups = imageGroups;
     hub->imageGroups.front().imageIds = {10, 11, 12, 13};
-    viewer.insideClip = true;
-    viewer.currentClip = &clip;
-    viewer.drawnFrame = 9;
+    viewer.clipDrawing().insideClip = true;
+    viewer.clipDrawing().clip = &clip;
+    viewer.frameView.drawnFrame = 9;
     struct Case {
         int clipFrame;
         int imageId;
@@ -172,16 +172,16 @@ TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex)
     // modulo 4; frame 0 its own index.
     for (const Case& c : {Case{1, 13}, Case{3, 11}, Case{4, 12}, Case{7, 11}, Case{0, 12}}) {
         SCOPED_TRACE(c.clipFrame);
-        viewer.currentClipFrame = c.clipFrame;
+        viewer.clipDrawing().clipFrame = c.clipFrame;
         const Figure& keyed = clip.clipLayers.front().frames.at(c.clipFrame).figures.front();
         const Image* image = viewer.imageSegmentImage(keyed, keyed.segments.front(), false);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->id, c.imageId);
     }
-    viewer.insideClip = false;
-    viewer.currentClip = nullptr;
-    viewer.currentClipFrame = 0;
-    viewer.drawnFrame = 0;
+    viewer.clipDrawing().insideClip = false;
+    viewer.clipDrawing().clip = nullptr;
+    viewer.clipDrawing().clipFrame = 0;
+    viewer.frameView.drawnFrame = 0;
 }
 
 TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) {

@@ -600,7 +600,7 @@ TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
     };
     for (const Case c : {Case{2.5, true}, Case{-2.9, true}, Case{3.2, false}, Case{-6, false}}) {
         SCOPED_TRACE(c.degrees);
-        viewer.setViewRotation(0, viewer.viewCenter, true);
+        viewer.setViewRotation(0, viewer.frameView.viewCenter, true);
         const QPointF offsetBefore = viewer.viewOffset;
         for (int step = 1; step <= 4; ++step) {
             Viewer::PinchStep turn;
@@ -609,13 +609,13 @@ TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
             viewer.applyPinch(turn);
             EXPECT_TRUE(viewer.twoFingerTouch);
         }
-        EXPECT_NEAR(viewer.viewRotation, c.degrees, 1e-9) << "the pinch turned the view";
+        EXPECT_NEAR(viewer.frameView.viewRotation, c.degrees, 1e-9) << "the pinch turned the view";
         Viewer::PinchStep end;
         end.finished = true;
         end.globalCentre = middle;
         viewer.applyPinch(end);
         EXPECT_FALSE(viewer.twoFingerTouch);
-        EXPECT_EQ(viewer.viewRotation, c.snapsBack ? 0.0 : c.degrees);
+        EXPECT_EQ(viewer.frameView.viewRotation, c.snapsBack ? 0.0 : c.degrees);
         // Snapped back about the same point, the view is where it started.
         const QPointF moved = viewer.viewOffset - offsetBefore;
         if (c.snapsBack)
@@ -623,7 +623,7 @@ TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
         else
             EXPECT_GT(std::hypot(moved.x(), moved.y()), 1.0) << "turned about the fingers";
     }
-    viewer.setViewRotation(0, viewer.viewCenter, true);
+    viewer.setViewRotation(0, viewer.frameView.viewCenter, true);
 }
 
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
@@ -674,10 +674,10 @@ TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
     viewer.updateBrushCursor();
     EXPECT_NEAR(viewer.brushOverlay->radius(), 20 * viewer.zoomProduct(), 1e-9);
     // Tools that are not brush tools, playback and a location pick hide it.
-    viewer.playingSnapshot = true;
+    viewer.frameView.playingSnapshot = true;
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());
-    viewer.playingSnapshot = false;
+    viewer.frameView.playingSnapshot = false;
     hub->tools().activeTool = ToolId::Move;
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());

@@ -343,10 +343,10 @@ TEST_F(OffscreenRender, ATranslucentClipExportsAsOnePicture) {
 
 TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     ASSERT_TRUE(ready);
-    viewer.cameraOffset = QPointF(12, 34);
-    viewer.cameraRotation = 5;
-    viewer.drawnFrame = 7;
-    const bool rendering = viewer.exportRendering;
+    viewer.frameView.cameraOffset = QPointF(12, 34);
+    viewer.frameView.cameraRotation = 5;
+    viewer.frameView.drawnFrame = 7;
+    const bool rendering = viewer.frameView.exportRendering;
     viewer.renderExportFrame(0, true, false, false);
     ASSERT_FALSE(viewer.exportImage.isNull());
     const QColor background = hub->sceneKeys().getResolvedSceneState(0).background.firstColor();
@@ -354,11 +354,11 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     EXPECT_NEAR(qRed(corner), background.red(), 2);
     EXPECT_NEAR(qGreen(corner), background.green(), 2);
     EXPECT_EQ(qAlpha(corner), 255);
-    EXPECT_EQ(viewer.cameraOffset, QPointF(12, 34));
-    EXPECT_EQ(viewer.cameraRotation, 5);
-    EXPECT_EQ(viewer.drawnFrame, 7);
-    EXPECT_EQ(viewer.exportRendering, rendering);
-    EXPECT_FALSE(viewer.exporting);
+    EXPECT_EQ(viewer.frameView.cameraOffset, QPointF(12, 34));
+    EXPECT_EQ(viewer.frameView.cameraRotation, 5);
+    EXPECT_EQ(viewer.frameView.drawnFrame, 7);
+    EXPECT_EQ(viewer.frameView.exportRendering, rendering);
+    EXPECT_FALSE(viewer.renderer.exporting);
 }
 
 TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
@@ -370,7 +370,7 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_EQ(thumbnail.height(), 72);
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer.thumbnailMode);
+    EXPECT_FALSE(viewer.frameView.thumbnailMode);
 }
 
 // At start-up the first thumbnail may render before the canvas first paints:
@@ -459,7 +459,7 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
     const QImage hidden = viewer.drawBucketMaskOnImage(0, 0, true);
     hub->layers.front().visible = true;
     EXPECT_EQ(hidden.pixel(960 - 400, 540), 0u);
-    EXPECT_FALSE(viewer.exportRendering);
+    EXPECT_FALSE(viewer.frameView.exportRendering);
 }
 
 // Linework without vector outlines (a limb drawn with a brush) sends the
@@ -549,7 +549,7 @@ protected:
         sceneFxEvaluator() = nullptr;
         hub->propKeyframes.sceneFxKeys.clear();
         tellSceneFramesChanged();
-        viewer.thumbnailMode = false;
+        viewer.frameView.thumbnailMode = false;
     }
 };
 
@@ -577,9 +577,9 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
         hub->propKeyframes.sceneFxKeys[0] = c.stack;
         tellSceneFramesChanged();
         hub->display().showSceneFx = !c.hiddenThumbnail;
-        viewer.thumbnailMode = c.hiddenThumbnail;
+        viewer.frameView.thumbnailMode = c.hiddenThumbnail;
         viewer.renderExportFrame(0, true, false, false);
-        viewer.thumbnailMode = false;
+        viewer.frameView.thumbnailMode = false;
         hub->display().showSceneFx = true;
         ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
         for (const auto& [point, colour] :
@@ -1001,8 +1001,8 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     EXPECT_EQ(gl.pixel(170, 20), 0u);
     EXPECT_LT(alphaMismatches(gl, raster), 200) << "of 40,000 pixels";
     EXPECT_FALSE(hub->display().highQuality);
-    EXPECT_FALSE(viewer.exportRendering || viewer.figureImageRendering);
-    EXPECT_EQ(viewer.previewScale, 1.0);
+    EXPECT_FALSE(viewer.frameView.exportRendering || viewer.frameView.figureImageRendering);
+    EXPECT_EQ(viewer.frameView.previewScale, 1.0);
     EXPECT_EQ(viewer.offscreenClips, nullptr);
     hub->display().highQuality = true;
 }
@@ -1139,8 +1139,8 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
         EXPECT_TRUE(colourNear(image.pixel(50, 82), ground, 8));
         EXPECT_TRUE(colourNear(image.pixel(2, 2), ground, 8));
     }
-    EXPECT_FALSE(viewer.insideClip || viewer.exportRendering);
-    EXPECT_EQ(QSize(viewer.sceneWidth, viewer.sceneHeight), QSize(1920, 1080));
+    EXPECT_FALSE(viewer.clipDrawing().insideClip || viewer.frameView.exportRendering);
+    EXPECT_EQ(QSize(viewer.frameView.sceneWidth, viewer.frameView.sceneHeight), QSize(1920, 1080));
 
     Group empty;
     EXPECT_TRUE(viewer.renderGroupFrameToPixmap(empty, host, 100).isNull());
@@ -1161,62 +1161,66 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     Director* hub = Director::instance();
     const bool quality = hub->display().highQuality;
     hub->display().highQuality = true;
-    v.exportRendering = false;
-    v.figureImageRendering = false;
-    v.thumbnailMode = false;
+    v.frameView.exportRendering = false;
+    v.frameView.figureImageRendering = false;
+    v.frameView.thumbnailMode = false;
     v.translucentFigures = true;
-    v.playingSnapshot = true;
-    v.previewFrameShown = true;
+    v.frameView.playingSnapshot = true;
+    v.frameView.previewFrameShown = true;
     v.fxPreviewShown = true;
-    v.cameraPreviewShown = true;
+    v.frameView.cameraPreviewShown = true;
     v.resolveInBetweens = false;
-    v.drawnFrame = 4;
-    v.drawnFrameOffset = 2;
+    v.frameView.drawnFrame = 4;
+    v.frameView.drawnFrameOffset = 2;
     v.drawnLayer = 3;
-    v.sceneWidth = 640;
-    v.sceneHeight = 360;
-    v.targetOrigin = QPointF(5, 6);
-    v.cameraOffset = QPointF(7, 8);
-    v.exportScale = 0.5;
-    v.cameraZoom = 1.2;
+    v.frameView.sceneWidth = 640;
+    v.frameView.sceneHeight = 360;
+    v.frameView.targetOrigin = QPointF(5, 6);
+    v.frameView.cameraOffset = QPointF(7, 8);
+    v.frameView.exportScale = 0.5;
+    v.frameView.cameraZoom = 1.2;
     v.cameraScaleValue = 30;
-    v.cameraRotation = 12;
-    v.insideClip = true;
-    v.clipWarpActive = true;
-    v.clipTransform = {1, 2, 3, 4, 5, 6, 7};
-    v.parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
+    v.frameView.cameraRotation = 12;
+    v.clipDrawing().insideClip = true;
+    v.clipDrawing().clipWarpActive = true;
+    v.clipDrawing().clipTransform = {1, 2, 3, 4, 5, 6, 7};
+    v.clipDrawing().parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
     v.selectionSnapshot = {9};
     {
         const OffscreenRenderContext saved(v);
-        v.exportRendering = v.figureImageRendering = v.thumbnailMode = true;
-        v.translucentFigures = v.playingSnapshot = v.previewFrameShown = false;
-        v.fxPreviewShown = v.cameraPreviewShown = false;
+        v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
+            true;
+        v.translucentFigures = v.frameView.playingSnapshot = v.frameView.previewFrameShown = false;
+        v.fxPreviewShown = v.frameView.cameraPreviewShown = false;
         v.resolveInBetweens = true;
-        v.drawnFrame = v.drawnFrameOffset = v.drawnLayer = 0;
-        v.sceneWidth = v.sceneHeight = 64;
-        v.targetOrigin = v.cameraOffset = QPointF();
-        v.exportScale = v.cameraZoom = v.cameraScaleValue = 1;
-        v.cameraRotation = 0;
-        v.insideClip = v.clipWarpActive = false;
-        v.clipTransform = {};
-        v.parentClipTransforms.clear();
+        v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.drawnLayer = 0;
+        v.frameView.sceneWidth = v.frameView.sceneHeight = 64;
+        v.frameView.targetOrigin = v.frameView.cameraOffset = QPointF();
+        v.frameView.exportScale = v.frameView.cameraZoom = v.cameraScaleValue = 1;
+        v.frameView.cameraRotation = 0;
+        v.clipDrawing().insideClip = v.clipDrawing().clipWarpActive = false;
+        v.clipDrawing().clipTransform = {};
+        v.clipDrawing().parentClipTransforms.clear();
         v.selectionSnapshot.clear();
         hub->display().highQuality = false;
     }
-    EXPECT_FALSE(v.exportRendering || v.figureImageRendering || v.thumbnailMode);
-    EXPECT_TRUE(v.translucentFigures && v.playingSnapshot && v.previewFrameShown &&
-                v.fxPreviewShown && v.cameraPreviewShown);
+    EXPECT_FALSE(v.frameView.exportRendering || v.frameView.figureImageRendering ||
+                 v.frameView.thumbnailMode);
+    EXPECT_TRUE(v.translucentFigures && v.frameView.playingSnapshot &&
+                v.frameView.previewFrameShown && v.fxPreviewShown &&
+                v.frameView.cameraPreviewShown);
     EXPECT_FALSE(v.resolveInBetweens);
-    EXPECT_EQ(std::make_tuple(v.drawnFrame, v.drawnFrameOffset, v.drawnLayer),
+    EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset, v.drawnLayer),
               std::make_tuple(4, 2, 3));
-    EXPECT_EQ(QSize(v.sceneWidth, v.sceneHeight), QSize(640, 360));
-    EXPECT_EQ(v.targetOrigin, QPointF(5, 6));
-    EXPECT_EQ(v.cameraOffset, QPointF(7, 8));
-    EXPECT_EQ(std::make_tuple(v.exportScale, v.cameraZoom, v.cameraScaleValue, v.cameraRotation),
+    EXPECT_EQ(QSize(v.frameView.sceneWidth, v.frameView.sceneHeight), QSize(640, 360));
+    EXPECT_EQ(v.frameView.targetOrigin, QPointF(5, 6));
+    EXPECT_EQ(v.frameView.cameraOffset, QPointF(7, 8));
+    EXPECT_EQ(std::make_tuple(v.frameView.exportScale, v.frameView.cameraZoom, v.cameraScaleValue,
+                              v.frameView.cameraRotation),
               std::make_tuple(0.5, 1.2, 30.0, 12.0));
-    EXPECT_TRUE(v.insideClip && v.clipWarpActive);
-    EXPECT_EQ(v.clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(v.parentClipTransforms.size(), 1u);
+    EXPECT_TRUE(v.clipDrawing().insideClip && v.clipDrawing().clipWarpActive);
+    EXPECT_EQ(v.clipDrawing().clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(v.clipDrawing().parentClipTransforms.size(), 1u);
     EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
     EXPECT_TRUE(hub->display().highQuality);
     hub->display().highQuality = quality;

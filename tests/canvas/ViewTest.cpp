@@ -48,8 +48,8 @@ TEST_F(CanvasView, RotationsAreKeptInTheHalfOpenCircle) {
     for (const Case& c :
          {Case{190, -170}, Case{-180, 180}, Case{0.04, 0}, Case{540, 180}, Case{-190, 170}}) {
         SCOPED_TRACE(c.request);
-        viewer.setViewRotation(c.request, viewer.viewCenter, true);
-        EXPECT_DOUBLE_EQ(viewer.viewRotation, c.stored);
+        viewer.setViewRotation(c.request, viewer.frameView.viewCenter, true);
+        EXPECT_DOUBLE_EQ(viewer.frameView.viewRotation, c.stored);
     }
     // The same rotation again changes nothing, not even the pan.
     viewer.setViewRotation(30, QPointF(100, 80), true);
@@ -69,34 +69,34 @@ TEST_F(CanvasView, WheelAndButtonsZoomWithinLimits) {
     viewer.setZoom(1.0);
     viewer.viewOffset = QPointF();
     wheel(-120);
-    EXPECT_NEAR(viewer.zoom, 0.9, 1e-12);
+    EXPECT_NEAR(viewer.frameView.zoom, 0.9, 1e-12);
     EXPECT_FALSE(viewer.viewSettled);
     wheel(-1200); // would reach zero: unchanged
-    EXPECT_NEAR(viewer.zoom, 0.9, 1e-12);
+    EXPECT_NEAR(viewer.frameView.zoom, 0.9, 1e-12);
 
     viewer.setZoom(0.1);
     viewer.zoomOut();
-    EXPECT_NEAR(viewer.zoom, 0.1, 1e-12);
+    EXPECT_NEAR(viewer.frameView.zoom, 0.1, 1e-12);
     EXPECT_TRUE(viewer.viewSettled);
     for (int i = 0; i < 100; ++i)
         wheel(-120 * 9);
-    EXPECT_GE(viewer.zoom, 0.01);
-    EXPECT_GT(viewer.effectiveZoom, 0.0);
+    EXPECT_GE(viewer.frameView.zoom, 0.01);
+    EXPECT_GT(viewer.frameView.effectiveZoom, 0.0);
     for (int i = 0; i < 200; ++i)
         wheel(1200);
-    EXPECT_LE(viewer.zoom, 64.0);
+    EXPECT_LE(viewer.frameView.zoom, 64.0);
     viewer.zoomIn();
-    EXPECT_LE(viewer.zoom, 64.0);
+    EXPECT_LE(viewer.frameView.zoom, 64.0);
 
     // Painting uses whole widget pixels across the scene.
     viewer.setZoom(0.3337);
     viewer.updateViewCenter();
-    EXPECT_DOUBLE_EQ(viewer.effectiveZoom, 640.0 / 1920.0);
+    EXPECT_DOUBLE_EQ(viewer.frameView.effectiveZoom, 640.0 / 1920.0);
     // A scene narrower than a pixel still has a zoom to paint with.
-    viewer.sceneWidth = 20;
+    viewer.frameView.sceneWidth = 20;
     viewer.setZoom(0.01);
     viewer.updateViewCenter();
-    EXPECT_GT(viewer.effectiveZoom, 0.0);
+    EXPECT_GT(viewer.frameView.effectiveZoom, 0.0);
 }
 
 TEST_F(CanvasView, WheelKeepsThePointUnderTheCursor) {
@@ -122,24 +122,24 @@ TEST_F(CanvasView, MappingsAreInversesInEveryMode) {
          }},
         {"camera preview",
          [](Viewer& v) {
-             v.cameraPreviewShown = true;
-             v.cameraOffset = QPointF(120, -40);
+             v.frameView.cameraPreviewShown = true;
+             v.frameView.cameraOffset = QPointF(120, -40);
              v.setCameraScaleValue(40);
-             v.cameraRotation = 12;
-             v.setViewRotation(45, v.viewCenter, true);
+             v.frameView.cameraRotation = 12;
+             v.setViewRotation(45, v.frameView.viewCenter, true);
          }},
         {"preview frame while playing",
          [](Viewer& v) {
-             v.previewFrameShown = true;
-             v.playingSnapshot = true;
-             v.cameraOffset = QPointF(-60, 10);
-             v.cameraRotation = -7;
+             v.frameView.previewFrameShown = true;
+             v.frameView.playingSnapshot = true;
+             v.frameView.cameraOffset = QPointF(-60, 10);
+             v.frameView.cameraRotation = -7;
          }},
         {"flipped stop-motion view",
          [](Viewer& v) {
              StopMotionSession::instance()->setWorkspaceActive(true);
              StopMotionHost::instance()->flipHoriz = true;
-             v.setViewRotation(20, v.viewCenter, true);
+             v.setViewRotation(20, v.frameView.viewCenter, true);
          }},
     };
     for (const Mode& mode : modes) {
@@ -158,9 +158,9 @@ TEST_F(CanvasView, LengthsFollowZoomAndCamera) {
     viewer.setZoom(2.0);
     EXPECT_DOUBLE_EQ(viewer.canvasToViewLength(10), 20);
     EXPECT_DOUBLE_EQ(viewer.viewToCanvasLength(16), 8);
-    viewer.cameraPreviewShown = true;
+    viewer.frameView.cameraPreviewShown = true;
     viewer.setCameraScaleValue(100);
-    EXPECT_NEAR(viewer.cameraZoom, std::pow(1.0064, 100), 1e-9);
+    EXPECT_NEAR(viewer.frameView.cameraZoom, std::pow(1.0064, 100), 1e-9);
     EXPECT_NEAR(viewer.viewToCanvasLength(16), 8 / std::pow(1.0064, 100), 1e-9);
     // The editing tools' screen tolerances go through the Director's canvas.
     const QPointer<Viewer> shown = std::exchange(Director::instance()->viewer, &viewer);
@@ -168,29 +168,29 @@ TEST_F(CanvasView, LengthsFollowZoomAndCamera) {
     Director::instance()->viewer = shown;
 
     viewer.setCameraScaleValue(1.0);
-    EXPECT_EQ(viewer.cameraZoom, 1.0);
+    EXPECT_EQ(viewer.frameView.cameraZoom, 1.0);
     viewer.setCameraScaleValue(5);
-    EXPECT_NEAR(viewer.cameraZoom, std::pow(1.005, 5), 1e-12);
+    EXPECT_NEAR(viewer.frameView.cameraZoom, std::pow(1.005, 5), 1e-12);
 }
 
 TEST_F(CanvasView, ResizeRefitsAndFitViewerReturnsToTheFit) {
     viewer.setZoom(3);
     viewer.viewOffset = QPointF(50, 50);
-    viewer.setViewRotation(40, viewer.viewCenter, true);
+    viewer.setViewRotation(40, viewer.frameView.viewCenter, true);
     viewer.fitViewer();
-    EXPECT_DOUBLE_EQ(viewer.zoom, viewer.fitZoom);
-    EXPECT_EQ(viewer.viewRotation, 0);
+    EXPECT_DOUBLE_EQ(viewer.frameView.zoom, viewer.fitZoom);
+    EXPECT_EQ(viewer.frameView.viewRotation, 0);
     EXPECT_EQ(viewer.viewOffset, QPointF());
 
-    viewer.setViewRotation(40, viewer.viewCenter, true);
+    viewer.setViewRotation(40, viewer.frameView.viewCenter, true);
     viewer.resize(900, 500);
     QResizeEvent resized(QSize(900, 500), QSize(640, 400));
     QCoreApplication::sendEvent(&viewer, &resized);
     paintCanvas(viewer); // the paint that follows a resize
     EXPECT_TRUE(viewer.viewFitted);
-    EXPECT_DOUBLE_EQ(viewer.zoom, std::min(880.0 / 1920, 480.0 / 1080));
-    EXPECT_EQ(viewer.viewRotation, 0);
-    EXPECT_EQ(viewer.viewCenter, QPointF(450, 250));
+    EXPECT_DOUBLE_EQ(viewer.frameView.zoom, std::min(880.0 / 1920, 480.0 / 1080));
+    EXPECT_EQ(viewer.frameView.viewRotation, 0);
+    EXPECT_EQ(viewer.frameView.viewCenter, QPointF(450, 250));
 }
 
 TEST_F(CanvasView, PlayheadMovesSettleAfterTheLastOne) {

@@ -106,7 +106,7 @@ TEST_F(AnimationExportTest, ARangeBecomesNumberedPngsWithItsOwnSoundtrack) {
     EXPECT_TRUE(viewer.lastTransparent);
     EXPECT_TRUE(viewer.highQualityWhileRendering);
     EXPECT_FALSE(hub->display().highQuality) << "restored";
-    EXPECT_DOUBLE_EQ(viewer.exportScale, 0.75) << "restored";
+    EXPECT_DOUBLE_EQ(viewer.frameView.exportScale, 0.75) << "restored";
     const QString seq = folder.filePath(QStringLiteral("seq"));
     EXPECT_EQ(hub->toolSettings().lastExportFolder, seq);
     ASSERT_EQ(pngsIn(seq),
@@ -147,8 +147,8 @@ TEST_F(AnimationExportTest, NumberingPastTenThousandWidensEveryName) {
 
 TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
     hub->resetScene(101, 57);
-    viewer.sceneWidth = 101;
-    viewer.sceneHeight = 57;
+    viewer.frameView.sceneWidth = 101;
+    viewer.frameView.sceneHeight = 57;
     hub->fps = 12;
     setKeys(hub->layers.front(), {0, 11});
     addSoundClip();
@@ -255,7 +255,7 @@ TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("older export"));
     EXPECT_FALSE(hub->display().highQuality);
-    EXPECT_DOUBLE_EQ(viewer.exportScale, 0.75);
+    EXPECT_DOUBLE_EQ(viewer.frameView.exportScale, 0.75);
 
     // The drive fills while the encoder writes: the encoder's words are
     // said, the render stops soon after and the older file stays.

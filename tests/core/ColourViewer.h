@@ -21,9 +21,11 @@ public:
         EXPECT_TRUE(absolute);
         lastTransparent = transparent;
         highQualityWhileRendering = Director::instance()->display().highQuality;
-        exportImage = failAt == frame ? QImage()
-                                      : QImage(renderedSize(sceneWidth, sceneHeight, exportScale),
-                                               QImage::Format_ARGB32_Premultiplied);
+        exportImage = failAt == frame
+                          ? QImage()
+                          : QImage(renderedSize(frameView.sceneWidth, frameView.sceneHeight,
+                                                frameView.exportScale),
+                                   QImage::Format_ARGB32_Premultiplied);
         if (failAt == frame)
             lastExportError = QStringLiteral("no context");
         else

@@ -69,7 +69,7 @@ TEST_F(FrameExportTest, TheCurrentFrameIsSavedAtTheChosenScale) {
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(480, 270));
     EXPECT_EQ(saved.pixelColor(5, 5), ColourViewer::colourOf(4));
-    EXPECT_DOUBLE_EQ(viewer.exportScale, 1.0);
+    EXPECT_DOUBLE_EQ(viewer.frameView.exportScale, 1.0);
     EXPECT_EQ(hub->toolSettings().lastExportFolder, folder.path());
 }
 

@@ -83,7 +83,7 @@ TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
         << log.calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(hub->modified);
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer->thumbnailMode);
+    EXPECT_FALSE(viewer->frameView.thumbnailMode);
     ASSERT_TRUE(hub->thumbnails.contains(0));
     EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
     // The edit does not wait for the frames ahead: the idle step builds them.
@@ -378,10 +378,10 @@ TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     EXPECT_TRUE(Director::viewerBusy()); // the effects preview is on by default
     viewer.fxPreviewShown = false;
     EXPECT_FALSE(Director::viewerBusy());
-    viewer.previewFrameShown = true;
+    viewer.frameView.previewFrameShown = true;
     EXPECT_TRUE(Director::viewerBusy());
-    viewer.previewFrameShown = false;
-    viewer.exporting = true;
+    viewer.frameView.previewFrameShown = false;
+    viewer.renderer.exporting = true;
     EXPECT_TRUE(Director::viewerBusy());
 }
 

@@ -43,7 +43,9 @@ public:
     void clearFigurePathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
     void rebuildRenderTargets() override { log.add(QStringLiteral("canvas.rebuildRenderTargets")); }
     void resetSceneImage() override {
-        log.add(QStringLiteral("canvas.resetSceneImage %1x%2").arg(sceneWidth).arg(sceneHeight));
+        log.add(QStringLiteral("canvas.resetSceneImage %1x%2")
+                    .arg(frameView.sceneWidth)
+                    .arg(frameView.sceneHeight));
     }
     void invalidateInkMeshes(int figureId) override {
         log.add(QStringLiteral("canvas.invalidateInkMeshes %1").arg(figureId));
@@ -53,7 +55,7 @@ public:
                     .arg(frame)
                     .arg(absolute)
                     .arg(Director::instance()->display().highQuality)
-                    .arg(thumbnailMode));
+                    .arg(frameView.thumbnailMode));
         exportImage = renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
         if (!exportImage.isNull())
             exportImage.fill(Qt::white);

@@ -266,7 +266,7 @@ TEST_F(NewSceneTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
 
     answer = QSize(640, 480);
     hub->sceneResolution();
-    EXPECT_EQ(viewer.sceneWidth, 640);
+    EXPECT_EQ(viewer.frameView.sceneWidth, 640);
     EXPECT_EQ(hub->sceneHeight, 480);
     EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.resetSceneImage 640x480"));
     QStringList renders;

@@ -33,7 +33,7 @@ TEST_F(OffscreenRenderService, RendersThroughTheShownCanvasOnly) {
     // A thumbnail leaves the export scale and the canvas's thumbnail mode as they were.
     EXPECT_EQ(render->renderThumbnailFrame(3, 0.1).size(), QSize(192, 108));
     EXPECT_EQ(render->exportScale(), 0.5);
-    EXPECT_FALSE(canvas->thumbnailMode);
+    EXPECT_FALSE(canvas->frameView.thumbnailMode);
 
     // The canvas goes while a caller still holds the render: null pictures, no crash.
     canvas.reset();

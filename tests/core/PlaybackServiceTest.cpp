@@ -206,13 +206,13 @@ TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
     bool previewDuring = false;
     during(10, [&] {
         dimmedDuring = viewer.translucentFigures;
-        previewDuring = viewer.cameraPreviewShown;
+        previewDuring = viewer.frameView.cameraPreviewShown;
     });
     hub->playback().togglePlay();
     EXPECT_FALSE(dimmedDuring);
     EXPECT_TRUE(previewDuring);
     EXPECT_TRUE(viewer.translucentFigures);
-    EXPECT_FALSE(viewer.cameraPreviewShown);
+    EXPECT_FALSE(viewer.frameView.cameraPreviewShown);
     hub->viewer = nullptr;
 }
 

@@ -264,7 +264,7 @@ TEST_F(ServiceQueryTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
     EXPECT_EQ(thumbnail.size(), QSize(144, 72));
     EXPECT_EQ(log.calls, (QStringList{"canvas.render 0 absolute=1 hq=0 thumbnail=1"}));
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer.thumbnailMode);
+    EXPECT_FALSE(viewer.frameView.thumbnailMode);
 
     viewer.renderSize = QSize();
     EXPECT_TRUE(hub->exports().renderFrameThumbnail(0).isNull()) << "a failed render";

@@ -71,17 +71,17 @@ Figure threeLinkChain() {
 QImage drawOnGpu(GLCanvas& canvas, Figure figure) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
-        v.figureImageRendering = true;
+        v.frameView.figureImageRendering = true;
         v.drawFigure(p, figure, false, false, false, false, -1);
-        v.figureImageRendering = false;
+        v.frameView.figureImageRendering = false;
     });
 }
 
 QImage drawWithPainter(Viewer& v, Figure figure) {
     return renderWithPainter(canvasSize, [&](QPainter& p) {
-        v.figureImageRendering = true;
+        v.frameView.figureImageRendering = true;
         v.drawFigure(p, figure, false, false, false, false, -1);
-        v.figureImageRendering = false;
+        v.frameView.figureImageRendering = false;
     });
 }
 
@@ -166,8 +166,8 @@ TEST_F(ClipMasks, NestedScopesRestoreTheMaskState) {
     inner.clipToParent = true;
     Viewer& v = canvas.viewer();
     canvas.render(canvasSize, [&](QPainter& p) {
-        v.figureImageRendering = true;
-        v.applyViewTransform(p, false);
+        v.frameView.figureImageRendering = true;
+        v.renderer.applyViewTransform(p, false);
         ASSERT_TRUE(v.renderer.clipMasks.beginClip(p, figure, figure.segments[3], false));
         const ClipMaskState outer{v.renderer.clipMasks.maskActive, v.renderer.clipMasks.maskTexture,
                                   v.renderer.clipMasks.maskSerial};
@@ -191,7 +191,7 @@ TEST_F(ClipMasks, NestedScopesRestoreTheMaskState) {
         v.renderer.clipMasks.endClip(p);
         EXPECT_FALSE(v.renderer.clipMasks.maskActive);
         EXPECT_EQ(v.renderer.clipMasks.maskSerial, 0);
-        v.figureImageRendering = false;
+        v.frameView.figureImageRendering = false;
     });
 }
 
@@ -222,7 +222,8 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
              v.renderer.clipMasks.allowNested = true;
              v.renderer.clipMasks.covRegion = 1;
          }},
-        {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.exporting = false; }, false},
+        {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.renderer.exporting = false; },
+         false},
     };
     for (const Case& c : cases) {
         canvas.render(canvasSize, [&](QPainter& gpuPainter) {
@@ -234,8 +235,8 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
             QPainter pixmapPainter(&pixmap);
             QPainter& p =
                 std::string(c.reason) == "softIsolateFailed_notInk" ? pixmapPainter : gpuPainter;
-            v.figureImageRendering = true;
-            v.applyViewTransform(p, false);
+            v.frameView.figureImageRendering = true;
+            v.renderer.applyViewTransform(p, false);
             const ClipMaskState before = c.outerMask ? ClipMaskState{true, 77, 3} : ClipMaskState{};
             v.renderer.clipMasks.maskActive = before.maskActive;
             v.renderer.clipMasks.maskTexture = before.maskTexture;
@@ -252,7 +253,7 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
                 v.renderer.clipMasks.buildingNestedCoverageMask = false;
             v.renderer.clipMasks.covPass = v.renderer.clipMasks.allowNested = false;
             v.renderer.clipMasks.covRegion = -1;
-            v.figureImageRendering = false;
+            v.frameView.figureImageRendering = false;
         });
     }
     // A segment that is not clipped returns at once and touches nothing.
@@ -279,8 +280,8 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
             QImage solid(4, 4, QImage::Format_RGBA8888);
             solid.fill(clippedRed);
             QOpenGLTexture red(solid);
-            v.figureImageRendering = true;
-            v.applyViewTransform(p, false);
+            v.frameView.figureImageRendering = true;
+            v.renderer.applyViewTransform(p, false);
             ASSERT_TRUE(
                 v.renderer.clipMasks.buildClipMask(p, drawn, drawn.segments[0], false, false));
             ASSERT_TRUE(v.renderer.clipMasks.applyStencilClip(p, QRectF(), false));
@@ -289,7 +290,7 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
             v.drawTexture(p, red.textureId(), 1.0f);
             v.renderer.clipMasks.stencilClipActive = false;
             v.renderer.clipMasks.setClipMask(0, false);
-            v.figureImageRendering = false;
+            v.frameView.figureImageRendering = false;
         });
         EXPECT_LE(differenceAwayFromOutlines(gpu, reference), 3) << highQuality;
         EXPECT_GT(countColour(gpu, clippedRed), 3000) << highQuality;
@@ -318,8 +319,8 @@ TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
             const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
                 QOpenGLTexture red(solid(clippedRed));
                 QOpenGLTexture green(solid(Qt::green));
-                v.figureImageRendering = true;
-                v.applyViewTransform(p, false);
+                v.frameView.figureImageRendering = true;
+                v.renderer.applyViewTransform(p, false);
                 ASSERT_TRUE(
                     v.renderer.clipMasks.buildClipMask(p, drawn, drawn.segments[0], false, false));
                 ASSERT_TRUE(v.renderer.clipMasks.maskActive);
@@ -328,7 +329,7 @@ TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
                 // What follows the masked composite is not clipped by it.
                 if (drawnAfter)
                     v.drawTexture(p, green.textureId(), 1.0f);
-                v.figureImageRendering = false;
+                v.frameView.figureImageRendering = false;
             });
             // The masked composite took the path asked for, and only it was masked.
             const CompositeMaskCounts& counts = compositeMaskCounts();

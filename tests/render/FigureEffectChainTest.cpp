@@ -48,11 +48,12 @@ protected:
         v.renderer.canvasTargets.pad = 0;
         v.releaseCanvasTargets();
         v.renderer.canvasTargets.ensureFigureTargets();
-        v.figureFx.ensureEffectFramebuffers();
+        v.renderer.figureFx.ensureEffectFramebuffers();
         size = v.renderer.canvasTargets.mainFbo->size();
         v.doneCurrent();
-        ASSERT_TRUE(v.figureFx.effectTarget(ChainA) && v.figureFx.effectTarget(ChainA)->isValid());
-        ASSERT_EQ(v.figureFx.effectTarget(ChainA)->size(), size);
+        ASSERT_TRUE(v.renderer.figureFx.effectTarget(ChainA) &&
+                    v.renderer.figureFx.effectTarget(ChainA)->isValid());
+        ASSERT_EQ(v.renderer.figureFx.effectTarget(ChainA)->size(), size);
     }
 
     // A transparent picture of the target size with an opaque square in it.
@@ -70,7 +71,7 @@ protected:
                float opacity = 1.0f, const QRect& box = QRect()) {
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.figureFx.fxChainCounters = {};
+        v.renderer.figureFx.fxChainCounters = {};
         QImage result;
         {
             auto target = makeRenderTarget(size, 0);
@@ -79,9 +80,9 @@ protected:
             target->bind();
             gl->glClearColor(0, 0, 0, 0);
             gl->glClear(GL_COLOR_BUFFER_BIT);
-            v.figureFx.runFigureFxChain(target->handle(), size.width(), size.height(),
-                                        texture->textureId(), opacity, stack, size.width(),
-                                        size.height(), scale, false, nullptr, nullptr, box);
+            v.renderer.figureFx.runFigureFxChain(
+                target->handle(), size.width(), size.height(), texture->textureId(), opacity, stack,
+                size.width(), size.height(), scale, false, nullptr, nullptr, box);
             result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         v.doneCurrent();
@@ -97,20 +98,22 @@ TEST_F(FigureEffectChain, EveryEffectTargetIsMadeOnceForItsSize) {
     v.makeCurrent();
     std::vector<const QOpenGLFramebufferObject*> made;
     for (int role = 0; role < EffectTargetCount; ++role) {
-        made.push_back(v.figureFx.effectTarget(role));
+        made.push_back(v.renderer.figureFx.effectTarget(role));
         EXPECT_TRUE(made.back() && made.back()->isValid()) << "role " << role;
     }
     // A picture in a target stays there when the set is asked for again.
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    v.figureFx.effectTarget(Quarter3)->bind();
+    v.renderer.figureFx.effectTarget(Quarter3)->bind();
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glClearColor(1, 0, 1, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
-    v.figureFx.effectTarget(Quarter3)->release();
-    v.figureFx.ensureEffectFramebuffers();
+    v.renderer.figureFx.effectTarget(Quarter3)->release();
+    v.renderer.figureFx.ensureEffectFramebuffers();
     for (int role = 0; role < EffectTargetCount; ++role)
-        EXPECT_EQ(v.figureFx.effectTarget(role), made[std::size_t(role)]) << "role " << role;
-    EXPECT_EQ(v.figureFx.effectTarget(Quarter3)->toImage().pixel(0, 0), qRgba(255, 0, 255, 255));
+        EXPECT_EQ(v.renderer.figureFx.effectTarget(role), made[std::size_t(role)])
+            << "role " << role;
+    EXPECT_EQ(v.renderer.figureFx.effectTarget(Quarter3)->toImage().pixel(0, 0),
+              qRgba(255, 0, 255, 255));
     v.doneCurrent();
 }
 
@@ -122,7 +125,7 @@ TEST_F(FigureEffectChain, EmptyOrDisabledStacksCompositeWithTheOpacityOnly) {
     FigureFx outsideClip = effectOf(FigureFx::Colorize);
     outsideClip.active = false;
     const QImage half = run({off, outsideClip}, picture, 1.0f, 0.5f);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 0);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.effectPasses, 0);
     EXPECT_LE(maxChannelDifference(half, scaledAlpha(picture, 0.5)), 2);
 }
 
@@ -131,8 +134,8 @@ TEST_F(FigureEffectChain, BlurRadiusZeroIsTheIdentity) {
     blur.blurRadius = 0;
     const QImage picture = squarePicture();
     EXPECT_LE(maxChannelDifference(run({blur}, picture), picture), 1);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.blurPasses, 0);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 1);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.blurPasses, 0);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.effectPasses, 1);
 }
 
 TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
@@ -148,7 +151,7 @@ TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
         FigureFx glow = effectOf(FigureFx::Glow);
         glow.glowBlurRadius = c.radius;
         const QImage result = run({glow}, squarePicture());
-        const FxChainCounters& counters = canvas.viewer().figureFx.fxChainCounters;
+        const FxChainCounters& counters = canvas.viewer().renderer.figureFx.fxChainCounters;
         EXPECT_EQ(counters.lastBlurSize, c.output) << "radius " << c.radius;
         EXPECT_FLOAT_EQ(counters.lastBlurRadius, c.radiusThere) << "radius " << c.radius;
         // The glow adds light around the square, not inside it only.
@@ -187,13 +190,13 @@ TEST_F(FigureEffectChain, AShadowSpreadsOnlyBeyondHalfAPixel) {
     FigureFx shadow = effectOf(FigureFx::DropShadow);
     shadow.dropSpread = 0.4;
     run({shadow}, squarePicture());
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.spreadPasses, 0);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.spreadPasses, 0);
     shadow.dropSpread = 0.6;
     run({shadow}, squarePicture());
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.spreadPasses, 1);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.spreadPasses, 1);
     // The spread is in effect pixels: at scale 0.5 the same spread is too small.
     run({shadow}, squarePicture(), 0.5f);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.spreadPasses, 0);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.spreadPasses, 0);
 }
 
 TEST_F(FigureEffectChain, AShadowLandsAtItsOffsetBelowTheFigure) {
@@ -219,7 +222,7 @@ TEST_F(FigureEffectChain, TwoEffectsRunTwoPassesAndTheSecondReadsTheFirst) {
     redden.colorizeGradient = GradientData::fromColor(QColor(255, 0, 0));
     const QImage picture = squarePicture();
     const QImage both = run({colorize, redden}, picture);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 2);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.effectPasses, 2);
     EXPECT_GT(maxChannelDifference(both, run({redden}, picture)), 10);
     const QImage inTurn = run({redden}, run({colorize}, picture));
     EXPECT_LE(maxChannelDifference(both, inTurn), 2);
@@ -230,19 +233,20 @@ TEST_F(FigureEffectChain, AFullSizeBlurEndsInTheChainTargetAsItsOwnPassesLeaveIt
     blur.blurRadius = 5;
     const QImage picture = squarePicture();
     const QImage chained = run({blur}, picture);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 1);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.blurPasses, 1);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.effectPasses, 1);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.blurPasses, 1);
     // The blur's two passes on their own, into another target.
     Viewer& v = canvas.viewer();
     v.makeCurrent();
     QImage own;
     {
         auto texture = uploadPremultiplied(picture);
-        const GLuint result = v.figureFx.blurTexture(
-            texture->textureId(), 5.0f, v.figureFx.effectTarget(ChainB),
-            v.figureFx.effectTarget(Half1), v.figureFx.effectTarget(Quarter1), false, false, 0.0f);
-        ASSERT_EQ(result, v.figureFx.effectTarget(ChainB)->texture());
-        own = v.figureFx.effectTarget(ChainB)->toImage().convertToFormat(
+        const GLuint result = v.renderer.figureFx.blurTexture(
+            texture->textureId(), 5.0f, v.renderer.figureFx.effectTarget(ChainB),
+            v.renderer.figureFx.effectTarget(Half1), v.renderer.figureFx.effectTarget(Quarter1),
+            false, false, 0.0f);
+        ASSERT_EQ(result, v.renderer.figureFx.effectTarget(ChainB)->texture());
+        own = v.renderer.figureFx.effectTarget(ChainB)->toImage().convertToFormat(
             QImage::Format_ARGB32_Premultiplied);
     }
     v.doneCurrent();
@@ -262,18 +266,19 @@ TEST_F(FigureEffectChain, AKeptChainWritesItsLastPassIntoTheTargetItIsKeptIn) {
     for (const std::vector<FigureFx>& stack :
          std::vector<std::vector<FigureFx>>{{blur}, {glow}, {blur, glow}, {wide}}) {
         const QImage alone = run(stack, picture);
-        v.figureFx.fxChainKept = FigureFxPasses::FxChainKept{0, ++id};
+        v.renderer.figureFx.fxChainKept = FigureFxPasses::FxChainKept{0, ++id};
         const QImage keeping = run(stack, picture);
-        EXPECT_FALSE(v.figureFx.fxChainKept) << "the chain took it";
+        EXPECT_FALSE(v.renderer.figureFx.fxChainKept) << "the chain took it";
         EXPECT_TRUE(keeping == alone);
         v.makeCurrent();
         // The chain's result is the target reserved for the figure.
-        QOpenGLFramebufferObject* reserved = v.figureFx.figureFxResults.reserve(0, id, size);
-        EXPECT_EQ(v.figureFx.fxChainResult, reserved);
+        QOpenGLFramebufferObject* reserved =
+            v.renderer.figureFx.figureFxResults.reserve(0, id, size);
+        EXPECT_EQ(v.renderer.figureFx.fxChainResult, reserved);
         ASSERT_NE(reserved, nullptr);
         const QImage result =
             reserved->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        v.figureFx.figureFxResults.clear();
+        v.renderer.figureFx.figureFxResults.clear();
         v.doneCurrent();
         EXPECT_TRUE(result == alone) << "at opacity 1 the composite is the result";
     }
@@ -284,16 +289,16 @@ TEST_F(FigureEffectChain, AChainEndingInEnergyKeepsItsOwnTarget) {
     blur.blurRadius = 4;
     Viewer& v = canvas.viewer();
     // Energy draws its particles with a painter on the chain's own target.
-    v.figureFx.fxChainKept = FigureFxPasses::FxChainKept{0, 1};
+    v.renderer.figureFx.fxChainKept = FigureFxPasses::FxChainKept{0, 1};
     run({blur, effectOf(FigureFx::Energy)}, squarePicture());
-    EXPECT_FALSE(v.figureFx.fxChainKept);
-    EXPECT_EQ(v.figureFx.fxChainResult, v.figureFx.effectTarget(ChainA));
+    EXPECT_FALSE(v.renderer.figureFx.fxChainKept);
+    EXPECT_EQ(v.renderer.figureFx.fxChainResult, v.renderer.figureFx.effectTarget(ChainA));
 }
 
 TEST_F(FigureEffectChain, EnergyIsSkippedWithoutAFigure) {
     const QImage picture = squarePicture();
     const QImage result = run({effectOf(FigureFx::Energy)}, picture);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.effectPasses, 0);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.effectPasses, 0);
     EXPECT_LE(maxChannelDifference(result, picture), 1);
 }
 
@@ -312,10 +317,10 @@ protected:
         v.renderer.canvasTargets.pad = padding;
         v.releaseCanvasTargets();
         v.renderer.canvasTargets.ensureFigureTargets();
-        v.figureFx.ensureEffectFramebuffers();
+        v.renderer.figureFx.ensureEffectFramebuffers();
         content = v.renderer.canvasTargets.mainFbo->size();
         v.doneCurrent();
-        ASSERT_EQ(v.figureFx.effectTarget(ChainA)->size(), content);
+        ASSERT_EQ(v.renderer.figureFx.effectTarget(ChainA)->size(), content);
     }
 
     // Noise over the whole picture, pad included, so that any pixel read
@@ -341,23 +346,23 @@ protected:
         QImage result;
         {
             QOpenGLFunctions* marking = QOpenGLContext::currentContext()->functions();
-            v.figureFx.effectTarget(ChainA)->bind();
+            v.renderer.figureFx.effectTarget(ChainA)->bind();
             marking->glViewport(0, 0, content.width(), content.height());
             marking->glDisable(GL_SCISSOR_TEST);
             marking->glClearColor(1, 0, 1, 1);
             marking->glClear(GL_COLOR_BUFFER_BIT);
-            v.figureFx.effectTarget(ChainA)->release();
+            v.renderer.figureFx.effectTarget(ChainA)->release();
             auto target = makeRenderTarget(targetSize, 0);
             auto texture = uploadPremultiplied(source);
             QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
             target->bind();
             gl->glClearColor(0, 0, 0, 0);
             gl->glClear(GL_COLOR_BUFFER_BIT);
-            v.figureFx.runFigureFxChain(target->handle(), targetSize.width(), targetSize.height(),
-                                        texture->textureId(), 1.0f, stack, content.width(),
-                                        content.height(), 1.0f, false, nullptr, nullptr);
+            v.renderer.figureFx.runFigureFxChain(
+                target->handle(), targetSize.width(), targetSize.height(), texture->textureId(),
+                1.0f, stack, content.width(), content.height(), 1.0f, false, nullptr, nullptr);
             result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            firstPass = v.figureFx.effectTarget(ChainA)->toImage();
+            firstPass = v.renderer.figureFx.effectTarget(ChainA)->toImage();
         }
         v.doneCurrent();
         return result;
@@ -568,7 +573,7 @@ protected:
     QImage run(const std::vector<SceneFx>& stack, const QImage& picture) {
         Viewer& v = canvas.viewer();
         v.makeCurrent();
-        v.figureFx.fxChainCounters = {};
+        v.renderer.figureFx.fxChainCounters = {};
         QImage result;
         {
             auto source = makeRenderTarget(picture.size(), 0);
@@ -591,7 +596,7 @@ protected:
             v.renderer.textureCompositeProgram->release();
             ResolvedSceneState state;
             state.fxStack = stack;
-            QOpenGLFramebufferObject* out = v.sceneFx.runSceneFxPasses(
+            QOpenGLFramebufferObject* out = v.renderer.sceneFx.runSceneFxPasses(
                 source.get(), work.get(), source.get(), picture.width(), picture.height(), state, 3,
                 1.0, QTransform(), QTransform(), QVector2D());
             result = out->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -611,19 +616,19 @@ TEST_F(SceneFxPasses, NeutralOrGenerativeEffectsRunNoPass) {
                                        picture),
                                    picture),
               1);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.sceneFxPasses, 0);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.sceneFxPasses, 0);
     SceneFx pixelHard = sceneEffect(SceneFx::Pixelate);
     pixelHard.pixelSize = 1;
     pixelHard.pixelateHardAlpha = true;
     run({pixelHard}, picture);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.sceneFxPasses, 1);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.sceneFxPasses, 1);
 }
 
 TEST_F(SceneFxPasses, TwoEffectsRunTwoPassesInOrder) {
     // Invert twice gives the picture back: the second pass read the first.
     const QImage twice =
         run({sceneEffect(SceneFx::Invert), sceneEffect(SceneFx::Invert)}, picture);
-    EXPECT_EQ(canvas.viewer().figureFx.fxChainCounters.sceneFxPasses, 2);
+    EXPECT_EQ(canvas.viewer().renderer.figureFx.fxChainCounters.sceneFxPasses, 2);
     EXPECT_LE(maxChannelDifference(twice, picture), 2);
     const QImage once = run({sceneEffect(SceneFx::Invert)}, picture);
     EXPECT_GT(maxChannelDifference(once, picture), 100);

@@ -528,14 +528,14 @@ TEST(FigureEffectPrograms, BuiltOnFirstUseAndAFailedOneIsNotRetried) {
         return std::vector<FigureFx>{fx};
     };
     v.makeCurrent();
-    EXPECT_FALSE(v.figureFx.effectProgramsReady(stackOf(FigureFx::Outline)));
+    EXPECT_FALSE(v.renderer.figureFx.effectProgramsReady(stackOf(FigureFx::Outline)));
     refusal.reset();
-    EXPECT_FALSE(v.figureFx.effectProgramsReady(stackOf(FigureFx::Outline)))
+    EXPECT_FALSE(v.renderer.figureFx.effectProgramsReady(stackOf(FigureFx::Outline)))
         << "a program that failed is not built again on every frame";
-    EXPECT_TRUE(v.figureFx.effectProgramsReady(stackOf(FigureFx::Glow)))
+    EXPECT_TRUE(v.renderer.figureFx.effectProgramsReady(stackOf(FigureFx::Glow)))
         << "built on its first use, not at start";
     v.renderer.effectPrograms.release();
-    EXPECT_TRUE(v.figureFx.effectProgramsReady(stackOf(FigureFx::Outline)))
+    EXPECT_TRUE(v.renderer.figureFx.effectProgramsReady(stackOf(FigureFx::Outline)))
         << "a new context tries again";
     v.doneCurrent();
 }

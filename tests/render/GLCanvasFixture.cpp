@@ -36,20 +36,20 @@ QOpenGLShaderProgram* GLCanvas::effectProgram(RenderShaders::EffectShader shader
 QImage GLCanvas::render(const QSize& size, const std::function<void(QPainter&)>& draw) {
     Viewer& v = *m_viewer;
     v.makeCurrent();
-    v.renderer.ensureOffscreenFbo(size.width(), size.height(), v.highQualityEnabled());
+    v.renderer.ensureOffscreenFbo(size.width(), size.height(), v.renderer.highQualityEnabled());
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     v.renderer.offscreenFbo->bind();
     gl->glViewport(0, 0, size.width(), size.height());
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    v.offscreenRendering = true;
+    v.renderer.painterTargets().offscreenRendering = true;
     {
         QOpenGLPaintDevice device(size);
         QPainter painter(&device);
         draw(painter);
         v.renderer.endNativePaintingIfActive(painter);
     }
-    v.offscreenRendering = false;
+    v.renderer.painterTargets().offscreenRendering = false;
     QImage image =
         v.renderer.offscreenFbo->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     v.doneCurrent();

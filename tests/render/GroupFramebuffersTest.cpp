@@ -54,10 +54,10 @@ protected:
         ready = canvas->ready() && v.renderer.canvasTargets.groupFbo &&
                 v.renderer.canvasTargets.groupPainter;
         // Scene pixels one to one, the origin in the middle.
-        v.effectiveZoom = 1.0;
-        v.viewRotation = 0.0;
-        v.targetOrigin = QPointF();
-        v.viewCenter = QPointF(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
+        v.frameView.effectiveZoom = 1.0;
+        v.frameView.viewRotation = 0.0;
+        v.frameView.targetOrigin = QPointF();
+        v.frameView.viewCenter = QPointF(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
     }
     void TearDown() override { Director::instance()->display().highQuality = true; }
 
@@ -72,7 +72,7 @@ protected:
     QImage flush(std::int64_t key) {
         Viewer& v = canvas->viewer();
         return canvas->render(canvasSize, [&](QPainter& p) {
-            v.applyViewTransform(p, false);
+            v.renderer.applyViewTransform(p, false);
             v.renderer.groupPasses.renderGroupToFbo(p, false, false, key);
         });
     }
@@ -81,7 +81,7 @@ protected:
         Viewer& v = canvas->viewer();
         const QImage layer = renderWithPainter(canvasSize, [&](QPainter& p) {
             for (Figure figure : figures) {
-                v.applyViewTransform(p, false);
+                v.renderer.applyViewTransform(p, false);
                 v.drawFigure(p, figure, false, false, false, false, -1);
             }
         });
@@ -91,7 +91,7 @@ protected:
         });
     }
     QPoint pixelOf(QPointF scenePoint) {
-        return (scenePoint + canvas->viewer().viewCenter).toPoint();
+        return (scenePoint + canvas->viewer().frameView.viewCenter).toPoint();
     }
 
     std::unique_ptr<GLCanvas> canvas;
@@ -179,17 +179,17 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
 TEST_F(GroupFramebuffers, DeferredContentKeepsItsClipsAndTheCanvasGetsItsOwnBack) {
     ASSERT_TRUE(ready);
     Viewer& v = canvas->viewer();
-    v.nestedClipIds = {6};
-    v.currentClipFrame = 4;
+    v.clipDrawing().nestedClipIds = {6};
+    v.clipDrawing().clipFrame = 4;
     defer(drawOverDisc(1, QPointF()), 3, 128);
-    v.nestedClipIds = {6, 7};
-    v.currentClipFrame = 9;
+    v.clipDrawing().nestedClipIds = {6, 7};
+    v.clipDrawing().clipFrame = 9;
     const ClipDrawContext& kept = v.renderer.groupPasses.deferredGroupFigures.front().context;
     EXPECT_EQ(kept.nestedClipIds, std::vector<int>{6});
     EXPECT_EQ(kept.clipFrame, 4);
     EXPECT_NEAR(qAlpha(flush(3).pixel(pixelOf({0, 0}))), 128, 2);
-    EXPECT_EQ(v.nestedClipIds, (std::vector<int>{6, 7}));
-    EXPECT_EQ(v.currentClipFrame, 9);
+    EXPECT_EQ(v.clipDrawing().nestedClipIds, (std::vector<int>{6, 7}));
+    EXPECT_EQ(v.clipDrawing().clipFrame, 9);
 }
 
 TEST(GroupPassKeys, ClipInstancesOfOneContentWaitUnderKeysOfTheirOwn) {

@@ -86,8 +86,9 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         viewer.renderer.canvasTargets.ensureOnionTargets();
         EXPECT_FALSE(viewer.renderer.canvasTargets.onionScratchFbo)
             << "made when an onion render starts";
-        viewer.renderer.canvasTargets.ensureOnionScratchTargets(viewer.onionIntoCanvasTarget);
-        const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
+        viewer.renderer.canvasTargets.ensureOnionScratchTargets(
+            viewer.renderer.painterTargets().onionIntoCanvasTarget);
+        const QSize core = coreTargetSize(viewer.size(), viewer.renderer.renderDevicePixelRatio());
         const QSize padded = paddedTargetSize(core, viewer.renderer.canvasTargets.pad);
         for (auto* target : {viewer.renderer.canvasTargets.mainFbo.get(),
                              viewer.renderer.canvasTargets.groupFbo.get(),
@@ -262,16 +263,17 @@ TEST(TextureComposite, PaddedSourceLandsAtItsCoreWithOpacity) {
         QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
         gl->glClearColor(0, 0, 0, 0);
         gl->glClear(GL_COLOR_BUFFER_BIT);
-        v.layerFxTargetFbo = target.get();
-        v.textureSourceWidth = 8;
-        v.textureSourceHeight = 6;
+        v.renderer.painterTargets().layerFxTargetFbo = target.get();
+        v.renderer.painterTargets().textureSourceWidth = 8;
+        v.renderer.painterTargets().textureSourceHeight = 6;
         {
             QOpenGLPaintDevice device(4, 2);
             QPainter painter(&device);
             v.drawTexture(painter, texture.textureId(), 0.5f);
         }
-        v.layerFxTargetFbo = nullptr;
-        v.textureSourceWidth = v.textureSourceHeight = 0;
+        v.renderer.painterTargets().layerFxTargetFbo = nullptr;
+        v.renderer.painterTargets().textureSourceWidth =
+            v.renderer.painterTargets().textureSourceHeight = 0;
         result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     v.doneCurrent();
@@ -292,12 +294,12 @@ TEST(PainterBridge, CanUseGLOnlyWhereGLPaints) {
     QPainter onImage(&image);
     EXPECT_FALSE(v.canUseGL(onImage));
     EXPECT_FALSE(CanvasRenderer::isOpenGLPainter(onImage));
-    v.exporting = true;
+    v.renderer.exporting = true;
     EXPECT_TRUE(v.canUseGL(onImage));
-    v.exporting = false;
-    v.offscreenRendering = true;
+    v.renderer.exporting = false;
+    v.renderer.painterTargets().offscreenRendering = true;
     EXPECT_TRUE(v.canUseGL(onImage));
-    v.offscreenRendering = false;
+    v.renderer.painterTargets().offscreenRendering = false;
     onImage.end();
     QPainter none;
     EXPECT_FALSE(v.canUseGL(none));

@@ -53,18 +53,18 @@ DrawingStroke wave(const QString& id, double y = 0) {
 
 QImage drawOnImage(Viewer& v, Figure figure) {
     return renderWithPainter(canvasSize, [&](QPainter& p) {
-        v.figureImageRendering = true;
+        v.frameView.figureImageRendering = true;
         v.drawFigure(p, figure, false, false, false, false, -1);
-        v.figureImageRendering = false;
+        v.frameView.figureImageRendering = false;
     });
 }
 
 QImage drawOnGpu(GLCanvas& canvas, Figure figure) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
-        v.figureImageRendering = true;
+        v.frameView.figureImageRendering = true;
         v.drawFigure(p, figure, false, false, false, false, -1);
-        v.figureImageRendering = false;
+        v.frameView.figureImageRendering = false;
     });
 }
 
@@ -180,9 +180,9 @@ TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     Figure figure = strokeFigure({wave("a")}, 100);
     v.onionTint = QColor(214, 69, 65);
     const QImage tinted = canvas.render(canvasSize, [&](QPainter& p) {
-        v.figureImageRendering = true;
+        v.frameView.figureImageRendering = true;
         v.drawFigure(p, figure, true, false, false, false, -1);
-        v.figureImageRendering = false;
+        v.frameView.figureImageRendering = false;
     });
     // The default brush draws solid ink in the tint, not stamps.
     QRgb inside = 0;

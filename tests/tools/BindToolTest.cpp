@@ -58,7 +58,7 @@ TEST_F(BindToolTest, RadiusFollowsTheZoom) {
     FakeViewer viewer(log);
     hub->viewer = &viewer;
     for (const auto& [zoom, radius] : {std::pair{2.0, 8.0}, {0.5, 28.0}, {1.0, 14.0}}) {
-        viewer.zoom = zoom;
+        viewer.frameView.zoom = zoom;
         EXPECT_DOUBLE_EQ(tool->hitRadius(), radius) << zoom;
     }
     hub->viewer = nullptr;

@@ -57,7 +57,7 @@ TEST_F(ClipHandlesToolTest, HandleRadiusFollowsTheZoom) {
     hub->viewer = &viewer;
     // zoom -> radius in scene units
     for (const auto& [zoom, radius] : {std::pair{0.5, 24.0}, {4.0, 8.0}, {1.0, 12.0}}) {
-        viewer.zoom = zoom;
+        viewer.frameView.zoom = zoom;
         EXPECT_DOUBLE_EQ(tool->hitRadius(), radius) << zoom;
     }
     hub->viewer = nullptr;

@@ -168,7 +168,7 @@ TEST_F(ClipEditTest, TheSceneSizeIsTheClipsCanvasWhileItIsEdited) {
     hub->viewer = &viewer;
     const auto sizes = [&] {
         return std::pair(QSize(hub->sceneWidth, hub->sceneHeight),
-                         QSize(viewer.sceneWidth, viewer.sceneHeight));
+                         QSize(viewer.frameView.sceneWidth, viewer.frameView.sceneHeight));
     };
     setSceneSize(*hub, 640, 360);
     EXPECT_EQ(sizes(), std::pair(QSize(640, 360), QSize(640, 360)));

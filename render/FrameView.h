@@ -1,0 +1,63 @@
+#pragma once
+
+#include "particles/ParticleBatch.h"
+
+#include <QPointF>
+#include <QRectF>
+
+// Which frame is drawn and where it lands: the scene's size, the view's
+// zoom, turn and centre, the camera framing, the export scale and the kind of
+// render under way. The canvas keeps its view here and the renderer places every
+// drawing by it.
+struct FrameView {
+    // Scene pixels, centred on the origin.
+    int sceneWidth = 1920;
+    int sceneHeight = 1080;
+    double zoom = 1.0;
+    // The zoom that puts whole widget pixels across the scene.
+    double effectiveZoom = 1.0;
+    double viewRotation = 0.0;
+    // The scene's origin in widget pixels.
+    QPointF viewCenter;
+    // Where the target being drawn starts, in the view's pixels.
+    QPointF targetOrigin;
+    double exportScale = 1.0;
+
+    QPointF cameraOffset;
+    double cameraZoom = 1.0;
+    double cameraRotation = 0.0;
+    bool previewFrameShown = false;
+    bool cameraPreviewShown = false;
+    bool playingSnapshot = false;
+    // Set for the length of an export or offscreen render: the view frames
+    // the camera at the export scale.
+    bool exportRendering = false;
+    // Figures are being rendered onto an image (renders, thumbnails).
+    bool figureImageRendering = false;
+    // The scale of a render of figures onto an image (1 elsewhere).
+    double previewScale = 1.0;
+    // Set by the Director around a thumbnail render.
+    bool thumbnailMode = false;
+    // The frame being drawn, and the offset of the clip it is drawn in.
+    int drawnFrame = 0;
+    int drawnFrameOffset = 0;
+
+    // The scene is framed by the camera: in a render, in playback or in a preview.
+    bool cameraFramed() const {
+        return exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    }
+    // The camera framing applies (camera preview or preview frame shown).
+    bool cameraFramingInForce() const { return cameraPreviewShown || previewFrameShown; }
+    // The view's own turn, none where the camera framing or a render places the scene.
+    double effectiveViewRotation() const;
+    // The size of the picture an export draws; the scene's elsewhere.
+    int outputWidth() const;
+    int outputHeight() const;
+    // The scene the camera frames.
+    QRectF cameraRect() const;
+    // The camera rectangle as the unit square of the particle renderer; off
+    // unless enabled.
+    CameraSpaceMapping cameraSpace(bool enabled) const;
+    // The stop-motion workspace mirrors the view.
+    static bool flipped();
+};
