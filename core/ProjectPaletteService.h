@@ -22,6 +22,7 @@ class ProjectPaletteService : public HubService, public ProjectPaletteAccess {
 public:
     explicit ProjectPaletteService(Hub& hub);
     void clearSceneState() override;
+    void takeLoadedProject(ProjectSections& sections) override;
     ~ProjectPaletteService() override;
 
     ColorPalette& projectPalette() { return m_palette; }

@@ -1,3 +1,5 @@
+// The effect service is made here: the stacks at the playhead, their property
+// tracks, and the stack, key and emitter edits with their undo steps.
 #include "fx/FxService.h"
 
 #include "core/Director.h"

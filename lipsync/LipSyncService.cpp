@@ -1,3 +1,5 @@
+// The lip-sync service is made here: the recognizer run, the mouth, face,
+// create-mouth and create-eyes dialogs, and the mouth and eye builders.
 #include "lipsync/LipSyncService.h"
 
 #include "core/DirectorWindow.h"

@@ -39,6 +39,7 @@ public:
     // Everything live stops, without an undo step; the options stay.
     void stopLiveWork() override;
     void clearSceneState() override { motionBindings.clear(); }
+    void takeLoadedProject(ProjectSections& sections) override;
     ~MotionService() override;
 
     // The jobs beside the performance, each with the state it owns.

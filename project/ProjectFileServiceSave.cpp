@@ -1,3 +1,5 @@
+// Saving: the prompts, the snapshot taken on this thread, the preview reel,
+// and the write on a thread of its own.
 #include "core/Director.h"
 
 #include "assets/EmbeddedBrushAssets.h"

@@ -33,6 +33,7 @@ public:
     StopMotionService(Hub& hub, StopMotionProjectFiles& projectFiles);
     // New and Open leave its state as it is.
     void clearSceneState() override {}
+    void takeLoadedProject(ProjectSections& sections) override;
     ~StopMotionService() override;
 
     // The project's path, Save As and prompts, for the session as well.

@@ -10,6 +10,7 @@ public:
     explicit MarkerService(Hub& hub);
     // New and Open leave its state as it is.
     void clearSceneState() override {}
+    void takeLoadedProject(ProjectSections& sections) override;
     ~MarkerService() override;
 
     // ---- Markers -------------------------------------------------------------------------------
