@@ -51,6 +51,18 @@ LipSyncService::~LipSyncService() {
     setFaceBuildServices(nullptr);
 }
 
+void LipSyncService::clearSceneState() {
+    // An open create-mouth or create-eyes dialog would build on a figure and
+    // key of the scene that is gone.
+    QWidget* window = m_hub.mainWindow.data();
+    if (!window)
+        return;
+    for (QDialog* dialog : window->findChildren<CreateMouthDialog*>())
+        dialog->reject();
+    for (QDialog* dialog : window->findChildren<CreateEyesDialog*>())
+        dialog->reject();
+}
+
 void LipSyncService::setMessageRunner(MessageRunner runner) {
     m_messageRunner = runner ? std::move(runner) : MessageRunner(showPlainMessageBox);
 }

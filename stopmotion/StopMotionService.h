@@ -31,7 +31,8 @@ class StopMotionService : public HubService, public StopMotionServices {
 
 public:
     StopMotionService(Hub& hub, StopMotionProjectFiles& projectFiles);
-    // New and Open leave its state as it is.
+    // Its capture and linked-image caches are made stale once the new scene
+    // stands (the refresh after a scene change); the folder is the project's.
     void clearSceneState() override {}
     void takeLoadedProject(ProjectSections& sections) override;
     ~StopMotionService() override;
