@@ -28,6 +28,8 @@ public:
     // Open only, once the opened scene's records stand in the hub: takes
     // what is its own of the file (a part may be moved out).
     virtual void takeLoadedProject(ProjectSections&) {}
+    // Every save, on this thread: writes its own part into what is saved.
+    virtual void giveSavedProject(ProjectSections&) const {}
 
 protected:
     Hub& m_hub;

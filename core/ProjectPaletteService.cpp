@@ -109,6 +109,11 @@ void ProjectPaletteService::takeLoadedProject(ProjectSections& sections) {
         replaceProjectPalette(*palette);
 }
 
+void ProjectPaletteService::giveSavedProject(ProjectSections& sections) const {
+    if (ColorPalette* palette = sections.find<ColorPalette>())
+        *palette = m_palette;
+}
+
 void ProjectPaletteService::replaceProjectPalette(const ColorPalette& palette) {
     m_palette = palette;
     emit m_hub.asDirector().projectPaletteChanged();

@@ -23,6 +23,7 @@ public:
     explicit ProjectPaletteService(Hub& hub);
     void clearSceneState() override;
     void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~ProjectPaletteService() override;
 
     ColorPalette& projectPalette() { return m_palette; }

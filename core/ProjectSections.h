@@ -2,9 +2,10 @@
 
 #include <typeinfo>
 
-// The parts of an opened project file that belong to the services, each
-// known by its own type, so that a service takes its part without the hub
-// or core/ knowing the file's layout. A part the file does not carry is null.
+// The parts of a project file that belong to the services, each known by
+// its own type, so that a service takes its part of an opened file, or gives
+// it to a save, without the hub or core/ knowing the file's layout. A part
+// the file does not carry is null.
 class ProjectSections {
 public:
     template <typename Section> Section* find() const {

@@ -40,6 +40,7 @@ public:
     void stopLiveWork() override;
     void clearSceneState() override { motionBindings.clear(); }
     void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~MotionService() override;
 
     // The jobs beside the performance, each with the state it owns.

@@ -28,6 +28,15 @@ void MotionService::takeLoadedProject(ProjectSections& sections) {
     }
 }
 
+void MotionService::giveSavedProject(ProjectSections& sections) const {
+    // An opened library item saved as one keeps the bindings it came with.
+    if (MotionBindingMap* bindings = sections.find<MotionBindingMap>())
+        *bindings = sections.libraryItem() && libraryBindingsLoaded ? libraryBindings
+                                                                    : motionBindings;
+    if (MotionOptions* options = sections.find<MotionOptions>())
+        *options = motionOptions;
+}
+
 void MotionService::stopLiveMotionDrive() {
     // The drive's camera and controller polling join here with motion
     // performance; what it leaves behind is its running and recording state.

@@ -23,6 +23,7 @@ public:
     void stopLiveWork() override;
     void clearSceneState() override;
     void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~PhysicsService() override;
 
     // ---- Scene-level state at a frame

@@ -63,6 +63,14 @@ void PhysicsService::takeLoadedProject(ProjectSections& sections) {
         takeSceneSettings(*settings);
 }
 
+void PhysicsService::giveSavedProject(ProjectSections& sections) const {
+    if (PhysicsSceneSettings* settings = sections.find<PhysicsSceneSettings>()) {
+        settings->physicsCanvasBounds = canvasBounds;
+        settings->gravityAngle = gravityAngle;
+        settings->gravityStrength = gravityStrength;
+    }
+}
+
 void PhysicsService::takeSceneSettings(const PhysicsSceneSettings& settings) {
     gravityAngle = settings.gravityAngle;
     gravityStrength = settings.gravityStrength;

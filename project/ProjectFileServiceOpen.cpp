@@ -5,7 +5,6 @@
 #include "core/DirectorWindow.h"
 #include "core/HeapRelease.h"
 #include "core/HubService.h"
-#include "core/ProjectSections.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
 #include "core/ToolSettingsService.h"
@@ -24,6 +23,7 @@
 #include "project/LayersXml.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
+#include "project/ProjectSectionsOf.h"
 #include "project/SceneBodyXml.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
@@ -57,30 +57,6 @@ void nameCharacterParts(Hub& hub) {
         }
     }
 }
-
-// The parts of the read file that services take for themselves.
-class LoadedSections final : public ProjectSections {
-public:
-    explicit LoadedSections(ProjectLoadState& state)
-        : m_state(state) {}
-    bool libraryItem() const override { return m_state.libraryItem; }
-
-private:
-    void* sectionOf(const std::type_info& type) const override {
-        if (type == typeid(ColorPalette))
-            return m_state.paletteRead ? &m_state.palette : nullptr;
-        if (type == typeid(StopMotionSections))
-            return &m_state.stopMotion;
-        if (type == typeid(MotionBindingMap))
-            return &m_state.motionBindings;
-        if (type == typeid(MotionOptions))
-            return &m_state.motionOptions;
-        if (type == typeid(PhysicsSceneSettings))
-            return static_cast<PhysicsSceneSettings*>(&m_state.scene);
-        return nullptr;
-    }
-    ProjectLoadState& m_state;
-};
 
 } // namespace
 
@@ -257,7 +233,7 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_hub.propKeyframes = std::move(state.propKeyframes);
     registerProjectSprites(state.particleSprites);
     // The scene's records stand: each service takes its own part of the file.
-    LoadedSections sections(state);
+    ProjectSectionsOf<ProjectLoadState> sections(state, state.libraryItem, state.paletteRead);
     for (HubService* service : m_hub.services())
         service->takeLoadedProject(sections);
 

@@ -35,6 +35,7 @@ public:
     // stands (the refresh after a scene change); the folder is the project's.
     void clearSceneState() override {}
     void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~StopMotionService() override;
 
     // The project's path, Save As and prompts, for the session as well.

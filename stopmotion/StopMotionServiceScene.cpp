@@ -18,6 +18,11 @@ void StopMotionService::takeLoadedProject(ProjectSections& sections) {
         StopMotionSession::instance()->setProjectSections(*stopMotion);
 }
 
+void StopMotionService::giveSavedProject(ProjectSections& sections) const {
+    if (StopMotionSections* stopMotion = sections.find<StopMotionSections>())
+        *stopMotion = StopMotionSession::instance()->projectSections();
+}
+
 void StopMotionService::waitForCaptureWrites() {
     StopMotionSession::instance()->stopMotion()->waitForPendingWrites();
 }

@@ -132,12 +132,8 @@ TEST_F(CreateEyesPath, OpeningAProjectClosesTheDialogOfTheSceneThatWent) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("other.vxproj"));
-    hub->projectFiles().setProjectPromptRunner([path](QWidget*, const ProjectPrompt&) {
-        ProjectPromptAnswer answer;
-        answer.choice = ProjectPromptAnswer::Discard;
-        answer.path = path;
-        return answer;
-    });
+    promptChoice = ProjectPromptAnswer::Discard;
+    promptPath = path;
     keyClick(Qt::Key_S);
     ASSERT_TRUE(hub->projectFiles().saveAs());
     ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saveInProgress(); }, 20000));

@@ -284,12 +284,8 @@ TEST_F(RigPath, TheRigidityBrushFollowsThePointerBetweenStrokes) {
 TEST_F(RigPath, AProjectOpenedUnderTheBoneToolKeepsThePoseOfItsFigures) {
     Director* hub = Director::instance();
     const QString path = folder.filePath(QStringLiteral("other.vxproj"));
-    hub->projectFiles().setProjectPromptRunner([path](QWidget*, const ProjectPrompt&) {
-        ProjectPromptAnswer answer;
-        answer.choice = ProjectPromptAnswer::Discard;
-        answer.path = path;
-        return answer;
-    });
+    promptChoice = ProjectPromptAnswer::Discard;
+    promptPath = path;
     Figure theirs = rigFigure(true);
     theirs.location = QPointF(40, -100);
     hub->layers.front().frames[0].figures = {theirs};

@@ -435,7 +435,8 @@ TEST_F(ProjectSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     EXPECT_FALSE(hub->projectFiles().openProject(path)) << "already open";
 }
 
-// A service the hub knows of only by being made: what Open and New hand it.
+// A service the hub knows of only by being made: what Open, New and Save
+// hand it.
 class RecordingService : public HubService {
 public:
     using HubService::HubService;
@@ -447,13 +448,19 @@ public:
         libraryItem = sections.libraryItem();
         unknownPart = sections.find<RecordingService>() != nullptr;
     }
-    QStringList steps;
-    double gravityAngle = -1.0;
+    void giveSavedProject(ProjectSections& sections) const override {
+        steps.append(QStringLiteral("save %1").arg(sections.libraryItem() ? "item" : "project"));
+        // What the physics service gave, before this service's turn.
+        const PhysicsSceneSettings* physics = sections.find<PhysicsSceneSettings>();
+        gravityAngle = physics ? physics->gravityAngle : -1.0;
+    }
+    mutable QStringList steps;
+    mutable double gravityAngle = -1.0;
     bool libraryItem = true;
     bool unknownPart = true;
 };
 
-TEST_F(ProjectSaveTest, OpenHandsEveryServiceItsPartOfTheFileOnceTheRecordsStand) {
+TEST_F(ProjectSaveTest, OpenAndSaveHandEveryServiceItsPartOfTheFile) {
     buildScene(3);
     hub->physics().gravityAngle = 45.0;
     const QString path = pathOf(QStringLiteral("parts.vxproj"));
@@ -468,6 +475,12 @@ TEST_F(ProjectSaveTest, OpenHandsEveryServiceItsPartOfTheFileOnceTheRecordsStand
     EXPECT_FALSE(recording.libraryItem);
     EXPECT_FALSE(recording.unknownPart) << "a part the file has none of is null";
     EXPECT_DOUBLE_EQ(hub->physics().gravityAngle, 45.0) << "the physics service took its own";
+
+    recording.steps.clear();
+    hub->physics().gravityAngle = 30.0;
+    ASSERT_TRUE(saveAs(pathOf(QStringLiteral("again.vxproj"))));
+    EXPECT_EQ(recording.steps, QStringList({"save project"}));
+    EXPECT_DOUBLE_EQ(recording.gravityAngle, 30.0);
 
     recording.steps.clear();
     hub->resetScene(1920, 1080);
