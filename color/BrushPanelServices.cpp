@@ -1,3 +1,5 @@
+// What the stroke brush panel asks of the program (a stand-in without one):
+// the brush of an id, its presets, and saving the brush library and stamps.
 #include "color/BrushPanelServices.h"
 
 #include "assets/BrushLibrary.h"

@@ -8,7 +8,7 @@ class DisplayService : public HubService {
 
 public:
     explicit DisplayService(Hub& hub);
-    // New and Open leave its state as it is.
+    // The view options (onion skins, overlays, dots) are the user's.
     void clearSceneState() override {}
     ~DisplayService() override;
 

@@ -3,6 +3,7 @@
 #include "core/DirectorTypes.h"
 
 class Hub;
+class ProjectSections;
 
 // A part of the hub's work with the state it owns. It reaches the scene
 // and the other services through the hub it was made for, and is known to
@@ -24,6 +25,11 @@ public:
     virtual void clearSceneState() = 0;
     // New only, after the empty scene stands; Open reads what a file holds.
     virtual void resetForNewScene() {}
+    // Open only, once the opened scene's records stand in the hub: takes
+    // what is its own of the file (a part may be moved out).
+    virtual void takeLoadedProject(ProjectSections&) {}
+    // Every save, on this thread: writes its own part into what is saved.
+    virtual void giveSavedProject(ProjectSections&) const {}
 
 protected:
     Hub& m_hub;

@@ -38,6 +38,11 @@ ImportExportService::ImportExportService(Hub& hub)
 
 ImportExportService::~ImportExportService() = default;
 
+void ImportExportService::clearSceneState() {
+    // A thumbnail asked for is of a key of the scene that is gone.
+    pendingThumbnailFrame = -1;
+}
+
 void ImportExportService::setSceneImportRunners(FileRunner file, ImportChoiceRunner choice) {
     m_fileRunner = file ? std::move(file) : FileRunner(askProjectFile);
     m_importChoiceRunner = choice ? std::move(choice) : ImportChoiceRunner(askImportChoice);

@@ -16,8 +16,7 @@ class ImportExportService : public HubService {
 
 public:
     explicit ImportExportService(Hub& hub);
-    // New and Open leave its state as it is.
-    void clearSceneState() override {}
+    void clearSceneState() override;
     ~ImportExportService() override;
 
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------

@@ -9,6 +9,7 @@
 #include "core/Director.h"
 #include "core/EffectServices.h"
 #include "core/FxPropertyCatalog.h"
+#include "core/ProjectSections.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -100,6 +101,17 @@ void ProjectPaletteService::resetProjectPalette() {
         m_hub.toolSettings().toolFillLinks[i].unlink();
     }
     emit m_hub.asDirector().projectPaletteChanged();
+}
+
+void ProjectPaletteService::takeLoadedProject(ProjectSections& sections) {
+    // A file without a palette keeps the empty one the clearing left.
+    if (const ColorPalette* palette = sections.find<ColorPalette>())
+        replaceProjectPalette(*palette);
+}
+
+void ProjectPaletteService::giveSavedProject(ProjectSections& sections) const {
+    if (ColorPalette* palette = sections.find<ColorPalette>())
+        *palette = m_palette;
 }
 
 void ProjectPaletteService::replaceProjectPalette(const ColorPalette& palette) {

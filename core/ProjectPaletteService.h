@@ -22,6 +22,8 @@ class ProjectPaletteService : public HubService, public ProjectPaletteAccess {
 public:
     explicit ProjectPaletteService(Hub& hub);
     void clearSceneState() override;
+    void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~ProjectPaletteService() override;
 
     ColorPalette& projectPalette() { return m_palette; }

@@ -11,7 +11,7 @@ class ToolService : public HubService {
 
 public:
     explicit ToolService(Hub& hub);
-    // New and Open leave its state as it is.
+    // The current tool and its modes are the user's.
     void clearSceneState() override {}
     ~ToolService() override;
 

@@ -11,7 +11,7 @@ class ToolSettingsService : public HubService, public BrushPanelServices {
 
 public:
     explicit ToolSettingsService(Hub& hub);
-    // New and Open leave its state as it is.
+    // The tools' settings and the folders last used are the user's.
     void clearSceneState() override {}
     ~ToolSettingsService() override;
 

@@ -1,3 +1,5 @@
+// The effect service is made here: the stacks at the playhead, their property
+// tracks, and the stack, key and emitter edits with their undo steps.
 #include "fx/FxService.h"
 
 #include "core/Director.h"
@@ -31,6 +33,17 @@ FxService::FxService(Hub& hub)
     : HubService(hub) {}
 
 FxService::~FxService() = default;
+
+void FxService::clearSceneState() {
+    // The selected figure effect, a trim or canvas drag under way, and the
+    // entry a colour popup edits name stacks of the scene that is gone; the
+    // once-a-run switch of trimmed clips is the program's.
+    m_trimConversion = TrimConversion();
+    m_activeColorTarget = FxColorTarget();
+    m_auraDragLinked = false;
+    m_selectedFxIndex = -1;
+    m_selectedFxFigureId = -1;
+}
 
 // ---- Stacks at the playhead --------------------------------------------------------------------
 

@@ -20,8 +20,7 @@ class FxService : public HubService, public EffectServices {
 
 public:
     explicit FxService(Hub& hub);
-    // New and Open leave its state as it is.
-    void clearSceneState() override {}
+    void clearSceneState() override;
     ~FxService() override;
 
     // ---- Stacks at the playhead ----------------------------------------------------------------

@@ -1,3 +1,5 @@
+// The library service is made here, with its item-name dialog and folder;
+// saving and placing items live in the library's other sources.
 #include "library/LibraryService.h"
 
 #include "core/Hub.h"

@@ -12,7 +12,7 @@ class LibraryService : public HubService {
 
 public:
     explicit LibraryService(Hub& hub);
-    // New and Open leave its state as it is.
+    // Its folder, panel and dialog are the user's, whatever scene is open.
     void clearSceneState() override {}
     ~LibraryService() override;
 

@@ -1,3 +1,5 @@
+// The lip-sync service is made here: the recognizer run, the mouth, face,
+// create-mouth and create-eyes dialogs, and the mouth and eye builders.
 #include "lipsync/LipSyncService.h"
 
 #include "core/DirectorWindow.h"
@@ -47,6 +49,18 @@ LipSyncService::LipSyncService(Hub& hub)
 LipSyncService::~LipSyncService() {
     // The motion service reaches lip sync through this registration; it goes with the service.
     setFaceBuildServices(nullptr);
+}
+
+void LipSyncService::clearSceneState() {
+    // An open create-mouth or create-eyes dialog would build on a figure and
+    // key of the scene that is gone.
+    QWidget* window = m_hub.mainWindow.data();
+    if (!window)
+        return;
+    for (QDialog* dialog : window->findChildren<CreateMouthDialog*>())
+        dialog->reject();
+    for (QDialog* dialog : window->findChildren<CreateEyesDialog*>())
+        dialog->reject();
 }
 
 void LipSyncService::setMessageRunner(MessageRunner runner) {

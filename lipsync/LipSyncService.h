@@ -39,8 +39,7 @@ class LipSyncService : public HubService, public FaceBuildServices {
 
 public:
     explicit LipSyncService(Hub& hub);
-    // New and Open leave its state as it is.
-    void clearSceneState() override {}
+    void clearSceneState() override;
     ~LipSyncService() override;
 
     // ---- The "lip_sync" command and the mouth dialog ---------------------------------------

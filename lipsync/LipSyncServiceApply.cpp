@@ -1,3 +1,5 @@
+// Writing a recognizer's mouth cues as keys: onto mouth shapes, a mouth
+// morph or a generated mouth, and why a mouth is refused.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

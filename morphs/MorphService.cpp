@@ -1,3 +1,5 @@
+// The morph service is made here: the morph sliders and the edit session
+// that keeps the rest shape aside while the drawing shows the blend.
 #include "morphs/MorphService.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,5 @@
+// The channel and stop commands of the drawing being edited, morph links,
+// and the renames a clip edit carries out to its instances.
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -8,9 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// The channel and stop commands of the drawing being edited, morph links,
-// and the renames a clip edit carries out to its instances.
 
 namespace {
 

@@ -1,3 +1,4 @@
+// Where the motion area reaches the lip-sync service's face builders.
 #include "motion/FaceBuildServices.h"
 
 #include "core/FeatureInterface.h"

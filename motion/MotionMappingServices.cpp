@@ -1,3 +1,4 @@
+// The clock motion mapping runs on when no services are given.
 #include "motion/MotionMappingServices.h"
 
 #include <QElapsedTimer>

@@ -1,3 +1,5 @@
+// The motion service is made here, with the jobs it owns beside the
+// performance; the live drive, takes and bindings live in its other sources.
 #include "motion/MotionService.h"
 
 #include "audio/AudioInput.h"

@@ -39,6 +39,8 @@ public:
     // Everything live stops, without an undo step; the options stay.
     void stopLiveWork() override;
     void clearSceneState() override { motionBindings.clear(); }
+    void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~MotionService() override;
 
     // The jobs beside the performance, each with the state it owns.

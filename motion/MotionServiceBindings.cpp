@@ -1,6 +1,7 @@
 // Which figures the motion drives: stopping the drive, mapping the selected
 // figure's limbs, and binding from its clips' names.
 #include "core/Hub.h"
+#include "core/ProjectSections.h"
 
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
@@ -10,6 +11,31 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+
+void MotionService::takeLoadedProject(ProjectSections& sections) {
+    // A library item never changes the project's bindings or options; a
+    // project without bindings starts from the usual options.
+    MotionBindingMap* bindings = sections.find<MotionBindingMap>();
+    const MotionOptions* options = sections.find<MotionOptions>();
+    libraryBindingsLoaded = sections.libraryItem();
+    if (libraryBindingsLoaded) {
+        libraryBindings = bindings ? std::move(*bindings) : MotionBindingMap();
+    } else {
+        libraryBindings.clear();
+        motionBindings = bindings ? std::move(*bindings) : MotionBindingMap();
+        motionOptions = options ? *options : MotionOptions();
+        migrateBindingMouthSetups();
+    }
+}
+
+void MotionService::giveSavedProject(ProjectSections& sections) const {
+    // An opened library item saved as one keeps the bindings it came with.
+    if (MotionBindingMap* bindings = sections.find<MotionBindingMap>())
+        *bindings = sections.libraryItem() && libraryBindingsLoaded ? libraryBindings
+                                                                    : motionBindings;
+    if (MotionOptions* options = sections.find<MotionOptions>())
+        *options = motionOptions;
+}
 
 void MotionService::stopLiveMotionDrive() {
     // The drive's camera and controller polling join here with motion

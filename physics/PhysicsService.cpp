@@ -1,3 +1,5 @@
+// The physics service is made here, with the timers that redraw live
+// dynamics and live physics.
 #include "physics/PhysicsService.h"
 
 #include "core/Hub.h"

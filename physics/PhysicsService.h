@@ -4,6 +4,7 @@
 #include "core/PhysicsServices.h"
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
+#include "physics/PhysicsSceneSettings.h"
 #include "physics/SegmentDynamics.h"
 
 #include <functional>
@@ -21,6 +22,8 @@ public:
     explicit PhysicsService(Hub& hub);
     void stopLiveWork() override;
     void clearSceneState() override;
+    void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~PhysicsService() override;
 
     // ---- Scene-level state at a frame
@@ -200,6 +203,7 @@ public:
     bool setLiveDynamics(bool on);
 
 private:
+    void takeSceneSettings(const PhysicsSceneSettings& settings);
     // The redraw timer's step: the canvas redraws when the simulation has
     // moved on at the frame it shows.
     void livePhysicsRedrawStep();

@@ -1,3 +1,4 @@
+// Baking physics into keys and the preview of the frames a bake would make.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

@@ -1,3 +1,5 @@
+// The physics body settings of the selected figures: each field written on
+// the target figures of the selected keys as one undo step.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

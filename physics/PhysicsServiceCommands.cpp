@@ -1,3 +1,5 @@
+// The physics menu commands: the start and end markers, and turning live
+// dynamics and live physics on, off or into keys.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

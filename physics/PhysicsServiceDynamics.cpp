@@ -1,3 +1,5 @@
+// Live dynamics: the simulated window, its ticks and cache, and the wind and
+// gravity a frame feels.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

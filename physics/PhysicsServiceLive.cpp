@@ -1,3 +1,4 @@
+// Live physics: its session, timers and cache, and baking its window.
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"

@@ -1,5 +1,8 @@
+// The scene's physics settings (gravity, canvas bounds, explosions, wind and
+// the simulated window) and their life across New and Open.
 #include "core/Hub.h"
 
+#include "core/ProjectSections.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/CharacterService.h"
@@ -51,10 +54,27 @@ void PhysicsService::stopLiveWork() {
 
 void PhysicsService::clearSceneState() {
     // A new scene starts with the default physics; an opened one reads its own.
-    gravityAngle = 90.0;
-    gravityStrength = 1.0;
-    canvasBounds = true;
+    takeSceneSettings(PhysicsSceneSettings());
     invalidateLivePhysicsCache();
+}
+
+void PhysicsService::takeLoadedProject(ProjectSections& sections) {
+    if (const PhysicsSceneSettings* settings = sections.find<PhysicsSceneSettings>())
+        takeSceneSettings(*settings);
+}
+
+void PhysicsService::giveSavedProject(ProjectSections& sections) const {
+    if (PhysicsSceneSettings* settings = sections.find<PhysicsSceneSettings>()) {
+        settings->physicsCanvasBounds = canvasBounds;
+        settings->gravityAngle = gravityAngle;
+        settings->gravityStrength = gravityStrength;
+    }
+}
+
+void PhysicsService::takeSceneSettings(const PhysicsSceneSettings& settings) {
+    gravityAngle = settings.gravityAngle;
+    gravityStrength = settings.gravityStrength;
+    canvasBounds = settings.physicsCanvasBounds;
 }
 
 void PhysicsService::setPhysicsGravityAngle(double value) {

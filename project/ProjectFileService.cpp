@@ -1,3 +1,5 @@
+// The project file service is made here; opening, saving, backups and the
+// recent files live in its other sources.
 #include "project/ProjectFileService.h"
 
 #include "core/Hub.h"

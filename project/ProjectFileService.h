@@ -19,7 +19,8 @@ class ProjectFileService : public HubService,
 
 public:
     explicit ProjectFileService(Hub& hub);
-    // New and Open leave its state as it is.
+    // The project's path is set by New and Open themselves; the recent files
+    // and the saves under way outlive a scene.
     void clearSceneState() override {}
     ~ProjectFileService() override;
 

@@ -1,3 +1,4 @@
+// Backups: the autosave, recovering one, and pruning the oldest.
 #include "core/Hub.h"
 
 #include "core/frames/PlaybackService.h"

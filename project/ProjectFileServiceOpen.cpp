@@ -1,8 +1,10 @@
+// Opening a project: reading it aside, then handing its records to the hub
+// and its parts to the services; and reading a scene for import.
 #include "core/Director.h"
 
 #include "core/DirectorWindow.h"
 #include "core/HeapRelease.h"
-#include "core/ProjectPaletteService.h"
+#include "core/HubService.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
 #include "core/ToolSettingsService.h"
@@ -11,10 +13,8 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
-#include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/LayerDrawings.h"
-#include "motion/MotionService.h"
 #include "particles/ParticleSprites.h"
 #include "physics/PhysicsService.h"
 #include "project/Backups.h"
@@ -23,6 +23,7 @@
 #include "project/LayersXml.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
+#include "project/ProjectSectionsOf.h"
 #include "project/SceneBodyXml.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
@@ -206,7 +207,6 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     EmbeddedResolution embedded = resolveEmbeddedReferences(
         state.embeddedReferences, state.embeddedStamps, state.embeddedTextures);
     remapEmbeddedIndexes(embedded.remap, state.layers, state.clips, state.brushPresets);
-    m_hub.playback().currentKey = 0;
     m_hub.layers = std::move(state.layers);
     applyLayerStaging(m_hub.layers, state.staging);
     for (size_t i = 0; i < m_hub.layers.size(); ++i) {
@@ -215,7 +215,6 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
             m_hub.layers[i].name = tr("Layer %1").arg(i + 1);
     }
     m_hub.markers = std::move(state.markers);
-    m_hub.markerCommands().updateHasMarkers();
     m_hub.thumbnails.clear();
     for (const auto& [frame, image] : state.thumbnails)
         m_hub.thumbnails[frame] = QPixmap::fromImage(image);
@@ -226,38 +225,22 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_hub.characters = std::move(state.characters);
     m_hub.activeCharacterId = m_hub.characters.empty() ? -1 : m_hub.characters.front().id;
     nameCharacterParts(m_hub);
-
-    if (state.paletteRead)
-        m_hub.palette().replaceProjectPalette(state.palette);
     m_hub.strokeBrushPresets = std::move(state.brushPresets);
     m_hub.embeddedStamps = std::move(state.embeddedStamps);
     m_hub.embeddedTextures = std::move(state.embeddedTextures);
-    StopMotionSession::instance()->setProjectSections(state.stopMotion);
-    // A library item never changes the project's bindings or options; a
-    // project without bindings starts from the usual options.
-    MotionService& motion = m_hub.motion();
-    motion.libraryBindingsLoaded = state.libraryItem;
-    if (state.libraryItem) {
-        motion.libraryBindings = std::move(state.motionBindings);
-    } else {
-        motion.libraryBindings.clear();
-        motion.motionBindings = std::move(state.motionBindings);
-        motion.motionOptions = state.motionOptions;
-        motion.migrateBindingMouthSetups();
-    }
     m_hub.soundClips = std::move(state.soundClips);
     m_hub.soundAssets = std::move(state.soundAssets);
-    m_hub.sound().reloadSoundTracks();
     m_hub.propKeyframes = std::move(state.propKeyframes);
     registerProjectSprites(state.particleSprites);
+    // The scene's records stand: each service takes its own part of the file.
+    ProjectSectionsOf<ProjectLoadState> sections(state, state.libraryItem, state.paletteRead);
+    for (HubService* service : m_hub.services())
+        service->takeLoadedProject(sections);
 
     m_hub.fps = m_hub.projectFps = m_hub.validFrameRate(state.scene.frameRate);
     StopMotionHost::instance()->framesPerSecond = m_hub.fps;
     emit m_hub.asDirector().updateFps(m_hub.fps);
     setSceneSize(m_hub, state.scene.width, state.scene.height);
-    m_hub.physics().canvasBounds = state.scene.physicsCanvasBounds;
-    m_hub.physics().gravityAngle = state.scene.gravityAngle;
-    m_hub.physics().gravityStrength = state.scene.gravityStrength;
     m_hub.staticWindAngle = state.scene.windAngle;
     m_hub.staticWindStrength = state.scene.windStrength;
     m_hub.staticWindTurbulence = state.scene.windTurbulence;

@@ -1,3 +1,4 @@
+// The recent files list, and the bytes of a sound the open project holds.
 #include "core/Hub.h"
 
 #include "audio/ProjectSoundAssets.h"

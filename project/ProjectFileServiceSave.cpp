@@ -1,10 +1,12 @@
+// Saving: the prompts, the snapshot taken on this thread, the preview reel,
+// and the write on a thread of its own.
 #include "core/Director.h"
 
 #include "assets/EmbeddedBrushAssets.h"
 #include "audio/ProjectSoundAssets.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
-#include "core/ProjectPalette.h"
+#include "core/HubService.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
@@ -14,11 +16,11 @@
 #include "morphs/MorphService.h"
 #include "motion/MotionService.h"
 #include "particles/ParticleSprites.h"
-#include "physics/PhysicsService.h"
 #include "project/Backups.h"
 #include "project/DamagedProjectFiles.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
+#include "project/ProjectSectionsOf.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
 #include "stopmotion/StopMotionSession.h"
@@ -295,9 +297,6 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
         keptAside ? m_hub.clips().clipEditStack.front().canvasSceneWidth : m_hub.sceneWidth;
     snapshot.scene.height =
         keptAside ? m_hub.clips().clipEditStack.front().canvasSceneHeight : m_hub.sceneHeight;
-    snapshot.scene.physicsCanvasBounds = m_hub.physics().canvasBounds;
-    snapshot.scene.gravityAngle = m_hub.physics().gravityAngle;
-    snapshot.scene.gravityStrength = m_hub.physics().gravityStrength;
     snapshot.scene.windAngle = m_hub.staticWindAngle;
     snapshot.scene.windStrength = m_hub.staticWindStrength;
     snapshot.scene.windTurbulence = m_hub.staticWindTurbulence;
@@ -318,7 +317,6 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
         keepSound(clip.soundFile);
     for (const auto& [frame, key] : m_hub.propKeyframes.soundKeys)
         keepSound(key.soundFile);
-    snapshot.palette = projectPalette();
     snapshot.markers = m_hub.markers;
     if (!editMode)
         for (const auto& [frame, pixmap] : m_hub.thumbnails)
@@ -347,7 +345,6 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.embeddedStamps = std::move(embedded.stamps);
     snapshot.embeddedTextures = std::move(embedded.textures);
     snapshot.brushReferences = BrushReferenceSnapshot::capture();
-    snapshot.stopMotion = StopMotionSession::instance()->projectSections();
 
     const auto cover = snapshot.thumbnails.find(m_hub.playback().currentKey);
     if (cover != snapshot.thumbnails.end())
@@ -361,12 +358,9 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
             snapshot.previewReel = buildPreviewReel(snapshot.thumbnails);
     }
     snapshot.savePath = path.isEmpty() ? projectPath : path;
-    // An opened library item saved as one keeps the bindings it came with.
-    const MotionService& motion = m_hub.motion();
-    snapshot.motionBindings = isLibraryItemPath(snapshot.savePath) && motion.libraryBindingsLoaded
-                                  ? motion.libraryBindings
-                                  : motion.motionBindings;
-    snapshot.motionOptions = motion.motionOptions;
+    ProjectSectionsOf<SaveSnapshot> sections(snapshot, isLibraryItemPath(snapshot.savePath), true);
+    for (const HubService* service : m_hub.services())
+        service->giveSavedProject(sections);
 }
 
 std::vector<int> ProjectFileService::previewReelFrames(int totalFrames) {

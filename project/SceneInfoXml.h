@@ -2,6 +2,7 @@
 
 #include "model/PhysicsExplosion.h"
 #include "model/SceneLimits.h"
+#include "physics/PhysicsSceneSettings.h"
 
 #include <vector>
 
@@ -9,13 +10,10 @@ class XmlReader;
 class XmlWriter;
 
 // The scene settings the "SceneInfo" section carries.
-struct SceneSettings {
+struct SceneSettings : PhysicsSceneSettings {
     int frameRate = 12;
     int width = 1920;
     int height = 1080;
-    bool physicsCanvasBounds = true;
-    double gravityAngle = 90.0;
-    double gravityStrength = 1.0;
     double windAngle = 0.0;
     double windStrength = 0.0;
     double windTurbulence = 3.0;

@@ -15,8 +15,7 @@ class RigService : public HubService, public BoneServices {
 
 public:
     explicit RigService(Hub& hub);
-    // New and Open leave its state as it is.
-    void clearSceneState() override {}
+    void clearSceneState() override;
     ~RigService() override;
 
     // ---- Keys and hosts --------------------------------------------------------------------

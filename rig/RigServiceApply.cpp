@@ -1,3 +1,4 @@
+// Applying a rig to other keys: copying bones and their segments.
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"

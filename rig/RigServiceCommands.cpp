@@ -1,3 +1,4 @@
+// The bone commands: adding, moving, binding and deleting bones.
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"

@@ -1,3 +1,4 @@
+// Curve control points of bones: picking, dragging and straightening them.
 #include "core/CanvasView.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"

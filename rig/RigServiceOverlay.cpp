@@ -1,3 +1,4 @@
+// What the canvas draws of the rig: the bones and the curve handles.
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"

@@ -1,3 +1,4 @@
+// Painting rigidity on the target host's picture.
 #include "core/Hub.h"
 #include "core/ToolOptionsView.h"
 #include "core/ToolService.h"

@@ -1,3 +1,5 @@
+// The rig settings of the target host (curved chain, solver, mesh edge) on
+// every rig target key.
 #include "core/Hub.h"
 #include "core/ToolOptionsView.h"
 #include "rig/RigService.h"

@@ -1,3 +1,4 @@
+// The bone tool's target, its keys and bind pose, and the rig edit's undo.
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/ToolOptionsView.h"

@@ -1,8 +1,10 @@
+// The sound service is made here, with its life across New and Open.
 #include "sound/SoundService.h"
 
 #include "audio/TSoundOutputDevice.h"
 #include "audio/TSoundTrack.h"
 #include "core/Hub.h"
+#include "core/ProjectSections.h"
 #include "core/SceneNotices.h"
 
 #include <QThreadPool>
@@ -20,6 +22,11 @@ SoundService::SoundService(Hub& hub, SoundProjectFiles& projectFiles)
 
 void SoundService::clearSceneState() {
     // No clip is left, so this lets go of every decoded sound.
+    reloadSoundTracks();
+}
+
+void SoundService::takeLoadedProject(ProjectSections&) {
+    // The opened scene's clips are the hub's now.
     reloadSoundTracks();
 }
 

@@ -29,6 +29,7 @@ class SoundService : public HubService, public SoundServices {
 public:
     SoundService(Hub& hub, SoundProjectFiles& projectFiles);
     void clearSceneState() override;
+    void takeLoadedProject(ProjectSections& sections) override;
     ~SoundService() override;
 
     // ---- Playback --------------------------------------------------------------------------

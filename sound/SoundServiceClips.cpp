@@ -1,3 +1,5 @@
+// Sound clips and their decoded tracks: lookups, timing, decoding and the
+// cache of processed sounds.
 #include "core/Hub.h"
 
 #include "audio/ProjectSoundAssets.h"

@@ -1,3 +1,4 @@
+// Editing the current sound clip: its sound, volume, effects, fades and place.
 #include "core/Hub.h"
 
 #include "audio/ProjectSoundAssets.h"

@@ -1,3 +1,4 @@
+// Splitting a sound clip in two.
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"

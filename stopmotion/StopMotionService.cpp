@@ -1,3 +1,5 @@
+// The stop-motion service is made here; captures, linked images and the
+// scene's calls to the session live in its other sources.
 #include "stopmotion/StopMotionService.h"
 
 #include "core/Hub.h"

@@ -31,8 +31,11 @@ class StopMotionService : public HubService, public StopMotionServices {
 
 public:
     StopMotionService(Hub& hub, StopMotionProjectFiles& projectFiles);
-    // New and Open leave its state as it is.
+    // Its capture and linked-image caches are made stale once the new scene
+    // stands (the refresh after a scene change); the folder is the project's.
     void clearSceneState() override {}
+    void takeLoadedProject(ProjectSections& sections) override;
+    void giveSavedProject(ProjectSections& sections) const override;
     ~StopMotionService() override;
 
     // The project's path, Save As and prompts, for the session as well.

@@ -1,5 +1,8 @@
+// What the scene asks of stop motion: the opened file's capture sections,
+// the capture session, the camera and the workspace.
 #include "stopmotion/StopMotionService.h"
 
+#include "core/ProjectSections.h"
 #include "core/SceneNotices.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/StopMotion.h"
@@ -9,6 +12,16 @@
 
 // The scene services reach the capture session, the workspace's view state
 // and the camera engine through the service, so core/ needs none of them.
+
+void StopMotionService::takeLoadedProject(ProjectSections& sections) {
+    if (const StopMotionSections* stopMotion = sections.find<StopMotionSections>())
+        StopMotionSession::instance()->setProjectSections(*stopMotion);
+}
+
+void StopMotionService::giveSavedProject(ProjectSections& sections) const {
+    if (StopMotionSections* stopMotion = sections.find<StopMotionSections>())
+        *stopMotion = StopMotionSession::instance()->projectSections();
+}
 
 void StopMotionService::waitForCaptureWrites() {
     StopMotionSession::instance()->stopMotion()->waitForPendingWrites();

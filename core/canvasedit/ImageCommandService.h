@@ -14,7 +14,7 @@ class ImageCommandService : public HubService {
 
 public:
     explicit ImageCommandService(Hub& hub);
-    // New and Open leave its state as it is.
+    // It holds only the dialogs it asks through.
     void clearSceneState() override {}
     ~ImageCommandService() override;
 

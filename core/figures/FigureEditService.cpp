@@ -10,6 +10,15 @@ FigureEditService::FigureEditService(Hub& hub)
 
 FigureEditService::~FigureEditService() = default;
 
+void FigureEditService::clearSceneState() {
+    // A handle grabbed, the rubber captures and a nudge run are of the
+    // scene's figures and undo steps, both gone.
+    grabbedHandle = false;
+    keepingChildren = false;
+    rubberInkCaptures.clear();
+    m_nudgeRunOpen = false;
+}
+
 void FigureEditService::clearSegmentDrawingStrokes(Segment& segment) {
     segment.drawingStrokes.clear();
 }

@@ -13,8 +13,7 @@ class FigureEditService : public HubService {
 
 public:
     explicit FigureEditService(Hub& hub);
-    // New and Open leave its state as it is.
-    void clearSceneState() override {}
+    void clearSceneState() override;
     ~FigureEditService() override;
 
     // ---- Figure, segment and style commands --------------------------------------------------

@@ -22,5 +22,6 @@ void SelectionService::clearSceneState() {
     selectedSegmentPairs.clear();
     primaryFigureId = -1;
     selectedPolyfill = -1;
+    selectedEmitterId = -1;
     selectedFrames = {0};
 }

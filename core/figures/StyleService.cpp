@@ -8,3 +8,8 @@ StyleService::StyleService(Hub& hub)
     : HubService(hub) {}
 
 StyleService::~StyleService() = default;
+
+void StyleService::clearSceneState() {
+    // A wobble drag under way would put the old scene's clips back.
+    m_wobbleDragGroups.reset();
+}

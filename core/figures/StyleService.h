@@ -15,8 +15,7 @@ class StyleService : public HubService {
 
 public:
     explicit StyleService(Hub& hub);
-    // New and Open leave its state as it is.
-    void clearSceneState() override {}
+    void clearSceneState() override;
     ~StyleService() override;
 
     // ---- Colours and fills -----------------------------------------------------------------

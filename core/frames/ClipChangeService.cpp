@@ -8,3 +8,12 @@ ClipChangeService::ClipChangeService(Hub& hub)
     : HubService(hub) {}
 
 ClipChangeService::~ClipChangeService() = default;
+
+void ClipChangeService::clearSceneState() {
+    // The previews and the clip index drag name segments and a key of the
+    // scene that is gone.
+    lookPreview = LookPreview();
+    morphPreview = MorphPreview();
+    clipIndexUndoPending = false;
+    clipIndexNewKey = -1;
+}

@@ -9,8 +9,7 @@ class ClipChangeService : public HubService {
 
 public:
     explicit ClipChangeService(Hub& hub);
-    // New and Open leave its state as it is.
-    void clearSceneState() override {}
+    void clearSceneState() override;
     ~ClipChangeService() override;
 
     // ---- Clip-change keys ----------------------------------------------------------------------

@@ -8,7 +8,7 @@ class KeyDragService : public HubService {
 
 public:
     explicit KeyDragService(Hub& hub);
-    // New and Open leave its state as it is.
+    // It holds nothing of its own.
     void clearSceneState() override {}
     ~KeyDragService() override;
 

@@ -8,8 +8,9 @@ class MarkerService : public HubService {
 
 public:
     explicit MarkerService(Hub& hub);
-    // New and Open leave its state as it is.
+    // The markers and their flag are the scene document's.
     void clearSceneState() override {}
+    void takeLoadedProject(ProjectSections& sections) override;
     ~MarkerService() override;
 
     // ---- Markers -------------------------------------------------------------------------------

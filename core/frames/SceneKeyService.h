@@ -8,7 +8,7 @@ class SceneKeyService : public HubService {
 
 public:
     explicit SceneKeyService(Hub& hub);
-    // New and Open leave its state as it is.
+    // It holds nothing of its own.
     void clearSceneState() override {}
     ~SceneKeyService() override;
 

@@ -8,7 +8,7 @@ class TimelineCellService : public HubService {
 
 public:
     explicit TimelineCellService(Hub& hub);
-    // New and Open leave its state as it is.
+    // It holds nothing of its own.
     void clearSceneState() override {}
     ~TimelineCellService() override;
 

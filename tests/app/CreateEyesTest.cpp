@@ -15,7 +15,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -121,6 +123,38 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
     EXPECT_EQ(hub->groups.size(), clipsBefore);
     for (const int key : {0, 12})
         EXPECT_EQ(head(key).segGroupId, headBefore.segGroupId);
+}
+
+// The dialog builds on the figure and key it opened for: a project opened
+// meanwhile closes it, so nothing lands on a figure of the new scene.
+TEST_F(CreateEyesPath, OpeningAProjectClosesTheDialogOfTheSceneThatWent) {
+    Director* hub = Director::instance();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("other.vxproj"));
+    promptChoice = ProjectPromptAnswer::Discard;
+    promptPath = path;
+    keyClick(Qt::Key_S);
+    ASSERT_TRUE(hub->projectFiles().saveAs());
+    ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saveInProgress(); }, 20000));
+    hub->resetScene(1920, 1080);
+
+    keyClick(Qt::Key_S);
+    ASSERT_NE(stickFigure(0), nullptr);
+    hub->selection().selectedFigureIds = {stickFigure(0)->id};
+    hub->selection().selectedSegment = HeadId;
+    Commands::instance()->find(QStringLiteral("create_eyes"))->trigger();
+    auto* dialog = window->findChild<CreateEyesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<CreateEyesDialog> watched(dialog);
+
+    Commands::instance()->find(QStringLiteral("open"))->trigger();
+    ASSERT_EQ(hub->projectFiles().getProjectPath(), path);
+    ASSERT_NE(stickFigure(0), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    if (watched)
+        apply(*watched);
+    EXPECT_TRUE(hub->groups.empty()) << "no eye clip on the opened project's figure";
 }
 
 // A segment that shows images opens nothing.

@@ -31,6 +31,7 @@ protected:
             prompts.append(prompt.text);
             ProjectPromptAnswer answer;
             answer.choice = promptChoice;
+            answer.path = promptPath;
             return answer;
         });
         hub->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
@@ -68,4 +69,6 @@ protected:
     QStringList prompts;
     QStringList warnings;
     ProjectPromptAnswer::Choice promptChoice = ProjectPromptAnswer::Cancel;
+    // The file the open and save dialogs choose.
+    QString promptPath;
 };

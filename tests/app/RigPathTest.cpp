@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -275,4 +276,43 @@ TEST_F(RigPath, TheRigidityBrushFollowsThePointerBetweenStrokes) {
     EXPECT_TRUE(figureAt(0).segments.front().rigidity().empty()) << "hovering paints nothing";
     paintCanvas(*viewer);
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("u60-rigidity-hover.png")));
+}
+
+// The bone tool keeps the real pose of the figure it shows in bind pose, to
+// give it back when it lets go. A project opened meanwhile has figures of its
+// own: one of the same id keeps the pose the project gives it.
+TEST_F(RigPath, AProjectOpenedUnderTheBoneToolKeepsThePoseOfItsFigures) {
+    Director* hub = Director::instance();
+    const QString path = folder.filePath(QStringLiteral("other.vxproj"));
+    promptChoice = ProjectPromptAnswer::Discard;
+    promptPath = path;
+    Figure theirs = rigFigure(true);
+    theirs.location = QPointF(40, -100);
+    hub->layers.front().frames[0].figures = {theirs};
+    ASSERT_TRUE(hub->projectFiles().saveAs());
+    ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saveInProgress(); }, 20000));
+
+    const std::vector<Image> images = hub->images;
+    const std::vector<ImageGroup> groups = hub->imageGroups;
+    hub->resetScene(1920, 1080);
+    hub->images = images;
+    hub->imageGroups = groups;
+    hub->layers.front().frames[0].figures = {rigFigure(true)};
+    Viewer* viewer = window->viewer();
+    click(viewer, at({0, 150}));
+    Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
+    click(viewer, at({0, 0}));
+    ASSERT_EQ(hub->rig().rigTargetFigureId, 12);
+    ASSERT_TRUE(hub->rig().snapshot.active) << "the rigged figure shows its bind pose";
+
+    Commands::instance()->find(QStringLiteral("open"))->trigger();
+    ASSERT_EQ(hub->projectFiles().getProjectPath(), path);
+    ASSERT_EQ(figureAt(0).location, QPointF(40, -100));
+    EXPECT_EQ(hub->rig().rigTargetFigureId, -1) << "the target was a figure of the old scene";
+
+    // Letting go of the bone tool gives back nothing of the scene that is gone.
+    Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
+    ASSERT_EQ(hub->tools().activeTool, ToolId::Move);
+    EXPECT_EQ(figureAt(0).location, QPointF(40, -100));
+    EXPECT_TRUE(Undo::instance()->undoEntries().empty());
 }

@@ -9,16 +9,20 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
+#include "fx/FxService.h"
 #include "model/BrushId.h"
 #include "morphs/MorphService.h"
 #include "motion/MotionService.h"
 #include "physics/PhysicsService.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
+#include "rig/RigService.h"
 #include "stopmotion/StopMotionHost.h"
 
 #include <QAction>
@@ -89,6 +93,7 @@ const std::vector<HeldState>& heldStates() {
              selection.primaryFigureId = 5;
              selection.selectedSegment = 1;
              selection.selectedPolyfill = 1;
+             selection.selectedEmitterId = 2;
              selection.selectionFocus = 1;
              selection.timelineSelection.kind = TimelineRowSelection::ScenePropertyKey;
              selection.timelineSelection.row = 2;
@@ -99,7 +104,8 @@ const std::vector<HeldState>& heldStates() {
              const TimelineRowSelection& t = s.timelineSelection;
              return joined({listed(s.selectedFrames), listed(s.selectedFigureIds),
                             int(s.selectedSegmentPairs.size()), s.primaryFigureId,
-                            s.selectedSegment, s.selectedPolyfill, s.selectionFocus, int(t.kind),
+                            s.selectedSegment, s.selectedPolyfill, s.selectedEmitterId,
+                            s.selectionFocus, int(t.kind),
                             t.row, t.key, t.frame, t.sceneRow});
          }},
         {"canvas input",
@@ -190,6 +196,62 @@ const std::vector<HeldState>& heldStates() {
              const MotionService& motion = hub.motion();
              return joined({int(motion.motionBindings.size()), motion.isLiveMotionDriveActive(),
                             motion.isMotionCountdownRunning()});
+         }},
+        {"rig target",
+         [](Director& hub) {
+             RigService& rig = hub.rig();
+             rig.rigTargetFigureId = 5;
+             rig.rigTargetSegmentId = 1;
+             rig.selectedBoneId = 2;
+             rig.anchor.valid = true;
+             rig.pending.open = true;
+             rig.snapshot.active = true;
+             rig.boneDrag.dragging = true;
+             rig.lattice.valid = true;
+         },
+         [](Director& hub) {
+             const RigService& rig = hub.rig();
+             return joined({rig.rigTargetFigureId, rig.rigTargetSegmentId, rig.selectedBoneId,
+                            rig.anchor.valid, rig.pending.open, rig.snapshot.active,
+                            rig.boneDrag.dragging, rig.lattice.valid});
+         }},
+        {"clip-change previews",
+         [](Director& hub) {
+             ClipChangeService& changes = hub.clipChanges();
+             changes.lookPreview = {true, 0, 5, 1, QPointF(3, 3)};
+             changes.morphPreview = {0, 5, 1, {{QStringLiteral("smile"), 0.5}}};
+             changes.clipIndexUndoPending = true;
+             changes.clipIndexNewKey = 2;
+         },
+         [](Director& hub) {
+             const ClipChangeService& changes = hub.clipChanges();
+             return joined({changes.lookPreview.present, changes.lookPreview.figureId,
+                            changes.morphPreview.figureId,
+                            int(changes.morphPreview.weights.size()),
+                            changes.clipIndexUndoPending, changes.clipIndexNewKey});
+         }},
+        {"figure effects",
+         [](Director& hub) {
+             hub.effects().setSelectedFigureFx(2);
+             hub.effects().setActiveFxColorTarget({1, 2, 0});
+         },
+         [](Director& hub) {
+             const FxService& effects = hub.effects();
+             return joined({effects.selectedFigureFxIndex(), effects.selectedFigureFxFigureId(),
+                            effects.activeFxColorTarget().ownerKind,
+                            effects.activeFxColorTarget().stackIndex});
+         }},
+        {"figure edits",
+         [](Director& hub) {
+             FigureEditService& edits = hub.figures();
+             edits.grabbedHandle = true;
+             edits.keepingChildren = true;
+             edits.rubberInkCaptures[5][1] = {QPointF(1, 1), QPointF(2, 2)};
+         },
+         [](Director& hub) {
+             const FigureEditService& edits = hub.figures();
+             return joined({edits.grabbedHandle, edits.keepingChildren,
+                            int(edits.rubberInkCaptures.size())});
          }},
         {"physics",
          [](Director& hub) {

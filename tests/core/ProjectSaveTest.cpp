@@ -7,12 +7,15 @@
 #include "assets/UserTileTextureStore.h"
 #include "audio/ProjectSoundAssets.h"
 #include "brushes/BrushCatalogue.h"
+#include "core/HubService.h"
+#include "core/ProjectSections.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "particles/ParticleSprites.h"
+#include "physics/PhysicsService.h"
 #include "project/Backups.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
@@ -430,6 +433,59 @@ TEST_F(ProjectSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     EXPECT_EQ(hub->projectFiles().recentFiles.value(0), path);
 
     EXPECT_FALSE(hub->projectFiles().openProject(path)) << "already open";
+}
+
+// A service the hub knows of only by being made: what Open, New and Save
+// hand it.
+class RecordingService : public HubService {
+public:
+    using HubService::HubService;
+    void clearSceneState() override { steps.append(QStringLiteral("clear")); }
+    void takeLoadedProject(ProjectSections& sections) override {
+        steps.append(QStringLiteral("load %1 layers").arg(m_hub.layers.size()));
+        const PhysicsSceneSettings* physics = sections.find<PhysicsSceneSettings>();
+        gravityAngle = physics ? physics->gravityAngle : -1.0;
+        libraryItem = sections.libraryItem();
+        unknownPart = sections.find<RecordingService>() != nullptr;
+    }
+    void giveSavedProject(ProjectSections& sections) const override {
+        steps.append(QStringLiteral("save %1").arg(sections.libraryItem() ? "item" : "project"));
+        // What the physics service gave, before this service's turn.
+        const PhysicsSceneSettings* physics = sections.find<PhysicsSceneSettings>();
+        gravityAngle = physics ? physics->gravityAngle : -1.0;
+    }
+    mutable QStringList steps;
+    mutable double gravityAngle = -1.0;
+    bool libraryItem = true;
+    bool unknownPart = true;
+};
+
+TEST_F(ProjectSaveTest, OpenAndSaveHandEveryServiceItsPartOfTheFile) {
+    buildScene(3);
+    hub->physics().gravityAngle = 45.0;
+    const QString path = pathOf(QStringLiteral("parts.vxproj"));
+    ASSERT_TRUE(saveAs(path));
+    hub->resetScene(1920, 1080);
+    ASSERT_DOUBLE_EQ(hub->physics().gravityAngle, 90.0);
+
+    RecordingService recording(*hub);
+    ASSERT_TRUE(hub->projectFiles().openProject(path));
+    EXPECT_EQ(recording.steps, QStringList({"clear", "load 2 layers"}));
+    EXPECT_DOUBLE_EQ(recording.gravityAngle, 45.0);
+    EXPECT_FALSE(recording.libraryItem);
+    EXPECT_FALSE(recording.unknownPart) << "a part the file has none of is null";
+    EXPECT_DOUBLE_EQ(hub->physics().gravityAngle, 45.0) << "the physics service took its own";
+
+    recording.steps.clear();
+    hub->physics().gravityAngle = 30.0;
+    ASSERT_TRUE(saveAs(pathOf(QStringLiteral("again.vxproj"))));
+    EXPECT_EQ(recording.steps, QStringList({"save project"}));
+    EXPECT_DOUBLE_EQ(recording.gravityAngle, 30.0);
+
+    recording.steps.clear();
+    hub->resetScene(1920, 1080);
+    EXPECT_EQ(recording.steps, QStringList({"clear"})) << "New hands no file";
+    EXPECT_DOUBLE_EQ(hub->physics().gravityAngle, 90.0);
 }
 
 // An opened project builds its figures' shapes for the keys at the playhead
