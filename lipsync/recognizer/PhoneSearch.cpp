@@ -509,12 +509,15 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
 
     // The odds a closure must reach, chosen on the tuning sentences: lower
     // shows more of the closures spoken and more where none is, higher the
-    // reverse.
+    // reverse. An n needs more: under noise most heard as lips closing
+    // are an n.
     constexpr double leastOdds = -1.0;
+    constexpr double leastNasalOdds = 0.0;
     const std::vector<double> odds = LipClosures(judgedSpeech, loudness).lipOdds(proposed);
     std::vector<bool> likely(proposed.size());
     for (size_t i = 0; i < proposed.size(); ++i)
-        likely[i] = odds[i] >= leastOdds;
+        likely[i] =
+            odds[i] >= (proposed[i].proposal == Proposal::Nasal ? leastNasalOdds : leastOdds);
     for (size_t i = 0; i < proposed.size(); ++i)
         if (proposed[i].proposal == Proposal::HeardPhoneByPhone && !likely[i])
             openClosure(proposed[i].phone, heard);

@@ -128,11 +128,11 @@ const SpeakerGroup groups[] = {
      {0.90, 1.0, 1.2, 0.015},
      {0.699, 0.91, 1.2, 0.082}},
     {"PinkNoise",
-     {{{festival, "kal_diphone", 100}, 0.979, 0.801},
+     {{{festival, "kal_diphone", 100}, 0.979, 0.803},
       {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.708}},
      20.0,
      {0.90, 1.0, 1.2, 0.005},
-     {0.760, 0.93, 1.2, 0.10}},
+     {0.761, 0.93, 1.2, 0.095}},
 };
 
 // The sentences spoken by one voice, heard with or without their script.
