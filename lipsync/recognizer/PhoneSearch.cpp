@@ -606,7 +606,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
     constexpr double never = std::numeric_limits<double>::infinity();
     constexpr std::array<Bounds, LipClosures::proposalCount> bounds{{
         {-never, -never}, // heard phone by phone: each kept
-        {-never, never},  // the eager search
+        {-2.0, never},    // the eager search
         {-never, 0.5},    // a mistaken stop
         {0.5, 0.5},       // an n
         {-3.0, never},    // heard again, the sound dipping
