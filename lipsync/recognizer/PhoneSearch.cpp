@@ -11,6 +11,7 @@
 #include <sphinxbase/err.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -198,18 +199,19 @@ std::vector<HeardPhone> hummedPauseEnds(const std::vector<double>& loudness,
     return closures;
 }
 
-// Where the hum lies at a pause's end, the lips close.
-void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<HeardPhone>& heard) {
-    for (const HeardPhone& closure : hummedPauseEnds(loudness, heard)) {
-        const auto pause = std::find_if(heard.begin(), heard.end(), [&](const HeardPhone& phone) {
-            return phone.phone == QLatin1String("SIL") && phone.endFrame == closure.endFrame;
-        });
-        if (closure.startFrame <= pause->startFrame) {
-            *pause = closure;
-        } else {
-            pause->endFrame = closure.startFrame - 1;
-            heard.insert(pause + 1, closure);
-        }
+// Where the hum lies at a pause's end, the lips close: over the pause's
+// end, or all of it. A pause the closures placed since have moved is left.
+void closeHummedPauseEnd(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
+    const auto pause = std::find_if(heard.begin(), heard.end(), [&](const HeardPhone& phone) {
+        return phone.phone == QLatin1String("SIL") && phone.endFrame == closure.endFrame;
+    });
+    if (pause == heard.end())
+        return;
+    if (closure.startFrame <= pause->startFrame) {
+        *pause = closure;
+    } else {
+        pause->endFrame = closure.startFrame - 1;
+        heard.insert(pause + 1, closure);
     }
 }
 
@@ -349,6 +351,28 @@ void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
     }
 }
 
+// The judged closures the other ways of hearing proposed, added to those
+// the steadier search heard: the likely ones close the lips in the order
+// the searches' own judges placed them, a pause's end over the pause.
+void addJudgedClosures(const std::vector<LipClosures::Proposed>& proposed,
+                       const std::vector<bool>& likely, std::vector<HeardPhone>& heard) {
+    using Proposal = LipClosures::Proposal;
+    for (const Proposal kind : {Proposal::EagerSearch, Proposal::MistakenStop, Proposal::Nasal,
+                                Proposal::Rehearing, Proposal::RehearingFlat})
+        for (size_t i = 0; i < proposed.size(); ++i) {
+            const HeardPhone& phone = proposed[i].phone;
+            if (proposed[i].proposal == kind && likely[i])
+                placeClosure({kind == Proposal::MistakenStop ? QStringLiteral("P")
+                              : isClosure(phone.phone)       ? phone.phone
+                                                             : QStringLiteral("M"),
+                              phone.startFrame, phone.endFrame},
+                             heard);
+        }
+    for (size_t i = 0; i < proposed.size(); ++i)
+        if (proposed[i].proposal == Proposal::PauseEnd && likely[i])
+            closeHummedPauseEnd(proposed[i].phone, heard);
+}
+
 } // namespace
 
 QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
@@ -485,12 +509,15 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
 
     // The odds a closure must reach, chosen on the tuning sentences: lower
     // shows more of the closures spoken and more where none is, higher the
-    // reverse.
+    // reverse. An n needs more: under noise most heard as lips closing
+    // are an n.
     constexpr double leastOdds = -1.0;
+    constexpr double leastNasalOdds = 0.0;
     const std::vector<double> odds = LipClosures(judgedSpeech, loudness).lipOdds(proposed);
     std::vector<bool> likely(proposed.size());
     for (size_t i = 0; i < proposed.size(); ++i)
-        likely[i] = odds[i] >= leastOdds;
+        likely[i] =
+            odds[i] >= (proposed[i].proposal == Proposal::Nasal ? leastNasalOdds : leastOdds);
     for (size_t i = 0; i < proposed.size(); ++i)
         if (proposed[i].proposal == Proposal::HeardPhoneByPhone && !likely[i])
             openClosure(proposed[i].phone, heard);
@@ -563,37 +590,44 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
             closureGrammar(placed), spokenPhonesOf(placed), flooredSpeech, closureInsertion, true,
             [](double) {}, rehearing))
         rehearing.clear();
-    // The judge weighing every proposal against the others adds the
-    // mistaken stops and the n's it is sure are lips closing, and takes
-    // nothing away: taking away what it finds unlikely, even at long odds,
-    // loses some of festival's closures and of espeak-ng's fast voices'
-    // right mouths. Both bounds were chosen on the tuning sentences.
+    // The judge weighing every proposal against the others has the last
+    // word on what the other ways of hearing add: a closure a search's own
+    // judge found likely needs fair odds from it, one passed over needs
+    // long odds, a pause's end some. The closures the steadier search heard
+    // stay: opening those it finds unlikely, even at long odds, loses some
+    // of festival's and of espeak-ng's closures. Every bound was chosen on
+    // the tuning sentences, the closures shown held while the lips closed
+    // where nothing closes them fell (most at pauses and t's).
     using Proposal = LipClosures::Proposal;
-    constexpr double sureStopOdds = 0.5;
-    constexpr double sureNasalOdds = 1.0;
+    struct Bounds {
+        double judgedLikely; // the odds needed when the search's own judge found it likely
+        double alone;        // the odds needed otherwise
+    };
+    constexpr double never = std::numeric_limits<double>::infinity();
+    constexpr std::array<Bounds, LipClosures::proposalCount> bounds{{
+        {-never, -never}, // heard phone by phone: each kept
+        {-2.0, never},    // the eager search
+        {-never, 0.5},    // a mistaken stop
+        {0.5, 0.5},       // an n
+        {-3.0, never},    // heard again, the sound dipping
+        {1.0, 1.0},       // heard again, hardly dipping
+        {-1.5, -1.5},     // a pause's end
+    }};
     const std::vector<LipClosures::Proposed> proposed =
         proposedClosures(phoneByPhone, withClosures, rehearing, loudness);
     const std::vector<double> odds = lips.lipOdds(proposed);
-    // In the order the searches' own judges placed them.
-    for (const Proposal kind : {Proposal::EagerSearch, Proposal::MistakenStop, Proposal::Nasal,
-                                Proposal::Rehearing})
-        for (size_t i = 0; i < proposed.size(); ++i) {
-            if (proposed[i].proposal != kind)
-                continue;
-            const HeardPhone& phone = proposed[i].phone;
-            const bool closes = kind == Proposal::EagerSearch ? eagerCloses(phone)
-                                : kind == Proposal::MistakenStop
-                                    ? stopCloses(phone) || odds[i] >= sureStopOdds
-                                : kind == Proposal::Nasal ? odds[i] >= sureNasalOdds
-                                                          : rehearingCloses(phone);
-            if (closes)
-                placeClosure({kind == Proposal::MistakenStop ? QStringLiteral("P")
-                              : kind == Proposal::Nasal      ? QStringLiteral("M")
-                                                             : phone.phone,
-                              phone.startFrame, phone.endFrame},
-                             heard);
-        }
-    closeHummedPauseEnds(loudness, heard);
+    std::vector<bool> likely(proposed.size());
+    for (size_t i = 0; i < proposed.size(); ++i) {
+        const Proposal kind = proposed[i].proposal;
+        const HeardPhone& phone = proposed[i].phone;
+        const bool judgedLikely = kind == Proposal::EagerSearch ? eagerCloses(phone)
+                                  : kind == Proposal::MistakenStop ? stopCloses(phone)
+                                  : kind == Proposal::Rehearing    ? rehearingCloses(phone)
+                                                                   : false;
+        const Bounds& bound = bounds[size_t(kind)];
+        likely[i] = odds[i] >= (judgedLikely ? bound.judgedLikely : bound.alone);
+    }
+    addJudgedClosures(proposed, likely, heard);
     joinShortPhones(heard);
     return true;
 }
