@@ -148,11 +148,12 @@ void Viewer::drawCameraPanel(QPainter& painter) {
     painter.drawRoundedRect(cameraPanelRect, 10, 10);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::lightGray);
-    painter.drawRoundedRect(QRectF(m - 180, h - 67, 360, 8), 5, 5);
-    painter.drawRoundedRect(QRectF(m - 180, h - 40, 360, 8), 5, 5);
+    const double reach = cameraSliderHalfWidth;
+    painter.drawRoundedRect(QRectF(m - reach, h - 67, 2 * reach, 8), 5, 5);
+    painter.drawRoundedRect(QRectF(m - reach, h - 40, 2 * reach, 8), 5, 5);
     painter.setBrush(Qt::darkGray);
     painter.setPen(Qt::black);
-    cameraZoomKnobRect = QRectF(int(m - 184 + cameraScaleValue), h - 73, 8, 20);
+    cameraZoomKnobRect = QRectF(int(m - reach - 4 + cameraScaleValue), h - 73, 8, 20);
     cameraRotationKnobRect = QRectF(m - 4 + frameView.cameraRotation, h - 46, 8, 20);
     painter.drawRoundedRect(cameraZoomKnobRect, 3, 3);
     painter.drawRoundedRect(cameraRotationKnobRect, 3, 3);

@@ -9,13 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The panel's sliders reach this far to each side of their centre.
-constexpr double sliderHalfWidth = 180;
-
-} // namespace
-
 bool CameraTool::press(const ToolPointerEvent& event) {
     ToolCanvas* canvas = ToolCanvas::current();
     if (!canvas)
@@ -69,10 +62,10 @@ bool CameraTool::move(const ToolPointerEvent& event) {
     const double fromCentre = event.widgetPosition.x() - canvas->cameraPanelCentre();
     switch (dragging) {
     case Drag::Scale:
-        framing.scale = std::max(std::min(fromCentre + sliderHalfWidth, 2 * sliderHalfWidth), 1.0);
+        framing.scale = std::max(std::min(fromCentre + cameraSliderHalfWidth, 2 * cameraSliderHalfWidth), 1.0);
         break;
     case Drag::Rotation: {
-        const double turn = std::clamp(fromCentre, -sliderHalfWidth, sliderHalfWidth);
+        const double turn = std::clamp(fromCentre, -cameraSliderHalfWidth, cameraSliderHalfWidth);
         // Close to upright snaps to upright.
         framing.rotation = std::abs(turn) < 2 ? 0.0 : turn;
         break;

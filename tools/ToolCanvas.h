@@ -26,6 +26,9 @@ enum class CameraControl {
     Reset
 };
 
+// The camera panel's sliders reach this far to each side of their centre.
+constexpr double cameraSliderHalfWidth = 180;
+
 // What a canvas tool asks of the canvas widget it works on; the canvas
 // implements it. Without one (tests without a canvas) such a tool does nothing.
 class ToolCanvas : public LiveView<ToolCanvas> {
