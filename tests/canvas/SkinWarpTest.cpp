@@ -225,10 +225,12 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     EXPECT_TRUE(viewer.clipSegmentContainsPoint(skinned, shown, bent));
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(150, 0)));
 
-    // The clip the bone tool rigs lies rigidly on its segment again.
+    // The clip the bone tool rigs lies rigidly on its segment again (set
+    // after the scene, which a new scene's reset would clear).
+    paint({skinned});
     hub->tools().activeTool = ToolId::Bind;
     hub->rig().rigTargetFigureId = 31;
     hub->rig().rigTargetSegmentId = 1;
-    image = paint({skinned});
+    image = paintSettled(viewer);
     EXPECT_TRUE(colourNear(at(image, QPointF(150, 0)), Qt::red));
 }
