@@ -318,10 +318,9 @@ std::vector<WalkStepKind> userStepKinds() {
              // A new process: no history, and the last saved project or a new scene.
              walk.restartWindow();
              Undo::instance()->clear();
-             if (walk.lastSavedPath().isEmpty())
-                 Director::instance()->resetScene(1920, 1080);
-             else
-                 openLastSaved(walk);
+             Director::instance()->resetScene(1920, 1080);
+             Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
+             openLastSaved(walk);
          }},
     };
     for (WalkStepKind& kind : takeStepKinds())
