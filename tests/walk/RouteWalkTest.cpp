@@ -193,3 +193,24 @@ TEST_F(RouteWalk, WhatIsAddedDuringAMorphEditIsKept) {
         {"addLayer", 916, 441, 702, 858},
     }, "LayerAdded");
 }
+
+// The scene's start keys are what an open writes when a file has none: the
+// camera cleared there, or its camera or background key dragged off frame 0,
+// must leave what a save and an open give back.
+TEST_F(RouteWalk, TheScenesStartKeysSurviveASaveAndOpen) {
+    expectWalkPasses({
+        {"clearCamera", 0, 0, 0, 0},
+        {"save", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "CameraClearedAtTheStart");
+    expectWalkPasses({
+        {"moveSceneKey", 0, 0, 5, 0},
+        {"save", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "CameraKeyDraggedOffTheStart");
+    expectWalkPasses({
+        {"moveSceneKey", 0, 0, 5, 1},
+        {"save", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "BackgroundKeyDraggedOffTheStart");
+}

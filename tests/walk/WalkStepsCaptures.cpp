@@ -45,20 +45,22 @@ bool live() {
 }
 
 // The Stop Motion workspace with the webcam live; an unsaved scene is saved
-// first under the step's name, as the workspace asks. False when the user
-// stays in Animation.
+// first under the step's name (Ctrl+S), as the workspace needs. False when
+// the user stays in Animation.
 bool openCapture(RouteWalk& walk, const WalkStep& step) {
     MainWindow& window = walk.mainWindow();
     if (window.workspaceMode() != 1) {
-        const QString before = hub().projectFiles().projectPath;
-        walk.answerFileDialogsWith(
-            walk.walkFile(QStringLiteral("walk-%1.vxproj").arg(step.a % 3)));
+        if (hub().projectFiles().projectPath == QStringLiteral("Untitled")) {
+            walk.answerFileDialogsWith(
+                walk.walkFile(QStringLiteral("walk-%1.vxproj").arg(step.a % 3)));
+            walk.key(Qt::Key_S, Qt::ControlModifier);
+            hub().projectFiles().finishSaves();
+            walk.answerFileDialogsWith(QString());
+            walk.noteSave();
+        }
         clickSegment(walk, 2);
-        walk.answerFileDialogsWith(QString());
         if (window.workspaceMode() != 1)
             return false;
-        if (hub().projectFiles().projectPath != before)
-            walk.noteSave();
     }
     auto* choice = window.findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
     EXPECT_NE(choice, nullptr);
