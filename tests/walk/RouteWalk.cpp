@@ -76,11 +76,13 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
     QByteArray form = writeProjectBody(snapshot, &assets);
     // The captures' folder follows the project's path (Save As moves it),
     // and with it the path a capture's picture names; the still itself is
-    // compared below.
+    // compared below. The capture camera's frame parks after the last
+    // capture whenever Stop Motion opens.
     if (unrecorded == Unrecorded::Left)
         form = QString::fromUtf8(form)
                    .remove(QRegularExpression(QStringLiteral(
-                       "<Root>[^<]*</Root>|<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")))
+                       "<Root>[^<]*</Root>|<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>|"
+                       "<CameraAt>[^<]*</CameraAt>")))
                    .toUtf8();
     for (const auto& [name, bytes] : assets)
         form += "\n" + name.toUtf8() + "\n" + bytes;

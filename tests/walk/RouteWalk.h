@@ -144,8 +144,9 @@ private:
 };
 
 // What no undo step records, by design: a layer's lock (a switch of the
-// layer panel), the library item a clip was last added to and the figures'
-// motion bindings (a take's undo leaves its binding). The history's checks
+// layer panel), the library item a clip was last added to, the figures'
+// motion bindings (a take's undo leaves its binding), and where the
+// captures' folder is and the capture camera stands. The history's checks
 // leave them out.
 enum class Unrecorded { Kept, Left };
 // The saved form of the open scene, as a save writes it.
