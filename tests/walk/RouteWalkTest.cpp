@@ -6,11 +6,13 @@
 #include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotionService.h"
 #include "panels/ShortcutStore.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -198,19 +200,46 @@ TEST_F(RouteWalk, WhatIsAddedDuringAMorphEditIsKept) {
 // camera cleared there, or its camera or background key dragged off frame 0,
 // must leave what a save and an open give back.
 TEST_F(RouteWalk, TheScenesStartKeysSurviveASaveAndOpen) {
+    const std::pair<const char*, WalkStep> routes[] = {
+        {"CameraClearedAtTheStart", {"clearCamera", 0, 0, 0, 0}},
+        {"CameraKeyDraggedOffTheStart", {"moveSceneKey", 0, 0, 5, 0}},
+        {"BackgroundKeyDraggedOffTheStart", {"moveSceneKey", 0, 0, 5, 1}},
+    };
+    for (const auto& [name, route] : routes)
+        expectWalkPasses({route, {"save", 0, 0, 0, 0}, {"restart", 0, 0, 0, 0}}, name);
+}
+
+// Stop Motion makes its layer of the new scene's empty one, or adds one
+// beside a drawing: undoing past the first shot gives back the scene it found.
+TEST_F(RouteWalk, ShotsUndoToTheSceneStopMotionFound) {
     expectWalkPasses({
-        {"clearCamera", 0, 0, 0, 0},
-        {"save", 0, 0, 0, 0},
-        {"restart", 0, 0, 0, 0},
-    }, "CameraClearedAtTheStart");
+        {"capture", 509, 500, 217, 889},
+    }, "NewScene");
     expectWalkPasses({
-        {"moveSceneKey", 0, 0, 5, 0},
-        {"save", 0, 0, 0, 0},
-        {"restart", 0, 0, 0, 0},
-    }, "CameraKeyDraggedOffTheStart");
-    expectWalkPasses({
-        {"moveSceneKey", 0, 0, 5, 1},
-        {"save", 0, 0, 0, 0},
-        {"restart", 0, 0, 0, 0},
-    }, "BackgroundKeyDraggedOffTheStart");
+        {"draw", 300, 400, 12, 40},
+        {"captureUndoRedo", 946, 94, 533, 408},
+    }, "DrawnScene");
+}
+
+// A capture's still gone from the captures' folder: the shot's key is still
+// there, but the still shows no more.
+TEST_F(RouteWalk, FindsAStillThatIsLost) {
+    kinds.push_back({"stillLost", 0, 0, [](RouteWalk&, const WalkStep&) {
+                         StopMotionService& captures = Director::instance()->stopMotion();
+                         const int count = captures.stopMotionCaptureCount();
+                         ASSERT_GT(count, 0);
+                         const Image& image =
+                             Director::instance()->images[std::size_t(
+                                 captures.captureImageRow(count - 1))];
+                         for (const int kind : {0, 1})
+                             QFile::remove(captures.captureFilePath(image.captureFileName, kind));
+                     }});
+    const std::vector<WalkStep> steps{
+        {"capture", 509, 500, 217, 889},
+        {"stillLost", 0, 0, 0, 0},
+    };
+    const std::optional<WalkFailure> failure = walk(steps);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->step, 1u);
+    EXPECT_EQ(failure->check, "nothing disappears") << failure->detail;
 }
