@@ -74,16 +74,18 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
     }
     AssetMap assets;
     QByteArray form = writeProjectBody(snapshot, &assets);
-    // The captures' folder follows the project's path (Save As moves it),
-    // and with it the path a capture's picture names; the still itself is
-    // compared below. The capture camera's frame parks after the last
-    // capture whenever Stop Motion opens.
-    if (unrecorded == Unrecorded::Left)
-        form = QString::fromUtf8(form)
-                   .remove(QRegularExpression(QStringLiteral(
-                       "<Root>[^<]*</Root>|<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>|"
-                       "<CameraAt>[^<]*</CameraAt>")))
-                   .toUtf8();
+    // A capture's picture is read by its name from the captures' folder,
+    // whatever path the file names for it: the still itself is compared
+    // below. The folder follows the project's path (Save As moves it), and
+    // the capture camera's frame parks after the last capture whenever Stop
+    // Motion opens.
+    form = QString::fromUtf8(form)
+               .remove(QRegularExpression(
+                   unrecorded == Unrecorded::Left
+                       ? QStringLiteral("<Root>[^<]*</Root>|<CameraAt>[^<]*</CameraAt>|"
+                                        "<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")
+                       : QStringLiteral("<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")))
+               .toUtf8();
     for (const auto& [name, bytes] : assets)
         form += "\n" + name.toUtf8() + "\n" + bytes;
     // A capture's still lives in the capture folder, beside the file: what

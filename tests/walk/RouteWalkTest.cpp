@@ -243,3 +243,18 @@ TEST_F(RouteWalk, FindsAStillThatIsLost) {
     EXPECT_EQ(failure->step, 1u);
     EXPECT_EQ(failure->check, "nothing disappears") << failure->detail;
 }
+
+// Save As moves the captures to the new project's folder: the project opened
+// again shows every still it saved.
+TEST_F(RouteWalk, CapturesFollowASaveAsIntoTheReopenedProject) {
+    expectWalkPasses({
+        {"capture", 657, 803, 214, 229},
+        {"saveAs", 592, 798, 346, 554},
+        {"restart", 732, 623, 896, 176},
+    }, "CaptureSavedAs");
+    expectWalkPasses({
+        {"captureUndoRedo", 828, 893, 156, 759},
+        {"saveAs", 143, 193, 931, 639},
+        {"restart", 209, 574, 417, 628},
+    }, "UndoneAndRedoneCaptureSavedAs");
+}
