@@ -258,3 +258,17 @@ TEST_F(RouteWalk, CapturesFollowASaveAsIntoTheReopenedProject) {
         {"restart", 209, 574, 417, 628},
     }, "UndoneAndRedoneCaptureSavedAs");
 }
+
+// A new blank clip is placed when its edit closes: a save while it is
+// edited must write it placed, or the project opened again never shows what
+// the edit drew, and its next save drops it.
+TEST_F(RouteWalk, ANewClipSavedWhileEditedIsInTheReopenedProject) {
+    expectWalkPasses({
+        {"newBlankClip", 826, 389, 320, 297},
+        {"draw", 500, 500, 320, 297},
+        {"save", 781, 789, 113, 91},
+        {"restart", 842, 569, 838, 63},
+        {"save", 781, 789, 113, 91},
+        {"restart", 842, 569, 838, 63},
+    }, "NewBlankClip");
+}
