@@ -104,8 +104,6 @@ public:
 
     // Figure ids handed out by this process: 1 first, then counting up.
     int nextFigureId() { return ++m_figureIdCounter; }
-    // The id the next call gives, the count left as it is.
-    int peekNextFigureId() const { return m_figureIdCounter + 1; }
     // Raises the counter to an id read from a file; never lowers it.
     void noteFigureId(int id) { m_figureIdCounter = std::max(m_figureIdCounter, id); }
     // 1 + the largest segment id of the figure; 1 when none is 1 or more.

@@ -429,7 +429,17 @@ void ClipService::placeBlankClipForSave(std::vector<Layer>& sceneLayers,
                                    [clipId](const Group& each) { return each.id == clipId; });
     if (!pending.active || !key || clip == clips.end() || !hasAnyFigure(clip->clipLayers))
         return;
-    // The id closing the edit gives its figure: a save takes none.
-    Utilities& utilities = *m_hub.utilities;
-    key->figures.push_back(blankClipHost(*clip, utilities.peekNextFigureId(), utilities));
+    // An id no figure of the file has, the same for the same scene: a save
+    // takes none from the scene's count.
+    int highest = 0;
+    const auto note = [&highest](const std::vector<Layer>& layers) {
+        for (const Layer& layer : layers)
+            for (const auto& [at, frame] : layer.frames)
+                for (const Figure& figure : frame.figures)
+                    highest = std::max(highest, figure.id);
+    };
+    note(sceneLayers);
+    for (const Group& each : clips)
+        note(each.clipLayers);
+    key->figures.push_back(blankClipHost(*clip, highest + 1, *m_hub.utilities));
 }

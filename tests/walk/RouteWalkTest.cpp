@@ -271,4 +271,10 @@ TEST_F(RouteWalk, ANewClipSavedWhileEditedIsInTheReopenedProject) {
         {"save", 781, 789, 113, 91},
         {"restart", 842, 569, 838, 63},
     }, "NewBlankClip");
+    // What the save writes for the clip is the same for the same scene.
+    expectWalkPasses({
+        {"newBlankClip", 513, 586, 184, 719},
+        {"blob", 96, 181, 127, 494},
+        {"newFigure", 367, 201, 468, 640},
+    }, "FigureAddedDuringTheEdit");
 }
