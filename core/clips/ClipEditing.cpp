@@ -427,8 +427,13 @@ void ClipService::placeBlankClipForSave(std::vector<Layer>& sceneLayers,
     Frame* key = keyAt(sceneLayers, pending.layerIndex, pending.key);
     const auto clip = std::find_if(clips.begin(), clips.end(),
                                    [clipId](const Group& each) { return each.id == clipId; });
-    if (!pending.active || !key || clip == clips.end() || !hasAnyFigure(clip->clipLayers))
+    if (!pending.active || !key || clip == clips.end())
         return;
+    // Closing drops a new clip left empty; the file holds none either.
+    if (!hasAnyFigure(clip->clipLayers)) {
+        clips.erase(clip);
+        return;
+    }
     // An id no figure of the file has, the same for the same scene: a save
     // takes none from the scene's count.
     int highest = 0;

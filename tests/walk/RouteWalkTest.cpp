@@ -271,6 +271,11 @@ TEST_F(RouteWalk, ANewClipSavedWhileEditedIsInTheReopenedProject) {
         {"save", 781, 789, 113, 91},
         {"restart", 842, 569, 838, 63},
     }, "NewBlankClip");
+    expectWalkPasses({
+        {"newBlankClip", 826, 389, 320, 297},
+        {"save", 781, 789, 113, 91},
+        {"restart", 842, 569, 838, 63},
+    }, "NothingDrawn");
     // What the save writes for the clip is the same for the same scene.
     expectWalkPasses({
         {"newBlankClip", 513, 586, 184, 719},
