@@ -288,6 +288,7 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
         takeEditedLayers(clips, m_hub.clips().editedClipId, m_hub.morphs().layersAtRest());
 
     snapshot.layers = sourceLayers;
+    m_hub.clips().placeBlankClipForSave(snapshot.layers, clips);
     snapshot.scene.frameRate = m_hub.validFrameRate(m_hub.fps);
     // While a clip is edited the canvas shows the clip's size; the scene's is kept aside.
     const bool keptAside = m_hub.clips().clipEditActive && !m_hub.clips().clipEditStack.empty() &&

@@ -4,6 +4,7 @@
 
 #include "core/ImageSequenceImport.h"
 #include "core/SceneNotices.h"
+#include "core/Undo.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionService.h"
@@ -51,9 +52,19 @@ int StopMotionService::ensureStopMotionLayer() {
     const int existing = firstStopMotionLayer(m_hub);
     if (existing >= 0)
         return existing;
-    // A new scene's lone empty layer becomes the stop-motion layer.
+    Undo* undo = Undo::instance();
+    // A new scene's lone empty layer becomes the stop-motion layer. The
+    // undo step puts the empty layer back: the stop-motion layer comes in
+    // after it and the empty one goes, so the scene never has no layer.
     if (m_hub.layers.size() == 1 && isBlankLayer(m_hub.layers.front())) {
+        const Layer blank = m_hub.layers.front();
         initStopMotionLayer(m_hub.layers.front());
+        if (!m_hub.noUndo) {
+            undo->addLayerInsert(m_hub.layers.front(), 1);
+            undo->setTopEntryMode(LinkFirst);
+            undo->addLayerDelete(blank, 0, 0);
+            undo->setTopEntryMode(LinkLast);
+        }
         if (m_hub.layers.front().hasFrame(0))
             m_hub.updateThumbnail(0);
         m_hub.frames().updateLayerButtons();
@@ -63,6 +74,8 @@ int StopMotionService::ensureStopMotionLayer() {
     Layer layer;
     initStopMotionLayer(layer);
     m_hub.layers.push_back(std::move(layer));
+    if (!m_hub.noUndo)
+        undo->addLayerInsert(m_hub.layers.back(), int(m_hub.layers.size()) - 1);
     m_hub.frames().updateLayerButtons();
     m_hub.markModified(sceneFramesChange());
     return int(m_hub.layers.size()) - 1;

@@ -53,6 +53,25 @@ QRectF contentBounds(Utilities& utilities, const std::vector<Layer>& layers) {
     return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
 }
 
+// The figure showing a new blank clip at its origin, the clip grown to what
+// its first frame holds.
+Figure blankClipHost(Group& clip, int figureId, Utilities& utilities) {
+    double size = std::max(clip.width, clip.length);
+    if (size <= 1e-9 || (size <= 10.000001 && clip.hasFrames())) {
+        Layer first;
+        first.frames[0] = clip.firstFrame();
+        const QRectF content = contentBounds(utilities, {first});
+        if (std::max(content.height(), content.width()) > size + 1e-6) {
+            clip.width = std::max(content.width(), clip.width);
+            clip.length = std::max(content.height(), clip.length);
+            size = std::max(clip.width, clip.length);
+        }
+    }
+    if (size <= 1e-9)
+        size = std::max(clip.length, 1.0);
+    return clipHostFigure(clip, figureId, clip.origin, size);
+}
+
 bool hasAnyFigure(const std::vector<Layer>& layers) {
     return std::any_of(layers.begin(), layers.end(), [](const Layer& layer) {
         return std::any_of(layer.frames.begin(), layer.frames.end(),
@@ -280,20 +299,7 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
     if (!pending.active || newClipEmpty || clipIndex < 0 || !key)
         return;
     Group& clip = m_hub.groups[std::size_t(clipIndex)];
-    double size = std::max(clip.width, clip.length);
-    if (size <= 1e-9 || (size <= 10.000001 && clip.hasFrames())) {
-        Layer first;
-        first.frames[0] = clip.firstFrame();
-        const QRectF content = contentBounds(utilities, {first});
-        if (std::max(content.height(), content.width()) > size + 1e-6) {
-            clip.width = std::max(content.width(), clip.width);
-            clip.length = std::max(content.height(), clip.length);
-            size = std::max(clip.width, clip.length);
-        }
-    }
-    if (size <= 1e-9)
-        size = std::max(clip.length, 1.0);
-    Figure host = clipHostFigure(clip, utilities.nextFigureId(), clip.origin, size);
+    Figure host = blankClipHost(clip, utilities.nextFigureId(), utilities);
     const int hostId = host.id;
     key->figures.push_back(std::move(host));
     m_hub.buildFigure(*key, pending.layerIndex, hostId);
@@ -407,4 +413,38 @@ void ClipService::removeGroup(int clipId) {
         return;
     m_hub.groups.erase(m_hub.groups.begin() + index);
     m_hub.clearGroupCache();
+}
+
+void ClipService::placeBlankClipForSave(std::vector<Layer>& sceneLayers,
+                                        std::vector<Group>& clips) const {
+    if (!clipEditActive || clipEditStack.empty())
+        return;
+    // The scene's own edit: the one open, or the outer one of a nested edit.
+    const bool nested = clipEditStack.size() > 1;
+    const PendingBlankClipPlacement& pending =
+        nested ? clipEditStack[1].pendingBlankClip : pendingBlankClipPlacement;
+    const int clipId = nested ? clipEditStack[1].outerClipId : editedClipId;
+    Frame* key = keyAt(sceneLayers, pending.layerIndex, pending.key);
+    const auto clip = std::find_if(clips.begin(), clips.end(),
+                                   [clipId](const Group& each) { return each.id == clipId; });
+    if (!pending.active || !key || clip == clips.end())
+        return;
+    // Closing drops a new clip left empty; the file holds none either.
+    if (!hasAnyFigure(clip->clipLayers)) {
+        clips.erase(clip);
+        return;
+    }
+    // An id no figure of the file has, the same for the same scene: a save
+    // takes none from the scene's count.
+    int highest = 0;
+    const auto note = [&highest](const std::vector<Layer>& layers) {
+        for (const Layer& layer : layers)
+            for (const auto& [at, frame] : layer.frames)
+                for (const Figure& figure : frame.figures)
+                    highest = std::max(highest, figure.id);
+    };
+    note(sceneLayers);
+    for (const Group& each : clips)
+        note(each.clipLayers);
+    key->figures.push_back(blankClipHost(*clip, highest + 1, *m_hub.utilities));
 }

@@ -300,6 +300,9 @@ void KeyDragService::recordPropKeyMove(int fromFrame, int toFrame,
     PropKeyframeFrameSnapshot fromBefore = m_hub.propKeyframes.keysAt(fromFrame);
     PropKeyframeFrameSnapshot toBefore = m_hub.propKeyframes.keysAt(toFrame);
     move();
+    // A key moved off the scene's start leaves the start key an open would
+    // write, in this same step.
+    m_hub.frames().ensureInitialBackgroundKey();
     if (!m_hub.noUndo)
         Undo::instance()->addPropKeyMove(std::move(fromBefore), std::move(toBefore),
                                          m_hub.propKeyframes.keysAt(fromFrame),

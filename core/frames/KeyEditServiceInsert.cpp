@@ -355,7 +355,9 @@ void KeyEditService::deleteSelectedKeys() {
         m_hub.playback().currentKey = 0;
         m_hub.selection().selectedFrames = {0};
     } else if (maxKeys > 1 && countSelectedKeysInLayer(L) < keyCount) {
-        const LayerKeysSnapshot before = snapshotLayerKeys(L);
+        // Deleting the layer's first key takes the scene's keys on its
+        // frames and pulls the later ones in: the undo step holds them too.
+        const KeyDragService::KeyDragState before = m_hub.keyDrags().keyDragState();
         std::vector<int> keys = m_hub.selection().selectedFrames;
         std::sort(keys.begin(), keys.end(), std::greater<>());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -386,7 +388,7 @@ void KeyEditService::deleteSelectedKeys() {
             }
         }
         pruneClipOnlyChangeKeys(L);
-        pushLayerKeysUndo(L, before);
+        m_hub.keyDrags().pushKeyDrag(before, true);
         pullBackStopMotionCamera(cameraAt, lastFilledHit ? lastFilled : -1, shifted, removedBefore,
                                  true);
         const auto& frames = m_hub.layers[std::size_t(L)].frames;

@@ -94,6 +94,9 @@ CameraKey& SceneKeyService::ensureCameraKey(int frame) {
 bool SceneKeyService::recordPropKeysAt(int frame, const std::function<void()>& change) {
     const PropKeyframeFrameSnapshot before = m_hub.propKeyframes.keysAt(frame);
     change();
+    // A key cleared at the scene's start comes back as the start key an
+    // open would write, in this same step.
+    m_hub.frames().ensureInitialBackgroundKey();
     PropKeyframeFrameSnapshot after = m_hub.propKeyframes.keysAt(frame);
     if (after == before)
         return false;

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -542,6 +544,56 @@ TEST_F(TimelineUndoPath, RippleDeletingTheFirstKeyThenAddingALayerUndoesAndRedoe
     for (std::size_t i = 1; i < states.size(); ++i) {
         press(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(describeKeys(*hub), states[i]) << "redo to step " << i;
+    }
+}
+
+// Routes that change a layer's earliest key or the scene's camera and
+// background keys: Ctrl+Z gives back the scene each found, Ctrl+Y the one
+// it left, the scene's keys included.
+TEST_F(TimelineUndoPath, EditsOfTheEarliestAndTheScenesKeysUndoAndRedoWhole) {
+    Director* hub = Director::instance();
+    QWidget* canvas = window->viewer();
+    const auto press = [canvas](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        ASSERT_TRUE(focusAndWait(canvas));
+        QTest::keyClick(canvas, key, modifiers);
+    };
+    struct Case {
+        const char* route;
+        std::initializer_list<int> keys;
+        int at;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Delete on a layer's first key past frame 0", {3, 10, 20}, 3,
+         [&] { press(Qt::Key_Delete, Qt::NoModifier); }},
+        {"Clear Camera at the scene's start", {0, 10}, 0,
+         [] { Commands::instance()->find(QStringLiteral("clear_camera_frame"))->trigger(); }},
+        {"a new key pushing the next one on", {0, 1, 10}, 0,
+         [&] { press(Qt::Key_N, Qt::NoModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        hub->resetScene(1920, 1080);
+        setKeys(hub->layers.front(), c.keys);
+        hub->propKeyframes.clear();
+        hub->propKeyframes.backgroundKeyAt(0).paint = GradientData::fromColor(Qt::blue);
+        hub->propKeyframes.cameraKeyAt(0).offsetX = 5.0;
+        for (const int at : {1, 3, 4})
+            hub->propKeyframes.cameraKeyAt(at).offsetX = 10.0 * at;
+        hub->propKeyframes.backgroundKeyAt(3).paint = GradientData::fromColor(Qt::red);
+        hub->currentLayer = 0;
+        hub->playback().currentKey = c.at;
+        hub->setPlayheadFrame(c.at, true, false);
+        hub->selection().selectedFrames = {c.at};
+        Undo::instance()->clear();
+        const std::string before = describeKeys(*hub);
+        c.act();
+        const std::string after = describeKeys(*hub);
+        ASSERT_NE(after, before) << "the route changed nothing";
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(describeKeys(*hub), before);
+        press(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(describeKeys(*hub), after);
     }
 }
 

@@ -4,12 +4,14 @@
 #include "CaptureShellTest.h"
 #include "FocusWait.h"
 #include "TestEnvironment.h"
+#include "TestSegments.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
+#include "core/Undo.h"
 #include "core/frames/PlaybackService.h"
 #include "project/Backups.h"
 #include "stopmotion/StopMotion.h"
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -107,6 +110,53 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     const Image& image = hub->images[std::size_t(row)];
     EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/Images/") + image.captureFileName));
     EXPECT_FALSE(image.pixmap.isNull()) << "read back from the capture folder";
+}
+
+// Stop Motion sets up its layer on entry: the new scene's empty layer
+// becomes it, or one is added beside the drawing. Ctrl+Z past the first shot
+// gives back the layers the workspace found, and Ctrl+Y the layer and shot.
+TEST_F(CapturePathTest, UndoingPastTheFirstShotGivesBackTheLayersFound) {
+    Director* hub = Director::instance();
+    const auto layersNow = [hub] {
+        std::vector<std::tuple<QString, int, std::size_t>> layers;
+        for (const Layer& layer : hub->layers)
+            layers.emplace_back(layer.name, int(layer.role), layer.frames.size());
+        return layers;
+    };
+    struct Case {
+        const char* scene;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"a new scene's empty layer", false}, Case{"a drawn layer", true}}) {
+        SCOPED_TRACE(c.scene);
+        window->setWorkspaceMode(0);
+        hub->resetScene(1920, 1080);
+        if (c.drawn) {
+            hub->layers.front().frames.at(0).figures = {twoSegmentFigure(7, 80.0)};
+            hub->buildFigure(hub->layers.front().frames.at(0), 0, 7);
+        }
+        hub->modified = false;
+        promptPath = folder.filePath(QStringLiteral("%1.vxproj").arg(int(c.drawn)));
+        const auto found = layersNow();
+        enterWithDeskCam();
+        Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+        QTest::mouseClick(window->findChild<StopMotionControls*>()->captureButton(),
+                          Qt::LeftButton);
+        ASSERT_EQ(captureKeys(), std::vector<int>{0});
+        const auto shot = layersNow();
+        ASSERT_TRUE(focusAndWait(window->viewer()));
+        QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(layersNow(), found);
+        EXPECT_TRUE(Undo::instance()->undoEntries().empty());
+        QTest::keyClick(window->viewer(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(window->viewer(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(layersNow(), shot);
+        EXPECT_EQ(captureKeys(), std::vector<int>{0});
+        StopMotion::instance()->toggleLiveView();
+        ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 0; }));
+    }
 }
 
 // The shot is a frame before its still is on disk; a save right after it

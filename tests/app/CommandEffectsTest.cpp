@@ -201,7 +201,8 @@ const Expected expectedEffects[] = {
     {"set_camera_tween_ease_in", State},
     {"set_camera_tween_ease_out", State},
     {"set_camera_tween_ease_in_out", State},
-    {"clear_camera_frame", State},
+    // The start key clears to the camera a new scene starts with.
+    {"clear_camera_frame", State, Stage::CameraTween},
     {"change_curve_type", State},
     {"change_segment_type", State},
     {"copy_to_all_frames", State},

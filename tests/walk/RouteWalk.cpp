@@ -15,10 +15,14 @@
 #include "project/ProjectFileService.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
+#include "stopmotion/CaptureImageCache.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionSession.h"
 #include "widgets/TextPopup.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,6 +33,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QMenu>
 
 #include <gtest/gtest-spi.h>
@@ -37,6 +42,20 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+
+namespace {
+
+// The still a capture shows, as its folder gives it once every copy is
+// written; null when it gives none.
+QImage captureStill(const Image& image) {
+    return StopMotionSession::instance()
+        ->imageCache()
+        .loadCapturePixmap(image.captureFileName)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
 
 QByteArray savedSceneForm(Unrecorded unrecorded) {
     Director* hub = Director::instance();
@@ -55,8 +74,34 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
     }
     AssetMap assets;
     QByteArray form = writeProjectBody(snapshot, &assets);
+    // A capture's picture is read by its name from the captures' folder,
+    // whatever path the file names for it: the still itself is compared
+    // below. The folder follows the project's path (Save As moves it), and
+    // the capture camera's frame parks after the last capture whenever Stop
+    // Motion opens.
+    form = QString::fromUtf8(form)
+               .remove(QRegularExpression(
+                   unrecorded == Unrecorded::Left
+                       ? QStringLiteral("<Root>[^<]*</Root>|<CameraAt>[^<]*</CameraAt>|"
+                                        "<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")
+                       : QStringLiteral("<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")))
+               .toUtf8();
     for (const auto& [name, bytes] : assets)
         form += "\n" + name.toUtf8() + "\n" + bytes;
+    // A capture's still lives in the capture folder, beside the file: what
+    // it shows is part of the scene.
+    StopMotion::instance()->waitForPendingWrites();
+    for (const Image& image : hub->images) {
+        if (image.captureFileName.isEmpty())
+            continue;
+        const QImage still = captureStill(image);
+        form += "\nstill " + image.captureFileName.toUtf8() + " " +
+                (still.isNull() ? QByteArray("missing")
+                                : QCryptographicHash::hash(
+                                      QByteArrayView(still.constBits(), still.sizeInBytes()),
+                                      QCryptographicHash::Sha1)
+                                      .toHex());
+    }
     return form;
 }
 
@@ -96,6 +141,10 @@ WalkCensus takeCensus() {
         for (const Layer& layer : clip.clipLayers)
             count(layer);
     census.pictures = hub->images.size();
+    StopMotion::instance()->waitForPendingWrites();
+    for (const Image& image : hub->images)
+        if (!image.captureFileName.isEmpty() && !captureStill(image).isNull())
+            ++census.stills;
     return census;
 }
 
@@ -127,7 +176,7 @@ namespace {
 std::string describe(const WalkCensus& c) {
     std::ostringstream out;
     out << c.layers << " layers, " << c.keys << " keys, " << c.figures << " figures, "
-        << c.segments << " segments, " << c.pictures << " pictures";
+        << c.segments << " segments, " << c.pictures << " pictures, " << c.stills << " stills";
     return out.str();
 }
 
@@ -148,18 +197,32 @@ std::size_t redoSteps() {
 
 bool fewer(const WalkCensus& now, const WalkCensus& before) {
     return now.layers < before.layers || now.keys < before.keys || now.figures < before.figures ||
-           now.segments < before.segments || now.pictures < before.pictures;
+           now.segments < before.segments || now.pictures < before.pictures ||
+           now.stills < before.stills;
 }
 
 } // namespace
 
 void RouteWalk::SetUp() {
+    setUpWalkCamera();
     MainWindowTest::SetUp();
     ASSERT_TRUE(m_files.isValid());
     kinds = userStepKinds();
     for (WalkStepKind& kind : storeStepKinds())
         kinds.push_back(std::move(kind));
-    promptChoice = ProjectPromptAnswer::Discard;
+    for (WalkStepKind& kind : captureStepKinds())
+        kinds.push_back(std::move(kind));
+    // The project's own dialogs: a path asked for is the one the step gives
+    // (none cancels), unsaved changes are let go.
+    Director::instance()->projectFiles().setProjectPromptRunner(
+        [this](QWidget*, const ProjectPrompt& prompt) {
+            prompts.append(prompt.text);
+            ProjectPromptAnswer answer;
+            answer.choice = ProjectPromptAnswer::Discard;
+            if (prompt.kind == ProjectPrompt::SavePath || prompt.kind == ProjectPrompt::OpenPath)
+                answer.path = m_fileAnswer;
+            return answer;
+        });
     for (const QString& path : storeFiles()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
@@ -171,6 +234,7 @@ void RouteWalk::SetUp() {
 void RouteWalk::TearDown() {
     m_modals.reset();
     MainWindowTest::TearDown();
+    tearDownWalkCamera();
 }
 
 void RouteWalk::answerModal(QWidget* modal) {
@@ -286,6 +350,15 @@ void RouteWalk::startFresh() {
     hub->projectFiles().projectPath = QStringLiteral("Untitled");
     hub->modified = false;
     Undo::instance()->clear();
+    // The projects an earlier walk saved, and their captures: a walk that
+    // saves under one of their names must not find them.
+    for (const QFileInfo& left :
+         QDir(m_files.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (left.isDir())
+            QDir(left.filePath()).removeRecursively();
+        else
+            QFile::remove(left.filePath());
+    }
     // What a walk copied must not reach the next one's paste.
     Clipboard::instance()->clear();
     QGuiApplication::clipboard()->clear();
@@ -308,6 +381,14 @@ std::optional<std::string> RouteWalk::checkWindowAnswers() const {
     if (!activateAndWait(window.get()))
         return "the window takes no activation";
     return std::nullopt;
+}
+
+void RouteWalk::noteSave() {
+    const QString path = Director::instance()->projectFiles().projectPath;
+    if (!QFileInfo::exists(path))
+        return;
+    m_lastSaved = path;
+    m_saves[path] = savedSceneForm(Unrecorded::Kept);
 }
 
 void RouteWalk::otherCopySaved(const StoreEntries& entries) {
@@ -468,6 +549,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     const QByteArray before = m_history[m_depth].isEmpty() ? savedSceneForm() : m_history[m_depth];
     const WalkCensus censusBefore = takeCensus();
     const StoreEntries storesBefore = userStoreEntries();
+    const QString projectBefore = Director::instance()->projectFiles().projectPath;
     m_fileAnswer.clear();
     {
         // What the step could not do is the walk's failure, not the test's:
@@ -511,7 +593,8 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
                    (was == storesBefore.end() || was->second != now->second);
         });
     }
-    if (step.kind == "open" || step.kind == "restart") {
+    // Open of the project already open opens nothing.
+    if (step.kind == "restart" || (step.kind == "open" && projectBefore != m_lastSaved)) {
         const auto saved = m_saves.find(m_lastSaved);
         const QByteArray opened = savedSceneForm(Unrecorded::Kept);
         if (saved != m_saves.end() && opened != saved->second)
@@ -521,13 +604,8 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     const bool pushed = undo->revision() != revision;
     if (auto fault = checkHistory(*kind, before, pushed))
         return fail("undo and redo", *fault);
-    if (step.kind == "save") {
-        const QString path = Director::instance()->projectFiles().projectPath;
-        if (QFileInfo::exists(path)) {
-            m_lastSaved = path;
-            m_saves[path] = savedSceneForm(Unrecorded::Kept);
-        }
-    }
+    if (step.kind == "save" || step.kind == "saveAs")
+        noteSave();
     if (fullHistoryEvery > 0 && (index + 1) % fullHistoryEvery == 0)
         if (auto fault = checkFullHistory())
             return fail("undo to the start and redo to the end", *fault);

@@ -63,6 +63,8 @@ struct WalkCensus {
     std::size_t figures = 0;
     std::size_t segments = 0;
     std::size_t pictures = 0;
+    // Captures whose still shows.
+    std::size_t stills = 0;
 };
 
 // Walks the real window through random sequences of what a user does, as
@@ -96,6 +98,8 @@ public:
     void answerFileDialogsWith(const QString& path) { m_fileAnswer = path; }
     QString walkFile(const QString& name) const { return m_files.filePath(name); }
     QString lastSavedPath() const { return m_lastSaved; }
+    // A save done during a step, whose scene a later open must give again.
+    void noteSave();
     void restartWindow();
     // What another running copy saved: the restarts after it load it too.
     void otherCopySaved(const StoreEntries& entries);
@@ -140,8 +144,9 @@ private:
 };
 
 // What no undo step records, by design: a layer's lock (a switch of the
-// layer panel), the library item a clip was last added to and the figures'
-// motion bindings (a take's undo leaves its binding). The history's checks
+// layer panel), the library item a clip was last added to, the figures'
+// motion bindings (a take's undo leaves its binding), and where the
+// captures' folder is and the capture camera stands. The history's checks
 // leave them out.
 enum class Unrecorded { Kept, Left };
 // The saved form of the open scene, as a save writes it.
@@ -162,3 +167,13 @@ std::vector<WalkStepKind> userStepKinds();
 std::vector<WalkStepKind> storeStepKinds();
 // Clip edits, morph renames, takes, library drops and undo mid-drag.
 std::vector<WalkStepKind> takeStepKinds();
+// A figure of the key under the playhead added to the Figure Library, and
+// the new item dropped on the canvas.
+void dropLibraryItem(RouteWalk& walk, const WalkStep& step);
+// Stop-motion stills shot, removed and sent to the library, with the fake
+// camera the walk sets up.
+std::vector<WalkStepKind> captureStepKinds();
+// The camera the capture steps shoot with, put in place before the window
+// starts and taken away after the walk.
+void setUpWalkCamera();
+void tearDownWalkCamera();

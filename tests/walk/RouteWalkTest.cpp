@@ -6,11 +6,13 @@
 #include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotionService.h"
 #include "panels/ShortcutStore.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -192,4 +194,92 @@ TEST_F(RouteWalk, WhatIsAddedDuringAMorphEditIsKept) {
         {"renameMorph", 217, 894, 807, 514},
         {"addLayer", 916, 441, 702, 858},
     }, "LayerAdded");
+}
+
+// The scene's start keys are what an open writes when a file has none: the
+// camera cleared there, or its camera or background key dragged off frame 0,
+// must leave what a save and an open give back.
+TEST_F(RouteWalk, TheScenesStartKeysSurviveASaveAndOpen) {
+    const std::pair<const char*, WalkStep> routes[] = {
+        {"CameraClearedAtTheStart", {"clearCamera", 0, 0, 0, 0}},
+        {"CameraKeyDraggedOffTheStart", {"moveSceneKey", 0, 0, 5, 0}},
+        {"BackgroundKeyDraggedOffTheStart", {"moveSceneKey", 0, 0, 5, 1}},
+    };
+    for (const auto& [name, route] : routes)
+        expectWalkPasses({route, {"save", 0, 0, 0, 0}, {"restart", 0, 0, 0, 0}}, name);
+}
+
+// Stop Motion makes its layer of the new scene's empty one, or adds one
+// beside a drawing: undoing past the first shot gives back the scene it found.
+TEST_F(RouteWalk, ShotsUndoToTheSceneStopMotionFound) {
+    expectWalkPasses({
+        {"capture", 509, 500, 217, 889},
+    }, "NewScene");
+    expectWalkPasses({
+        {"draw", 300, 400, 12, 40},
+        {"captureUndoRedo", 946, 94, 533, 408},
+    }, "DrawnScene");
+}
+
+// A capture's still gone from the captures' folder: the shot's key is still
+// there, but the still shows no more.
+TEST_F(RouteWalk, FindsAStillThatIsLost) {
+    kinds.push_back({"stillLost", 0, 0, [](RouteWalk&, const WalkStep&) {
+                         StopMotionService& captures = Director::instance()->stopMotion();
+                         const int count = captures.stopMotionCaptureCount();
+                         ASSERT_GT(count, 0);
+                         const Image& image =
+                             Director::instance()->images[std::size_t(
+                                 captures.captureImageRow(count - 1))];
+                         for (const int kind : {0, 1})
+                             QFile::remove(captures.captureFilePath(image.captureFileName, kind));
+                     }});
+    const std::vector<WalkStep> steps{
+        {"capture", 509, 500, 217, 889},
+        {"stillLost", 0, 0, 0, 0},
+    };
+    const std::optional<WalkFailure> failure = walk(steps);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->step, 1u);
+    EXPECT_EQ(failure->check, "nothing disappears") << failure->detail;
+}
+
+// Save As moves the captures to the new project's folder: the project opened
+// again shows every still it saved.
+TEST_F(RouteWalk, CapturesFollowASaveAsIntoTheReopenedProject) {
+    expectWalkPasses({
+        {"capture", 657, 803, 214, 229},
+        {"saveAs", 592, 798, 346, 554},
+        {"restart", 732, 623, 896, 176},
+    }, "CaptureSavedAs");
+    expectWalkPasses({
+        {"captureUndoRedo", 828, 893, 156, 759},
+        {"saveAs", 143, 193, 931, 639},
+        {"restart", 209, 574, 417, 628},
+    }, "UndoneAndRedoneCaptureSavedAs");
+}
+
+// A new blank clip is placed when its edit closes: a save while it is
+// edited must write it placed, or the project opened again never shows what
+// the edit drew, and its next save drops it.
+TEST_F(RouteWalk, ANewClipSavedWhileEditedIsInTheReopenedProject) {
+    expectWalkPasses({
+        {"newBlankClip", 826, 389, 320, 297},
+        {"draw", 500, 500, 320, 297},
+        {"save", 781, 789, 113, 91},
+        {"restart", 842, 569, 838, 63},
+        {"save", 781, 789, 113, 91},
+        {"restart", 842, 569, 838, 63},
+    }, "NewBlankClip");
+    expectWalkPasses({
+        {"newBlankClip", 826, 389, 320, 297},
+        {"save", 781, 789, 113, 91},
+        {"restart", 842, 569, 838, 63},
+    }, "NothingDrawn");
+    // What the save writes for the clip is the same for the same scene.
+    expectWalkPasses({
+        {"newBlankClip", 513, 586, 184, 719},
+        {"blob", 96, 181, 127, 494},
+        {"newFigure", 367, 201, 468, 640},
+    }, "FigureAddedDuringTheEdit");
 }

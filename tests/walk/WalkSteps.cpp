@@ -185,6 +185,24 @@ QPoint cell(int frame, int row) {
     return {frame * timelineCellWidth + timelineCellWidth / 2, rowMiddle(row)};
 }
 
+// A key of the scene's camera or background row dragged along it; the
+// press selects the key, so a Delete after it takes the key away.
+void moveSceneKey(RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+    const SceneTrack track = step.d % 2 ? SceneTrack::Background : SceneTrack::Camera;
+    const std::vector<TimelineRow> rows = timelineRows(&timeline);
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].kind == TimelineRowKind::SceneTrack && rows[row].sceneTrack == track)
+            return dragWithin(timeline.trackContent(), cell(step.a % 24, int(row)),
+                              cell(step.c % 24, int(row)));
+}
+
+// The camera tool dragged on the canvas: the camera moves at the playhead.
+void moveCamera(RouteWalk& walk, const WalkStep& step) {
+    walk.key(Qt::Key_C);
+    walk.dragOnCanvas(strokeThrough(walk, step, 2));
+    walk.key(Qt::Key_V);
+}
+
 void saveTo(RouteWalk& walk, const WalkStep& step, bool as) {
     walk.answerFileDialogsWith(walk.walkFile(QStringLiteral("walk-%1.vxproj").arg(step.a % 3)));
     walk.key(Qt::Key_S, as ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
@@ -292,6 +310,13 @@ std::vector<WalkStepKind> userStepKinds() {
              dragWithin(timeline.trackContent(), cell(step.a % 24, step.b % 4),
                         cell(step.c % 24, step.b % 4));
          }),
+        onTimeline("moveSceneKey", 2, MayRemove, moveSceneKey),
+        {"moveCamera", 2, 0, moveCamera},
+        {"setCamera", 2, 0,
+         [](RouteWalk&, const WalkStep&) { command("set_camera_frame")->trigger(); }},
+        {"clearCamera", 1, 0,
+         [](RouteWalk&, const WalkStep&) { command("clear_camera_frame")->trigger(); }},
+        shortcut("pasteInsert", Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier),
         {"dropPicture", 2, 0, dropPicture},
         {"importPicture", 1, 0,
          [](RouteWalk& walk, const WalkStep& step) {
@@ -318,10 +343,9 @@ std::vector<WalkStepKind> userStepKinds() {
              // A new process: no history, and the last saved project or a new scene.
              walk.restartWindow();
              Undo::instance()->clear();
-             if (walk.lastSavedPath().isEmpty())
-                 Director::instance()->resetScene(1920, 1080);
-             else
-                 openLastSaved(walk);
+             Director::instance()->resetScene(1920, 1080);
+             Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
+             openLastSaved(walk);
          }},
     };
     for (WalkStepKind& kind : takeStepKinds())

@@ -276,6 +276,31 @@ void take(RouteWalk& walk, const WalkStep& step) {
     done();
 }
 
+// The move tool pressed on a joint of a figure and dragged, with Ctrl+Z or
+// Ctrl+Y pressed while the button is down.
+WalkStepKind midDrag(std::string name, Qt::Key k) {
+    return {std::move(name), 1, MayRemove, [k](RouteWalk& walk, const WalkStep& step) {
+                const Frame* key = currentKey();
+                if (!key || key->figures.empty())
+                    return;
+                const Figure& figure = key->figures[std::size_t(step.a) % key->figures.size()];
+                if (figure.segments.empty())
+                    return;
+                const Segment& joint = figure.segments[std::size_t(step.b) % figure.segments.size()];
+                const QPointF from = Utilities::instance().segmentPosition(figure, joint);
+                const QPointF by((step.c % 120) - 60, (step.d % 120) - 60);
+                walk.key(Qt::Key_V);
+                Viewer& viewer = walk.viewer();
+                sendCanvasMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton);
+                sendCanvasMouse(viewer, QEvent::MouseMove, from + by / 3, Qt::LeftButton);
+                QTest::keyClick(&viewer, k, Qt::ControlModifier);
+                sendCanvasMouse(viewer, QEvent::MouseMove, from + by, Qt::LeftButton);
+                sendCanvasMouse(viewer, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+            }};
+}
+
+} // namespace
+
 // A figure of the key added to the Figure Library (Ctrl+L, named as the
 // walk names items) and the new item dragged from the panel onto the canvas;
 // the built-in stick figure when no item was added. The walk picks no item
@@ -314,31 +339,6 @@ void dropLibraryItem(RouteWalk& walk, const WalkStep& step) {
     QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &drop);
 }
-
-// The move tool pressed on a joint of a figure and dragged, with Ctrl+Z or
-// Ctrl+Y pressed while the button is down.
-WalkStepKind midDrag(std::string name, Qt::Key k) {
-    return {std::move(name), 1, MayRemove, [k](RouteWalk& walk, const WalkStep& step) {
-                const Frame* key = currentKey();
-                if (!key || key->figures.empty())
-                    return;
-                const Figure& figure = key->figures[std::size_t(step.a) % key->figures.size()];
-                if (figure.segments.empty())
-                    return;
-                const Segment& joint = figure.segments[std::size_t(step.b) % figure.segments.size()];
-                const QPointF from = Utilities::instance().segmentPosition(figure, joint);
-                const QPointF by((step.c % 120) - 60, (step.d % 120) - 60);
-                walk.key(Qt::Key_V);
-                Viewer& viewer = walk.viewer();
-                sendCanvasMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton);
-                sendCanvasMouse(viewer, QEvent::MouseMove, from + by / 3, Qt::LeftButton);
-                QTest::keyClick(&viewer, k, Qt::ControlModifier);
-                sendCanvasMouse(viewer, QEvent::MouseMove, from + by, Qt::LeftButton);
-                sendCanvasMouse(viewer, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
-            }};
-}
-
-} // namespace
 
 std::vector<WalkStepKind> takeStepKinds() {
     return {
