@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/Hub.h"
+#include "core/SceneProjectFiles.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
@@ -28,12 +29,25 @@
 
 namespace {
 
-int firstStopMotionLayer(const Hub& hub) {
-    for (std::size_t i = 0; i < hub.layers.size(); ++i) {
-        if (hub.layers[i].role == Layer::StopMotion)
+int firstStopMotionLayer(const std::vector<Layer>& layers) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].role == Layer::StopMotion)
             return int(i);
     }
     return -1;
+}
+
+int firstStopMotionLayer(const Hub& hub) {
+    return firstStopMotionLayer(hub.layers);
+}
+
+bool holdsCaptures(const std::vector<Layer>& layers) {
+    const int index = firstStopMotionLayer(layers);
+    if (index < 0)
+        return false;
+    const auto& frames = layers[std::size_t(index)].frames;
+    return std::any_of(frames.begin(), frames.end(),
+                       [](const auto& key) { return !key.second.figures.empty(); });
 }
 
 // A capture shown from its picture as queued takes the copy made to fit in
@@ -131,13 +145,7 @@ bool StopMotionSession::isCameraAtPlayhead() const {
 }
 
 bool StopMotionSession::stopMotionLayerHasCaptures() const {
-    const Hub& hub = *Hub::instance();
-    const int index = firstStopMotionLayer(hub);
-    if (index < 0)
-        return false;
-    const auto& frames = hub.layers[std::size_t(index)].frames;
-    return std::any_of(frames.begin(), frames.end(),
-                       [](const auto& key) { return !key.second.figures.empty(); });
+    return holdsCaptures(Hub::instance()->layers);
 }
 
 int StopMotionSession::stopMotionLayerEnd() const {
@@ -484,8 +492,10 @@ StopMotionSections StopMotionSession::projectSections() {
     // A saved project finds every file of its captures in place.
     stopMotion()->waitForPendingWrites();
     StopMotionSections sections = m_projectSections;
-    // Only a scene that shoots stop motion keeps a capture section.
-    const bool shoots = firstStopMotionLayer(*Hub::instance()) >= 0;
+    // Only a scene that shoots stop motion keeps a capture section; the
+    // scene's own layers say so, also while a clip's layers are shown.
+    const std::vector<Layer>& saved = sceneProjectFiles().topLevelLayers();
+    const bool shoots = firstStopMotionLayer(saved) >= 0;
     // Unsaved captures move into the project's own folder before they shoot
     // on; the file names that folder already.
     const QString root =
@@ -497,7 +507,7 @@ StopMotionSections StopMotionSession::projectSections() {
     sections.foreignRoot.clear();
     sections.recovered = false;
     // The record names the camera of the captures: none without captures.
-    if (stopMotionLayerHasCaptures())
+    if (holdsCaptures(saved))
         captureCameraInfo();
     else
         clearCameraInfo();

@@ -283,3 +283,15 @@ TEST_F(RouteWalk, ANewClipSavedWhileEditedIsInTheReopenedProject) {
         {"newFigure", 367, 201, 468, 640},
     }, "FigureAddedDuringTheEdit");
 }
+
+// Shots taken, then a new clip opened for editing and the project saved:
+// the clip's layers are shown, but the scene that shoots stop motion is what
+// the file keeps, with its captures.
+TEST_F(RouteWalk, CapturesSavedDuringANewClipsEditReopenWithTheProject) {
+    expectWalkPasses({
+        {"capture", 509, 500, 217, 889},
+        {"newBlankClip", 387, 767, 497, 914},
+        {"saveAs", 592, 798, 346, 554},
+        {"restart", 732, 623, 896, 176},
+    }, "CapturesSavedDuringANewClipsEdit");
+}
