@@ -82,8 +82,11 @@ void Undo::pushUndo(UndoItem item) {
 
 void Undo::record(UndoItem item) {
     endTakeUnder(item);
+    const bool heldMorphDrawing = morphServices().recordAtRest(item);
     m_redoStack.clear();
     pushUndo(std::move(item));
+    if (heldMorphDrawing)
+        morphServices().resyncMorphSession();
 }
 
 void Undo::clear() {
@@ -698,6 +701,7 @@ void Undo::undoIt() {
         UndoItem item = std::move(m_undoStack.back());
         m_undoStack.pop_back();
         ++m_revision;
+        morphServices().putSessionDrawingAtRest();
         item.restore(hub, true);
         const int mode = item.linkMode;
         m_redoStack.push_back(std::move(item));
@@ -718,6 +722,7 @@ void Undo::redo() {
             return;
         UndoItem item = std::move(m_redoStack.back());
         m_redoStack.pop_back();
+        morphServices().putSessionDrawingAtRest();
         item.restore(*m_hub, false);
         const int mode = item.linkMode;
         pushUndo(std::move(item));

@@ -357,4 +357,86 @@ TEST_F(MorphPath, AFigureAddedWhileAMorphIsEditedIsKept) {
     hub->clips().endClipEdit(true);
 }
 
+// With the slider of a new morph up the drawing shows the blend: an edit
+// of it by key (a copied or mirrored branch, a nudge) is one step, and
+// Ctrl+Z and Ctrl+Y give the rest shape a save writes before and after it,
+// with the copy kept in the rest shape and the blend shown again.
+TEST_F(MorphPath, AnEditOfTheBlendUndoesAndRedoesOnTheRestShape) {
+    Director* hub = Director::instance();
+    keyClick(Qt::Key_S);
+    ASSERT_NE(stickFigure(), nullptr);
+    const int stick = stickFigure()->id;
+    hub->selection().selectedFigureIds = {stick};
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
+    hub->selection().selectedFigureIds = {key().figures.front().id};
+    hub->selection().selectedSegment = 1;
+    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(hub->clips().clipEditActive);
+    QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+    if (!toggle->isChecked())
+        toggle->trigger();
+    MorphsPanel* panel = window->morphsPanel();
+    panel->setDialogRunners(
+        [](QWidget*) { return AddMorphRequest{QStringLiteral("Wave"), false}; }, nullptr,
+        nullptr);
+    panel->addMorphButton()->click();
+    panel->setDialogRunners(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hub->morphs().morphSessionOpen);
+    // The hand dragged up: the blend now differs from the rest shape.
+    Figure* figure = stickFigure();
+    ASSERT_NE(figure, nullptr);
+    const QPointF end = viewer->screenToScenePoint(Utilities::instance().segmentPosition(
+        *figure, figure->segments[std::size_t(figure->segmentIndex(9))]));
+    send(viewer, QEvent::MouseButtonPress, end, Qt::LeftButton);
+    for (int step = 1; step <= 6; ++step)
+        send(viewer, QEvent::MouseMove, end + QPointF(0, -40) * step / 6.0, Qt::LeftButton);
+    send(viewer, QEvent::MouseButtonRelease, end + QPointF(0, -40), Qt::NoButton);
+    ASSERT_EQ(key().findMorph(QStringLiteral("Wave"))->stops.size(), 1u);
+    const auto saved = [&] {
+        return hub->morphs().layersAtRest().front().frames.at(hub->playback().currentKey);
+    };
+    const auto segments = [&](const Frame& frame) {
+        const Figure* held = frame.findFigure(stick);
+        return held ? held->segments.size() : 0u;
+    };
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t segmentsAdded;
+    } edits[] = {
+        {"Duplicate Branch", Qt::Key_D, Qt::ShiftModifier, 1},
+        {"Duplicate and Mirror Branch", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"Mirror Branch", Qt::Key_H, Qt::AltModifier, 0},
+        {"nudge", Qt::Key_Right, Qt::NoModifier, 0},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        hub->selection().selectedFigureIds = {stick};
+        hub->selection().selectedSegment = 9;
+        const Frame savedBefore = saved();
+        const Frame shownBefore = key();
+        const std::size_t steps = Undo::instance()->undoEntries().size();
+        ASSERT_TRUE(focusAndWait(viewer));
+        QTest::keyClick(viewer, edit.key, edit.modifiers);
+        ASSERT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step";
+        const Frame savedAfter = saved();
+        const Frame shownAfter = key();
+        ASSERT_FALSE(sameContent(shownAfter, shownBefore)) << "the edit changed the drawing";
+        EXPECT_EQ(segments(savedAfter), segments(savedBefore) + edit.segmentsAdded)
+            << "a save writes the copy";
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(sameContent(saved(), savedBefore)) << "Ctrl+Z gives the rest shape before";
+        EXPECT_TRUE(sameContent(key(), shownBefore)) << "and shows the blend before";
+        keyClick(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(sameContent(saved(), savedAfter)) << "Ctrl+Y gives the rest shape after";
+        EXPECT_TRUE(sameContent(key(), shownAfter)) << "and shows the blend after";
+        ASSERT_TRUE(hub->morphs().morphSessionOpen);
+    }
+    hub->clips().endClipEdit(true);
+}
+
 } // namespace
