@@ -544,13 +544,6 @@ void Undo::attachRecordedFrames(int playheadFrame, std::vector<int> keys,
     item.extraFrames = std::move(frames);
 }
 
-void Undo::replaceTopFrameEdit(Frame frameBefore, Frame frameAfter) {
-    if (m_undoStack.empty() || m_undoStack.back().kind != FrameEditUndo)
-        return;
-    m_undoStack.back().frameBefore = std::move(frameBefore);
-    m_undoStack.back().frameAfter = std::move(frameAfter);
-}
-
 bool Undo::extendTopFramesEdit(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
                                const std::vector<Frame>& framesAfter, int layerIndex) {
     if (m_undoStack.empty() || m_undoStack.back().kind != FramesEditUndo ||
@@ -607,17 +600,6 @@ bool Undo::foldTopEffectEdit() {
     }
     m_undoStack.pop_back();
     ++m_revision;
-    return true;
-}
-
-bool Undo::topFrameEdit(int key, int layerIndex, Frame* frame) const {
-    if (m_undoStack.empty())
-        return false;
-    const UndoItem& item = m_undoStack.back();
-    if (item.kind != FrameEditUndo || item.frameKey != key || item.layerIndex != layerIndex)
-        return false;
-    if (frame)
-        *frame = item.frameAfter;
     return true;
 }
 
