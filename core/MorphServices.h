@@ -8,6 +8,7 @@
 #include <vector>
 
 class Frame;
+struct UndoItem;
 
 // What the scene services ask of the morphs: whether a session records
 // reshapes (canvas input, deletion and clip edits refuse new strokes then),
@@ -29,6 +30,16 @@ public:
     // Commits an open session when undo is to take back a step from before it opened.
     virtual void commitMorphSessionAtUndoDepth(int undoDepth) = 0;
     virtual void resyncMorphSession() = 0;
+    // An entry about to be recorded: where it holds the open session's
+    // drawing, it is made to hold the rest shape, as a save writes it; the
+    // edit's reshape goes to the armed channel's stop, the rest of it (what
+    // it added, removed or changed that no morph moves) to the rest shape.
+    // True when it held the drawing; the session is then resynchronised
+    // once the entry is recorded.
+    virtual bool recordAtRest(UndoItem& item) = 0;
+    // Before undo or redo writes entries back: the session's drawing shows
+    // its rest shape, as those entries hold it, until the resynchronisation.
+    virtual void putSessionDrawingAtRest() = 0;
     virtual void autoArmMorphChannel() = 0;
     virtual void resetMorphSliders() = 0;
     // A one-for-one stroke replacement kept this stroke's id.

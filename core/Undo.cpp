@@ -82,8 +82,11 @@ void Undo::pushUndo(UndoItem item) {
 
 void Undo::record(UndoItem item) {
     endTakeUnder(item);
+    const bool heldMorphDrawing = morphServices().recordAtRest(item);
     m_redoStack.clear();
     pushUndo(std::move(item));
+    if (heldMorphDrawing)
+        morphServices().resyncMorphSession();
 }
 
 void Undo::clear() {
@@ -541,13 +544,6 @@ void Undo::attachRecordedFrames(int playheadFrame, std::vector<int> keys,
     item.extraFrames = std::move(frames);
 }
 
-void Undo::replaceTopFrameEdit(Frame frameBefore, Frame frameAfter) {
-    if (m_undoStack.empty() || m_undoStack.back().kind != FrameEditUndo)
-        return;
-    m_undoStack.back().frameBefore = std::move(frameBefore);
-    m_undoStack.back().frameAfter = std::move(frameAfter);
-}
-
 bool Undo::extendTopFramesEdit(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
                                const std::vector<Frame>& framesAfter, int layerIndex) {
     if (m_undoStack.empty() || m_undoStack.back().kind != FramesEditUndo ||
@@ -604,17 +600,6 @@ bool Undo::foldTopEffectEdit() {
     }
     m_undoStack.pop_back();
     ++m_revision;
-    return true;
-}
-
-bool Undo::topFrameEdit(int key, int layerIndex, Frame* frame) const {
-    if (m_undoStack.empty())
-        return false;
-    const UndoItem& item = m_undoStack.back();
-    if (item.kind != FrameEditUndo || item.frameKey != key || item.layerIndex != layerIndex)
-        return false;
-    if (frame)
-        *frame = item.frameAfter;
     return true;
 }
 
@@ -698,6 +683,7 @@ void Undo::undoIt() {
         UndoItem item = std::move(m_undoStack.back());
         m_undoStack.pop_back();
         ++m_revision;
+        morphServices().putSessionDrawingAtRest();
         item.restore(hub, true);
         const int mode = item.linkMode;
         m_redoStack.push_back(std::move(item));
@@ -718,6 +704,7 @@ void Undo::redo() {
             return;
         UndoItem item = std::move(m_redoStack.back());
         m_redoStack.pop_back();
+        morphServices().putSessionDrawingAtRest();
         item.restore(*m_hub, false);
         const int mode = item.linkMode;
         pushUndo(std::move(item));

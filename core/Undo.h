@@ -113,7 +113,6 @@ public:
     void patchTopEntry(int cameraAtBefore, int cameraAtAfter);
     void setTopEntryMode(int mode);
     void attachRecordedFrames(int playheadFrame, std::vector<int> keys, std::vector<Frame> frames);
-    void replaceTopFrameEdit(Frame frameBefore, Frame frameAfter);
     // Folds a further change into the newest entry when it is a frames edit
     // of the layer: its keys keep their before-state and take the new
     // after-state, other keys join with both. False, with nothing changed,
@@ -129,9 +128,6 @@ public:
     // the same frames, with or without the scene's clips), so a slider drag
     // undoes as one step; false, with nothing changed, otherwise.
     bool foldTopEffectEdit();
-    // True when the newest entry is a frame edit of that key and layer; its
-    // after-frame is then copied into `frame` when one is given.
-    bool topFrameEdit(int key, int layerIndex, Frame* frame = nullptr) const;
 
     // Empty stacks, no open entry.
     void clear();

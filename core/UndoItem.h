@@ -73,6 +73,9 @@ struct UndoItem {
     void restore(Hub& hub, bool undo);
     // Whether restoring changes keys of the layer at that index.
     bool changesKeysOf(int layerIndex, bool undo) const;
+    // The copies of that key of that layer the entry writes back on undo
+    // (before) or on redo (after); none for an entry that holds no whole key.
+    std::vector<Frame*> keyFrames(int layerIndex, int key, bool after);
 
     Frame frameBefore;
     Frame frameAfter;

@@ -349,6 +349,47 @@ void restoreLayerFx(Hub& hub, const UndoItem& item, bool undo) {
 
 } // namespace
 
+std::vector<Frame*> UndoItem::keyFrames(int index, int key, bool after) {
+    std::vector<Frame*> found;
+    const auto take = [&](const std::vector<int>& numbers, std::vector<Frame>& frames) {
+        for (std::size_t i = 0; i < numbers.size() && i < frames.size(); ++i)
+            if (numbers[i] == key)
+                found.push_back(&frames[i]);
+    };
+    if (layerIndex != index)
+        return found;
+    switch (kind) {
+    case FrameEditUndo:
+        if (frameKey == key)
+            found.push_back(after ? &frameAfter : &frameBefore);
+        take(keys, after ? framesAfter : framesBefore);
+        break;
+    case FramesEditUndo:
+        take(keys, after ? framesAfter : framesBefore);
+        if (after)
+            take(extraKeys, extraFrames);
+        break;
+    case TimelineEditUndo:
+        if (after)
+            take(keys, framesAfter);
+        else
+            take(extraKeys, extraFrames);
+        break;
+    // The range's keys after the edit are the scene's until it is undone.
+    case KeyRangeUndo:
+        if (const auto held = rangeKeys.find(key); !after && held != rangeKeys.end())
+            found.push_back(&held->second);
+        break;
+    case LayerDeleteUndo:
+        if (const auto held = layer.frames.find(key); !after && held != layer.frames.end())
+            found.push_back(&held->second);
+        break;
+    default:
+        break;
+    }
+    return found;
+}
+
 bool UndoItem::changesKeysOf(int index, bool undo) const {
     switch (kind) {
     case FrameEditUndo:

@@ -200,11 +200,15 @@ bool Frame::applyMorphBlend(const MorphWeights& weights) {
     const MorphChangeSet sum = accumulateMorphChanges(weights);
     if (sum.isEmpty())
         return false;
-    for (const MorphFigureState& change : sum.figures) {
+    applyMorphChanges(sum);
+    return true;
+}
+
+void Frame::applyMorphChanges(const MorphChangeSet& changes) {
+    for (const MorphFigureState& change : changes.figures) {
         if (Figure* figure = findFigure(change.id))
             figure->applyMorphChange(change);
     }
-    if (sum.z.value && figures.size() > 1)
-        reorderFiguresByIds(figures, sum.z.value);
-    return true;
+    if (changes.z.value && figures.size() > 1)
+        reorderFiguresByIds(figures, changes.z.value);
 }

@@ -83,6 +83,8 @@ public:
     MorphChangeSet accumulateMorphChanges(const MorphWeights& weights) const;
     // Bends this drawing by the weights; false, untouched, when nothing applies.
     bool applyMorphBlend(const MorphWeights& weights);
+    // Moves the figures the changes name, and their order, by the changes.
+    void applyMorphChanges(const MorphChangeSet& changes);
     // No channel is bent by the weights.
     bool morphsAtRest(const MorphWeights& weights) const;
     // A cache key over the drawing's channels that the weights name.

@@ -5,6 +5,7 @@
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/UndoItem.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 // The session keeps the rest shape aside while the drawing shows the blend
@@ -34,33 +36,21 @@ QString shortNumber(double value) {
     return QString::number(value, 'g', 3);
 }
 
-// The drawing takes the other's content and keeps its own channels.
+// The blend moves figures only: the drawing takes the other's figures and
+// keeps its own channels, easing and clip changes.
 void restoreContent(Frame& drawing, const Frame& content) {
-    std::vector<MorphChannel> channels = std::move(drawing.morphChannels);
-    drawing = content;
-    drawing.morphChannels = std::move(channels);
-}
-
-// The figures added to or removed from the live drawing are no reshape: the
-// rest shape takes them as they are, so that writing it back loses none.
-void followFigures(Frame& rest, const Frame& live) {
-    std::erase_if(rest.figures,
-                  [&](const Figure& figure) { return !live.findFigure(figure.id); });
-    auto at = rest.figures.begin();
-    for (const Figure& figure : live.figures) {
-        if (const auto kept = std::find_if(rest.figures.begin(), rest.figures.end(),
-                                           [&](const Figure& f) { return f.id == figure.id; });
-            kept != rest.figures.end())
-            at = std::next(kept);
-        else
-            at = std::next(rest.figures.insert(at, figure));
-    }
+    drawing.figures = content.figures;
 }
 
 #define MORPH_LOG                                                                                  \
     if (!morphDebugEnabled()) {                                                                    \
     } else                                                                                         \
         qDebug().noquote().nospace() << "[morph] "
+
+bool refuseRecording(const char* reason) {
+    MORPH_LOG << "not recording: " << reason;
+    return false;
+}
 
 } // namespace
 
@@ -138,13 +128,83 @@ std::vector<Layer> MorphService::layersAtRest() const {
     std::vector<Layer> layers = m_hub.layers;
     if (morphSessionOpen && morphSessionLayer < int(layers.size())) {
         auto& frames = layers[std::size_t(morphSessionLayer)].frames;
-        if (const auto drawing = frames.find(morphSessionKey); drawing != frames.end()) {
-            Frame rest = morphBaseDrawing;
-            followFigures(rest, drawing->second);
-            restoreContent(drawing->second, rest);
-        }
+        if (const auto drawing = frames.find(morphSessionKey);
+            drawing != frames.end() && !drawingAtRest)
+            drawing->second = restOf(drawing->second, shownBlend);
     }
     return layers;
+}
+
+Frame MorphService::restOf(const Frame& live, const Frame& shown) const {
+    Frame rest = live;
+    rest.applyMorphChanges(captureMorphChanges(shown, morphBaseDrawing));
+    // A morph turns a segment by less than half a turn: the angle keeps the
+    // rest shape's turn, and its own value where nothing turned it.
+    for (Figure& figure : rest.figures) {
+        const Figure* base = morphBaseDrawing.findFigure(figure.id);
+        for (Segment& segment : figure.segments) {
+            const int at = base ? base->segmentIndex(segment.id) : -1;
+            if (at < 0)
+                continue;
+            const double was = base->segments[std::size_t(at)].angle;
+            const double turn = std::remainder(segment.angle - was, 2.0 * std::numbers::pi);
+            if (std::isfinite(turn))
+                segment.angle = std::abs(turn) < 1e-9 ? was : was + turn;
+        }
+    }
+    return rest;
+}
+
+Frame* MorphService::sessionDrawing() {
+    if (!morphSessionOpen || morphSessionLayer < 0 || morphSessionLayer >= int(m_hub.layers.size()))
+        return nullptr;
+    auto& frames = m_hub.layers[std::size_t(morphSessionLayer)].frames;
+    const auto drawing = frames.find(morphSessionKey);
+    return drawing == frames.end() ? nullptr : &drawing->second;
+}
+
+void MorphService::followSessionDrawing(const Frame& drawing) {
+    if (std::exchange(drawingAtRest, false))
+        morphBaseDrawing.figures = drawing.figures;
+    else
+        morphBaseDrawing.figures = restOf(drawing, shownBlend).figures;
+}
+
+void MorphService::putSessionDrawingAtRest() {
+    Frame* drawing = sessionDrawing();
+    if (!drawing || drawingAtRest)
+        return;
+    drawing->figures = restOf(*drawing, shownBlend).figures;
+    drawingAtRest = true;
+}
+
+bool MorphService::recordAtRest(UndoItem& item) {
+    if (!morphSessionOpen || recordingOwnStop)
+        return false;
+    const std::vector<Frame*> before = item.keyFrames(morphSessionLayer, morphSessionKey, false);
+    const std::vector<Frame*> after = item.keyFrames(morphSessionLayer, morphSessionKey, true);
+    if (before.empty() && after.empty())
+        return false;
+    Frame* drawing = sessionDrawing();
+    // A reshape of the edit's own, not a blend it found: a channel edit
+    // changes no figure.
+    const bool reshaped = drawing && !before.empty() && onSessionDrawing() &&
+                          !captureMorphChanges(*before.front(), *drawing).isEmpty();
+    for (Frame* frame : before)
+        *frame = restOf(*frame, shownBlend);
+    if (!drawing)
+        return true;
+    if (reshaped)
+        storeReshape(*drawing);
+    // What the morph does not move, the edit gave the rest shape too.
+    const Frame shown = blendedMorphFrame(morphSliderValues);
+    for (Frame* frame : after) {
+        *frame = restOf(*frame, shown);
+        frame->morphChannels = drawing->morphChannels;
+    }
+    morphBaseDrawing.figures = restOf(*drawing, shown).figures;
+    shownBlend = shown;
+    return true;
 }
 
 // ---- Sliders -----------------------------------------------------------------------------------
@@ -268,6 +328,7 @@ void MorphService::syncMorphSession() {
         return;
     if (!morphSessionOpen) {
         morphBaseDrawing = *drawing;
+        shownBlend = *drawing;
         morphSessionKey = m_hub.playback().currentKey;
         morphSessionLayer = clampedLayerIndex();
         morphSessionOpen = true;
@@ -275,15 +336,17 @@ void MorphService::syncMorphSession() {
         MORPH_LOG << "session open on drawing " << morphSessionKey
                   << " | channels: " << describeMorphChannels(*drawing);
     }
-    followFigures(morphBaseDrawing, *drawing);
+    followSessionDrawing(*drawing);
     if (atRest) {
         restoreContent(*drawing, morphBaseDrawing);
         morphSessionOpen = false;
         morphSessionKey = -1;
         morphSessionLayer = -1;
         morphBaseDrawing = Frame();
+        shownBlend = Frame();
     } else {
-        restoreContent(*drawing, blendedMorphFrame(morphSliderValues));
+        shownBlend = blendedMorphFrame(morphSliderValues);
+        restoreContent(*drawing, shownBlend);
     }
     MORPH_LOG << (atRest ? "session close" : "materialize")
               << " | weights: " << describeMorphWeights(morphSliderValues)
@@ -321,7 +384,7 @@ void MorphService::closeMorphSession() {
     if (layer >= 0 && layer < int(m_hub.layers.size())) {
         auto& frames = m_hub.layers[std::size_t(layer)].frames;
         if (const auto drawing = frames.find(key); drawing != frames.end()) {
-            followFigures(morphBaseDrawing, drawing->second);
+            followSessionDrawing(drawing->second);
             restoreContent(drawing->second, morphBaseDrawing);
             if (m_hub.utilities)
                 m_hub.utilities->updateAttachmentsInFrame(drawing->second, false, false);
@@ -329,6 +392,8 @@ void MorphService::closeMorphSession() {
         }
     }
     morphBaseDrawing = Frame();
+    shownBlend = Frame();
+    drawingAtRest = false;
     m_hub.clearGroupCache();
     tellSceneFramesChanged();
     tellOnionSkinsChanged();
@@ -370,6 +435,8 @@ void MorphService::clearSceneState() {
     morphSessionKey = -1;
     morphSessionLayer = -1;
     morphBaseDrawing = Frame();
+    shownBlend = Frame();
+    drawingAtRest = false;
     morphSliderValues.clear();
     armedMorphChannel.clear();
     armedMorphValue = 0.0;
@@ -387,6 +454,8 @@ void MorphService::resyncMorphSession() {
         return;
     morphSessionEdited = false;
     syncMorphSession();
+    // The drawing's key went: no rest shape is waiting to be taken.
+    drawingAtRest = false;
     m_hub.updateProperties();
 }
 
@@ -400,62 +469,62 @@ void MorphService::recordMorphEdit() {
 bool MorphService::recordMorphStop() {
     if (!morphSessionOpen)
         return false;
-    const auto refuse = [](const char* reason) {
-        MORPH_LOG << "not recording: " << reason;
-        return false;
-    };
     if (armedMorphChannel.isEmpty())
-        return refuse("no armed channel (every slider is at rest?)");
+        return refuseRecording("no armed channel (every slider is at rest?)");
     if (!morphSessionEdited)
         return false;
     Frame* drawing = editedMorphDrawing();
     if (!drawing)
-        return refuse("no live drawing");
+        return refuseRecording("no live drawing");
     if (!onSessionDrawing())
-        return refuse("playhead or layer left the drawing the session opened on");
-    alignLiveSpansWithBase();
-    if (captureMorphChanges(blendedMorphFrame(morphSliderValues), *drawing).isEmpty()) {
-        morphSessionEdited = false;
-        return refuse("drawing matches the blend, nothing was reshaped");
-    }
-    MorphChannel* channel = drawing->findMorph(armedMorphChannel);
-    if (!channel)
-        return refuse("armed channel is not on this drawing");
-    const double at =
-        std::clamp(armedMorphValue, channel->min, std::max(channel->min, channel->max));
-    if (std::abs(at - channel->rest()) < MorphStopTolerance)
-        return refuse("slider is at rest; edits there belong to the base drawing");
-    const MorphChangeSet changes = captureMorphChanges(morphBlendWithoutArmed(), *drawing);
-
+        return refuseRecording("playhead or layer left the drawing the session opened on");
     Undo& undo = *Undo::instance();
     const bool pending = undo.isPending();
     Frame before = morphBaseDrawing;
     before.morphChannels = drawing->morphChannels;
+    if (!storeReshape(*drawing))
+        return false;
+    // An open gesture's entry takes the stop as it is recorded.
+    if (!pending) {
+        Frame after = morphBaseDrawing;
+        after.morphChannels = drawing->morphChannels;
+        recordingOwnStop = true;
+        undo.beginFrameEdit(std::move(before), morphSessionKey, morphSessionLayer);
+        undo.commitFrameEdit(std::move(after));
+        recordingOwnStop = false;
+    }
+    m_hub.clearGroupCache();
+    m_hub.updateThumbnail(m_hub.playback().currentKey);
+    m_hub.markModified(keyContentChange(-1, m_hub.playback().currentKey));
+    return true;
+}
+
+bool MorphService::storeReshape(Frame& drawing) {
+    if (armedMorphChannel.isEmpty())
+        return refuseRecording("no armed channel (every slider is at rest?)");
+    alignLiveSpansWithBase();
+    // The spans just aligned are the blend's too.
+    shownBlend = blendedMorphFrame(morphSliderValues);
+    if (captureMorphChanges(shownBlend, drawing).isEmpty()) {
+        morphSessionEdited = false;
+        return refuseRecording("drawing matches the blend, nothing was reshaped");
+    }
+    MorphChannel* channel = drawing.findMorph(armedMorphChannel);
+    if (!channel)
+        return refuseRecording("armed channel is not on this drawing");
+    const double at =
+        std::clamp(armedMorphValue, channel->min, std::max(channel->min, channel->max));
+    if (std::abs(at - channel->rest()) < MorphStopTolerance)
+        return refuseRecording("slider is at rest; edits there belong to the base drawing");
+    const MorphChangeSet changes = captureMorphChanges(morphBlendWithoutArmed(), drawing);
     if (!changes.isEmpty())
         channel->stopAt(at).changes = changes;
     else
         channel->removeStopAt(at);
-    if (!pending) {
-        Frame after = morphBaseDrawing;
-        after.morphChannels = drawing->morphChannels;
-        const int layer = clampedLayerIndex();
-        // The reshape just made on the live drawing is that entry: it is
-        // recorded against the rest shape, so that undo never shows a blend.
-        if (undo.topFrameEdit(morphSessionKey, layer) &&
-            !captureMorphChanges(morphBaseDrawing, undo.undoEntries().back().frameBefore)
-                 .isEmpty()) {
-            undo.replaceTopFrameEdit(std::move(before), std::move(after));
-        } else {
-            undo.beginFrameEdit(std::move(before), morphSessionKey, layer);
-            undo.commitFrameEdit(std::move(after));
-        }
-    }
+    shownBlend = blendedMorphFrame(morphSliderValues);
     MORPH_LOG << "recorded " << armedMorphChannel << " at " << shortNumber(at) << " "
               << (changes.isEmpty() ? "(empty -> stop dropped)" : "")
-              << " | channels now: " << describeMorphChannels(*drawing);
-    m_hub.clearGroupCache();
-    m_hub.updateThumbnail(m_hub.playback().currentKey);
-    m_hub.markModified(keyContentChange(-1, m_hub.playback().currentKey));
+              << " | channels now: " << describeMorphChannels(drawing);
     return true;
 }
 

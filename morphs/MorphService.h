@@ -54,6 +54,8 @@ public:
     void markMorphSessionEdited();
     // After undo and redo.
     void resyncMorphSession() override;
+    bool recordAtRest(UndoItem& item) override;
+    void putSessionDrawingAtRest() override;
     Frame blendedMorphFrame(const MorphWeights& weights);
     Frame morphBlendWithoutArmed();
     bool allMorphSlidersAtRest() const;
@@ -128,6 +130,10 @@ public:
     int morphSessionLayer = -1;
     // The rest shape, kept aside while the drawing shows the blend.
     Frame morphBaseDrawing;
+    // The blend the drawing was last given.
+    Frame shownBlend;
+    // Undo or redo writes entries back: the drawing shows the rest shape.
+    bool drawingAtRest = false;
     MorphWeights morphSliderValues;
     QString lastReplacedStrokeId;
     std::vector<std::pair<QString, QString>> pendingMorphRenames;
@@ -142,6 +148,20 @@ private:
     int clampedLayerIndex() const;
     // The current key and layer are the ones the session opened on.
     bool onSessionDrawing() const;
+    // The key the session opened on; null when none is open or it is gone.
+    Frame* sessionDrawing();
+    // A key of the session's drawing with the changes of the blend it shows
+    // taken back: the rest shape where the morph moves it, the key's own
+    // elsewhere (elements added, removed or changed in what no morph moves).
+    Frame restOf(const Frame& live, const Frame& shown) const;
+    // The rest shape takes the drawing's, as restOf gives it, or the whole
+    // drawing when it shows the rest shape.
+    void followSessionDrawing(const Frame& drawing);
+    // The drawing's difference from the blend as the armed channel's stop,
+    // with no undo entry; false when there is none to keep.
+    bool storeReshape(Frame& drawing);
+    // The stop's own entry is recorded at rest already.
+    bool recordingOwnStop = false;
     void armFirstOffRest();
     void renameEverywhere(const QString& from, const QString& to);
     void renameInstances(const std::vector<std::pair<QString, QString>>& renames);

@@ -114,6 +114,9 @@ bool MorphService::propagateMorphSpanSplit(int figureId, int segmentId, int stro
     if (!insertMorphAnchor(*target, drawing->morphChannels, figureId, segmentId, holeIndex,
                            spanIndex, t, true))
         return false;
+    // The blend on show gains the anchor as the live stroke does.
+    if (morphSessionOpen)
+        shownBlend = blendedMorphFrame(morphSliderValues);
     log(QStringLiteral("span split propagated | figure %1 segment %2 stroke %3 span %4 t %5")
             .arg(figureId)
             .arg(segmentId)

@@ -119,6 +119,51 @@ protected:
         EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
         EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
     }
+    // A new stick figure made a clip (Ctrl+G) and its instance, the figure
+    // put in `host`, opened for editing (Alt+G).
+    void editStickFigureClip(int* host = nullptr) {
+        Director* hub = Director::instance();
+        keyClick(Qt::Key_S);
+        ASSERT_NE(stickFigure(), nullptr);
+        hub->selection().selectedFigureIds = {stickFigure()->id};
+        Viewer* viewer = window->viewer();
+        ASSERT_TRUE(focusAndWait(viewer));
+        QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
+        ASSERT_EQ(hub->groups.size(), 1u);
+        hub->selection().selectedFigureIds = {key().figures.front().id};
+        if (host)
+            *host = key().figures.front().id;
+        hub->selection().selectedSegment = 1;
+        QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+        ASSERT_TRUE(hub->clips().clipEditActive);
+    }
+    // The move tool drags the stick figure's hand up by 40.
+    void dragHandUp() {
+        Viewer* viewer = window->viewer();
+        Figure* figure = stickFigure();
+        ASSERT_NE(figure, nullptr);
+        const Segment& hand = figure->segments[std::size_t(figure->segmentIndex(9))];
+        const QPointF end =
+            viewer->screenToScenePoint(Utilities::instance().segmentPosition(*figure, hand));
+        const QPointF to = end + QPointF(0, -40);
+        send(viewer, QEvent::MouseButtonPress, end, Qt::LeftButton);
+        for (int step = 1; step <= 6; ++step)
+            send(viewer, QEvent::MouseMove, end + (to - end) * step / 6.0, Qt::LeftButton);
+        send(viewer, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    // "Add Morph" in the Morphs panel, shown through its action, names the
+    // morph; its slider is left up, so the drawing shows the blend.
+    void addMorphInPanel(const QString& name) {
+        QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+        if (!toggle->isChecked())
+            toggle->trigger();
+        MorphsPanel* panel = window->morphsPanel();
+        panel->setDialogRunners([name](QWidget*) { return AddMorphRequest{name, false}; },
+                                nullptr, nullptr);
+        panel->addMorphButton()->click();
+        panel->setDialogRunners(nullptr, nullptr, nullptr);
+        ASSERT_TRUE(Director::instance()->morphs().morphSessionOpen);
+    }
     // The clip's drawing in the world, from its drawing space.
     QPointF drawingPoint(QPointF at) {
         return strokeEditSpace(*key().findFigure(1), 1).drawingToWorld(at);
@@ -130,19 +175,10 @@ protected:
 // slider at 0.5 bends the hand halfway; saved, reopened and undone.
 TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     Director* hub = Director::instance();
-    keyClick(Qt::Key_S);
-    ASSERT_NE(stickFigure(), nullptr);
-    hub->selection().selectedFigureIds = {stickFigure()->id};
     Viewer* viewer = window->viewer();
-    ASSERT_TRUE(focusAndWait(viewer));
-    QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
-    ASSERT_EQ(hub->groups.size(), 1u);
+    int host = -1;
+    ASSERT_NO_FATAL_FAILURE(editStickFigureClip(&host));
     const int clipId = hub->groups.front().id;
-    const int host = key().figures.front().id;
-    hub->selection().selectedFigureIds = {host};
-    hub->selection().selectedSegment = 1;
-    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(hub->clips().clipEditActive);
 
     // The panel through its action; "Add Morph" asks for a name.
     QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
@@ -164,16 +200,7 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
 
     // A canvas reshape: the move tool drags the hand's end.
     const double restAngle = handAngle(key());
-    Figure* figure = stickFigure();
-    ASSERT_NE(figure, nullptr);
-    const Segment& hand = figure->segments[std::size_t(figure->segmentIndex(9))];
-    const QPointF end =
-        viewer->screenToScenePoint(Utilities::instance().segmentPosition(*figure, hand));
-    const QPointF to = end + QPointF(0, -40);
-    send(viewer, QEvent::MouseButtonPress, end, Qt::LeftButton);
-    for (int step = 1; step <= 6; ++step)
-        send(viewer, QEvent::MouseMove, end + (to - end) * step / 6.0, Qt::LeftButton);
-    send(viewer, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_NO_FATAL_FAILURE(dragHandUp());
     const double bentAngle = handAngle(key());
     ASSERT_GT(std::abs(bentAngle - restAngle), 0.05) << "the drag turned the hand";
     const MorphChannel* smile = key().findMorph(QStringLiteral("Smile"));
@@ -325,16 +352,7 @@ TEST_F(MorphPath, AnEraserCutThroughAMorphedStrokeSaysTheMorphIsLost) {
 TEST_F(MorphPath, AFigureAddedWhileAMorphIsEditedIsKept) {
     Director* hub = Director::instance();
     ASSERT_NO_FATAL_FAILURE(editBentStrokeClip());
-    QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
-    if (!toggle->isChecked())
-        toggle->trigger();
-    MorphsPanel* panel = window->morphsPanel();
-    panel->setDialogRunners(
-        [](QWidget*) { return AddMorphRequest{QStringLiteral("Smile"), false}; }, nullptr,
-        nullptr);
-    panel->addMorphButton()->click();
-    panel->setDialogRunners(nullptr, nullptr, nullptr);
-    ASSERT_TRUE(hub->morphs().morphSessionOpen);
+    ASSERT_NO_FATAL_FAILURE(addMorphInPanel(QStringLiteral("Smile")));
     const std::vector<int> before = key().figureIds();
     ASSERT_TRUE(focusAndWait(window->viewer()));
     keyClick(Qt::Key_S);
@@ -354,6 +372,63 @@ TEST_F(MorphPath, AFigureAddedWhileAMorphIsEditedIsKept) {
     keyClick(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_NE(key().findFigure(added), nullptr);
     EXPECT_TRUE(savedHolds()) << "after Ctrl+Z and Ctrl+Y a save leaves the figure out";
+    hub->clips().endClipEdit(true);
+}
+
+// With the slider of a new morph up the drawing shows the blend: an edit
+// of it by key (a copied or mirrored branch, a nudge) is one step, and
+// Ctrl+Z and Ctrl+Y give the rest shape a save writes before and after it,
+// with the copy kept in the rest shape and the blend shown again.
+TEST_F(MorphPath, AnEditOfTheBlendUndoesAndRedoesOnTheRestShape) {
+    Director* hub = Director::instance();
+    ASSERT_NO_FATAL_FAILURE(editStickFigureClip());
+    const int stick = stickFigure()->id;
+    ASSERT_NO_FATAL_FAILURE(addMorphInPanel(QStringLiteral("Wave")));
+    // The hand dragged up: the blend now differs from the rest shape.
+    ASSERT_NO_FATAL_FAILURE(dragHandUp());
+    ASSERT_EQ(key().findMorph(QStringLiteral("Wave"))->stops.size(), 1u);
+    const auto saved = [&] {
+        return hub->morphs().layersAtRest().front().frames.at(hub->playback().currentKey);
+    };
+    const auto segments = [&](const Frame& frame) {
+        const Figure* held = frame.findFigure(stick);
+        return held ? held->segments.size() : 0u;
+    };
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t segmentsAdded;
+    } edits[] = {
+        {"Duplicate Branch", Qt::Key_D, Qt::ShiftModifier, 1},
+        {"Duplicate and Mirror Branch", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"Mirror Branch", Qt::Key_H, Qt::AltModifier, 0},
+        {"nudge", Qt::Key_Right, Qt::NoModifier, 0},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        hub->selection().selectedFigureIds = {stick};
+        hub->selection().selectedSegment = 9;
+        const Frame savedBefore = saved();
+        const Frame shownBefore = key();
+        const std::size_t steps = Undo::instance()->undoEntries().size();
+        ASSERT_TRUE(focusAndWait(window->viewer()));
+        QTest::keyClick(window->viewer(), edit.key, edit.modifiers);
+        ASSERT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step";
+        const Frame savedAfter = saved();
+        const Frame shownAfter = key();
+        ASSERT_FALSE(sameContent(shownAfter, shownBefore)) << "the edit changed the drawing";
+        EXPECT_EQ(segments(savedAfter), segments(savedBefore) + edit.segmentsAdded)
+            << "a save writes the copy";
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(sameContent(saved(), savedBefore)) << "Ctrl+Z gives the rest shape before";
+        EXPECT_TRUE(sameContent(key(), shownBefore)) << "and shows the blend before";
+        keyClick(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(sameContent(saved(), savedAfter)) << "Ctrl+Y gives the rest shape after";
+        EXPECT_TRUE(sameContent(key(), shownAfter)) << "and shows the blend after";
+        ASSERT_TRUE(hub->morphs().morphSessionOpen);
+    }
     hub->clips().endClipEdit(true);
 }
 

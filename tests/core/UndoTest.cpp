@@ -458,19 +458,10 @@ TEST_F(HubTest, AmendmentsChangeOnlyTheNewestEntryOfTheirKind) {
     undo->patchTopEntry(1, 2);
     EXPECT_TRUE(undo->undoEntries().empty()) << "amendments on an empty stack do nothing";
 
-    undo->addFrames({0}, {empty}, {empty});
-    undo->replaceTopFrameEdit(makeFrame({makeFigure(1)}), empty);
-    EXPECT_TRUE(undo->undoEntries().back().frameBefore.figures.empty());
-    EXPECT_FALSE(undo->topFrameEdit(0, 0));
-
     undo->beginFrameEdit(empty, 3, 0);
     undo->commitFrameEdit(makeFrame({makeFigure(8)}));
     undo->attachRecordedFrames(3, {4}, {empty});
     EXPECT_FALSE(undo->undoEntries().back().playheadFlag);
-    Frame after;
-    EXPECT_FALSE(undo->topFrameEdit(3, 1, &after));
-    EXPECT_TRUE(undo->topFrameEdit(3, 0, &after));
-    EXPECT_EQ(after.figures.front().id, 8);
     undo->patchTopEntry(4, 5);
     EXPECT_EQ(undo->undoEntries().back().posA, 4);
     EXPECT_EQ(undo->undoEntries().back().posB, 5);

@@ -295,3 +295,20 @@ TEST_F(RouteWalk, CapturesSavedDuringANewClipsEditReopenWithTheProject) {
         {"restart", 732, 623, 896, 176},
     }, "CapturesSavedDuringANewClipsEdit");
 }
+
+// With a morph's slider up the drawing shows the blend: a drag, a
+// duplicated branch or a take on it is recorded against the rest shape a
+// save writes, so Ctrl+Z and Ctrl+Y give each step's scene.
+TEST_F(RouteWalk, AnEditOnAMorphsBlendUndoesToTheRestShape) {
+    expectWalkPasses({
+        {"renameMorph", 434, 959, 621, 742},
+        {"renameMorph", 594, 739, 984, 185},
+        {"undoMidDrag", 293, 362, 916, 536},
+        {"duplicateBranch", 624, 822, 448, 283},
+    }, "DragThenDuplicateBranch");
+    expectWalkPasses({
+        {"renameMorph", 434, 959, 621, 742},
+        {"renameMorph", 594, 739, 984, 185},
+        {"take", 131, 577, 244, 389},
+    }, "Take");
+}

@@ -183,7 +183,10 @@ TEST_P(ReplacementArmsAMorph, OnAClipDrawingWithChannels) {
                                                        {straightStroke("", {0, 25}, {60, 25})}));
     EXPECT_EQ(strokeIds(0), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_EQ(morphs.takeLastReplacedStrokeId(), QStringLiteral("b"));
+    // A session it opened records the reshape with its step and takes the
+    // id; otherwise the id waits for the recorder.
+    const bool recorded = !c.sessionOpen && !c.armed.isEmpty();
+    EXPECT_EQ(morphs.takeLastReplacedStrokeId(), recorded ? QString() : QStringLiteral("b"));
     EXPECT_TRUE(morphs.takeLastReplacedStrokeId().isEmpty()) << "reading clears it";
     if (c.sessionOpen) {
         EXPECT_EQ(morphs.armedMorphChannel, QStringLiteral("other")) << "an open session stays";
@@ -196,6 +199,9 @@ TEST_P(ReplacementArmsAMorph, OnAClipDrawingWithChannels) {
     EXPECT_DOUBLE_EQ(morphs.armedMorphValue, c.value);
     EXPECT_EQ(morphs.morphSessionKey, 0);
     EXPECT_EQ(morphs.morphSessionUndoDepth, 0) << "the reshape's step comes after the mark";
+    const MorphChannel* armed = key().findMorph(c.armed);
+    ASSERT_NE(armed, nullptr);
+    EXPECT_EQ(armed->stops.size(), 1u) << "the replacement is the armed channel's stop";
     // While the reshape is being recorded a new stroke adds nothing.
     hub->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}}, {}, {}, -1, -1, false);
     EXPECT_EQ(key().figures.size(), 1u);

@@ -68,6 +68,25 @@ TEST_F(MorphSessionTest, AReshapeBecomesAStopAndTheRestShapeComesBack) {
     EXPECT_EQ(drawing().findMorph(QStringLiteral("Smile"))->stops.size(), 1u);
 }
 
+// The session keeps the rest figures aside, not the whole key: easing set
+// while the blend shows is what a save writes and what the key keeps.
+TEST_F(MorphSessionTest, EasingSetDuringASessionIsKept) {
+    ASSERT_TRUE(morphs().addMorphChannel(QStringLiteral("Smile"), 0, 1));
+    reshape(60);
+    drawing().tweenType = 2;
+    drawing().tweenStepAmount = 3;
+    hub->markModified(sceneFramesChange());
+    morphs().setMorphSliderValue(QStringLiteral("Smile"), 0.5);
+    const Frame saved = morphs().layersAtRest()[0].frames.at(0);
+    EXPECT_EQ(saved.tweenType, 2);
+    EXPECT_EQ(saved.tweenStepAmount, 3);
+    morphs().setMorphSliderValue(QStringLiteral("Smile"), 0.0);
+    ASSERT_FALSE(morphs().morphSessionOpen);
+    EXPECT_EQ(drawing().tweenType, 2);
+    EXPECT_EQ(drawing().tweenStepAmount, 3);
+    EXPECT_DOUBLE_EQ(segment().length, 40.0);
+}
+
 TEST_F(MorphSessionTest, UndoingTheRecordedStopLeavesTheRestShape) {
     morphs().addMorphChannel(QStringLiteral("Smile"), 0, 1);
     reshape(70);

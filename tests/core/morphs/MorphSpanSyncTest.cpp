@@ -163,10 +163,13 @@ TEST_F(MorphSpanSyncTest, AReplacedStrokeIsBroughtToTheRestStrokesSpans) {
         std::vector<double> breaks;
         std::size_t baseSpans;
         std::size_t liveSpans;
+        // The reshape is recorded, and the rest shape takes what the morph
+        // does not move.
+        bool recorded;
     } cases[] = {
-        {"edited in place, unmatched", false, {28.8, 31.2}, 2, 3},
-        {"replaced: the rest is halved", true, {28.8, 31.2}, 3, 3},
-        {"as many spans, not replaced: left alone", false, {20}, 2, 2},
+        {"edited in place, unmatched", false, {28.8, 31.2}, 2, 3, false},
+        {"replaced: the rest is halved", true, {28.8, 31.2}, 3, 3, true},
+        {"as many spans, not replaced: left alone", false, {20}, 2, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,14 +180,17 @@ TEST_F(MorphSpanSyncTest, AReplacedStrokeIsBroughtToTheRestStrokesSpans) {
         live().cubics = chainBrokenAt(c.breaks);
         for (ThickCubic& cubic : live().cubics)
             cubic.cp1 += QPointF(0, 5);
-        // A contour the rest stroke lacks is never aligned.
+        // A contour the rest stroke lacks is never aligned: the rest shape
+        // takes it as drawn.
         live().holes = {chainBrokenAt({10, 20, 40})};
         if (c.replaced)
             morphs().lastReplacedStrokeId = QStringLiteral("s");
         record();
         EXPECT_EQ(base().cubics.size(), c.baseSpans);
         EXPECT_EQ(live().cubics.size(), c.liveSpans);
-        EXPECT_TRUE(base().holes.empty());
+        ASSERT_EQ(base().holes.size(), c.recorded ? 1u : 0u);
+        if (c.recorded)
+            EXPECT_EQ(base().holes.front().size(), 4u);
         EXPECT_EQ(live().holes.front().size(), 4u);
         EXPECT_TRUE(morphs().lastReplacedStrokeId.isEmpty()) << "used once";
         live().holes.clear();
