@@ -164,6 +164,16 @@ TEST_F(RouteWalk, AnEditDuringATakeIsAStepOfItsOwn) {
         {"undo", 680, 481, 677, 748},
         {"dropPicture", 916, 441, 702, 858},
     }, "TakeUndoneThenAPicture");
+    // A new key past the last one is two linked entries, the stretched key
+    // and the new one: the take must end before both.
+    expectWalkPasses({
+        {"moveKey", 677, 124, 891, 274},
+        {"newBlankClip", 302, 30, 453, 213},
+        {"take", 972, 485, 795, 555},
+        {"undo", 475, 704, 445, 491},
+        {"newKey", 121, 464, 564, 184},
+        {"undoMidStroke", 492, 552, 890, 196},
+    }, "NewKeyPastTheLastKey");
 }
 
 // Add Morph leaves its slider up, so the drawing shows the blend; a figure
