@@ -203,3 +203,14 @@ TEST_F(RouteWalk, WhatIsAddedDuringAMorphEditIsKept) {
         {"addLayer", 916, 441, 702, 858},
     }, "LayerAdded");
 }
+
+// Convert to Clip after a library drop: undoing back past the drop puts the
+// clips back as they were, so redoing the convert must bring its clip too.
+TEST_F(RouteWalk, ConvertToClipCarriesItsClip) {
+    expectWalkPasses({
+        {"clipEdit", 661, 168, 124, 21},
+        {"dropLibraryItem", 899, 480, 950, 217},
+        {"redoMidDrag", 941, 197, 199, 578},
+        {"createClip", 155, 332, 794, 288},
+    }, "AfterALibraryDrop");
+}
