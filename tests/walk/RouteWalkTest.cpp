@@ -214,3 +214,17 @@ TEST_F(RouteWalk, ConvertToClipCarriesItsClip) {
         {"createClip", 155, 332, 794, 288},
     }, "AfterALibraryDrop");
 }
+
+// In a clip edit with a morph on one layer's drawing, a new layer's drawing
+// given a morph renamed to the first one's name: undoing the rename must not
+// rename the first drawing's morph too.
+TEST_F(RouteWalk, AMorphRenameNeverJoinsAnotherDrawingsMorph) {
+    expectWalkPasses({
+        {"renameMorph", 154, 404, 215, 691},
+        {"switchTimeline", 797, 577, 951, 623},
+        {"renameMorph", 440, 582, 346, 514},
+        {"switchTimeline", 194, 644, 720, 509},
+        {"addLayer", 972, 520, 187, 862},
+        {"renameMorph", 157, 546, 292, 312},
+    }, "OntoANameOfAnotherLayer");
+}
