@@ -91,6 +91,7 @@ void Undo::record(UndoItem item) {
 
 void Undo::clear() {
     ++m_revision;
+    m_takeEndedOnLayer = -1;
     m_undoStack.clear();
     m_redoStack.clear();
     m_pending = false;
@@ -100,6 +101,16 @@ void Undo::clear() {
 // ---- Complete recordings ----------------------------------------------------
 
 namespace {
+
+// A take's entry holds all its layer's keys as they were when it ended.
+void holdLayerKeysAsAfter(UndoItem& take, const Layer& layer) {
+    take.keys.clear();
+    take.framesAfter.clear();
+    for (const auto& [number, frame] : layer.frames) {
+        take.keys.push_back(number);
+        take.framesAfter.push_back(frame);
+    }
+}
 
 UndoItem entryOf(int kind, int layerIndex = 0) {
     UndoItem item;
@@ -650,14 +661,52 @@ void Undo::endTakeBefore(bool undo) {
 // An edit of the take's layer during the take ends the take first, on the
 // keys as they were just before the edit: the take's step then undoes the
 // take alone, and the edit is the step above it.
+// An edit of several linked entries is made whole before its entries are
+// recorded, so the take ends on the scene as it was before the whole step:
+// below the step's entries, and again when a later entry of the step changes
+// the take's keys.
 void Undo::endTakeUnder(UndoItem& item) {
     MotionServices& motion = motionServices();
-    const int layer = motion.takeLayerIndex();
+    const std::size_t joined = openStepEntries();
+    if (joined == 0)
+        m_takeEndedOnLayer = -1;
+    const int running = motion.takeLayerIndex();
+    const int layer = running >= 0 ? running : m_takeEndedOnLayer;
     if (layer < 0 || !item.changesKeysOf(layer, false))
         return;
     item.restore(*m_hub, true);
-    motion.setMotionRecording(false);
+    for (std::size_t i = 0; i < joined; ++i)
+        m_undoStack[m_undoStack.size() - 1 - i].restore(*m_hub, true);
+    if (running >= 0) {
+        const std::uint64_t revision = m_revision;
+        m_takeEndedOnLayer = -1;
+        motion.setMotionRecording(false);
+        if (m_revision != revision) {
+            UndoItem take = std::move(m_undoStack.back());
+            m_undoStack.pop_back();
+            m_undoStack.insert(m_undoStack.end() - std::ptrdiff_t(joined), std::move(take));
+            m_takeEndedOnLayer = layer;
+        }
+    } else {
+        UndoItem& take = m_undoStack[m_undoStack.size() - 1 - joined];
+        if (take.kind == TimelineEditUndo && take.layerIndex == layer)
+            holdLayerKeysAsAfter(take, m_hub->layers[std::size_t(layer)]);
+    }
+    for (std::size_t i = joined; i > 0; --i)
+        m_undoStack[m_undoStack.size() - i].restore(*m_hub, false);
     item.restore(*m_hub, false);
+}
+
+std::size_t Undo::openStepEntries() const {
+    std::size_t entries = 0;
+    for (auto entry = m_undoStack.rbegin(); entry != m_undoStack.rend(); ++entry) {
+        ++entries;
+        if (entry->linkMode == LinkFirst)
+            return entries;
+        if (entry->linkMode != LinkInside)
+            return 0;
+    }
+    return 0;
 }
 
 // An open entry holds the scene as its gesture found it, to undo the gesture

@@ -151,6 +151,9 @@ private:
     // Ends a running take when the next undo (or redo) changes its layer's keys.
     void endTakeBefore(bool undo);
     void endTakeUnder(UndoItem& item);
+    // The entries of the step the next recording joins, from the first of an
+    // open linked group to the top; 0 when the top ends its step.
+    std::size_t openStepEntries() const;
     // Opens an entry unless one is open already.
     bool begin(int kind);
     // Closes the open entry and records it.
@@ -162,4 +165,7 @@ private:
     std::deque<UndoItem> m_undoStack;
     std::deque<UndoItem> m_redoStack;
     UndoItem m_pendingItem;
+    // The take's layer while the step being recorded holds the take that
+    // one of its entries ended, directly below its entries; -1 otherwise.
+    int m_takeEndedOnLayer = -1;
 };

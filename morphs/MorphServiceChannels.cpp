@@ -168,13 +168,14 @@ bool MorphService::renameMorphChannel(const QString& oldName, const QString& new
     const QString name = newName.trimmed();
     if (name.isEmpty() || name == oldName || !editingMorphs())
         return false;
+    // A name another drawing of the clip has would join the two channels,
+    // and undoing the rename could not tell them apart again.
     bool renamed = false;
     for (const Layer& layer : m_hub.layers) {
         for (const auto& [number, frame] : layer.frames) {
-            const bool hasOld = frame.findMorph(oldName) != nullptr;
-            if (hasOld && frame.findMorph(name))
+            if (frame.findMorph(name))
                 return false;
-            renamed = renamed || hasOld;
+            renamed = renamed || frame.findMorph(oldName) != nullptr;
         }
     }
     if (!renamed)

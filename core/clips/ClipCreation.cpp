@@ -148,6 +148,9 @@ void ClipService::createGroup() {
     std::vector<Frame> before;
     std::vector<Frame> after;
     const std::vector<int> selected = selection.selectedFigureIds;
+    // The step carries the new clip: an older step that puts the clips back
+    // as they were must not leave its host showing a clip that is gone.
+    const std::vector<Group> clipsBefore = m_hub.groups;
     m_hub.groups.push_back(std::move(made->clip));
     m_hub.clearGroupCache();
     for (const int k : made->keys) {
@@ -174,8 +177,10 @@ void ClipService::createGroup() {
     m_hub.updateProperties();
     m_hub.redrawCanvasAndTimeline();
     m_hub.markModified(layerFramesChange(layerIndex));
-    if (!changed.empty())
+    if (!changed.empty()) {
         Undo::instance()->addFrames(changed, before, after);
+        Undo::instance()->attachGroups(clipsBefore, m_hub.groups);
+    }
 }
 
 void ClipService::createBlankGroup() {

@@ -166,6 +166,16 @@ TEST_F(RouteWalk, AnEditDuringATakeIsAStepOfItsOwn) {
         {"undo", 680, 481, 677, 748},
         {"dropPicture", 916, 441, 702, 858},
     }, "TakeUndoneThenAPicture");
+    // A new key past the last one is two linked entries, the stretched key
+    // and the new one: the take must end before both.
+    expectWalkPasses({
+        {"moveKey", 677, 124, 891, 274},
+        {"newBlankClip", 302, 30, 453, 213},
+        {"take", 972, 485, 795, 555},
+        {"undo", 475, 704, 445, 491},
+        {"newKey", 121, 464, 564, 184},
+        {"undoMidStroke", 492, 552, 890, 196},
+    }, "NewKeyPastTheLastKey");
 }
 
 // Add Morph leaves its slider up, so the drawing shows the blend; a figure
@@ -311,4 +321,29 @@ TEST_F(RouteWalk, AnEditOnAMorphsBlendUndoesToTheRestShape) {
         {"renameMorph", 594, 739, 984, 185},
         {"take", 131, 577, 244, 389},
     }, "Take");
+}
+
+// Convert to Clip after a library drop: undoing back past the drop puts the
+// clips back as they were, so redoing the convert must bring its clip too.
+TEST_F(RouteWalk, ConvertToClipCarriesItsClip) {
+    expectWalkPasses({
+        {"clipEdit", 661, 168, 124, 21},
+        {"dropLibraryItem", 899, 480, 950, 217},
+        {"redoMidDrag", 941, 197, 199, 578},
+        {"createClip", 155, 332, 794, 288},
+    }, "AfterALibraryDrop");
+}
+
+// In a clip edit with a morph on one layer's drawing, a new layer's drawing
+// given a morph renamed to the first one's name: undoing the rename must not
+// rename the first drawing's morph too.
+TEST_F(RouteWalk, AMorphRenameNeverJoinsAnotherDrawingsMorph) {
+    expectWalkPasses({
+        {"renameMorph", 154, 404, 215, 691},
+        {"switchTimeline", 797, 577, 951, 623},
+        {"renameMorph", 440, 582, 346, 514},
+        {"switchTimeline", 194, 644, 720, 509},
+        {"addLayer", 972, 520, 187, 862},
+        {"renameMorph", 157, 546, 292, 312},
+    }, "OntoANameOfAnotherLayer");
 }

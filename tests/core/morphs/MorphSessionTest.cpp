@@ -165,6 +165,24 @@ TEST_F(MorphSessionTest, ARenameReachesInstancesLinksAndUndoes) {
     EXPECT_FALSE(morphs().renameMorphChannel(QStringLiteral("Smile"), QStringLiteral("  ")));
 }
 
+// A rename onto a name another drawing of the clip has is refused: the two
+// channels would become one, and undoing the rename would rename both.
+TEST_F(MorphSessionTest, ARenameOntoAnotherDrawingsMorphIsRefused) {
+    const QString smile = QStringLiteral("Smile"), grin = QStringLiteral("Grin");
+    MorphChannel grinChannel;
+    grinChannel.name = grin;
+    hub->layers.push_back(hub->layers.front());
+    hub->layers.back().frames.at(0).morphChannels = {grinChannel};
+    ASSERT_TRUE(morphs().addMorphChannel(smile, 0, 1));
+    ASSERT_FALSE(drawing().findMorph(grin));
+
+    EXPECT_FALSE(morphs().renameMorphChannel(smile, grin));
+    EXPECT_TRUE(drawing().findMorph(smile));
+    EXPECT_TRUE(hub->layers.back().frames.at(0).findMorph(grin));
+    EXPECT_TRUE(morphs().pendingMorphRenames.empty());
+    EXPECT_NE(undo->undoEntries().back().kind, MorphRenameUndo);
+}
+
 TEST_F(MorphSessionTest, MorphFromFramesStepsThroughANestedClip) {
     Group clip = makeClip(7, 3);
     clip.name = QStringLiteral("Mouth");
