@@ -419,32 +419,51 @@ void ClipService::placeBlankClipForSave(std::vector<Layer>& sceneLayers,
                                         std::vector<Group>& clips) const {
     if (!clipEditActive || clipEditStack.empty())
         return;
-    // The scene's own edit: the one open, or the outer one of a nested edit.
-    const bool nested = clipEditStack.size() > 1;
-    const PendingBlankClipPlacement& pending =
-        nested ? clipEditStack[1].pendingBlankClip : pendingBlankClipPlacement;
-    const int clipId = nested ? clipEditStack[1].outerClipId : editedClipId;
-    Frame* key = keyAt(sceneLayers, pending.layerIndex, pending.key);
-    const auto clip = std::find_if(clips.begin(), clips.end(),
-                                   [clipId](const Group& each) { return each.id == clipId; });
-    if (!pending.active || !key || clip == clips.end())
-        return;
-    // Closing drops a new clip left empty; the file holds none either.
-    if (!hasAnyFigure(clip->clipLayers)) {
-        clips.erase(clip);
-        return;
-    }
-    // An id no figure of the file has, the same for the same scene: a save
-    // takes none from the scene's count.
-    int highest = 0;
-    const auto note = [&highest](const std::vector<Layer>& layers) {
-        for (const Layer& layer : layers)
-            for (const auto& [at, frame] : layer.frames)
-                for (const Figure& figure : frame.figures)
-                    highest = std::max(highest, figure.id);
+    // Each open edit of a new blank clip waits to place it in the edit it
+    // nests in, or in the scene; the innermost first, so that an outer new
+    // clip holds the inner one's figure when it is judged empty.
+    struct Level {
+        int clipId;
+        const PendingBlankClipPlacement* pending;
+        int parentId;
     };
-    note(sceneLayers);
-    for (const Group& each : clips)
-        note(each.clipLayers);
-    key->figures.push_back(blankClipHost(*clip, highest + 1, *m_hub.utilities));
+    std::vector<Level> levels{
+        {editedClipId, &pendingBlankClipPlacement, clipEditStack.back().outerClipId}};
+    for (std::size_t depth = clipEditStack.size() - 1; depth >= 1; --depth)
+        levels.push_back({clipEditStack[depth].outerClipId, &clipEditStack[depth].pendingBlankClip,
+                          clipEditStack[depth - 1].outerClipId});
+    const auto findClip = [&clips](int id) {
+        return std::find_if(clips.begin(), clips.end(),
+                            [id](const Group& each) { return each.id == id; });
+    };
+    for (const Level& level : levels) {
+        const auto clip = findClip(level.clipId);
+        if (!level.pending->active || clip == clips.end())
+            continue;
+        // Closing drops a new clip left empty; the file holds none either.
+        if (!hasAnyFigure(clip->clipLayers)) {
+            clips.erase(clip);
+            continue;
+        }
+        const auto parent = findClip(level.parentId);
+        if (level.parentId >= 0 && parent == clips.end())
+            continue;
+        std::vector<Layer>& parentLayers = level.parentId < 0 ? sceneLayers : parent->clipLayers;
+        Frame* key = keyAt(parentLayers, level.pending->layerIndex, level.pending->key);
+        if (!key)
+            continue;
+        // An id no figure of the file has, the same for the same scene: a
+        // save takes none from the scene's count.
+        int highest = 0;
+        const auto note = [&highest](const std::vector<Layer>& layers) {
+            for (const Layer& layer : layers)
+                for (const auto& [at, frame] : layer.frames)
+                    for (const Figure& figure : frame.figures)
+                        highest = std::max(highest, figure.id);
+        };
+        note(sceneLayers);
+        for (const Group& each : clips)
+            note(each.clipLayers);
+        key->figures.push_back(blankClipHost(*clip, highest + 1, *m_hub.utilities));
+    }
 }

@@ -30,9 +30,9 @@ public:
     std::vector<ImageGroup> imageGroupsInUse(const std::vector<Group>& clips) const;
     std::vector<Image> gatherUsedImages(const std::vector<ImageGroup>& groupsInUse) const;
     std::vector<Group> gatherUsedGroups(const std::vector<Group>& clips) const;
-    // What a save writes while a new blank clip of the scene is edited: the
-    // clip placed where closing the edit places it, so that the file shows
-    // what the edit drew, and no clip while it is empty.
+    // What a save writes while new blank clips are edited, nested or not:
+    // each clip placed where closing its edit places it, so that the file
+    // shows what the edits drew, and no clip while it is empty.
     void placeBlankClipForSave(std::vector<Layer>& sceneLayers, std::vector<Group>& clips) const;
     // The clip's trimmed name, else its source file's base name, else "Clip <id>".
     QString groupDisplayName(const Group& clip) const;

@@ -84,7 +84,8 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
                    unrecorded == Unrecorded::Left
                        ? QStringLiteral("<Root>[^<]*</Root>|<CameraAt>[^<]*</CameraAt>|"
                                         "<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")
-                       : QStringLiteral("<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")))
+                       : QStringLiteral("<CameraAt>[^<]*</CameraAt>|"
+                                        "<ImagePath>[^<]*_StopMotion/[^<]*</ImagePath>")))
                .toUtf8();
     for (const auto& [name, bytes] : assets)
         form += "\n" + name.toUtf8() + "\n" + bytes;

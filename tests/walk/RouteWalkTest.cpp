@@ -292,6 +292,14 @@ TEST_F(RouteWalk, ANewClipSavedWhileEditedIsInTheReopenedProject) {
         {"blob", 96, 181, 127, 494},
         {"newFigure", 367, 201, 468, 640},
     }, "FigureAddedDuringTheEdit");
+    // A new clip in a new clip: the inner one goes into the outer one, which
+    // then holds a figure and goes into the scene (the shots' save asks).
+    expectWalkPasses({
+        {"newBlankClip", 513, 586, 184, 719},
+        {"newBlankClip", 387, 767, 497, 914},
+        {"captureUndoRedo", 540, 917, 608, 40},
+        {"restart", 732, 623, 896, 176},
+    }, "NestedInAnother");
 }
 
 // Shots taken, then a new clip opened for editing and the project saved:
