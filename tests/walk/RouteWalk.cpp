@@ -90,9 +90,10 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
     for (const auto& [name, bytes] : assets)
         form += "\n" + name.toUtf8() + "\n" + bytes;
     // A capture's still lives in the capture folder, beside the file: what
-    // it shows is part of the scene.
+    // it shows is part of the scene. Only the stills the scene uses: one
+    // kept for the undo of a deleted layer is in no file.
     StopMotion::instance()->waitForPendingWrites();
-    for (const Image& image : hub->images) {
+    for (const Image& image : snapshot.images) {
         if (image.captureFileName.isEmpty())
             continue;
         const QImage still = captureStill(image);

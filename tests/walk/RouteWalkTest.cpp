@@ -355,3 +355,15 @@ TEST_F(RouteWalk, AMorphRenameNeverJoinsAnotherDrawingsMorph) {
         {"renameMorph", 157, 546, 292, 312},
     }, "OntoANameOfAnotherLayer");
 }
+
+// Shots, then their layer deleted: the still stays in memory for the undo,
+// but the file holds none, and the project opened again has none either.
+TEST_F(RouteWalk, AStillKeptOnlyForTheUndoOfADeletedLayerIsInNoFile) {
+    expectWalkPasses({
+        {"capture", 872, 758, 601, 411},
+        {"addLayer", 521, 739, 206, 785},
+        {"deleteLayer", 641, 382, 979, 109},
+        {"saveAs", 451, 376, 207, 966},
+        {"restart", 770, 932, 591, 735},
+    }, "CaptureLayerDeleted");
+}
