@@ -436,6 +436,18 @@ void ClipService::placeBlankClipForSave(std::vector<Layer>& sceneLayers,
         return std::find_if(clips.begin(), clips.end(),
                             [id](const Group& each) { return each.id == id; });
     };
+    // Ids no figure of the file has, the same for the same scene: a save
+    // takes none from the scene's count. Dropping an empty clip frees no id.
+    int highest = 0;
+    const auto note = [&highest](const std::vector<Layer>& layers) {
+        for (const Layer& layer : layers)
+            for (const auto& [at, frame] : layer.frames)
+                for (const Figure& figure : frame.figures)
+                    highest = std::max(highest, figure.id);
+    };
+    note(sceneLayers);
+    for (const Group& each : clips)
+        note(each.clipLayers);
     for (const Level& level : levels) {
         const auto clip = findClip(level.clipId);
         if (!level.pending->active || clip == clips.end())
@@ -452,18 +464,6 @@ void ClipService::placeBlankClipForSave(std::vector<Layer>& sceneLayers,
         Frame* key = keyAt(parentLayers, level.pending->layerIndex, level.pending->key);
         if (!key)
             continue;
-        // An id no figure of the file has, the same for the same scene: a
-        // save takes none from the scene's count.
-        int highest = 0;
-        const auto note = [&highest](const std::vector<Layer>& layers) {
-            for (const Layer& layer : layers)
-                for (const auto& [at, frame] : layer.frames)
-                    for (const Figure& figure : frame.figures)
-                        highest = std::max(highest, figure.id);
-        };
-        note(sceneLayers);
-        for (const Group& each : clips)
-            note(each.clipLayers);
-        key->figures.push_back(blankClipHost(*clip, highest + 1, *m_hub.utilities));
+        key->figures.push_back(blankClipHost(*clip, ++highest, *m_hub.utilities));
     }
 }
