@@ -104,17 +104,8 @@ double CanvasRenderer::renderDevicePixelRatio() const {
 
 EffectView CanvasRenderer::effectView() const {
     EffectView effects;
+    static_cast<FrameView&>(effects) = view;
     effects.exporting = exporting;
-    effects.exportRendering = view.exportRendering;
-    effects.playingSnapshot = view.playingSnapshot;
-    effects.cameraPreviewShown = view.cameraPreviewShown;
-    effects.previewFrameShown = view.previewFrameShown;
-    effects.thumbnailMode = view.thumbnailMode;
-    effects.zoom = view.zoom;
-    effects.exportScale = view.exportScale;
-    effects.cameraZoom = view.cameraZoom;
-    effects.cameraRotation = view.cameraRotation;
-    effects.viewRotation = view.viewRotation;
     effects.renderRatio = renderDevicePixelRatio();
     effects.clipScale = clipContextScale();
     effects.frame = view.drawnFrame + view.drawnFrameOffset;

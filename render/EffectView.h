@@ -1,20 +1,12 @@
 #pragma once
 
-// The view an effect pass scales, turns and times its effects by.
-struct EffectView {
-    // Drawing into the export targets, and framing the camera at the
-    // export scale (set for offscreen renders too).
+#include "render/FrameView.h"
+
+// The view an effect pass scales, turns and times its effects by: the frame's
+// view and what the renderer adds to it.
+struct EffectView : FrameView {
+    // Drawing into the export targets (set for offscreen renders too).
     bool exporting = false;
-    bool exportRendering = false;
-    bool playingSnapshot = false;
-    bool cameraPreviewShown = false;
-    bool previewFrameShown = false;
-    bool thumbnailMode = false;
-    double zoom = 1.0;
-    double exportScale = 1.0;
-    double cameraZoom = 1.0;
-    double cameraRotation = 0.0;
-    double viewRotation = 0.0;
     // The widget's ratio with high quality on, else 1.
     double renderRatio = 1.0;
     // The scale of the clip being drawn (1 outside a clip).
@@ -25,13 +17,6 @@ struct EffectView {
     // The margin of the padded figure targets, each side.
     int pad = 0;
 
-    // The camera framing applies to the effects.
-    bool framing() const {
-        return exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-    }
     // The view's own rotation applies to the effects.
-    bool plainView() const {
-        return !playingSnapshot && !cameraPreviewShown && !previewFrameShown && !exportRendering &&
-               !thumbnailMode;
-    }
+    bool plainView() const { return !cameraFramed() && !thumbnailMode; }
 };
