@@ -14,14 +14,6 @@
 
 namespace {
 
-int firstStopMotionLayer(const Hub& hub) {
-    for (std::size_t i = 0; i < hub.layers.size(); ++i) {
-        if (hub.layers[i].role == Layer::StopMotion)
-            return int(i);
-    }
-    return -1;
-}
-
 // The steps count only while the camera shows live view in the workspace,
 // on the stop-motion layer.
 bool liveCameraStep(const Hub& hub) {
@@ -34,7 +26,15 @@ bool liveCameraStep(const Hub& hub) {
 } // namespace
 
 int StopMotionService::stopMotionLayerIndex() const {
-    return firstStopMotionLayer(m_hub);
+    return stopMotionLayerIndex(m_hub.layers);
+}
+
+int StopMotionService::stopMotionLayerIndex(const std::vector<Layer>& layers) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].role == Layer::StopMotion)
+            return int(i);
+    }
+    return -1;
 }
 
 void StopMotionService::initStopMotionLayer(Layer& layer) {
@@ -49,7 +49,7 @@ void StopMotionService::initStopMotionLayer(Layer& layer) {
 }
 
 int StopMotionService::ensureStopMotionLayer() {
-    const int existing = firstStopMotionLayer(m_hub);
+    const int existing = stopMotionLayerIndex();
     if (existing >= 0)
         return existing;
     Undo* undo = Undo::instance();

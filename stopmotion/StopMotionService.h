@@ -47,6 +47,8 @@ public:
     int ensureStopMotionLayer();
     // -1 when the scene has none.
     int stopMotionLayerIndex() const;
+    // The first stop-motion layer of these layers; -1 when none is one.
+    static int stopMotionLayerIndex(const std::vector<Layer>& layers);
     void initStopMotionLayer(Layer& layer);
     bool isStopMotionLayerCurrent() const;
     // While live view runs in the Stop Motion workspace the camera frame is

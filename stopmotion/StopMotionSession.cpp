@@ -29,20 +29,8 @@
 
 namespace {
 
-int firstStopMotionLayer(const std::vector<Layer>& layers) {
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].role == Layer::StopMotion)
-            return int(i);
-    }
-    return -1;
-}
-
-int firstStopMotionLayer(const Hub& hub) {
-    return firstStopMotionLayer(hub.layers);
-}
-
 bool holdsCaptures(const std::vector<Layer>& layers) {
-    const int index = firstStopMotionLayer(layers);
+    const int index = StopMotionService::stopMotionLayerIndex(layers);
     if (index < 0)
         return false;
     const auto& frames = layers[std::size_t(index)].frames;
@@ -152,7 +140,7 @@ int StopMotionSession::stopMotionLayerEnd() const {
     if (!stopMotionLayerHasCaptures())
         return 0;
     const Hub& hub = *Hub::instance();
-    return std::max(hub.frames().getTotalFramesInLayer(firstStopMotionLayer(hub)), 0);
+    return std::max(hub.frames().getTotalFramesInLayer(hub.stopMotion().stopMotionLayerIndex()), 0);
 }
 
 int StopMotionSession::endCameraFrame() const {
@@ -186,7 +174,7 @@ void StopMotionSession::setCameraAt(int frame) {
 void StopMotionSession::placeCameraAt(int frame) {
     frame = std::max(frame, 0);
     Hub& hub = *Hub::instance();
-    const int layer = firstStopMotionLayer(hub);
+    const int layer = hub.stopMotion().stopMotionLayerIndex();
     if (layer >= 0 && layer != hub.currentLayer)
         hub.layerCommands().switchToLayer(layer);
     hub.playback().setFrameSelection({}, false);
@@ -495,7 +483,7 @@ StopMotionSections StopMotionSession::projectSections() {
     // Only a scene that shoots stop motion keeps a capture section; the
     // scene's own layers say so, also while a clip's layers are shown.
     const std::vector<Layer>& saved = sceneProjectFiles().topLevelLayers();
-    const bool shoots = firstStopMotionLayer(saved) >= 0;
+    const bool shoots = StopMotionService::stopMotionLayerIndex(saved) >= 0;
     // Unsaved captures move into the project's own folder before they shoot
     // on; the file names that folder already.
     const QString root =
