@@ -70,17 +70,10 @@ class TemporaryToolHost;
 class Tool;
 struct ToolPointerEvent;
 class StopMotionViewportOverlay;
-struct DrawingAnchorMapping;
-struct CameraSpaceMapping;
 struct ExportFrameState;
 struct DrawingStroke;
-struct FigureFx;
-struct FillPaintData;
 struct LayerFxResolved;
-struct ParticleBatch;
-struct ParticleGLState;
 class QOpenGLTexture;
-struct FillTextureSettings;
 struct ResolvedSceneState;
 struct SceneChange;
 struct SceneFx;
@@ -89,7 +82,6 @@ struct SegmentStrokeContext;
 struct SegmentStrokePlacement;
 struct StrokeBrushSettings;
 struct WobbleKey;
-class GradientData;
 
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the

@@ -8,11 +8,7 @@
 
 class Figure;
 class Image;
-class QOpenGLFramebufferObject;
 class QPainter;
-class QPaintDevice;
-struct PainterTarget;
-struct ParticleBatch;
 struct Segment;
 
 // What the renderer's passes ask of the canvas: drawing the scene's pieces
