@@ -10,7 +10,6 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
-#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
@@ -283,7 +282,6 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     // Linked images load from their files around the playhead (the refresh
     // after the playhead is placed); missing ones are named.
     QStringList missing;
-    m_hub.stopMotion().loadedLinkedImageIds.clear();
     for (Image& image : m_hub.images) {
         if (!image.linkedExternal)
             continue;
@@ -300,8 +298,8 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     StopMotionSession::instance()->refreshLineUpImage();
     StopMotionSession::instance()->restoreCamera();
 
+    // The playhead goes to the last key, which it selects.
     const int lastIndex = std::max(m_hub.frames().getMaxKeyCount() - 1, 0);
-    m_hub.selection().selectedFrames = {m_hub.frames().keyAtIndex(m_hub.currentLayer, lastIndex)};
     m_hub.playback().setFrame(lastIndex, false);
     m_hub.stopMotion().updateCaptureImageCache();
     m_hub.stopMotion().refreshLinkedImageCache();

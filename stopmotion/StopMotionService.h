@@ -31,9 +31,10 @@ class StopMotionService : public HubService, public StopMotionServices {
 
 public:
     StopMotionService(Hub& hub, StopMotionProjectFiles& projectFiles);
-    // Its capture and linked-image caches are made stale once the new scene
-    // stands (the refresh after a scene change); the folder is the project's.
-    void clearSceneState() override {}
+    // Forgets which linked images it holds loaded: the ids name the old
+    // scene's images. Its caches are made stale once the new scene stands
+    // (the refresh after a scene change); the folder is the project's.
+    void clearSceneState() override;
     void takeLoadedProject(ProjectSections& sections) override;
     void giveSavedProject(ProjectSections& sections) const override;
     ~StopMotionService() override;

@@ -13,6 +13,10 @@
 // The scene services reach the capture session, the workspace's view state
 // and the camera engine through the service, so core/ needs none of them.
 
+void StopMotionService::clearSceneState() {
+    loadedLinkedImageIds.clear();
+}
+
 void StopMotionService::takeLoadedProject(ProjectSections& sections) {
     if (const StopMotionSections* stopMotion = sections.find<StopMotionSections>())
         StopMotionSession::instance()->setProjectSections(*stopMotion);

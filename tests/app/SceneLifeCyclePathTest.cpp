@@ -376,6 +376,9 @@ TEST_F(SceneLifeCycleTest, OpenLeavesWhatOpeningFromAFreshProgramLeaves) {
     newThroughTheWindow();
 
     ASSERT_TRUE(openThroughTheWindow(folder.filePath(QStringLiteral("other.vxproj"))));
+    // The opened project shows its last key, selected.
+    EXPECT_EQ(hub->playback().playhead, 1);
+    EXPECT_EQ(hub->selection().selectedFrames, std::vector<int>{1});
     const auto fresh = held();
 
     newThroughTheWindow();
