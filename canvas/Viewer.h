@@ -472,6 +472,7 @@ public:
     Drawing& liveStroke() override { return drawing; }
     void showLiveStroke(const QString& id, int figureId) override;
     void endLiveStroke() override;
+    void showLiveLasso() override;
     int liveStrokeFrame() const override {
         return frameView.drawnFrame + frameView.drawnFrameOffset;
     }
@@ -516,8 +517,6 @@ public:
     bool swallowNextLeftPress = false;
     bool eyedropperActive = false;
     bool eyedropperCursorShown = false;
-    bool lassoCtrl = false;
-    bool lassoShift = false;
     QPointF lastCanvasPos{200, 200};
     QPointF pressCanvasPos;
     QPointF pressGlobalPos;
@@ -542,6 +541,8 @@ public:
     // The stroke being drawn, as its tool shows it.
     Drawing drawing;
     bool drawingActive = false;
+    // The stroke is the lasso a press on empty canvas began.
+    bool lassoShown = false;
     QString strokeId;
     int strokeFigureId = -1;
     // The live stroke's preview mesh, rebuilt when its key changes.

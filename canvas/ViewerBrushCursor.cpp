@@ -176,7 +176,7 @@ void Viewer::updateEyedropperCursor() {
 
 bool Viewer::pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modifiers) {
     if (frameView.playingSnapshot || locationPickActive || pointerDown || penStrokeActive ||
-        lassoCtrl || lassoShift || eyedropperActive || !eyedropperModifiersActive(modifiers))
+        lassoShown || eyedropperActive || !eyedropperModifiersActive(modifiers))
         return false;
     lastModifiers = modifiers;
     eyedropperActive = true;

@@ -112,7 +112,8 @@ void Viewer::cancelPointerInteraction() {
     penSecondButtonDown = false;
     if (CameraTool* camera = cameraTool(hub->tools()))
         camera->endDrag();
-    lassoCtrl = lassoShift = false;
+    if (Tool* lasso = hub->tools().lassoFallback.get())
+        lasso->cancel();
     drawing.clear();
     drawingActive = false;
     dropToolPreviews();
@@ -331,15 +332,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             update();
             return;
         }
-        if (!taken && (flags.ctrlOnly || flags.shiftOnly)) {
-            lassoCtrl = flags.ctrlOnly;
-            lassoShift = flags.shiftOnly;
-            pointerDown = true;
-            drawing.clear();
-            drawing.setStabilizer(0, 0);
-            drawingActive = false;
-            drawing.beginStroke(pressCanvasPos, 1.0, 0);
-        }
+        if (Tool* lasso = hub->tools().lassoFallback.get(); !taken && lasso)
+            lasso->press(toolEvent(pressCanvasPos, 1.0, 0, false));
     } else if (held == Qt::RightButton) {
         hub->canvasInput().canvasRightPress(p);
     } else {
@@ -453,10 +447,12 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
                 update();
             }
         } else if (held == Qt::LeftButton) {
-            if ((isBrushTool(tool) || lassoCtrl || lassoShift) && pointerDown) {
-                if (lassoCtrl || lassoShift)
-                    drawing.addPoint(lastCanvasPos, pointerPressure, 0);
-                else if (Tool* current = currentTool())
+            Tool* lasso = hub->tools().lassoFallback.get();
+            if (pointerDown && lasso &&
+                lasso->move(toolEvent(lastCanvasPos, pointerPressure, 0, false))) {
+                update();
+            } else if (isBrushTool(tool) && pointerDown) {
+                if (Tool* current = currentTool())
                     current->move(toolEvent(lastCanvasPos, pointerPressure, 0, false));
                 update();
             } else if (moved) {
@@ -559,17 +555,14 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
         }
     }
-    const bool lasso = lassoCtrl || lassoShift;
-    if ((isBrushTool(tool) || lasso) && pointerDown && event->button() == Qt::LeftButton) {
+    const bool leftDown = pointerDown && event->button() == Qt::LeftButton;
+    Tool* lasso = hub->tools().lassoFallback.get();
+    if (leftDown && lasso && lasso->release(toolEvent(releasePos, pointerPressure, 0, false))) {
         lastCanvasPos = releasePos;
-        if (lasso) {
-            drawing.finishStroke(lastCanvasPos, pointerPressure,
-                                 hub->toolSettings().getToolPressureEnabled(), 0);
-            drawing.simplify(20);
-            hub->canvasInput().lassoSelect(drawing.points(), lassoShift);
-        } else if (Tool* current = currentTool()) {
+    } else if (isBrushTool(tool) && leftDown) {
+        lastCanvasPos = releasePos;
+        if (Tool* current = currentTool())
             current->release(toolEvent(lastCanvasPos, pointerPressure, 0, false));
-        }
     } else if (event->button() == Qt::LeftButton && !onView) {
         lastCanvasPos = releasePos;
         hub->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
@@ -581,7 +574,9 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     drawing.clear();
     drawingActive = false;
     dropToolPreviews();
-    lassoCtrl = lassoShift = false;
+    // Any release ends a lasso the left one did not close.
+    if (lasso)
+        lasso->cancel();
     if (!viewSettled) {
         viewSettled = true;
         invalidateOnionSkins();

@@ -35,5 +35,11 @@ void Viewer::endLiveStroke() {
     strokeFigureId = -1;
     drawing.clear();
     drawingActive = false;
+    lassoShown = false;
     dropToolPreviews();
+}
+
+void Viewer::showLiveLasso() {
+    drawingActive = false;
+    lassoShown = true;
 }

@@ -52,6 +52,9 @@ public:
     IKTool* ikTool = nullptr;
     std::unordered_map<int, std::unique_ptr<Tool>> toolRegistry;
     Tool* activeToolObject = nullptr;
+    // Takes the left presses on the canvas that neither the current tool nor
+    // the canvas input took: the Control and Shift lasso.
+    std::unique_ptr<Tool> lassoFallback;
     // Smooths the pointer of a stroke being drawn with the string method.
     StringStabilizer stringStabilizer;
     std::array<bool, 3> moveDragMode{false, false, false};

@@ -41,6 +41,8 @@ public:
     virtual Drawing& liveStroke() = 0;
     virtual void showLiveStroke(const QString& id, int figureId) = 0;
     virtual void endLiveStroke() = 0;
+    // The live stroke is a lasso until it ends: the canvas shows it as a line.
+    virtual void showLiveLasso() = 0;
     // The frame the live stroke was previewed on.
     virtual int liveStrokeFrame() const = 0;
     // The brush outline follows a change of the tool's state.

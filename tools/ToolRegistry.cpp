@@ -11,6 +11,7 @@
 #include "tools/EditTool.h"
 #include "tools/EraserTool.h"
 #include "tools/FillTool.h"
+#include "tools/LassoFallback.h"
 #include "tools/LineCircleTool.h"
 #include "tools/MoveTool.h"
 #include "tools/PanTool.h"
@@ -45,6 +46,7 @@ void fillToolRegistry(Hub& hub) {
     registry.emplace(ToolId::Width, std::make_unique<WidthTool>(&hub));
     registry.emplace(ToolId::Camera, std::make_unique<CameraTool>(&hub));
     registry.emplace(ToolId::Pan, std::make_unique<PanTool>(&hub));
+    hub.tools().lassoFallback = std::make_unique<LassoFallback>(&hub);
     // The tool in force from the start takes the pointer through its object too.
     hub.tools().switchToolObject(hub.tools().activeTool);
 }

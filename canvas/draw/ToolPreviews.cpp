@@ -369,7 +369,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     const std::vector<QPointF>& points = drawing.points();
     if (points.empty())
         return;
-    const bool lasso = lassoCtrl || lassoShift;
+    const bool lasso = lassoShown;
     const int slotIndex =
         tool == ToolId::Blob ? BlobSlot : ToolSettingsService::toolColorSlotIndex(tool);
     const ToolColorSlot& slot = hub->toolSettings().toolColorSlot(slotIndex);

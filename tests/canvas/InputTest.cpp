@@ -406,7 +406,7 @@ TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
         drag(loop, c.modifiers);
         EXPECT_EQ(hub->selection().selectedFigureIds == std::vector<int>{5}, c.figures);
         EXPECT_EQ(!hub->selection().selectedSegmentPairs.empty(), c.segments);
-        EXPECT_FALSE(viewer.lassoCtrl || viewer.lassoShift);
+        EXPECT_FALSE(viewer.lassoShown);
     }
 }
 
