@@ -25,7 +25,6 @@
 #include "project/ProjectSectionsOf.h"
 #include "project/SceneBodyXml.h"
 #include "sound/SoundService.h"
-#include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "widgets/WaitDialog.h"
@@ -237,7 +236,7 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         service->takeLoadedProject(sections);
 
     m_hub.fps = m_hub.projectFps = m_hub.validFrameRate(state.scene.frameRate);
-    StopMotionHost::instance()->framesPerSecond = m_hub.fps;
+    m_hub.stopMotion().setStopMotionFrameRate(m_hub.fps);
     emit m_hub.asDirector().updateFps(m_hub.fps);
     setSceneSize(m_hub, state.scene.width, state.scene.height);
     m_hub.staticWindAngle = state.scene.windAngle;
