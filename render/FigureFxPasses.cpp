@@ -669,7 +669,8 @@ float FigureFxPasses::figureEffectScale(const Figure& figure) const {
     const EffectView view = renderer.effectView();
     const double r = view.exportRendering || view.exporting ? 1.0 : view.renderRatio;
     const double z = view.exportRendering ? view.exportScale : view.zoom;
-    return float(r * z * figure.scale * view.clipScale * (view.cameraFramed() ? view.cameraZoom : 1.0));
+    return float(r * z * figure.scale * view.clipScale *
+                 (view.cameraFramed() ? view.cameraZoom : 1.0));
 }
 
 void FigureFxPasses::applyLayerFx(QPainter& painter, GLuint texture, float opacity,

@@ -36,12 +36,12 @@ TEST_F(LassoPath, AModifiedDragFromEmptyCanvasShowsItsLineAndSelectsWhatItEnclos
         bool figures;
         bool segments;
     };
-    for (const Case& c : {Case{"move_tool", Qt::ShiftModifier, true, false},
-                          Case{"edit_tool", Qt::ShiftModifier, true, false},
-                          Case{"move_tool", Qt::ControlModifier, false, true},
-                          Case{"edit_tool", Qt::ControlModifier, false, true},
-                          Case{"move_tool", Qt::ControlModifier | Qt::ShiftModifier, false,
-                               false}}) {
+    for (const Case& c :
+         {Case{"move_tool", Qt::ShiftModifier, true, false},
+          Case{"edit_tool", Qt::ShiftModifier, true, false},
+          Case{"move_tool", Qt::ControlModifier, false, true},
+          Case{"edit_tool", Qt::ControlModifier, false, true},
+          Case{"move_tool", Qt::ControlModifier | Qt::ShiftModifier, false, false}}) {
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(int(c.modifiers)));
         setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
         Commands::instance()->find(QString::fromLatin1(c.tool))->trigger();
@@ -56,8 +56,7 @@ TEST_F(LassoPath, AModifiedDragFromEmptyCanvasShowsItsLineAndSelectsWhatItEnclos
         const QRgb onTheLine = pixelAtScene(viewer, paintSettled(viewer), loop[10]);
         EXPECT_EQ(colourNear(onTheLine, Qt::darkGray, 40), c.figures || c.segments)
             << QColor(onTheLine).name().toStdString();
-        sendCanvasMouse(viewer, QEvent::MouseButtonRelease, loop.back(), Qt::NoButton,
-                        c.modifiers);
+        sendCanvasMouse(viewer, QEvent::MouseButtonRelease, loop.back(), Qt::NoButton, c.modifiers);
 
         EXPECT_EQ(hub->selection().selectedFigureIds == std::vector<int>{5}, c.figures);
         EXPECT_EQ(!hub->selection().selectedSegmentPairs.empty(), c.segments);
