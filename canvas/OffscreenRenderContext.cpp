@@ -12,12 +12,12 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_translucentFigures(v.translucentFigures)
     , m_playing(v.frameView.playingSnapshot)
     , m_previewFrame(v.frameView.previewFrameShown)
-    , m_fxPreview(v.fxPreviewShown)
+    , m_fxPreview(v.frameView.fxPreviewShown)
     , m_cameraPreview(v.frameView.cameraPreviewShown)
     , m_resolveInBetweens(v.resolveInBetweens)
     , m_frame(v.frameView.drawnFrame)
     , m_frameOffset(v.frameView.drawnFrameOffset)
-    , m_layer(v.drawnLayer)
+    , m_layer(v.frameView.drawnLayer)
     , m_sceneWidth(v.frameView.sceneWidth)
     , m_sceneHeight(v.frameView.sceneHeight)
     , m_targetOrigin(v.frameView.targetOrigin)
@@ -45,12 +45,12 @@ void OffscreenRenderContext::restore() {
     v.translucentFigures = m_translucentFigures;
     v.frameView.playingSnapshot = m_playing;
     v.frameView.previewFrameShown = m_previewFrame;
-    v.fxPreviewShown = m_fxPreview;
+    v.frameView.fxPreviewShown = m_fxPreview;
     v.frameView.cameraPreviewShown = m_cameraPreview;
     v.resolveInBetweens = m_resolveInBetweens;
     v.frameView.drawnFrame = m_frame;
     v.frameView.drawnFrameOffset = m_frameOffset;
-    v.drawnLayer = m_layer;
+    v.frameView.drawnLayer = m_layer;
     v.frameView.sceneWidth = m_sceneWidth;
     v.frameView.sceneHeight = m_sceneHeight;
     v.frameView.targetOrigin = m_targetOrigin;

@@ -61,6 +61,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setFormat(surface);
     setMinimumSize(600, 350);
     setAcceptDrops(true);
+    frameRenderer.pointerHeld = &pointerDown;
 
     grabGesture(Qt::PinchGesture);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -303,7 +304,7 @@ void Viewer::clearFigurePathCache() {
 }
 
 bool Viewer::showsEffects() const {
-    return renderer.exporting || fxPreviewShown || frameView.previewFrameShown;
+    return renderer.exporting || frameView.fxPreviewShown || frameView.previewFrameShown;
 }
 
 void Viewer::resetSceneImage() {
@@ -324,7 +325,7 @@ void Viewer::showPreviewFrame(bool show) {
 }
 
 void Viewer::showFxPreview(bool show) {
-    fxPreviewShown = show;
+    frameView.fxPreviewShown = show;
     invalidateOnionSkins();
     update();
 }

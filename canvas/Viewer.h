@@ -3,6 +3,7 @@
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/draw/ClipOutlines.h"
+#include "render/FrameRenderer.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
@@ -170,9 +171,6 @@ public:
     void drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& segment);
     void drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings& settings,
                                 const QColor& colour, const QSize& size);
-    // Draws a mesh's dabs with the brush's tip images: the painter route of
-    // the stamp renderer. Dabs are expanded into quads first.
-    static void paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex);
 
     // ---- View (scene pixels centred on the origin; widget pixels from the top-left) -----
 
@@ -208,10 +206,6 @@ public:
     bool renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                           int budget);
     bool renderLayerFrameToScratch(int frame, int layer, bool onionPass);
-    double groupWarpScale() const;
-    bool quickWarpFills() const;
-    // Playing or dragging: warped paths take coarser steps.
-    bool coarseWarpSteps() const { return frameView.playingSnapshot || quickWarpFills(); }
 
     // ---- Clip warps, figure bounds and clip hit tests ------------------------------------
 
@@ -219,8 +213,6 @@ public:
     // live view or on an in-between, else the playhead.
     int shownFrame() const;
 
-    // The warp back at its defaults, its warped-path caches emptied.
-    void resetGroupWarp();
     // Installs the warp that bends the segment's clip along its spine; false
     // (the warp reset) for a segment without a spine or a degenerate clip axis.
     bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
@@ -255,16 +247,6 @@ public:
                                           const Group& clip) const;
     // A transparent-ready pixmap of that logical size at the render ratio.
     QPixmap makeRenderPixmap(QSize size) const;
-    // A figure without drawings whose own brush paints its limbs.
-    static bool figureIsEmptyDrawing(const Figure& figure);
-    // The figure's plain limbs painted with its brush (outlined in the outline
-    // pass); onlySegmentId -1 for all of them.
-    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour, bool outlinePass,
-                          int onlySegmentId);
-    // The stamp brush's dabs along the plain limbs: per limb when some limb
-    // takes its own colour, else one layout for the figure.
-    void drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
-                          int onlySegmentId, int shownFrame);
     // The polyfill at that index of the figure, or with preview the polygon
     // the fill tool is building; records the fill tool's markers.
     void drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index, bool preview);
@@ -279,13 +261,6 @@ public:
                                   QPainterPath& outline, bool includeStrokes);
     ClipHitSignature clipHitSignature(const Figure& figure, const Segment& segment,
                                       double figureScale) const;
-    bool usesGpuInk(const Figure& figure, int brushIndex) const;
-    // The segment's cached GPU meshes, validated or rebuilt; never null.
-    InkMeshCacheEntry* segmentInkMeshes(const Figure& figure, const Segment& segment,
-                                        const std::vector<DrawingStroke>& strokes,
-                                        const WobbleKey* wobble,
-                                        const SegmentStrokePlacement& placement,
-                                        const SegmentStrokeContext& context);
     static void drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int sceneWidth,
                                     int sceneHeight);
     void drawClipEditBackdrop(QPainter& painter);
@@ -364,7 +339,6 @@ public:
     // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
     void drawMaskPasses(const std::function<void()>& passes) override;
-    Image* shownImage(const Figure& figure, const Segment& segment) const override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -404,7 +378,6 @@ public:
 
     // The hub whose scene the canvas shows; its high-quality switch drives the targets.
     Hub* hub = nullptr;
-    bool fxPreviewShown = true;
     // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
     bool translucentFigures = false;
     // Layers other than the current one drawn faded ("dim").
@@ -447,13 +420,11 @@ public:
 
     // ---- Frame and figure drawing -----------------------------------------------------------
 
-    int drawnLayer = 0;
     bool drawnFramePlaying = false;
     std::vector<int> selectionSnapshot;
     QPen figurePen;
     QPen segmentPen;
     bool figureHasHighlightedSegment = false;
-    int stampBatchBrush = -1;
 
     // ---- Pointer input (mouse, pen, touch) ---------------------------------------------------
 
@@ -663,9 +634,6 @@ public:
 
     // The result of the last renderExportFrame (premultiplied, scene size).
     QImage exportImage;
-    // Polyfill paths through the current warp, by figure and polyfill id;
-    // emptied with every warp reset.
-    QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
     // Clip outlines for hit testing, by clipOutlineKey; at most 8.
     QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
     // Image lists of an offscreen render, in place of the project's.
@@ -712,6 +680,8 @@ public:
     // one of its own while the canvas has no window.
     FrameSurface frameSurface{*this};
     CanvasRenderer renderer{frameSurface, frameView, hub, *this};
+    // The scene's pieces drawn through the renderer.
+    FrameRenderer frameRenderer{renderer, frameView, hub};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.
@@ -818,8 +788,6 @@ private:
     // The current layer is edited with no notice naming it: its picture is
     // rendered again once it is another layer.
     void dropCurrentLayerRender();
-    void drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
-                            const SegmentStrokeContext& context);
     void drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                  const SegmentStrokeContext& context, double effectiveScale,
                                  double extraWidth, bool collect, bool handlesShown);

@@ -8,7 +8,3 @@ void Viewer::drawMaskPasses(const std::function<void()>& passes) {
     passes();
     figurePen = savedPen;
 }
-
-Image* Viewer::shownImage(const Figure& figure, const Segment& segment) const {
-    return imageSegmentImage(figure, segment, false);
-}

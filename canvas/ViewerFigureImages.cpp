@@ -93,7 +93,7 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     frameView.playingSnapshot = false;
     selectionSnapshot.clear();
     if (hub)
-        drawnLayer = hub->currentLayer;
+        frameView.drawnLayer = hub->currentLayer;
     // The clip fitted into the square through the clip placement.
     clipDrawing().insideClip = true;
     clipDrawing().clipWarpActive = false;

@@ -121,7 +121,7 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
     const DisplayService& display = d.display();
     for (const bool flag :
          {renderer.canvasTargets.lowQualityCanvasDevice != nullptr, display.highQuality,
-          display.showSceneFx, fxPreviewShown, translucentFigures, dimOtherLayers,
+          display.showSceneFx, frameView.fxPreviewShown, translucentFigures, dimOtherLayers,
           display.showPrevOnions, display.showNextOnions})
         HashCombine::add(h, flag);
     for (const int value : {display.prevOnionCount, display.nextOnionCount, display.onionSourceMode,
@@ -148,12 +148,12 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
     const double ratio = target.device() ? target.device()->devicePixelRatioF() : 1.0;
     const QTransform toDevice = target.transform() * QTransform::fromScale(ratio, ratio);
     // The figures' content keys read the layer being drawn.
-    const int savedLayer = drawnLayer;
-    drawnLayer = current;
+    const int savedLayer = frameView.drawnLayer;
+    frameView.drawnLayer = current;
     std::vector<Figure> figures = hub->frames().getFiguresAt(frame, current);
     for (Figure& figure : figures) {
         if (keyCannotSee(figure)) {
-            drawnLayer = savedLayer;
+            frameView.drawnLayer = savedLayer;
             return std::nullopt;
         }
         const QRect box = toDevice.mapRect(figureBounds(figure, false)).toAlignedRect();
@@ -165,7 +165,7 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
         boxes.push_back(
             {figure.id, box.adjusted(-boxMargin, -boxMargin, boxMargin, boxMargin), drawn});
     }
-    drawnLayer = savedLayer;
+    frameView.drawnLayer = savedLayer;
     return boxes;
 }
 

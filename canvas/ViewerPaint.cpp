@@ -312,7 +312,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     readCameraFraming(frame);
     const bool fxPreview = !hub->characterCommands().characterWorkspaceActive &&
                            hub->display().showSceneFx &&
-                           (fxPreviewShown || frameView.previewFrameShown);
+                           (frameView.fxPreviewShown || frameView.previewFrameShown);
     std::vector<const SceneFx*> generative;
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
@@ -357,7 +357,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // framebuffer path it waits until the frame is on the widget.
     const bool sceneFxDue =
         !hub->characterCommands().characterWorkspaceActive && hub->display().showSceneFx &&
-        (fxPreviewShown || frameView.previewFrameShown) && hasVisibleSceneFx(scene) &&
+        (frameView.fxPreviewShown || frameView.previewFrameShown) && hasVisibleSceneFx(scene) &&
         renderer.effectPrograms.program(RenderShaders::EffectShader::SceneFx);
     const QRectF sceneFxRect(
         frameView.viewCenter.x() - frameView.sceneWidth * frameView.effectiveZoom / 2,
@@ -577,7 +577,8 @@ void Viewer::readCameraFraming(int frame) {
     const CameraFraming& dragged = camera ? camera->draggedFraming() : CameraFraming();
     const bool holdsOffset = drag == CameraTool::Drag::Offset || drag == CameraTool::Drag::Scale;
     frameView.cameraOffset = holdsOffset ? dragged.offset : scene.cameraOffset;
-    frameView.cameraRotation = drag == CameraTool::Drag::Rotation ? dragged.rotation : scene.cameraRotation;
+    frameView.cameraRotation =
+        drag == CameraTool::Drag::Rotation ? dragged.rotation : scene.cameraRotation;
     setCameraScaleValue(drag == CameraTool::Drag::Scale ? dragged.scale : scene.cameraScale);
 }
 
@@ -607,7 +608,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         target.resetTransform();
         drawTexture(target, renderer.canvasTargets.onionFbo->texture(), 1.0f);
     }
-    drawnLayer = current;
+    frameView.drawnLayer = current;
     const bool character = hub->characterCommands().characterWorkspaceActive;
     if (character)
         drawCharacterParts(target, false);

@@ -193,7 +193,7 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
         renderer.groupWarp = saved;
         return false;
     }
-    const bool coarse = coarseWarpSteps();
+    const bool coarse = frameRenderer.coarseWarpSteps();
     QPainterPath mapped =
         mapGroupWarpFilledPath(renderer.groupWarp, content, coarse, coarse ? 4.0 : 2.0);
     renderer.groupWarp = saved;
@@ -204,15 +204,8 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
     return true;
 }
 
-void Viewer::resetGroupWarp() {
-    renderer.groupWarp = GroupWarpData();
-    warpedPolyfillPathCache.clear();
-    // The GPU's copy of the chain is keyed by its hash: a new chain re-uploads.
-    renderer.warpSpineHash = 0;
-}
-
 bool Viewer::setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip) {
-    resetGroupWarp();
+    frameRenderer.resetGroupWarp();
     const double scale = centredOffscreenRender ? offscreenFigureScale : 1.0;
     return setUpSpineWarp(renderer.groupWarp,
                           Utilities::instance().segmentSpinePath(figure, segment), segment, clip,
@@ -236,7 +229,7 @@ std::int64_t nextSkinPoseSerial() {
 
 bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
                            const std::vector<Figure>* content) {
-    resetGroupWarp();
+    frameRenderer.resetGroupWarp();
     // The bone tool shows the clip it rigs unbent.
     if ((hub && hub->rig().isRigEditTarget(figure.id, segment.id)) || !needsSkinDeform(segment))
         return false;
@@ -262,7 +255,7 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
     renderer.groupWarp.spineLength = 1.0;
     renderer.groupWarp.flipAcross = segment.flippedH;
     renderer.groupWarp.reverseAlong = segment.flippedV;
-    renderer.groupWarp.coarse = quickWarpFills();
+    renderer.groupWarp.coarse = frameRenderer.quickWarpFills();
     if (content)
         renderer.groupWarp.skinMesh = clipContentMesh(
             hub, *content, size, std::uint64_t(renderer.groupWarp.meshKey), segment.meshEdge());

@@ -183,6 +183,6 @@ void FigureDrawOrder::drawSingleSegment(int segmentId) {
                       segmentId);
     // A GPU batch left open by the pass ends here, so the next segment starts clean.
     viewer.renderer.endNativePaintingIfActive(painter);
-    viewer.stampBatchBrush = -1;
+    viewer.frameRenderer.stampBatchBrush = -1;
     viewer.renderer.groupPasses.lateSegmentId = savedSegment;
 }

@@ -2,7 +2,7 @@
 // text, fills, polyfills, limbs widened by their strokes, placed images and
 // drawing strokes.
 #include "canvas/Viewer.h"
-#include "canvas/draw/FigurePaths.h"
+#include "render/FigurePaths.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Hub.h"
@@ -14,21 +14,8 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
-#include <QPainterPathStroker>
 
 #include <cmath>
-
-QPainterPath growPathByStroke(const QPainterPath& path, double width) {
-    if (path.isEmpty() || width <= 0)
-        return path;
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath grown = path.united(stroker.createStroke(path));
-    grown.setFillRule(Qt::WindingFill);
-    return grown;
-}
 
 namespace {
 

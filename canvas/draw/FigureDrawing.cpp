@@ -4,9 +4,9 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
-#include "canvas/draw/BrushedLimbs.h"
+#include "render/BrushedLimbs.h"
 #include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/FigurePaths.h"
+#include "render/FigurePaths.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/StrokeEditMarks.h"
 #include "core/DisplayService.h"
@@ -29,57 +29,9 @@
 #include "rig/RigService.h"
 
 #include <QPainter>
-#include <QPainterPathStroker>
 
 #include <cmath>
 #include <optional>
-
-QPainterPath padFillPath(const QPainterPath& path) {
-    if (path.isEmpty())
-        return path;
-    QPainterPathStroker stroker;
-    stroker.setWidth(1.5);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath padded = path.united(stroker.createStroke(path));
-    padded.setFillRule(Qt::WindingFill);
-    return padded;
-}
-
-QRectF strokedPathBounds(const QPainterPath& path, double width, Qt::PenCapStyle cap) {
-    if (path.isEmpty())
-        return QRectF();
-    if (width <= 0)
-        return path.boundingRect();
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(cap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return path.boundingRect().united(stroker.createStroke(path).boundingRect());
-}
-
-double Viewer::groupWarpScale() const {
-    double scale = 1.0;
-    for (const GroupWarpData* warp = &renderer.groupWarp; warp; warp = warp->parent.get()) {
-        if (!warp->active)
-            continue;
-        if (warp->hasPreTransform) {
-            scale *= std::sqrt(std::abs(warp->preTransform.determinant()));
-        } else if (!warp->skinned && warp->sourceLength > 0) {
-            scale *= warp->spineLength / warp->sourceLength;
-        }
-    }
-    return scale;
-}
-
-bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
-    const int brush = figure.brush->brushIndex;
-    return brush != 0 && !figureHasDrawingStrokes(figure);
-}
-
-bool Viewer::quickWarpFills() const {
-    return !frameView.playingSnapshot && (pointerDown || hub->canvasInput().canvasDragActive);
-}
 
 void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
                             bool tintPass) {
@@ -115,7 +67,7 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
     if (path.isEmpty())
         return;
     if (renderer.groupWarp.active) {
-        const bool coarse = drawing || coarseWarpSteps();
+        const bool coarse = drawing || frameRenderer.coarseWarpSteps();
         path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
         if (!coarse)
             path = padFillPath(path);
@@ -142,13 +94,13 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                      const SegmentStrokeContext& context, double effectiveScale,
                                      double extraWidth, bool collect, bool handlesShown) {
     // Inside a bent clip the shape is seen through the warp.
-    const SegmentShape warped =
-        renderer.groupWarp.active
-            ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape, coarseWarpSteps())
-            : SegmentShape();
+    const SegmentShape warped = renderer.groupWarp.active
+                                    ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape,
+                                                               frameRenderer.coarseWarpSteps())
+                                    : SegmentShape();
     const SegmentShape& shape = renderer.groupWarp.active ? warped : segment.shape.get();
     if (!handlesOnlyFigure)
-        drawSegmentStrokes(painter, figure, segment, context);
+        frameRenderer.drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;
     const double penWidth = figure.thickness * segment.thickness * effectiveScale;
@@ -162,7 +114,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                               0);
     if (handlesOnlyFigure || !segment.drawingStrokes.empty() || shape.path.isEmpty())
         return;
-    if (!tintPass && figureIsEmptyDrawing(figure) &&
+    if (!tintPass && frameRenderer.figureIsEmptyDrawing(figure) &&
         isPlainLimbSegment(figure, segment, &Utilities::instance()))
         return;
     // The bucket's mask draws limbs of no width as hairlines when asked, so
@@ -205,8 +157,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                            selectedSegment;
 
     // Wobble shows only in exports and the two previews, never while editing.
-    const bool wobbles =
-        figure.wobble && (renderer.exporting || frameView.previewFrameShown || fxPreviewShown);
+    const bool wobbles = figure.wobble && (renderer.exporting || frameView.previewFrameShown ||
+                                           frameView.fxPreviewShown);
     const int wobbleSeed = figure.id * 1000 + segment.id;
     const int phase = wobblePhase(figure, frameView.drawnFrame + frameView.drawnFrameOffset);
 
@@ -319,22 +271,23 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             for (const DrawingStroke& stroke : segment.drawingStrokes)
                 stamps = stamps || isStampBrushId(stroke.effectiveBrushIndex(brush));
     if (!stamps) {
-        if (!usesGpuInk(figure, brush.brushIndex)) {
+        if (!frameRenderer.usesGpuInk(figure, brush.brushIndex)) {
             renderer.endNativePaintingIfActive(painter);
-            stampBatchBrush = -1;
+            frameRenderer.stampBatchBrush = -1;
         }
-    } else if (stampBatchBrush != -1 && stampBatchBrush != brush.brushIndex) {
+    } else if (frameRenderer.stampBatchBrush != -1 &&
+               frameRenderer.stampBatchBrush != brush.brushIndex) {
         renderer.endNativePaintingIfActive(painter);
-        stampBatchBrush = brush.brushIndex;
+        frameRenderer.stampBatchBrush = brush.brushIndex;
     } else {
-        stampBatchBrush = brush.brushIndex;
+        frameRenderer.stampBatchBrush = brush.brushIndex;
     }
 
     // 4 to 6.
     renderer.applyViewTransform(painter, false);
     const int tool = hub->tools().activeTool;
     const bool handlesShown = handlesShownFor(*hub);
-    const double effectiveScale = groupWarpScale() * figure.scale;
+    const double effectiveScale = frameRenderer.groupWarpScale() * figure.scale;
     const double extraWidth = outlinePass ? figure.textStrokeWidth() * effectiveScale : 0.0;
     // The figure's temporary root is the segment the IK markers point out.
     figureHasHighlightedSegment = figure.tempRootSegmentId != -1;
@@ -393,10 +346,10 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
 
     // 12. Limbs painted with the figure's brush.
-    if (draws && !tintPass && figureIsEmptyDrawing(figure)) {
+    if (draws && !tintPass && frameRenderer.figureIsEmptyDrawing(figure)) {
         const QColor colour = outlinePass ? figure.effectiveTextStrokeGradient().firstColor()
                                           : figure.effectiveColor();
-        drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
+        frameRenderer.drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
     }
     // The edit tool's anchors and handles of the drawing it edits.
     const std::vector<int>& selected = hub->selection().selectedFigureIds;

@@ -89,7 +89,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     for (int i = startLayer; i < layerCount; ++i) {
         if (!hub->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i))
             continue;
-        drawnLayer = i;
+        frameView.drawnLayer = i;
         const auto drawLayer = [this, frame, onion, i](QPainter& target) {
             nestedFrameDraw = true;
             drawFrame(frame, target, onion, i);

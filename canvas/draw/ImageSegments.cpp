@@ -20,6 +20,7 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
+#include "render/ShownImages.h"
 
 #include <QPainter>
 
@@ -56,58 +57,11 @@ FrameCounterLabel frameCounterLabel(const Hub& hub, int layer, const Figure& fig
             shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
 }
 
-namespace {
-
-// Inside a clip an auto-advancing image (index -1) counts on from the last
-// earlier clip frame that set an index for this segment.
-int advancedIndexInClip(const Group& clip, int clipFrame, int figureId, int segmentId, int count) {
-    for (int frame = clipFrame - 1; frame >= 0; --frame) {
-        const Frame* key = clip.frameAt(frame);
-        const Figure* figure = key ? key->findFigure(figureId) : nullptr;
-        const int index = figure ? figure->segmentIndex(segmentId) : -1;
-        if (index < 0)
-            return -1;
-        const int set = figure->segments[std::size_t(index)].imageIndex;
-        if (set >= 0 && set < count)
-            return (set + clipFrame - frame) % count;
-    }
-    return -1;
-}
-
-} // namespace
-
 Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
                                  bool useOffscreenLists) const {
-    const std::vector<ImageGroup>* groups =
-        useOffscreenLists ? offscreenImageGroups : (hub ? &hub->imageGroups : nullptr);
-    const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
-    if (!group)
-        return nullptr;
-    const int count = int(group->imageIds.size());
-    int index = -1;
-    if (useOffscreenLists) {
-        index = segment.imageIndex == -1 ? 0 : segment.imageIndex;
-    } else if (clipDrawing().insideClip && clipDrawing().clip) {
-        index = segment.imageIndex;
-        if (index == -1 && count >= 1) {
-            index = advancedIndexInClip(*clipDrawing().clip, clipDrawing().clipFrame, figure.id,
-                                        segment.id, count);
-            if (index < 0)
-                index =
-                    ((frameView.drawnFrame + frameView.drawnFrameOffset) % count + count) % count;
-        }
-    } else if (hub) {
-        int key = 0;
-        int offset = 0;
-        bool extra = false;
-        if (hub->frames().findKeyForFrameLive(
-                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
-            index = resolveImageIndexAt(*hub, key, offset, drawnLayer, figure.id, segment.id);
-    }
-    const int imageId = group->imageIdAt(index);
-    std::vector<Image>* images =
-        useOffscreenLists ? offscreenImages : (hub ? &hub->images : nullptr);
-    return images && imageId >= 0 ? findImage(*images, imageId) : nullptr;
+    const ImageLists lists{offscreenImages, offscreenImageGroups};
+    return shownSegmentImage(hub, frameView, clipDrawing(), figure, segment,
+                             useOffscreenLists ? &lists : nullptr);
 }
 
 QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
@@ -131,7 +85,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     const SegmentShape fresh = utilities.segmentPath(figure, segment);
     const SegmentShape shape =
         renderer.groupWarp.active
-            ? mapGroupWarpSegmentShape(renderer.groupWarp, fresh, coarseWarpSteps())
+            ? mapGroupWarpSegmentShape(renderer.groupWarp, fresh, frameRenderer.coarseWarpSteps())
             : fresh;
     if (collect)
         collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Image,
@@ -167,7 +121,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
             drawSkinnedImage(*this, painter, figure, segment, pixmap, colour))
             return;
         // Dragging on the canvas or drawing with the pen: the grids are coarser.
-        const bool dragging = hub && quickWarpFills();
+        const bool dragging = hub && frameRenderer.quickWarpFills();
         const double ratio = renderer.renderDevicePixelRatio();
         const QSize renderSize(int(std::lround(width() * ratio)),
                                int(std::lround(height() * ratio)));

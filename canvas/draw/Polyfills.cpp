@@ -2,7 +2,7 @@
 // in the figure's stacking order, and the polygon the fill tool is building.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/FigurePaths.h"
+#include "render/FigurePaths.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -63,15 +63,15 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
     QPainterPath path = figureOutlinePath(figure, polyfill.segmentIds, utilities);
     if (renderer.groupWarp.active) {
         const std::int64_t key = clipOutlineKey(figure.id, polyfill.id);
-        const auto cached = warpedPolyfillPathCache.constFind(key);
-        if (cached != warpedPolyfillPathCache.constEnd()) {
+        const auto cached = frameRenderer.warpedPolyfillPathCache.constFind(key);
+        if (cached != frameRenderer.warpedPolyfillPathCache.constEnd()) {
             path = *cached;
         } else {
-            const bool coarse = coarseWarpSteps();
+            const bool coarse = frameRenderer.coarseWarpSteps();
             path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
             if (!coarse)
                 path = padFillPath(path);
-            warpedPolyfillPathCache.insert(key, path);
+            frameRenderer.warpedPolyfillPathCache.insert(key, path);
         }
     }
     const QRectF bounds = path.boundingRect();

@@ -50,8 +50,8 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
     const QPointF joint = shape.end;
     const auto addLabel = [&] {
         if (frameCount > 1)
-            lists.frameCounterLabels.push_back(
-                frameCounterLabel(hub, viewer.drawnLayer, figure, segment, frameCount, !clip));
+            lists.frameCounterLabels.push_back(frameCounterLabel(
+                hub, viewer.frameView.drawnLayer, figure, segment, frameCount, !clip));
     };
 
     // Under the pointing tools a picture or a clip shows its far end as every

@@ -143,7 +143,7 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
     mesh.renderHash = key;
     if (!viewer.renderer.drawStamps(painter, mesh, slot.brush.brushIndex, targetId, 0, false)) {
         viewer.renderer.endNativePaintingIfActive(painter);
-        Viewer::paintStampMesh(painter, mesh, slot.brush.brushIndex);
+        FrameRenderer::paintStampMesh(painter, mesh, slot.brush.brushIndex);
     }
     viewer.renderer.endNativePaintingIfActive(painter);
 }

@@ -45,7 +45,7 @@ protected:
         showQuietCanvas(QSize(480, 300));
         hub->display().highQuality = true;
         hub->display().showSceneFx = true;
-        viewer.fxPreviewShown = true;
+        viewer.frameView.fxPreviewShown = true;
     }
     void TearDown() override { hub->display().highQuality = true; }
 

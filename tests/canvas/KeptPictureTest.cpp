@@ -147,7 +147,7 @@ void editDiscOfLayer(Director& hub, int layer) {
 // A scene effect's particle over the whole scene, with the effects preview on.
 void showParticles(Director& hub, Viewer& viewer) {
     hub.display().showSceneFx = true;
-    viewer.fxPreviewShown = true;
+    viewer.frameView.fxPreviewShown = true;
     sceneFxEvaluator() = [](const SceneFx&, int, int, std::vector<ParticleBatch>& batches) {
         ParticleInstance particle;
         particle.halfLength = particle.halfWidth = 300;

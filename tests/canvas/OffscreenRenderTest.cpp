@@ -1167,12 +1167,12 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.translucentFigures = true;
     v.frameView.playingSnapshot = true;
     v.frameView.previewFrameShown = true;
-    v.fxPreviewShown = true;
+    v.frameView.fxPreviewShown = true;
     v.frameView.cameraPreviewShown = true;
     v.resolveInBetweens = false;
     v.frameView.drawnFrame = 4;
     v.frameView.drawnFrameOffset = 2;
-    v.drawnLayer = 3;
+    v.frameView.drawnLayer = 3;
     v.frameView.sceneWidth = 640;
     v.frameView.sceneHeight = 360;
     v.frameView.targetOrigin = QPointF(5, 6);
@@ -1191,9 +1191,9 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
             true;
         v.translucentFigures = v.frameView.playingSnapshot = v.frameView.previewFrameShown = false;
-        v.fxPreviewShown = v.frameView.cameraPreviewShown = false;
+        v.frameView.fxPreviewShown = v.frameView.cameraPreviewShown = false;
         v.resolveInBetweens = true;
-        v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.drawnLayer = 0;
+        v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.frameView.drawnLayer = 0;
         v.frameView.sceneWidth = v.frameView.sceneHeight = 64;
         v.frameView.targetOrigin = v.frameView.cameraOffset = QPointF();
         v.frameView.exportScale = v.frameView.cameraZoom = v.cameraScaleValue = 1;
@@ -1207,10 +1207,11 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_FALSE(v.frameView.exportRendering || v.frameView.figureImageRendering ||
                  v.frameView.thumbnailMode);
     EXPECT_TRUE(v.translucentFigures && v.frameView.playingSnapshot &&
-                v.frameView.previewFrameShown && v.fxPreviewShown &&
+                v.frameView.previewFrameShown && v.frameView.fxPreviewShown &&
                 v.frameView.cameraPreviewShown);
     EXPECT_FALSE(v.resolveInBetweens);
-    EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset, v.drawnLayer),
+    EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset,
+                              v.frameView.drawnLayer),
               std::make_tuple(4, 2, 3));
     EXPECT_EQ(QSize(v.frameView.sceneWidth, v.frameView.sceneHeight), QSize(640, 360));
     EXPECT_EQ(v.frameView.targetOrigin, QPointF(5, 6));

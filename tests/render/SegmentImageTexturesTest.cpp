@@ -28,10 +28,10 @@ TEST(SegmentImageTaper, ProfileThroughTheThreeTapers) {
         double start, middle, end, q, width;
     };
     const Case cases[] = {
-        {1, 1, 1, 0.0, 1},   {1, 1, 1, 0.3, 1},    {1, 1, 1, 1.0, 1},   // constant
-        {1, 2, 1, 0.0, 1},   {1, 2, 1, 0.5, 2},    {1, 2, 1, 1.0, 1},   // bulging middle
+        {1, 1, 1, 0.0, 1},     {1, 1, 1, 0.3, 1},   {1, 1, 1, 1.0, 1},   // constant
+        {1, 2, 1, 0.0, 1},     {1, 2, 1, 0.5, 2},   {1, 2, 1, 1.0, 1},   // bulging middle
         {0.5, 1, 2, 0.0, 0.5}, {0.5, 1, 2, 0.5, 1}, {0.5, 1, 2, 1.0, 2}, // rising
-        {1, 2, 1, -0.5, 1},  {1, 2, 1, 1.5, 1},                          // clamped
+        {1, 2, 1, -0.5, 1},    {1, 2, 1, 1.5, 1},                        // clamped
     };
     for (const Case& c : cases)
         EXPECT_NEAR(imageTaperWidth(c.q, c.start, c.middle, c.end), c.width, 1e-12)
@@ -158,7 +158,7 @@ protected:
     }
     void TearDown() override {
         Viewer& v = canvas.viewer();
-        v.resetGroupWarp();
+        v.frameRenderer.resetGroupWarp();
         v.offscreenImages = nullptr;
         v.offscreenImageGroups = nullptr;
     }
@@ -267,7 +267,7 @@ TEST_F(SegmentImagesOnGpu, AWarpedPictureFollowsTheWarpLikeThePainterPicture) {
     EXPECT_EQ(qAlpha(gpu.pixel(75, 80)), 0) << "moved away from its unwarped place";
 
     // Without a warp the warped-grid route draws nothing.
-    v.resetGroupWarp();
+    v.frameRenderer.resetGroupWarp();
     canvas.render(imageCanvasSize, [&](QPainter& p) {
         EXPECT_FALSE(drawCroppedTexture(v.renderer, p, images.front().pixmap, QTransform(),
                                         Qt::black, false));

@@ -308,8 +308,8 @@ public:
 
     InkMeshCacheEntry* lookup() {
         const Segment& segment = figure.segments.front();
-        return viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr, placement,
-                                       context);
+        return viewer.frameRenderer.segmentInkMeshes(figure, segment, segment.drawingStrokes,
+                                                     nullptr, placement, context);
     }
     std::vector<DrawingStroke>& strokes() { return figure.segments.front().drawingStrokes; }
     // Moves the figure with its strokes, as a drag does.
@@ -515,8 +515,8 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
             placement.anchorPlacement = placement.referenceRect && placement.mapping.valid;
             SegmentStrokeContext context;
             context.fallbackColour = figure.color;
-            return *viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr,
-                                            placement, context);
+            return *viewer.frameRenderer.segmentInkMeshes(figure, segment, segment.drawingStrokes,
+                                                          nullptr, placement, context);
         }
         return {};
     };

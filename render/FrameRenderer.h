@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QPainterPath>
+
+#include <cstdint>
+#include <vector>
+
+class CanvasRenderer;
+class Figure;
+class Hub;
+class QPainter;
+struct DrawingStroke;
+struct FrameView;
+struct InkMeshCacheEntry;
+struct InkStrokeMesh;
+struct Segment;
+struct SegmentStrokeContext;
+struct SegmentStrokePlacement;
+struct WobbleKey;
+
+// Draws the scene's pieces into the painter's target: a segment's strokes
+// and a figure's brushed limbs, through the GL renderer where the painter
+// takes GL, else through the painter. It reads the scene from the hub and
+// places everything by the frame view; it knows no widget, so a frame can be
+// drawn where no canvas is.
+class FrameRenderer {
+public:
+    // The hub is read through its owner's pointer to it, which may change.
+    FrameRenderer(CanvasRenderer& renderer, const FrameView& view, Hub* const& hub);
+
+    // A drag of the canvas's pointer takes coarser warp steps; points at the
+    // canvas's own flag, none where no canvas draws.
+    const bool* pointerHeld = nullptr;
+
+    // ---- Clip warps -------------------------------------------------------------------------
+
+    // The warp back at its defaults, its warped-path caches emptied.
+    void resetGroupWarp();
+    // How much the warps in force scale what they bend.
+    double groupWarpScale() const;
+    bool quickWarpFills() const;
+    // Playing or dragging: warped paths take coarser steps.
+    bool coarseWarpSteps() const;
+    // Polyfill paths through the current warp, by figure and polyfill id;
+    // emptied with every warp reset.
+    QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
+
+    // ---- Strokes and limbs ------------------------------------------------------------------
+
+    // A figure without drawings whose own brush paints its limbs.
+    static bool figureIsEmptyDrawing(const Figure& figure);
+    bool usesGpuInk(const Figure& figure, int brushIndex) const;
+    void drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
+                            const SegmentStrokeContext& context);
+    // The segment's cached GPU meshes, validated or rebuilt; never null.
+    InkMeshCacheEntry* segmentInkMeshes(const Figure& figure, const Segment& segment,
+                                        const std::vector<DrawingStroke>& strokes,
+                                        const WobbleKey* wobble,
+                                        const SegmentStrokePlacement& placement,
+                                        const SegmentStrokeContext& context);
+    // The figure's plain limbs painted with its brush (outlined in the outline
+    // pass); onlySegmentId -1 for all of them.
+    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour, bool outlinePass,
+                          int onlySegmentId);
+    // The stamp brush's dabs along the plain limbs: per limb when some limb
+    // takes its own colour, else one layout for the figure.
+    void drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
+                          int onlySegmentId, int shownFrame);
+    // Draws a mesh's dabs with the brush's tip images: the painter route of
+    // the stamp renderer. Dabs are expanded into quads first.
+    static void paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex);
+    // The stamp brush of the dabs drawn together so far; -1 for none.
+    int stampBatchBrush = -1;
+
+private:
+    CanvasRenderer& renderer;
+    const FrameView& frameView;
+    Hub* const& hub;
+};
