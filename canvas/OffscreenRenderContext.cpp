@@ -9,7 +9,7 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_exportRendering(v.frameView.exportRendering)
     , m_figureImageRendering(v.frameView.figureImageRendering)
     , m_thumbnailMode(v.frameView.thumbnailMode)
-    , m_translucentFigures(v.translucentFigures)
+    , m_translucentFigures(v.frameRenderer.translucentFigures)
     , m_playing(v.frameView.playingSnapshot)
     , m_previewFrame(v.frameView.previewFrameShown)
     , m_fxPreview(v.frameView.fxPreviewShown)
@@ -32,8 +32,8 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_parentClipTransforms(v.clipDrawing().parentClipTransforms)
     , m_selection(v.selectionSnapshot)
     , m_previewScale(v.frameView.previewScale)
-    , m_images(v.offscreenImages)
-    , m_imageGroups(v.offscreenImageGroups)
+    , m_images(v.frameRenderer.offscreenImages)
+    , m_imageGroups(v.frameRenderer.offscreenImageGroups)
     , m_clips(v.offscreenClips)
     , m_highQuality(v.hub && v.hub->display().highQuality) {}
 
@@ -42,7 +42,7 @@ void OffscreenRenderContext::restore() {
     v.frameView.exportRendering = m_exportRendering;
     v.frameView.figureImageRendering = m_figureImageRendering;
     v.frameView.thumbnailMode = m_thumbnailMode;
-    v.translucentFigures = m_translucentFigures;
+    v.frameRenderer.translucentFigures = m_translucentFigures;
     v.frameView.playingSnapshot = m_playing;
     v.frameView.previewFrameShown = m_previewFrame;
     v.frameView.fxPreviewShown = m_fxPreview;
@@ -65,8 +65,8 @@ void OffscreenRenderContext::restore() {
     v.clipDrawing().parentClipTransforms = m_parentClipTransforms;
     v.selectionSnapshot = m_selection;
     v.frameView.previewScale = m_previewScale;
-    v.offscreenImages = m_images;
-    v.offscreenImageGroups = m_imageGroups;
+    v.frameRenderer.offscreenImages = m_images;
+    v.frameRenderer.offscreenImageGroups = m_imageGroups;
     v.offscreenClips = m_clips;
     if (v.hub)
         v.hub->display().highQuality = m_highQuality;

@@ -271,7 +271,7 @@ void Viewer::clearRenderCaches() {
 void Viewer::invalidateOnionSkins() {
     // Whatever asks for the onion skins again may have changed the frame itself.
     keptPicture.drop();
-    onionKeepsColours = false;
+    frameRenderer.onionKeepsColours = false;
     onionProgress = 0;
     onionCursor = 0;
     onionCacheValid = false;

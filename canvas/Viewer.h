@@ -3,7 +3,6 @@
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/draw/ClipOutlines.h"
-#include "render/FrameRenderer.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
@@ -12,6 +11,7 @@
 #include "render/ExportFrameReader.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
+#include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
@@ -221,15 +221,6 @@ public:
     // the content's figures, the warp also takes the mesh they are bent by.
     bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
                        const std::vector<Figure>* content = nullptr);
-    // Everything the figure paints, in scene coordinates; at least the 1 x 1
-    // square at its position.
-    QRectF figureBounds(const Figure& figure, bool useOffscreenLists) const;
-    // The placed picture of an image segment; null when it shows none.
-    QRectF imageSegmentBounds(const Figure& figure, const Segment& segment,
-                              bool useOffscreenLists) const;
-    // The image an image segment shows at the drawn frame; null for none.
-    Image* imageSegmentImage(const Figure& figure, const Segment& segment,
-                             bool useOffscreenLists) const;
     void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
                           bool useOffscreenLists, bool collect);
     // The segment's clip at the frame it shows, placed or bent onto it.
@@ -378,8 +369,6 @@ public:
 
     // The hub whose scene the canvas shows; its high-quality switch drives the targets.
     Hub* hub = nullptr;
-    // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
-    bool translucentFigures = false;
     // Layers other than the current one drawn faded ("dim").
     bool dimOtherLayers = false;
     // The clips of a drawFigureOnImage render, in place of the project's.
@@ -623,8 +612,6 @@ public:
     };
     std::vector<LayerRender> layerRenders;
     double onionRenderMs = 1e9;
-    QColor onionTint{60, 60, 60, 255};
-    bool onionKeepsColours = false;
     // The framebuffer the painter of a scratch render draws into.
     QOpenGLFramebufferObject* paintTargetFbo = nullptr;
     // Whether this paint shows the onion composite under the current layer.
@@ -636,9 +623,6 @@ public:
     QImage exportImage;
     // Clip outlines for hit testing, by clipOutlineKey; at most 8.
     QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
-    // Image lists of an offscreen render, in place of the project's.
-    std::vector<Image>* offscreenImages = nullptr;
-    const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
     bool drawingCharacterParts = false;
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
@@ -791,9 +775,6 @@ private:
     void drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                  const SegmentStrokeContext& context, double effectiveScale,
                                  double extraWidth, bool collect, bool handlesShown);
-    void drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
-                        bool tintPass);
-    void drawFigureFill(QPainter& painter, const Figure& figure);
 
     QTimer offscreenTargetIdleTimer;
 };

@@ -27,7 +27,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     const int a = device ? device->width() : 0;
     const int b = device ? device->height() : 0;
     frameView.previewScale = scale;
-    translucentFigures = false;
+    frameRenderer.translucentFigures = false;
     if (hub)
         hub->display().highQuality = true;
     frameView.cameraOffset = QPointF();
@@ -37,8 +37,8 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     frameView.targetOrigin = QPointF();
     frameView.playingSnapshot = false;
     selectionSnapshot.clear();
-    offscreenImages = &images;
-    offscreenImageGroups = &imageGroups;
+    frameRenderer.offscreenImages = &images;
+    frameRenderer.offscreenImageGroups = &imageGroups;
     offscreenClips = &clips;
 
     std::vector<Figure> figures = frame.figures;

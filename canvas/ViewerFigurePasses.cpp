@@ -77,7 +77,7 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     if (std::any_of(figure.segments.begin(), figure.segments.end(),
                     [](const Segment& s) { return s.segGroupId != -1; }))
         return deviceRect;
-    const QRectF scene = figureBounds(figure, false);
+    const QRectF scene = frameRenderer.figureBounds(figure, false);
     painter.save();
     renderer.applyViewTransform(painter, false);
     QRectF rect = painter.transform().mapRect(scene).normalized().adjusted(-4, -4, 4, 4);

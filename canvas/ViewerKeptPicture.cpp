@@ -121,8 +121,8 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
     const DisplayService& display = d.display();
     for (const bool flag :
          {renderer.canvasTargets.lowQualityCanvasDevice != nullptr, display.highQuality,
-          display.showSceneFx, frameView.fxPreviewShown, translucentFigures, dimOtherLayers,
-          display.showPrevOnions, display.showNextOnions})
+          display.showSceneFx, frameView.fxPreviewShown, frameRenderer.translucentFigures,
+          dimOtherLayers, display.showPrevOnions, display.showNextOnions})
         HashCombine::add(h, flag);
     for (const int value : {display.prevOnionCount, display.nextOnionCount, display.onionSourceMode,
                             display.onionColorMode})
@@ -156,7 +156,8 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
             frameView.drawnLayer = savedLayer;
             return std::nullopt;
         }
-        const QRect box = toDevice.mapRect(figureBounds(figure, false)).toAlignedRect();
+        const QRect box =
+            toDevice.mapRect(frameRenderer.figureBounds(figure, false)).toAlignedRect();
         std::uint64_t drawn = HashCombine::kSeed;
         QString content;
         FxResultKeyParts::addFigure(

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPainterPath>
+#include <QRectF>
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,8 @@
 class CanvasRenderer;
 class Figure;
 class Hub;
+class Image;
+class ImageGroup;
 class QPainter;
 struct DrawingStroke;
 struct FrameView;
@@ -20,8 +23,9 @@ struct SegmentStrokeContext;
 struct SegmentStrokePlacement;
 struct WobbleKey;
 
-// Draws the scene's pieces into the painter's target: a segment's strokes
-// and a figure's brushed limbs, through the GL renderer where the painter
+// Draws the scene's pieces into the painter's target: a figure's text and
+// fill, a segment's strokes and a figure's brushed limbs, and how far a
+// figure paints, through the GL renderer where the painter
 // takes GL, else through the painter. It reads the scene from the hub and
 // places everything by the frame view; it knows no widget, so a frame can be
 // drawn where no canvas is.
@@ -46,6 +50,32 @@ public:
     // Polyfill paths through the current warp, by figure and polyfill id;
     // emptied with every warp reset.
     QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
+
+    // ---- Figure bounds --------------------------------------------------------------------
+
+    // Everything the figure paints, in scene coordinates; at least the 1 x 1
+    // square at its position.
+    QRectF figureBounds(const Figure& figure, bool useOffscreenLists) const;
+    // The placed picture of an image segment; null when it shows none.
+    QRectF imageSegmentBounds(const Figure& figure, const Segment& segment,
+                              bool useOffscreenLists) const;
+    // The image an image segment shows at the drawn frame; null for none.
+    Image* imageSegmentImage(const Figure& figure, const Segment& segment,
+                             bool useOffscreenLists) const;
+    // Image lists of an offscreen render, in place of the project's.
+    std::vector<Image>* offscreenImages = nullptr;
+    const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
+
+    // ---- Text and fills ---------------------------------------------------------------------
+
+    void drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
+                        bool tintPass);
+    void drawFigureFill(QPainter& painter, const Figure& figure);
+    // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
+    bool translucentFigures = false;
+    // The colour an onion pass tints figures in, unless they keep their own.
+    QColor onionTint{60, 60, 60, 255};
+    bool onionKeepsColours = false;
 
     // ---- Strokes and limbs ------------------------------------------------------------------
 

@@ -4,9 +4,7 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
-#include "render/BrushedLimbs.h"
 #include "canvas/draw/ClipRegions.h"
-#include "render/FigurePaths.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/StrokeEditMarks.h"
 #include "core/DisplayService.h"
@@ -24,6 +22,8 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "render/BrushedLimbs.h"
+#include "render/FigurePaths.h"
 #include "render/SegmentStrokes.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
@@ -32,63 +32,6 @@
 
 #include <cmath>
 #include <optional>
-
-void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
-                            bool tintPass) {
-    const QFont font = textFigureFont(figure, effectiveScale);
-    painter.save();
-    painter.translate(figure.location);
-    painter.rotate(figure.rotation);
-    if (tintPass) {
-        painter.setFont(font);
-        painter.setPen(onionKeepsColours ? figure.effectiveColor() : onionTint);
-        painter.drawText(QPointF(0, 0), figure.text());
-    } else {
-        QPainterPath path;
-        path.addText(QPointF(0, 0), font, figure.text());
-        path.setFillRule(Qt::WindingFill);
-        const QRectF bounds = path.boundingRect();
-        if (figure.strokeText()) {
-            const QBrush strokeBrush = figure.textStrokePaint->stops.empty()
-                                           ? QBrush(figure.textStrokePaint->firstColor())
-                                           : figure.textStrokePaint->toBrush(bounds);
-            painter.strokePath(path, QPen(strokeBrush, int(figure.textStrokeWidth() * figure.scale),
-                                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        }
-        painter.fillPath(path, figure.gradient.stops.empty() ? QBrush(figure.effectiveColor())
-                                                             : figure.gradient.toBrush(bounds));
-    }
-    painter.restore();
-}
-
-void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
-    const bool drawing = figureHasDrawingStrokes(figure);
-    QPainterPath path = figure.cachedOutlineValid ? figure.cachedOutline : figure.fillUnionPath;
-    if (path.isEmpty())
-        return;
-    if (renderer.groupWarp.active) {
-        const bool coarse = drawing || frameRenderer.coarseWarpSteps();
-        path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
-        if (!coarse)
-            path = padFillPath(path);
-    }
-    FillPaintData fill = figure.fillPaint();
-    if (fill.paint.stops.empty())
-        fill.paint = GradientData::fromColor(figure.effectiveFillColor());
-    if (translucentFigures)
-        capPaintAlpha(fill.paint);
-    QRectF bounds = path.boundingRect();
-    if (!bounds.isValid() || bounds.isEmpty())
-        bounds = path.controlPointRect();
-    painter.setPen(QPen(Qt::black, 0));
-    if (!drawing && canUseGL(painter) &&
-        renderer.fillFigurePathGL(painter, figure, path, fill, bounds)) {
-        renderer.endNativePaintingIfActive(painter);
-        return;
-    }
-    path.setFillRule(Qt::WindingFill);
-    paintFillPath(fill, painter, path, bounds);
-}
 
 void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                      const SegmentStrokeContext& context, double effectiveScale,
@@ -137,13 +80,15 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     const bool outlineOnly = renderer.clipMasks.fillOnlyHostPass;
 
     const QColor figureColour =
-        tintPass ? (onionKeepsColours ? figure.effectiveColor() : onionTint)
-                 : (outlinePass ? figure.textStrokePaint->firstColor() : figure.effectiveColor());
+        tintPass
+            ? (frameRenderer.onionKeepsColours ? figure.effectiveColor() : frameRenderer.onionTint)
+            : (outlinePass ? figure.textStrokePaint->firstColor() : figure.effectiveColor());
     const bool ownColour = segment.useSegmentColor && !outlinePass && !tintPass;
-    const QColor penColour = ownColour ? segment.effectiveColor()
-                             : tintPass && onionKeepsColours && segment.useSegmentColor
-                                 ? segment.effectiveColor()
-                                 : figureColour;
+    const QColor penColour =
+        ownColour ? segment.effectiveColor()
+        : tintPass && frameRenderer.onionKeepsColours && segment.useSegmentColor
+            ? segment.effectiveColor()
+            : figureColour;
     const Qt::PenCapStyle cap = segment.capStyle == Segment::RoundCap    ? Qt::RoundCap
                                 : segment.capStyle == Segment::SquareCap ? Qt::SquareCap
                                                                          : Qt::FlatCap;
@@ -153,8 +98,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                  selectionSnapshot.front() == figure.id &&
                                  hub->selection().selectedSegment == segment.id;
     const bool highlight = hub->tools().activeTool == ToolId::Edit && handlesShown && !tintPass &&
-                           !outlinePass && !renderer.exporting && !translucentFigures &&
-                           selectedSegment;
+                           !outlinePass && !renderer.exporting &&
+                           !frameRenderer.translucentFigures && selectedSegment;
 
     // Wobble shows only in exports and the two previews, never while editing.
     const bool wobbles = figure.wobble && (renderer.exporting || frameView.previewFrameShown ||
@@ -224,8 +169,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     painter.setTransform(shape.placement(), true);
     // With dim fills the figure's fill drawn under the segments, held at half
     // strength, shows through instead of being painted again at full strength.
-    const QBrush figureFill =
-        translucentFigures ? QBrush(Qt::NoBrush) : QBrush(figure.effectiveFillColor());
+    const QBrush figureFill = frameRenderer.translucentFigures
+                                  ? QBrush(Qt::NoBrush)
+                                  : QBrush(figure.effectiveFillColor());
     QBrush brush(Qt::NoBrush);
     if (tintPass) {
         if (segment.filled || figure.filled)
@@ -300,7 +246,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     // A figure that only collects its handles skips everything it would draw.
     const bool draws = !handlesOnlyFigure;
     if (draws && !maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
-        drawFigureText(painter, figure, effectiveScale, tintPass);
+        frameRenderer.drawFigureText(painter, figure, effectiveScale, tintPass);
         renderer.applyViewTransform(painter, false);
     }
 
@@ -333,7 +279,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
 
     // 10. The figure's fill.
     if (draws && onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
-        drawFigureFill(painter, figure);
+        frameRenderer.drawFigureFill(painter, figure);
 
     // 11. The polygon the fill tool is building, on the first selected figure.
     if (draws && !outlinePass && !hub->canvasInput().polyfills().fillPoints.empty() &&
@@ -375,15 +321,15 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     context.fallbackColour = figure.effectiveColor();
     context.notPlaying = !frameView.playingSnapshot;
     context.toolId = frameView.playingSnapshot ? -1 : tool;
-    context.onionTint = onionTint;
-    context.keepColours = onionKeepsColours;
-    context.translucentFigures = translucentFigures;
+    context.onionTint = frameRenderer.onionTint;
+    context.keepColours = frameRenderer.onionKeepsColours;
+    context.translucentFigures = frameRenderer.translucentFigures;
     context.dimmed = !tintPass && !frameView.playingSnapshot &&
                      (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
                      figure.id == hub->canvasInput().multiStrokeSession.figureId &&
                      (pointerDown || penStrokeActive);
-    if (tintPass && !onionKeepsColours)
-        context.fallbackColour = onionTint;
+    if (tintPass && !frameRenderer.onionKeepsColours)
+        context.fallbackColour = frameRenderer.onionTint;
     // Full draws place clip groups, region outlines and draw-over segments;
     // inside a clip region group the group's composite places them.
     const bool fullDraw = onlySegmentId == -1 && !outlinePass;

@@ -20,7 +20,6 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
-#include "render/ShownImages.h"
 
 #include <QPainter>
 
@@ -57,28 +56,11 @@ FrameCounterLabel frameCounterLabel(const Hub& hub, int layer, const Figure& fig
             shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
 }
 
-Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
-                                 bool useOffscreenLists) const {
-    const ImageLists lists{offscreenImages, offscreenImageGroups};
-    return shownSegmentImage(hub, frameView, clipDrawing(), figure, segment,
-                             useOffscreenLists ? &lists : nullptr);
-}
-
-QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
-                                  bool useOffscreenLists) const {
-    // A cleared picture keeps its size: the bounds need not wait for the clear.
-    Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
-    if (!image || image->pixmap.isNull())
-        return {};
-    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape->start,
-                                     segment.shape->end);
-}
-
 void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
                               bool useOffscreenLists, bool collect) {
     Utilities& utilities = Utilities::instance();
     const std::vector<ImageGroup>* groups =
-        useOffscreenLists ? offscreenImageGroups : &hub->imageGroups;
+        useOffscreenLists ? frameRenderer.offscreenImageGroups : &hub->imageGroups;
     const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
     if (!group)
         return;
@@ -94,7 +76,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     // A window-only region clips but shows nothing of its own.
     if (handlesOnlyFigure || isMaskOnlyRegion(*this, segment))
         return;
-    Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
+    Image* image = frameRenderer.imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || utilities.isRubberFollower(figure, segment))
         return;
     // On screen a large picture's background clear runs on a worker, and the

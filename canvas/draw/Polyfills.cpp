@@ -2,7 +2,6 @@
 // in the figure's stacking order, and the polygon the fill tool is building.
 #include "canvas/Viewer.h"
 
-#include "render/FigurePaths.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -10,6 +9,7 @@
 #include "geometry/FigureOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "render/FigurePaths.h"
 #include "render/WarpedPaths.h"
 
 #include <QPainter>
@@ -45,11 +45,12 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
     if (index < 0 || index >= int(figure.polyfills.size()))
         return;
     const Polyfill& polyfill = figure.polyfills[std::size_t(index)];
-    QColor colour = tintPass && !onionKeepsColours ? onionTint : polyfill.effectiveColor();
+    QColor colour = tintPass && !frameRenderer.onionKeepsColours ? frameRenderer.onionTint
+                                                                 : polyfill.effectiveColor();
     const int figureAlpha = figure.effectiveColor().alpha();
     if (!frameView.figureImageRendering && figureAlpha < 255)
         colour.setAlpha(colour.alpha() * figureAlpha / 255);
-    if (translucentFigures)
+    if (frameRenderer.translucentFigures)
         colour.setAlpha(colour.alpha() / 2);
     if (!tintPass && fillTool) {
         handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
@@ -75,7 +76,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
         }
     }
     const QRectF bounds = path.boundingRect();
-    const bool gradient = polyfill.isGradient() && !(tintPass && !onionKeepsColours);
+    const bool gradient = polyfill.isGradient() && !(tintPass && !frameRenderer.onionKeepsColours);
     const QBrush brush = gradient ? polyfill.effectiveGradient().toBrush(bounds) : QBrush(colour);
     painter.fillPath(path, brush);
     // A hairline of the same paint closes antialiasing seams between neighbours.

@@ -174,7 +174,8 @@ TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex)
         SCOPED_TRACE(c.clipFrame);
         viewer.clipDrawing().clipFrame = c.clipFrame;
         const Figure& keyed = clip.clipLayers.front().frames.at(c.clipFrame).figures.front();
-        const Image* image = viewer.imageSegmentImage(keyed, keyed.segments.front(), false);
+        const Image* image =
+            viewer.frameRenderer.imageSegmentImage(keyed, keyed.segments.front(), false);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->id, c.imageId);
     }

@@ -1090,8 +1090,8 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
         const QRgb pixel = pixmap.toImage().pixel(100, 100);
         EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255)
             << std::hex << pixel;
-        EXPECT_EQ(target->offscreenImages, nullptr);
-        EXPECT_EQ(target->offscreenImageGroups, nullptr);
+        EXPECT_EQ(target->frameRenderer.offscreenImages, nullptr);
+        EXPECT_EQ(target->frameRenderer.offscreenImageGroups, nullptr);
     }
 }
 
@@ -1164,7 +1164,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.frameView.exportRendering = false;
     v.frameView.figureImageRendering = false;
     v.frameView.thumbnailMode = false;
-    v.translucentFigures = true;
+    v.frameRenderer.translucentFigures = true;
     v.frameView.playingSnapshot = true;
     v.frameView.previewFrameShown = true;
     v.frameView.fxPreviewShown = true;
@@ -1190,7 +1190,8 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         const OffscreenRenderContext saved(v);
         v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
             true;
-        v.translucentFigures = v.frameView.playingSnapshot = v.frameView.previewFrameShown = false;
+        v.frameRenderer.translucentFigures = v.frameView.playingSnapshot =
+            v.frameView.previewFrameShown = false;
         v.frameView.fxPreviewShown = v.frameView.cameraPreviewShown = false;
         v.resolveInBetweens = true;
         v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.frameView.drawnLayer = 0;
@@ -1206,7 +1207,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     }
     EXPECT_FALSE(v.frameView.exportRendering || v.frameView.figureImageRendering ||
                  v.frameView.thumbnailMode);
-    EXPECT_TRUE(v.translucentFigures && v.frameView.playingSnapshot &&
+    EXPECT_TRUE(v.frameRenderer.translucentFigures && v.frameView.playingSnapshot &&
                 v.frameView.previewFrameShown && v.frameView.fxPreviewShown &&
                 v.frameView.cameraPreviewShown);
     EXPECT_FALSE(v.resolveInBetweens);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+using fixtures::figureAt;
 using fixtures::limb;
 using fixtures::strokeThrough;
 
@@ -42,35 +43,21 @@ struct BareFrameRenderer {
     FrameRenderer frame{renderer, view, hub};
 };
 
-Figure strokeFigure(int brush) {
-    Segment segment = limb(1, -1, 0, 40);
+// One limb of thickness 12 across the picture, painted with the brush; with
+// strokes, it holds two wavy strokes in scene coordinates instead.
+Figure brushedFigure(int brush, bool strokes) {
+    Segment segment = limb(1, -1, 120, 0);
     for (double y : {-20.0, 20.0}) {
         std::vector<QPointF> points;
         for (int i = 0; i <= 12; ++i)
             points.push_back({-60.0 + 10 * i, y + 12 * std::sin(i * 0.6)});
-        segment.drawingStrokes.push_back(strokeThrough(points, 10, QString::number(y)));
+        if (strokes)
+            segment.drawingStrokes.push_back(strokeThrough(points, 10, QString::number(y)));
     }
-    Figure figure;
-    figure.id = 11;
-    figure.thickness = 10;
-    figure.segments = {segment};
+    segment.updateAngleAndLength();
+    Figure figure = figureAt(QPointF(-60, 0), {segment}, 1.0, 12);
     figure.setColor(QColor(20, 60, 160));
     figure.brush = StrokeBrushSettings(brush);
-    return figure;
-}
-
-// One limb of thickness 12 across the picture, painted with its brush.
-Figure limbFigure(int brush) {
-    Segment segment;
-    segment.id = 1;
-    segment.dx = 120;
-    segment.updateAngleAndLength();
-    Figure figure;
-    figure.id = 8;
-    figure.location = QPointF(-60, 0);
-    figure.thickness = 12;
-    figure.brush = StrokeBrushSettings(brush);
-    figure.segments = {segment};
     figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
     return figure;
 }
@@ -90,39 +77,76 @@ int covered(const QImage& image) {
     return count;
 }
 
+// A figure with no segments: its filled outline, or its text.
+Figure fillFigure() {
+    Figure figure;
+    figure.id = 12;
+    figure.fillUnionPath.addEllipse(QPointF(0, 0), 50, 30);
+    figure.setFillColor(QColor(200, 80, 40));
+    return figure;
+}
+
+Figure textFigure() {
+    Figure figure;
+    figure.id = 13;
+    figure.location = QPointF(-60, 10);
+    figure.setText(QStringLiteral("Frame"));
+    figure.setColor(QColor(30, 30, 30));
+    return figure;
+}
+
 } // namespace
 
 TEST(FrameRenderer, DrawsWithNoCanvasWhatTheCanvasDraws) {
     Viewer canvas;
     BareFrameRenderer bare;
+    enum class Draw { Strokes, Limbs, Fill, Text };
     struct Case {
         const char* name;
         Figure figure;
-        bool strokes;
+        Draw draw;
     };
     // Solid, texture and stamp brushes; the stamps take their dabs from the
     // scene's stamp layouts.
     const Case cases[] = {
-        {"solid strokes", strokeFigure(0), true},   {"texture strokes", strokeFigure(3), true},
-        {"stamp strokes", strokeFigure(100), true}, {"plain limb", limbFigure(-1), false},
-        {"texture limb", limbFigure(3), false},     {"stamp limb", limbFigure(100), false},
+        {"solid strokes", brushedFigure(0, true), Draw::Strokes},
+        {"texture strokes", brushedFigure(3, true), Draw::Strokes},
+        {"stamp strokes", brushedFigure(100, true), Draw::Strokes},
+        {"plain limb", brushedFigure(-1, false), Draw::Limbs},
+        {"texture limb", brushedFigure(3, false), Draw::Limbs},
+        {"stamp limb", brushedFigure(100, false), Draw::Limbs},
+        {"fill", fillFigure(), Draw::Fill},
+        {"text", textFigure(), Draw::Text},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto draw = [&](FrameRenderer& renderer) {
             Figure figure = c.figure;
             return paint([&](QPainter& painter) {
-                if (!c.strokes) {
-                    renderer.drawBrushedLimbs(painter, figure, QColor(20, 60, 160), false, -1);
-                    return;
+                switch (c.draw) {
+                case Draw::Strokes: {
+                    SegmentStrokeContext context;
+                    context.fallbackColour = figure.effectiveColor();
+                    renderer.drawSegmentStrokes(painter, figure, figure.segments.front(), context);
+                    break;
                 }
-                SegmentStrokeContext context;
-                context.fallbackColour = figure.effectiveColor();
-                renderer.drawSegmentStrokes(painter, figure, figure.segments.front(), context);
+                case Draw::Limbs:
+                    renderer.drawBrushedLimbs(painter, figure, QColor(20, 60, 160), false, -1);
+                    break;
+                case Draw::Fill:
+                    renderer.drawFigureFill(painter, figure);
+                    break;
+                case Draw::Text:
+                    renderer.drawFigureText(painter, figure, 1.0, false);
+                    break;
+                }
             });
         };
         const QImage alone = draw(bare.frame);
         EXPECT_GT(covered(alone), 200);
         EXPECT_EQ(alone, draw(canvas.frameRenderer));
+        // How far it paints, as the canvas measures it.
+        EXPECT_EQ(bare.frame.figureBounds(c.figure, false),
+                  canvas.frameRenderer.figureBounds(c.figure, false));
     }
 }

@@ -152,15 +152,15 @@ protected:
         group.imageIds = {3};
         groups = {group};
         Viewer& v = canvas.viewer();
-        v.offscreenImages = &images;
-        v.offscreenImageGroups = &groups;
+        v.frameRenderer.offscreenImages = &images;
+        v.frameRenderer.offscreenImageGroups = &groups;
         forgetBentMesh();
     }
     void TearDown() override {
         Viewer& v = canvas.viewer();
         v.frameRenderer.resetGroupWarp();
-        v.offscreenImages = nullptr;
-        v.offscreenImageGroups = nullptr;
+        v.frameRenderer.offscreenImages = nullptr;
+        v.frameRenderer.offscreenImageGroups = nullptr;
     }
 
     // A limb from (64, 24) by (dx, dy) showing the picture.

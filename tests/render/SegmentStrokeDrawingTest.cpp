@@ -178,7 +178,7 @@ TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     Figure figure = strokeFigure({wave("a")}, 100);
-    v.onionTint = QColor(214, 69, 65);
+    v.frameRenderer.onionTint = QColor(214, 69, 65);
     const QImage tinted = canvas.render(canvasSize, [&](QPainter& p) {
         v.frameView.figureImageRendering = true;
         v.drawFigure(p, figure, true, false, false, false, -1);
