@@ -30,7 +30,7 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_clipWarpActive(v.clipDrawing().clipWarpActive)
     , m_clipTransform(v.clipDrawing().clipTransform)
     , m_parentClipTransforms(v.clipDrawing().parentClipTransforms)
-    , m_selection(v.selectionSnapshot)
+    , m_selection(v.frameRenderer.selectionSnapshot)
     , m_previewScale(v.frameView.previewScale)
     , m_images(v.frameRenderer.offscreenImages)
     , m_imageGroups(v.frameRenderer.offscreenImageGroups)
@@ -63,7 +63,7 @@ void OffscreenRenderContext::restore() {
     v.clipDrawing().clipWarpActive = m_clipWarpActive;
     v.clipDrawing().clipTransform = m_clipTransform;
     v.clipDrawing().parentClipTransforms = m_parentClipTransforms;
-    v.selectionSnapshot = m_selection;
+    v.frameRenderer.selectionSnapshot = m_selection;
     v.frameView.previewScale = m_previewScale;
     v.frameRenderer.offscreenImages = m_images;
     v.frameRenderer.offscreenImageGroups = m_imageGroups;

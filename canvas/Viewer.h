@@ -1,9 +1,9 @@
 #pragma once
 
 #include "brushes/StampDabs.h"
-#include "canvas/CanvasHandleLists.h"
 #include "canvas/draw/ClipOutlines.h"
 #include "render/CanvasDrawing.h"
+#include "render/CanvasHandleLists.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
@@ -382,7 +382,6 @@ public:
     bool viewSettled = true;
     QTimer settleTimer;
     bool onionFollowUpQueued = false;
-    CanvasHandleLists handleLists;
 
     // ---- View state ----------------------------------------------------------------------
 
@@ -410,7 +409,6 @@ public:
     // ---- Frame and figure drawing -----------------------------------------------------------
 
     bool drawnFramePlaying = false;
-    std::vector<int> selectionSnapshot;
     QPen figurePen;
     QPen segmentPen;
     bool figureHasHighlightedSegment = false;

@@ -4,7 +4,7 @@
 
 void Viewer::drawMaskPasses(const std::function<void()>& passes) {
     const QPen savedPen = figurePen;
-    ViewerHitListStash stash(handleLists);
+    HandleListStash stash(frameRenderer.handleLists);
     passes();
     figurePen = savedPen;
 }

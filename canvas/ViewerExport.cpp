@@ -124,7 +124,7 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     frameView.exportRendering = true;
     frameRenderer.translucentFigures = false;
     frameView.playingSnapshot = false;
-    selectionSnapshot.clear();
+    frameRenderer.selectionSnapshot.clear();
 
     ExportFrameState state;
     state.absolute = absolute;

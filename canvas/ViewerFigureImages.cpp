@@ -36,7 +36,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     frameView.cameraZoom = 1.0;
     frameView.targetOrigin = QPointF();
     frameView.playingSnapshot = false;
-    selectionSnapshot.clear();
+    frameRenderer.selectionSnapshot.clear();
     frameRenderer.offscreenImages = &images;
     frameRenderer.offscreenImageGroups = &imageGroups;
     offscreenClips = &clips;
@@ -91,7 +91,7 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     frameView.exportRendering = true;
     frameView.figureImageRendering = false;
     frameView.playingSnapshot = false;
-    selectionSnapshot.clear();
+    frameRenderer.selectionSnapshot.clear();
     if (hub)
         frameView.drawnLayer = hub->currentLayer;
     // The clip fitted into the square through the clip placement.

@@ -149,8 +149,9 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     }
 
     if (withEditState) {
-        const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
-                                        figure.id) != selectionSnapshot.end();
+        const bool selected = std::find(frameRenderer.selectionSnapshot.begin(),
+                                        frameRenderer.selectionSnapshot.end(),
+                                        figure.id) != frameRenderer.selectionSnapshot.end();
         out << qint32(hub ? hub->tools().activeTool : ToolId::Move)
             << qint32(hub ? hub->selection().selectedSegment : -1) << selected;
     }

@@ -2,7 +2,6 @@
 // and the blits in and out of it.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -21,6 +20,7 @@
 #include "physics/PhysicsService.h"
 #include "render/FigureEffectBounds.h"
 #include "render/FxResultKeyParts.h"
+#include "render/SegmentHandles.h"
 #include "rig/SkinBones.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/CameraTool.h"

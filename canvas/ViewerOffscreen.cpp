@@ -101,7 +101,7 @@ QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
     frameView.exportRendering = true;
     frameView.playingSnapshot = frameView.previewFrameShown = frameView.fxPreviewShown =
         frameView.cameraPreviewShown = false;
-    selectionSnapshot.clear();
+    frameRenderer.selectionSnapshot.clear();
     frameView.drawnFrame = frame;
     resolveInBetweens = inBetweens;
     frameView.drawnFrameOffset = 0;

@@ -111,7 +111,7 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
         target.drawRect(QRectF(start, end).normalized());
     }
     if (!segmentsOnly) {
-        CanvasHandleLists& lists = viewer.handleLists;
+        CanvasHandleLists& lists = viewer.frameRenderer.handleLists;
         const int key = hub.playback().currentKey;
         const Frame* frame = keyAt(hub.layers, hub.currentLayer, key);
         for (const auto& [figureId, segmentId] : hub.selection().selectedSegmentPairs) {
@@ -219,7 +219,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 1. Bookkeeping.
     painting = true;
     frameView.playingSnapshot = hub->playback().playing;
-    handleLists.clear();
+    frameRenderer.handleLists.clear();
 
     // 2. The widget and its background, cleared rather than painted: on a
     // software renderer filling the multisampled target costs more than the
@@ -415,12 +415,12 @@ void Viewer::paintEvent(QPaintEvent*) {
         } else if (onKey && tool != ToolId::ClipHandles) {
             drawHandles(*target);
         } else if (!onKey && !frameView.playingSnapshot && figureTool &&
-                   !handleLists.tweenHandleMarks.empty()) {
+                   !frameRenderer.handleLists.tweenHandleMarks.empty()) {
             const double z = std::max(
                 frameView.zoom * (frameView.cameraPreviewShown ? frameView.cameraZoom : 1.0), 1e-6);
             QPen pen(Qt::black, 1);
             pen.setCosmetic(true);
-            for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
+            for (const TweenHandleMark& mark : frameRenderer.handleLists.tweenHandleMarks) {
                 const bool selected = mark.id == hub->selection().selectedSegment;
                 target->setPen(pen);
                 target->setBrush(selected       ? QColor(255, 20, 20)

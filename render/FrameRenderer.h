@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/CanvasHandleLists.h"
+
 #include <QColor>
 #include <QHash>
 #include <QPainterPath>
@@ -20,8 +22,10 @@ struct InkMeshCacheEntry;
 struct InkStrokeMesh;
 struct Segment;
 struct SegmentStrokeContext;
+struct SegmentShape;
 struct SegmentStrokePlacement;
 struct WobbleKey;
+enum class SegmentHandleKind;
 
 // Draws the scene's pieces into the painter's target: a figure's text and
 // fill, a segment's strokes and a figure's brushed limbs, and how far a
@@ -37,6 +41,23 @@ public:
     // A drag of the canvas's pointer takes coarser warp steps; points at the
     // canvas's own flag, none where no canvas draws.
     const bool* pointerHeld = nullptr;
+
+    // ---- Handles ---------------------------------------------------------------------------
+
+    // What the walk collects for the overlays to draw and the pointer to hit.
+    CanvasHandleLists handleLists;
+    // The selected figures as the frame's drawing began; the first is the one
+    // whose handles are offered.
+    std::vector<int> selectionSnapshot;
+    // Adds a segment's joint, anchor and bend handles and its frame counter
+    // label to the handle lists. `shape` is the segment as drawn (through the
+    // warp when one is active); `frameCount` is the number of images or clip
+    // frames the label counts (0: no label). The caller has already ruled out
+    // playing, tint passes and figures that collect no handles. True when the
+    // handles of the selected figure were collected.
+    bool collectSegmentHandles(const Figure& figure, const Segment& segment,
+                               const SegmentShape& shape, SegmentHandleKind kind, bool handlesShown,
+                               int frameCount);
 
     // ---- Clip warps -------------------------------------------------------------------------
 

@@ -3,9 +3,6 @@
 // Clips nest; each level saves and restores the clip state it changes.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/ImageSegments.h"
-#include "canvas/draw/SegmentHandles.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
@@ -19,8 +16,10 @@
 #include "model/Figure.h"
 #include "model/FigureClipOrder.h"
 #include "model/Group.h"
+#include "render/ClipRegions.h"
 #include "render/FigureEffectBounds.h"
 #include "render/GroupFboDepthGuard.h"
+#include "render/SegmentHandles.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
@@ -301,7 +300,7 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
     const double longExtent = std::max(28.0 / z, 8.0);
     const double least = 6.0 / z;
     const double ratio = w / h;
-    LookPad& pad = handleLists.lookPad;
+    LookPad& pad = frameRenderer.handleLists.lookPad;
     pad.radiusX = ratio >= 1 ? longExtent : std::max(longExtent * ratio, least);
     pad.radiusY = ratio >= 1 ? std::max(longExtent / ratio, least) : longExtent;
     pad.centre = QPointF(point.x() + 2.2 * std::max(pad.radiusX, pad.radiusY), point.y());
@@ -335,13 +334,14 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
                                                                   frameRenderer.coarseWarpSteps())
                                        : segment.shape;
         const bool own = clip && !useOffscreenLists;
-        if (collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Clip,
-                                  handlesShownFor(*hub), own ? clip->frameCount() : 0) &&
+        if (frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Clip,
+                                                handlesShownFor(*hub),
+                                                own ? clip->frameCount() : 0) &&
             own && !clipDrawing().clip && !clip->lookTargets.empty())
             placeLookPad(figure, segment, shape.end);
     }
     // A window-only region clips but shows nothing of its own.
-    if (handlesOnlyFigure || !clip || isMaskOnlyRegion(*this, segment) ||
+    if (handlesOnlyFigure || !clip || isMaskOnlyRegion(renderer, segment) ||
         Utilities::instance().isRubberFollower(figure, segment))
         return;
     // A clip that shows itself (possible in a file) draws nothing there.

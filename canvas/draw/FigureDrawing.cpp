@@ -4,8 +4,6 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
-#include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/StrokeEditMarks.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -23,7 +21,9 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "render/BrushedLimbs.h"
+#include "render/ClipRegions.h"
 #include "render/FigurePaths.h"
+#include "render/SegmentHandles.h"
 #include "render/SegmentStrokes.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
@@ -53,8 +53,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     if (hub->rig().isRigTargetFigure(figure.id))
         return;
     if (collect)
-        collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Limb, handlesShown,
-                              0);
+        frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Limb,
+                                            handlesShown, 0);
     if (handlesOnlyFigure || !segment.drawingStrokes.empty() || shape.path.isEmpty())
         return;
     if (!tintPass && frameRenderer.figureIsEmptyDrawing(figure) &&
@@ -72,11 +72,11 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     if (noOutline && !segment.filled && !figure.filled)
         return;
     // A window-only region clips but shows nothing of its own.
-    if (!outlinePass && isMaskOnlyRegion(*this, segment))
+    if (!outlinePass && isMaskOnlyRegion(renderer, segment))
         return;
     // A fill-only region draws its fill in place and its outline after the
     // segments it clips.
-    const bool outlineLater = defersRegionOutline(*this, segment);
+    const bool outlineLater = defersRegionOutline(renderer, segment);
     const bool outlineOnly = renderer.clipMasks.fillOnlyHostPass;
 
     const QColor figureColour =
@@ -94,8 +94,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                                                          : Qt::FlatCap;
 
     // The yellow outline of the selected segment while editing.
-    const bool selectedSegment = !selectionSnapshot.empty() &&
-                                 selectionSnapshot.front() == figure.id &&
+    const bool selectedSegment = !frameRenderer.selectionSnapshot.empty() &&
+                                 frameRenderer.selectionSnapshot.front() == figure.id &&
                                  hub->selection().selectedSegment == segment.id;
     const bool highlight = hub->tools().activeTool == ToolId::Edit && handlesShown && !tintPass &&
                            !outlinePass && !renderer.exporting &&
@@ -256,9 +256,9 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     const bool wholeFigure = onlySegmentId == -1;
     if (collect && handlesShown && wholeFigure) {
         if (figure.attachedFigure != -1)
-            handleLists.attachedFigureOriginHandles.push_back(figure.location);
+            frameRenderer.handleLists.attachedFigureOriginHandles.push_back(figure.location);
         else
-            handleLists.figureOriginHandles.push_back(figure.location);
+            frameRenderer.handleLists.figureOriginHandles.push_back(figure.location);
     }
     // Between keys every joint gets a mark instead of a handle; a press on
     // one selects its segment. Pictures and clips get diamonds.
@@ -267,7 +267,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             if (segment.polyfillPlaceholder)
                 continue;
             const bool picture = segment.segGroupId != -1 || segment.imageGroupId != -1;
-            handleLists.tweenHandleMarks.push_back(
+            frameRenderer.handleLists.tweenHandleMarks.push_back(
                 {Utilities::instance().segmentPosition(figure, segment), segment.id, figure.id,
                  picture});
         }
@@ -288,7 +288,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
         if (tool == ToolId::Fill && hub->canvasInput().polyfills().fillPoints.front() == -1)
-            handleLists.polyfillStartPoint = figure.location;
+            frameRenderer.handleLists.polyfillStartPoint = figure.location;
     }
 
     // 12. Limbs painted with the figure's brush.
@@ -302,8 +302,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     if (collect && wholeFigure && !outlinePass && !clipDrawing().insideClip &&
         tool == ToolId::Edit && hub->tools().editToolMode != 1 && selected.size() == 1 &&
         selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
-        const StrokeEditOutline outline =
-            collectStrokeEditMarks(figure, hub->canvasInput().drawingStrokeEditTarget, handleLists);
+        const StrokeEditOutline outline = collectStrokeEditMarks(
+            figure, hub->canvasInput().drawingStrokeEditTarget, frameRenderer.handleLists);
         if (draws && !outline.path.isEmpty()) {
             renderer.endNativePaintingIfActive(painter);
             QPen pen(outline.colour, 2.0);
@@ -336,7 +336,11 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     std::optional<FigureDrawOrder> order;
     if (draws && fullDraw && !renderer.clipMasks.covPass && !renderer.clipMasks.fillOnlyHostPass &&
         !renderer.clipMasks.inClipChildContentPass && !renderer.groupPasses.clipRegionGroupPass)
-        order.emplace(*this, painter, figure, tintPass, collectHandles, useOffscreenLists);
+        order.emplace(renderer, frameRenderer, painter, figure, tintPass, collectHandles,
+                      [&](int segmentId, bool collect) {
+                          drawFigure(painter, figure, tintPass, collect, false, useOffscreenLists,
+                                     segmentId);
+                      });
     for (std::size_t i = 0; i < figure.segments.size(); ++i) {
         Segment& segment = figure.segments[i];
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
@@ -346,7 +350,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                 drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
                               false);
         } else if (!(onlySegmentId == -1 && segment.drawOver) &&
-                   !isDeferredInMainPass(*this, figure, segment)) {
+                   !isDeferredInMainPass(renderer, figure, segment)) {
             // A clipped segment draws inside its clip host's mask; when no
             // scope opens it draws unclipped.
             const bool clipped =

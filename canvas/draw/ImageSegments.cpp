@@ -1,19 +1,18 @@
 // Image segments: the picture an image group shows at the drawn frame,
 // stretched from joint to joint.
-#include "canvas/draw/ImageSegments.h"
-
 #include "canvas/ClearedPictureJobs.h"
 #include "canvas/Viewer.h"
-#include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/SegmentHandles.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "render/ClipRegions.h"
 #include "render/ImageSkinMeshCache.h"
+#include "render/SegmentHandles.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
+#include "geometry/ImageSegmentPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Group.h"
@@ -49,13 +48,6 @@ bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
 
 } // namespace
 
-FrameCounterLabel frameCounterLabel(const Hub& hub, int layer, const Figure& figure,
-                                    const Segment& segment, int count, bool imageMode) {
-    const int shown = hub.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
-    return {segment.shape->end,
-            shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
-}
-
 void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
                               bool useOffscreenLists, bool collect) {
     Utilities& utilities = Utilities::instance();
@@ -70,11 +62,11 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
             ? mapGroupWarpSegmentShape(renderer.groupWarp, fresh, frameRenderer.coarseWarpSteps())
             : fresh;
     if (collect)
-        collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Image,
-                              handlesShownFor(*hub),
-                              useOffscreenLists ? 0 : int(group->imageIds.size()));
+        frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Image,
+                                            handlesShownFor(*hub),
+                                            useOffscreenLists ? 0 : int(group->imageIds.size()));
     // A window-only region clips but shows nothing of its own.
-    if (handlesOnlyFigure || isMaskOnlyRegion(*this, segment))
+    if (handlesOnlyFigure || isMaskOnlyRegion(renderer, segment))
         return;
     Image* image = frameRenderer.imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || utilities.isRubberFollower(figure, segment))

@@ -31,7 +31,8 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                         continue;
                     corner = utilities.segmentPosition(figure, figure.segments[std::size_t(at)]);
                 }
-                (first ? handleLists.pendingPolyfillFirstPoint : handleLists.fillPoints)
+                (first ? frameRenderer.handleLists.pendingPolyfillFirstPoint
+                       : frameRenderer.handleLists.fillPoints)
                     .push_back(corner);
                 first = false;
             }
@@ -53,11 +54,11 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
     if (frameRenderer.translucentFigures)
         colour.setAlpha(colour.alpha() / 2);
     if (!tintPass && fillTool) {
-        handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
+        frameRenderer.handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
         if (polyfill.id == hub->selection().selectedPolyfill)
-            handleLists.selectedPolyfillPoints.insert(handleLists.selectedPolyfillPoints.end(),
-                                                      polyfill.points.begin(),
-                                                      polyfill.points.end());
+            frameRenderer.handleLists.selectedPolyfillPoints.insert(
+                frameRenderer.handleLists.selectedPolyfillPoints.end(), polyfill.points.begin(),
+                polyfill.points.end());
     }
     if (handlesOnlyFigure || polyfill.segmentIds.size() < 2)
         return;

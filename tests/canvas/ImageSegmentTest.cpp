@@ -125,7 +125,8 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         hub->selection().selectedFigureIds = {figure.id};
         hub->selection().selectedSegment = 1;
         paintSettled(viewer);
-        const std::vector<FrameCounterLabel>& labels = viewer.handleLists.frameCounterLabels;
+        const std::vector<FrameCounterLabel>& labels =
+            viewer.frameRenderer.handleLists.frameCounterLabels;
         if (!c.label) {
             EXPECT_TRUE(labels.empty()) << c.name;
             continue;

@@ -1185,7 +1185,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.clipDrawing().clipWarpActive = true;
     v.clipDrawing().clipTransform = {1, 2, 3, 4, 5, 6, 7};
     v.clipDrawing().parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
-    v.selectionSnapshot = {9};
+    v.frameRenderer.selectionSnapshot = {9};
     {
         const OffscreenRenderContext saved(v);
         v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
@@ -1202,7 +1202,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         v.clipDrawing().insideClip = v.clipDrawing().clipWarpActive = false;
         v.clipDrawing().clipTransform = {};
         v.clipDrawing().parentClipTransforms.clear();
-        v.selectionSnapshot.clear();
+        v.frameRenderer.selectionSnapshot.clear();
         hub->display().highQuality = false;
     }
     EXPECT_FALSE(v.frameView.exportRendering || v.frameView.figureImageRendering ||
@@ -1223,7 +1223,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_TRUE(v.clipDrawing().insideClip && v.clipDrawing().clipWarpActive);
     EXPECT_EQ(v.clipDrawing().clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(v.clipDrawing().parentClipTransforms.size(), 1u);
-    EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
+    EXPECT_EQ(v.frameRenderer.selectionSnapshot, std::vector<int>{9});
     EXPECT_TRUE(hub->display().highQuality);
     hub->display().highQuality = quality;
 }

@@ -193,7 +193,7 @@ TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     ASSERT_NE(inside, 0u);
     EXPECT_NEAR(qRed(inside), 214, 3);
     EXPECT_NEAR(qGreen(inside), 69, 3);
-    EXPECT_TRUE(v.handleLists.figureOriginHandles.empty());
+    EXPECT_TRUE(v.frameRenderer.handleLists.figureOriginHandles.empty());
 }
 
 // The picture moved by whole pixels, transparent where nothing comes in.
