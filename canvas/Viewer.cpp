@@ -1,7 +1,6 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/DrawBrushOverlay.h"
-#include "canvas/ClearedPictureJobs.h"
 #include "canvas/ViewerCanvasView.h"
 #include "canvas/ViewerOffscreenRender.h"
 #include "core/Director.h"
@@ -11,6 +10,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
+#include "render/ClearedPictureJobs.h"
 #include "render/ParticleGLState.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
@@ -62,6 +62,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setMinimumSize(600, 350);
     setAcceptDrops(true);
     frameRenderer.pointerHeld = &pointerDown;
+    frameRenderer.penStrokeHeld = &penStrokeActive;
+    frameRenderer.viewPainting = &painting;
+    frameRenderer.viewDevice = this;
 
     grabGesture(Qt::PinchGesture);
     setAttribute(Qt::WA_AcceptTouchEvents);

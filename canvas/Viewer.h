@@ -221,8 +221,6 @@ public:
     // the content's figures, the warp also takes the mesh they are bent by.
     bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
                        const std::vector<Figure>* content = nullptr);
-    void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
-                          bool useOffscreenLists, bool collect);
     // The segment's clip at the frame it shows, placed or bent onto it.
     // singleSegment: the figure draws only this segment (a late or mask pass).
     void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
@@ -548,8 +546,6 @@ public:
     bool keptPictureRefused = false;
     // The current layer's figures collect their handles without drawing.
     bool handlesOnlyPass = false;
-    // The figure being drawn collects its handles and draws nothing.
-    bool handlesOnlyFigure = false;
     // During an edit repaint the current layer's figures outside the area
     // (device pixels) only collect their handles; their boxes in drawing order.
     QRect editRedrawArea;

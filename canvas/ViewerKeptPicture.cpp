@@ -301,7 +301,7 @@ bool Viewer::outsideEditRedraw(const Figure& figure, std::size_t index) const {
 void Viewer::drawFigureHandles(QPainter& painter, Figure& figure, int layerIndex) {
     const bool collect = hub && layerIndex == hub->currentLayer && !frameView.playingSnapshot &&
                          !frameView.exportRendering;
-    handlesOnlyFigure = true;
+    frameRenderer.handlesOnlyFigure = true;
     drawFigure(painter, figure, false, collect, false, false, -1);
-    handlesOnlyFigure = false;
+    frameRenderer.handlesOnlyFigure = false;
 }

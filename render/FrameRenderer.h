@@ -15,6 +15,7 @@ class Figure;
 class Hub;
 class Image;
 class ImageGroup;
+class QPaintDevice;
 class QPainter;
 struct DrawingStroke;
 struct FrameView;
@@ -41,6 +42,15 @@ public:
     // A drag of the canvas's pointer takes coarser warp steps; points at the
     // canvas's own flag, none where no canvas draws.
     const bool* pointerHeld = nullptr;
+    // A pen stroke under way on the canvas: pictures take quicker meshes.
+    const bool* penStrokeHeld = nullptr;
+    // The canvas painting itself on screen, where a picture's background
+    // clear runs on a worker and the picture shows once it arrives.
+    const bool* viewPainting = nullptr;
+    // The canvas's own device: its size keys the pictures' GPU meshes.
+    const QPaintDevice* viewDevice = nullptr;
+    // The figure being drawn collects its handles and draws nothing.
+    bool handlesOnlyFigure = false;
 
     // ---- Handles ---------------------------------------------------------------------------
 
@@ -58,6 +68,13 @@ public:
     bool collectSegmentHandles(const Figure& figure, const Segment& segment,
                                const SegmentShape& shape, SegmentHandleKind kind, bool handlesShown,
                                int frameCount);
+
+    // ---- Image segments ------------------------------------------------------------------
+
+    // The picture an image group shows at the drawn frame, stretched from
+    // joint to joint; collects the segment's handles when asked.
+    void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
+                          bool useOffscreenLists, bool collect);
 
     // ---- Clip warps -------------------------------------------------------------------------
 

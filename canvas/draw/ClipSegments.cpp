@@ -341,7 +341,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             placeLookPad(figure, segment, shape.end);
     }
     // A window-only region clips but shows nothing of its own.
-    if (handlesOnlyFigure || !clip || isMaskOnlyRegion(renderer, segment) ||
+    if (frameRenderer.handlesOnlyFigure || !clip || isMaskOnlyRegion(renderer, segment) ||
         Utilities::instance().isRubberFollower(figure, segment))
         return;
     // A clip that shows itself (possible in a file) draws nothing there.

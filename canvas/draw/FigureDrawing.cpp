@@ -42,7 +42,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                                                frameRenderer.coarseWarpSteps())
                                     : SegmentShape();
     const SegmentShape& shape = renderer.groupWarp.active ? warped : segment.shape.get();
-    if (!handlesOnlyFigure)
+    if (!frameRenderer.handlesOnlyFigure)
         frameRenderer.drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;
@@ -55,7 +55,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     if (collect)
         frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Limb,
                                             handlesShown, 0);
-    if (handlesOnlyFigure || !segment.drawingStrokes.empty() || shape.path.isEmpty())
+    if (frameRenderer.handlesOnlyFigure || !segment.drawingStrokes.empty() || shape.path.isEmpty())
         return;
     if (!tintPass && frameRenderer.figureIsEmptyDrawing(figure) &&
         isPlainLimbSegment(figure, segment, &Utilities::instance()))
@@ -244,7 +244,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         realSegment = realSegment || !segment.polyfillPlaceholder;
     const bool maskPass = renderer.clipMasks.covPass || renderer.clipMasks.inClipChildContentPass;
     // A figure that only collects its handles skips everything it would draw.
-    const bool draws = !handlesOnlyFigure;
+    const bool draws = !frameRenderer.handlesOnlyFigure;
     if (draws && !maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
         frameRenderer.drawFigureText(painter, figure, effectiveScale, tintPass);
         renderer.applyViewTransform(painter, false);
@@ -362,7 +362,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                                     onlySegmentId != -1);
             } else if (segment.imageGroupId != -1) {
                 if (!outlinePass && !tintPass)
-                    drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
+                    frameRenderer.drawImageSegment(painter, figure, segment, useOffscreenLists,
+                                                   collect);
             } else if (clipped && renderer.clipMasks.softIsolateActive &&
                        renderer.clipMasks.softIsolatePainter) {
                 renderer.clipMasks.drawSoftIsolatedSegment(painter, figure, segment, tintPass,

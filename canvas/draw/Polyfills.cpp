@@ -60,7 +60,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                 frameRenderer.handleLists.selectedPolyfillPoints.end(), polyfill.points.begin(),
                 polyfill.points.end());
     }
-    if (handlesOnlyFigure || polyfill.segmentIds.size() < 2)
+    if (frameRenderer.handlesOnlyFigure || polyfill.segmentIds.size() < 2)
         return;
     QPainterPath path = figureOutlinePath(figure, polyfill.segmentIds, utilities);
     if (renderer.groupWarp.active) {

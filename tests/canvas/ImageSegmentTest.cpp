@@ -3,13 +3,13 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
-#include "canvas/ClearedPictureJobs.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "render/ClearedPictureJobs.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QCoreApplication>

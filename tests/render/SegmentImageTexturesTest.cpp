@@ -184,12 +184,14 @@ protected:
         return canvas.render(imageCanvasSize, [&](QPainter& p) {
             if (extra)
                 extra(p);
-            canvas.viewer().drawImageSegment(p, figure, figure.segments.front(), true, false);
+            canvas.viewer().frameRenderer.drawImageSegment(p, figure, figure.segments.front(), true,
+                                                           false);
         });
     }
     QImage withPainter(const Figure& figure) {
         return renderWithPainter(imageCanvasSize, [&](QPainter& p) {
-            canvas.viewer().drawImageSegment(p, figure, figure.segments.front(), true, false);
+            canvas.viewer().frameRenderer.drawImageSegment(p, figure, figure.segments.front(), true,
+                                                           false);
         });
     }
     // The next bent image is built afresh.

@@ -1,10 +1,12 @@
 // Image segments: the picture an image group shows at the drawn frame,
 // stretched from joint to joint.
-#include "canvas/ClearedPictureJobs.h"
-#include "canvas/Viewer.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "render/CanvasRenderer.h"
+#include "render/ClearedPictureJobs.h"
 #include "render/ClipRegions.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
 #include "render/ImageSkinMeshCache.h"
 #include "render/SegmentHandles.h"
 #include "render/WarpedPaths.h"
@@ -20,6 +22,7 @@
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
@@ -28,7 +31,7 @@ namespace {
 
 // The picture over the mesh the skin batch bent for this frame; false when
 // the segment has no current bent mesh for this picture.
-bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
+bool drawSkinnedImage(CanvasRenderer& renderer, QPainter& painter, const Figure& figure,
                       const Segment& segment, const QPixmap& pixmap, const QColor& colour) {
     const std::uint64_t key =
         (std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id);
@@ -43,37 +46,37 @@ bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
     for (const QPointF& p : slot->restMesh.points)
         mesh.texCoords.emplace_back(p.x() / width, p.y() / height);
     mesh.indices = slot->drawTriangles.empty() ? slot->restMesh.triangles : slot->drawTriangles;
-    return drawSegmentImageGL(viewer.renderer, painter, mesh, pixmap, colour);
+    return drawSegmentImageGL(renderer, painter, mesh, pixmap, colour);
 }
 
 } // namespace
 
-void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
-                              bool useOffscreenLists, bool collect) {
+void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
+                                     const Segment& segment, bool useOffscreenLists, bool collect) {
     Utilities& utilities = Utilities::instance();
     const std::vector<ImageGroup>* groups =
-        useOffscreenLists ? frameRenderer.offscreenImageGroups : &hub->imageGroups;
+        useOffscreenLists ? offscreenImageGroups : &hub->imageGroups;
     const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
     if (!group)
         return;
     const SegmentShape fresh = utilities.segmentPath(figure, segment);
     const SegmentShape shape =
         renderer.groupWarp.active
-            ? mapGroupWarpSegmentShape(renderer.groupWarp, fresh, frameRenderer.coarseWarpSteps())
+            ? mapGroupWarpSegmentShape(renderer.groupWarp, fresh, coarseWarpSteps())
             : fresh;
     if (collect)
-        frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Image,
-                                            handlesShownFor(*hub),
-                                            useOffscreenLists ? 0 : int(group->imageIds.size()));
+        collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Image,
+                              handlesShownFor(*hub),
+                              useOffscreenLists ? 0 : int(group->imageIds.size()));
     // A window-only region clips but shows nothing of its own.
     if (handlesOnlyFigure || isMaskOnlyRegion(renderer, segment))
         return;
-    Image* image = frameRenderer.imageSegmentImage(figure, segment, useOffscreenLists);
+    Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || utilities.isRubberFollower(figure, segment))
         return;
     // On screen a large picture's background clear runs on a worker, and the
     // picture shows once it arrives; exports wait for it.
-    if (image->clearImage && painting && !renderer.exporting &&
+    if (image->clearImage && viewPainting && *viewPainting && !renderer.exporting &&
         !ClearedPictureJobs::shared().ensureCleared(*image))
         return;
     const QPixmap pixmap = imageSegmentPixmap(*image);
@@ -90,15 +93,16 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     const QColor colour = figure.effectiveColor();
     // On GL targets the picture goes through the warp point by point, or is
     // bent along the segment's spine; QPainter draws it rigidly otherwise.
-    if (canUseGL(painter) && !rigEdit) {
+    if (renderer.painterTargets().canUseGL(painter) && !rigEdit) {
         if (!renderer.groupWarp.active && needsSkinDeform(segment) &&
-            drawSkinnedImage(*this, painter, figure, segment, pixmap, colour))
+            drawSkinnedImage(renderer, painter, figure, segment, pixmap, colour))
             return;
         // Dragging on the canvas or drawing with the pen: the grids are coarser.
-        const bool dragging = hub && frameRenderer.quickWarpFills();
+        const bool dragging = hub && quickWarpFills();
         const double ratio = renderer.renderDevicePixelRatio();
-        const QSize renderSize(int(std::lround(width() * ratio)),
-                               int(std::lround(height() * ratio)));
+        const QSize renderSize = viewDevice ? QSize(int(std::lround(viewDevice->width() * ratio)),
+                                                    int(std::lround(viewDevice->height() * ratio)))
+                                            : QSize();
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (renderer.groupWarp.active
@@ -107,9 +111,10 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                        QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
                            rest.transform,
                        colour, dragging)
-                 : drawSegmentImageMesh(renderer, painter, figure, segment, pixmap, rest, colour,
-                                        dragging || (!frameView.playingSnapshot && penStrokeActive),
-                                        renderSize)))
+                 : drawSegmentImageMesh(
+                       renderer, painter, figure, segment, pixmap, rest, colour,
+                       dragging || (!frameView.playingSnapshot && penStrokeHeld && *penStrokeHeld),
+                       renderSize)))
             return;
     }
     renderer.endNativePaintingIfActive(painter);
