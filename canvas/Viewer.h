@@ -236,9 +236,6 @@ public:
                                           const Group& clip) const;
     // A transparent-ready pixmap of that logical size at the render ratio.
     QPixmap makeRenderPixmap(QSize size) const;
-    // The polyfill at that index of the figure, or with preview the polygon
-    // the fill tool is building; records the fill tool's markers.
-    void drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index, bool preview);
     // Whether the point lies on the drawn content of the segment's clip, rigid
     // or bent, at the frame the canvas shows.
     bool clipSegmentContainsPoint(const Figure& figure, Segment& segment, const QPointF& point);

@@ -76,6 +76,12 @@ public:
     void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
                           bool useOffscreenLists, bool collect);
 
+    // ---- Polyfills -------------------------------------------------------------------------
+
+    // The polyfill at that index of the figure, or with preview the polygon
+    // the fill tool is building; records the fill tool's markers.
+    void drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index, bool preview);
+
     // ---- Clip warps -------------------------------------------------------------------------
 
     // The warp back at its defaults, its warped-path caches emptied.

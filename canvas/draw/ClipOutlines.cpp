@@ -7,6 +7,7 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "render/ClipContentMesh.h"
+#include "render/RenderCacheKeys.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 

@@ -285,7 +285,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     if (draws && !outlinePass && !hub->canvasInput().polyfills().fillPoints.empty() &&
         !hub->selection().selectedFigureIds.empty() &&
         hub->selection().selectedFigureIds.front() == figure.id) {
-        drawPolyfills(painter, figure, tintPass, -1, true);
+        frameRenderer.drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
         if (tool == ToolId::Fill && hub->canvasInput().polyfills().fillPoints.front() == -1)
             frameRenderer.handleLists.polyfillStartPoint = figure.location;
@@ -347,8 +347,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             continue;
         if (segment.polyfillPlaceholder) {
             if (!outlinePass && !renderer.clipMasks.fillOnlyHostPass)
-                drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
-                              false);
+                frameRenderer.drawPolyfills(painter, figure, tintPass,
+                                            figure.polyfillIndex(segment.polyfillId), false);
         } else if (!(onlySegmentId == -1 && segment.drawOver) &&
                    !isDeferredInMainPass(renderer, figure, segment)) {
             // A clipped segment draws inside its clip host's mask; when no

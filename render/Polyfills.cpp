@@ -1,6 +1,8 @@
 // Polyfills: filled polygons through a figure's joints, drawn at their place
 // in the figure's stacking order, and the polygon the fill tool is building.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
 
 #include "core/Hub.h"
 #include "core/ToolService.h"
@@ -10,12 +12,13 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "render/FigurePaths.h"
+#include "render/RenderCacheKeys.h"
 #include "render/WarpedPaths.h"
 
 #include <QPainter>
 
-void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
-                           bool preview) {
+void FrameRenderer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
+                                  bool preview) {
     const bool fillTool = hub->tools().activeTool == ToolId::Fill;
     const Utilities& utilities = Utilities::instance();
     if (preview) {
@@ -31,8 +34,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                         continue;
                     corner = utilities.segmentPosition(figure, figure.segments[std::size_t(at)]);
                 }
-                (first ? frameRenderer.handleLists.pendingPolyfillFirstPoint
-                       : frameRenderer.handleLists.fillPoints)
+                (first ? handleLists.pendingPolyfillFirstPoint : handleLists.fillPoints)
                     .push_back(corner);
                 first = false;
             }
@@ -46,38 +48,37 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
     if (index < 0 || index >= int(figure.polyfills.size()))
         return;
     const Polyfill& polyfill = figure.polyfills[std::size_t(index)];
-    QColor colour = tintPass && !frameRenderer.onionKeepsColours ? frameRenderer.onionTint
-                                                                 : polyfill.effectiveColor();
+    QColor colour = tintPass && !onionKeepsColours ? onionTint : polyfill.effectiveColor();
     const int figureAlpha = figure.effectiveColor().alpha();
     if (!frameView.figureImageRendering && figureAlpha < 255)
         colour.setAlpha(colour.alpha() * figureAlpha / 255);
-    if (frameRenderer.translucentFigures)
+    if (translucentFigures)
         colour.setAlpha(colour.alpha() / 2);
     if (!tintPass && fillTool) {
-        frameRenderer.handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
+        handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
         if (polyfill.id == hub->selection().selectedPolyfill)
-            frameRenderer.handleLists.selectedPolyfillPoints.insert(
-                frameRenderer.handleLists.selectedPolyfillPoints.end(), polyfill.points.begin(),
-                polyfill.points.end());
+            handleLists.selectedPolyfillPoints.insert(handleLists.selectedPolyfillPoints.end(),
+                                                      polyfill.points.begin(),
+                                                      polyfill.points.end());
     }
-    if (frameRenderer.handlesOnlyFigure || polyfill.segmentIds.size() < 2)
+    if (handlesOnlyFigure || polyfill.segmentIds.size() < 2)
         return;
     QPainterPath path = figureOutlinePath(figure, polyfill.segmentIds, utilities);
     if (renderer.groupWarp.active) {
         const std::int64_t key = clipOutlineKey(figure.id, polyfill.id);
-        const auto cached = frameRenderer.warpedPolyfillPathCache.constFind(key);
-        if (cached != frameRenderer.warpedPolyfillPathCache.constEnd()) {
+        const auto cached = warpedPolyfillPathCache.constFind(key);
+        if (cached != warpedPolyfillPathCache.constEnd()) {
             path = *cached;
         } else {
-            const bool coarse = frameRenderer.coarseWarpSteps();
+            const bool coarse = coarseWarpSteps();
             path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
             if (!coarse)
                 path = padFillPath(path);
-            frameRenderer.warpedPolyfillPathCache.insert(key, path);
+            warpedPolyfillPathCache.insert(key, path);
         }
     }
     const QRectF bounds = path.boundingRect();
-    const bool gradient = polyfill.isGradient() && !(tintPass && !frameRenderer.onionKeepsColours);
+    const bool gradient = polyfill.isGradient() && !(tintPass && !onionKeepsColours);
     const QBrush brush = gradient ? polyfill.effectiveGradient().toBrush(bounds) : QBrush(colour);
     painter.fillPath(path, brush);
     // A hairline of the same paint closes antialiasing seams between neighbours.
