@@ -65,7 +65,7 @@ void MainWindow::toggleFxPreview(bool show) {
 
 void MainWindow::dimFills() {
     const QAction* action = findAction("dim_fills");
-    m_viewer->translucentFigures = action && action->isChecked();
+    m_viewer->frameRenderer.translucentFigures = action && action->isChecked();
     m_viewer->invalidateOnionSkins();
     m_viewer->update();
 }

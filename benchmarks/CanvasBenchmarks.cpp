@@ -140,8 +140,8 @@ InkMeshCacheEntry* lookup(Viewer& viewer, const Figure& figure) {
     SegmentStrokeContext context;
     context.fallbackColour = figure.color;
     const Segment& segment = figure.segments.front();
-    return viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr,
-                                   SegmentStrokePlacement(), context);
+    return viewer.frameRenderer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr,
+                                                 SegmentStrokePlacement(), context);
 }
 
 void SegmentInkCache_hit(benchmark::State& state) {

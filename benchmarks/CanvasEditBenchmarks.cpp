@@ -172,8 +172,8 @@ void takeStrokeMeshes(Viewer& viewer, const Figure& figure) {
         placement.anchorPlacement = placement.referenceRect && placement.mapping.valid;
         SegmentStrokeContext context;
         context.fallbackColour = figure.color;
-        benchmark::DoNotOptimize(viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes,
-                                                         nullptr, placement, context));
+        benchmark::DoNotOptimize(viewer.frameRenderer.segmentInkMeshes(
+            figure, segment, segment.drawingStrokes, nullptr, placement, context));
     }
 }
 

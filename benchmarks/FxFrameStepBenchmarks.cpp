@@ -130,7 +130,7 @@ void FxFrameStep(benchmark::State& state, Step step) {
         buildLayeredScene(hub);
     else
         buildScene(hub);
-    viewer->fxPreviewShown = step != Step::EffectsOff && step != Step::LayerEffectsOff;
+    viewer->frameView.fxPreviewShown = step != Step::EffectsOff && step != Step::LayerEffectsOff;
     for (int frame : {0, 1, 0})
         hub.playback().playhead = frame, paintNow(*viewer);
     const int passesBefore = viewer->renderer.figureFx.fxChainCounters.effectPasses;
@@ -156,7 +156,7 @@ void FxFrameStep(benchmark::State& state, Step step) {
     state.counters["effectPasses/paint"] =
         double(viewer->renderer.figureFx.fxChainCounters.effectPasses - passesBefore) /
         double(state.iterations());
-    viewer->fxPreviewShown = true;
+    viewer->frameView.fxPreviewShown = true;
     hub.propKeyframes.sceneFxKeys.clear();
 }
 

@@ -32,7 +32,9 @@ FxResultKeyParts::View fxResultView(Viewer& v, QPainter& painter) {
     painter.restore();
     v.renderer.painterTargets().compositeTargetFor(painter, view.composite);
     view.main = v.renderer.canvasTargets.mainFbo->size();
-    view.mainResolved = v.renderer.canvasTargets.mainResolveFbo ? v.renderer.canvasTargets.mainResolveFbo->size() : QSize();
+    view.mainResolved = v.renderer.canvasTargets.mainResolveFbo
+                            ? v.renderer.canvasTargets.mainResolveFbo->size()
+                            : QSize();
     view.layerFxTarget = v.renderer.painterTargets().layerFxTargetFbo != nullptr;
     view.onionTarget = v.renderer.painterTargets().onionTargetSet();
     view.pad = v.renderer.canvasTargets.pad;
@@ -55,7 +57,7 @@ std::optional<FxResultKeyParts::EditState> fxResultEditState(Viewer& v, int laye
         return std::nullopt;
     FxResultKeyParts::EditState edit;
     edit.tool = d.tools().activeTool;
-    edit.translucentFigures = v.translucentFigures;
+    edit.translucentFigures = v.frameRenderer.translucentFigures;
     edit.selectedSegment = d.selection().selectedSegment;
     edit.selectedFigureIds = d.selection().selectedFigureIds;
     edit.fillPoints = d.canvasInput().polyfills().fillPoints;

@@ -9,15 +9,15 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_exportRendering(v.frameView.exportRendering)
     , m_figureImageRendering(v.frameView.figureImageRendering)
     , m_thumbnailMode(v.frameView.thumbnailMode)
-    , m_translucentFigures(v.translucentFigures)
+    , m_translucentFigures(v.frameRenderer.translucentFigures)
     , m_playing(v.frameView.playingSnapshot)
     , m_previewFrame(v.frameView.previewFrameShown)
-    , m_fxPreview(v.fxPreviewShown)
+    , m_fxPreview(v.frameView.fxPreviewShown)
     , m_cameraPreview(v.frameView.cameraPreviewShown)
     , m_resolveInBetweens(v.resolveInBetweens)
     , m_frame(v.frameView.drawnFrame)
     , m_frameOffset(v.frameView.drawnFrameOffset)
-    , m_layer(v.drawnLayer)
+    , m_layer(v.frameView.drawnLayer)
     , m_sceneWidth(v.frameView.sceneWidth)
     , m_sceneHeight(v.frameView.sceneHeight)
     , m_targetOrigin(v.frameView.targetOrigin)
@@ -30,10 +30,10 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_clipWarpActive(v.clipDrawing().clipWarpActive)
     , m_clipTransform(v.clipDrawing().clipTransform)
     , m_parentClipTransforms(v.clipDrawing().parentClipTransforms)
-    , m_selection(v.selectionSnapshot)
+    , m_selection(v.frameRenderer.selectionSnapshot)
     , m_previewScale(v.frameView.previewScale)
-    , m_images(v.offscreenImages)
-    , m_imageGroups(v.offscreenImageGroups)
+    , m_images(v.frameRenderer.offscreenImages)
+    , m_imageGroups(v.frameRenderer.offscreenImageGroups)
     , m_clips(v.offscreenClips)
     , m_highQuality(v.hub && v.hub->display().highQuality) {}
 
@@ -42,15 +42,15 @@ void OffscreenRenderContext::restore() {
     v.frameView.exportRendering = m_exportRendering;
     v.frameView.figureImageRendering = m_figureImageRendering;
     v.frameView.thumbnailMode = m_thumbnailMode;
-    v.translucentFigures = m_translucentFigures;
+    v.frameRenderer.translucentFigures = m_translucentFigures;
     v.frameView.playingSnapshot = m_playing;
     v.frameView.previewFrameShown = m_previewFrame;
-    v.fxPreviewShown = m_fxPreview;
+    v.frameView.fxPreviewShown = m_fxPreview;
     v.frameView.cameraPreviewShown = m_cameraPreview;
     v.resolveInBetweens = m_resolveInBetweens;
     v.frameView.drawnFrame = m_frame;
     v.frameView.drawnFrameOffset = m_frameOffset;
-    v.drawnLayer = m_layer;
+    v.frameView.drawnLayer = m_layer;
     v.frameView.sceneWidth = m_sceneWidth;
     v.frameView.sceneHeight = m_sceneHeight;
     v.frameView.targetOrigin = m_targetOrigin;
@@ -63,10 +63,10 @@ void OffscreenRenderContext::restore() {
     v.clipDrawing().clipWarpActive = m_clipWarpActive;
     v.clipDrawing().clipTransform = m_clipTransform;
     v.clipDrawing().parentClipTransforms = m_parentClipTransforms;
-    v.selectionSnapshot = m_selection;
+    v.frameRenderer.selectionSnapshot = m_selection;
     v.frameView.previewScale = m_previewScale;
-    v.offscreenImages = m_images;
-    v.offscreenImageGroups = m_imageGroups;
+    v.frameRenderer.offscreenImages = m_images;
+    v.frameRenderer.offscreenImageGroups = m_imageGroups;
     v.offscreenClips = m_clips;
     if (v.hub)
         v.hub->display().highQuality = m_highQuality;

@@ -1,7 +1,6 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/DrawBrushOverlay.h"
-#include "canvas/ClearedPictureJobs.h"
 #include "canvas/ViewerCanvasView.h"
 #include "canvas/ViewerOffscreenRender.h"
 #include "core/Director.h"
@@ -11,6 +10,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
+#include "render/ClearedPictureJobs.h"
 #include "render/ParticleGLState.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
@@ -61,6 +61,10 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setFormat(surface);
     setMinimumSize(600, 350);
     setAcceptDrops(true);
+    frameRenderer.pointerHeld = &pointerDown;
+    frameRenderer.penStrokeHeld = &penStrokeActive;
+    frameRenderer.viewPainting = &painting;
+    frameRenderer.viewDevice = this;
 
     grabGesture(Qt::PinchGesture);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -270,7 +274,7 @@ void Viewer::clearRenderCaches() {
 void Viewer::invalidateOnionSkins() {
     // Whatever asks for the onion skins again may have changed the frame itself.
     keptPicture.drop();
-    onionKeepsColours = false;
+    frameRenderer.onionKeepsColours = false;
     onionProgress = 0;
     onionCursor = 0;
     onionCacheValid = false;
@@ -303,7 +307,7 @@ void Viewer::clearFigurePathCache() {
 }
 
 bool Viewer::showsEffects() const {
-    return renderer.exporting || fxPreviewShown || frameView.previewFrameShown;
+    return renderer.exporting || frameView.fxPreviewShown || frameView.previewFrameShown;
 }
 
 void Viewer::resetSceneImage() {
@@ -324,7 +328,7 @@ void Viewer::showPreviewFrame(bool show) {
 }
 
 void Viewer::showFxPreview(bool show) {
-    fxPreviewShown = show;
+    frameView.fxPreviewShown = show;
     invalidateOnionSkins();
     update();
 }

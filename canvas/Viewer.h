@@ -1,9 +1,9 @@
 #pragma once
 
 #include "brushes/StampDabs.h"
-#include "canvas/CanvasHandleLists.h"
 #include "canvas/draw/ClipOutlines.h"
 #include "render/CanvasDrawing.h"
+#include "render/CanvasHandleLists.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
@@ -11,6 +11,7 @@
 #include "render/ExportFrameReader.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
+#include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
@@ -162,9 +163,6 @@ public:
     void drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& segment);
     void drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings& settings,
                                 const QColor& colour, const QSize& size);
-    // Draws a mesh's dabs with the brush's tip images: the painter route of
-    // the stamp renderer. Dabs are expanded into quads first.
-    static void paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex);
 
     // ---- View (scene pixels centred on the origin; widget pixels from the top-left) -----
 
@@ -200,10 +198,6 @@ public:
     bool renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                           int budget);
     bool renderLayerFrameToScratch(int frame, int layer, bool onionPass);
-    double groupWarpScale() const;
-    bool quickWarpFills() const;
-    // Playing or dragging: warped paths take coarser steps.
-    bool coarseWarpSteps() const { return frameView.playingSnapshot || quickWarpFills(); }
 
     // ---- Clip warps, figure bounds and clip hit tests ------------------------------------
 
@@ -211,8 +205,6 @@ public:
     // live view or on an in-between, else the playhead.
     int shownFrame() const;
 
-    // The warp back at its defaults, its warped-path caches emptied.
-    void resetGroupWarp();
     // Installs the warp that bends the segment's clip along its spine; false
     // (the warp reset) for a segment without a spine or a degenerate clip axis.
     bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
@@ -221,17 +213,6 @@ public:
     // the content's figures, the warp also takes the mesh they are bent by.
     bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
                        const std::vector<Figure>* content = nullptr);
-    // Everything the figure paints, in scene coordinates; at least the 1 x 1
-    // square at its position.
-    QRectF figureBounds(const Figure& figure, bool useOffscreenLists) const;
-    // The placed picture of an image segment; null when it shows none.
-    QRectF imageSegmentBounds(const Figure& figure, const Segment& segment,
-                              bool useOffscreenLists) const;
-    // The image an image segment shows at the drawn frame; null for none.
-    Image* imageSegmentImage(const Figure& figure, const Segment& segment,
-                             bool useOffscreenLists) const;
-    void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
-                          bool useOffscreenLists, bool collect);
     // The segment's clip at the frame it shows, placed or bent onto it.
     // singleSegment: the figure draws only this segment (a late or mask pass).
     void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
@@ -247,19 +228,6 @@ public:
                                           const Group& clip) const;
     // A transparent-ready pixmap of that logical size at the render ratio.
     QPixmap makeRenderPixmap(QSize size) const;
-    // A figure without drawings whose own brush paints its limbs.
-    static bool figureIsEmptyDrawing(const Figure& figure);
-    // The figure's plain limbs painted with its brush (outlined in the outline
-    // pass); onlySegmentId -1 for all of them.
-    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour, bool outlinePass,
-                          int onlySegmentId);
-    // The stamp brush's dabs along the plain limbs: per limb when some limb
-    // takes its own colour, else one layout for the figure.
-    void drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
-                          int onlySegmentId, int shownFrame);
-    // The polyfill at that index of the figure, or with preview the polygon
-    // the fill tool is building; records the fill tool's markers.
-    void drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index, bool preview);
     // Whether the point lies on the drawn content of the segment's clip, rigid
     // or bent, at the frame the canvas shows.
     bool clipSegmentContainsPoint(const Figure& figure, Segment& segment, const QPointF& point);
@@ -271,13 +239,6 @@ public:
                                   QPainterPath& outline, bool includeStrokes);
     ClipHitSignature clipHitSignature(const Figure& figure, const Segment& segment,
                                       double figureScale) const;
-    bool usesGpuInk(const Figure& figure, int brushIndex) const;
-    // The segment's cached GPU meshes, validated or rebuilt; never null.
-    InkMeshCacheEntry* segmentInkMeshes(const Figure& figure, const Segment& segment,
-                                        const std::vector<DrawingStroke>& strokes,
-                                        const WobbleKey* wobble,
-                                        const SegmentStrokePlacement& placement,
-                                        const SegmentStrokeContext& context);
     static void drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int sceneWidth,
                                     int sceneHeight);
     void drawClipEditBackdrop(QPainter& painter);
@@ -356,7 +317,6 @@ public:
     // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
     void drawMaskPasses(const std::function<void()>& passes) override;
-    Image* shownImage(const Figure& figure, const Segment& segment) const override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -396,9 +356,6 @@ public:
 
     // The hub whose scene the canvas shows; its high-quality switch drives the targets.
     Hub* hub = nullptr;
-    bool fxPreviewShown = true;
-    // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
-    bool translucentFigures = false;
     // Layers other than the current one drawn faded ("dim").
     bool dimOtherLayers = false;
     // The clips of a drawFigureOnImage render, in place of the project's.
@@ -412,7 +369,6 @@ public:
     bool viewSettled = true;
     QTimer settleTimer;
     bool onionFollowUpQueued = false;
-    CanvasHandleLists handleLists;
 
     // ---- View state ----------------------------------------------------------------------
 
@@ -439,13 +395,10 @@ public:
 
     // ---- Frame and figure drawing -----------------------------------------------------------
 
-    int drawnLayer = 0;
     bool drawnFramePlaying = false;
-    std::vector<int> selectionSnapshot;
     QPen figurePen;
     QPen segmentPen;
     bool figureHasHighlightedSegment = false;
-    int stampBatchBrush = -1;
 
     // ---- Pointer input (mouse, pen, touch) ---------------------------------------------------
 
@@ -583,8 +536,6 @@ public:
     bool keptPictureRefused = false;
     // The current layer's figures collect their handles without drawing.
     bool handlesOnlyPass = false;
-    // The figure being drawn collects its handles and draws nothing.
-    bool handlesOnlyFigure = false;
     // During an edit repaint the current layer's figures outside the area
     // (device pixels) only collect their handles; their boxes in drawing order.
     QRect editRedrawArea;
@@ -645,8 +596,6 @@ public:
     };
     std::vector<LayerRender> layerRenders;
     double onionRenderMs = 1e9;
-    QColor onionTint{60, 60, 60, 255};
-    bool onionKeepsColours = false;
     // The framebuffer the painter of a scratch render draws into.
     QOpenGLFramebufferObject* paintTargetFbo = nullptr;
     // Whether this paint shows the onion composite under the current layer.
@@ -656,14 +605,8 @@ public:
 
     // The result of the last renderExportFrame (premultiplied, scene size).
     QImage exportImage;
-    // Polyfill paths through the current warp, by figure and polyfill id;
-    // emptied with every warp reset.
-    QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
     // Clip outlines for hit testing, by clipOutlineKey; at most 8.
     QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
-    // Image lists of an offscreen render, in place of the project's.
-    std::vector<Image>* offscreenImages = nullptr;
-    const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
     bool drawingCharacterParts = false;
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
@@ -705,6 +648,8 @@ public:
     // one of its own while the canvas has no window.
     FrameSurface frameSurface{*this};
     CanvasRenderer renderer{frameSurface, frameView, hub, *this};
+    // The scene's pieces drawn through the renderer.
+    FrameRenderer frameRenderer{renderer, frameView, hub};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.
@@ -811,14 +756,9 @@ private:
     // The current layer is edited with no notice naming it: its picture is
     // rendered again once it is another layer.
     void dropCurrentLayerRender();
-    void drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
-                            const SegmentStrokeContext& context);
     void drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                  const SegmentStrokeContext& context, double effectiveScale,
                                  double extraWidth, bool collect, bool handlesShown);
-    void drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
-                        bool tintPass);
-    void drawFigureFill(QPainter& painter, const Figure& figure);
 
     QTimer offscreenTargetIdleTimer;
 };

@@ -77,7 +77,7 @@ void Viewer::paintClipBackdrop(QPainter& target) {
 void Viewer::drawClipEditBackdrop(QPainter& painter) {
     if (hub->clips().clipEditStack.empty())
         return;
-    ViewerHitListStash stash(handleLists);
+    HandleListStash stash(frameRenderer.handleLists);
     const QPointF savedOffset = viewOffset, savedCenter = frameView.viewCenter,
                   savedOrigin = frameView.targetOrigin;
     const double savedZoom = frameView.zoom, savedEffectiveZoom = frameView.effectiveZoom;
@@ -184,7 +184,7 @@ void Viewer::drawFrameCounterLabels(QPainter& painter) {
                  1e-6);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(std::max(1, int(11 / z)));
-    for (const FrameCounterLabel& label : handleLists.frameCounterLabels) {
+    for (const FrameCounterLabel& label : frameRenderer.handleLists.frameCounterLabels) {
         QPainterPath path;
         path.addText(label.point + QPointF(10 / z, 4 / z), font, label.text);
         path.setFillRule(Qt::WindingFill);

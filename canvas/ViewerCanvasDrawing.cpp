@@ -4,11 +4,7 @@
 
 void Viewer::drawMaskPasses(const std::function<void()>& passes) {
     const QPen savedPen = figurePen;
-    ViewerHitListStash stash(handleLists);
+    HandleListStash stash(frameRenderer.handleLists);
     passes();
     figurePen = savedPen;
-}
-
-Image* Viewer::shownImage(const Figure& figure, const Segment& segment) const {
-    return imageSegmentImage(figure, segment, false);
 }

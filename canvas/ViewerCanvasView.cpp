@@ -40,11 +40,11 @@ void ViewerCanvasView::resetGestureState() {
 }
 
 bool ViewerCanvasView::dimFills() const {
-    return m_viewer.translucentFigures;
+    return m_viewer.frameRenderer.translucentFigures;
 }
 
 void ViewerCanvasView::setDimFills(bool on) {
-    m_viewer.translucentFigures = on;
+    m_viewer.frameRenderer.translucentFigures = on;
 }
 
 bool ViewerCanvasView::cameraPreviewShown() const {

@@ -122,9 +122,9 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     // Every member the render changes comes back afterwards.
     const OffscreenRenderContext saved(*this);
     frameView.exportRendering = true;
-    translucentFigures = false;
+    frameRenderer.translucentFigures = false;
     frameView.playingSnapshot = false;
-    selectionSnapshot.clear();
+    frameRenderer.selectionSnapshot.clear();
 
     ExportFrameState state;
     state.absolute = absolute;

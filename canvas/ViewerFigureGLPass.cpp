@@ -46,7 +46,7 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
     key.stack = figure.fxStack;
     std::uint64_t h = HashCombine::kSeed;
     addView(h, fxResultView(*this, painter));
-    if (const std::optional<EditState> edit = fxResultEditState(*this, drawnLayer))
+    if (const std::optional<EditState> edit = fxResultEditState(*this, frameView.drawnLayer))
         addEditState(h, *edit);
     if (addFigure(h, key.content, figureCacheKey(figure, QRect(), false, false, 1.0), figure))
         addTime(h, frameView.drawnFrame + frameView.drawnFrameOffset, hub->fps);
@@ -99,8 +99,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
             });
         if (!particles)
             reach = figureEffectBounds(painter, figure, false);
-        if (QOpenGLFramebufferObject* kept =
-                renderer.figureFx.figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
+        if (QOpenGLFramebufferObject* kept = renderer.figureFx.figureFxResults.find(
+                frameView.drawnLayer, figure.id, *resultKey)) {
             renderer.endNativePaintingIfActive(painter);
             renderer.figureFx.drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -247,7 +247,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     renderer.figureFx.figureContentSize = content;
     if (effectsApply) {
         if (resultKey)
-            renderer.figureFx.fxChainKept = FigureFxPasses::FxChainKept{drawnLayer, figure.id};
+            renderer.figureFx.fxChainKept =
+                FigureFxPasses::FxChainKept{frameView.drawnLayer, figure.id};
         renderer.figureFx.applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
         renderer.figureFx.fxChainKept.reset();
         if (resultKey && renderer.figureFx.fxChainResult) {
@@ -257,7 +258,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
                 painter.beginNativePainting();
             // The chain computed only the picture's box when it had one.
             renderer.figureFx.figureFxResults.keep(
-                drawnLayer, figure.id, std::move(*resultKey), *renderer.figureFx.fxChainResult,
+                frameView.drawnLayer, figure.id, std::move(*resultKey),
+                *renderer.figureFx.fxChainResult,
                 renderer.figureFx.fxChainResult->size() == figureTarget->size() ? pictureBox
                                                                                 : QRect());
             if (active)

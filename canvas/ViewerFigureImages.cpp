@@ -27,7 +27,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     const int a = device ? device->width() : 0;
     const int b = device ? device->height() : 0;
     frameView.previewScale = scale;
-    translucentFigures = false;
+    frameRenderer.translucentFigures = false;
     if (hub)
         hub->display().highQuality = true;
     frameView.cameraOffset = QPointF();
@@ -36,9 +36,9 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     frameView.cameraZoom = 1.0;
     frameView.targetOrigin = QPointF();
     frameView.playingSnapshot = false;
-    selectionSnapshot.clear();
-    offscreenImages = &images;
-    offscreenImageGroups = &imageGroups;
+    frameRenderer.selectionSnapshot.clear();
+    frameRenderer.offscreenImages = &images;
+    frameRenderer.offscreenImageGroups = &imageGroups;
     offscreenClips = &clips;
 
     std::vector<Figure> figures = frame.figures;
@@ -91,9 +91,9 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     frameView.exportRendering = true;
     frameView.figureImageRendering = false;
     frameView.playingSnapshot = false;
-    selectionSnapshot.clear();
+    frameRenderer.selectionSnapshot.clear();
     if (hub)
-        drawnLayer = hub->currentLayer;
+        frameView.drawnLayer = hub->currentLayer;
     // The clip fitted into the square through the clip placement.
     clipDrawing().insideClip = true;
     clipDrawing().clipWarpActive = false;

@@ -77,7 +77,7 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     if (std::any_of(figure.segments.begin(), figure.segments.end(),
                     [](const Segment& s) { return s.segGroupId != -1; }))
         return deviceRect;
-    const QRectF scene = figureBounds(figure, false);
+    const QRectF scene = frameRenderer.figureBounds(figure, false);
     painter.save();
     renderer.applyViewTransform(painter, false);
     QRectF rect = painter.transform().mapRect(scene).normalized().adjusted(-4, -4, 4, 4);
@@ -107,8 +107,8 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     const bool plainView = !frameView.playingSnapshot && !frameView.cameraPreviewShown &&
                            !frameView.previewFrameShown && !frameView.exportRendering &&
                            !frameView.thumbnailMode;
-    out << qint32(drawnLayer);
-    out << frameView.playingSnapshot << frameView.previewFrameShown << fxPreviewShown
+    out << qint32(frameView.drawnLayer);
+    out << frameView.playingSnapshot << frameView.previewFrameShown << frameView.fxPreviewShown
         << frameView.exportRendering << frameView.cameraPreviewShown << previewFlag;
     out << frameView.zoom << frameView.effectiveZoom << frameView.cameraZoom
         << frameView.cameraRotation << (plainView ? frameView.viewRotation : 0.0) << extraScale;
@@ -149,8 +149,9 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     }
 
     if (withEditState) {
-        const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
-                                        figure.id) != selectionSnapshot.end();
+        const bool selected = std::find(frameRenderer.selectionSnapshot.begin(),
+                                        frameRenderer.selectionSnapshot.end(),
+                                        figure.id) != frameRenderer.selectionSnapshot.end();
         out << qint32(hub ? hub->tools().activeTool : ToolId::Move)
             << qint32(hub ? hub->selection().selectedSegment : -1) << selected;
     }
@@ -195,7 +196,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         activeEffects &&
         (frameView.exportRendering ? highQuality
                                    : hub && hub->display().showSceneFx &&
-                                         (frameView.previewFrameShown || fxPreviewShown));
+                                         (frameView.previewFrameShown || frameView.fxPreviewShown));
     const bool placeholder = !hasStrokes && figure.brush->brushIndex != 0;
     const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush->brushIndex);
     const QColor effective = figure.effectiveColor();
@@ -235,7 +236,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
             !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush && !showsClip &&
             !clipping && frameView.playingSnapshot && !frameView.previewFrameShown &&
             !frameView.exportRendering && !previewFlag && !activeEffects && !swappable &&
-            !imageDeform && !(fxPreviewShown && figure.wobble && figure.wobbleBoil) &&
+            !imageDeform && !(frameView.fxPreviewShown && figure.wobble && figure.wobbleBoil) &&
             effective.alpha() == 255 && textOpaque && !renderer.painterTargets().layerFxTargetFbo;
         const QRect rect = cacheable ? figureEffectBounds(painter, figure, previewFlag) : QRect();
         if (!cacheable || rect.isEmpty()) {

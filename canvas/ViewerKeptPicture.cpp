@@ -2,7 +2,6 @@
 // and the blits in and out of it.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -21,6 +20,7 @@
 #include "physics/PhysicsService.h"
 #include "render/FigureEffectBounds.h"
 #include "render/FxResultKeyParts.h"
+#include "render/SegmentHandles.h"
 #include "rig/SkinBones.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/CameraTool.h"
@@ -121,8 +121,8 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
     const DisplayService& display = d.display();
     for (const bool flag :
          {renderer.canvasTargets.lowQualityCanvasDevice != nullptr, display.highQuality,
-          display.showSceneFx, fxPreviewShown, translucentFigures, dimOtherLayers,
-          display.showPrevOnions, display.showNextOnions})
+          display.showSceneFx, frameView.fxPreviewShown, frameRenderer.translucentFigures,
+          dimOtherLayers, display.showPrevOnions, display.showNextOnions})
         HashCombine::add(h, flag);
     for (const int value : {display.prevOnionCount, display.nextOnionCount, display.onionSourceMode,
                             display.onionColorMode})
@@ -148,15 +148,16 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
     const double ratio = target.device() ? target.device()->devicePixelRatioF() : 1.0;
     const QTransform toDevice = target.transform() * QTransform::fromScale(ratio, ratio);
     // The figures' content keys read the layer being drawn.
-    const int savedLayer = drawnLayer;
-    drawnLayer = current;
+    const int savedLayer = frameView.drawnLayer;
+    frameView.drawnLayer = current;
     std::vector<Figure> figures = hub->frames().getFiguresAt(frame, current);
     for (Figure& figure : figures) {
         if (keyCannotSee(figure)) {
-            drawnLayer = savedLayer;
+            frameView.drawnLayer = savedLayer;
             return std::nullopt;
         }
-        const QRect box = toDevice.mapRect(figureBounds(figure, false)).toAlignedRect();
+        const QRect box =
+            toDevice.mapRect(frameRenderer.figureBounds(figure, false)).toAlignedRect();
         std::uint64_t drawn = HashCombine::kSeed;
         QString content;
         FxResultKeyParts::addFigure(
@@ -165,7 +166,7 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
         boxes.push_back(
             {figure.id, box.adjusted(-boxMargin, -boxMargin, boxMargin, boxMargin), drawn});
     }
-    drawnLayer = savedLayer;
+    frameView.drawnLayer = savedLayer;
     return boxes;
 }
 
@@ -300,7 +301,7 @@ bool Viewer::outsideEditRedraw(const Figure& figure, std::size_t index) const {
 void Viewer::drawFigureHandles(QPainter& painter, Figure& figure, int layerIndex) {
     const bool collect = hub && layerIndex == hub->currentLayer && !frameView.playingSnapshot &&
                          !frameView.exportRendering;
-    handlesOnlyFigure = true;
+    frameRenderer.handlesOnlyFigure = true;
     drawFigure(painter, figure, false, collect, false, false, -1);
-    handlesOnlyFigure = false;
+    frameRenderer.handlesOnlyFigure = false;
 }

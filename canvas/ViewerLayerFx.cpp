@@ -74,7 +74,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     const bool effectsApply =
         activeEffects && hub->display().showSceneFx &&
         (frameView.exportRendering ? hub->display().highQuality
-                                   : (frameView.previewFrameShown || fxPreviewShown));
+                                   : (frameView.previewFrameShown || frameView.fxPreviewShown));
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 

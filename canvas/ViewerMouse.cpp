@@ -202,7 +202,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     if (handles.auraPress(event) || handles.emitterPress(event))
         return;
     if (event->button() == Qt::LeftButton) {
-        const LookPad& pad = handleLists.lookPad;
+        const LookPad& pad = frameRenderer.handleLists.lookPad;
         if (pad.shown && pad.radiusX > 0 && pad.radiusY > 0 &&
             std::hypot((p.x() - pad.centre.x()) / pad.radiusX,
                        (p.y() - pad.centre.y()) / pad.radiusY) <= 1) {
@@ -246,7 +246,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
                 current->picksTweenHandles()) {
                 const double reach = tweenHandleReach / std::max(zoomProduct(), 1e-6);
                 if (const TweenHandleMark* mark =
-                        nearestTweenHandle(handleLists.tweenHandleMarks, p, reach)) {
+                        nearestTweenHandle(frameRenderer.handleLists.tweenHandleMarks, p, reach)) {
                     hub->keys().selectFigureSegment(mark->figureId, mark->id);
                     update();
                     return;
@@ -386,7 +386,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         return;
     if (lookTargetDragging && (event->buttons() & Qt::LeftButton)) {
         // The pad is placed again by every paint; it stays while its segment is selected.
-        const LookPad& pad = handleLists.lookPad;
+        const LookPad& pad = frameRenderer.handleLists.lookPad;
         if (pad.shown)
             hub->clipChanges().previewLookOffset(
                 hub->currentLayer, pad.figureId, pad.segmentId,
@@ -509,7 +509,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (lookTargetDragging && event->button() == Qt::LeftButton) {
         lookTargetDragging = false;
-        const LookPad& pad = handleLists.lookPad;
+        const LookPad& pad = frameRenderer.handleLists.lookPad;
         if (pad.shown)
             hub->clipChanges().setLookOffset(
                 hub->currentLayer, pad.figureId, pad.segmentId,

@@ -47,7 +47,7 @@ std::vector<Figure> Viewer::frameLayerFigures(int frame, int layerIndex) {
 
 void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
                               std::vector<Figure>& figures, bool maskMode) {
-    drawnLayer = layerIndex;
+    frameView.drawnLayer = layerIndex;
     bool composited = false;
     if (maskMode) {
         // Thinner outlines let a bucket fill reach under them.
@@ -99,9 +99,9 @@ QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
         return {};
     const OffscreenRenderContext saved(*this);
     frameView.exportRendering = true;
-    frameView.playingSnapshot = frameView.previewFrameShown = fxPreviewShown =
+    frameView.playingSnapshot = frameView.previewFrameShown = frameView.fxPreviewShown =
         frameView.cameraPreviewShown = false;
-    selectionSnapshot.clear();
+    frameRenderer.selectionSnapshot.clear();
     frameView.drawnFrame = frame;
     resolveInBetweens = inBetweens;
     frameView.drawnFrameOffset = 0;

@@ -111,7 +111,7 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
         target.drawRect(QRectF(start, end).normalized());
     }
     if (!segmentsOnly) {
-        CanvasHandleLists& lists = viewer.handleLists;
+        CanvasHandleLists& lists = viewer.frameRenderer.handleLists;
         const int key = hub.playback().currentKey;
         const Frame* frame = keyAt(hub.layers, hub.currentLayer, key);
         for (const auto& [figureId, segmentId] : hub.selection().selectedSegmentPairs) {
@@ -219,7 +219,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 1. Bookkeeping.
     painting = true;
     frameView.playingSnapshot = hub->playback().playing;
-    handleLists.clear();
+    frameRenderer.handleLists.clear();
 
     // 2. The widget and its background, cleared rather than painted: on a
     // software renderer filling the multisampled target costs more than the
@@ -312,7 +312,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     readCameraFraming(frame);
     const bool fxPreview = !hub->characterCommands().characterWorkspaceActive &&
                            hub->display().showSceneFx &&
-                           (fxPreviewShown || frameView.previewFrameShown);
+                           (frameView.fxPreviewShown || frameView.previewFrameShown);
     std::vector<const SceneFx*> generative;
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
@@ -357,7 +357,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // framebuffer path it waits until the frame is on the widget.
     const bool sceneFxDue =
         !hub->characterCommands().characterWorkspaceActive && hub->display().showSceneFx &&
-        (fxPreviewShown || frameView.previewFrameShown) && hasVisibleSceneFx(scene) &&
+        (frameView.fxPreviewShown || frameView.previewFrameShown) && hasVisibleSceneFx(scene) &&
         renderer.effectPrograms.program(RenderShaders::EffectShader::SceneFx);
     const QRectF sceneFxRect(
         frameView.viewCenter.x() - frameView.sceneWidth * frameView.effectiveZoom / 2,
@@ -415,12 +415,12 @@ void Viewer::paintEvent(QPaintEvent*) {
         } else if (onKey && tool != ToolId::ClipHandles) {
             drawHandles(*target);
         } else if (!onKey && !frameView.playingSnapshot && figureTool &&
-                   !handleLists.tweenHandleMarks.empty()) {
+                   !frameRenderer.handleLists.tweenHandleMarks.empty()) {
             const double z = std::max(
                 frameView.zoom * (frameView.cameraPreviewShown ? frameView.cameraZoom : 1.0), 1e-6);
             QPen pen(Qt::black, 1);
             pen.setCosmetic(true);
-            for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
+            for (const TweenHandleMark& mark : frameRenderer.handleLists.tweenHandleMarks) {
                 const bool selected = mark.id == hub->selection().selectedSegment;
                 target->setPen(pen);
                 target->setBrush(selected       ? QColor(255, 20, 20)
@@ -577,7 +577,8 @@ void Viewer::readCameraFraming(int frame) {
     const CameraFraming& dragged = camera ? camera->draggedFraming() : CameraFraming();
     const bool holdsOffset = drag == CameraTool::Drag::Offset || drag == CameraTool::Drag::Scale;
     frameView.cameraOffset = holdsOffset ? dragged.offset : scene.cameraOffset;
-    frameView.cameraRotation = drag == CameraTool::Drag::Rotation ? dragged.rotation : scene.cameraRotation;
+    frameView.cameraRotation =
+        drag == CameraTool::Drag::Rotation ? dragged.rotation : scene.cameraRotation;
     setCameraScaleValue(drag == CameraTool::Drag::Scale ? dragged.scale : scene.cameraScale);
 }
 
@@ -607,7 +608,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         target.resetTransform();
         drawTexture(target, renderer.canvasTargets.onionFbo->texture(), 1.0f);
     }
-    drawnLayer = current;
+    frameView.drawnLayer = current;
     const bool character = hub->characterCommands().characterWorkspaceActive;
     if (character)
         drawCharacterParts(target, false);

@@ -35,8 +35,8 @@ const QColor previewBackdrop(45, 45, 45, 255);
 
 // The figure's wobble while effects are shown, keyed by the seed given.
 std::optional<WobbleKey> previewWobble(const Viewer& viewer, const Figure& figure, int seed) {
-    if (!figure.wobble ||
-        !(viewer.renderer.exporting || viewer.frameView.previewFrameShown || viewer.fxPreviewShown))
+    if (!figure.wobble || !(viewer.renderer.exporting || viewer.frameView.previewFrameShown ||
+                            viewer.frameView.fxPreviewShown))
         return std::nullopt;
     return WobbleKey{figure.wobbleAmplitude, seed, 0};
 }
@@ -47,8 +47,7 @@ QPixmap Viewer::renderDrawingSegmentToPixmap(Figure& figure, Segment& segment, i
     if (segment.drawingStrokes.empty())
         return QPixmap();
     const QRectF bounds = drawingSegmentBounds(figure, segment);
-    if (!bounds.isValid() || bounds.isEmpty() || bounds.width() <= 1e-6 ||
-        bounds.height() <= 1e-6)
+    if (!bounds.isValid() || bounds.isEmpty() || bounds.width() <= 1e-6 || bounds.height() <= 1e-6)
         return QPixmap();
     const double aspect = bounds.width() / bounds.height();
     const int w = aspect >= 1.0 ? size : std::max(1, int(std::lround(size * aspect)));
@@ -114,7 +113,8 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
     const std::uint64_t wobbleHash = wobble ? wobble->hash() : 0;
     const DrawingRenderOptions options = localDrawingRenderOptions(figure, segment);
     const std::uint64_t owner = RenderCacheKey::segmentPreview();
-    const bool effectsShown = renderer.exporting || frameView.previewFrameShown || fxPreviewShown;
+    const bool effectsShown =
+        renderer.exporting || frameView.previewFrameShown || frameView.fxPreviewShown;
 
     for (std::size_t i = 0; i < segment.drawingStrokes.size(); ++i) {
         const DrawingStroke& stroke = segment.drawingStrokes[i];
@@ -130,9 +130,8 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             if (chain.size() < 2)
                 continue;
             if (wobble)
-                wobbleSampleChain(chain,
-                                  WobbleKey{wobble->amplitude, figure.id * 1000 + segment.id, 0},
-                                  int(i));
+                wobbleSampleChain(
+                    chain, WobbleKey{wobble->amplitude, figure.id * 1000 + segment.id, 0}, int(i));
             InkStrokeMesh& batch = previewStampMesh;
             batch.vertices.clear();
             batch.dabs.clear();
@@ -146,8 +145,8 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
                 renderer.drawStamps(painter, batch, brushIndex, -9998, segment.id, false);
             continue;
         }
-        const InkMesh mesh = buildDrawingStrokeMesh(figure, stroke, smoothing, wobbleKey,
-                                                    &segment, options, colour.alpha() < 255);
+        const InkMesh mesh = buildDrawingStrokeMesh(figure, stroke, smoothing, wobbleKey, &segment,
+                                                    options, colour.alpha() < 255);
         if (!mesh.indices.empty())
             renderer.drawInkMesh(painter, mesh, colour, owner, RenderCacheKey::strokePart(int(i)),
                                  hash, wobbleHash, nullptr, nullptr, nullptr, brushIndex, &settings,
@@ -166,8 +165,8 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             rect = drawingStrokeOutlinePath(figure, stroke, smoothing, wobbleKey, &segment, options)
                        .boundingRect();
         const bool textured = paint.texture.textureId > 0;
-        const QPointF pivot = textured && rect.isValid() && !rect.isEmpty() ? rect.center()
-                                                                            : QPointF();
+        const QPointF pivot =
+            textured && rect.isValid() && !rect.isEmpty() ? rect.center() : QPointF();
         const bool gradient =
             paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() > 1;
         renderer.drawInkMesh(painter, fill, fillColour, owner,
@@ -178,7 +177,7 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
                              gradient);
     }
     renderer.endNativePaintingIfActive(painter);
-    stampBatchBrush = -1;
+    frameRenderer.stampBatchBrush = -1;
 }
 
 QPixmap Viewer::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
@@ -233,6 +232,6 @@ void Viewer::drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings
         settings.cacheHash() ^ std::uint64_t(size.width()) ^ (std::uint64_t(size.height()) << 20);
     if (!batch.dabs.empty() && !renderer.drawStamps(painter, batch, brushIndex, -9997, 0, false)) {
         renderer.endNativePaintingIfActive(painter);
-        paintStampMesh(painter, batch, brushIndex);
+        frameRenderer.paintStampMesh(painter, batch, brushIndex);
     }
 }

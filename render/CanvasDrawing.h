@@ -26,8 +26,6 @@ public:
     // Runs mask passes: what they add to the handle lists is dropped and the
     // figure pen is put back.
     virtual void drawMaskPasses(const std::function<void()>& passes) = 0;
-    // The project image an image segment shows at the drawn frame; null for none.
-    virtual Image* shownImage(const Figure& figure, const Segment& segment) const = 0;
 
 protected:
     ~CanvasDrawing() = default;

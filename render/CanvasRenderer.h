@@ -89,6 +89,8 @@ public:
 
     FrameSurface& glSurface() const { return surface; }
     const FrameView& frameView() const { return view; }
+    // The hub whose scene is drawn; null without one.
+    Hub* sceneHub() const { return hub; }
 
     // ---- Placing the frame (render/CanvasRendererView.cpp) ---------------------------------
 

@@ -12,6 +12,7 @@
 #include "render/GLPassSteps.h"
 #include "render/RenderTargets.h"
 #include "render/SegmentImageMesh.h"
+#include "render/ShownImages.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -272,7 +273,8 @@ QOpenGLTexture* ClipMasks::imageTexture(Image& image) {
 
 bool ClipMasks::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {
     // The picture the segment shows at this frame, laid as the segment lays it.
-    Image* image = canvas.shownImage(figure, host);
+    Image* image = shownSegmentImage(renderer.sceneHub(), renderer.frameView(),
+                                     renderer.groupPasses.clipContext, figure, host);
     const QPixmap pixmap = image ? imageSegmentPixmap(*image) : QPixmap();
     QTransform placement;
     if (pixmap.isNull() || !imageSegmentPlacement(host, pixmap.size(), host.shape->start,

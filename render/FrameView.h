@@ -28,6 +28,8 @@ struct FrameView {
     double cameraRotation = 0.0;
     bool previewFrameShown = false;
     bool cameraPreviewShown = false;
+    // The scene's effects are shown in the view, not only in renders.
+    bool fxPreviewShown = true;
     bool playingSnapshot = false;
     // Set for the length of an export or offscreen render: the view frames
     // the camera at the export scale.
@@ -41,6 +43,8 @@ struct FrameView {
     // The frame being drawn, and the offset of the clip it is drawn in.
     int drawnFrame = 0;
     int drawnFrameOffset = 0;
+    // The layer being drawn.
+    int drawnLayer = 0;
 
     // The scene is framed by the camera: in a render, in playback or in a preview.
     bool cameraFramed() const {

@@ -81,3 +81,9 @@ constexpr std::uint64_t stampLayout(int figureKey, int segmentKey, bool warp, in
 }
 
 } // namespace RenderCacheKey
+
+// A figure's clip outline or warped polyfill path: figure id in the high 32
+// bits, segment or polyfill id in the low 32 bits.
+inline std::int64_t clipOutlineKey(int figureId, int segmentId) {
+    return std::int64_t(std::uint64_t(std::uint32_t(figureId)) << 32 | std::uint32_t(segmentId));
+}

@@ -7,6 +7,7 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "render/ClipContentMesh.h"
+#include "render/RenderCacheKeys.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
@@ -193,7 +194,7 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
         renderer.groupWarp = saved;
         return false;
     }
-    const bool coarse = coarseWarpSteps();
+    const bool coarse = frameRenderer.coarseWarpSteps();
     QPainterPath mapped =
         mapGroupWarpFilledPath(renderer.groupWarp, content, coarse, coarse ? 4.0 : 2.0);
     renderer.groupWarp = saved;
@@ -204,15 +205,8 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
     return true;
 }
 
-void Viewer::resetGroupWarp() {
-    renderer.groupWarp = GroupWarpData();
-    warpedPolyfillPathCache.clear();
-    // The GPU's copy of the chain is keyed by its hash: a new chain re-uploads.
-    renderer.warpSpineHash = 0;
-}
-
 bool Viewer::setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip) {
-    resetGroupWarp();
+    frameRenderer.resetGroupWarp();
     const double scale = centredOffscreenRender ? offscreenFigureScale : 1.0;
     return setUpSpineWarp(renderer.groupWarp,
                           Utilities::instance().segmentSpinePath(figure, segment), segment, clip,
@@ -236,7 +230,7 @@ std::int64_t nextSkinPoseSerial() {
 
 bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
                            const std::vector<Figure>* content) {
-    resetGroupWarp();
+    frameRenderer.resetGroupWarp();
     // The bone tool shows the clip it rigs unbent.
     if ((hub && hub->rig().isRigEditTarget(figure.id, segment.id)) || !needsSkinDeform(segment))
         return false;
@@ -262,7 +256,7 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
     renderer.groupWarp.spineLength = 1.0;
     renderer.groupWarp.flipAcross = segment.flippedH;
     renderer.groupWarp.reverseAlong = segment.flippedV;
-    renderer.groupWarp.coarse = quickWarpFills();
+    renderer.groupWarp.coarse = frameRenderer.quickWarpFills();
     if (content)
         renderer.groupWarp.skinMesh = clipContentMesh(
             hub, *content, size, std::uint64_t(renderer.groupWarp.meshKey), segment.meshEdge());

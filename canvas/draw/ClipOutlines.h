@@ -35,11 +35,6 @@ struct ClipOutlineEntry {
     QPainterPath outline;
 };
 
-// Figure id in the high 32 bits, segment id in the low 32 bits.
-inline std::int64_t clipOutlineKey(int figureId, int segmentId) {
-    return std::int64_t(std::uint64_t(std::uint32_t(figureId)) << 32 | std::uint32_t(segmentId));
-}
-
 // A box around everything the clip can cover on the segment, rigid or bent:
 // false only where no outline can reach. A clip of no size covers nothing; a
 // placement that cannot be made rejects nothing.

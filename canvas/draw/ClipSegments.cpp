@@ -3,9 +3,6 @@
 // Clips nest; each level saves and restores the clip state it changes.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/ImageSegments.h"
-#include "canvas/draw/SegmentHandles.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
@@ -19,8 +16,10 @@
 #include "model/Figure.h"
 #include "model/FigureClipOrder.h"
 #include "model/Group.h"
+#include "render/ClipRegions.h"
 #include "render/FigureEffectBounds.h"
 #include "render/GroupFboDepthGuard.h"
+#include "render/SegmentHandles.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
@@ -60,7 +59,7 @@ void drawFiguresPrepared(Viewer& viewer, QPainter& painter, std::vector<Figure>&
         if (nestedTarget)
             viewer.drawFigure(painter, shown, tintPass, false, false, useOffscreenLists, -1);
         else
-            viewer.prepareDrawFigure(painter, shown, tintPass, viewer.drawnLayer, true,
+            viewer.prepareDrawFigure(painter, shown, tintPass, viewer.frameView.drawnLayer, true,
                                      useOffscreenLists);
     }
 }
@@ -139,7 +138,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
         hub && (viewer.frameView.exportRendering
                     ? hub->display().highQuality
                     : hub->display().showSceneFx &&
-                          (viewer.frameView.previewFrameShown || viewer.fxPreviewShown));
+                          (viewer.frameView.previewFrameShown || viewer.frameView.fxPreviewShown));
     const bool effects =
         effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
     // Drawn into a picture of its own, the content is masked by the composite only.
@@ -238,7 +237,7 @@ QPixmap Viewer::makeRenderPixmap(QSize size) const {
 std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segment& segment,
                                               const Group& clip) const {
     const auto place = [&](const Segment& placed) {
-        return placeClipOnSegment(placed, clip, groupWarpScale() * figure.scale,
+        return placeClipOnSegment(placed, clip, frameRenderer.groupWarpScale() * figure.scale,
                                   clipAcrossFactor(placed, centredOffscreenRender));
     };
     ClipPlacement placement;
@@ -267,10 +266,11 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (!hub->frames().findKeyForFrameLive(
-                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
+        if (!hub->frames().findKeyForFrameLive(frameView.drawnLayer,
+                                               frameView.drawnFrame + frameView.drawnFrameOffset,
+                                               key, offset, extra))
             return -1;
-        frame = getGroupFrameIndex(*hub, key, offset, drawnLayer, figure.id, segment.id);
+        frame = getGroupFrameIndex(*hub, key, offset, frameView.drawnLayer, figure.id, segment.id);
         if (frame < 0)
             return -1;
         keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : std::max(offset, 0);
@@ -300,7 +300,7 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
     const double longExtent = std::max(28.0 / z, 8.0);
     const double least = 6.0 / z;
     const double ratio = w / h;
-    LookPad& pad = handleLists.lookPad;
+    LookPad& pad = frameRenderer.handleLists.lookPad;
     pad.radiusX = ratio >= 1 ? longExtent : std::max(longExtent * ratio, least);
     pad.radiusY = ratio >= 1 ? std::max(longExtent / ratio, least) : longExtent;
     pad.centre = QPointF(point.x() + 2.2 * std::max(pad.radiusX, pad.radiusY), point.y());
@@ -329,18 +329,19 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         clip = &hub->groups[std::size_t(index)];
     }
     if (collect) {
-        const SegmentShape shape =
-            renderer.groupWarp.active
-                ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape, coarseWarpSteps())
-                : segment.shape;
+        const SegmentShape shape = renderer.groupWarp.active
+                                       ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape,
+                                                                  frameRenderer.coarseWarpSteps())
+                                       : segment.shape;
         const bool own = clip && !useOffscreenLists;
-        if (collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Clip,
-                                  handlesShownFor(*hub), own ? clip->frameCount() : 0) &&
+        if (frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Clip,
+                                                handlesShownFor(*hub),
+                                                own ? clip->frameCount() : 0) &&
             own && !clipDrawing().clip && !clip->lookTargets.empty())
             placeLookPad(figure, segment, shape.end);
     }
     // A window-only region clips but shows nothing of its own.
-    if (handlesOnlyFigure || !clip || isMaskOnlyRegion(*this, segment) ||
+    if (frameRenderer.handlesOnlyFigure || !clip || isMaskOnlyRegion(renderer, segment) ||
         Utilities::instance().isRubberFollower(figure, segment))
         return;
     // A clip that shows itself (possible in a file) draws nothing there.
@@ -368,17 +369,20 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     } else {
         // On the scene the key decides blends between clip frames and the
         // look offset as well.
-        content.weights = hub->clipChanges().getMorphWeightsAt(
-            frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id, segment.id);
+        content.weights =
+            hub->clipChanges().getMorphWeightsAt(frameView.drawnFrame + frameView.drawnFrameOffset,
+                                                 frameView.drawnLayer, figure.id, segment.id);
         int key = -1;
         int offset = 0;
         bool extra = false;
-        if (!hub->frames().findKeyForFrameLive(
-                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
+        if (!hub->frames().findKeyForFrameLive(frameView.drawnLayer,
+                                               frameView.drawnFrame + frameView.drawnFrameOffset,
+                                               key, offset, extra))
             key = -1;
         int shownFrame = clipFrame;
-        hub->clips().composition().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id,
-                                                     clip->id, content.frame, shownFrame, -1);
+        hub->clips().composition().resolveGroupFrame(frameView.drawnLayer, key, offset, figure.id,
+                                                     segment.id, clip->id, content.frame,
+                                                     shownFrame, -1);
         content.clipFrame = shownFrame;
     }
     if (content.frame.figures.empty())

@@ -4,10 +4,6 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
-#include "canvas/draw/BrushedLimbs.h"
-#include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/FigurePaths.h"
-#include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/StrokeEditMarks.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -24,131 +20,30 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "render/BrushedLimbs.h"
+#include "render/ClipRegions.h"
+#include "render/FigurePaths.h"
+#include "render/SegmentHandles.h"
 #include "render/SegmentStrokes.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
 #include <QPainter>
-#include <QPainterPathStroker>
 
 #include <cmath>
 #include <optional>
-
-QPainterPath padFillPath(const QPainterPath& path) {
-    if (path.isEmpty())
-        return path;
-    QPainterPathStroker stroker;
-    stroker.setWidth(1.5);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath padded = path.united(stroker.createStroke(path));
-    padded.setFillRule(Qt::WindingFill);
-    return padded;
-}
-
-QRectF strokedPathBounds(const QPainterPath& path, double width, Qt::PenCapStyle cap) {
-    if (path.isEmpty())
-        return QRectF();
-    if (width <= 0)
-        return path.boundingRect();
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(cap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return path.boundingRect().united(stroker.createStroke(path).boundingRect());
-}
-
-double Viewer::groupWarpScale() const {
-    double scale = 1.0;
-    for (const GroupWarpData* warp = &renderer.groupWarp; warp; warp = warp->parent.get()) {
-        if (!warp->active)
-            continue;
-        if (warp->hasPreTransform) {
-            scale *= std::sqrt(std::abs(warp->preTransform.determinant()));
-        } else if (!warp->skinned && warp->sourceLength > 0) {
-            scale *= warp->spineLength / warp->sourceLength;
-        }
-    }
-    return scale;
-}
-
-bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
-    const int brush = figure.brush->brushIndex;
-    return brush != 0 && !figureHasDrawingStrokes(figure);
-}
-
-bool Viewer::quickWarpFills() const {
-    return !frameView.playingSnapshot && (pointerDown || hub->canvasInput().canvasDragActive);
-}
-
-void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
-                            bool tintPass) {
-    const QFont font = textFigureFont(figure, effectiveScale);
-    painter.save();
-    painter.translate(figure.location);
-    painter.rotate(figure.rotation);
-    if (tintPass) {
-        painter.setFont(font);
-        painter.setPen(onionKeepsColours ? figure.effectiveColor() : onionTint);
-        painter.drawText(QPointF(0, 0), figure.text());
-    } else {
-        QPainterPath path;
-        path.addText(QPointF(0, 0), font, figure.text());
-        path.setFillRule(Qt::WindingFill);
-        const QRectF bounds = path.boundingRect();
-        if (figure.strokeText()) {
-            const QBrush strokeBrush = figure.textStrokePaint->stops.empty()
-                                           ? QBrush(figure.textStrokePaint->firstColor())
-                                           : figure.textStrokePaint->toBrush(bounds);
-            painter.strokePath(path, QPen(strokeBrush, int(figure.textStrokeWidth() * figure.scale),
-                                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        }
-        painter.fillPath(path, figure.gradient.stops.empty() ? QBrush(figure.effectiveColor())
-                                                             : figure.gradient.toBrush(bounds));
-    }
-    painter.restore();
-}
-
-void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
-    const bool drawing = figureHasDrawingStrokes(figure);
-    QPainterPath path = figure.cachedOutlineValid ? figure.cachedOutline : figure.fillUnionPath;
-    if (path.isEmpty())
-        return;
-    if (renderer.groupWarp.active) {
-        const bool coarse = drawing || coarseWarpSteps();
-        path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
-        if (!coarse)
-            path = padFillPath(path);
-    }
-    FillPaintData fill = figure.fillPaint();
-    if (fill.paint.stops.empty())
-        fill.paint = GradientData::fromColor(figure.effectiveFillColor());
-    if (translucentFigures)
-        capPaintAlpha(fill.paint);
-    QRectF bounds = path.boundingRect();
-    if (!bounds.isValid() || bounds.isEmpty())
-        bounds = path.controlPointRect();
-    painter.setPen(QPen(Qt::black, 0));
-    if (!drawing && canUseGL(painter) &&
-        renderer.fillFigurePathGL(painter, figure, path, fill, bounds)) {
-        renderer.endNativePaintingIfActive(painter);
-        return;
-    }
-    path.setFillRule(Qt::WindingFill);
-    paintFillPath(fill, painter, path, bounds);
-}
 
 void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                      const SegmentStrokeContext& context, double effectiveScale,
                                      double extraWidth, bool collect, bool handlesShown) {
     // Inside a bent clip the shape is seen through the warp.
-    const SegmentShape warped =
-        renderer.groupWarp.active
-            ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape, coarseWarpSteps())
-            : SegmentShape();
+    const SegmentShape warped = renderer.groupWarp.active
+                                    ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape,
+                                                               frameRenderer.coarseWarpSteps())
+                                    : SegmentShape();
     const SegmentShape& shape = renderer.groupWarp.active ? warped : segment.shape.get();
-    if (!handlesOnlyFigure)
-        drawSegmentStrokes(painter, figure, segment, context);
+    if (!frameRenderer.handlesOnlyFigure)
+        frameRenderer.drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;
     const double penWidth = figure.thickness * segment.thickness * effectiveScale;
@@ -158,11 +53,11 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     if (hub->rig().isRigTargetFigure(figure.id))
         return;
     if (collect)
-        collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Limb, handlesShown,
-                              0);
-    if (handlesOnlyFigure || !segment.drawingStrokes.empty() || shape.path.isEmpty())
+        frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Limb,
+                                            handlesShown, 0);
+    if (frameRenderer.handlesOnlyFigure || !segment.drawingStrokes.empty() || shape.path.isEmpty())
         return;
-    if (!tintPass && figureIsEmptyDrawing(figure) &&
+    if (!tintPass && frameRenderer.figureIsEmptyDrawing(figure) &&
         isPlainLimbSegment(figure, segment, &Utilities::instance()))
         return;
     // The bucket's mask draws limbs of no width as hairlines when asked, so
@@ -177,36 +72,38 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     if (noOutline && !segment.filled && !figure.filled)
         return;
     // A window-only region clips but shows nothing of its own.
-    if (!outlinePass && isMaskOnlyRegion(*this, segment))
+    if (!outlinePass && isMaskOnlyRegion(renderer, segment))
         return;
     // A fill-only region draws its fill in place and its outline after the
     // segments it clips.
-    const bool outlineLater = defersRegionOutline(*this, segment);
+    const bool outlineLater = defersRegionOutline(renderer, segment);
     const bool outlineOnly = renderer.clipMasks.fillOnlyHostPass;
 
     const QColor figureColour =
-        tintPass ? (onionKeepsColours ? figure.effectiveColor() : onionTint)
-                 : (outlinePass ? figure.textStrokePaint->firstColor() : figure.effectiveColor());
+        tintPass
+            ? (frameRenderer.onionKeepsColours ? figure.effectiveColor() : frameRenderer.onionTint)
+            : (outlinePass ? figure.textStrokePaint->firstColor() : figure.effectiveColor());
     const bool ownColour = segment.useSegmentColor && !outlinePass && !tintPass;
-    const QColor penColour = ownColour ? segment.effectiveColor()
-                             : tintPass && onionKeepsColours && segment.useSegmentColor
-                                 ? segment.effectiveColor()
-                                 : figureColour;
+    const QColor penColour =
+        ownColour ? segment.effectiveColor()
+        : tintPass && frameRenderer.onionKeepsColours && segment.useSegmentColor
+            ? segment.effectiveColor()
+            : figureColour;
     const Qt::PenCapStyle cap = segment.capStyle == Segment::RoundCap    ? Qt::RoundCap
                                 : segment.capStyle == Segment::SquareCap ? Qt::SquareCap
                                                                          : Qt::FlatCap;
 
     // The yellow outline of the selected segment while editing.
-    const bool selectedSegment = !selectionSnapshot.empty() &&
-                                 selectionSnapshot.front() == figure.id &&
+    const bool selectedSegment = !frameRenderer.selectionSnapshot.empty() &&
+                                 frameRenderer.selectionSnapshot.front() == figure.id &&
                                  hub->selection().selectedSegment == segment.id;
     const bool highlight = hub->tools().activeTool == ToolId::Edit && handlesShown && !tintPass &&
-                           !outlinePass && !renderer.exporting && !translucentFigures &&
-                           selectedSegment;
+                           !outlinePass && !renderer.exporting &&
+                           !frameRenderer.translucentFigures && selectedSegment;
 
     // Wobble shows only in exports and the two previews, never while editing.
-    const bool wobbles =
-        figure.wobble && (renderer.exporting || frameView.previewFrameShown || fxPreviewShown);
+    const bool wobbles = figure.wobble && (renderer.exporting || frameView.previewFrameShown ||
+                                           frameView.fxPreviewShown);
     const int wobbleSeed = figure.id * 1000 + segment.id;
     const int phase = wobblePhase(figure, frameView.drawnFrame + frameView.drawnFrameOffset);
 
@@ -272,8 +169,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     painter.setTransform(shape.placement(), true);
     // With dim fills the figure's fill drawn under the segments, held at half
     // strength, shows through instead of being painted again at full strength.
-    const QBrush figureFill =
-        translucentFigures ? QBrush(Qt::NoBrush) : QBrush(figure.effectiveFillColor());
+    const QBrush figureFill = frameRenderer.translucentFigures
+                                  ? QBrush(Qt::NoBrush)
+                                  : QBrush(figure.effectiveFillColor());
     QBrush brush(Qt::NoBrush);
     if (tintPass) {
         if (segment.filled || figure.filled)
@@ -319,22 +217,23 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             for (const DrawingStroke& stroke : segment.drawingStrokes)
                 stamps = stamps || isStampBrushId(stroke.effectiveBrushIndex(brush));
     if (!stamps) {
-        if (!usesGpuInk(figure, brush.brushIndex)) {
+        if (!frameRenderer.usesGpuInk(figure, brush.brushIndex)) {
             renderer.endNativePaintingIfActive(painter);
-            stampBatchBrush = -1;
+            frameRenderer.stampBatchBrush = -1;
         }
-    } else if (stampBatchBrush != -1 && stampBatchBrush != brush.brushIndex) {
+    } else if (frameRenderer.stampBatchBrush != -1 &&
+               frameRenderer.stampBatchBrush != brush.brushIndex) {
         renderer.endNativePaintingIfActive(painter);
-        stampBatchBrush = brush.brushIndex;
+        frameRenderer.stampBatchBrush = brush.brushIndex;
     } else {
-        stampBatchBrush = brush.brushIndex;
+        frameRenderer.stampBatchBrush = brush.brushIndex;
     }
 
     // 4 to 6.
     renderer.applyViewTransform(painter, false);
     const int tool = hub->tools().activeTool;
     const bool handlesShown = handlesShownFor(*hub);
-    const double effectiveScale = groupWarpScale() * figure.scale;
+    const double effectiveScale = frameRenderer.groupWarpScale() * figure.scale;
     const double extraWidth = outlinePass ? figure.textStrokeWidth() * effectiveScale : 0.0;
     // The figure's temporary root is the segment the IK markers point out.
     figureHasHighlightedSegment = figure.tempRootSegmentId != -1;
@@ -345,9 +244,9 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         realSegment = realSegment || !segment.polyfillPlaceholder;
     const bool maskPass = renderer.clipMasks.covPass || renderer.clipMasks.inClipChildContentPass;
     // A figure that only collects its handles skips everything it would draw.
-    const bool draws = !handlesOnlyFigure;
+    const bool draws = !frameRenderer.handlesOnlyFigure;
     if (draws && !maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
-        drawFigureText(painter, figure, effectiveScale, tintPass);
+        frameRenderer.drawFigureText(painter, figure, effectiveScale, tintPass);
         renderer.applyViewTransform(painter, false);
     }
 
@@ -357,9 +256,9 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     const bool wholeFigure = onlySegmentId == -1;
     if (collect && handlesShown && wholeFigure) {
         if (figure.attachedFigure != -1)
-            handleLists.attachedFigureOriginHandles.push_back(figure.location);
+            frameRenderer.handleLists.attachedFigureOriginHandles.push_back(figure.location);
         else
-            handleLists.figureOriginHandles.push_back(figure.location);
+            frameRenderer.handleLists.figureOriginHandles.push_back(figure.location);
     }
     // Between keys every joint gets a mark instead of a handle; a press on
     // one selects its segment. Pictures and clips get diamonds.
@@ -368,7 +267,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             if (segment.polyfillPlaceholder)
                 continue;
             const bool picture = segment.segGroupId != -1 || segment.imageGroupId != -1;
-            handleLists.tweenHandleMarks.push_back(
+            frameRenderer.handleLists.tweenHandleMarks.push_back(
                 {Utilities::instance().segmentPosition(figure, segment), segment.id, figure.id,
                  picture});
         }
@@ -380,31 +279,31 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
 
     // 10. The figure's fill.
     if (draws && onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
-        drawFigureFill(painter, figure);
+        frameRenderer.drawFigureFill(painter, figure);
 
     // 11. The polygon the fill tool is building, on the first selected figure.
     if (draws && !outlinePass && !hub->canvasInput().polyfills().fillPoints.empty() &&
         !hub->selection().selectedFigureIds.empty() &&
         hub->selection().selectedFigureIds.front() == figure.id) {
-        drawPolyfills(painter, figure, tintPass, -1, true);
+        frameRenderer.drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
         if (tool == ToolId::Fill && hub->canvasInput().polyfills().fillPoints.front() == -1)
-            handleLists.polyfillStartPoint = figure.location;
+            frameRenderer.handleLists.polyfillStartPoint = figure.location;
     }
 
     // 12. Limbs painted with the figure's brush.
-    if (draws && !tintPass && figureIsEmptyDrawing(figure)) {
+    if (draws && !tintPass && frameRenderer.figureIsEmptyDrawing(figure)) {
         const QColor colour = outlinePass ? figure.effectiveTextStrokeGradient().firstColor()
                                           : figure.effectiveColor();
-        drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
+        frameRenderer.drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
     }
     // The edit tool's anchors and handles of the drawing it edits.
     const std::vector<int>& selected = hub->selection().selectedFigureIds;
     if (collect && wholeFigure && !outlinePass && !clipDrawing().insideClip &&
         tool == ToolId::Edit && hub->tools().editToolMode != 1 && selected.size() == 1 &&
         selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
-        const StrokeEditOutline outline =
-            collectStrokeEditMarks(figure, hub->canvasInput().drawingStrokeEditTarget, handleLists);
+        const StrokeEditOutline outline = collectStrokeEditMarks(
+            figure, hub->canvasInput().drawingStrokeEditTarget, frameRenderer.handleLists);
         if (draws && !outline.path.isEmpty()) {
             renderer.endNativePaintingIfActive(painter);
             QPen pen(outline.colour, 2.0);
@@ -422,32 +321,36 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     context.fallbackColour = figure.effectiveColor();
     context.notPlaying = !frameView.playingSnapshot;
     context.toolId = frameView.playingSnapshot ? -1 : tool;
-    context.onionTint = onionTint;
-    context.keepColours = onionKeepsColours;
-    context.translucentFigures = translucentFigures;
+    context.onionTint = frameRenderer.onionTint;
+    context.keepColours = frameRenderer.onionKeepsColours;
+    context.translucentFigures = frameRenderer.translucentFigures;
     context.dimmed = !tintPass && !frameView.playingSnapshot &&
                      (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
                      figure.id == hub->canvasInput().multiStrokeSession.figureId &&
                      (pointerDown || penStrokeActive);
-    if (tintPass && !onionKeepsColours)
-        context.fallbackColour = onionTint;
+    if (tintPass && !frameRenderer.onionKeepsColours)
+        context.fallbackColour = frameRenderer.onionTint;
     // Full draws place clip groups, region outlines and draw-over segments;
     // inside a clip region group the group's composite places them.
     const bool fullDraw = onlySegmentId == -1 && !outlinePass;
     std::optional<FigureDrawOrder> order;
     if (draws && fullDraw && !renderer.clipMasks.covPass && !renderer.clipMasks.fillOnlyHostPass &&
         !renderer.clipMasks.inClipChildContentPass && !renderer.groupPasses.clipRegionGroupPass)
-        order.emplace(*this, painter, figure, tintPass, collectHandles, useOffscreenLists);
+        order.emplace(renderer, frameRenderer, painter, figure, tintPass, collectHandles,
+                      [&](int segmentId, bool collect) {
+                          drawFigure(painter, figure, tintPass, collect, false, useOffscreenLists,
+                                     segmentId);
+                      });
     for (std::size_t i = 0; i < figure.segments.size(); ++i) {
         Segment& segment = figure.segments[i];
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
             continue;
         if (segment.polyfillPlaceholder) {
             if (!outlinePass && !renderer.clipMasks.fillOnlyHostPass)
-                drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
-                              false);
+                frameRenderer.drawPolyfills(painter, figure, tintPass,
+                                            figure.polyfillIndex(segment.polyfillId), false);
         } else if (!(onlySegmentId == -1 && segment.drawOver) &&
-                   !isDeferredInMainPass(*this, figure, segment)) {
+                   !isDeferredInMainPass(renderer, figure, segment)) {
             // A clipped segment draws inside its clip host's mask; when no
             // scope opens it draws unclipped.
             const bool clipped =
@@ -459,7 +362,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                                     onlySegmentId != -1);
             } else if (segment.imageGroupId != -1) {
                 if (!outlinePass && !tintPass)
-                    drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
+                    frameRenderer.drawImageSegment(painter, figure, segment, useOffscreenLists,
+                                                   collect);
             } else if (clipped && renderer.clipMasks.softIsolateActive &&
                        renderer.clipMasks.softIsolatePainter) {
                 renderer.clipMasks.drawSoftIsolatedSegment(painter, figure, segment, tintPass,

@@ -38,9 +38,9 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     frameView.drawnFrame = frame;
     renderer.exporting = false;
     if (!frameView.playingSnapshot)
-        selectionSnapshot = hub->selection().selectedFigureIds;
+        frameRenderer.selectionSnapshot = hub->selection().selectedFigureIds;
     else
-        selectionSnapshot.clear();
+        frameRenderer.selectionSnapshot.clear();
     // No onion pass while playing.
     const bool onion = onionPass && !frameView.playingSnapshot;
 
@@ -89,7 +89,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     for (int i = startLayer; i < layerCount; ++i) {
         if (!hub->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i))
             continue;
-        drawnLayer = i;
+        frameView.drawnLayer = i;
         const auto drawLayer = [this, frame, onion, i](QPainter& target) {
             nestedFrameDraw = true;
             drawFrame(frame, target, onion, i);
@@ -116,11 +116,12 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             if (keyed && keyCannotSee(figure))
                 keptPictureRefused = true;
             const int tool = hub->tools().activeTool;
-            const bool linePreview =
-                !onion && !frameView.playingSnapshot && !drawingSceneFxLayerPass &&
-                i == hub->currentLayer && (tool == ToolId::Line || tool == ToolId::Circle) &&
-                std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=
-                    selectionSnapshot.end();
+            const bool linePreview = !onion && !frameView.playingSnapshot &&
+                                     !drawingSceneFxLayerPass && i == hub->currentLayer &&
+                                     (tool == ToolId::Line || tool == ToolId::Circle) &&
+                                     std::find(frameRenderer.selectionSnapshot.begin(),
+                                               frameRenderer.selectionSnapshot.end(),
+                                               figure.id) != frameRenderer.selectionSnapshot.end();
             if (keyed && (handlesOnlyPass || outsideEditRedraw(figure, at))) {
                 drawFigureHandles(painter, figure, i);
                 if (linePreview)

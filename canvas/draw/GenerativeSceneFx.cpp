@@ -176,7 +176,7 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
         return;
     if (viewer.frameView.exportRendering
             ? !(hub && hub->display().highQuality)
-            : !(viewer.frameView.previewFrameShown || viewer.fxPreviewShown))
+            : !(viewer.frameView.previewFrameShown || viewer.frameView.fxPreviewShown))
         return;
     std::vector<ParticleBatch> batches;
     generateAuraParticles(figure, viewer.frameView.drawnFrame + viewer.frameView.drawnFrameOffset,

@@ -130,7 +130,7 @@ void Viewer::drawHandles(QPainter& painter) {
 
     if (hub->tools().handlesShown) {
         const double g = handleRadius(v, hub->tools().handleSize);
-        const CanvasHandleLists& lists = handleLists;
+        const CanvasHandleLists& lists = frameRenderer.handleLists;
 
         // 3. Where the fill tool's next edge starts.
         if (tool == ToolId::Fill && lists.polyfillStartPoint != QPointF(-1, -1)) {

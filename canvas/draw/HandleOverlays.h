@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/CanvasHandleLists.h"
+#include "render/CanvasHandleLists.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -246,14 +246,15 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
     const double opacity = hub->display().getOnionOpacity(previous, slot);
     if (hub->frames().getFigureCountAt(target, layer) <= 0)
         return false;
-    onionTint = previous ? hub->display().prevOnionColor : hub->display().nextOnionColor;
-    onionKeepsColours = keepColours;
+    frameRenderer.onionTint =
+        previous ? hub->display().prevOnionColor : hub->display().nextOnionColor;
+    frameRenderer.onionKeepsColours = keepColours;
     frameView.drawnFrameOffset = 0;
     const int savedFrame = frameView.drawnFrame;
     const bool rendered = renderLayerFrameToScratch(target, layer, true);
     frameView.drawnFrame = savedFrame;
     frameView.drawnFrameOffset = 0;
-    onionKeepsColours = false;
+    frameRenderer.onionKeepsColours = false;
     if (rendered)
         compositeScratchInto(renderer.canvasTargets.onionFbo.get(), opacity * layerOpacity);
     return true;

@@ -184,7 +184,7 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
     SkinDeformBatch batch;
     const int frame = viewer.frameView.drawnFrameOffset + viewer.frameView.drawnFrame;
     for (const SkinDeformLayer& entry : layers) {
-        viewer.drawnLayer = entry.layer;
+        viewer.frameView.drawnLayer = entry.layer;
         for (const Figure& figure : *entry.figures) {
             for (const Segment& segment : figure.segments) {
                 // The bone tool shows the segment it rigs unbent.

@@ -1,8 +1,8 @@
 #include "canvas/draw/StrokeEditMarks.h"
 
-#include "canvas/CanvasHandleLists.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "render/CanvasHandleLists.h"
 #include "strokes/AnchorEditing.h"
 #include "strokes/StrokeEditOverlay.h"
 #include "strokes/StrokeEditSpace.h"

@@ -143,7 +143,7 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
     mesh.renderHash = key;
     if (!viewer.renderer.drawStamps(painter, mesh, slot.brush.brushIndex, targetId, 0, false)) {
         viewer.renderer.endNativePaintingIfActive(painter);
-        Viewer::paintStampMesh(painter, mesh, slot.brush.brushIndex);
+        FrameRenderer::paintStampMesh(painter, mesh, slot.brush.brushIndex);
     }
     viewer.renderer.endNativePaintingIfActive(painter);
 }
@@ -281,9 +281,9 @@ void recordGestureHandles(Viewer& viewer, bool onFigure) {
     const QRectF rect = QRectF(start, end).normalized();
     if (viewer.hub->tools().activeTool == ToolId::Shape && (rect.width() < 1 || rect.height() < 1))
         return;
-    viewer.handleLists.toolEndPoints.push_back(end);
+    viewer.frameRenderer.handleLists.toolEndPoints.push_back(end);
     if (!onFigure)
-        viewer.handleLists.toolStartPoints.push_back(start);
+        viewer.frameRenderer.handleLists.toolStartPoints.push_back(start);
 }
 
 void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* selected) {

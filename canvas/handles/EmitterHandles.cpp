@@ -123,7 +123,7 @@ bool EffectHandles::emitterHandlesEnabled() const {
            !viewer.hub->clips().clipEditActive &&
            !viewer.hub->characterCommands().characterWorkspaceActive &&
            viewer.hub->display().showSceneFx &&
-           (viewer.fxPreviewShown || viewer.frameView.previewFrameShown);
+           (viewer.frameView.fxPreviewShown || viewer.frameView.previewFrameShown);
 }
 
 std::vector<EmitterHandle> EffectHandles::emitterHandles() const {

@@ -594,7 +594,7 @@ TEST_F(MainWindowTest, PreviewsExcludeEachOther) {
     EXPECT_FALSE(action("camera_preview")->isChecked());
 
     action("fx_preview")->trigger();
-    EXPECT_FALSE(viewer->fxPreviewShown);
+    EXPECT_FALSE(viewer->frameView.fxPreviewShown);
     EXPECT_FALSE(action("fx_preview")->isChecked());
 }
 

@@ -32,7 +32,7 @@ protected:
     void SetUp() override { showQuietCanvas(QSize(200, 120)); }
     void TearDown() override {
         viewer.frameView.previewFrameShown = false;
-        viewer.fxPreviewShown = true;
+        viewer.frameView.fxPreviewShown = true;
     }
 
     // The limbs alone, on a transparent 200 x 120 picture centred on the origin.
@@ -41,7 +41,7 @@ protected:
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.translate(100, 60);
-        viewer.drawBrushedLimbs(painter, figure, Qt::black, outlinePass, -1);
+        viewer.frameRenderer.drawBrushedLimbs(painter, figure, Qt::black, outlinePass, -1);
         return image;
     }
     // Pixels more opaque than the threshold.
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(BrushedLimbsTest, brushesOutlinesAndSegmentColours) {
     ASSERT_TRUE(ready);
-    viewer.fxPreviewShown = false;
+    viewer.frameView.fxPreviewShown = false;
     // A negative brush fills flat: the whole 120 x 12 limb.
     const int flat = covered(paint(brushedFigure(-1)));
     EXPECT_GT(flat, 120 * 10);
@@ -81,7 +81,7 @@ TEST_F(BrushedLimbsTest, wobbleShowsOnlyInPreviewsAndHoldsAtLeastOneFrame) {
     Figure figure = brushedFigure(-1);
     figure.wobble = true;
     figure.wobbleAmplitude = 6;
-    viewer.fxPreviewShown = false;
+    viewer.frameView.fxPreviewShown = false;
     figure.wobble = false;
     const QImage still = paint(figure);
     figure.wobble = true;

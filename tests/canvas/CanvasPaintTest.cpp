@@ -150,8 +150,8 @@ TEST_F(CanvasPaint, LayersShowThroughTheCompositeAndTheCurrentLayerLive) {
     EXPECT_TRUE(near(at(image, {0, 0}), green));
     EXPECT_TRUE(near(at(image, {500, 0}), blue));
     // The editable figure of the current layer left its origin handle.
-    ASSERT_EQ(viewer.handleLists.figureOriginHandles.size(), 1u);
-    EXPECT_EQ(viewer.handleLists.figureOriginHandles.front(), QPointF(0, -160));
+    ASSERT_EQ(viewer.frameRenderer.handleLists.figureOriginHandles.size(), 1u);
+    EXPECT_EQ(viewer.frameRenderer.handleLists.figureOriginHandles.front(), QPointF(0, -160));
 }
 
 // The other layers are drawn into a multisampled scratch target: a fill
@@ -403,14 +403,16 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     const QImage shape = paintSettled();
     EXPECT_TRUE(near(at(shape, {0, -300}), blue)) << "the outline";
     EXPECT_TRUE(near(at(shape, {200, 150}), QColor(240, 200, 0))) << "the fill";
-    EXPECT_EQ(viewer.handleLists.toolEndPoints, std::vector<QPointF>{QPointF(400, 300)});
+    EXPECT_EQ(viewer.frameRenderer.handleLists.toolEndPoints,
+              std::vector<QPointF>{QPointF(400, 300)});
 
     // A shape less than a unit wide draws nothing and records nothing.
     for (const auto& [end, drawn] :
          {std::pair{QPointF(-399.5, -260), false}, std::pair{QPointF(-399, -299), true}}) {
         hub->canvasInput().gestureEndPoint = end;
         paintCanvas(viewer);
-        EXPECT_EQ(viewer.handleLists.toolEndPoints.size(), drawn ? 1u : 0u) << end.x();
+        EXPECT_EQ(viewer.frameRenderer.handleLists.toolEndPoints.size(), drawn ? 1u : 0u)
+            << end.x();
     }
 
     // With nothing selected, a selection drag shows its band.
@@ -492,9 +494,11 @@ TEST_F(CanvasPaint, SelectedSegmentsLeaveTheirJointsUnlessOnlySegmentsAreEdited)
     for (const auto& [mode, joints] : {std::pair{0, 1u}, std::pair{2, 0u}}) {
         hub->canvasInput().topBarEditSelectionModeChanged(mode);
         paintCanvas(viewer);
-        ASSERT_EQ(viewer.handleLists.selectedFigureJointHandles.size(), joints) << mode;
+        ASSERT_EQ(viewer.frameRenderer.handleLists.selectedFigureJointHandles.size(), joints)
+            << mode;
         if (joints) {
-            EXPECT_EQ(viewer.handleLists.selectedFigureJointHandles.front(), QPointF(0, 160));
+            EXPECT_EQ(viewer.frameRenderer.handleLists.selectedFigureJointHandles.front(),
+                      QPointF(0, 160));
         }
     }
     hub->canvasInput().topBarEditSelectionModeChanged(0);
@@ -513,8 +517,8 @@ TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
     ASSERT_TRUE(hub->playback().onTweenFrame);
     hub->tools().activeTool = ToolId::Edit;
     paintSettled();
-    ASSERT_EQ(viewer.handleLists.tweenHandleMarks.size(), 1u);
-    const TweenHandleMark& mark = viewer.handleLists.tweenHandleMarks.front();
+    ASSERT_EQ(viewer.frameRenderer.handleLists.tweenHandleMarks.size(), 1u);
+    const TweenHandleMark& mark = viewer.frameRenderer.handleLists.tweenHandleMarks.front();
     EXPECT_EQ(mark.figureId, 2);
     EXPECT_EQ(mark.id, 1);
     EXPECT_FALSE(mark.diamond);
@@ -567,8 +571,8 @@ TEST_F(CanvasPaint, TheBackdropHidesTheEditedClip) {
     EXPECT_FALSE(near(at(image, {0, 0}), green, 40));
     EXPECT_TRUE(near(at(image, {0, 300}), QColor(240, 200, 0)));
     // Figures drawn into the backdrop leave no handles on the canvas.
-    ASSERT_EQ(viewer.handleLists.figureOriginHandles.size(), 1u);
-    EXPECT_EQ(viewer.handleLists.figureOriginHandles.front(), QPointF(0, 240));
+    ASSERT_EQ(viewer.frameRenderer.handleLists.figureOriginHandles.size(), 1u);
+    EXPECT_EQ(viewer.frameRenderer.handleLists.figureOriginHandles.front(), QPointF(0, 240));
 }
 
 // Onion skins of a layer whose disc moves right by 100 each frame, over two

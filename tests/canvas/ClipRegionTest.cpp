@@ -136,7 +136,7 @@ TEST_F(ClipRegionTest, AWindowOnlyRegionClipsAndShowsNothingButItsHandles) {
     EXPECT_TRUE(colourNear(at(image, outsideRegion), ground(image)));
     EXPECT_TRUE(colourNear(at(image, QPointF(0, -50)), ground(image))) << "no fill of its own";
     EXPECT_TRUE(colourNear(at(image, outlineOtherSide), ground(image))) << "no outline of its own";
-    const std::vector<QPointF>& joints = viewer.handleLists.jointHandles;
+    const std::vector<QPointF>& joints = viewer.frameRenderer.handleLists.jointHandles;
     EXPECT_NE(std::find(joints.begin(), joints.end(), QPointF(0, 100)), joints.end());
 }
 

@@ -58,7 +58,8 @@ TEST_F(ClipSegmentTest, rigidClipsShowTheirFrameOnTheSegment) {
     };
     for (const Case& c : {Case{0, Qt::red}, Case{1, Qt::blue}}) {
         SCOPED_TRACE(c.clipFrame);
-        const QImage image = paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 5, c.clipFrame))});
+        const QImage image =
+            paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 5, c.clipFrame))});
         EXPECT_TRUE(colourNear(at(image, QPointF(0, 0)), c.colour));
         EXPECT_TRUE(colourNear(at(image, QPointF(30, 0)), c.colour)); // radius 40
         EXPECT_FALSE(colourNear(at(image, QPointF(0, 50)), c.colour));
@@ -170,7 +171,7 @@ TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) 
 TEST_F(ClipSegmentTest, clipLayersFadeAndTakeTheirEffectsAsSceneLayersDo) {
     ASSERT_TRUE(ready);
     hub->display().showSceneFx = true;
-    viewer.fxPreviewShown = true;
+    viewer.frameView.fxPreviewShown = true;
     // A red disc on the clip's first layer, a blue one on its second; the
     // limb doubles the clip, so on screen they lie at (-40, 0) and (40, 0)
     // with radius 30: the same figures the reference scene holds directly.
@@ -228,7 +229,7 @@ TEST_F(ClipSegmentTest, clipLayersFadeAndTakeTheirEffectsAsSceneLayersDo) {
         EXPECT_FALSE(colourNear(at(shown, QPointF(-40, c.key.stack.empty() ? 0 : 33)),
                                 QColor(at(shown, QPointF(250, 0))), 10));
     }
-    viewer.fxPreviewShown = false;
+    viewer.frameView.fxPreviewShown = false;
 }
 
 TEST_F(ClipSegmentTest, aLatePassClipInsideAClipDrawsAtItsInstance) {
@@ -308,9 +309,10 @@ TEST_F(ClipSegmentTest, polyfillsFillThroughTheirMembersWithTheFigureAlpha) {
         bool filled;
         bool faded; // half over the background
     };
-    for (const Case& c : {Case{"triangle", {-1, 1, 2}, Qt::black, true, false},
-                          Case{"one member", {1}, Qt::black, false, false},
-                          Case{"translucent figure", {-1, 1, 2}, QColor(0, 0, 0, 128), true, true}}) {
+    for (const Case& c :
+         {Case{"triangle", {-1, 1, 2}, Qt::black, true, false},
+          Case{"one member", {1}, Qt::black, false, false},
+          Case{"translucent figure", {-1, 1, 2}, QColor(0, 0, 0, 128), true, true}}) {
         SCOPED_TRACE(c.name);
         const QImage image = paint({polyfillFigure(c.members, c.figureColour)});
         const QRgb inside = at(image, QPointF(0, 40));

@@ -80,7 +80,7 @@ protected:
         hub->tools().activeTool = ToolId::Move;
         hub->selection().selectedEmitterId = -1;
         Undo::instance()->clear();
-        viewer.fxPreviewShown = true;
+        viewer.frameView.fxPreviewShown = true;
         viewer.setMinimumSize(0, 0);
         viewer.resize(640, 400);
         viewer.fitToViewport();

@@ -41,8 +41,8 @@ protected:
         group.groupId = 7;
         group.imageIds = {3};
         groups = {group};
-        viewer.offscreenImages = &images;
-        viewer.offscreenImageGroups = &groups;
+        viewer.frameRenderer.offscreenImages = &images;
+        viewer.frameRenderer.offscreenImageGroups = &groups;
     }
 
     Viewer viewer;
@@ -55,7 +55,7 @@ protected:
 TEST_F(FigureBoundsTest, emptyAndTextFigures) {
     Figure empty;
     empty.location = QPointF(-7, 12);
-    EXPECT_EQ(viewer.figureBounds(empty, true), QRectF(-7, 12, 1, 1));
+    EXPECT_EQ(viewer.frameRenderer.figureBounds(empty, true), QRectF(-7, 12, 1, 1));
 
     Figure text;
     text.location = QPointF(50, 60);
@@ -67,7 +67,7 @@ TEST_F(FigureBoundsTest, emptyAndTextFigures) {
     font.setItalic(true);
     QPainterPath path;
     path.addText(QPointF(50, 60), font, text.text());
-    const QRectF bounds = viewer.figureBounds(text, true);
+    const QRectF bounds = viewer.frameRenderer.figureBounds(text, true);
     EXPECT_EQ(bounds, path.boundingRect().united(QRectF(50, 60, 1, 1)));
 }
 
@@ -87,7 +87,7 @@ TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
         limb.setTaperEnd(c.taperEnd);
         limb.bendy = c.bendy;
         limb.shape = Utilities::instance().segmentPath(figure, limb);
-        const QRectF bounds = viewer.figureBounds(figure, true);
+        const QRectF bounds = viewer.frameRenderer.figureBounds(figure, true);
         if (c.taperEnd == 1.0) {
             EXPECT_NEAR(bounds.left(), 95, 0.5);
             EXPECT_NEAR(bounds.right(), 105, 0.5);
@@ -110,7 +110,7 @@ TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
     limb.shape = Utilities::instance().segmentPath(stroked, limb);
     stroked.setStrokeText(true);
     stroked.setTextStrokeWidth(6);
-    EXPECT_NEAR(viewer.figureBounds(stroked, true).bottom(),
+    EXPECT_NEAR(viewer.frameRenderer.figureBounds(stroked, true).bottom(),
                 limb.shape->path.boundingRect().bottom() + 3, 0.5);
 }
 
@@ -121,18 +121,19 @@ TEST_F(FigureBoundsTest, imageSegmentsPlaceTheirPictureAndDegenerateOnesAddNothi
     Segment& segment = figure.segments.front();
     segment.imageGroupId = 7;
     segment.imageIndex = 0;
-    const QRectF placed = viewer.imageSegmentBounds(figure, segment, true);
+    const QRectF placed = viewer.frameRenderer.imageSegmentBounds(figure, segment, true);
     EXPECT_NEAR(placed.left(), 0, 1e-6);
     EXPECT_NEAR(placed.right(), 200, 1e-6);
     EXPECT_NEAR(placed.top(), 100, 1e-6);
     EXPECT_NEAR(placed.bottom(), 200, 1e-6);
-    EXPECT_EQ(viewer.figureBounds(figure, true), placed.united(QRectF(100, 100, 1, 1)));
+    EXPECT_EQ(viewer.frameRenderer.figureBounds(figure, true),
+              placed.united(QRectF(100, 100, 1, 1)));
 
     // Top level: the image index comes from the key showing the figure.
     setUpLayers(*Director::instance(), {{{0, {figure}}}});
     Director::instance()->imageGroups = groups;
     Director::instance()->images = images;
-    EXPECT_EQ(viewer.imageSegmentBounds(figure, segment, false), placed);
+    EXPECT_EQ(viewer.frameRenderer.imageSegmentBounds(figure, segment, false), placed);
 
     struct Case {
         const char* name;
@@ -147,8 +148,9 @@ TEST_F(FigureBoundsTest, imageSegmentsPlaceTheirPictureAndDegenerateOnesAddNothi
         SCOPED_TRACE(c.name);
         Figure changed = figure;
         c.change(changed.segments.front());
-        EXPECT_TRUE(viewer.imageSegmentBounds(changed, changed.segments.front(), true).isNull());
-        EXPECT_EQ(viewer.figureBounds(changed, true), QRectF(100, 100, 1, 1));
+        EXPECT_TRUE(viewer.frameRenderer.imageSegmentBounds(changed, changed.segments.front(), true)
+                        .isNull());
+        EXPECT_EQ(viewer.frameRenderer.figureBounds(changed, true), QRectF(100, 100, 1, 1));
     }
     Director::instance()->imageGroups.clear();
     Director::instance()->images.clear();

@@ -72,7 +72,7 @@ protected:
         showQuietCanvas(QSize(480, 300));
         hub->display().highQuality = true;
         hub->display().showSceneFx = true;
-        viewer.fxPreviewShown = true;
+        viewer.frameView.fxPreviewShown = true;
     }
     void TearDown() override {
         viewer.frameView.previewFrameShown = false;
@@ -228,8 +228,8 @@ TEST_F(LayerFxResults, AnUnchangedFrameIsCompositedFromTheLayersKeptResultAsDraw
 TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
     ASSERT_TRUE(ready);
     const Figure disc = discFigure(1, QPointF(-100, 0), 80, QColor(200, 40, 40));
-    const Figure other = withEffects(discFigure(2, QPointF(160, 40), 60, QColor(40, 160, 60)),
-                                     {glow()});
+    const Figure other =
+        withEffects(discFigure(2, QPointF(160, 40), 60, QColor(40, 160, 60)), {glow()});
     struct LayerCase {
         const char* name;
         std::vector<Figure> figures;
@@ -240,7 +240,8 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         bool unchanged = false;
     };
     const std::vector<LayerCase> cases = {
-        {"a stroke drawn on the layer's frame", {drawnFigure(1, QPointF(-100, 0)), other},
+        {"a stroke drawn on the layer's frame",
+         {drawnFigure(1, QPointF(-100, 0)), other},
          {blur(8)},
          [](Director& d, Viewer&) {
              Segment& segment = firstFigure(d).segments.front();
@@ -248,17 +249,31 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
                  strokeThrough({QPointF(-80, 50), QPointF(80, 50)}, 16, "bar"));
              tellSceneFramesChanged();
          }},
-        {"a layer effect parameter", {disc, other}, {blur(6)},
+        {"a layer effect parameter",
+         {disc, other},
+         {blur(6)},
          [](Director& d, Viewer&) { d.layers.front().fxKeys[0].stack.front().blurRadius = 18; }},
-        {"the layer's opacity", {disc, other}, {blur(6)},
+        {"the layer's opacity",
+         {disc, other},
+         {blur(6)},
          [](Director& d, Viewer&) { d.layers.front().fxKeys[0].stackOpacity = 0.5; }},
-        {"a view pan", {disc, other}, {blur(6)},
+        {"a view pan",
+         {disc, other},
+         {blur(6)},
          [](Director&, Viewer& v) { v.panBy(QPointF(37, -21)); }},
-        {"a frame step with a time-varying layer effect", {disc, other}, {wave()},
+        {"a frame step with a time-varying layer effect",
+         {disc, other},
+         {wave()},
          [](Director& d, Viewer&) { d.playback().playhead = 1; }},
-        {"a frame step under an unchanged layer above the current one", {disc, other},
-         {blur(6)}, [](Director& d, Viewer&) { d.playback().playhead = 1; }, true, true},
-        {"a layer effect parameter above the current one", {disc, other}, {blur(6)},
+        {"a frame step under an unchanged layer above the current one",
+         {disc, other},
+         {blur(6)},
+         [](Director& d, Viewer&) { d.playback().playhead = 1; },
+         true,
+         true},
+        {"a layer effect parameter above the current one",
+         {disc, other},
+         {blur(6)},
          [](Director& d, Viewer&) { d.layers.back().fxKeys[0].stack.front().blurRadius = 18; },
          true},
     };

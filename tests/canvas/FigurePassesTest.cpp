@@ -45,7 +45,7 @@ protected:
         showQuietCanvas(QSize(480, 300));
         hub->display().highQuality = true;
         hub->display().showSceneFx = true;
-        viewer.fxPreviewShown = true;
+        viewer.frameView.fxPreviewShown = true;
     }
     void TearDown() override { hub->display().highQuality = true; }
 
@@ -111,7 +111,7 @@ TEST_F(FigurePasses, DimFillsShowFigureFillsAtHalfStrength) {
     figure.fillUnionPathStale = false;
     show({figure});
     for (const bool dim : {false, true}) {
-        viewer.translucentFigures = dim;
+        viewer.frameRenderer.translucentFigures = dim;
         const QImage image = paint();
         const QRgb fill = at(image, QPointF(0, 0));
         const QRgb ground = at(image, QPointF(0, radius * 1.5));
@@ -119,7 +119,7 @@ TEST_F(FigurePasses, DimFillsShowFigureFillsAtHalfStrength) {
         EXPECT_NEAR(qRed(fill), dim ? (20 + qRed(ground)) / 2 : 20, 8) << dim;
         EXPECT_NEAR(qBlue(fill), dim ? (200 + qBlue(ground)) / 2 : 200, 8) << dim;
     }
-    viewer.translucentFigures = false;
+    viewer.frameRenderer.translucentFigures = false;
 }
 
 TEST_F(FigurePasses, AFigureEffectShowsOnTheCanvasOnlyWithTheEffectsShown) {

@@ -71,7 +71,7 @@ protected:
         hub->display().showPrevOnions = false;
         hub->display().showNextOnions = false;
         hub->display().showSceneFx = true;
-        viewer.fxPreviewShown = true;
+        viewer.frameView.fxPreviewShown = true;
         sceneFxEvaluator() = feedParticle;
     }
     void TearDown() override {

@@ -119,9 +119,9 @@ TEST(HandleOverlayGeometry, handleRadiusLookPadAndPartArrows) {
 }
 
 TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
-    viewer.handleLists.jointHandles = {QPointF(50, 50)};
-    viewer.handleLists.clipJointHandles = {QPointF(150, 50)};
-    viewer.handleLists.figureOriginHandles = {QPointF(50, 150)};
+    viewer.frameRenderer.handleLists.jointHandles = {QPointF(50, 50)};
+    viewer.frameRenderer.handleLists.clipJointHandles = {QPointF(150, 50)};
+    viewer.frameRenderer.handleLists.figureOriginHandles = {QPointF(50, 150)};
     QImage image = drawHandles();
     EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::blue));
     EXPECT_TRUE(colourNear(image.pixel(54, 50), Qt::blue));
@@ -249,7 +249,7 @@ TEST_F(HandleOverlaysTest, lookPadSizesFollowTheLookRangeAndTheZoom) {
     segment.id = 3;
     segment.segGroupId = 4;
     viewer.placeLookPad(figure, segment, QPointF(10, 10));
-    const LookPad& pad = viewer.handleLists.lookPad;
+    const LookPad& pad = viewer.frameRenderer.handleLists.lookPad;
     EXPECT_TRUE(pad.shown);
     EXPECT_DOUBLE_EQ(pad.radiusX, 28);
     EXPECT_DOUBLE_EQ(pad.radiusY, 28);

@@ -3,13 +3,13 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
-#include "canvas/ClearedPictureJobs.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "render/ClearedPictureJobs.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QCoreApplication>
@@ -125,7 +125,8 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         hub->selection().selectedFigureIds = {figure.id};
         hub->selection().selectedSegment = 1;
         paintSettled(viewer);
-        const std::vector<FrameCounterLabel>& labels = viewer.handleLists.frameCounterLabels;
+        const std::vector<FrameCounterLabel>& labels =
+            viewer.frameRenderer.handleLists.frameCounterLabels;
         if (!c.label) {
             EXPECT_TRUE(labels.empty()) << c.name;
             continue;
@@ -174,7 +175,8 @@ TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex)
         SCOPED_TRACE(c.clipFrame);
         viewer.clipDrawing().clipFrame = c.clipFrame;
         const Figure& keyed = clip.clipLayers.front().frames.at(c.clipFrame).figures.front();
-        const Image* image = viewer.imageSegmentImage(keyed, keyed.segments.front(), false);
+        const Image* image =
+            viewer.frameRenderer.imageSegmentImage(keyed, keyed.segments.front(), false);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->id, c.imageId);
     }

@@ -1039,7 +1039,8 @@ TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
     hub->playback().onTweenFrame = true;
     hub->tools().activeTool = ToolId::Edit;
     const double pixel = 1 / viewer.zoomProduct();
-    viewer.handleLists.tweenHandleMarks = {{{0, 0}, 1, 5, false}, {{0, 0}, 2, 5, true}};
+    viewer.frameRenderer.handleLists.tweenHandleMarks = {{{0, 0}, 1, 5, false},
+                                                         {{0, 0}, 2, 5, true}};
     // Beyond reach: the in-between's cell is selected instead.
     mouse(QEvent::MouseButtonPress, {13 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(hub->selection().selectedSegment, -1);
@@ -1095,7 +1096,7 @@ TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
 TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
     setUpLayers(*hub, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
     hub->tools().activeTool = ToolId::Edit;
-    LookPad& pad = viewer.handleLists.lookPad;
+    LookPad& pad = viewer.frameRenderer.handleLists.lookPad;
     pad = LookPad{true, {100, 0}, 30, 15, 120, 120, 5, 1};
     // A press outside the pad's ellipse is not the pad's.
     mouse(QEvent::MouseButtonPress, {100, 20}, Qt::LeftButton, Qt::LeftButton);

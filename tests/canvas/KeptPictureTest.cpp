@@ -147,7 +147,7 @@ void editDiscOfLayer(Director& hub, int layer) {
 // A scene effect's particle over the whole scene, with the effects preview on.
 void showParticles(Director& hub, Viewer& viewer) {
     hub.display().showSceneFx = true;
-    viewer.fxPreviewShown = true;
+    viewer.frameView.fxPreviewShown = true;
     sceneFxEvaluator() = [](const SceneFx&, int, int, std::vector<ParticleBatch>& batches) {
         ParticleInstance particle;
         particle.halfLength = particle.halfWidth = 300;
@@ -231,7 +231,7 @@ TEST_P(KeptPicture, PaintsWhatAWholePaintPaints) {
     if (row.expected == Mode::Whole)
         paintUntilKept();
     const QImage kept = readCanvas(viewer);
-    const CanvasHandleLists handles = viewer.handleLists;
+    const CanvasHandleLists handles = viewer.frameRenderer.handleLists;
 
     viewer.keptPicture.drop();
     viewer.invalidateOnionSkins();
@@ -240,9 +240,10 @@ TEST_P(KeptPicture, PaintsWhatAWholePaintPaints) {
 
     const Difference d = differenceOf(kept, whole);
     EXPECT_LE(d.largest, 2) << d.pixels << " pixels differ";
-    EXPECT_EQ(handles.figureOriginHandles, viewer.handleLists.figureOriginHandles);
-    EXPECT_EQ(handles.jointHandles, viewer.handleLists.jointHandles);
-    EXPECT_EQ(handles.selectedFigureJointHandles, viewer.handleLists.selectedFigureJointHandles);
+    EXPECT_EQ(handles.figureOriginHandles, viewer.frameRenderer.handleLists.figureOriginHandles);
+    EXPECT_EQ(handles.jointHandles, viewer.frameRenderer.handleLists.jointHandles);
+    EXPECT_EQ(handles.selectedFigureJointHandles,
+              viewer.frameRenderer.handleLists.selectedFigureJointHandles);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1090,8 +1090,8 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
         const QRgb pixel = pixmap.toImage().pixel(100, 100);
         EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255)
             << std::hex << pixel;
-        EXPECT_EQ(target->offscreenImages, nullptr);
-        EXPECT_EQ(target->offscreenImageGroups, nullptr);
+        EXPECT_EQ(target->frameRenderer.offscreenImages, nullptr);
+        EXPECT_EQ(target->frameRenderer.offscreenImageGroups, nullptr);
     }
 }
 
@@ -1164,15 +1164,15 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.frameView.exportRendering = false;
     v.frameView.figureImageRendering = false;
     v.frameView.thumbnailMode = false;
-    v.translucentFigures = true;
+    v.frameRenderer.translucentFigures = true;
     v.frameView.playingSnapshot = true;
     v.frameView.previewFrameShown = true;
-    v.fxPreviewShown = true;
+    v.frameView.fxPreviewShown = true;
     v.frameView.cameraPreviewShown = true;
     v.resolveInBetweens = false;
     v.frameView.drawnFrame = 4;
     v.frameView.drawnFrameOffset = 2;
-    v.drawnLayer = 3;
+    v.frameView.drawnLayer = 3;
     v.frameView.sceneWidth = 640;
     v.frameView.sceneHeight = 360;
     v.frameView.targetOrigin = QPointF(5, 6);
@@ -1185,15 +1185,16 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.clipDrawing().clipWarpActive = true;
     v.clipDrawing().clipTransform = {1, 2, 3, 4, 5, 6, 7};
     v.clipDrawing().parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
-    v.selectionSnapshot = {9};
+    v.frameRenderer.selectionSnapshot = {9};
     {
         const OffscreenRenderContext saved(v);
         v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
             true;
-        v.translucentFigures = v.frameView.playingSnapshot = v.frameView.previewFrameShown = false;
-        v.fxPreviewShown = v.frameView.cameraPreviewShown = false;
+        v.frameRenderer.translucentFigures = v.frameView.playingSnapshot =
+            v.frameView.previewFrameShown = false;
+        v.frameView.fxPreviewShown = v.frameView.cameraPreviewShown = false;
         v.resolveInBetweens = true;
-        v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.drawnLayer = 0;
+        v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.frameView.drawnLayer = 0;
         v.frameView.sceneWidth = v.frameView.sceneHeight = 64;
         v.frameView.targetOrigin = v.frameView.cameraOffset = QPointF();
         v.frameView.exportScale = v.frameView.cameraZoom = v.cameraScaleValue = 1;
@@ -1201,16 +1202,17 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         v.clipDrawing().insideClip = v.clipDrawing().clipWarpActive = false;
         v.clipDrawing().clipTransform = {};
         v.clipDrawing().parentClipTransforms.clear();
-        v.selectionSnapshot.clear();
+        v.frameRenderer.selectionSnapshot.clear();
         hub->display().highQuality = false;
     }
     EXPECT_FALSE(v.frameView.exportRendering || v.frameView.figureImageRendering ||
                  v.frameView.thumbnailMode);
-    EXPECT_TRUE(v.translucentFigures && v.frameView.playingSnapshot &&
-                v.frameView.previewFrameShown && v.fxPreviewShown &&
+    EXPECT_TRUE(v.frameRenderer.translucentFigures && v.frameView.playingSnapshot &&
+                v.frameView.previewFrameShown && v.frameView.fxPreviewShown &&
                 v.frameView.cameraPreviewShown);
     EXPECT_FALSE(v.resolveInBetweens);
-    EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset, v.drawnLayer),
+    EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset,
+                              v.frameView.drawnLayer),
               std::make_tuple(4, 2, 3));
     EXPECT_EQ(QSize(v.frameView.sceneWidth, v.frameView.sceneHeight), QSize(640, 360));
     EXPECT_EQ(v.frameView.targetOrigin, QPointF(5, 6));
@@ -1221,7 +1223,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_TRUE(v.clipDrawing().insideClip && v.clipDrawing().clipWarpActive);
     EXPECT_EQ(v.clipDrawing().clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(v.clipDrawing().parentClipTransforms.size(), 1u);
-    EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
+    EXPECT_EQ(v.frameRenderer.selectionSnapshot, std::vector<int>{9});
     EXPECT_TRUE(hub->display().highQuality);
     hub->display().highQuality = quality;
 }

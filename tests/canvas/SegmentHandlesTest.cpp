@@ -196,7 +196,7 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
             c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
         hub->selection().selectedSegment = c.selectedSegment;
         paintSettled(viewer, 1);
-        EXPECT_EQ(describe(viewer.handleLists), c.expected);
+        EXPECT_EQ(describe(viewer.frameRenderer.handleLists), c.expected);
     }
 }
 
@@ -208,8 +208,8 @@ TEST_F(SegmentHandlesTest, theFigureTheBoneToolRigsKeepsOnlyItsPicturesAndClips)
     hub->rig().rigTargetFigureId = figure.id;
     hub->rig().rigTargetSegmentId = 2;
     paintSettled(viewer, 1);
-    EXPECT_EQ(describe(viewer.handleLists), "joints=I clipJoints=C");
+    EXPECT_EQ(describe(viewer.frameRenderer.handleLists), "joints=I clipJoints=C");
     hub->rig().rigTargetFigureId = -1;
     paintSettled(viewer, 1);
-    EXPECT_EQ(describe(viewer.handleLists), "joints=LI clipJoints=C");
+    EXPECT_EQ(describe(viewer.frameRenderer.handleLists), "joints=LI clipJoints=C");
 }

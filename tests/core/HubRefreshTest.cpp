@@ -345,8 +345,7 @@ struct SelectionCase {
     bool kept;
 };
 
-class ValidateSelection : public HubTest,
-                          public ::testing::WithParamInterface<SelectionCase> {};
+class ValidateSelection : public HubTest, public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(ValidateSelection, KeepsOnlyWhatTheKeyHolds) {
     Frame& frame = hub->layers.front().frames[0];
@@ -376,7 +375,7 @@ TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     FakeViewer viewer(log);
     hub->viewer = &viewer;
     EXPECT_TRUE(Director::viewerBusy()); // the effects preview is on by default
-    viewer.fxPreviewShown = false;
+    viewer.frameView.fxPreviewShown = false;
     EXPECT_FALSE(Director::viewerBusy());
     viewer.frameView.previewFrameShown = true;
     EXPECT_TRUE(Director::viewerBusy());

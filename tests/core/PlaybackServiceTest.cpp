@@ -72,9 +72,8 @@ protected:
         clock->start();
         QObject::connect(poll, &QTimer::timeout, hub, [this, poll, clock] {
             const std::vector<int>& frames = recorder.frames;
-            const bool wrapped =
-                std::adjacent_find(frames.begin(), frames.end(), std::greater<int>()) !=
-                frames.end();
+            const bool wrapped = std::adjacent_find(frames.begin(), frames.end(),
+                                                    std::greater<int>()) != frames.end();
             if (!wrapped && clock->elapsed() < 5000)
                 return;
             poll->stop();
@@ -200,18 +199,18 @@ TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
     keys(4);
     CallLog log;
     FakeViewer viewer(log);
-    viewer.translucentFigures = true;
+    viewer.frameRenderer.translucentFigures = true;
     hub->viewer = &viewer;
     bool dimmedDuring = true;
     bool previewDuring = false;
     during(10, [&] {
-        dimmedDuring = viewer.translucentFigures;
+        dimmedDuring = viewer.frameRenderer.translucentFigures;
         previewDuring = viewer.frameView.cameraPreviewShown;
     });
     hub->playback().togglePlay();
     EXPECT_FALSE(dimmedDuring);
     EXPECT_TRUE(previewDuring);
-    EXPECT_TRUE(viewer.translucentFigures);
+    EXPECT_TRUE(viewer.frameRenderer.translucentFigures);
     EXPECT_FALSE(viewer.frameView.cameraPreviewShown);
     hub->viewer = nullptr;
 }

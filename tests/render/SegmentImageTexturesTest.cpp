@@ -28,10 +28,10 @@ TEST(SegmentImageTaper, ProfileThroughTheThreeTapers) {
         double start, middle, end, q, width;
     };
     const Case cases[] = {
-        {1, 1, 1, 0.0, 1},   {1, 1, 1, 0.3, 1},    {1, 1, 1, 1.0, 1},   // constant
-        {1, 2, 1, 0.0, 1},   {1, 2, 1, 0.5, 2},    {1, 2, 1, 1.0, 1},   // bulging middle
+        {1, 1, 1, 0.0, 1},     {1, 1, 1, 0.3, 1},   {1, 1, 1, 1.0, 1},   // constant
+        {1, 2, 1, 0.0, 1},     {1, 2, 1, 0.5, 2},   {1, 2, 1, 1.0, 1},   // bulging middle
         {0.5, 1, 2, 0.0, 0.5}, {0.5, 1, 2, 0.5, 1}, {0.5, 1, 2, 1.0, 2}, // rising
-        {1, 2, 1, -0.5, 1},  {1, 2, 1, 1.5, 1},                          // clamped
+        {1, 2, 1, -0.5, 1},    {1, 2, 1, 1.5, 1},                        // clamped
     };
     for (const Case& c : cases)
         EXPECT_NEAR(imageTaperWidth(c.q, c.start, c.middle, c.end), c.width, 1e-12)
@@ -152,15 +152,15 @@ protected:
         group.imageIds = {3};
         groups = {group};
         Viewer& v = canvas.viewer();
-        v.offscreenImages = &images;
-        v.offscreenImageGroups = &groups;
+        v.frameRenderer.offscreenImages = &images;
+        v.frameRenderer.offscreenImageGroups = &groups;
         forgetBentMesh();
     }
     void TearDown() override {
         Viewer& v = canvas.viewer();
-        v.resetGroupWarp();
-        v.offscreenImages = nullptr;
-        v.offscreenImageGroups = nullptr;
+        v.frameRenderer.resetGroupWarp();
+        v.frameRenderer.offscreenImages = nullptr;
+        v.frameRenderer.offscreenImageGroups = nullptr;
     }
 
     // A limb from (64, 24) by (dx, dy) showing the picture.
@@ -184,12 +184,14 @@ protected:
         return canvas.render(imageCanvasSize, [&](QPainter& p) {
             if (extra)
                 extra(p);
-            canvas.viewer().drawImageSegment(p, figure, figure.segments.front(), true, false);
+            canvas.viewer().frameRenderer.drawImageSegment(p, figure, figure.segments.front(), true,
+                                                           false);
         });
     }
     QImage withPainter(const Figure& figure) {
         return renderWithPainter(imageCanvasSize, [&](QPainter& p) {
-            canvas.viewer().drawImageSegment(p, figure, figure.segments.front(), true, false);
+            canvas.viewer().frameRenderer.drawImageSegment(p, figure, figure.segments.front(), true,
+                                                           false);
         });
     }
     // The next bent image is built afresh.
@@ -267,7 +269,7 @@ TEST_F(SegmentImagesOnGpu, AWarpedPictureFollowsTheWarpLikeThePainterPicture) {
     EXPECT_EQ(qAlpha(gpu.pixel(75, 80)), 0) << "moved away from its unwarped place";
 
     // Without a warp the warped-grid route draws nothing.
-    v.resetGroupWarp();
+    v.frameRenderer.resetGroupWarp();
     canvas.render(imageCanvasSize, [&](QPainter& p) {
         EXPECT_FALSE(drawCroppedTexture(v.renderer, p, images.front().pixmap, QTransform(),
                                         Qt::black, false));

@@ -178,7 +178,7 @@ TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     Figure figure = strokeFigure({wave("a")}, 100);
-    v.onionTint = QColor(214, 69, 65);
+    v.frameRenderer.onionTint = QColor(214, 69, 65);
     const QImage tinted = canvas.render(canvasSize, [&](QPainter& p) {
         v.frameView.figureImageRendering = true;
         v.drawFigure(p, figure, true, false, false, false, -1);
@@ -193,7 +193,7 @@ TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     ASSERT_NE(inside, 0u);
     EXPECT_NEAR(qRed(inside), 214, 3);
     EXPECT_NEAR(qGreen(inside), 69, 3);
-    EXPECT_TRUE(v.handleLists.figureOriginHandles.empty());
+    EXPECT_TRUE(v.frameRenderer.handleLists.figureOriginHandles.empty());
 }
 
 // The picture moved by whole pixels, transparent where nothing comes in.
@@ -308,8 +308,8 @@ public:
 
     InkMeshCacheEntry* lookup() {
         const Segment& segment = figure.segments.front();
-        return viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr, placement,
-                                       context);
+        return viewer.frameRenderer.segmentInkMeshes(figure, segment, segment.drawingStrokes,
+                                                     nullptr, placement, context);
     }
     std::vector<DrawingStroke>& strokes() { return figure.segments.front().drawingStrokes; }
     // Moves the figure with its strokes, as a drag does.
@@ -515,8 +515,8 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
             placement.anchorPlacement = placement.referenceRect && placement.mapping.valid;
             SegmentStrokeContext context;
             context.fallbackColour = figure.color;
-            return *viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr,
-                                            placement, context);
+            return *viewer.frameRenderer.segmentInkMeshes(figure, segment, segment.drawingStrokes,
+                                                          nullptr, placement, context);
         }
         return {};
     };

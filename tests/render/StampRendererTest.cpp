@@ -55,7 +55,7 @@ TEST(StampRenderer, EveryRouteDrawsOnePicture) {
     ASSERT_GT(batch.dabs.size(), 10u);
 
     const QImage cpu = renderWithPainter(
-        canvasSize, [&](QPainter& p) { Viewer::paintStampMesh(p, batch, stampBrush); });
+        canvasSize, [&](QPainter& p) { FrameRenderer::paintStampMesh(p, batch, stampBrush); });
     ASSERT_TRUE(v.renderer.gpuAnchorPlacementAvailable);
     const QImage anchors = drawOnGpu(canvas, batch);
     v.renderer.gpuAnchorPlacementAvailable = false;

@@ -1,10 +1,12 @@
 // Limbs painted with the figure's brush, and the wobble (line boil) of paths.
-#include "canvas/draw/BrushedLimbs.h"
+#include "render/BrushedLimbs.h"
 
 #include "brushes/StrokeBrushSettingsFallbacks.h"
-#include "canvas/Viewer.h"
-#include "canvas/draw/FigurePaths.h"
+#include "render/FigurePaths.h"
+#include "render/FrameRenderer.h"
 #include "core/frames/FrameService.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameView.h"
 #include "render/WarpedPaths.h"
 
 #include "brushes/BrushIdKinds.h"
@@ -93,8 +95,8 @@ QPainterPath wobbleFillPath(const QPainterPath& outline, const QPainterPath& spi
     return out;
 }
 
-void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
-                              int onlySegmentId, int shownFrame) {
+void FrameRenderer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
+                                     int onlySegmentId, int shownFrame) {
     const int b = figure.brush->brushIndex;
     const auto draw = [&](const InkStrokeMesh* mesh, int segmentKey) {
         if (!mesh || !mesh->hasDabs)
@@ -115,18 +117,19 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
             if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
                 continue;
             const QColor paint = segment.useSegmentColor ? segment.effectiveColor() : colour;
-            draw(frames.limbStampMesh(shownFrame, drawnLayer, figure.id, segment.id, figure,
-                                      segment, paint, hash),
+            draw(frames.limbStampMesh(shownFrame, frameView.drawnLayer, figure.id, segment.id,
+                                      figure, segment, paint, hash),
                  segment.id);
         }
         return;
     }
     if (onlySegmentId == -1)
-        draw(frames.figureStampMesh(shownFrame, drawnLayer, figure.id, figure, colour), 0);
+        draw(frames.figureStampMesh(shownFrame, frameView.drawnLayer, figure.id, figure, colour),
+             0);
 }
 
-void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
-                              bool outlinePass, int onlySegmentId) {
+void FrameRenderer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
+                                     bool outlinePass, int onlySegmentId) {
     const int b = figure.brush->brushIndex;
     if (b == 0)
         return;
@@ -138,11 +141,13 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
         return;
     }
     const double scale = groupWarpScale();
-    const double divisor = clipDrawing().insideClip && !clipDrawing().clipWarpActive
-                               ? std::max(std::abs(clipDrawing().clipTransform[4]), 0.0001)
-                               : 1.0;
-    const bool wobble =
-        figure.wobble && (renderer.exporting || frameView.previewFrameShown || fxPreviewShown);
+    const double divisor =
+        renderer.groupPasses.clipContext.insideClip &&
+                !renderer.groupPasses.clipContext.clipWarpActive
+            ? std::max(std::abs(renderer.groupPasses.clipContext.clipTransform[4]), 0.0001)
+            : 1.0;
+    const bool wobble = figure.wobble && (renderer.exporting || frameView.previewFrameShown ||
+                                          frameView.fxPreviewShown);
     const QPixmap texture = b < 0 ? QPixmap() : tintedBrushTexture(b, colour);
     painter.setPen(Qt::NoPen);
     for (const Segment& segment : figure.segments) {
@@ -154,10 +159,11 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
             !outlinePass && segment.useSegmentColor ? segment.effectiveColor() : colour;
         // The figure's rebuild baked the outline; a figure that moved since
         // (or was never built) is outlined here.
-        QPainterPath path = segment.shape->bakedOutlineValid
-                                ? segment.shape->bakedOutline
-                                : segmentOutlinePath(figure, segment, figure.brush,
-                                                     figure.drawingStrokeSmoothing, &utilities, 0.0);
+        QPainterPath path =
+            segment.shape->bakedOutlineValid
+                ? segment.shape->bakedOutline
+                : segmentOutlinePath(figure, segment, figure.brush, figure.drawingStrokeSmoothing,
+                                     &utilities, 0.0);
         if (renderer.groupWarp.active) {
             const bool coarse = coarseWarpSteps();
             path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, coarse ? 4.0 : 2.0);

@@ -1,12 +1,12 @@
 // The freehand strokes of a drawing segment: GPU ink meshes and stamps when
 // the painter is GL-backed, painter paths and tip images otherwise.
 #include "brushes/StrokeBrushSettingsFallbacks.h"
-#include "canvas/Viewer.h"
+#include "render/FrameRenderer.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
 #include "brushes/FillPaintPainting.h"
-#include "canvas/draw/BrushedLimbs.h"
+#include "render/BrushedLimbs.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -25,7 +25,9 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "render/CanvasRenderer.h"
 #include "render/FigureModelMatrix.h"
+#include "render/FrameView.h"
 #include "render/GLDiagnostics.h"
 #include "render/SegmentStrokes.h"
 #include "render/WarpedPaths.h"
@@ -108,20 +110,21 @@ FillPaintData resolveStrokeFillPaint(const DrawingStroke& stroke, const Figure& 
     return fill;
 }
 
-bool Viewer::usesGpuInk(const Figure& figure, int brushIndex) const {
+bool FrameRenderer::usesGpuInk(const Figure& figure, int brushIndex) const {
     return figureHasDrawingStrokes(figure) && !isStampBrushId(brushIndex);
 }
 
-void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
-                                const SegmentStrokeContext& context) {
+void FrameRenderer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
+                                       const SegmentStrokeContext& context) {
     if (segment.drawingStrokes.empty() || context.outlinePass)
         return;
     const std::vector<DrawingStroke>& strokes = segment.drawingStrokes;
 
     SegmentStrokePlacement placement;
     placement.referenceRect = segment.hasDrawingReferenceRect();
-    const bool outerWarp =
-        clipDrawing().insideClip && clipDrawing().clipWarpActive && renderer.groupWarp.active;
+    const bool outerWarp = renderer.groupPasses.clipContext.insideClip &&
+                           renderer.groupPasses.clipContext.clipWarpActive &&
+                           renderer.groupWarp.active;
     // A drawing on a bent limb bends along the limb's spine for this call,
     // then through the clip warp around it.
     const GroupWarpData savedWarp = renderer.groupWarp;
@@ -153,7 +156,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         inkGlLog(QStringLiteral("[InkGL] first drawing-figure draw brushTex=%1 useInkGl=%2 "
                                 "strokes=%3 isDrawing=%4 wobble=%5 warp=%6")
                      .arg(brush.brushIndex)
-                     .arg(yesNo(usesGpuInk(figure, brush.brushIndex) && canUseGL(painter)))
+                     .arg(yesNo(usesGpuInk(figure, brush.brushIndex) &&
+                                renderer.painterTargets().canUseGL(painter)))
                      .arg(strokes.size())
                      .arg(yesNo(figureHasDrawingStrokes(figure)), yesNo(figure.wobble),
                           yesNo(renderer.groupWarp.active)));
@@ -161,13 +165,14 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     std::optional<WobbleKey> wobble;
     if (!context.tintPass &&
-        (renderer.exporting || frameView.previewFrameShown || fxPreviewShown) && figure.wobble)
+        (renderer.exporting || frameView.previewFrameShown || frameView.fxPreviewShown) &&
+        figure.wobble)
         wobble = WobbleKey{figure.wobbleAmplitude, figure.id * 1000 + 911,
                            wobblePhase(figure, frameView.drawnFrame + frameView.drawnFrameOffset)};
     const WobbleKey* wobbleKey = wobble ? &*wobble : nullptr;
     painter.setPen(Qt::NoPen);
 
-    const bool gpu = canUseGL(painter);
+    const bool gpu = renderer.painterTargets().canUseGL(painter);
     bool anySolid = false;
     bool anyFilled = false;
     for (const DrawingStroke& stroke : strokes) {
@@ -194,8 +199,9 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const QColor colour = resolveStrokeColor(stroke, context);
             if (isStampBrushId(b)) {
                 const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
-                    frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id,
-                    segment.id, int(i), figure, colour, drawingRenderHash(figure, strokes));
+                    frameView.drawnFrame + frameView.drawnFrameOffset, frameView.drawnLayer,
+                    figure.id, segment.id, int(i), figure, colour,
+                    drawingRenderHash(figure, strokes));
                 if (mesh && mesh->hasDabs)
                     paintStampMesh(painter, *mesh, b);
                 continue;
@@ -337,8 +343,9 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             }
             if (isStampBrushId(settings.brushIndex)) {
                 const InkStrokeMesh* mesh = hub->frames().strokeStampMesh(
-                    frameView.drawnFrame + frameView.drawnFrameOffset, drawnLayer, figure.id,
-                    segment.id, int(i), figure, colour, drawingRenderHash(figure, strokes));
+                    frameView.drawnFrame + frameView.drawnFrameOffset, frameView.drawnLayer,
+                    figure.id, segment.id, int(i), figure, colour,
+                    drawingRenderHash(figure, strokes));
                 if (!mesh || !mesh->hasDabs)
                     continue;
                 if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)

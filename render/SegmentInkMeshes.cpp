@@ -1,6 +1,6 @@
 // The GPU meshes of a drawing segment's strokes, kept between paints and
 // updated stroke by stroke.
-#include "canvas/Viewer.h"
+#include "render/FrameRenderer.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Hub.h"
@@ -17,6 +17,8 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/HashCombine.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameView.h"
 #include "render/SegmentStrokes.h"
 #include "strokes/FillMesh.h"
 #include "strokes/MeshRefinement.h"
@@ -223,11 +225,11 @@ bool findInsertedStrokeId(const std::vector<QString>& cached, const std::vector<
     return true;
 }
 
-InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment& segment,
-                                            const std::vector<DrawingStroke>& strokes,
-                                            const WobbleKey* wobble,
-                                            const SegmentStrokePlacement& placement,
-                                            const SegmentStrokeContext& context) {
+InkMeshCacheEntry* FrameRenderer::segmentInkMeshes(const Figure& figure, const Segment& segment,
+                                                   const std::vector<DrawingStroke>& strokes,
+                                                   const WobbleKey* wobble,
+                                                   const SegmentStrokePlacement& placement,
+                                                   const SegmentStrokeContext& context) {
     const std::uint64_t wobbleHash = wobble ? wobble->hash() : 0;
     // A plain build hashes its strokes about their reference point: a moved
     // drawing finds the meshes it had.

@@ -1,5 +1,5 @@
 // Wobble (line boil) of limb paths and fill outlines.
-#include "canvas/draw/BrushedLimbs.h"
+#include "render/BrushedLimbs.h"
 
 #include <QPolygonF>
 

@@ -69,16 +69,14 @@ struct CanvasHandleLists {
     void clear() { *this = CanvasHandleLists(); }
 };
 
-class Viewer;
-
-// Moves the canvas's per-paint lists aside for a scope and puts them back at
+// Moves the per-paint lists aside for a scope and puts them back at
 // its end, dropping whatever was collected in between.
-class ViewerHitListStash {
+class HandleListStash {
 public:
-    explicit ViewerHitListStash(CanvasHandleLists& lists);
-    ~ViewerHitListStash();
-    ViewerHitListStash(const ViewerHitListStash&) = delete;
-    ViewerHitListStash& operator=(const ViewerHitListStash&) = delete;
+    explicit HandleListStash(CanvasHandleLists& lists);
+    ~HandleListStash();
+    HandleListStash(const HandleListStash&) = delete;
+    HandleListStash& operator=(const HandleListStash&) = delete;
 
 private:
     CanvasHandleLists& m_lists;

@@ -1,16 +1,17 @@
 // The handles of one segment for the overlays: the same rules for limbs,
 // pictures and clips.
-#include "canvas/draw/SegmentHandles.h"
+#include "render/SegmentHandles.h"
 
-#include "canvas/Viewer.h"
-#include "canvas/draw/ImageSegments.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
 
 #include <algorithm>
 
@@ -35,15 +36,22 @@ bool offersBendHandle(const Figure& figure, const Segment& segment) {
     });
 }
 
-bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& segment,
-                           const SegmentShape& shape, SegmentHandleKind kind, bool handlesShown,
-                           int frameCount) {
-    const Hub& hub = *viewer.hub;
-    CanvasHandleLists& lists = viewer.handleLists;
+FrameCounterLabel frameCounterLabel(const Hub& hub, int layer, const Figure& figure,
+                                    const Segment& segment, int count, bool imageMode) {
+    const int shown = hub.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
+    return {segment.shape->end,
+            shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
+}
+
+bool FrameRenderer::collectSegmentHandles(const Figure& figure, const Segment& segment,
+                                          const SegmentShape& shape, SegmentHandleKind kind,
+                                          bool handlesShown, int frameCount) {
+    const Hub& hub = *this->hub;
+    CanvasHandleLists& lists = handleLists;
     const int tool = hub.tools().activeTool;
     const bool showsHandles = segmentShowsHandles(segment, tool);
     const bool selectedFigure =
-        !viewer.selectionSnapshot.empty() && viewer.selectionSnapshot.front() == figure.id;
+        !selectionSnapshot.empty() && selectionSnapshot.front() == figure.id;
     const bool selectedSegment = selectedFigure && hub.selection().selectedSegment == segment.id;
     const bool picture = kind != SegmentHandleKind::Limb;
     const bool clip = kind == SegmentHandleKind::Clip;
@@ -51,7 +59,7 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
     const auto addLabel = [&] {
         if (frameCount > 1)
             lists.frameCounterLabels.push_back(
-                frameCounterLabel(hub, viewer.drawnLayer, figure, segment, frameCount, !clip));
+                frameCounterLabel(hub, frameView.drawnLayer, figure, segment, frameCount, !clip));
     };
 
     // Under the pointing tools a picture or a clip shows its far end as every

@@ -1,19 +1,20 @@
 // Image segments: the picture an image group shows at the drawn frame,
 // stretched from joint to joint.
-#include "canvas/draw/ImageSegments.h"
-
-#include "canvas/ClearedPictureJobs.h"
-#include "canvas/Viewer.h"
-#include "canvas/draw/ClipRegions.h"
-#include "canvas/draw/SegmentHandles.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "render/CanvasRenderer.h"
+#include "render/ClearedPictureJobs.h"
+#include "render/ClipRegions.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
 #include "render/ImageSkinMeshCache.h"
+#include "render/SegmentHandles.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
+#include "geometry/ImageSegmentPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Group.h"
@@ -21,6 +22,7 @@
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
@@ -29,7 +31,7 @@ namespace {
 
 // The picture over the mesh the skin batch bent for this frame; false when
 // the segment has no current bent mesh for this picture.
-bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
+bool drawSkinnedImage(CanvasRenderer& renderer, QPainter& painter, const Figure& figure,
                       const Segment& segment, const QPixmap& pixmap, const QColor& colour) {
     const std::uint64_t key =
         (std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id);
@@ -44,84 +46,13 @@ bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
     for (const QPointF& p : slot->restMesh.points)
         mesh.texCoords.emplace_back(p.x() / width, p.y() / height);
     mesh.indices = slot->drawTriangles.empty() ? slot->restMesh.triangles : slot->drawTriangles;
-    return drawSegmentImageGL(viewer.renderer, painter, mesh, pixmap, colour);
+    return drawSegmentImageGL(renderer, painter, mesh, pixmap, colour);
 }
 
 } // namespace
 
-FrameCounterLabel frameCounterLabel(const Hub& hub, int layer, const Figure& figure,
-                                    const Segment& segment, int count, bool imageMode) {
-    const int shown = hub.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
-    return {segment.shape->end,
-            shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
-}
-
-namespace {
-
-// Inside a clip an auto-advancing image (index -1) counts on from the last
-// earlier clip frame that set an index for this segment.
-int advancedIndexInClip(const Group& clip, int clipFrame, int figureId, int segmentId, int count) {
-    for (int frame = clipFrame - 1; frame >= 0; --frame) {
-        const Frame* key = clip.frameAt(frame);
-        const Figure* figure = key ? key->findFigure(figureId) : nullptr;
-        const int index = figure ? figure->segmentIndex(segmentId) : -1;
-        if (index < 0)
-            return -1;
-        const int set = figure->segments[std::size_t(index)].imageIndex;
-        if (set >= 0 && set < count)
-            return (set + clipFrame - frame) % count;
-    }
-    return -1;
-}
-
-} // namespace
-
-Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
-                                 bool useOffscreenLists) const {
-    const std::vector<ImageGroup>* groups =
-        useOffscreenLists ? offscreenImageGroups : (hub ? &hub->imageGroups : nullptr);
-    const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
-    if (!group)
-        return nullptr;
-    const int count = int(group->imageIds.size());
-    int index = -1;
-    if (useOffscreenLists) {
-        index = segment.imageIndex == -1 ? 0 : segment.imageIndex;
-    } else if (clipDrawing().insideClip && clipDrawing().clip) {
-        index = segment.imageIndex;
-        if (index == -1 && count >= 1) {
-            index = advancedIndexInClip(*clipDrawing().clip, clipDrawing().clipFrame, figure.id,
-                                        segment.id, count);
-            if (index < 0)
-                index =
-                    ((frameView.drawnFrame + frameView.drawnFrameOffset) % count + count) % count;
-        }
-    } else if (hub) {
-        int key = 0;
-        int offset = 0;
-        bool extra = false;
-        if (hub->frames().findKeyForFrameLive(
-                drawnLayer, frameView.drawnFrame + frameView.drawnFrameOffset, key, offset, extra))
-            index = resolveImageIndexAt(*hub, key, offset, drawnLayer, figure.id, segment.id);
-    }
-    const int imageId = group->imageIdAt(index);
-    std::vector<Image>* images =
-        useOffscreenLists ? offscreenImages : (hub ? &hub->images : nullptr);
-    return images && imageId >= 0 ? findImage(*images, imageId) : nullptr;
-}
-
-QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
-                                  bool useOffscreenLists) const {
-    // A cleared picture keeps its size: the bounds need not wait for the clear.
-    Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
-    if (!image || image->pixmap.isNull())
-        return {};
-    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape->start,
-                                     segment.shape->end);
-}
-
-void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
-                              bool useOffscreenLists, bool collect) {
+void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
+                                     const Segment& segment, bool useOffscreenLists, bool collect) {
     Utilities& utilities = Utilities::instance();
     const std::vector<ImageGroup>* groups =
         useOffscreenLists ? offscreenImageGroups : &hub->imageGroups;
@@ -134,18 +65,18 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
             ? mapGroupWarpSegmentShape(renderer.groupWarp, fresh, coarseWarpSteps())
             : fresh;
     if (collect)
-        collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Image,
+        collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Image,
                               handlesShownFor(*hub),
                               useOffscreenLists ? 0 : int(group->imageIds.size()));
     // A window-only region clips but shows nothing of its own.
-    if (handlesOnlyFigure || isMaskOnlyRegion(*this, segment))
+    if (handlesOnlyFigure || isMaskOnlyRegion(renderer, segment))
         return;
     Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || utilities.isRubberFollower(figure, segment))
         return;
     // On screen a large picture's background clear runs on a worker, and the
     // picture shows once it arrives; exports wait for it.
-    if (image->clearImage && painting && !renderer.exporting &&
+    if (image->clearImage && viewPainting && *viewPainting && !renderer.exporting &&
         !ClearedPictureJobs::shared().ensureCleared(*image))
         return;
     const QPixmap pixmap = imageSegmentPixmap(*image);
@@ -162,15 +93,16 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     const QColor colour = figure.effectiveColor();
     // On GL targets the picture goes through the warp point by point, or is
     // bent along the segment's spine; QPainter draws it rigidly otherwise.
-    if (canUseGL(painter) && !rigEdit) {
+    if (renderer.painterTargets().canUseGL(painter) && !rigEdit) {
         if (!renderer.groupWarp.active && needsSkinDeform(segment) &&
-            drawSkinnedImage(*this, painter, figure, segment, pixmap, colour))
+            drawSkinnedImage(renderer, painter, figure, segment, pixmap, colour))
             return;
         // Dragging on the canvas or drawing with the pen: the grids are coarser.
         const bool dragging = hub && quickWarpFills();
         const double ratio = renderer.renderDevicePixelRatio();
-        const QSize renderSize(int(std::lround(width() * ratio)),
-                               int(std::lround(height() * ratio)));
+        const QSize renderSize = viewDevice ? QSize(int(std::lround(viewDevice->width() * ratio)),
+                                                    int(std::lround(viewDevice->height() * ratio)))
+                                            : QSize();
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (renderer.groupWarp.active
@@ -179,9 +111,10 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                        QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
                            rest.transform,
                        colour, dragging)
-                 : drawSegmentImageMesh(renderer, painter, figure, segment, pixmap, rest, colour,
-                                        dragging || (!frameView.playingSnapshot && penStrokeActive),
-                                        renderSize)))
+                 : drawSegmentImageMesh(
+                       renderer, painter, figure, segment, pixmap, rest, colour,
+                       dragging || (!frameView.playingSnapshot && penStrokeHeld && *penStrokeHeld),
+                       renderSize)))
             return;
     }
     renderer.endNativePaintingIfActive(painter);

@@ -5,25 +5,32 @@
 // when the segment loop reaches the last segment of the region's group; a
 // fill-only region draws its fill in place and its outline after its clipped
 // segments; draw-over segments are drawn once, after the rest.
+#include <functional>
 #include <vector>
 
+class CanvasRenderer;
 class Figure;
+class FrameRenderer;
 class QPainter;
-class Viewer;
 struct Segment;
 
 // The segment waits for a later single-segment pass: of the figure's full
 // draw, or of its clip region group's late pass.
-bool isDeferredInMainPass(const Viewer& viewer, const Figure& figure, const Segment& segment);
+bool isDeferredInMainPass(const CanvasRenderer& renderer, const Figure& figure,
+                          const Segment& segment);
 // The segment is a fill-only region drawing its fill now and its outline later.
-bool defersRegionOutline(const Viewer& viewer, const Segment& segment);
+bool defersRegionOutline(const CanvasRenderer& renderer, const Segment& segment);
 // A region that is a window only: it clips but draws nothing of its own.
-bool isMaskOnlyRegion(const Viewer& viewer, const Segment& segment);
+bool isMaskOnlyRegion(const CanvasRenderer& renderer, const Segment& segment);
 
 class FigureDrawOrder {
 public:
-    FigureDrawOrder(Viewer& viewer, QPainter& painter, Figure& figure, bool tintPass,
-                    bool collectHandles, bool useOffscreenLists);
+    // One more pass of the figure's draw limited to a segment; collects its
+    // handles when asked.
+    using SegmentPass = std::function<void(int onlySegmentId, bool collectHandles)>;
+
+    FigureDrawOrder(CanvasRenderer& renderer, FrameRenderer& frameRenderer, QPainter& painter,
+                    Figure& figure, bool tintPass, bool collectHandles, SegmentPass drawSegment);
 
     // Ends the loop iteration at that segment index: the clip groups and
     // region outlines whose last member it is.
@@ -47,12 +54,13 @@ private:
         bool outline;
     };
 
-    Viewer& viewer;
+    CanvasRenderer& renderer;
+    FrameRenderer& frameRenderer;
     QPainter& painter;
     Figure& figure;
     bool tintPass;
     bool collectHandles;
-    bool useOffscreenLists;
+    SegmentPass drawSegment;
     std::vector<Due> due;
     std::vector<int> drawnClipRoots;
     std::vector<int> drawnDrawOverIds;

@@ -1,6 +1,8 @@
 // The painter route of stamp brushes: each dab as its tip image, coloured,
 // turned and mirrored the way the GPU stamp programs draw it.
-#include "canvas/Viewer.h"
+#include "render/FrameRenderer.h"
+
+#include "brushes/StampDabs.h"
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
@@ -8,7 +10,7 @@
 
 #include <QPainter>
 
-void Viewer::paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex) {
+void FrameRenderer::paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex) {
     std::vector<StampInstance> expanded;
     const std::vector<StampInstance>* dabs = &mesh.vertices;
     if (dabs->empty() && mesh.built) {

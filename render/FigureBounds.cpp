@@ -1,34 +1,24 @@
 // How far a figure paints, for culling and for sizing its offscreen buffer:
 // text, fills, polyfills, limbs widened by their strokes, placed images and
 // drawing strokes.
-#include "canvas/Viewer.h"
-#include "canvas/draw/FigurePaths.h"
+#include "render/FigurePaths.h"
+#include "render/FrameRenderer.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Hub.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"
+#include "geometry/ImageSegmentPlacement.h"
 #include "geometry/SegmentOutline.h"
 #include "geometry/TextFigureFont.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
-
-#include <QPainterPathStroker>
+#include "model/Image.h"
+#include "render/CanvasRenderer.h"
+#include "render/ShownImages.h"
 
 #include <cmath>
-
-QPainterPath growPathByStroke(const QPainterPath& path, double width) {
-    if (path.isEmpty() || width <= 0)
-        return path;
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath grown = path.united(stroker.createStroke(path));
-    grown.setFillRule(Qt::WindingFill);
-    return grown;
-}
 
 namespace {
 
@@ -59,7 +49,7 @@ QRectF textBounds(const Figure& figure) {
 
 } // namespace
 
-QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const {
+QRectF FrameRenderer::figureBounds(const Figure& figure, bool useOffscreenLists) const {
     const double s = figure.scale;
     QRectF bounds(figure.location, QSizeF(1, 1));
     if (figure.segments.empty() && !figure.text().isEmpty())
@@ -129,4 +119,21 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
         }
     }
     return bounds;
+}
+
+Image* FrameRenderer::imageSegmentImage(const Figure& figure, const Segment& segment,
+                                        bool useOffscreenLists) const {
+    const ImageLists lists{offscreenImages, offscreenImageGroups};
+    return shownSegmentImage(hub, frameView, renderer.groupPasses.clipContext, figure, segment,
+                             useOffscreenLists ? &lists : nullptr);
+}
+
+QRectF FrameRenderer::imageSegmentBounds(const Figure& figure, const Segment& segment,
+                                         bool useOffscreenLists) const {
+    // A cleared picture keeps its size: the bounds need not wait for the clear.
+    Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
+    if (!image || image->pixmap.isNull())
+        return {};
+    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape->start,
+                                     segment.shape->end);
 }

@@ -1,12 +1,14 @@
-#include "canvas/draw/ClipRegions.h"
+#include "render/ClipRegions.h"
 
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameRenderer.h"
 
 #include "model/Figure.h"
 #include "model/FigureClipOrder.h"
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -25,9 +27,10 @@ bool clippedIgnoringFillOnly(const Segment& segment) {
 
 } // namespace
 
-bool isDeferredInMainPass(const Viewer& viewer, const Figure& figure, const Segment& segment) {
-    if (viewer.renderer.clipMasks.covPass || viewer.renderer.clipMasks.fillOnlyHostPass ||
-        segment.id == viewer.renderer.groupPasses.lateSegmentId || segment.drawOver)
+bool isDeferredInMainPass(const CanvasRenderer& renderer, const Figure& figure,
+                          const Segment& segment) {
+    if (renderer.clipMasks.covPass || renderer.clipMasks.fillOnlyHostPass ||
+        segment.id == renderer.groupPasses.lateSegmentId || segment.drawOver)
         return false;
     if (clippedIgnoringFillOnly(segment)) {
         const int host = clipParentIndex(figure, segment);
@@ -36,27 +39,29 @@ bool isDeferredInMainPass(const Viewer& viewer, const Figure& figure, const Segm
     }
     // In a clip region group a segment after pending clip work waits for the
     // group's late pass, which draws it in its place.
-    return viewer.renderer.groupPasses.clipRegionGroupPass &&
+    return renderer.groupPasses.clipRegionGroupPass &&
            hasLateClipBefore(figure, figure.segmentIndex(segment.id), segment.id);
 }
 
-bool defersRegionOutline(const Viewer& viewer, const Segment& segment) {
-    return !segment.drawOver && !viewer.renderer.clipMasks.fillOnlyHostPass &&
-           !viewer.renderer.clipMasks.covPass && isFillOnlyRegion(segment);
+bool defersRegionOutline(const CanvasRenderer& renderer, const Segment& segment) {
+    return !segment.drawOver && !renderer.clipMasks.fillOnlyHostPass &&
+           !renderer.clipMasks.covPass && isFillOnlyRegion(segment);
 }
 
-bool isMaskOnlyRegion(const Viewer& viewer, const Segment& segment) {
-    return segment.clipsChildren && segment.clipMaskOnly && !viewer.renderer.clipMasks.covPass;
+bool isMaskOnlyRegion(const CanvasRenderer& renderer, const Segment& segment) {
+    return segment.clipsChildren && segment.clipMaskOnly && !renderer.clipMasks.covPass;
 }
 
-FigureDrawOrder::FigureDrawOrder(Viewer& viewer, QPainter& painter, Figure& figure, bool tintPass,
-                                 bool collectHandles, bool useOffscreenLists)
-    : viewer(viewer)
+FigureDrawOrder::FigureDrawOrder(CanvasRenderer& renderer, FrameRenderer& frameRenderer,
+                                 QPainter& painter, Figure& figure, bool tintPass,
+                                 bool collectHandles, SegmentPass drawSegment)
+    : renderer(renderer)
+    , frameRenderer(frameRenderer)
     , painter(painter)
     , figure(figure)
     , tintPass(tintPass)
     , collectHandles(collectHandles)
-    , useOffscreenLists(useOffscreenLists) {
+    , drawSegment(std::move(drawSegment)) {
     // Where each region's group and each fill-only outline is due, found once:
     // the drawing passes change no segment's place or flags.
     for (const Segment& segment : figure.segments) {
@@ -91,16 +96,17 @@ void FigureDrawOrder::flush(int index) {
         }
     }
     if (drew)
-        viewer.renderer.applyViewTransform(painter, false);
+        renderer.applyViewTransform(painter, false);
 }
 
 void FigureDrawOrder::drawClipGroup(int regionId) {
     if (regionId == -1 || contains(drawnClipRoots, regionId))
         return;
     drawnClipRoots.push_back(regionId);
-    viewer.renderer.groupPasses.renderGroupToFbo(
+    renderer.groupPasses.renderGroupToFbo(
         painter, tintPass, collectHandles,
-        GroupPasses::clipInstanceKey(viewer.clipDrawing().nestedClipIds, figure.id, regionId));
+        GroupPasses::clipInstanceKey(renderer.groupPasses.clipContext.nestedClipIds, figure.id,
+                                     regionId));
     const int index = figure.segmentIndex(regionId);
     if (index < 0)
         return;
@@ -116,14 +122,14 @@ void FigureDrawOrder::drawClipGroup(int regionId) {
         lastSubtreeMemberIndex(figure, regionId) < lastClippedMemberIndex(figure, regionId)) {
         // The outline follows the last clipped segment.
         drawUnclippedDrawOverMembers(regionId);
-        viewer.renderer.applyViewTransform(painter, false);
+        renderer.applyViewTransform(painter, false);
         return;
     }
     if (fillOnly)
         drawRegionOutline(regionId);
     drawDeferredClipMembers(regionId);
     drawUnclippedDrawOverMembers(regionId);
-    viewer.renderer.applyViewTransform(painter, false);
+    renderer.applyViewTransform(painter, false);
 }
 
 void FigureDrawOrder::drawDeferredClipMembers(int regionId) {
@@ -147,10 +153,10 @@ void FigureDrawOrder::drawDeferredClipMembers(int regionId) {
 }
 
 void FigureDrawOrder::drawRegionOutline(int regionId) {
-    viewer.renderer.clipMasks.fillOnlyHostPass = true;
-    viewer.drawFigure(painter, figure, tintPass, false, false, useOffscreenLists, regionId);
-    viewer.renderer.endNativePaintingIfActive(painter);
-    viewer.renderer.clipMasks.fillOnlyHostPass = false;
+    renderer.clipMasks.fillOnlyHostPass = true;
+    drawSegment(regionId, false);
+    renderer.endNativePaintingIfActive(painter);
+    renderer.clipMasks.fillOnlyHostPass = false;
 }
 
 void FigureDrawOrder::drawUnclippedDrawOverMembers(int regionId) {
@@ -176,13 +182,12 @@ void FigureDrawOrder::drawSingleSegment(int segmentId) {
     if (contains(drawnDrawOverIds, segmentId))
         return;
     drawnDrawOverIds.push_back(segmentId);
-    const int savedSegment = viewer.renderer.groupPasses.lateSegmentId;
-    viewer.renderer.groupPasses.lateSegmentId = segmentId;
-    viewer.renderer.clipMasks.fillOnlyHostPass = false;
-    viewer.drawFigure(painter, figure, tintPass, collectHandles, false, useOffscreenLists,
-                      segmentId);
+    const int savedSegment = renderer.groupPasses.lateSegmentId;
+    renderer.groupPasses.lateSegmentId = segmentId;
+    renderer.clipMasks.fillOnlyHostPass = false;
+    drawSegment(segmentId, collectHandles);
     // A GPU batch left open by the pass ends here, so the next segment starts clean.
-    viewer.renderer.endNativePaintingIfActive(painter);
-    viewer.stampBatchBrush = -1;
-    viewer.renderer.groupPasses.lateSegmentId = savedSegment;
+    renderer.endNativePaintingIfActive(painter);
+    frameRenderer.stampBatchBrush = -1;
+    renderer.groupPasses.lateSegmentId = savedSegment;
 }

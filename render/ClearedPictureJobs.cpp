@@ -1,4 +1,4 @@
-#include "canvas/ClearedPictureJobs.h"
+#include "render/ClearedPictureJobs.h"
 
 #include "model/Image.h"
 

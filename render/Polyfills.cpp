@@ -1,8 +1,9 @@
 // Polyfills: filled polygons through a figure's joints, drawn at their place
 // in the figure's stacking order, and the polygon the fill tool is building.
-#include "canvas/Viewer.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
 
-#include "canvas/draw/FigurePaths.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -10,12 +11,14 @@
 #include "geometry/FigureOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "render/FigurePaths.h"
+#include "render/RenderCacheKeys.h"
 #include "render/WarpedPaths.h"
 
 #include <QPainter>
 
-void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
-                           bool preview) {
+void FrameRenderer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
+                                  bool preview) {
     const bool fillTool = hub->tools().activeTool == ToolId::Fill;
     const Utilities& utilities = Utilities::instance();
     if (preview) {

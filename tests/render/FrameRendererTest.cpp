@@ -1,0 +1,152 @@
+// The frame renderer draws with no canvas: built on a bare GL widget, it
+// paints a segment's strokes and a figure's brushed limbs as the canvas's
+// own renderer paints them.
+#include "GLCanvasFixture.h"
+
+#include "core/Director.h"
+#include "geometry/FigureFixtures.h"
+#include "geometry/Utilities.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "render/CanvasDrawing.h"
+#include "render/FrameRenderer.h"
+#include "render/SegmentStrokes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using fixtures::figureAt;
+using fixtures::limb;
+using fixtures::strokeThrough;
+
+namespace {
+
+const QSize pictureSize(200, 120);
+
+// What the renderer's passes would ask of a canvas: there is none.
+class NoCanvas final : public CanvasDrawing {
+public:
+    void initGL() override {}
+    void drawFigure(QPainter&, Figure&, bool, bool, bool, bool, int) override {}
+    void drawMaskPasses(const std::function<void()>& passes) override { passes(); }
+};
+
+// A frame renderer of its own, on a widget that is no canvas.
+struct BareFrameRenderer {
+    QOpenGLWidget widget;
+    FrameSurface surface{widget};
+    FrameView view;
+    Hub* hub = Director::instance();
+    NoCanvas canvas;
+    CanvasRenderer renderer{surface, view, hub, canvas};
+    FrameRenderer frame{renderer, view, hub};
+};
+
+// One limb of thickness 12 across the picture, painted with the brush; with
+// strokes, it holds two wavy strokes in scene coordinates instead.
+Figure brushedFigure(int brush, bool strokes) {
+    Segment segment = limb(1, -1, 120, 0);
+    for (double y : {-20.0, 20.0}) {
+        std::vector<QPointF> points;
+        for (int i = 0; i <= 12; ++i)
+            points.push_back({-60.0 + 10 * i, y + 12 * std::sin(i * 0.6)});
+        if (strokes)
+            segment.drawingStrokes.push_back(strokeThrough(points, 10, QString::number(y)));
+    }
+    segment.updateAngleAndLength();
+    Figure figure = figureAt(QPointF(-60, 0), {segment}, 1.0, 12);
+    figure.setColor(QColor(20, 60, 160));
+    figure.brush = StrokeBrushSettings(brush);
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+QImage paint(const std::function<void(QPainter&)>& draw) {
+    return renderWithPainter(pictureSize, [&](QPainter& painter) {
+        painter.translate(pictureSize.width() / 2, pictureSize.height() / 2);
+        draw(painter);
+    });
+}
+
+int covered(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 128;
+    return count;
+}
+
+// A figure with no segments: its filled outline, or its text.
+Figure fillFigure() {
+    Figure figure;
+    figure.id = 12;
+    figure.fillUnionPath.addEllipse(QPointF(0, 0), 50, 30);
+    figure.setFillColor(QColor(200, 80, 40));
+    return figure;
+}
+
+Figure textFigure() {
+    Figure figure;
+    figure.id = 13;
+    figure.location = QPointF(-60, 10);
+    figure.setText(QStringLiteral("Frame"));
+    figure.setColor(QColor(30, 30, 30));
+    return figure;
+}
+
+} // namespace
+
+TEST(FrameRenderer, DrawsWithNoCanvasWhatTheCanvasDraws) {
+    Viewer canvas;
+    BareFrameRenderer bare;
+    enum class Draw { Strokes, Limbs, Fill, Text };
+    struct Case {
+        const char* name;
+        Figure figure;
+        Draw draw;
+    };
+    // Solid, texture and stamp brushes; the stamps take their dabs from the
+    // scene's stamp layouts.
+    const Case cases[] = {
+        {"solid strokes", brushedFigure(0, true), Draw::Strokes},
+        {"texture strokes", brushedFigure(3, true), Draw::Strokes},
+        {"stamp strokes", brushedFigure(100, true), Draw::Strokes},
+        {"plain limb", brushedFigure(-1, false), Draw::Limbs},
+        {"texture limb", brushedFigure(3, false), Draw::Limbs},
+        {"stamp limb", brushedFigure(100, false), Draw::Limbs},
+        {"fill", fillFigure(), Draw::Fill},
+        {"text", textFigure(), Draw::Text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](FrameRenderer& renderer) {
+            Figure figure = c.figure;
+            return paint([&](QPainter& painter) {
+                switch (c.draw) {
+                case Draw::Strokes: {
+                    SegmentStrokeContext context;
+                    context.fallbackColour = figure.effectiveColor();
+                    renderer.drawSegmentStrokes(painter, figure, figure.segments.front(), context);
+                    break;
+                }
+                case Draw::Limbs:
+                    renderer.drawBrushedLimbs(painter, figure, QColor(20, 60, 160), false, -1);
+                    break;
+                case Draw::Fill:
+                    renderer.drawFigureFill(painter, figure);
+                    break;
+                case Draw::Text:
+                    renderer.drawFigureText(painter, figure, 1.0, false);
+                    break;
+                }
+            });
+        };
+        const QImage alone = draw(bare.frame);
+        EXPECT_GT(covered(alone), 200);
+        EXPECT_EQ(alone, draw(canvas.frameRenderer));
+        // How far it paints, as the canvas measures it.
+        EXPECT_EQ(bare.frame.figureBounds(c.figure, false),
+                  canvas.frameRenderer.figureBounds(c.figure, false));
+    }
+}
