@@ -8,7 +8,6 @@
 #include "app/CommandLookup.h"
 #include "app/FocusWait.h"
 #include "motion/SideWalk.h"
-#include "motion/fakes/FakeMediapipe.h"
 
 #include "motion/MotionCaptureWindow.h"
 #include "motion/MotionTracker.h"
@@ -31,18 +30,6 @@ void* landmarkRuntime() {
         return dlopen(path.constData(), RTLD_NOW);
     }();
     return runtime;
-}
-
-FakeMpAnswer walkerAt(double time) {
-    FakeMpAnswer answer{};
-    answer.poseCount = 33;
-    answer.worldCount = 33;
-    const SideWalkPose pose = sideWalkPose(time);
-    for (int index = 0; index < 33; ++index) {
-        const SideWalkPoint& point = pose[std::size_t(index)];
-        answer.pose[index] = {point.x, point.y, 0.0f, 1, point.confidence, 1, point.confidence};
-    }
-    return answer;
 }
 
 void queueAnswer(const FakeMpAnswer& answer) {
@@ -71,13 +58,13 @@ bool recordWalk(MotionCaptureWindow* capture, int frames) {
     QToolButton* record = shownButton(capture, QStringLiteral("Record"));
     if (!record)
         return false;
-    queueAnswer(walkerAt(0));
+    queueAnswer(sideWalkAnswer(0));
     QTest::mouseClick(record, Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return record->text() == QStringLiteral("Stop"); }, 6000))
         return false;
     const int started = analyses();
     for (int frame = 0; frame < frames; ++frame)
-        queueAnswer(walkerAt(frame / 30.0));
+        queueAnswer(sideWalkAnswer(frame / 30.0));
     const bool analysed =
         QTest::qWaitFor([&] { return analyses() >= started + frames; }, 10000);
     QTest::mouseClick(record, Qt::LeftButton);
