@@ -197,19 +197,6 @@ void Undo::addFrameRange(int firstKey, std::vector<Frame> frames, int layerIndex
     record(std::move(item));
 }
 
-void Undo::addPropKeyMove(PropKeyframeFrameSnapshot aBefore, PropKeyframeFrameSnapshot bBefore,
-                          PropKeyframeFrameSnapshot aAfter, PropKeyframeFrameSnapshot bAfter,
-                          int frameA, int frameB) {
-    UndoItem item = entryOf(PropKeyMoveUndo);
-    item.snapshotABefore = std::move(aBefore);
-    item.snapshotBBefore = std::move(bBefore);
-    item.snapshotAAfter = std::move(aAfter);
-    item.snapshotBAfter = std::move(bAfter);
-    item.posA = frameA;
-    item.posB = frameB;
-    record(std::move(item));
-}
-
 void Undo::addPropKeyframes(std::vector<int> frames, std::vector<PropKeyframeFrameSnapshot> before,
                             std::vector<PropKeyframeFrameSnapshot> after) {
     record(propKeyframesEntry(std::move(frames), std::move(before), std::move(after)));

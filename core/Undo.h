@@ -30,9 +30,6 @@ public:
     void addFigureInsert(Figure figure, int index, int key, int layerIndex);
     void addKeyMove(int sourceIndex, int targetIndex, int count, int layerIndex);
     void addFrameRange(int firstKey, std::vector<Frame> frames, int layerIndex);
-    void addPropKeyMove(PropKeyframeFrameSnapshot aBefore, PropKeyframeFrameSnapshot bBefore,
-                        PropKeyframeFrameSnapshot aAfter, PropKeyframeFrameSnapshot bAfter,
-                        int frameA, int frameB);
     void addPropKeyframes(std::vector<int> frames, std::vector<PropKeyframeFrameSnapshot> before,
                           std::vector<PropKeyframeFrameSnapshot> after);
     void addPropKeyframesWithFx(std::vector<int> frames,

@@ -27,7 +27,6 @@ enum UndoKind {
     FrameInsertUndo = 3,
     KeyMoveUndo = 4,
     FrameRangeUndo = 5,
-    PropKeyMoveUndo = 6,
     FramesEditUndo = 7,
     PropKeyframesUndo = 8,
     MarkersUndo = 9,
@@ -79,10 +78,6 @@ struct UndoItem {
 
     Frame frameBefore;
     Frame frameAfter;
-    PropKeyframeFrameSnapshot snapshotABefore;
-    PropKeyframeFrameSnapshot snapshotAAfter;
-    PropKeyframeFrameSnapshot snapshotBBefore;
-    PropKeyframeFrameSnapshot snapshotBAfter;
     int kind = NoUndoKind;
     int frameKey = 0;
     int layerIndex = 0;

@@ -189,14 +189,6 @@ void restoreFrameRange(Hub& hub, const UndoItem& item, bool undo) {
     hub.redrawCanvasAndTimeline();
 }
 
-void restorePropKeyMove(Hub& hub, const UndoItem& item, bool undo) {
-    hub.propKeyframes.setKeysAt(item.posA, undo ? item.snapshotABefore : item.snapshotAAfter);
-    hub.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
-    tellKeyContentChanged(-1, item.posA);
-    tellKeyContentChanged(-1, item.posB);
-    hub.redrawCanvasAndTimeline();
-}
-
 void restoreFramesEdit(Hub& hub, const UndoItem& item, bool undo) {
     // A selected stroke stays selected by its id, even when the restored
     // frames rebuilt the stroke lists.
@@ -431,9 +423,6 @@ void UndoItem::restore(Hub& hub, bool undo) {
         break;
     case FrameRangeUndo:
         restoreFrameRange(hub, *this, undo);
-        break;
-    case PropKeyMoveUndo:
-        restorePropKeyMove(hub, *this, undo);
         break;
     case FramesEditUndo:
         restoreFramesEdit(hub, *this, undo);

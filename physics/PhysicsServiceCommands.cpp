@@ -26,13 +26,13 @@ void togglePhysicsMarker(Hub& hub, std::set<int>& markers) {
 } // namespace
 
 void PhysicsService::setPhysicsStartMarker(bool) {
-    m_hub.sceneKeys().recordPropKeysAt(std::max(m_hub.playback().playhead, 0), [this] {
+    m_hub.sceneKeys().recordPropKeysAt({std::max(m_hub.playback().playhead, 0)}, [this] {
         togglePhysicsMarker(m_hub, m_hub.propKeyframes.physicsStartMarkers);
     });
 }
 
 void PhysicsService::setPhysicsEndMarker(bool) {
-    m_hub.sceneKeys().recordPropKeysAt(std::max(m_hub.playback().playhead, 0), [this] {
+    m_hub.sceneKeys().recordPropKeysAt({std::max(m_hub.playback().playhead, 0)}, [this] {
         togglePhysicsMarker(m_hub, m_hub.propKeyframes.physicsEndMarkers);
     });
 }

@@ -12,7 +12,7 @@ if [[ $# -lt 1 || ! "$1" =~ ^[0-9]+$ || ( $# -ge 2 && ! "$2" =~ ^[0-9]+$ ) ]]; t
     echo "usage: $0 STEPS [SEED]" >&2
     exit 2
 fi
-walk="$build/tests/test_walk"
+walk="$build/tests/walk-runtime/test_walk"
 if [[ ! -x "$walk" ]]; then
     echo "$walk is missing: cmake --build $build --target test_walk" >&2
     exit 2

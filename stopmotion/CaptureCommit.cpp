@@ -249,10 +249,9 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
 
     m_hub.currentLayer = L;
     m_hub.playback().currentKey = slot;
-    SelectionService& selection = m_hub.selection();
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
-    selection.selectedSegment = segmentId;
+    // The shot's still is picked alone: a segment picked before names a
+    // figure that is not on this key.
+    m_hub.selection().pickPlacedSegment(figureId, segmentId);
     const auto thumbnail = m_hub.thumbnails.find(slot);
     if (thumbnail == m_hub.thumbnails.end() || thumbnail->second.isNull())
         m_hub.updateThumbnail(slot);

@@ -40,6 +40,9 @@ public:
     // is picked whole: a segment picked before would name one of its
     // segments by id, and the next edit would land there.
     void pickPlacedFigure(int figureId);
+    // The same with one of its segments picked (a shot's still), and the
+    // selection's focus left where it is.
+    void pickPlacedSegment(int figureId, int segmentId);
 
     // Clicks that hit nothing on the current layer pick on the others.
     bool pickAcrossLayers = false;

@@ -174,12 +174,16 @@ bool SelectionService::arrowKeysTargetFrames() const {
 }
 
 void SelectionService::pickPlacedFigure(int figureId) {
+    pickPlacedSegment(figureId, -1);
+    m_hub.playback().setSelectionMode(2);
+}
+
+void SelectionService::pickPlacedSegment(int figureId, int segmentId) {
     selectedFigureIds = {figureId};
     primaryFigureId = figureId;
-    selectedSegment = -1;
+    selectedSegment = segmentId;
     selectedSegmentPairs.clear();
     selectedPolyfill = -1;
-    m_hub.playback().setSelectionMode(2);
 }
 
 void SelectionService::selectAll(bool) {

@@ -44,6 +44,4 @@ public:
 
 private:
     void replaceCurrentLayerKeys(std::map<int, Frame> keys, std::map<int, QPixmap> keyThumbnails);
-    // Two prop-key snapshots around a move from one frame to another.
-    void recordPropKeyMove(int fromFrame, int toFrame, const std::function<void()>& move);
 };

@@ -11,6 +11,7 @@
 #include "core/frames/KeySpans.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 #include "model/GlobalConstants.h"
 
 #include <algorithm>
@@ -295,20 +296,6 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
 // ---- Scene-property and layer-effect keys
 // --------------------------------------------------------
 
-void KeyDragService::recordPropKeyMove(int fromFrame, int toFrame,
-                                       const std::function<void()>& move) {
-    PropKeyframeFrameSnapshot fromBefore = m_hub.propKeyframes.keysAt(fromFrame);
-    PropKeyframeFrameSnapshot toBefore = m_hub.propKeyframes.keysAt(toFrame);
-    move();
-    // A key moved off the scene's start leaves the start key an open would
-    // write, in this same step.
-    m_hub.frames().ensureInitialBackgroundKey();
-    if (!m_hub.noUndo)
-        Undo::instance()->addPropKeyMove(std::move(fromBefore), std::move(toBefore),
-                                         m_hub.propKeyframes.keysAt(fromFrame),
-                                         m_hub.propKeyframes.keysAt(toFrame), fromFrame, toFrame);
-}
-
 void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame)
         return;
@@ -317,7 +304,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     case TimelineRowSelection::FxRow:
         if (!tracks.hasFxKey(fromFrame) && !tracks.hasWindKey(fromFrame))
             return;
-        recordPropKeyMove(fromFrame, toFrame, [&] {
+        m_hub.sceneKeys().recordPropKeysAt({fromFrame, toFrame}, [&] {
             if (tracks.hasFxKey(fromFrame)) {
                 tracks.copyFxKey(fromFrame, toFrame);
                 tracks.removeFxKey(fromFrame);
@@ -331,7 +318,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     case TimelineRowSelection::CameraRow:
         if (!tracks.hasCameraKey(fromFrame))
             return;
-        recordPropKeyMove(fromFrame, toFrame, [&] {
+        m_hub.sceneKeys().recordPropKeysAt({fromFrame, toFrame}, [&] {
             tracks.copyCameraKey(fromFrame, toFrame);
             tracks.removeCameraKey(fromFrame);
         });
@@ -341,7 +328,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     case TimelineRowSelection::BackgroundRow:
         if (!tracks.hasBackgroundKey(fromFrame))
             return;
-        recordPropKeyMove(fromFrame, toFrame, [&] {
+        m_hub.sceneKeys().recordPropKeysAt({fromFrame, toFrame}, [&] {
             tracks.copyBackgroundKey(fromFrame, toFrame);
             tracks.removeBackgroundKey(fromFrame);
         });
@@ -359,7 +346,7 @@ void KeyDragService::moveWindKey(int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame ||
         !m_hub.propKeyframes.hasWindKey(fromFrame))
         return;
-    recordPropKeyMove(fromFrame, toFrame, [&] {
+    m_hub.sceneKeys().recordPropKeysAt({fromFrame, toFrame}, [&] {
         m_hub.propKeyframes.copyWindKey(fromFrame, toFrame);
         m_hub.propKeyframes.removeWindKey(fromFrame);
     });
@@ -395,7 +382,7 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
     const int to = m_hub.frames().getKeyForFrameOrIndex(toCell, m_hub.currentLayer);
     if (from == to || !m_hub.propKeyframes.hasCameraKey(from))
         return;
-    recordPropKeyMove(from, to, [&] {
+    m_hub.sceneKeys().recordPropKeysAt({from, to}, [&] {
         m_hub.propKeyframes.copyCameraKey(from, to);
         m_hub.propKeyframes.removeCameraKey(from);
     });

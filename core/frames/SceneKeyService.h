@@ -58,9 +58,10 @@ public slots:
     void setCameraTweenEaseOut(bool ignore = false);
     void setCameraTweenEaseInOut(bool ignore = false);
 
-    // One prop-keyframes step over one frame around a change; false when
-    // nothing changed (no step).
-    bool recordPropKeysAt(int frame, const std::function<void()>& change);
+    // One prop-keyframes step over those frames around a change, and over
+    // the scene's start, where the start key an open would write comes back
+    // in the same step; false when nothing changed (no step).
+    bool recordPropKeysAt(std::vector<int> frames, const std::function<void()>& change);
 
 private:
     void setBackgroundImageId(int imageId);

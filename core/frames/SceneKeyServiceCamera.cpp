@@ -91,24 +91,33 @@ CameraKey& SceneKeyService::ensureCameraKey(int frame) {
     return m_hub.propKeyframes.cameraKeys[frame];
 }
 
-bool SceneKeyService::recordPropKeysAt(int frame, const std::function<void()>& change) {
-    const PropKeyframeFrameSnapshot before = m_hub.propKeyframes.keysAt(frame);
+bool SceneKeyService::recordPropKeysAt(std::vector<int> frames,
+                                       const std::function<void()>& change) {
+    if (std::find(frames.begin(), frames.end(), 0) == frames.end())
+        frames.push_back(0);
+    const auto snapshots = [&] {
+        std::vector<PropKeyframeFrameSnapshot> taken;
+        for (const int frame : frames)
+            taken.push_back(m_hub.propKeyframes.keysAt(frame));
+        return taken;
+    };
+    const std::vector<PropKeyframeFrameSnapshot> before = snapshots();
     change();
-    // A key cleared at the scene's start comes back as the start key an
-    // open would write, in this same step.
+    // A key cleared or moved off the scene's start comes back as the start
+    // key an open would write, in this same step.
     m_hub.frames().ensureInitialBackgroundKey();
-    PropKeyframeFrameSnapshot after = m_hub.propKeyframes.keysAt(frame);
+    std::vector<PropKeyframeFrameSnapshot> after = snapshots();
     if (after == before)
         return false;
     if (!m_hub.noUndo)
-        Undo::instance()->addPropKeyframes({frame}, {before}, {std::move(after)});
+        Undo::instance()->addPropKeyframes(std::move(frames), before, std::move(after));
     return true;
 }
 
 void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
                                    const std::function<bool()>& change) {
     bool applied = false;
-    const bool changed = recordPropKeysAt(frame, [&] { applied = change(); });
+    const bool changed = recordPropKeysAt({frame}, [&] { applied = change(); });
     if (!applied)
         return;
     TimelineRowSelection& cell = m_hub.selection().timelineSelection;
@@ -321,7 +330,8 @@ void SceneKeyService::updateBackgroundThumbnails(int frame) {
 
 void SceneKeyService::setBackgroundTweenType(int preset) {
     const int frame = timelineSelectionFrame();
-    recordPropKeysAt(frame, [&] { m_hub.propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
+    recordPropKeysAt({frame},
+                     [&] { m_hub.propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
     tellOnionSkinsChanged();
     updateBackgroundThumbnails(frame);
     m_hub.redrawCanvasAndTimeline();
@@ -333,7 +343,7 @@ void SceneKeyService::setBackgroundTweenType(int preset) {
 
 void SceneKeyService::setSceneFxTweenType(int preset) {
     const int frame = timelineSelectionFrame();
-    recordPropKeysAt(frame, [&] {
+    recordPropKeysAt({frame}, [&] {
         for (SceneFx& fx : m_hub.propKeyframes.fxStackAt(frame)) {
             if (!isUntweenedSceneFx(fx))
                 fx.tweenType = preset;
@@ -349,7 +359,7 @@ void SceneKeyService::setWindTweenType(int preset) {
     const int frame = timelineSelectionFrame();
     if (!m_hub.propKeyframes.hasWindKey(frame))
         return;
-    recordPropKeysAt(frame, [&] { m_hub.propKeyframes.windKeys.at(frame).tweenType = preset; });
+    recordPropKeysAt({frame}, [&] { m_hub.propKeyframes.windKeys.at(frame).tweenType = preset; });
     tellSceneFramesChanged();
     m_hub.redrawCanvasAndTimeline();
     m_hub.updateProperties();

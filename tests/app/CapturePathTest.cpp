@@ -12,6 +12,8 @@
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "lipsync/LipSyncService.h"
 #include "core/frames/PlaybackService.h"
 #include "project/Backups.h"
 #include "stopmotion/StopMotion.h"
@@ -211,6 +213,39 @@ TEST_F(CapturePathTest, AShotIsAFrameAtOnceAndASaveRightAfterHoldsOnlyWhatLanded
     hub->resetScene(1920, 1080);
     ASSERT_TRUE(hub->projectFiles().openProject(promptPath));
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
+}
+
+// A branch picked on a drawing before a shot: the shot picks its own still,
+// so Alt+L weighs the still instead of the drawing's limb on another layer.
+TEST_F(CapturePathTest, AShotIsPickedWholeWhateverWasPickedBefore) {
+    Director* hub = Director::instance();
+    Layer& drawn = hub->layers.front();
+    drawn.frames.at(0).figures = {twoSegmentFigure(7, 80.0)};
+    hub->buildFigure(drawn.frames.at(0), 0, 7);
+    hub->modified = false;
+    SelectionService& selection = hub->selection();
+    selection.selectedFigureIds = {7};
+    selection.selectedSegment = 1;
+    ASSERT_TRUE(selection.selectSegmentBranch());
+    promptPath = folder.filePath(QStringLiteral("picked.vxproj"));
+    enterWithDeskCam();
+    Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+    QTest::mouseClick(window->findChild<StopMotionControls*>()->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(captureKeys(), std::vector<int>{0});
+
+    // Alt+L's target is the still on the shot's key.
+    int figure = -1;
+    int segment = -1;
+    ASSERT_TRUE(hub->lipSync().hasGeneratedMouthTarget(&figure, &segment));
+    const Frame& shot = hub->layers[std::size_t(hub->currentLayer)].frames.at(0);
+    const Figure* still = shot.findFigure(figure);
+    ASSERT_NE(still, nullptr) << "figure " << figure << " is not on the shot's key";
+    const int at = still->segmentIndex(segment);
+    ASSERT_GE(at, 0);
+    EXPECT_GE(still->segments[std::size_t(at)].imageGroupId, 0);
+    StopMotion::instance()->toggleLiveView();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 0; }));
 }
 
 // Projects opened one after another, each with a capture of its own colour:

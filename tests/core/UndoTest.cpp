@@ -105,15 +105,6 @@ std::vector<KindCase> kindCases() {
              d.layers.front().frames[12] = added[1];
              u.addFrameRange(11, added, 0);
          }},
-        {"PropKeyMove", PropKeyMoveUndo, prepareScene,
-         [](Director& d, Undo& u) {
-             PropKeyframes& tracks = d.propKeyframes;
-             const auto aBefore = tracks.keysAt(3);
-             const auto bBefore = tracks.keysAt(8);
-             tracks.setKeysAt(8, aBefore);
-             tracks.removeKeysAt(3);
-             u.addPropKeyMove(aBefore, bBefore, tracks.keysAt(3), tracks.keysAt(8), 3, 8);
-         }},
         {"FramesEdit", FramesEditUndo, prepareScene,
          [](Director& d, Undo& u) {
              Layer& layer = d.layers.front();

@@ -30,18 +30,6 @@
 
 namespace {
 
-FakeMpAnswer walkAnswer(double time) {
-    FakeMpAnswer answer{};
-    answer.poseCount = 33;
-    answer.worldCount = 33;
-    const SideWalkPose pose = sideWalkPose(time);
-    for (int index = 0; index < 33; ++index) {
-        const SideWalkPoint& point = pose[std::size_t(index)];
-        answer.pose[index] = {point.x, point.y, 0.0f, 1, point.confidence, 1, point.confidence};
-    }
-    return answer;
-}
-
 class CaptureWindowPath : public MotionPanelTest {
 protected:
     void SetUp() override {
@@ -54,7 +42,7 @@ protected:
         reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"))();
         const auto queue = reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"));
         // The walker stands until the recording starts.
-        const FakeMpAnswer standing = walkAnswer(0);
+        const FakeMpAnswer standing = sideWalkAnswer(0);
         queue(&standing);
         QFile::remove(capturedActionsPath());
         MotionLibrary::instance().reset();
@@ -106,7 +94,7 @@ protected:
         // Then the walker stands again.
         const auto queue = reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"));
         for (int frame = 0; frame < 60; ++frame) {
-            const FakeMpAnswer answer = walkAnswer(frame / 30.0);
+            const FakeMpAnswer answer = sideWalkAnswer(frame / 30.0);
             queue(&answer);
         }
         EXPECT_EQ(status(capture), "Recording. Stop when the action is done.");

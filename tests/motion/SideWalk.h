@@ -3,6 +3,7 @@
 // A performer filmed from the side, walking to the image's left: the body
 // landmarks at a time, with the far arm hidden behind the body.
 
+#include "fakes/FakeMediapipe.h"
 #include "motion/MotionSample.h"
 
 #include <array>
@@ -67,4 +68,17 @@ inline MotionSample sideWalkSample(double time) {
     sample.world[24] = {0.2f, 0, 0, 1};
     sample.world[28] = {0.2f, 0.8f, 0, 1};
     return sample;
+}
+
+// The walker at that time as the stand-in landmark runtime answers it.
+inline FakeMpAnswer sideWalkAnswer(double time) {
+    FakeMpAnswer answer{};
+    answer.poseCount = 33;
+    answer.worldCount = 33;
+    const SideWalkPose pose = sideWalkPose(time);
+    for (int index = 0; index < 33; ++index) {
+        const SideWalkPoint& point = pose[std::size_t(index)];
+        answer.pose[index] = {point.x, point.y, 0.0f, 1, point.confidence, 1, point.confidence};
+    }
+    return answer;
 }

@@ -214,6 +214,8 @@ void RouteWalk::SetUp() {
         kinds.push_back(std::move(kind));
     for (WalkStepKind& kind : captureStepKinds())
         kinds.push_back(std::move(kind));
+    for (WalkStepKind& kind : actionStepKinds())
+        kinds.push_back(std::move(kind));
     // The project's own dialogs: a path asked for is the one the step gives
     // (none cancels), unsaved changes are let go.
     Director::instance()->projectFiles().setProjectPromptRunner(

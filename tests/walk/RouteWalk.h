@@ -173,6 +173,8 @@ void dropLibraryItem(RouteWalk& walk, const WalkStep& step);
 // Stop-motion stills shot, removed and sent to the library, with the fake
 // camera the walk sets up.
 std::vector<WalkStepKind> captureStepKinds();
+// Actions recorded in the capture window and placed on the timeline.
+std::vector<WalkStepKind> actionStepKinds();
 // The camera the capture steps shoot with, put in place before the window
 // starts and taken away after the walk.
 void setUpWalkCamera();

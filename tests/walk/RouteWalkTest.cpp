@@ -367,3 +367,33 @@ TEST_F(RouteWalk, AStillKeptOnlyForTheUndoOfADeletedLayerIsInNoFile) {
         {"restart", 770, 932, 591, 735},
     }, "CaptureLayerDeleted");
 }
+
+// The scene's first keys end up after its start; clearing the camera then
+// writes the start keys an open would, and Ctrl+Z must take them away again.
+TEST_F(RouteWalk, AStartKeyAnEditBringsBackUndoesWithIt) {
+    expectWalkPasses({
+        {"dropPicture", 206, 666, 135, 891},
+        {"nextFrame", 715, 283, 695, 62},
+        {"blob", 737, 20, 371, 801},
+        {"captureUndoRedo", 305, 767, 907, 973},
+        {"pickKey", 603, 597, 726, 325},
+        {"redoMidStroke", 657, 394, 448, 511},
+        {"redoMidDrag", 761, 950, 898, 479},
+        {"scrub", 371, 661, 208, 661},
+        {"generatedMouth", 679, 937, 443, 103},
+        {"redo", 145, 531, 634, 267},
+        {"nextFrame", 357, 469, 434, 335},
+        {"line", 690, 561, 217, 418},
+        {"undoMidStroke", 621, 342, 579, 162},
+        {"deleteLastCapture", 141, 602, 836, 916},
+        {"copy", 89, 569, 433, 29},
+        {"newKey", 700, 701, 321, 920},
+        {"moveSceneKey", 880, 294, 454, 166},
+        {"tweenTool", 546, 625, 476, 407},
+        {"blob", 712, 688, 21, 473},
+        {"redoMidDrag", 403, 643, 299, 334},
+        {"redoMidStroke", 992, 295, 676, 634},
+        {"capture", 477, 146, 719, 100},
+        {"clearCamera", 896, 28, 834, 783},
+    }, "AStartKeyAnEditBringsBackUndoesWithIt");
+}

@@ -176,7 +176,8 @@ TEST_F(DeleteCommand, ScenePropertyDeletesUndo) {
 TEST_F(DeleteCommand, ASelectedKeyThatIsGoneDeletesNothingElse) {
     hub->propKeyframes.cameraKeys[12] = CameraKey();
     hub->timelineCells().selectPropKeyCell(TimelineRowSelection::CameraRow, 12);
-    hub->propKeyframes.cameraKeys.clear();
+    // Gone; the scene's start key stays, as in every scene.
+    hub->propKeyframes.removeCameraKey(12);
     hub->selection().selectedFigureIds = {1};
     const std::size_t undoDepth = undo->undoEntries().size();
     hub->figures().deletePressed();

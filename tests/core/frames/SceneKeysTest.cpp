@@ -97,6 +97,8 @@ TEST_F(SceneKeys, OffsetInsideATweenInsertsTheInterpolatedKeyInOneStep) {
 
 TEST_F(SceneKeys, CameraEditsThatChangeNothingRecordNothing) {
     twoCameraKeys(Linear);
+    // The start keys every scene has: an edit writing them is a change.
+    hub->frames().ensureInitialBackgroundKey();
     hub->playback().playhead = 10;
     hub->sceneKeys().setCameraFrame();
     hub->playback().playhead = 4;
@@ -111,6 +113,47 @@ TEST_F(SceneKeys, CameraEditsThatChangeNothingRecordNothing) {
     EXPECT_EQ(tracks().cameraKeys.at(10).tweenType, EaseIn);
     EXPECT_EQ(undo->undoEntries().size(), 1u) << "the tween slots are undoable too";
     EXPECT_TRUE(hub->modified);
+}
+
+// A scene whose first keys stand after its start (dragged along with its
+// layer's first key): an edit that brings back the start keys an open would
+// write undoes them with it, whichever frames it changes itself.
+TEST_F(SceneKeys, AnEditBringingBackTheStartKeysUndoesThemWithIt) {
+    struct Case {
+        const char* edit;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases{
+        {"a camera key set before the first",
+         [&] {
+             hub->playback().playhead = 3;
+             hub->sceneKeys().setCameraFrame();
+         }},
+        {"the camera key dragged before it",
+         [&] { hub->keyDrags().moveSceneRowKey(TimelineRowSelection::CameraRow, 6, 3); }},
+        {"the background key dragged before it",
+         [&] { hub->keyDrags().moveSceneRowKey(TimelineRowSelection::BackgroundRow, 6, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        tracks().clear();
+        tracks().cameraKeyAt(6).offsetX = 40.0;
+        tracks().backgroundKeyAt(6).paint = GradientData::fromColor(Qt::red);
+        const auto camera = tracks().cameraKeys;
+        const auto background = tracks().backgroundKeys;
+        undo->clear();
+        c.act();
+        ASSERT_TRUE(tracks().hasCameraKey(0) && tracks().hasBackgroundKey(0));
+        const auto cameraAfter = tracks().cameraKeys;
+        const auto backgroundAfter = tracks().backgroundKeys;
+        ASSERT_EQ(undo->undoEntries().size(), 1u);
+        undo->undoIt();
+        EXPECT_EQ(tracks().cameraKeys, camera);
+        EXPECT_EQ(tracks().backgroundKeys, background);
+        undo->redo();
+        EXPECT_EQ(tracks().cameraKeys, cameraAfter);
+        EXPECT_EQ(tracks().backgroundKeys, backgroundAfter);
+    }
 }
 
 TEST_F(SceneKeys, ResetCameraKeyKeepsTheTweenType) {
