@@ -180,6 +180,14 @@ TEST_F(RouteWalk, AnEditDuringATakeIsAStepOfItsOwn) {
         {"newKey", 121, 464, 564, 184},
         {"undoMidStroke", 492, 552, 890, 196},
     }, "NewKeyPastTheLastKey");
+    // Ctrl+Z during the take undoes the camera move made before it, then a
+    // new key ends the take: the step leaves two entries, the take and the
+    // key, where the camera move was.
+    expectWalkPasses({
+        {"clipEdit", 905, 157, 489, 422},
+        {"moveCamera", 202, 361, 655, 779},
+        {"take", 858, 834, 391, 892},
+    }, "UndoOfTheEditBeforeTheTake");
 }
 
 // Add Morph leaves its slider up, so the drawing shows the blend; a figure
