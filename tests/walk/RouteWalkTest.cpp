@@ -380,12 +380,25 @@ TEST_F(RouteWalk, AStillKeptOnlyForTheUndoOfADeletedLayerIsInNoFile) {
     }, "CaptureLayerDeleted");
 }
 
-// In a new blank clip's edit, a clip made, opened, a clip made and finished
-// inside it, and the outer one cancelled: the inner clip is left unused, in
-// no file, so a save writes the new clip's figure as before the edit.
-TEST_F(RouteWalk, AClipLeftUnusedByACancelLeavesTheSaveAsItWas) {
+// A clip no figure shows any more is in no file, nor is anything of it: a
+// save writes what the project opened again writes.
+TEST_F(RouteWalk, AClipLeftUnusedLeavesNothingInTheFile) {
+    // In a new blank clip's edit, a clip made, opened, a clip made and
+    // finished inside it, and the outer one cancelled: the inner clip's
+    // figures give no id to the new clip's figure.
     expectWalkPasses({
         {"newBlankClip", 467, 686, 358, 253},
         {"clipEdit", 831, 487, 786, 810},
     }, "CancelledInANewClip");
+    // A picture made a clip, and the clip's figure deleted: the clip's
+    // picture is not written either.
+    expectWalkPasses({
+        {"dropPicture", 500, 500, 10, 20},
+        {"selectAll", 0, 0, 0, 0},
+        {"createClip", 0, 0, 0, 0},
+        {"move", 505, 505, 1, 1},
+        {"delete", 0, 0, 0, 0},
+        {"saveAs", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "PictureOfADeletedClip");
 }
