@@ -1,6 +1,7 @@
 #include "RouteWalk.h"
 
 #include "app/CanvasMouse.h"
+#include "app/CommandLookup.h"
 #include "app/FocusWait.h"
 
 #include "assets/BrushLibrary.h"
@@ -469,7 +470,8 @@ std::optional<std::string> RouteWalk::checkFullHistory() {
 }
 
 std::optional<std::string> RouteWalk::checkHistory(const WalkStepKind& kind,
-                                                   const QByteArray& before, bool pushed) {
+                                                   const QByteArray& before, bool pushed,
+                                                   std::size_t lowest) {
     Undo* undo = Undo::instance();
     const std::size_t undoCount = undoSteps();
     const std::size_t redoCount = redoSteps();
@@ -509,14 +511,15 @@ std::optional<std::string> RouteWalk::checkHistory(const WalkStepKind& kind,
         m_depth = 0;
         return std::nullopt;
     }
-    // Entries pushed: the undone ones are gone. At the history's cap the
-    // oldest go as new ones come.
-    m_history.resize(std::min(m_history.size(), m_depth + 1));
-    if (undo->undoEntries().size() == Undo::maxUndoEntries && m_depth + 1 >= undoCount) {
-        const std::size_t dropped = m_depth + 1 - undoCount;
+    // Entries pushed: the undone ones are gone, and so are those the step
+    // undid on its way. At the history's cap the oldest go as new ones come.
+    const std::size_t kept = std::min(m_depth, lowest);
+    m_history.resize(std::min(m_history.size(), kept + 1));
+    if (undo->undoEntries().size() == Undo::maxUndoEntries && kept + 1 >= undoCount) {
+        const std::size_t dropped = kept + 1 - undoCount;
         m_history.erase(m_history.begin(), m_history.begin() + std::ptrdiff_t(dropped));
     }
-    // Entries the step undid on its way (an undo during a gesture) are gone.
+    // The depths between, where one step pushed several entries, are unknown.
     m_history.resize(undoCount);
     m_history.push_back(now);
     m_depth = undoCount;
@@ -555,6 +558,12 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     const StoreEntries storesBefore = userStoreEntries();
     const QString projectBefore = Director::instance()->projectFiles().projectPath;
     m_fileAnswer.clear();
+    // How far back Ctrl+Z took the history during the step (a take, a
+    // stroke): what the step pushes goes above that depth.
+    std::size_t lowest = m_depth;
+    const QMetaObject::Connection watch =
+        QObject::connect(command("undo"), &QAction::triggered,
+                         [&lowest] { lowest = std::min(lowest, undoSteps()); });
     {
         // What the step could not do is the walk's failure, not the test's:
         // a shrink walks on after it.
@@ -565,6 +574,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
                 &results);
             kind->act(*this, step);
         }
+        QObject::disconnect(watch);
         for (int i = 0; i < results.size(); ++i)
             if (results.GetTestPartResult(i).failed())
                 return fail("the step could not be done",
@@ -606,7 +616,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
                         firstDifference(saved->second, opened));
     }
     const bool pushed = undo->revision() != revision;
-    if (auto fault = checkHistory(*kind, before, pushed))
+    if (auto fault = checkHistory(*kind, before, pushed, lowest))
         return fail("undo and redo", *fault);
     if (step.kind == "save" || step.kind == "saveAs")
         noteSave();

@@ -121,8 +121,9 @@ public:
 private:
     void startFresh();
     std::optional<WalkFailure> runStep(std::size_t index, const WalkStep& step);
+    // lowest: the shallowest depth Ctrl+Z reached during the step.
     std::optional<std::string> checkHistory(const WalkStepKind& kind, const QByteArray& before,
-                                            bool pushed);
+                                            bool pushed, std::size_t lowest);
     std::optional<std::string> checkFullHistory();
     std::optional<std::string> checkWindowAnswers() const;
     std::optional<std::string> checkStores(const StoreEntries& before) const;

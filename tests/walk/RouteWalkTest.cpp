@@ -1,6 +1,7 @@
 // Random walks of what a user does, through the real window, with fixed
 // seeds. VEXLORA_WALK_STEPS and VEXLORA_WALK_SEED make a longer walk of one
-// seed (scripts/walk.sh).
+// seed (scripts/walk.sh), VEXLORA_WALK_SHRINK_BUDGET lets its shrink try
+// more walks.
 #include "RouteWalk.h"
 
 #include "core/Undo.h"
@@ -35,6 +36,9 @@ bool holds(const std::vector<WalkStep>& steps, const std::string& kind) {
 } // namespace
 
 TEST_F(RouteWalk, FixedSeedsFindNothing) {
+    // A long walk's failure may need more walks to shrink than a short one's.
+    if (const int budget = qEnvironmentVariableIntValue("VEXLORA_WALK_SHRINK_BUDGET"); budget > 0)
+        shrinkBudget = budget;
     for (const std::uint32_t seed : walkSeeds())
         expectWalkPasses(generate(seed, walkSteps()), "Seed" + std::to_string(seed));
 }
@@ -176,6 +180,14 @@ TEST_F(RouteWalk, AnEditDuringATakeIsAStepOfItsOwn) {
         {"newKey", 121, 464, 564, 184},
         {"undoMidStroke", 492, 552, 890, 196},
     }, "NewKeyPastTheLastKey");
+    // Ctrl+Z during the take undoes the camera move made before it, then a
+    // new key ends the take: the step leaves two entries, the take and the
+    // key, where the camera move was.
+    expectWalkPasses({
+        {"clipEdit", 905, 157, 489, 422},
+        {"moveCamera", 202, 361, 655, 779},
+        {"take", 858, 834, 391, 892},
+    }, "UndoOfTheEditBeforeTheTake");
 }
 
 // Add Morph leaves its slider up, so the drawing shows the blend; a figure
@@ -396,4 +408,27 @@ TEST_F(RouteWalk, AStartKeyAnEditBringsBackUndoesWithIt) {
         {"capture", 477, 146, 719, 100},
         {"clearCamera", 896, 28, 834, 783},
     }, "AStartKeyAnEditBringsBackUndoesWithIt");
+}
+
+// A clip no figure shows any more is in no file, nor is anything of it: a
+// save writes what the project opened again writes.
+TEST_F(RouteWalk, AClipLeftUnusedLeavesNothingInTheFile) {
+    // In a new blank clip's edit, a clip made, opened, a clip made and
+    // finished inside it, and the outer one cancelled: the inner clip's
+    // figures give no id to the new clip's figure.
+    expectWalkPasses({
+        {"newBlankClip", 467, 686, 358, 253},
+        {"clipEdit", 831, 487, 786, 810},
+    }, "CancelledInANewClip");
+    // A picture made a clip, and the clip's figure deleted: the clip's
+    // picture is not written either.
+    expectWalkPasses({
+        {"dropPicture", 500, 500, 10, 20},
+        {"selectAll", 0, 0, 0, 0},
+        {"createClip", 0, 0, 0, 0},
+        {"move", 505, 505, 1, 1},
+        {"delete", 0, 0, 0, 0},
+        {"saveAs", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "PictureOfADeletedClip");
 }
