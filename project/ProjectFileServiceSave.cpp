@@ -326,9 +326,11 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.preview = preview;
 
     if (prune) {
+        // Only the clips the file keeps hold on to their pictures: a group
+        // that only a dropped clip shows would be dropped by the next save.
+        clips = m_hub.clips().gatherUsedGroups(clips);
         snapshot.imageGroups = m_hub.clips().imageGroupsInUse(clips);
         snapshot.images = m_hub.clips().gatherUsedImages(snapshot.imageGroups);
-        clips = m_hub.clips().gatherUsedGroups(clips);
     } else {
         snapshot.imageGroups = m_hub.imageGroups;
         snapshot.images = m_hub.images;
