@@ -367,3 +367,18 @@ TEST_F(RouteWalk, AStillKeptOnlyForTheUndoOfADeletedLayerIsInNoFile) {
         {"restart", 770, 932, 591, 735},
     }, "CaptureLayerDeleted");
 }
+
+// A picture made a clip and the clip's figure deleted: the clip is in no
+// file, and neither is its picture, or the opened project would lack what
+// the save wrote.
+TEST_F(RouteWalk, APictureOnlyADeletedClipShowsIsInNoFile) {
+    expectWalkPasses({
+        {"dropPicture", 500, 500, 1, 1},
+        {"selectAll", 0, 0, 0, 0},
+        {"createClip", 0, 0, 0, 0},
+        {"selectAll", 0, 0, 0, 0},
+        {"delete", 0, 0, 0, 0},
+        {"saveAs", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "ClipOfAPictureDeleted");
+}
