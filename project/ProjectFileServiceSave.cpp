@@ -288,6 +288,10 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
         takeEditedLayers(clips, m_hub.clips().editedClipId, m_hub.morphs().layersAtRest());
 
     snapshot.layers = sourceLayers;
+    // A new clip's figure takes its id from what the file holds: a clip left
+    // unused (made in an edit that was cancelled) must not move it.
+    if (prune)
+        clips = m_hub.clips().gatherUsedGroups(clips);
     m_hub.clips().placeBlankClipForSave(snapshot.layers, clips);
     snapshot.scene.frameRate = m_hub.validFrameRate(m_hub.fps);
     // While a clip is edited the canvas shows the clip's size; the scene's is kept aside.
@@ -326,9 +330,6 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.preview = preview;
 
     if (prune) {
-        // Only the clips the file keeps hold on to their pictures: a group
-        // that only a dropped clip shows would be dropped by the next save.
-        clips = m_hub.clips().gatherUsedGroups(clips);
         snapshot.imageGroups = m_hub.clips().imageGroupsInUse(clips);
         snapshot.images = m_hub.clips().gatherUsedImages(snapshot.imageGroups);
     } else {

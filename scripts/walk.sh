@@ -5,6 +5,7 @@
 # tests/walk/RouteWalkTest.cpp. Build the walk first:
 #   cmake --build build --target test_walk
 # usage: scripts/walk.sh STEPS [SEED]
+# VEXLORA_WALK_SHRINK_BUDGET=N lets the shrink try N walks (150 unless set).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"

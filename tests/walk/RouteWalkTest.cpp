@@ -1,6 +1,7 @@
 // Random walks of what a user does, through the real window, with fixed
 // seeds. VEXLORA_WALK_STEPS and VEXLORA_WALK_SEED make a longer walk of one
-// seed (scripts/walk.sh).
+// seed (scripts/walk.sh), VEXLORA_WALK_SHRINK_BUDGET lets its shrink try
+// more walks.
 #include "RouteWalk.h"
 
 #include "core/Undo.h"
@@ -35,6 +36,9 @@ bool holds(const std::vector<WalkStep>& steps, const std::string& kind) {
 } // namespace
 
 TEST_F(RouteWalk, FixedSeedsFindNothing) {
+    // A long walk's failure may need more walks to shrink than a short one's.
+    if (const int budget = qEnvironmentVariableIntValue("VEXLORA_WALK_SHRINK_BUDGET"); budget > 0)
+        shrinkBudget = budget;
     for (const std::uint32_t seed : walkSeeds())
         expectWalkPasses(generate(seed, walkSteps()), "Seed" + std::to_string(seed));
 }
@@ -219,6 +223,21 @@ TEST_F(RouteWalk, TheScenesStartKeysSurviveASaveAndOpen) {
         expectWalkPasses({route, {"save", 0, 0, 0, 0}, {"restart", 0, 0, 0, 0}}, name);
 }
 
+// A picture made a clip and the clip's figure deleted: the clip is in no
+// file, and neither is its picture, or the opened project would lack what
+// the save wrote.
+TEST_F(RouteWalk, APictureOnlyADeletedClipShowsIsInNoFile) {
+    expectWalkPasses({
+        {"dropPicture", 500, 500, 1, 1},
+        {"selectAll", 0, 0, 0, 0},
+        {"createClip", 0, 0, 0, 0},
+        {"selectAll", 0, 0, 0, 0},
+        {"delete", 0, 0, 0, 0},
+        {"saveAs", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "ClipOfAPictureDeleted");
+}
+
 // Stop Motion makes its layer of the new scene's empty one, or adds one
 // beside a drawing: undoing past the first shot gives back the scene it found.
 TEST_F(RouteWalk, ShotsUndoToTheSceneStopMotionFound) {
@@ -368,17 +387,12 @@ TEST_F(RouteWalk, AStillKeptOnlyForTheUndoOfADeletedLayerIsInNoFile) {
     }, "CaptureLayerDeleted");
 }
 
-// A picture made a clip and the clip's figure deleted: the clip is in no
-// file, and neither is its picture, or the opened project would lack what
-// the save wrote.
-TEST_F(RouteWalk, APictureOnlyADeletedClipShowsIsInNoFile) {
+// In a new blank clip's edit, a clip made, opened, a clip made and finished
+// inside it, and the outer one cancelled: the inner clip is left unused, in
+// no file, so a save writes the new clip's figure as before the edit.
+TEST_F(RouteWalk, AClipLeftUnusedByACancelLeavesTheSaveAsItWas) {
     expectWalkPasses({
-        {"dropPicture", 500, 500, 1, 1},
-        {"selectAll", 0, 0, 0, 0},
-        {"createClip", 0, 0, 0, 0},
-        {"selectAll", 0, 0, 0, 0},
-        {"delete", 0, 0, 0, 0},
-        {"saveAs", 0, 0, 0, 0},
-        {"restart", 0, 0, 0, 0},
-    }, "ClipOfAPictureDeleted");
+        {"newBlankClip", 467, 686, 358, 253},
+        {"clipEdit", 831, 487, 786, 810},
+    }, "CancelledInANewClip");
 }
