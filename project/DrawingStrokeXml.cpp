@@ -12,7 +12,6 @@
 
 #include "io/XmlReader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -25,18 +24,7 @@ void writeReal(XmlWriter& writer, const char* name, double value) {
     writer.writeTextElement(QLatin1String(name), real(value));
 }
 
-// Whether the value is written as `missing`, the one the reader takes when
-// it is left out. Told on the text, so that a value that only prints as it
-// (0.9999999 as 1) is left out too, and what a reopen reads writes alike.
-bool spelledAs(double value, double missing) {
-    if (value == missing)
-        return true;
-    // Six digits make nothing farther off print alike.
-    if (std::abs(value - missing) > 1e-5 * std::max(1.0, std::abs(missing)))
-        return false;
-    return real(value).text() == real(missing).text();
-}
-
+// Left out where the reader gives back the one written.
 void writeRealUnless(XmlWriter& writer, const char* name, double value, double missing) {
     if (!spelledAs(value, missing))
         writeReal(writer, name, value);
