@@ -396,3 +396,18 @@ TEST_F(RouteWalk, AClipLeftUnusedByACancelLeavesTheSaveAsItWas) {
         {"clipEdit", 831, 487, 786, 810},
     }, "CancelledInANewClip");
 }
+
+// Save As while a new clip is edited, the edit closed, a shot, and Save: the
+// file is the one Save As chose, with its shots beside it.
+TEST_F(RouteWalk, ASaveAsDuringAClipEditOutlastsTheEdit) {
+    expectWalkPasses({
+        {"saveAs", 0, 0, 0, 0},
+        {"capture", 872, 758, 601, 411},
+        {"newBlankClip", 0, 0, 0, 0},
+        {"saveAs", 1, 0, 0, 0},
+        {"closeClip", 0, 0, 0, 0},
+        {"capture", 873, 758, 601, 411},
+        {"save", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "SaveAsInAClipEdit");
+}
