@@ -39,7 +39,6 @@ struct GroupEditContext {
     int hostFigureId = -1;
     int canvasSceneWidth = 0;
     int canvasSceneHeight = 0;
-    QString projectPath;
     // The outer clip's morph links and look targets as its edit began.
     std::vector<MorphLink> morphLinksBackup;
     std::vector<int> lookTargetsBackup;

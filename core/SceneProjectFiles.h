@@ -27,7 +27,6 @@ struct ImportedScene {
 class SceneProjectFiles {
 public:
     virtual QString getProjectPath() const = 0;
-    virtual void setProjectPath(const QString& path) = 0;
     // A new scene: no file yet, and no recovered path to confirm.
     virtual void forgetProjectPath() = 0;
     virtual bool saveAs() = 0;

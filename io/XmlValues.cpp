@@ -9,6 +9,15 @@
 
 namespace XmlValues {
 
+bool spelledAs(double value, double missing) {
+    if (value == missing)
+        return true;
+    // Six digits make nothing farther off print alike.
+    if (std::abs(value - missing) > 1e-5 * std::max(1.0, std::abs(missing)))
+        return false;
+    return real(value).text() == real(missing).text();
+}
+
 QString text(XmlReader& reader) {
     return reader.readElementText(XmlReader::SkipChildElements);
 }

@@ -17,6 +17,11 @@ namespace XmlValues {
 inline XmlNumber real(double value) {
     return XmlNumber::general(value, 6);
 }
+// Whether real() writes the value as it writes `missing`, the one a reader
+// takes when the value is left out. A writer that leaves out defaults asks
+// this, so that a value that only prints as one (0.9999999 as 1) is left out
+// too, and what a reopen reads writes alike.
+bool spelledAs(double value, double missing);
 // Fixed notation with the given decimals: 37.12345 at 3 gives 37.123.
 inline XmlNumber fixed(double value, int decimals) {
     return XmlNumber::fixed(value, decimals);

@@ -24,6 +24,12 @@ void writeReal(XmlWriter& writer, const char* name, double value) {
     writer.writeTextElement(QLatin1String(name), real(value));
 }
 
+// Left out where the reader gives back the one written.
+void writeRealUnless(XmlWriter& writer, const char* name, double value, double missing) {
+    if (!spelledAs(value, missing))
+        writeReal(writer, name, value);
+}
+
 void writeCubicXml(XmlWriter& writer, int number, const ThickCubic& cubic, bool withPressures) {
     writer.writeStartElement(QLatin1String("Cubic"), number);
     writeReal(writer, "P0X", cubic.p0.x());
@@ -35,13 +41,19 @@ void writeCubicXml(XmlWriter& writer, int number, const ThickCubic& cubic, bool 
     writeReal(writer, "P3X", cubic.p3.x());
     writeReal(writer, "P3Y", cubic.p3.y());
     if (withPressures) {
-        const std::pair<const char*, double> pressures[] = {{"Pressure0", cubic.pressure0},
-                                                            {"PressureCp1", cubic.pressureCp1},
-                                                            {"PressureCp2", cubic.pressureCp2},
-                                                            {"Pressure1", cubic.pressure1}};
-        for (const auto& [pressureName, value] : pressures)
-            if (value != 1.0)
-                writeReal(writer, pressureName, value);
+        // The reader gives 1 for a missing end, and puts a missing control on
+        // the line between the ends: a control at 1 is left out only between
+        // ends at 1.
+        const bool endsAtOne = spelledAs(cubic.pressure0, 1.0) && spelledAs(cubic.pressure1, 1.0);
+        writeRealUnless(writer, "Pressure0", cubic.pressure0, 1.0);
+        for (const auto& [name, control] : {std::pair{"PressureCp1", cubic.pressureCp1},
+                                            std::pair{"PressureCp2", cubic.pressureCp2}}) {
+            if (endsAtOne)
+                writeRealUnless(writer, name, control, 1.0);
+            else
+                writeReal(writer, name, control);
+        }
+        writeRealUnless(writer, "Pressure1", cubic.pressure1, 1.0);
         if (cubic.cornerP0)
             writer.writeTextElement(QStringLiteral("CornerP0"), QStringLiteral("true"));
         if (cubic.cornerP3)
@@ -210,31 +222,19 @@ void readCubicXml(XmlReader& reader, bool withPressures, ThickCubic& cubic) {
         cubic.pressureCp2 = cubic.pressure0 + 2.0 * span / 3.0;
 }
 
-bool differsFromOne(double value) {
-    return std::abs(value - 1.0) > 1e-6;
-}
-
 void writeFillTextureXml(XmlWriter& writer, const FillTextureSettings& texture) {
     writer.writeTextElement(QStringLiteral("FillTexture"), XmlNumber(texture.textureId));
-    if (texture.scale != 128.0)
-        writeReal(writer, "FillTextureScale", texture.scale);
-    if (texture.scaleX != 1.0)
-        writeReal(writer, "FillTextureScaleX", texture.scaleX);
-    if (texture.scaleY != 1.0)
-        writeReal(writer, "FillTextureScaleY", texture.scaleY);
-    if (texture.rotation != 0.0)
-        writeReal(writer, "FillTextureRotation", texture.rotation);
+    writeRealUnless(writer, "FillTextureScale", texture.scale, 128.0);
+    writeRealUnless(writer, "FillTextureScaleX", texture.scaleX, 1.0);
+    writeRealUnless(writer, "FillTextureScaleY", texture.scaleY, 1.0);
+    writeRealUnless(writer, "FillTextureRotation", texture.rotation, 0.0);
     if (texture.tintWithFillColor)
         writer.writeTextElement(QStringLiteral("FillTextureTintWithFillColor"),
                                 QStringLiteral("true"));
-    if (differsFromOne(texture.brightness))
-        writeReal(writer, "FillTextureBrightness", texture.brightness);
-    if (differsFromOne(texture.contrast))
-        writeReal(writer, "FillTextureContrast", texture.contrast);
-    if (differsFromOne(texture.saturation))
-        writeReal(writer, "FillTextureSaturation", texture.saturation);
-    if (differsFromOne(texture.strength))
-        writeReal(writer, "FillTextureStrength", texture.strength);
+    writeRealUnless(writer, "FillTextureBrightness", texture.brightness, 1.0);
+    writeRealUnless(writer, "FillTextureContrast", texture.contrast, 1.0);
+    writeRealUnless(writer, "FillTextureSaturation", texture.saturation, 1.0);
+    writeRealUnless(writer, "FillTextureStrength", texture.strength, 1.0);
 }
 
 // The fill-texture children; false for any other name.

@@ -30,7 +30,7 @@ struct Out {
     }
     // NaN never equals the default, so it is written.
     void realIf(const char* name, double value, double fallback) {
-        if (!(value == fallback))
+        if (!spelledAs(value, fallback))
             text(name, real(value));
     }
     void integerIf(const char* name, int value, int fallback) {

@@ -61,7 +61,7 @@ struct ChildWriter {
     }
     // A NaN always differs.
     void realIf(const char* name, double value, double fallback) {
-        if (!(value == fallback))
+        if (!XmlValues::spelledAs(value, fallback))
             real(name, value);
     }
     void integer(const char* name, int value) {

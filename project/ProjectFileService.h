@@ -28,7 +28,6 @@ public:
     void pruneBackups();
 
     QString getProjectPath() const override { return projectPath; }
-    void setProjectPath(const QString& path) override { projectPath = path; }
     void forgetProjectPath() override;
 
     // ---- Project files ---------------------------------------------------------------------

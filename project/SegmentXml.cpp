@@ -46,7 +46,7 @@ struct SegmentWriter {
         writer.writeTextElement(QLatin1String(name), XmlValues::real(value));
     }
     void realIf(const char* name, double value, double fallback) {
-        if (value != fallback)
+        if (!spelledAs(value, fallback))
             real(name, value);
     }
     void integer(const char* name, int value) {

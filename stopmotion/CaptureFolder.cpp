@@ -263,10 +263,19 @@ void StopMotionSession::adoptOwnFolder(const QString& own) {
 void StopMotionSession::followProjectPath(const QString& newProjectPath) {
     const QString old = m_store->root();
     const QString own = captureFolderFor(newProjectPath);
-    // A scene without captures gets its folder when it first shoots.
-    if (old.isEmpty() || sameFolder(old, own) ||
-        Hub::instance()->stopMotion().captureFileNames().isEmpty())
+    if (old.isEmpty() || sameFolder(old, own))
         return;
+    // A scene without captures gets its folder when it first shoots; until
+    // then it names the new project's, so that neither its file nor its next
+    // shot points into the project it was saved from.
+    if (Hub::instance()->stopMotion().captureFileNames().isEmpty()) {
+        if (!isTempCaptureFolder(old)) {
+            m_store->setRoot(own);
+            stopMotion()->setCaptureRoot(m_store->root());
+            rescanCaptures();
+        }
+        return;
+    }
     if (isTempCaptureFolder(old)) {
         adoptOwnFolder(own);
         return;

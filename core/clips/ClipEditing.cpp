@@ -112,7 +112,6 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     context.hostFigureId = hostFigureId;
     context.canvasSceneWidth = m_hub.sceneWidth;
     context.canvasSceneHeight = m_hub.sceneHeight;
-    context.projectPath = sceneProjectFiles().getProjectPath();
     context.morphLinksBackup = clipEditMorphLinksBackup;
     context.lookTargetsBackup = clipEditLookTargetsBackup;
     context.pendingSegment = std::exchange(pendingSegmentAssignment, {});
@@ -239,7 +238,6 @@ void ClipService::endClipEdit(bool cancel) {
         clipEditActive = false;
         morphServices().clearStrokeHooks();
         clipEditSceneLayers.clear();
-        sceneProjectFiles().setProjectPath(context.projectPath);
         if (m_hub.mainWindow)
             m_hub.mainWindow->setClipEditMode(false);
         if (PropertiesView* panel = PropertiesView::current())

@@ -372,6 +372,40 @@ TEST_F(ProjectSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     hub->clips().clipEditSceneLayers.clear();
 }
 
+// A clip that nothing shows is left out of the file, and so are the pictures
+// only it shows: a second save of the opened file would drop them otherwise.
+TEST_F(ProjectSaveTest, PicturesOnlyALeftOutClipShowsAreLeftOutWithIt) {
+    const auto clipShowing = [](int clipId, int imageGroupId) {
+        Group clip;
+        clip.id = clipId;
+        clip.clipLayers = {Layer()};
+        clip.clipLayers[0].frames[0] = makeFrame({makeFigure(clipId, {{1, 0}})});
+        clip.clipLayers[0].frames[0].figures[0].segments[0].imageGroupId = imageGroupId;
+        return clip;
+    };
+    hub->groups = {clipShowing(5, 2), clipShowing(7, 3)};
+    for (const auto& [groupId, imageId] : {std::pair{2, 10}, std::pair{3, 11}}) {
+        ImageGroup group;
+        group.groupId = groupId;
+        group.imageIds = {imageId};
+        hub->imageGroups.push_back(group);
+        Image image;
+        image.id = imageId;
+        hub->images.push_back(image);
+    }
+    hub->layers.front().frames[0] = makeFrame({makeFigure(1, {{1, 0}})});
+    hub->layers.front().frames[0].figures[0].segments[0].segGroupId = 5;
+
+    SaveSnapshot snapshot;
+    hub->projectFiles().prepareSaveSnapshot(snapshot, hub->layers, false, QString(), true);
+    ASSERT_EQ(snapshot.clips.size(), 1u);
+    EXPECT_EQ(snapshot.clips[0].id, 5);
+    ASSERT_EQ(snapshot.imageGroups.size(), 1u);
+    EXPECT_EQ(snapshot.imageGroups[0].groupId, 2);
+    ASSERT_EQ(snapshot.images.size(), 1u);
+    EXPECT_EQ(snapshot.images[0].id, 10);
+}
+
 TEST_F(ProjectSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {
     buildScene(2);
     hub->projectFiles().projectPath = pathOf(QStringLiteral("scene.vxproj"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -45,4 +46,19 @@ TEST(XmlValues, ColoursReadAsQtReadsThem) {
             spelling += digits[random() % (sizeof digits - 1)];
         expectColorAsQtReadsIt(spelling);
     }
+}
+
+TEST(XmlValues, ADefaultIsSpelledByWhatPrintsAsIt) {
+    struct Case {
+        double value, missing;
+        bool spelled;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, true},         {0.99999999, 1.0, true}, {1.00001, 1.0, false},
+        {128.0001, 128.0, true},  {128.01, 128.0, false},  {-0.0, 0.0, true},
+        {1e-9, 0.0, false},       {std::nan(""), 1.0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlValues::spelledAs(c.value, c.missing), c.spelled)
+            << c.value << " as " << c.missing;
 }

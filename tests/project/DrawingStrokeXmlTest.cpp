@@ -86,6 +86,54 @@ TEST(DrawingStrokeXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(strokeXml(read), strokeXml(expected));
 }
 
+// Pressures left out at 1 must read back as written, and what a reopen reads
+// must write alike: a control at 1 between lighter ends, values that print as 1.
+TEST(DrawingStrokeXml, PressuresReadBackAsWrittenAndWriteAlikeAgain) {
+    struct Case {
+        const char* name;
+        double p0, cp1, cp2, p1;
+        int pressuresWritten;
+    };
+    const Case cases[] = {
+        {"all at one", 1, 1, 1, 1, 0},
+        {"controls at one between lighter ends", 0.5, 1, 1, 0.25, 4},
+        {"controls a hair off one", 1, 0.99999999, 1.00000001, 1, 0},
+        {"ends a hair off one", 0.99999999, 1, 1, 1.00000001, 0},
+        {"one control at one", 0.4, 1, 0.7, 1, 3},
+    };
+    for (const Case& c : cases) {
+        DrawingStroke stroke;
+        ThickCubic pressured = cubic(1);
+        pressured.pressure0 = c.p0;
+        pressured.pressureCp1 = c.cp1;
+        pressured.pressureCp2 = c.cp2;
+        pressured.pressure1 = c.p1;
+        stroke.cubics = {pressured};
+        const QString written = strokeXml(stroke);
+        EXPECT_EQ(written.count(QStringLiteral("</Pressure")), c.pressuresWritten)
+            << c.name << ": " << written.toStdString();
+        DrawingStroke read;
+        ASSERT_TRUE(readStroke(written, read)) << c.name;
+        const ThickCubic& back = read.cubics.at(0);
+        EXPECT_NEAR(back.pressure0, c.p0, 1e-6) << c.name;
+        EXPECT_NEAR(back.pressureCp1, c.cp1, 1e-6) << c.name;
+        EXPECT_NEAR(back.pressureCp2, c.cp2, 1e-6) << c.name;
+        EXPECT_NEAR(back.pressure1, c.p1, 1e-6) << c.name;
+        EXPECT_EQ(strokeXml(read).toStdString(), written.toStdString()) << c.name;
+    }
+    // The texture's values beside their defaults alike.
+    DrawingStroke textured;
+    textured.cubics = {cubic(0)};
+    textured.fillTexture = {3, 128.0001, 1.000002, 0.9999999, 0.0, false, 1.000002, 1, 1, 1};
+    textured.hasFillTexture = true;
+    const QString written = strokeXml(textured);
+    EXPECT_FALSE(written.contains("FillTextureScale")) << written.toStdString();
+    EXPECT_FALSE(written.contains("FillTextureBrightness")) << written.toStdString();
+    DrawingStroke read;
+    ASSERT_TRUE(readStroke(written, read));
+    EXPECT_EQ(strokeXml(read).toStdString(), written.toStdString());
+}
+
 TEST(DrawingStrokeXml, WriterOmitsWhatEqualsItsDefault) {
     DrawingStroke stroke;
     stroke.cubics.push_back(cubic(0));

@@ -79,6 +79,23 @@ TEST(SegmentXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(read[0], figure.segments[0]);
 }
 
+// A value that prints as its default is left out as the default is: the
+// opened file's next save writes what the first one did.
+TEST(SegmentXml, ValuesThatPrintAsTheirDefaultWriteAlikeAfterAReopen) {
+    Figure plain;
+    plain.segments = {richSegment(4, -1)};
+    plain.segments[0].thickness = 1.0;
+    plain.segments[0].ratio = 1.0;
+    Figure figure = plain;
+    figure.segments[0].thickness = 0.99999999;
+    figure.segments[0].ratio = 1.00000001;
+    const QString written = segmentsXml(figure);
+    EXPECT_EQ(written, segmentsXml(plain));
+    Figure read;
+    read.segments = readSegments(written);
+    EXPECT_EQ(segmentsXml(read).toStdString(), written.toStdString());
+}
+
 TEST(SegmentXml, OnlyAnAngleAppendsTheSegment) {
     EXPECT_TRUE(readSegments("<Segment0><Id>3</Id><Length>10</Length></Segment0>").empty());
     const std::vector<Segment> twice =

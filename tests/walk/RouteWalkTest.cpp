@@ -231,6 +231,21 @@ TEST_F(RouteWalk, TheScenesStartKeysSurviveASaveAndOpen) {
         expectWalkPasses({route, {"save", 0, 0, 0, 0}, {"restart", 0, 0, 0, 0}}, name);
 }
 
+// A picture made a clip and the clip's figure deleted: the clip is in no
+// file, and neither is its picture, or the opened project would lack what
+// the save wrote.
+TEST_F(RouteWalk, APictureOnlyADeletedClipShowsIsInNoFile) {
+    expectWalkPasses({
+        {"dropPicture", 500, 500, 1, 1},
+        {"selectAll", 0, 0, 0, 0},
+        {"createClip", 0, 0, 0, 0},
+        {"selectAll", 0, 0, 0, 0},
+        {"delete", 0, 0, 0, 0},
+        {"saveAs", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "ClipOfAPictureDeleted");
+}
+
 // Stop Motion makes its layer of the new scene's empty one, or adds one
 // beside a drawing: undoing past the first shot gives back the scene it found.
 TEST_F(RouteWalk, ShotsUndoToTheSceneStopMotionFound) {
@@ -410,25 +425,27 @@ TEST_F(RouteWalk, AStartKeyAnEditBringsBackUndoesWithIt) {
     }, "AStartKeyAnEditBringsBackUndoesWithIt");
 }
 
-// A clip no figure shows any more is in no file, nor is anything of it: a
-// save writes what the project opened again writes.
-TEST_F(RouteWalk, AClipLeftUnusedLeavesNothingInTheFile) {
-    // In a new blank clip's edit, a clip made, opened, a clip made and
-    // finished inside it, and the outer one cancelled: the inner clip's
-    // figures give no id to the new clip's figure.
+// In a new blank clip's edit, a clip made, opened, a clip made and finished
+// inside it, and the outer one cancelled: the inner clip is left unused, in
+// no file, so its figures give no id to the new clip's figure.
+TEST_F(RouteWalk, AClipLeftUnusedByACancelLeavesTheSaveAsItWas) {
     expectWalkPasses({
         {"newBlankClip", 467, 686, 358, 253},
         {"clipEdit", 831, 487, 786, 810},
     }, "CancelledInANewClip");
-    // A picture made a clip, and the clip's figure deleted: the clip's
-    // picture is not written either.
+}
+
+// Save As while a new clip is edited, the edit closed, a shot, and Save: the
+// file is the one Save As chose, with its shots beside it.
+TEST_F(RouteWalk, ASaveAsDuringAClipEditOutlastsTheEdit) {
     expectWalkPasses({
-        {"dropPicture", 500, 500, 10, 20},
-        {"selectAll", 0, 0, 0, 0},
-        {"createClip", 0, 0, 0, 0},
-        {"move", 505, 505, 1, 1},
-        {"delete", 0, 0, 0, 0},
         {"saveAs", 0, 0, 0, 0},
+        {"capture", 872, 758, 601, 411},
+        {"newBlankClip", 0, 0, 0, 0},
+        {"saveAs", 1, 0, 0, 0},
+        {"closeClip", 0, 0, 0, 0},
+        {"capture", 873, 758, 601, 411},
+        {"save", 0, 0, 0, 0},
         {"restart", 0, 0, 0, 0},
-    }, "PictureOfADeletedClip");
+    }, "SaveAsInAClipEdit");
 }

@@ -188,6 +188,24 @@ TEST_F(ClipEditTest, TheSceneSizeIsTheClipsCanvasWhileItIsEdited) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// Save As during a clip edit names the project from then on: Done and Cancel
+// leave it there, so the next Save writes the file the user chose.
+TEST_F(ClipEditTest, ASaveAsDuringTheEditOutlastsIt) {
+    hub->groups = {makeClip(6, 1)};
+    add(0, makeHost(1, 6));
+    for (const bool cancel : {false, true}) {
+        hub->projectFiles().projectPath = QStringLiteral("/films/first.vxproj");
+        select(1, 1);
+        hub->clips().editGroup();
+        ASSERT_TRUE(hub->clips().clipEditActive);
+        hub->projectFiles().projectPath = QStringLiteral("/films/second.vxproj");
+        hub->clips().endClipEdit(cancel);
+        EXPECT_FALSE(hub->clips().clipEditActive);
+        EXPECT_EQ(hub->projectFiles().projectPath, QStringLiteral("/films/second.vxproj"))
+            << (cancel ? "cancelled" : "done");
+    }
+}
+
 TEST_F(ClipEditTest, AClipCannotBeEditedInsideItself) {
     Group outer = makeClip(6, 1);
     outer.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 6));

@@ -130,6 +130,29 @@ TEST_F(CaptureFolder, SaveAsCopiesTheCapturesBeforeTheFolderFollows) {
     EXPECT_EQ(session->captureFolder(), second) << "a failed copy keeps the old root";
 }
 
+// Save As of a scene whose captures were all deleted: the next shot and the
+// file name the new project's folder, made only when it shoots.
+TEST_F(CaptureFolder, SaveAsWithoutCapturesFollowsWithoutAFolder) {
+    hub->projectFiles().projectPath = folder.filePath(QStringLiteral("first.vxproj"));
+    session->ensureCaptureFolder();
+    const QString first = folder.filePath(QStringLiteral("first_StopMotion"));
+    ASSERT_EQ(session->captureFolder(), first);
+    ASSERT_TRUE(hub->stopMotion().captureFileNames().isEmpty());
+
+    const QString project = folder.filePath(QStringLiteral("second.vxproj"));
+    session->followProjectPath(project);
+    hub->projectFiles().projectPath = project;
+    const QString second = folder.filePath(QStringLiteral("second_StopMotion"));
+    EXPECT_EQ(session->captureFolder(), second);
+    EXPECT_FALSE(QFileInfo::exists(second)) << "no folder before the first shot";
+    goLive(testFrame({320, 180}, qRgb(0, 90, 0)));
+    shoot();
+    engine->waitForPendingWrites();
+    EXPECT_TRUE(QFile::exists(second + QStringLiteral("/Images/stopmo_0001.jpg")));
+    EXPECT_FALSE(QFile::exists(first + QStringLiteral("/Images/stopmo_0001.jpg")));
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
 TEST_F(CaptureFolder, StopMotionNeedsASavedProject) {
     EXPECT_FALSE(session->enterWorkspace(nullptr));
     // The reason was given, then Save As was offered and cancelled.
