@@ -6,14 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
-#include <numbers>
 
 namespace {
-
-constexpr int frameStep = 160;
-constexpr int window = 410;
-constexpr int fftSize = 512;
 
 double power(double decibels) {
     return std::pow(10.0, decibels / 10.0);
@@ -33,22 +27,13 @@ LipClosures::LipClosures(SpeechSamples speech, const std::vector<double>& loudne
 }
 
 LipClosures::Bands LipClosures::bandsAt(int frame) const {
-    std::vector<std::complex<double>> spectrum(fftSize);
-    const int from = frame * frameStep;
-    for (int i = 0; i < window; ++i) {
-        const int at = from + i;
-        const double sample = at >= 0 && at < m_speech.count ? m_speech.data[at] : 0.0;
-        spectrum[size_t(i)] =
-            sample * (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * i / (window - 1)));
-    }
-    fourier(spectrum);
+    const FramePower power = framePower(m_speech.data, m_speech.count, frame);
     constexpr int binsPerBand = fftSize / 2 / bandCount;
     Bands bands{};
     for (int b = 0; b < bandCount; ++b) {
         double sum = 1.0;
-        // The first band leaves out the constant.
-        for (int k = b * binsPerBand + (b == 0); k < (b + 1) * binsPerBand; ++k)
-            sum += std::norm(spectrum[size_t(k)]);
+        for (int k = b * binsPerBand; k < (b + 1) * binsPerBand; ++k)
+            sum += power[size_t(k)];
         bands[size_t(b)] = 10.0 * std::log10(sum);
     }
     return bands;

@@ -1,5 +1,6 @@
 #include "lipsync/recognizer/PhoneSearch.h"
 
+#include "lipsync/recognizer/ClosedLipFrames.h"
 #include "lipsync/recognizer/LipClosures.h"
 #include "lipsync/recognizer/SpeechInput.h"
 #include "lipsync/recognizer/SpeechSpectrum.h"
@@ -351,6 +352,54 @@ void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
     }
 }
 
+// The frames' own judge has the last word on the closures: one where no
+// frame near it sounds closed opens, and a run of frames that sound closed
+// where none was heard closes the lips. Each bound was chosen on the tuning
+// sentences: the closures shown held while the lips closed where nothing
+// closes them fell.
+void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
+    constexpr double openBelow = -1.5;
+    constexpr double closeAbove = -1.0;
+    constexpr int leastClosedFrames = 3;
+    // A closure's frames may lie up to two frames off the ones heard.
+    constexpr int offBy = 2;
+    const int last = int(frameOdds.size()) - 1;
+    // Over three frames, so that no single frame decides.
+    const auto smoothOdds = [&](int frame) {
+        double sum = 0.0;
+        int n = 0;
+        for (int f = std::max(frame - 1, 0); f <= std::min(frame + 1, last); ++f, ++n)
+            sum += frameOdds[size_t(f)];
+        return n ? sum / n : -std::numeric_limits<double>::infinity();
+    };
+    const std::vector<HeardPhone> judged = heard;
+    for (const HeardPhone& phone : judged) {
+        // At the sound's very start or end the judge hears one side of it.
+        if (!isClosure(phone.phone) || phone.startFrame <= 0 || phone.endFrame >= last)
+            continue;
+        double best = -std::numeric_limits<double>::infinity();
+        for (int f = phone.startFrame - offBy; f <= phone.endFrame + offBy; ++f)
+            best = std::max(best, smoothOdds(f));
+        if (best < openBelow)
+            openClosure(phone, heard);
+    }
+    for (int from = 0; from <= last;) {
+        if (frameOdds[size_t(from)] < closeAbove) {
+            ++from;
+            continue;
+        }
+        int to = from;
+        while (to < last && frameOdds[size_t(to + 1)] >= closeAbove)
+            ++to;
+        const bool heardThere = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
+            return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
+        });
+        if (!heardThere && to - from + 1 >= leastClosedFrames)
+            placeClosure({QStringLiteral("B"), from, to}, heard);
+        from = to + 1;
+    }
+}
+
 // The judged closures the other ways of hearing proposed, added to those
 // the steadier search heard: the likely ones close the lips in the order
 // the searches' own judges placed them, a pause's end over the pause.
@@ -528,6 +577,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                                                                          : QStringLiteral("M"),
                           proposed[i].phone.startFrame, proposed[i].phone.endFrame},
                          heard);
+    followClosedFrames(ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count), heard);
     joinShortPhones(heard);
     heardShare(1.0);
     return true;
@@ -620,7 +670,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
     for (size_t i = 0; i < proposed.size(); ++i) {
         const Proposal kind = proposed[i].proposal;
         const HeardPhone& phone = proposed[i].phone;
-        const bool judgedLikely = kind == Proposal::EagerSearch ? eagerCloses(phone)
+        const bool judgedLikely = kind == Proposal::EagerSearch    ? eagerCloses(phone)
                                   : kind == Proposal::MistakenStop ? stopCloses(phone)
                                   : kind == Proposal::Rehearing    ? rehearingCloses(phone)
                                                                    : false;
@@ -628,6 +678,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
         likely[i] = odds[i] >= (judgedLikely ? bound.judgedLikely : bound.alone);
     }
     addJudgedClosures(proposed, likely, heard);
+    followClosedFrames(ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count), heard);
     joinShortPhones(heard);
     return true;
 }

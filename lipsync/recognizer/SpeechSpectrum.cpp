@@ -31,6 +31,22 @@ void fourier(std::vector<std::complex<double>>& values) {
     }
 }
 
+FramePower framePower(const std::int16_t* samples, int count, int frame) {
+    std::vector<std::complex<double>> spectrum(fftSize);
+    const int from = frame * frameSamples;
+    for (int i = 0; i < frameWindow; ++i) {
+        const int at = from + i;
+        const double sample = at >= 0 && at < count ? samples[at] : 0.0;
+        spectrum[size_t(i)] =
+            sample * (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * i / (frameWindow - 1)));
+    }
+    fourier(spectrum);
+    FramePower power(fftSize / 2, 0.0);
+    for (size_t k = 1; k < power.size(); ++k)
+        power[k] = std::norm(spectrum[k]);
+    return power;
+}
+
 bool hasSteadyNoise(const std::int16_t* samples, int count) {
     constexpr int block = 160;
     constexpr double noisyWithinDb = 40.0;

@@ -7,6 +7,16 @@
 // The discrete Fourier transform in place; the size is a power of two.
 void fourier(std::vector<std::complex<double>>& values);
 
+// The recognizer hears 16 kHz speech in frames 10 ms apart, each through
+// a Hamming window 410 samples long.
+constexpr int frameSamples = 160;
+constexpr int frameWindow = 410;
+constexpr int fftSize = 512;
+// The power of each frequency of frame f, fftSize / 2 of them 31.25 Hz
+// apart; the constant left out (0).
+using FramePower = std::vector<double>;
+FramePower framePower(const std::int16_t* samples, int count, int frame);
+
 // Whether a steady noise fills the sound: its quietest 10 ms stays within
 // 40 dB of its mean power. Synthetic and studio speech falls far lower
 // between words (to exact zeros in espeak-ng's stops).
