@@ -17,9 +17,9 @@ public:
                                                      4000, 5000, 6000, 7000, 8000};
     static constexpr int bandCount = int(bandEdgesHz.size()) - 1;
     // The frames around each one that it hears, in frames.
-    static constexpr std::array<int, 11> reach{-8, -6, -4, -2, -1, 0, 1, 2, 4, 6, 8};
+    static constexpr std::array<int, 13> reach{-12, -9, -6, -4, -2, -1, 0, 1, 2, 4, 6, 9, 12};
     static constexpr int inputCount = bandCount * int(reach.size());
-    static constexpr int hiddenCount = 24;
+    static constexpr int hiddenCount = 32;
 
     using Bands = std::array<float, bandCount>;
     // Each frame's band levels in dB, less each band's mean over the sound
