@@ -358,7 +358,7 @@ void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
 // sentences: the closures shown held while the lips closed where nothing
 // closes them fell.
 void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
-    constexpr double openBelow = -1.75;
+    constexpr double openBelow = -2.0;
     constexpr double closeAbove = -1.0;
     constexpr int leastClosedFrames = 3;
     // A closure's frames may lie up to two frames off the ones heard.
