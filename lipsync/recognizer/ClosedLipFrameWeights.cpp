@@ -1,7 +1,7 @@
 #include "lipsync/recognizer/ClosedLipFrames.h"
 
-// Written by scripts/fit-closed-lip-frames.cpp: fitted on the tuning
-// sentences' frames.
+// Written by lipsync/recognizer/fit-closed-lip-frames.cpp: fitted on the
+// tuning sentences' frames.
 const ClosedLipFrames::Weights ClosedLipFrames::weights = {
     {{
         {{0.1631f, -0.06762f, 0.00835f, -0.07285f, 0.03745f, 0.06627f, 0.1417f, 0.01572f,

@@ -100,39 +100,39 @@ const SpeakerGroup groups[] = {
     // festival's two diphone voices and its HTS voice at their own speed
     // and half as fast again.
     {"Festival",
-     {{{festival, "kal_diphone", 100}, 0.984, 0.837},
-      {{festival, "kal_diphone", 145}, 0.963, 0.833},
-      {{festival, "ked_diphone", 100}, 0.972, 0.788},
-      {{festival, "ked_diphone", 145}, 0.939, 0.807},
-      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.813},
-      {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.773}},
+     {{{festival, "kal_diphone", 100}, 0.984, 0.849},
+      {{festival, "kal_diphone", 145}, 0.963, 0.847},
+      {{festival, "ked_diphone", 100}, 0.972, 0.801},
+      {{festival, "ked_diphone", 145}, 0.939, 0.816},
+      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.816},
+      {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.778}},
      0.0,
      {0.95, 1.0, 1.2, 0.005},
-     {0.808, 0.92, 1.2, 0.05}},
+     {0.815, 0.94, 1.2, 0.035}},
     // The voices the settings were chosen with, on the scored sentences.
     {"EspeakNgTuningVoices",
-     {{{espeakNg, "en-us", 150}, 0.931, 0.766},
-      {{espeakNg, "en-us", 210}, 0.921, 0.759},
-      {{espeakNg, "en-us+f3", 150}, 0.931, 0.712},
-      {{espeakNg, "en-us+f3", 210}, 0.928, 0.717}},
+     {{{espeakNg, "en-us", 150}, 0.931, 0.777},
+      {{espeakNg, "en-us", 210}, 0.921, 0.789},
+      {{espeakNg, "en-us+f3", 150}, 0.931, 0.740},
+      {{espeakNg, "en-us+f3", 210}, 0.928, 0.737}},
      0.0,
      {0.90, 1.0, 1.2, 0.015},
-     {0.737, 0.83, 1.2, 0.06}},
+     {0.755, 0.93, 1.2, 0.03}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
-     {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.743},
-      {{espeakNg, "en-gb-x-rp", 210}, 0.905, 0.678},
-      {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.695},
-      {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.679}},
+     {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.750},
+      {{espeakNg, "en-gb-x-rp", 210}, 0.905, 0.708},
+      {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.717},
+      {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.705}},
      0.0,
      {0.90, 1.0, 1.2, 0.015},
-     {0.699, 0.91, 1.2, 0.075}},
+     {0.718, 0.96, 1.2, 0.03}},
     {"PinkNoise",
-     {{{festival, "kal_diphone", 100}, 0.979, 0.803},
-      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.708}},
+     {{{festival, "kal_diphone", 100}, 0.979, 0.829},
+      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.710}},
      20.0,
      {0.90, 1.0, 1.2, 0.005},
-     {0.761, 0.93, 1.2, 0.095}},
+     {0.772, 0.95, 1.2, 0.07}},
 };
 
 // The sentences spoken by one voice, heard with or without their script.
@@ -229,10 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
 // closure is spoken at or beside them, as measured when it was set.
 TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
     const std::pair<Voice, double> cases[] = {
-        {{festival, "kal_diphone", 100}, 0.112},
+        {{festival, "kal_diphone", 100}, 0.075},
         {{festival, "cmu_us_slt_arctic_hts", 100}, 0.040},
-        {{espeakNg, "en-us", 175}, 0.081},
-        {{espeakNg, "en-gb-x-rp", 175}, 0.115},
+        {{espeakNg, "en-us", 175}, 0.005},
+        {{espeakNg, "en-gb-x-rp", 175}, 0.005},
     };
     for (const auto& [voice, strayShare] : cases) {
         const CueAgreement heard = hearSentences(unclosedSentences, voice, 0.0, false);

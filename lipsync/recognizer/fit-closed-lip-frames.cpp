@@ -1,12 +1,9 @@
 // Fits the network that tells lips closed at a frame
 // (lipsync/recognizer/ClosedLipFrames), cross-validates it and writes its
-// weights to lipsync/recognizer/ClosedLipFrameWeights.cpp.
-//
-// Build and run from the repository's root:
-//   g++ -O2 -std=c++20 -I. scripts/fit-closed-lip-frames.cpp \
-//       lipsync/recognizer/ClosedLipFrames.cpp lipsync/recognizer/SpeechSpectrum.cpp \
-//       lipsync/recognizer/ClosedLipFrameWeights.cpp -o fit-closed-lip-frames -pthread
-//   ./fit-closed-lip-frames LIST lipsync/recognizer/ClosedLipFrameWeights.cpp
+// weights to lipsync/recognizer/ClosedLipFrameWeights.cpp. It is built on
+// demand only:
+//   cmake --build build --target fit-closed-lip-frames
+//   build/lipsync/fit-closed-lip-frames LIST lipsync/recognizer/ClosedLipFrameWeights.cpp
 // Each line of LIST names a sentence: a file of its samples as the
 // recognizer hears them (16 kHz, 16 bits, mono, no header), the sentence's
 // number, its voice's number, and one letter a frame: 1 where an m, a b or
@@ -186,8 +183,8 @@ void crossValidate(const std::vector<Sentence>& sentences, const char* name, int
 void write(const Net& net, const char* path) {
     std::ofstream out(path);
     out << "#include \"lipsync/recognizer/ClosedLipFrames.h\"\n\n"
-           "// Written by scripts/fit-closed-lip-frames.cpp: fitted on the tuning\n"
-           "// sentences' frames.\n"
+           "// Written by lipsync/recognizer/fit-closed-lip-frames.cpp: fitted on the\n"
+           "// tuning sentences' frames.\n"
            "const ClosedLipFrames::Weights ClosedLipFrames::weights = {\n    {{\n";
     char number[32];
     for (int j = 0; j < hidden; ++j) {
