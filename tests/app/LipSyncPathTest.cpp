@@ -132,6 +132,25 @@ QStringList wholeFigureReasons() {
                            "click the end of the segment the mouth goes on.")};
 }
 
+// The line espeak-ng speaks as the scene's one sound, figure 1's mouth
+// segment picked and the program's own recognizer, built beside it, in use;
+// what the service tells the user goes to messages. False when the line
+// cannot be spoken or loaded.
+bool speakForOwnRecognizer(Director* hub, const QTemporaryDir& folder, const QString& line,
+                           QStringList& messages) {
+    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
+    if (!runOtherProgram(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), voice, line}) ||
+        !hub->sound().setSound(voice))
+        return false;
+    hub->selection().selectedFigureIds = {1};
+    hub->selection().selectedSegment = 2;
+    LipSyncService& lipSync = hub->lipSync();
+    lipSync.setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
+    lipSync.setRecognizerFolder(QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath());
+    return true;
+}
+
 int rowDrawing(const LipSyncPopup& popup, const QString& key) {
     for (const LipSyncPopup::ShapeRow& row : popup.shapeRowList())
         if (row.shapeKey == key)
@@ -373,19 +392,10 @@ TEST_F(MotionPanelTest, LipSyncDialogPassesTheScriptAndThePhoneticChoiceToTheRec
     for (const int key : {0, 60})
         hub->buildFigure(layer.frames.at(key), 0, 1);
     const QTemporaryDir folder;
-    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
     const QString script = QStringLiteral("My mother baked a plum pie.");
-    ASSERT_TRUE(
-        runOtherProgram(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), voice, script}));
-    ASSERT_TRUE(hub->sound().setSound(voice));
-    hub->selection().selectedFigureIds = {1};
-    hub->selection().selectedSegment = 2;
     QStringList messages;
+    ASSERT_TRUE(speakForOwnRecognizer(hub, folder, script, messages));
     LipSyncService& lipSync = hub->lipSync();
-    lipSync.setMessageRunner(
-        [&messages](const QString& text, const QString&) { messages.append(text); });
-    // The program's own recognizer, built beside it.
-    lipSync.setRecognizerFolder(QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath());
     QAction* command = Commands::instance()->find(QStringLiteral("lip_sync"));
     ASSERT_NE(command, nullptr);
     const auto report = [] {
@@ -436,6 +446,56 @@ TEST_F(MotionPanelTest, LipSyncDialogPassesTheScriptAndThePhoneticChoiceToTheRec
     EXPECT_FALSE(text.contains(QLatin1String(" -d ")));
     keyClick(Qt::Key_Z, Qt::ControlModifier);
 
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    lipSync.setMessageRunner(nullptr);
+}
+
+// Heard without a script, speech with no m, b or p in it never shows the
+// closed mouth: the stops and pauses of a t, a k or a breath are no lips
+// closing.
+TEST_F(MotionPanelTest, LipSyncWithoutAScriptKeepsTheMouthOpenWhereNothingClosesIt) {
+    Director* hub = Director::instance();
+    hub->fps = 24;
+    addMouthFigure(hub);
+    Layer& layer = hub->layers.front();
+    // A key past the sound's end: the mouth is written over the keys between.
+    layer.frames[240] = layer.frames.at(0);
+    hub->buildFigure(layer.frames.at(240), 0, 1);
+    const QTemporaryDir folder;
+    QStringList messages;
+    ASSERT_TRUE(speakForOwnRecognizer(hub, folder,
+                                      QStringLiteral("Sid is at the tea house. The cat sat on a "
+                                                     "hot log. Lucky it is late, said the old "
+                                                     "sailor."),
+                                      messages));
+    LipSyncService& lipSync = hub->lipSync();
+    int closedRow = -2;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.phonemesButton, Qt::LeftButton);
+        closedRow = rowDrawing(popup, QStringLiteral("mbp"));
+        popup.recognizerCombo->setCurrentIndex(1);
+        popup.scriptEdit->clear();
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        EXPECT_EQ(popup.result(), QDialog::Accepted);
+    });
+    QAction* command = Commands::instance()->find(QStringLiteral("lip_sync"));
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_GE(closedRow, 0);
+    int shownMouths = 0;
+    std::set<int> closedKeys;
+    for (const auto& [key, frame] : layer.frames)
+        if (const ClipChange* change = frame.clipOnlyChange ? frame.clipChangeFor(1, 2) : nullptr) {
+            ++shownMouths;
+            if (change->imageIndex == closedRow)
+                closedKeys.insert(key);
+        }
+    EXPECT_GT(shownMouths, 10);
+    EXPECT_TRUE(closedKeys.empty()) << "the lips close at " << closedKeys.size() << " keys";
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
