@@ -364,7 +364,6 @@ public:
     // ---- Paint bookkeeping ---------------------------------------------------------------
 
     bool viewFitted = false;
-    bool painting = false;
     bool drawingSceneFxLayerPass = false;
     bool viewSettled = true;
     QTimer settleTimer;

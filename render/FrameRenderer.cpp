@@ -44,7 +44,7 @@ bool FrameRenderer::figureIsEmptyDrawing(const Figure& figure) {
 
 bool FrameRenderer::quickWarpFills() const {
     return !frameView.playingSnapshot &&
-           ((pointerHeld && *pointerHeld) || (hub && hub->canvasInput().canvasDragActive));
+           (frameView.pointerHeld || (hub && hub->canvasInput().canvasDragActive));
 }
 
 bool FrameRenderer::coarseWarpSteps() const {

@@ -39,16 +39,6 @@ public:
     // The hub is read through its owner's pointer to it, which may change.
     FrameRenderer(CanvasRenderer& renderer, const FrameView& view, Hub* const& hub);
 
-    // A drag of the canvas's pointer takes coarser warp steps; points at the
-    // canvas's own flag, none where no canvas draws.
-    const bool* pointerHeld = nullptr;
-    // A pen stroke under way on the canvas: pictures take quicker meshes.
-    const bool* penStrokeHeld = nullptr;
-    // The canvas painting itself on screen, where a picture's background
-    // clear runs on a worker and the picture shows once it arrives.
-    const bool* viewPainting = nullptr;
-    // The canvas's own device: its size keys the pictures' GPU meshes.
-    const QPaintDevice* viewDevice = nullptr;
     // The figure being drawn collects its handles and draws nothing.
     bool handlesOnlyFigure = false;
 

@@ -76,7 +76,7 @@ void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
         return;
     // On screen a large picture's background clear runs on a worker, and the
     // picture shows once it arrives; exports wait for it.
-    if (image->clearImage && viewPainting && *viewPainting && !renderer.exporting &&
+    if (image->clearImage && frameView.viewPainting && !renderer.exporting &&
         !ClearedPictureJobs::shared().ensureCleared(*image))
         return;
     const QPixmap pixmap = imageSegmentPixmap(*image);
@@ -100,9 +100,10 @@ void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
         // Dragging on the canvas or drawing with the pen: the grids are coarser.
         const bool dragging = hub && quickWarpFills();
         const double ratio = renderer.renderDevicePixelRatio();
-        const QSize renderSize = viewDevice ? QSize(int(std::lround(viewDevice->width() * ratio)),
-                                                    int(std::lround(viewDevice->height() * ratio)))
-                                            : QSize();
+        const QSize view = frameView.viewSize;
+        const QSize renderSize = view.isValid() ? QSize(int(std::lround(view.width() * ratio)),
+                                                        int(std::lround(view.height() * ratio)))
+                                                : QSize();
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (renderer.groupWarp.active
@@ -113,7 +114,7 @@ void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
                        colour, dragging)
                  : drawSegmentImageMesh(
                        renderer, painter, figure, segment, pixmap, rest, colour,
-                       dragging || (!frameView.playingSnapshot && penStrokeHeld && *penStrokeHeld),
+                       dragging || (!frameView.playingSnapshot && frameView.penStrokeHeld),
                        renderSize)))
             return;
     }
