@@ -263,7 +263,7 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 void Viewer::clearRenderCaches() {
     keptPicture.drop();
     renderer.clearStampCache();
-    figureRenderCache.clear();
+    frameRenderer.figurePass.renderCache.clear();
     renderer.figureFx.figureFxResults.clear();
 }
 

@@ -22,7 +22,6 @@
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
@@ -112,10 +111,10 @@ void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
                        QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
                            rest.transform,
                        colour, dragging)
-                 : drawSegmentImageMesh(
-                       renderer, painter, figure, segment, pixmap, rest, colour,
-                       dragging || (!frameView.playingSnapshot && frameView.penStrokeHeld),
-                       renderSize)))
+                 : drawSegmentImageMesh(renderer, painter, figure, segment, pixmap, rest, colour,
+                                        dragging ||
+                                            (!frameView.playingSnapshot && frameView.penStrokeHeld),
+                                        renderSize)))
             return;
     }
     renderer.endNativePaintingIfActive(painter);
