@@ -46,7 +46,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
         target.setRenderHint(QPainter::Antialiasing);
         target.setRenderHint(QPainter::SmoothPixmapTransform);
         for (Figure& figure : figures)
-            prepareDrawFigure(target, figure, false, 0, false, true);
+            frameRenderer.figurePass.prepareDrawFigure(target, figure, false, 0, false, true);
     };
     frameView.exportRendering = frameView.figureImageRendering = true;
     // Rendered over transparency and laid over what the caller's picture
@@ -109,7 +109,7 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     const auto drawStep = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         for (Figure& shown : frame.figures)
-            prepareDrawFigure(painter, shown, false, 0, true, false);
+            frameRenderer.figurePass.prepareDrawFigure(painter, shown, false, 0, true, false);
         renderer.endNativePaintingIfActive(painter);
     };
     const QColor background(235, 235, 235);

@@ -58,14 +58,16 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
         const auto content = [this, &figures, layerIndex](QPainter& layerPainter) {
             renderer.applyViewTransform(layerPainter, false);
             for (Figure& figure : figures)
-                prepareDrawFigure(layerPainter, figure, false, layerIndex, false, false);
+                frameRenderer.figurePass.prepareDrawFigure(layerPainter, figure, false, layerIndex,
+                                                           false, false);
         };
         composited = compositeLayerFx(painter, frame, layerIndex, false, content);
     }
     if (!composited) {
         int drawn = 0;
         for (Figure& figure : figures) {
-            prepareDrawFigure(painter, figure, false, layerIndex, false, false);
+            frameRenderer.figurePass.prepareDrawFigure(painter, figure, false, layerIndex, false,
+                                                       false);
             // A software rasteriser starts on the figures sent so far
             // while the later ones are prepared, instead of on the whole
             // frame at its end.

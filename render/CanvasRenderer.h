@@ -50,6 +50,7 @@ struct ParticleBatch;
 struct ParticleGLState;
 class FrameSurface;
 class CanvasDrawing;
+class FrameRenderer;
 class Hub;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
@@ -91,6 +92,10 @@ public:
     const FrameView& frameView() const { return view; }
     // The hub whose scene is drawn; null without one.
     Hub* sceneHub() const { return hub; }
+    CanvasDrawing& canvasDrawing() const { return canvas; }
+    // The frame renderer built over this one, which sets it: the clip masks
+    // and groups draw their segments through its figure pass.
+    FrameRenderer* frameRenderer = nullptr;
 
     // ---- Placing the frame (render/CanvasRendererView.cpp) ---------------------------------
 
@@ -391,5 +396,6 @@ private:
     FrameSurface& surface;
     const FrameView& view;
     Hub* const& hub;
+    CanvasDrawing& canvas;
     PainterTargets targets;
 };
