@@ -198,7 +198,7 @@ bool StopMotionSession::copyCaptures(const QString& fromRoot, const QString& toR
     const QString from = normalizeFolderPath(fromRoot) + QLatin1Char('/');
     const QString to = normalizeFolderPath(toRoot) + QLatin1Char('/');
     bool complete = QDir().mkpath(to);
-    const QSet<QString> names = Hub::instance()->stopMotion().captureFileNames();
+    const QSet<QString> names = Hub::instance()->stopMotion().heldCaptureFileNames();
     for (const char* kind : kCaptureKinds) {
         if (names.isEmpty())
             break;
@@ -265,10 +265,10 @@ void StopMotionSession::followProjectPath(const QString& newProjectPath) {
     const QString own = captureFolderFor(newProjectPath);
     if (old.isEmpty() || sameFolder(old, own))
         return;
-    // A scene without captures gets its folder when it first shoots; until
-    // then it names the new project's, so that neither its file nor its next
-    // shot points into the project it was saved from.
-    if (Hub::instance()->stopMotion().captureFileNames().isEmpty()) {
+    // A scene without captures, undone ones included, gets its folder when it
+    // first shoots; until then it names the new project's, so that neither
+    // its file nor its next shot points into the project it was saved from.
+    if (Hub::instance()->stopMotion().heldCaptureFileNames().isEmpty()) {
         if (!isTempCaptureFolder(old)) {
             m_store->setRoot(own);
             stopMotion()->setCaptureRoot(m_store->root());

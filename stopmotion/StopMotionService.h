@@ -89,6 +89,9 @@ public:
     // The capture indices every layer shows at the frame.
     void captureIndicesAtFrame(int frame, std::set<int>& indices) const;
     QSet<QString> captureFileNames() const;
+    // The scene's captures and those an undo or a redo brings back: what a
+    // move of the capture folder must carry.
+    QSet<QString> heldCaptureFileNames() const;
     // A capture's pixmap from the preferred folder; true when it is in
     // memory afterwards.
     bool loadCaptureImageNow(int index, bool* changed = nullptr);

@@ -5,6 +5,7 @@
 
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
+#include "core/Undo.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -134,6 +135,24 @@ QSet<QString> StopMotionService::captureFileNames() const {
     for (const Image& image : m_hub.images) {
         if (!image.captureFileName.isEmpty())
             names.insert(image.captureFileName);
+    }
+    return names;
+}
+
+QSet<QString> StopMotionService::heldCaptureFileNames() const {
+    QSet<QString> names = captureFileNames();
+    const auto addFrom = [&names](const std::vector<Image>& images) {
+        for (const Image& image : images) {
+            if (!image.captureFileName.isEmpty())
+                names.insert(image.captureFileName);
+        }
+    };
+    const Undo* undo = Undo::instance();
+    for (const auto* entries : {&undo->undoEntries(), &undo->redoEntries()}) {
+        for (const UndoItem& item : *entries) {
+            addFrom(item.imagesBefore);
+            addFrom(item.imagesAfter);
+        }
     }
     return names;
 }

@@ -126,8 +126,8 @@ public:
     // Before every capture: the folder matches the project.
     void ensureCaptureFolder();
     void reloadCaptures();
-    // Copies the captures the scene uses from the temporary folder into the
-    // new root; the temporary folder goes only when every copy is verified.
+    // Copies the captures the scene holds, undone ones too, from the
+    // temporary folder into the new root; the temporary folder goes only when every copy is verified.
     // False, after a warning, when some copy failed.
     bool migrateTempCaptures(const QString& newRoot);
     // The next capture number follows the highest on disk.

@@ -449,3 +449,13 @@ TEST_F(RouteWalk, ASaveAsDuringAClipEditOutlastsTheEdit) {
         {"restart", 0, 0, 0, 0},
     }, "SaveAsInAClipEdit");
 }
+
+// A shot undone before Save As: its still goes with the captures, so the redo
+// that brings the shot back finds it in the new project's folder.
+TEST_F(RouteWalk, AShotUndoneBeforeSaveAsComesBackWithItsStill) {
+    expectWalkPasses({
+        {"capture", 273, 315, 143, 43},
+        {"undo", 87, 796, 11, 287},
+        {"saveAs", 434, 105, 89, 837},
+    }, "UndoneShotSaveAs");
+}

@@ -2,6 +2,7 @@
 // unsaved scene, and the moves between them that must never lose a shot.
 #include "CaptureSupport.h"
 
+#include "core/Undo.h"
 #include "project/ProjectFileService.h"
 
 #include <QDir>
@@ -152,6 +153,49 @@ TEST_F(CaptureFolder, SaveAsWithoutCapturesFollowsWithoutAFolder) {
     EXPECT_FALSE(QFile::exists(first + QStringLiteral("/Images/stopmo_0001.jpg")));
     EXPECT_TRUE(prompts.isEmpty());
 }
+
+// A shot undone before the captures move (the first save of an unsaved
+// scene, Save As with other shots, Save As with none left): the redo finds
+// its still in the folder the scene moved to.
+struct CaptureMove {
+    const char* name;
+    const char* startProject; // empty: unsaved
+    int shots;
+};
+
+class CaptureFolderMove : public CaptureFolder, public ::testing::WithParamInterface<CaptureMove> {};
+
+TEST_P(CaptureFolderMove, AnUndoneShotMovesWithTheCaptures) {
+    const CaptureMove route = GetParam();
+    if (*route.startProject) {
+        hub->projectFiles().projectPath = folder.filePath(QLatin1String(route.startProject));
+        session->ensureCaptureFolder();
+    }
+    goLive(testFrame({320, 180}, qRgb(0, 60, 120)));
+    shoot(route.shots);
+    engine->waitForPendingWrites();
+    const QSet<QString> shot = hub->stopMotion().captureFileNames();
+    Undo::instance()->undoIt();
+    ASSERT_LT(hub->stopMotion().captureFileNames().size(), shot.size());
+
+    const QString project = folder.filePath(QStringLiteral("moved.vxproj"));
+    if (*route.startProject)
+        session->followProjectPath(project);
+    hub->projectFiles().projectPath = project;
+    session->ensureCaptureFolder();
+    Undo::instance()->redo();
+    ASSERT_EQ(hub->stopMotion().captureFileNames(), shot);
+    for (const QString& name : shot)
+        EXPECT_TRUE(QFile::exists(session->captureFolder() + QStringLiteral("/Images/") + name))
+            << name.toStdString() << " in " << session->captureFolder().toStdString();
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, CaptureFolderMove,
+                         ::testing::Values(CaptureMove{"FirstSave", "", 2},
+                                           CaptureMove{"SaveAsWithOtherShots", "first.vxproj", 2},
+                                           CaptureMove{"SaveAsWithNoneLeft", "first.vxproj", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureFolder, StopMotionNeedsASavedProject) {
     EXPECT_FALSE(session->enterWorkspace(nullptr));
