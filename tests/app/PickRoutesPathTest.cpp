@@ -1,5 +1,6 @@
 #include "CanvasMouse.h"
 #include "MainWindowFixture.h"
+#include "MenuAnswer.h"
 #include "TestSegments.h"
 
 #include "canvas/Viewer.h"
@@ -42,6 +43,19 @@ protected:
         ASSERT_TRUE(selection.selectSegmentBranch());
     }
 
+    // The canvas menu opens on the release and is closed unchosen.
+    void rightClick(QPointF scenePoint) {
+        Viewer& viewer = *window->viewer();
+        const QPointF at = viewer.screenToScenePoint(scenePoint);
+        MenuAnswer closed;
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, viewer.mapToGlobal(at), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&viewer, &event);
+        }
+    }
+
     static const Figure& figureOnKey(int id) {
         return *Director::instance()->layers.front().frames.at(0).findFigure(id);
     }
@@ -66,6 +80,7 @@ TEST_F(PickRoutesPathTest, ARoutesPickReplacesABranchPickedBefore) {
         Qt::KeyboardModifiers modifiers;
         int figure;  // what the route picks, -1 for nothing
         int segment; // -1 for the figure whole
+        Qt::MouseButton button = Qt::LeftButton;
     };
     const QPointF onFirstSegment = pickedAt + QPointF(80, 0); // its end dot
     const std::vector<Route> routes = {
@@ -89,13 +104,18 @@ TEST_F(PickRoutesPathTest, ARoutesPickReplacesABranchPickedBefore) {
              w.textToolPressed();
          },
          emptyCanvas, Qt::NoModifier, -1, -1},
+        {"the canvas menu on a segment, closed", [](MainWindow& w) { w.moveToolPressed(); },
+         onFirstSegment, Qt::NoModifier, pickedFigure, 1, Qt::RightButton},
     };
     Director* hub = Director::instance();
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         placeFigures();
         route.arm(*window);
-        dragCanvasThrough(*window->viewer(), {route.at, route.at}, route.modifiers);
+        if (route.button == Qt::RightButton)
+            rightClick(route.at);
+        else
+            dragCanvasThrough(*window->viewer(), {route.at, route.at}, route.modifiers);
         hub->selection().topBarJoinFiguresModeChanged(false);
         hub->selection().topBarAttachFigureModeChanged(false);
 
