@@ -118,8 +118,7 @@ int DirectorUtilitiesHost::nextFullKeyAfter(int frame) const {
 }
 
 void DirectorUtilitiesHost::selectOnlyFigure(int figureId) {
-    m_hub.selection().selectedFigureIds = {figureId};
-    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().pickFigure(figureId);
 }
 
 void DirectorUtilitiesHost::addFramesToPending(const std::vector<int>& keys,

@@ -35,11 +35,7 @@ void dropKey(Hub& hub, int layerIndex, int key) {
 
 // After the layer list changed: no selection, fresh caches and views.
 void refreshLayers(Hub& hub) {
-    hub.selection().selectedFigureIds.clear();
-    hub.selection().selectedSegmentPairs.clear();
-    hub.selection().selectedPolyfill = -1;
-    hub.selection().selectedSegment = -1;
-    hub.selection().primaryFigureId = -1;
+    hub.selection().clearPick();
     hub.frames().updateLayerButtons();
     tellSceneFramesChanged();
     tellOnionSkinsChanged();

@@ -251,7 +251,7 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     m_hub.playback().currentKey = slot;
     // The shot's still is picked alone: a segment picked before names a
     // figure that is not on this key.
-    m_hub.selection().pickPlacedSegment(figureId, segmentId);
+    m_hub.selection().pickFigure(figureId, segmentId);
     const auto thumbnail = m_hub.thumbnails.find(slot);
     if (thumbnail == m_hub.thumbnails.end() || thumbnail->second.isNull())
         m_hub.updateThumbnail(slot);
@@ -408,10 +408,7 @@ void StopMotionService::deleteCaptureKey(int last) {
     }
 
     SelectionService& selection = m_hub.selection();
-    selection.selectedFigureIds.clear();
-    selection.selectedSegmentPairs.clear();
-    selection.selectedSegment = -1;
-    selection.primaryFigureId = -1;
+    selection.clearPick();
     if (layer.hasFrame(last)) {
         m_hub.playback().currentKey = last;
         selection.selectedFrames = {last};

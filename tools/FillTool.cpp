@@ -8,16 +8,6 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
-namespace {
-
-void selectOnly(SelectionService& selection, int figureId, int segmentId) {
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
-    selection.selectedSegment = segmentId;
-}
-
-} // namespace
-
 bool FillTool::press(const ToolPointerEvent& event) {
     if (!hub)
         return false;
@@ -26,23 +16,20 @@ bool FillTool::press(const ToolPointerEvent& event) {
     CanvasInputService& input = hub->canvasInput();
     const PickResult pick = shapes.pickAt(event.position);
     if (pick.figureId == -1) {
-        selection.selectedFigureIds.clear();
-        selection.primaryFigureId = -1;
-        selection.selectedSegment = -1;
+        selection.clearPick();
         const PickResult fill = shapes.pickPolyfill(event.position);
         const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);
         const Figure* owner = key ? key->findFigure(fill.figureId) : nullptr;
         if (owner && owner->polyfillIndex(fill.polyfillId) >= 0) {
-            selectOnly(selection, fill.figureId, 0);
+            selection.pickFigure(fill.figureId, 0);
             selection.selectedPolyfill = fill.polyfillId;
             hub->playback().setSelectionMode(2);
         } else {
-            selection.selectedPolyfill = -1;
             hub->playback().setSelectionMode(0);
         }
         input.clearDrawingStrokeEditAnchor();
     } else {
-        selectOnly(selection, pick.figureId, pick.segmentId);
+        selection.pickFigure(pick.figureId, pick.segmentId);
         hub->playback().setSelectionMode(2);
         std::vector<int>& points = input.polyfills().fillPoints;
         const Frame* key = keyAt(hub->layers, hub->currentLayer, hub->playback().currentKey);

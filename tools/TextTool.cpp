@@ -44,10 +44,7 @@ bool TextTool::press(const ToolPointerEvent& event) {
     // A step a gesture ended elsewhere left open is not this gesture's.
     moveStep.end(*hub);
     SelectionService& selection = hub->selection();
-    selection.selectedFigureIds.clear();
-    selection.primaryFigureId = -1;
-    selection.selectedSegment = -1;
-    selection.selectedPolyfill = -1;
+    selection.clearPick();
     dragOffset = noOffset;
     pickedFigureId = -1;
     Utilities& shapes = hub->utilities ? *hub->utilities : Utilities::instance();
@@ -60,8 +57,7 @@ bool TextTool::press(const ToolPointerEvent& event) {
                            : segmentFigure && !segmentFigure->text().isEmpty() ? segmentFigure
                                                                                : nullptr;
     if (picked) {
-        selection.selectedFigureIds = {picked->id};
-        selection.primaryFigureId = picked->id;
+        selection.pickFigure(picked->id);
         pickedFigureId = picked->id;
         dragOffset = event.position - picked->location;
     } else if (!segmentFigure) {

@@ -345,11 +345,8 @@ bool detachFigureAtOrigin(Hub& hub, QPointF point) {
     if (!figure)
         return false;
     SelectionService& selection = hub.selection();
-    selection.selectedFigureIds = {figure->id};
-    selection.primaryFigureId = figure->id;
-    selection.selectedSegment = -1;
+    selection.pickPlacedFigure(figure->id);
     selection.grabOffset = point - figure->location;
-    hub.playback().setSelectionMode(2);
     CanvasInputService& input = hub.canvasInput();
     input.gestureLastPoint = point;
     input.selectionDrag = SelectionDrag{figure->id, false, {}};
@@ -504,10 +501,7 @@ bool CanvasInputService::pickPress(const ToolPointerEvent& event) {
         if (tool == ToolId::Edit && m_hub.characterCommands().characterWorkspaceActive &&
             m_hub.characterCommands().switchToPartAt(point))
             return true;
-        m_hub.selection().selectedFigureIds.clear();
-        m_hub.selection().selectedSegmentPairs.clear();
-        m_hub.selection().primaryFigureId = -1;
-        m_hub.selection().selectedSegment = -1;
+        m_hub.selection().clearPick();
         gestureStartPoint = gestureEndPoint = point;
         // A press picks on the current layer only: one on a figure of
         // another layer says where it is, so that the miss is no mystery.
@@ -526,10 +520,7 @@ bool CanvasInputService::pickPress(const ToolPointerEvent& event) {
     if (tool == ToolId::Tween) {
         // The tween tool takes the whole figure, never one of its segments.
         beginTweenDrag(m_hub, point, figure);
-        m_hub.selection().selectedFigureIds = {figure->id};
-        m_hub.selection().primaryFigureId = figure->id;
-        m_hub.selection().selectedSegment = -1;
-        m_hub.playback().setSelectionMode(2);
+        m_hub.selection().pickPlacedFigure(figure->id);
         m_hub.redrawCanvasAndTimeline();
         m_hub.updateProperties();
         return true;
@@ -550,8 +541,7 @@ bool CanvasInputService::pickPress(const ToolPointerEvent& event) {
     updateDrawingStrokeEditAnchor(false);
     // Alt+Ctrl on a bend dot turns the segment bendy, or plain again.
     if (bendHandleDrag && ctrlAlt && (tool == ToolId::Move || tool == ToolId::Edit)) {
-        m_hub.selection().selectedFigureIds = {figure->id};
-        m_hub.selection().primaryFigureId = figure->id;
+        m_hub.selection().pickFigure(figure->id, m_hub.selection().selectedSegment);
         m_hub.playback().setSelectionMode(2);
         m_hub.figures().changeCurveType();
         pressIgnored = true;
@@ -584,8 +574,7 @@ bool CanvasInputService::pickPress(const ToolPointerEvent& event) {
     } else {
         // A plain press picks one figure or segment: a segment selection
         // left from a lasso or a branch would take the next edit elsewhere.
-        m_hub.selection().selectedFigureIds = {figure->id};
-        m_hub.selection().selectedSegmentPairs.clear();
+        m_hub.selection().pickFigure(figure->id, m_hub.selection().selectedSegment);
     }
     m_hub.selection().primaryFigureId = figure->id;
     m_hub.playback().setSelectionMode(2);

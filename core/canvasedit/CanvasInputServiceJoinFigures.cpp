@@ -39,14 +39,6 @@ bool openFrameEdit(Hub& hub, Frame& key) {
     return true;
 }
 
-void selectOnly(Hub& hub, int figureId) {
-    SelectionService& selection = hub.selection();
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
-    selection.selectedSegment = -1;
-    hub.playback().setSelectionMode(2);
-}
-
 void refreshAfterTwoClick(Hub& hub, Frame& key) {
     hub.updateThumbnail(hub.playback().currentKey);
     Undo::instance()->commitFrameEdit(key);
@@ -81,7 +73,7 @@ bool CanvasInputService::pressTwoClickMode(QPointF point) {
         if (pick.figureId < 0)
             return true;
         first = pick.figureId;
-        selectOnly(m_hub, first);
+        m_hub.selection().pickPlacedFigure(first);
         m_hub.updateProperties();
         m_hub.updateTopBar();
         return true;
@@ -97,7 +89,7 @@ bool CanvasInputService::pressTwoClickMode(QPointF point) {
                 undo.abandonPending(FrameEditUndo);
             return true;
         }
-        selectOnly(m_hub, first);
+        m_hub.selection().pickPlacedFigure(first);
         tools.attachFigureModeActive = false;
         first = -1;
         refreshAfterTwoClick(m_hub, *key);
@@ -124,7 +116,7 @@ bool CanvasInputService::pressTwoClickMode(QPointF point) {
     if (!selected.empty()) {
         const int survivor = selected.front();
         m_hub.buildFigure(*key, m_hub.currentLayer, survivor);
-        selectOnly(m_hub, survivor);
+        m_hub.selection().pickPlacedFigure(survivor);
     }
     refreshAfterTwoClick(m_hub, *key);
     return true;

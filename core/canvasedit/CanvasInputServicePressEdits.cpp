@@ -37,9 +37,7 @@ void rerootAtPressedSegment(Hub& hub, int figureId) {
     Utilities& shapes = hub.utilities ? *hub.utilities : Utilities::instance();
     *figure = shapes.changeFigureRoot(*figure, selection.selectedSegment, false);
     hub.buildFigure(*key, hub.currentLayer, figureId);
-    selection.selectedSegment = -1;
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
+    selection.pickFigure(figureId);
 }
 
 bool ripOffAtPress(Hub& hub, QPointF point) {

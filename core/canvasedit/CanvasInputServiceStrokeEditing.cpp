@@ -178,10 +178,7 @@ bool CanvasInputService::endMultiStrokeBuildSession() {
         return false;
     // The built figure is done with: nothing stays picked for the next stroke.
     SelectionService& selection = m_hub.selection();
-    selection.selectedFigureIds.clear();
-    selection.selectedSegmentPairs.clear();
-    selection.primaryFigureId = -1;
-    selection.selectedSegment = -1;
+    selection.clearPick();
     selection.selectionFocus = 0;
     clearDrawingStrokeEditTarget();
     m_hub.updateProperties();

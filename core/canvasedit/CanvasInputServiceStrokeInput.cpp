@@ -231,8 +231,7 @@ bool CanvasInputService::beginMultiStrokeBuildSession() {
     Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     Figure* figure = key->findFigure(figureId);
     multiStrokeSession.segmentId = selection.selectedSegment;
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
+    selection.pickFigure(figureId, selection.selectedSegment);
     m_hub.playback().setSelectionMode(3);
     updateDrawingSegmentAnchors(
         *figure, figure->segments[std::size_t(figure->segmentIndex(selection.selectedSegment))],
@@ -520,10 +519,7 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
 }
 
 void CanvasInputService::pickStrokeTarget(QPointF point) {
-    m_hub.selection().selectedFigureIds.clear();
-    m_hub.selection().selectedSegmentPairs.clear();
-    m_hub.selection().primaryFigureId = -1;
-    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().clearPick();
     const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
     if (!key)
         return;

@@ -173,16 +173,15 @@ void CanvasMenus::canvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
         }
     }
     if (pick.figureId != -1) {
-        selection.selectedSegment = pick.segmentId;
+        // A figure among several picked keeps them picked for the menu.
         if (std::find(selection.selectedFigureIds.begin(), selection.selectedFigureIds.end(),
                       pick.figureId) == selection.selectedFigureIds.end())
-            selection.selectedFigureIds = {pick.figureId};
+            selection.pickFigure(pick.figureId);
+        selection.selectedSegment = pick.segmentId;
         selection.primaryFigureId = pick.figureId;
     } else if (const PickResult text = shapes.pickTextFigureAt(scenePoint, false);
                text.figureId != -1) {
-        selection.selectedSegment = -1;
-        selection.selectedFigureIds = {text.figureId};
-        selection.primaryFigureId = text.figureId;
+        selection.pickFigure(text.figureId);
     }
 
     QMenu menu(QApplication::activeWindow());

@@ -208,8 +208,7 @@ void CharacterService::addActiveCharacterToStage() {
     for (const Figure& figure : target.figures)
         if (std::find(ids.begin(), ids.end(), figure.id) != ids.end())
             motionServices().autoBindMotionFromClipNames(figure);
-    m_hub.selection().selectedFigureIds = ids;
-    m_hub.selection().primaryFigureId = ids.back();
+    m_hub.selection().pickFigures(ids);
     m_hub.playback().setSelectionMode(2);
     if (!characterWorkspaceActive)
         m_hub.updateThumbnail(key);

@@ -113,9 +113,7 @@ void CharacterService::rebuildCharacterPartView() {
     m_hub.playback().currentKey = 0;
     m_hub.playback().playhead = 0;
     selection.selectedFrames = {0};
-    selection.selectedFigureIds.clear();
-    selection.primaryFigureId = -1;
-    selection.selectedSegment = -1;
+    selection.clearPick();
     if (!character || active < 0 || active >= int(character->parts.size())) {
         Layer layer;
         layer.name = tr("Character");

@@ -168,11 +168,9 @@ void ClipService::createGroup() {
         after.push_back(*key);
         changed.push_back(k);
     }
-    selection.selectedFigureIds = {host.id};
-    selection.primaryFigureId = host.id;
     // The old segment is gone with its figure; the clip's own is selected, so
     // the clip can be edited straight away.
-    selection.selectedSegment = host.segments.front().id;
+    selection.pickFigure(host.id, host.segments.front().id);
     tellOnionSkinsChanged();
     m_hub.updateProperties();
     m_hub.redrawCanvasAndTimeline();

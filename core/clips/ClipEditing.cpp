@@ -155,8 +155,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     }
     tellSceneFramesChanged();
     physicsServices().resetLivePhysicsSession();
-    m_hub.selection().selectedSegment = -1;
-    m_hub.selection().selectedFigureIds.clear();
+    m_hub.selection().clearPick();
     editedClipId = clipId;
     clipEditActive = true;
     m_hub.currentLayer = 0;
@@ -214,8 +213,7 @@ void ClipService::endClipEdit(bool cancel) {
     m_hub.layers = std::move(context.layers);
     tellSceneFramesChanged();
     physicsServices().resetLivePhysicsSession();
-    m_hub.selection().selectedSegment = -1;
-    m_hub.selection().selectedFigureIds.clear();
+    m_hub.selection().clearPick();
     const int lastLayer = std::max(int(m_hub.layers.size()) - 1, 0);
     m_hub.currentLayer = std::clamp(context.currentLayer, 0, lastLayer);
     const auto restorePlayhead = [this, &context] {
@@ -246,10 +244,8 @@ void ClipService::endClipEdit(bool cancel) {
             setSceneSize(m_hub, context.canvasSceneWidth, context.canvasSceneHeight);
         restorePlayhead();
         const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
-        if (key && key->findFigure(context.hostFigureId)) {
-            m_hub.selection().selectedFigureIds = {context.hostFigureId};
-            m_hub.selection().primaryFigureId = context.hostFigureId;
-        }
+        if (key && key->findFigure(context.hostFigureId))
+            m_hub.selection().pickFigure(context.hostFigureId);
         if (!cancel) {
             placeEditedGroup(index, newClipEmpty);
             if (index >= 0)
@@ -301,8 +297,7 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
     const int hostId = host.id;
     key->figures.push_back(std::move(host));
     m_hub.buildFigure(*key, pending.layerIndex, hostId);
-    m_hub.selection().selectedFigureIds = {hostId};
-    m_hub.selection().primaryFigureId = hostId;
+    m_hub.selection().pickFigure(hostId);
     // The clip may have grown to its content, and it shows on any layer.
     m_hub.markModified(keyContentChange(-1, pending.key));
 }

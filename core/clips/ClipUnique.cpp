@@ -288,9 +288,7 @@ void ClipService::splitClip() {
     key.figures.insert(key.figures.begin() + at, added.begin(), added.end());
     for (const int id : ids)
         m_hub.buildFigure(key, m_hub.currentLayer, id);
-    m_hub.selection().selectedFigureIds = ids;
-    m_hub.selection().primaryFigureId = ids.back();
-    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().pickFigures(ids);
     Undo::instance()->addFramesWithState({m_hub.playback().currentKey}, {before}, {key},
                                          m_hub.currentLayer, -1, {}, {});
     tellOnionSkinsChanged();

@@ -145,11 +145,7 @@ namespace {
 
 // Clearing the selection leaves the keys selected.
 void clearFigureSelection(SelectionService& selection) {
-    selection.selectedFigureIds.clear();
-    selection.selectedSegmentPairs.clear();
-    selection.primaryFigureId = -1;
-    selection.selectedSegment = -1;
-    selection.selectedPolyfill = -1;
+    selection.clearPick();
     selection.selectionFocus = 1;
 }
 

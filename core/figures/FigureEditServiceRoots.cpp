@@ -79,8 +79,7 @@ void FigureEditService::changeFigureRoot(bool) {
     *figure = shapes.changeFigureRoot(*figure, selection.selectedSegmentId(), false);
     const int figureId = figure->id;
     m_hub.buildFigure(*key, m_hub.currentLayer, figureId, false);
-    selection.selectedSegment = -1;
-    selection.selectedFigureIds = {figureId};
+    selection.pickFigure(figureId);
     m_hub.updateThumbnail(current);
     if (undo.pendingKind() == FrameEditUndo)
         undo.commitFrameEdit(*key);

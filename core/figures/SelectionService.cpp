@@ -17,11 +17,7 @@ void SelectionService::clearSceneState() {
     timelineSelection.frame = 0;
     deselectTimelineRow();
     selectionFocus = 0;
-    selectedSegment = -1;
-    selectedFigureIds.clear();
-    selectedSegmentPairs.clear();
-    primaryFigureId = -1;
-    selectedPolyfill = -1;
+    clearPick();
     selectedEmitterId = -1;
     selectedFrames = {0};
 }

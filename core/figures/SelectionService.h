@@ -36,13 +36,18 @@ public:
     void deselectTimelineRow();
     // A double click on a segment selects it with every segment below it.
     bool selectSegmentBranch();
+    // Every route that picks on the canvas goes through these. One figure is
+    // picked alone, with one of its segments or none: a segment list picked
+    // before (a branch, a lasso) names other figures, maybe on another layer,
+    // and Alt+L and the segment edits read that list first.
+    void pickFigure(int figureId, int segmentId = -1);
+    // Figures picked together, the last of them the primary one.
+    void pickFigures(const std::vector<int>& figureIds);
+    // Nothing picked on the canvas; the picked keys stay.
+    void clearPick();
     // A figure just placed (dropped, pasted, imported, drawn from an action)
-    // is picked whole: a segment picked before would name one of its
-    // segments by id, and the next edit would land there.
+    // is picked whole, and the canvas shows figures as picked.
     void pickPlacedFigure(int figureId);
-    // The same with one of its segments picked (a shot's still), and the
-    // selection's focus left where it is.
-    void pickPlacedSegment(int figureId, int segmentId);
 
     // Clicks that hit nothing on the current layer pick on the others.
     bool pickAcrossLayers = false;

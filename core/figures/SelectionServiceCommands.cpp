@@ -173,17 +173,31 @@ bool SelectionService::arrowKeysTargetFrames() const {
            (!selectedFrames.empty() && selectedFigureIds.empty() && selectedSegmentPairs.empty());
 }
 
-void SelectionService::pickPlacedFigure(int figureId) {
-    pickPlacedSegment(figureId, -1);
-    m_hub.playback().setSelectionMode(2);
+void SelectionService::pickFigure(int figureId, int segmentId) {
+    // A polyfill picked on the figure stays picked: the fill tool's clicks grow it.
+    const int polyfill = selectedFigureIds == std::vector<int>{figureId} ? selectedPolyfill : -1;
+    pickFigures({figureId});
+    selectedSegment = segmentId;
+    selectedPolyfill = polyfill;
 }
 
-void SelectionService::pickPlacedSegment(int figureId, int segmentId) {
-    selectedFigureIds = {figureId};
-    primaryFigureId = figureId;
-    selectedSegment = segmentId;
+void SelectionService::pickFigures(const std::vector<int>& figureIds) {
+    clearPick();
+    selectedFigureIds = figureIds;
+    primaryFigureId = figureIds.empty() ? -1 : figureIds.back();
+}
+
+void SelectionService::clearPick() {
+    selectedFigureIds.clear();
     selectedSegmentPairs.clear();
+    primaryFigureId = -1;
+    selectedSegment = -1;
     selectedPolyfill = -1;
+}
+
+void SelectionService::pickPlacedFigure(int figureId) {
+    pickFigure(figureId);
+    m_hub.playback().setSelectionMode(2);
 }
 
 void SelectionService::selectAll(bool) {

@@ -123,11 +123,7 @@ void KeyEditService::cut(bool) {
             Undo::instance()->setTopEntryMode(LinkLast);
         }
         m_hub.updateThumbnail(m_hub.playback().currentKey);
-        m_hub.selection().selectedFigureIds.clear();
-        m_hub.selection().selectedSegmentPairs.clear();
-        m_hub.selection().primaryFigureId = -1;
-        m_hub.selection().selectedSegment = -1;
-        m_hub.selection().selectedPolyfill = -1;
+        m_hub.selection().clearPick();
         m_hub.playback().setSelectionMode(1);
         m_hub.updateProperties();
         m_hub.redrawCanvasAndTimeline();

@@ -24,11 +24,7 @@ bool KeyEditService::ripOffSegment(const QPointF& grabPoint, bool keepGrabOffset
         return false;
     m_hub.buildFigure(key, m_hub.currentLayer, sourceId);
     m_hub.buildFigure(key, m_hub.currentLayer, made);
-    m_hub.selection().selectedFigureIds = {made};
-    m_hub.selection().primaryFigureId = made;
-    m_hub.selection().selectedSegment = -1;
-    m_hub.selection().selectedSegmentPairs.clear();
-    m_hub.selection().selectedPolyfill = -1;
+    m_hub.selection().pickFigure(made);
     m_hub.selection().grabOffset =
         keepGrabOffset ? grabPoint - key.figureById(made).location : QPointF(-1.0, -1.0);
     return true;

@@ -31,14 +31,6 @@ const std::array<QColor, 8> layerPalette{
     QColor(53, 208, 239), QColor(253, 115, 164), QColor(250, 168, 101), QColor(180, 131, 221),
     QColor(180, 224, 88), QColor(253, 226, 87),  QColor(126, 141, 253), QColor(253, 118, 118)};
 
-void clearCanvasSelection(Hub& hub) {
-    hub.selection().selectedFigureIds.clear();
-    hub.selection().selectedSegmentPairs.clear();
-    hub.selection().selectedSegment = -1;
-    hub.selection().selectedPolyfill = -1;
-    hub.selection().primaryFigureId = -1;
-}
-
 // The viewer's update refreshes the timeline too: one refresh per change.
 // Onion skins are told of layers that moved in the list; a layer added at
 // the end moves none.
@@ -79,7 +71,7 @@ void LayerService::addContentLayer() {
             action->setToolTip(tr("Layer %1; hold for visibility").arg(count + 1));
     m_hub.currentLayer = count;
     // The figures picked on the previous layer are not on the new one.
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     refreshLayerList(m_hub, false);
     m_hub.updateProperties();
 }
@@ -95,7 +87,7 @@ void LayerService::deleteContentLayer(int layerIndex) {
     if (layerIndex < m_hub.currentLayer)
         --m_hub.currentLayer;
     m_hub.currentLayer = std::clamp(m_hub.currentLayer, 0, int(m_hub.layers.size()) - 1);
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     refreshLayerList(m_hub);
 }
 
@@ -109,7 +101,7 @@ void LayerService::duplicateContentLayer(int layerIndex) {
     m_hub.layers.insert(m_hub.layers.begin() + layerIndex + 1, copy);
     Undo::instance()->addLayerInsert(std::move(copy), layerIndex + 1);
     m_hub.currentLayer = layerIndex + 1;
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     refreshLayerList(m_hub);
 }
 
@@ -123,11 +115,8 @@ bool LayerService::switchToLayer(int layerIndex) {
             tr("This layer is hidden. \nPress and hold to show the layer."));
         return false;
     }
-    m_hub.selection().selectedFigureIds.clear();
-    m_hub.selection().selectedPolyfill = -1;
-    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().clearPick();
     m_hub.currentLayer = layerIndex;
-    m_hub.selection().selectedSegmentPairs.clear();
     m_hub.playback().syncCurrentKeyFromPlayhead();
     tellSceneChange({SceneChange::CurrentLayer, -1});
     m_hub.redrawCanvasAndTimeline();
@@ -166,7 +155,7 @@ void LayerService::restoreLayerVisibility(int layerIndex, bool visible, int curr
         return;
     m_hub.layers[std::size_t(layerIndex)].visible = visible;
     if (m_hub.isValidLayer(current) && current != m_hub.currentLayer) {
-        clearCanvasSelection(m_hub);
+        m_hub.selection().clearPick();
         m_hub.currentLayer = current;
         m_hub.playback().syncCurrentKeyFromPlayhead();
     }
@@ -239,7 +228,7 @@ void LayerService::moveLayer(int fromIndex, int toIndex) {
         --m_hub.currentLayer;
     else if (fromIndex > toIndex && toIndex <= m_hub.currentLayer && m_hub.currentLayer < fromIndex)
         ++m_hub.currentLayer;
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     refreshLayerList(m_hub);
 }
 

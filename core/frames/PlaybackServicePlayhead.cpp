@@ -245,10 +245,7 @@ void PlaybackService::prevKeyframe() {
 void PlaybackService::selectAllFrames() {
     if (playing)
         return;
-    m_hub.selection().selectedFigureIds.clear();
-    m_hub.selection().selectedSegmentPairs.clear();
-    m_hub.selection().primaryFigureId = -1;
-    m_hub.selection().selectedSegment = -1;
+    m_hub.selection().clearPick();
     selectIndexRange(0, m_hub.frames().getMaxKeyCount() - 1);
     if (!m_hub.selection().selectedFrames.empty())
         currentKey = m_hub.selection().selectedFrames.back();

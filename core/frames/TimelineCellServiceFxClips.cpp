@@ -110,12 +110,9 @@ bool TimelineCellService::findFxTweenSpan(int clipId, int layer, const QString& 
 void TimelineCellService::selectFxClipFigure(int clipId, int layer) {
     const FxClip* clip = findSelectedFxClip(clipId, layer);
     if (!clip || clip->scope != FigureScope || clip->figure < 0)
-        m_hub.selection().selectedFigureIds.clear();
-    else if (m_hub.selection().selectedFigureIds != std::vector<int>{clip->figure})
-        m_hub.selection().selectedFigureIds = {clip->figure};
-    m_hub.selection().selectedSegmentPairs.clear();
-    m_hub.selection().selectedSegment = -1;
-    m_hub.selection().selectedPolyfill = -1;
+        m_hub.selection().clearPick();
+    else
+        m_hub.selection().pickFigure(clip->figure);
 }
 
 namespace {

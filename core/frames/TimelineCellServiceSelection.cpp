@@ -18,13 +18,6 @@
 
 namespace {
 
-void clearCanvasSelection(Hub& hub) {
-    hub.selection().selectedFigureIds.clear();
-    hub.selection().selectedSegmentPairs.clear();
-    hub.selection().selectedSegment = -1;
-    hub.selection().selectedPolyfill = -1;
-}
-
 void finish(Hub& hub) {
     hub.updateProperties();
     hub.redrawCanvasAndTimeline();
@@ -72,7 +65,7 @@ void TimelineCellService::goToTimelineFrame(int frame) {
 bool TimelineCellService::selectClipChangeKey(int layerIndex, int frame) {
     if (!m_hub.frames().isClipOnlyChangeKey(layerIndex, frame))
         return false;
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
     selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ClipChangeKey, layerIndex,
                frame);
@@ -85,7 +78,7 @@ bool TimelineCellService::selectClipChangeKey(int layerIndex, int frame) {
 void TimelineCellService::selectPropKeyCell(int rowType, int frame) {
     if (rowType != TimelineRowSelection::FxRow)
         clearSelectedEmitter();
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     m_hub.selection().timelineSelection.sceneRow = rowType;
     selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey, rowType,
                frame);
@@ -118,7 +111,7 @@ bool TimelineCellService::selectPropSpanCell(int rowType, int frame) {
         return false;
     if (rowType != TimelineRowSelection::FxRow)
         clearSelectedEmitter();
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     m_hub.selection().timelineSelection.sceneRow = rowType;
     selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey, rowType,
                spanKey);
@@ -161,7 +154,7 @@ void TimelineCellService::setSelectedEmitter(int emitterId) {
 }
 
 void TimelineCellService::selectFxRowKey(int frame) {
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
                TimelineRowSelection::FxRow, frame);
     m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
@@ -183,7 +176,7 @@ void TimelineCellService::selectWindKey(int frame) {
     if (!m_hub.propKeyframes.hasWindKey(frame))
         return;
     clearSelectedEmitter();
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     m_hub.selection().timelineSelection.reset();
     m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
     selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::WindKey,
@@ -211,7 +204,7 @@ void TimelineCellService::selectLayerFxKey(int layerIndex, int frame) {
         !m_hub.layers[std::size_t(layerIndex)].fxKeys.contains(frame))
         return;
     clearSelectedEmitter();
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
     selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::LayerFxKey, layerIndex,
                frame);
@@ -238,7 +231,7 @@ bool TimelineCellService::selectLayerFxSpan(int layerIndex, int frame) {
     int tweenType = 0;
     if (!findLayerFxSpan(layerIndex, frame, spanKey, tweenType))
         return false;
-    clearCanvasSelection(m_hub);
+    m_hub.selection().clearPick();
     m_hub.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
     selectCell(m_hub.selection().timelineSelection, TimelineRowSelection::LayerFxKey, layerIndex,
                spanKey);
