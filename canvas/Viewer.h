@@ -8,18 +8,20 @@
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
-#include "render/ExportFrameReader.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
+#include "render/FrameExport.h"
 #include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/KeptPicture.h"
+#include "render/OffscreenPictures.h"
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
+#include "render/SceneDrawing.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
 #include "tools/ToolCanvas.h"
@@ -71,7 +73,6 @@ class TemporaryToolHost;
 class Tool;
 struct ToolPointerEvent;
 class StopMotionViewportOverlay;
-struct ExportFrameState;
 struct DrawingStroke;
 struct LayerFxResolved;
 class QOpenGLTexture;
@@ -87,7 +88,7 @@ struct WobbleKey;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget, public CanvasDrawing, public ToolCanvas {
+class Viewer : public QOpenGLWidget, public CanvasDrawing, public SceneDrawing, public ToolCanvas {
     Q_OBJECT
 
 public:
@@ -123,46 +124,16 @@ public:
     // Drops the cached ink meshes of a figure (whole-figure and per-segment).
     virtual void invalidateInkMeshes(int figureId);
     // Renders one frame (a frame number when absolute, else a key index of the
-    // current layer) into exportImage; a failure leaves a null image.
-    virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);
-    // Renders one frame as renderExportFrame does and hands its picture to
-    // `deliver` once read, on the reader's thread when the GL render reads
-    // it there, so that the next frame renders meanwhile. Pictures arrive in
-    // the order the frames were queued; false when the render failed.
-    bool queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
-                          const ExportFrameReader::Deliver& deliver);
-    // Waits until every queued frame reached its callback.
-    void waitForQueuedExportFrames();
+    // current layer) into frameExport's exportImage; a failure leaves a null image.
+    virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
+        frameExport.renderExportFrame(frame, absolute, transparent, useCamera);
+    }
     // Whether its context renders on the processor: one of Mesa's software
     // rasterisers. False before the context exists.
-    virtual bool rendersOnProcessor();
+    virtual bool rendersOnProcessor() { return frameExport.rendersOnProcessor(); }
     // Empties the cached figure renders and stamp layouts.
     void clearRenderCaches();
     void invalidateClipBackdrop() { clipBackdropValid = false; }
-
-    // Paints the figures of a separate frame with its own image, image-group
-    // and clip lists, centred on the painter's device and scaled by
-    // previewScale, then the count, clip and image-group badges.
-    void drawFigureOnImage(QPainter& painter, const Frame& frame, std::vector<Image> images,
-                           const std::vector<ImageGroup>& imageGroups, int count, bool isClip,
-                           const std::vector<Group>& clips, double previewScale);
-    // A size x size picture of one frame of a clip, the clip fitted into it
-    // (frame 0 when out of range); null when the clip has no frames or the
-    // figure no segments.
-    QPixmap renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFrame, int size,
-                                     const QMap<QString, double>& morphWeights);
-    QPixmap renderGroupFrameToPixmap(Group& clip, Figure& figure, int size);
-    // One drawing segment's strokes, size pixels on the longer side; null
-    // without drawing strokes or usable drawing bounds.
-    QPixmap renderDrawingSegmentToPixmap(Figure& figure, Segment& segment, int size);
-    // The brush picker's sample stroke of a brush (each side at least 1).
-    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
-                                           const QColor& colour, const QSize& size);
-    // The segment's drawing strokes through the GPU renderers, in the
-    // segment's drawing space; nothing when the painter cannot take GL.
-    void drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& segment);
-    void drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings& settings,
-                                const QColor& colour, const QSize& size);
 
     // ---- View (scene pixels centred on the origin; widget pixels from the top-left) -----
 
@@ -174,7 +145,7 @@ public:
     double viewToCanvasLength(double length) const;
     // The camera framing applies (camera preview or preview frame shown).
     bool cameraFramingInForce() const override { return frameView.cameraFramingInForce(); }
-    void setExportScale(double scale) { frameView.exportScale = std::max(scale, 0.01); }
+    void setExportScale(double scale) { frameExport.setExportScale(scale); }
     void panBy(const QPointF& delta);
     void setViewRotation(double degrees, const QPointF& pivot, bool finalize);
     void rotateViewBy(double delta);
@@ -186,8 +157,6 @@ public:
     // ---- Camera framing ------------------------------------------------------------------
 
     void setCameraScaleValue(double scale);
-    // The zoom a keyed camera scale gives.
-    static double cameraZoomForScale(double scale);
     bool showsLiveImageOnLayer(int layer, bool onionPass) const;
 
     // ---- Painting ------------------------------------------------------------------------
@@ -239,8 +208,6 @@ public:
                                   QPainterPath& outline, bool includeStrokes);
     ClipHitSignature clipHitSignature(const Figure& figure, const Segment& segment,
                                       double figureScale) const;
-    static void drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int sceneWidth,
-                                    int sceneHeight);
     void drawClipEditBackdrop(QPainter& painter);
     void drawCameraPanel(QPainter& painter);
     void drawFrameCounterLabels(QPainter& painter);
@@ -287,36 +254,28 @@ public:
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                           const std::function<void(QPainter&)>& content,
                           const LayerFxResolved* override = nullptr);
-    // Records an export failure for the export's message (the last one wins).
-    void reportExportError(const QString& message);
-
-    // ---- Offscreen renders -------------------------------------------------------------
-
-    bool renderExportFrameGL(const ExportFrameState& state, bool transparent);
-    void drawExportBackground(QPainter& painter, const ExportFrameState& state, bool transparent);
-    // The figures of layers firstLayer up to (not including) endLayer of a
-    // frame (all layers for a negative end); maskMode draws for a bucket mask.
-    void drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
-                                bool maskMode);
-    // The figures a layer shows at a frame, in-betweens resolved when asked.
-    std::vector<Figure> frameLayerFigures(int frame, int layerIndex);
-    // One layer's figures, through the layer's composite when it has one.
-    void drawLayerFigures(QPainter& painter, int frame, int layerIndex,
-                          std::vector<Figure>& figures, bool maskMode);
-    // A thumbnail whose frame paints the same through the raster painter is
-    // drawn there into the export image: at its size the GL work is only
-    // fixed costs. False, with nothing drawn, for any other frame.
-    bool renderThumbnailOnRaster(const ExportFrameState& state);
-    // Draws through the offscreen target into out; false when the GL side
-    // cannot render.
-    bool renderOffscreen(int width, int height, const QColor& background,
-                         const std::function<void(QPainter&)>& draw, QImage& out);
-    // One layer's figures as opaque white on transparent, for the bucket fill.
-    QImage drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens);
 
     // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
     void drawMaskPasses(const std::function<void()>& passes) override;
+
+    // ---- What a render away from the screen asks of the canvas's passes ----------------
+
+    void drawSceneFigure(QPainter& painter, Figure& figure, int layerIndex, bool notOnLayer,
+                         bool previewFlag) override;
+    bool compositeLayer(QPainter& painter, int frame, int layerIndex,
+                        const std::function<void(QPainter&)>& content) override;
+    void collectGenerativeEffects(const ResolvedSceneState& state,
+                                  std::vector<const SceneFx*>& effects) override;
+    std::vector<int> generativeEffectLayers(const std::vector<const SceneFx*>& effects,
+                                            int layerCount) override;
+    void splitAboveLayersEffects(const ResolvedSceneState& state,
+                                 const std::vector<const SceneFx*>& effects,
+                                 std::vector<const SceneFx*>& beforePostPass,
+                                 std::vector<const SceneFx*>& afterPostPass) override;
+    void drawGenerativeEffects(QPainter& painter, const ResolvedSceneState& state, int frame,
+                               int placement, int layer,
+                               const std::vector<const SceneFx*>* effects) override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -338,10 +297,6 @@ public:
     void withContextCurrent(const std::function<void()>& work);
     // The canvas targets and the pictures kept in them.
     void releaseCanvasTargets();
-    // Export, thumbnail and preview targets serve one render at a time: they
-    // go after this long without one.
-    static constexpr int offscreenTargetIdleMs = 2000;
-    void releaseOffscreenTargets();
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
@@ -358,8 +313,6 @@ public:
     Hub* hub = nullptr;
     // Layers other than the current one drawn faded ("dim").
     bool dimOtherLayers = false;
-    // The clips of a drawFigureOnImage render, in place of the project's.
-    const std::vector<Group>* offscreenClips = nullptr;
 
     // ---- Paint bookkeeping ---------------------------------------------------------------
 
@@ -603,8 +556,6 @@ public:
 
     // ---- Renderer state --------------------------------------------------------------------
 
-    // The result of the last renderExportFrame (premultiplied, scene size).
-    QImage exportImage;
     // Clip outlines for hit testing, by clipOutlineKey; at most 8.
     QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
     bool drawingCharacterParts = false;
@@ -615,8 +566,6 @@ public:
     FigureRenderCache figureRenderCache;
     // The layer-effect painter's device while a layer composite runs.
     QPaintDevice* layerFxDevice = nullptr;
-    // What went wrong in the last export render; empty when nothing did.
-    QString lastExportError;
 
     // ---- Owned children ----------------------------------------------------------------------
 
@@ -633,14 +582,6 @@ public:
 
     // Restarted by every onion render; runs out after an idle while.
     QTimer onionScratchIdleTimer;
-    // Offscreen renders take a layer's figures from its resolved frame, not
-    // only from a key at that frame.
-    bool resolveInBetweens = true;
-    // The callback of the frame being queued, and whether its read went to
-    // the reader.
-    const ExportFrameReader::Deliver* exportDeliver = nullptr;
-    bool exportQueued = false;
-    QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
@@ -650,6 +591,9 @@ public:
     CanvasRenderer renderer{frameSurface, frameView, hub, *this};
     // The scene's pieces drawn through the renderer.
     FrameRenderer frameRenderer{renderer, frameView, hub};
+    // Exports, thumbnails and the small pictures, through the canvas's renderers.
+    FrameExport frameExport{frameSurface, frameView, renderer, frameRenderer, hub, *this};
+    OffscreenPictures offscreenPictures{frameExport};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.
@@ -759,6 +703,4 @@ private:
     void drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                  const SegmentStrokeContext& context, double effectiveScale,
                                  double extraWidth, bool collect, bool handlesShown);
-
-    QTimer offscreenTargetIdleTimer;
 };

@@ -112,7 +112,8 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
     if (renderer.exporting && painter.isActive()) {
-        if (exportScenePaintDevice && painter.device() == exportScenePaintDevice) {
+        if (renderer.painterTargets().exportScenePaintDevice &&
+            painter.device() == renderer.painterTargets().exportScenePaintDevice) {
             painter.end();
             reopen = Reopen::Scene;
         } else if (layerFxDevice && painter.device() == layerFxDevice &&
@@ -218,9 +219,10 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         QOpenGLFramebufferObject* host = reopen == Reopen::Scene
                                              ? renderer.exportTargets.exportSceneFbo.get()
                                              : renderer.painterTargets().layerFxTargetFbo;
-        QPaintDevice* device = reopen == Reopen::Scene
-                                   ? static_cast<QPaintDevice*>(exportScenePaintDevice)
-                                   : layerFxDevice;
+        QPaintDevice* device =
+            reopen == Reopen::Scene
+                ? static_cast<QPaintDevice*>(renderer.painterTargets().exportScenePaintDevice)
+                : layerFxDevice;
         bool begun = false;
         if (host && device) {
             host->bind();
@@ -228,7 +230,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
             begun = painter.begin(device);
         }
         if (!begun) {
-            reportExportError(
+            renderer.reportExportError(
                 (drawContent
                      ? QStringLiteral("Group GL export: QPainter::begin failed after group FBO "
                                       "composite (figure id %1).")
@@ -272,9 +274,4 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     renderer.figureFx.figureContentSize = QSize();
     painter.setRenderHint(QPainter::Antialiasing);
     return true;
-}
-
-void Viewer::reportExportError(const QString& message) {
-    qWarning().noquote() << "OpenGL image export:" << message;
-    lastExportError = message;
 }

@@ -99,8 +99,9 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return false;
 
     bool painterEnded = false;
-    if (renderer.exporting && painter.isActive() && exportScenePaintDevice &&
-        painter.device() == exportScenePaintDevice) {
+    if (renderer.exporting && painter.isActive() &&
+        renderer.painterTargets().exportScenePaintDevice &&
+        painter.device() == renderer.painterTargets().exportScenePaintDevice) {
         renderer.endNativePaintingIfActive(painter);
         painter.end();
         painterEnded = true;
@@ -110,12 +111,13 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
         if (!renderer.exportTargets.exportSceneFbo ||
-            !renderer.exportTargets.exportSceneFbo->isValid() || !exportScenePaintDevice)
+            !renderer.exportTargets.exportSceneFbo->isValid() ||
+            !renderer.painterTargets().exportScenePaintDevice)
             return false;
         renderer.exportTargets.exportSceneFbo->bind();
         current->functions()->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
                                          renderer.exportTargets.exportSceneFbo->height());
-        if (!painter.begin(exportScenePaintDevice))
+        if (!painter.begin(renderer.painterTargets().exportScenePaintDevice))
             return false;
         painter.setRenderHint(QPainter::Antialiasing);
         return true;
@@ -127,7 +129,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
             renderer.applyViewTransform(painter, false);
             return false;
         }
-        reportExportError(
+        renderer.reportExportError(
             QStringLiteral("OpenGL context was lost during layer FX composite (layer %1).")
                 .arg(layerIndex));
         return true;
@@ -194,13 +196,13 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     if (painterEnded) {
         if (!renderer.exportTargets.exportSceneFbo ||
             !renderer.exportTargets.exportSceneFbo->isValid()) {
-            reportExportError(
+            renderer.reportExportError(
                 QStringLiteral("Layer FX composite lost the export scene framebuffer (layer %1).")
                     .arg(layerIndex));
             return finish();
         }
         if (!reopenScene()) {
-            reportExportError(
+            renderer.reportExportError(
                 QStringLiteral("QPainter::begin(export scene) failed after layer FX composite "
                                "(layer %1).")
                     .arg(layerIndex));

@@ -2,6 +2,7 @@
 // framebuffer or straight onto the widget.
 #include "canvas/Viewer.h"
 #include "render/RenderTargets.h"
+#include "render/SceneBackground.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "canvas/draw/HandleOverlays.h"
@@ -181,17 +182,6 @@ void paintDebugOverlay(Viewer& viewer, QPainter& target) {
 }
 
 } // namespace
-
-void Viewer::drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int width, int height) {
-    if (pixmap.isNull())
-        return;
-    QRectF target = sceneRectOf(width, height);
-    if (width >= 1 && height >= 1 && pixmap.width() > 0 && pixmap.height() > 0) {
-        const double w = double(height) * pixmap.width() / pixmap.height();
-        target = QRectF(-w / 2, -height / 2.0, w, height);
-    }
-    painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
-}
 
 void Viewer::finishMainTarget(QPainter& widgetPainter) {
     if (!renderer.canvasTargets.lowQualityCanvasDevice)
@@ -673,7 +663,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setBrush(Qt::NoBrush);
         if (tool == ToolId::Camera && frame >= 1 && hub->display().showPrevOnions) {
             const ResolvedSceneState before = hub->sceneKeys().getResolvedSceneState(frame - 1);
-            const double z = cameraZoomForScale(before.cameraScale);
+            const double z = FrameView::cameraZoomForScale(before.cameraScale);
             const double w = frameView.sceneWidth / z;
             const double h = frameView.sceneHeight / z;
             const QRectF previous(before.cameraOffset.x() - w / 2, before.cameraOffset.y() - h / 2,

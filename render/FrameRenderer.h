@@ -12,6 +12,7 @@
 
 class CanvasRenderer;
 class Figure;
+class Group;
 class Hub;
 class Image;
 class ImageGroup;
@@ -109,6 +110,8 @@ public:
     // Image lists of an offscreen render, in place of the project's.
     std::vector<Image>* offscreenImages = nullptr;
     const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
+    // The clips of such a render, in place of the project's.
+    const std::vector<Group>* offscreenClips = nullptr;
 
     // ---- Text and fills ---------------------------------------------------------------------
 

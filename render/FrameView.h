@@ -62,6 +62,8 @@ struct FrameView {
     // The camera rectangle as the unit square of the particle renderer; off
     // unless enabled.
     CameraSpaceMapping cameraSpace(bool enabled) const;
+    // The zoom a keyed camera scale gives.
+    static double cameraZoomForScale(double scale);
     // The stop-motion workspace mirrors the view.
     static bool flipped();
 };

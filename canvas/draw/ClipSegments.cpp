@@ -152,7 +152,8 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     if (viewer.frameView.exportRendering) {
         QPaintDevice* device = painter.device();
         const bool sceneOrLayerPainter =
-            device && (device == viewer.exportScenePaintDevice || device == viewer.layerFxDevice);
+            device && (device == viewer.renderer.painterTargets().exportScenePaintDevice ||
+                       device == viewer.layerFxDevice);
         if (viewer.renderer.exporting && targets.exportFigureDepth == 0 &&
             !targets.exportFxTarget && sceneOrLayerPainter &&
             viewer.runFigureGLPass(painter, figure, alpha, effects, drawUnmasked)) {
@@ -321,8 +322,8 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
                              bool collect, bool useOffscreenLists, bool singleSegment) {
     const Group* clip = nullptr;
     if (useOffscreenLists) {
-        if (offscreenClips)
-            for (const Group& candidate : *offscreenClips)
+        if (frameRenderer.offscreenClips)
+            for (const Group& candidate : *frameRenderer.offscreenClips)
                 if (candidate.id == segment.segGroupId)
                     clip = &candidate;
     } else if (const int index = hub->clips().getGroupIndex(segment.segGroupId); index >= 0) {

@@ -138,18 +138,20 @@ TEST_F(WindowlessRender, ThePicturesOfAWindowlessCanvasAreTheShownCanvasPictures
              hub->viewer = previousViewer;
              return thumbnail;
          }},
-        {"bucket mask", [](Viewer& canvas) { return canvas.drawBucketMaskOnImage(0, 1, true); }},
+        {"bucket mask",
+         [](Viewer& canvas) { return canvas.frameExport.drawBucketMaskOnImage(0, 1, true); }},
         {"figure picture",
          [&](Viewer& canvas) {
              QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
              image.fill(Qt::transparent);
              QPainter painter(&image);
-             canvas.drawFigureOnImage(painter, frame, {}, {}, 1, false, {}, 1.0);
+             canvas.offscreenPictures.drawFigureOnImage(painter, frame, {}, {}, 1, false, {}, 1.0);
              return image;
          }},
         {"clip frame",
          [&](Viewer& canvas) {
-             return canvas.renderGroupFrameToPixmap(clip, host, 0, 100, {}).toImage();
+             return canvas.offscreenPictures.renderGroupFrameToPixmap(clip, host, 0, 100, {})
+                 .toImage();
          }},
     };
     for (const Case& c : cases) {
@@ -167,15 +169,17 @@ TEST_F(WindowlessRender, ThePicturesOfAWindowlessCanvasAreTheShownCanvasPictures
 TEST_F(WindowlessRender, ACanvasShownAfterRenderingWithoutAWindowDrawsTheScene) {
     Viewer canvas;
     canvas.renderExportFrame(0, true, false, true);
-    ASSERT_FALSE(canvas.exportImage.isNull()) << canvas.lastExportError.toStdString();
-    const QImage before = canvas.exportImage.copy();
+    ASSERT_FALSE(canvas.frameExport.exportImage.isNull())
+        << canvas.renderer.lastExportError.toStdString();
+    const QImage before = canvas.frameExport.exportImage.copy();
     hub->display().showOverlays = false;
     ASSERT_TRUE(showCanvas(canvas, QSize(320, 200)));
     const QImage painted = paintSettled(canvas);
     hub->display().showOverlays = true;
     EXPECT_TRUE(colourNear(pixelAtScene(canvas, painted, QPointF(-400, 0)), QColor(200, 30, 30)));
     canvas.renderExportFrame(0, true, false, true);
-    EXPECT_EQ(differingPixels(canvas.exportImage, before), 0) << "the same frame in the widget's";
+    EXPECT_EQ(differingPixels(canvas.frameExport.exportImage, before), 0)
+        << "the same frame in the widget's";
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/OffscreenRender.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameExport.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameSurface.h"
+#include "render/FrameView.h"
+#include "render/OffscreenPictures.h"
+#include "render/SceneDrawing.h"
+
+class Hub;
+
+// The renders away from the screen in a GL context of their own, on an
+// offscreen surface: exports, thumbnails, the bucket mask and the small
+// pictures need no window and no canvas.
+class StandaloneRender final : public OffscreenRender, private CanvasDrawing, private SceneDrawing {
+public:
+    // The hub is read through its owner's pointer to it, which may change;
+    // the context is made with the format on first use.
+    explicit StandaloneRender(Hub* const& hub,
+                              const QSurfaceFormat& format = CanvasTargets::surfaceFormat());
+    ~StandaloneRender() override;
+
+    QImage renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) override;
+    bool queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
+                          const std::function<void(const QImage&)>& deliver) override;
+    void waitForQueuedExportFrames() override;
+    bool rendersOnProcessor() const override;
+    QImage renderThumbnailFrame(int frame, double scale) override;
+    QString lastExportError() const override;
+    double exportScale() const override;
+    void setExportScale(double scale) override;
+    void drawFigureOnImage(QPainter& painter, const Frame& frame, const std::vector<Image>& images,
+                           const std::vector<ImageGroup>& imageGroups, int count, bool isClip,
+                           const std::vector<Group>& clips, double previewScale) override;
+    QImage drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens) override;
+    QPixmap renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFrame, int size,
+                                     const QMap<QString, double>& morphWeights) override;
+    QPixmap renderDrawingSegmentToPixmap(Figure& figure, Segment& segment, int size) override;
+    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                           const QColor& colour, const QSize& size) override;
+    void invalidateBrushTexture(int brushIndex) override;
+    void clearStampCache() override;
+
+private:
+    // The scene's size as the hub holds it, before each render.
+    void followScene();
+
+    void initGL() override;
+    void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
+                    bool outlinePass, bool useOffscreenLists, int onlySegmentId) override;
+    void drawMaskPasses(const std::function<void()>& passes) override;
+    void drawSceneFigure(QPainter& painter, Figure& figure, int layerIndex, bool notOnLayer,
+                         bool previewFlag) override;
+    bool compositeLayer(QPainter& painter, int frame, int layerIndex,
+                        const std::function<void(QPainter&)>& content) override;
+    void collectGenerativeEffects(const ResolvedSceneState& state,
+                                  std::vector<const SceneFx*>& effects) override;
+    std::vector<int> generativeEffectLayers(const std::vector<const SceneFx*>& effects,
+                                            int layerCount) override;
+    void splitAboveLayersEffects(const ResolvedSceneState& state,
+                                 const std::vector<const SceneFx*>& effects,
+                                 std::vector<const SceneFx*>& beforePostPass,
+                                 std::vector<const SceneFx*>& afterPostPass) override;
+    void drawGenerativeEffects(QPainter& painter, const ResolvedSceneState& state, int frame,
+                               int placement, int layer,
+                               const std::vector<const SceneFx*>* effects) override;
+
+    Hub* const& hub;
+    FrameSurface surface;
+    FrameView view;
+    CanvasRenderer renderer{surface, view, hub, *this};
+    FrameRenderer frames{renderer, view, hub};
+    FrameExport walk{surface, view, renderer, frames, hub, *this};
+    OffscreenPictures pictures{walk};
+};
