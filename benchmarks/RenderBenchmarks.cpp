@@ -279,9 +279,10 @@ void FigurePlayback(benchmark::State& state, bool cached) {
         drawOffscreen(*viewer, [&](QPainter& painter) {
             for (Figure& figure : figures) {
                 if (cached)
-                    viewer->prepareDrawFigure(painter, figure, false, 0, false, false);
+                    viewer->frameRenderer.figurePass.prepareDrawFigure(painter, figure, false, 0,
+                                                                       false, false);
                 else
-                    viewer->runFigureGLPass(painter, figure, 255, false);
+                    viewer->frameRenderer.figurePass.runFigureGLPass(painter, figure, 255, false);
             }
         });
     };

@@ -3,7 +3,7 @@
 // Target, as a ratio within one run: ImageSkinMesh/pose (a new pose of a
 // cached 1024 x 1024 picture, solved) is at least 10x cheaper than
 // ImageSkinMesh/rest (building the picture's rest mesh).
-#include "canvas/draw/SkinDeformations.h"
+#include "render/SkinDeformations.h"
 #include "model/Segment.h"
 #include "render/ImageSkinMeshCache.h"
 

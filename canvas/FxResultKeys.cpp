@@ -96,9 +96,11 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
     for (Figure& figure : figures) {
         HashCombine::add(h, figure.id);
         key.content += QChar(0x1f);
-        readsTime = addFigure(h, key.content, v.figureCacheKey(figure, QRect(), false, false, 1.0),
-                              figure) ||
-                    readsTime;
+        readsTime =
+            addFigure(h, key.content,
+                      v.frameRenderer.figurePass.figureCacheKey(figure, QRect(), false, false, 1.0),
+                      figure) ||
+            readsTime;
         key.stack.insert(key.stack.end(), figure.fxStack.begin(), figure.fxStack.end());
     }
     if (readsTime)

@@ -62,10 +62,6 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     };
     setMinimumSize(600, 350);
     setAcceptDrops(true);
-    frameRenderer.pointerHeld = &pointerDown;
-    frameRenderer.penStrokeHeld = &penStrokeActive;
-    frameRenderer.viewPainting = &painting;
-    frameRenderer.viewDevice = this;
 
     grabGesture(Qt::PinchGesture);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -265,7 +261,7 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 void Viewer::clearRenderCaches() {
     keptPicture.drop();
     renderer.clearStampCache();
-    figureRenderCache.clear();
+    frameRenderer.figurePass.renderCache.clear();
     renderer.figureFx.figureFxResults.clear();
 }
 
@@ -312,7 +308,7 @@ void Viewer::resetSceneImage() {
     // The next render makes the image at the new size, and the canvas targets
     // the new scene needs come back when it first draws with them.
     frameExport.exportImage = QImage();
-    if (!painting)
+    if (!frameView.viewPainting)
         withContextCurrent([this] { releaseCanvasTargets(); });
     clearRenderCaches();
     viewFitted = false;

@@ -9,7 +9,6 @@
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/FigureFxResultCache.h"
-#include "render/FigureRenderCache.h"
 #include "render/FrameExport.h"
 #include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
@@ -41,7 +40,6 @@
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
 #include <QPainterPath>
-#include <QPen>
 #include <QPixmap>
 #include <QTimer>
 #include <QTransform>
@@ -80,7 +78,6 @@ struct ResolvedSceneState;
 struct SceneChange;
 struct SceneFx;
 struct Segment;
-struct SegmentStrokeContext;
 struct SegmentStrokePlacement;
 struct StrokeBrushSettings;
 struct WobbleKey;
@@ -162,8 +159,6 @@ public:
     // ---- Painting ------------------------------------------------------------------------
 
     void drawFrame(int frame, QPainter& painter, bool onionPass, int layer);
-    void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
-                    bool outlinePass, bool useOffscreenLists, int onlySegmentId) override;
     bool renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                           int budget);
     bool renderLayerFrameToScratch(int frame, int layer, bool onionPass);
@@ -185,7 +180,7 @@ public:
     // The segment's clip at the frame it shows, placed or bent onto it.
     // singleSegment: the figure draws only this segment (a late or mask pass).
     void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment);
+                         bool collect, bool useOffscreenLists, bool singleSegment) override;
     void drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
                          bool collect, bool useOffscreenLists, bool singleSegment);
     // The clip frame a clip segment shows now, and the key offset its own
@@ -224,31 +219,8 @@ public:
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
 
-    // ---- Figure passes and layer composites, through render's effect passes -------------
+    // ---- Layer composites, through render's effect passes --------------------------------
 
-    // Draws one figure: directly, from the playback cache, through a figure
-    // framebuffer with its effects, or as one translucent picture.
-    void prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
-                           bool notOnLayer, bool previewFlag);
-    // Without the edit state, the key says only what the figure's own record draws.
-    QString figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag, bool relative,
-                           double extraScale, bool withEditState = true);
-    // The figure's reach with its effects, in the painter's logical pixels;
-    // empty when nothing of it can be visible.
-    QRect figureEffectBounds(QPainter& painter, Figure& figure, bool previewFlag);
-    // Draws the figure alone into a transparent pixmap covering rect (the
-    // painter's logical pixels) at the render ratio.
-    QPixmap renderFigurePixmap(Figure& figure, const QRect& rect, bool onion, bool collect,
-                               bool previewFlag);
-    // Draws the figure alone into a figure framebuffer and composites it with
-    // its alpha, through its effects when they apply; false when no figure
-    // framebuffer was there. With drawContent, that is drawn in place of the
-    // figure (the figure still gives the effects).
-    bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
-                         const std::function<void(QPainter&)>& drawContent = {});
-    // What the figure's effect result depends on in this pass; none where
-    // results are not kept (exports, clips, offscreen and group passes).
-    std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
     // Draws a layer through its layer effects or opacity; false when the
     // caller must draw the layer's figures itself.
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
@@ -257,12 +229,12 @@ public:
 
     // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
-    void drawMaskPasses(const std::function<void()>& passes) override;
+    QPaintDevice* layerFxPaintDevice() const override { return layerFxDevice; }
+    void drawFigureAura(QPainter& painter, Figure& figure, bool onion) override;
+    std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure) override;
 
     // ---- What a render away from the screen asks of the canvas's passes ----------------
 
-    void drawSceneFigure(QPainter& painter, Figure& figure, int layerIndex, bool notOnLayer,
-                         bool previewFlag) override;
     bool compositeLayer(QPainter& painter, int frame, int layerIndex,
                         const std::function<void(QPainter&)>& content) override;
     void collectGenerativeEffects(const ResolvedSceneState& state,
@@ -317,7 +289,6 @@ public:
     // ---- Paint bookkeeping ---------------------------------------------------------------
 
     bool viewFitted = false;
-    bool painting = false;
     bool drawingSceneFxLayerPass = false;
     bool viewSettled = true;
     QTimer settleTimer;
@@ -349,9 +320,6 @@ public:
     // ---- Frame and figure drawing -----------------------------------------------------------
 
     bool drawnFramePlaying = false;
-    QPen figurePen;
-    QPen segmentPen;
-    bool figureHasHighlightedSegment = false;
 
     // ---- Pointer input (mouse, pen, touch) ---------------------------------------------------
 
@@ -562,8 +530,6 @@ public:
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
     double offscreenFigureScale = 1.0;
-    // Playback renders of simple figures, by content key.
-    FigureRenderCache figureRenderCache;
     // The layer-effect painter's device while a layer composite runs.
     QPaintDevice* layerFxDevice = nullptr;
 
@@ -700,7 +666,4 @@ private:
     // The current layer is edited with no notice naming it: its picture is
     // rendered again once it is another layer.
     void dropCurrentLayerRender();
-    void drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
-                                 const SegmentStrokeContext& context, double effectiveScale,
-                                 double extraWidth, bool collect, bool handlesShown);
 };

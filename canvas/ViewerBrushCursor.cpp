@@ -26,7 +26,7 @@ void Viewer::deferredBrushCursorUpdate() {
 }
 
 void Viewer::updateBrushCursor() {
-    if (!brushOverlay || painting)
+    if (!brushOverlay || frameView.viewPainting)
         return;
     const int tool = hub->tools().activeTool;
     if (tool == ToolId::Width) {

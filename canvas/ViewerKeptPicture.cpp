@@ -161,7 +161,9 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
         std::uint64_t drawn = HashCombine::kSeed;
         QString content;
         FxResultKeyParts::addFigure(
-            drawn, content, figureCacheKey(figure, QRect(), false, false, 1.0, false), figure);
+            drawn, content,
+            frameRenderer.figurePass.figureCacheKey(figure, QRect(), false, false, 1.0, false),
+            figure);
         HashCombine::add(drawn, std::uint64_t(qHash(content)));
         boxes.push_back(
             {figure.id, box.adjusted(-boxMargin, -boxMargin, boxMargin, boxMargin), drawn});
@@ -302,6 +304,6 @@ void Viewer::drawFigureHandles(QPainter& painter, Figure& figure, int layerIndex
     const bool collect = hub && layerIndex == hub->currentLayer && !frameView.playingSnapshot &&
                          !frameView.exportRendering;
     frameRenderer.handlesOnlyFigure = true;
-    drawFigure(painter, figure, false, collect, false, false, -1);
+    frameRenderer.figurePass.drawFigure(painter, figure, false, collect, false, false, -1);
     frameRenderer.handlesOnlyFigure = false;
 }

@@ -31,7 +31,7 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
                 return fx.enabled && fx.kind == FigureFx::Energy;
             }))
             return {};
-        content |= v.figureEffectBounds(painter, figure, false);
+        content |= v.frameRenderer.figurePass.figureEffectBounds(painter, figure, false);
     }
     if (content.isEmpty())
         return {};

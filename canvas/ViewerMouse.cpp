@@ -105,7 +105,7 @@ void Viewer::update() {
 
 void Viewer::cancelPointerInteraction() {
     pointerDown = false;
-    figureHasHighlightedSegment = false;
+    frameRenderer.figurePass.figureHasHighlightedSegment = false;
     penStrokeActive = false;
     penPanActive = false;
     penBarrelDown = false;
@@ -570,7 +570,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     }
     const bool gestureShown = event->button() == Qt::LeftButton || !viewSettled;
     pointerDown = false;
-    figureHasHighlightedSegment = false;
+    frameRenderer.figurePass.figureHasHighlightedSegment = false;
     drawing.clear();
     drawingActive = false;
     dropToolPreviews();

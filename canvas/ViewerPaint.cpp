@@ -206,8 +206,16 @@ void Viewer::paintEvent(QPaintEvent*) {
         showOpenGLMissing();
         return;
     }
-    // 1. Bookkeeping.
-    painting = true;
+    // 1. Bookkeeping. The renderer sees the pointer as the paint found it,
+    // and nothing of it once the paint is over.
+    struct PaintUnderWay {
+        FrameView& view;
+        ~PaintUnderWay() { view.viewPainting = view.pointerHeld = view.penStrokeHeld = false; }
+    } underWay{frameView};
+    frameView.viewPainting = true;
+    frameView.pointerHeld = pointerDown;
+    frameView.penStrokeHeld = penStrokeActive;
+    frameView.viewSize = size();
     frameView.playingSnapshot = hub->playback().playing;
     frameRenderer.handleLists.clear();
 
@@ -234,7 +242,6 @@ void Viewer::paintEvent(QPaintEvent*) {
             fitToViewport();
         makeCurrent();
         clearToBackground(0);
-        painting = false;
         update();
         return;
     }
@@ -452,7 +459,6 @@ void Viewer::paintEvent(QPaintEvent*) {
     drawMotionCountdown(widgetPainter);
     drawMotionHoldIndicator(widgetPainter);
     widgetPainter.end();
-    painting = false;
 }
 
 // Steps 9 to 15 of a paint: everything under the overlays.

@@ -86,7 +86,7 @@ void Viewer::releaseGLResources() {
     renderer.canvasTargets.lowQualityCanvasFbo.reset();
     renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
     renderer.exportTargets.releaseExportTargets();
-    figureRenderCache.clear();
+    frameRenderer.figurePass.renderCache.clear();
     renderer.figureFx.figureFxResults.clear();
     renderer.releaseGLObjects();
 }

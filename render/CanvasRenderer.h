@@ -51,6 +51,7 @@ struct ParticleBatch;
 struct ParticleGLState;
 class FrameSurface;
 class CanvasDrawing;
+class FrameRenderer;
 class Hub;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
@@ -92,6 +93,10 @@ public:
     const FrameView& frameView() const { return view; }
     // The hub whose scene is drawn; null without one.
     Hub* sceneHub() const { return hub; }
+    CanvasDrawing& canvasDrawing() const { return canvas; }
+    // The frame renderer built over this one, which sets it: the clip masks
+    // and groups draw their segments through its figure pass.
+    FrameRenderer* frameRenderer = nullptr;
 
     // ---- Placing the frame (render/CanvasRendererView.cpp) ---------------------------------
 
@@ -396,5 +401,6 @@ private:
     FrameSurface& surface;
     const FrameView& view;
     Hub* const& hub;
+    CanvasDrawing& canvas;
     PainterTargets targets;
 };

@@ -53,12 +53,13 @@ CanvasRenderer::CanvasRenderer(FrameSurface& surface, const FrameView& view, Hub
                                CanvasDrawing& canvas)
     : canvasTargets(canvas)
     , clipMasks(*this, canvas)
-    , groupPasses(*this, canvas)
+    , groupPasses(*this)
     , figureFx(surface, *this, canvas)
     , sceneFx(surface, *this, canvas, figureFx.fxChainCounters)
     , surface(surface)
     , view(view)
     , hub(hub)
+    , canvas(canvas)
     , targets(*this, surface, canvas) {}
 
 CanvasRenderer::~CanvasRenderer() = default;

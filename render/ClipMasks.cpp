@@ -3,6 +3,7 @@
 #include "model/FigureClipOrder.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
 #include "render/RenderTargets.h"
 
@@ -24,6 +25,10 @@ QOpenGLFunctions* glFunctions() {
 ClipMasks::ClipMasks(CanvasRenderer& renderer, CanvasDrawing& canvas)
     : renderer(renderer)
     , canvas(canvas) {}
+
+FigurePass& ClipMasks::figures() const {
+    return renderer.frameRenderer->figurePass;
+}
 
 void ClipMasks::fitTargetPainter(std::unique_ptr<QOpenGLPaintDevice>& device,
                                  std::unique_ptr<QPainter>& painter, QSize& madeSize, QSize size,
@@ -97,7 +102,8 @@ void ClipMasks::drawMaskSegment(Figure& figure, const Segment& segment, bool pre
     maskFillOnly = fillOnly;
     if (clipMaskPainter) {
         clipMaskPainter->resetTransform();
-        canvas.drawFigure(*clipMaskPainter, figure, false, false, false, previewFlag, segment.id);
+        figures().drawFigure(*clipMaskPainter, figure, false, false, false, previewFlag,
+                             segment.id);
         renderer.endNativePaintingIfActive(*clipMaskPainter);
         clipMaskPainter->resetTransform();
     }
@@ -307,8 +313,8 @@ void ClipMasks::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const
     softIsolateFbo->bind();
     gl->glViewport(0, 0, softIsolateFbo->width(), softIsolateFbo->height());
     softIsolatePainter->resetTransform();
-    canvas.drawFigure(*softIsolatePainter, figure, tintPass, false, outlinePass, previewFlag,
-                      segment.id);
+    figures().drawFigure(*softIsolatePainter, figure, tintPass, false, outlinePass, previewFlag,
+                         segment.id);
     renderer.endNativePaintingIfActive(*softIsolatePainter);
     softIsolatePainter->resetTransform();
     softIsolateFbo->release();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CanvasDrawing;
+class FigurePass;
 class CanvasRenderer;
 class Image;
 class QOpenGLTexture;
@@ -19,7 +20,7 @@ struct Segment;
 
 // Clip scopes: a segment with `ClipToParent` is drawn only inside its clip
 // host's shape, through the group framebuffer, the soft-isolation layer or a
-// stencil clip. The masks are drawn by the canvas into targets of their own.
+// stencil clip. The masks are drawn by the figure pass into targets of their own.
 class ClipMasks {
 public:
     using FramebufferPtr = std::unique_ptr<QOpenGLFramebufferObject>;
@@ -98,6 +99,8 @@ private:
     // The host's chain drawn shape by shape and multiplied into one mask.
     bool clipMaskPass(QPainter& painter, Figure& figure, const Segment& host, bool previewFlag,
                       bool ignoreFillOnly, bool nested);
+    // What draws the masks' segments: the frame renderer's figure pass.
+    FigurePass& figures() const;
 
     CanvasRenderer& renderer;
     CanvasDrawing& canvas;

@@ -6,8 +6,8 @@
 
 #include "geometry/ImageSegmentPlacement.h"
 #include "model/Image.h"
-#include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
 #include "render/GLPassSteps.h"
 #include "render/RenderTargets.h"
@@ -91,7 +91,8 @@ bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& h
     bool coverageUsable = true;
     bool coverageStarted = false;
     // Mask segments collect no handles: whatever they add is dropped.
-    canvas.drawMaskPasses([&] {
+    {
+        HandleListStash stash(renderer.frameRenderer->handleLists);
         covPass = true;
         renderer.nativePaintingActive = false;
         if (nested)
@@ -143,7 +144,7 @@ bool ClipMasks::clipMaskPass(QPainter& painter, Figure& figure, const Segment& h
         maskFillOnly = nested ? savedFillOnly : false;
         renderer.groupWarp = savedWarp;
         renderer.nativePaintingActive = savedNative;
-    });
+    }
 
     setClipMask(maskDrawn ? maskTarget->texture() : 0,
                 maskDrawn && coverageUsable && coverageStarted);

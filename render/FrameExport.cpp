@@ -499,14 +499,15 @@ void FrameExport::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
         const auto content = [this, &figures, layerIndex](QPainter& layerPainter) {
             renderer.applyViewTransform(layerPainter, false);
             for (Figure& figure : figures)
-                scene.drawSceneFigure(layerPainter, figure, layerIndex, false, false);
+                frames.figurePass.prepareDrawFigure(layerPainter, figure, false, layerIndex, false,
+                                                    false);
         };
         composited = scene.compositeLayer(painter, frame, layerIndex, content);
     }
     if (!composited) {
         int drawn = 0;
         for (Figure& figure : figures) {
-            scene.drawSceneFigure(painter, figure, layerIndex, false, false);
+            frames.figurePass.prepareDrawFigure(painter, figure, false, layerIndex, false, false);
             // A software rasteriser starts on the figures sent so far
             // while the later ones are prepared, instead of on the whole
             // frame at its end.

@@ -11,10 +11,18 @@
 
 #include <cmath>
 
-FrameRenderer::FrameRenderer(CanvasRenderer& renderer, const FrameView& view, Hub* const& hub)
-    : renderer(renderer)
+FrameRenderer::FrameRenderer(CanvasRenderer& renderer, FrameView& view, Hub* const& hub)
+    : figurePass(*this, renderer, view, hub)
+    , renderer(renderer)
     , frameView(view)
-    , hub(hub) {}
+    , hub(hub) {
+    renderer.frameRenderer = this;
+}
+
+FrameRenderer::~FrameRenderer() {
+    if (renderer.frameRenderer == this)
+        renderer.frameRenderer = nullptr;
+}
 
 void FrameRenderer::resetGroupWarp() {
     renderer.groupWarp = GroupWarpData();
@@ -44,7 +52,7 @@ bool FrameRenderer::figureIsEmptyDrawing(const Figure& figure) {
 
 bool FrameRenderer::quickWarpFills() const {
     return !frameView.playingSnapshot &&
-           ((pointerHeld && *pointerHeld) || (hub && hub->canvasInput().canvasDragActive));
+           (frameView.pointerHeld || (hub && hub->canvasInput().canvasDragActive));
 }
 
 bool FrameRenderer::coarseWarpSteps() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/CanvasHandleLists.h"
+#include "render/FigurePass.h"
 
 #include <QColor>
 #include <QHash>
@@ -16,7 +17,6 @@ class Group;
 class Hub;
 class Image;
 class ImageGroup;
-class QPaintDevice;
 class QPainter;
 struct DrawingStroke;
 struct FrameView;
@@ -29,27 +29,23 @@ struct SegmentStrokePlacement;
 struct WobbleKey;
 enum class SegmentHandleKind;
 
-// Draws the scene's pieces into the painter's target: a figure's text and
-// fill, a segment's strokes and a figure's brushed limbs, and how far a
-// figure paints, through the GL renderer where the painter
+// Draws the scene's pieces into the painter's target: the figures through
+// their pass, a figure's text and fill, a segment's strokes and a figure's
+// brushed limbs, and how far a figure paints, through the GL renderer where the painter
 // takes GL, else through the painter. It reads the scene from the hub and
 // places everything by the frame view; it knows no widget, so a frame can be
 // drawn where no canvas is.
 class FrameRenderer {
 public:
     // The hub is read through its owner's pointer to it, which may change.
-    FrameRenderer(CanvasRenderer& renderer, const FrameView& view, Hub* const& hub);
+    FrameRenderer(CanvasRenderer& renderer, FrameView& view, Hub* const& hub);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // A drag of the canvas's pointer takes coarser warp steps; points at the
-    // canvas's own flag, none where no canvas draws.
-    const bool* pointerHeld = nullptr;
-    // A pen stroke under way on the canvas: pictures take quicker meshes.
-    const bool* penStrokeHeld = nullptr;
-    // The canvas painting itself on screen, where a picture's background
-    // clear runs on a worker and the picture shows once it arrives.
-    const bool* viewPainting = nullptr;
-    // The canvas's own device: its size keys the pictures' GPU meshes.
-    const QPaintDevice* viewDevice = nullptr;
+    // Each figure, whole or one segment, through its preparation and passes.
+    FigurePass figurePass;
+
     // The figure being drawn collects its handles and draws nothing.
     bool handlesOnlyFigure = false;
 

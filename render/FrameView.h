@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 // Which frame is drawn and where it lands: the scene's size, the view's
 // zoom, turn and centre, the camera framing, the export scale and the kind of
@@ -45,6 +46,18 @@ struct FrameView {
     int drawnFrameOffset = 0;
     // The layer being drawn.
     int drawnLayer = 0;
+
+    // The canvas as its paint under way found it; all false outside a paint,
+    // so renders made between paints are not drawn as for a held pointer.
+    // A drag of the canvas's pointer takes coarser warp steps.
+    bool pointerHeld = false;
+    // A pen stroke under way on the canvas: pictures take quicker meshes.
+    bool penStrokeHeld = false;
+    // The canvas painting itself on screen, where a picture's background
+    // clear runs on a worker and the picture shows once it arrives.
+    bool viewPainting = false;
+    // The canvas's size at its last paint: it keys the pictures' GPU meshes.
+    QSize viewSize;
 
     // The scene is framed by the camera: in a render, in playback or in a preview.
     bool cameraFramed() const {

@@ -2,8 +2,8 @@
 
 #include "model/FigureClipOrder.h"
 #include "model/HashCombine.h"
-#include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
+#include "render/FrameRenderer.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -39,9 +39,12 @@ bool drawnInPassTwo(const Figure& figure, const Segment& segment) {
 
 } // namespace
 
-GroupPasses::GroupPasses(CanvasRenderer& renderer, CanvasDrawing& canvas)
-    : renderer(renderer)
-    , canvas(canvas) {}
+GroupPasses::GroupPasses(CanvasRenderer& renderer)
+    : renderer(renderer) {}
+
+FigurePass& GroupPasses::figures() const {
+    return renderer.frameRenderer->figurePass;
+}
 
 bool GroupPasses::figureNeedsLatePass(const Figure& figure) const {
     if (clipRegionGroupFillOnly)
@@ -80,7 +83,7 @@ void GroupPasses::drawSegmentAlone(QPainter& painter, Figure& figure, const Segm
     const int savedLateSegment = lateSegmentId;
     lateSegmentId = segment.id;
     renderer.clipMasks.fillOnlyHostPass = false;
-    canvas.drawFigure(painter, figure, onion, secondFlag, false, previewFlag, segment.id);
+    figures().drawFigure(painter, figure, onion, secondFlag, false, previewFlag, segment.id);
     renderer.endNativePaintingIfActive(painter);
     lateSegmentId = savedLateSegment;
 }
@@ -259,7 +262,7 @@ void GroupPasses::drawGroupChildren(QPainter& painter, Figure& figure, bool onio
         }
         if (draw) {
             masks.fillOnlyHostPass = false;
-            canvas.drawFigure(painter, figure, onion, second, false, previewFlag, segment.id);
+            figures().drawFigure(painter, figure, onion, second, false, previewFlag, segment.id);
             renderer.endNativePaintingIfActive(painter);
             masks.fillOnlyHostPass = false;
             if (instance)
@@ -273,7 +276,7 @@ void GroupPasses::drawGroupChildren(QPainter& painter, Figure& figure, bool onio
                 continue;
             fillOnlyDrawn.push_back(host.id);
             masks.fillOnlyHostPass = true;
-            canvas.drawFigure(painter, figure, onion, false, false, previewFlag, host.id);
+            figures().drawFigure(painter, figure, onion, false, false, previewFlag, host.id);
             renderer.endNativePaintingIfActive(painter);
             masks.fillOnlyHostPass = false;
         }
@@ -305,6 +308,7 @@ void GroupPasses::drawGroupChildren(QPainter& painter, Figure& figure, bool onio
 
 GroupTargets GroupPasses::groupTargetsUnder(QPainter& painter) {
     CanvasTargets& targets = renderer.canvasTargets;
-    renderer.makeTargetUnder(painter, targets.groupFbo, [&targets] { targets.ensureGroupTargets(); });
+    renderer.makeTargetUnder(painter, targets.groupFbo,
+                             [&targets] { targets.ensureGroupTargets(); });
     return {targets.groupFbo.get(), targets.groupResolveFbo.get(), targets.groupPainter.get()};
 }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-class CanvasDrawing;
 class CanvasRenderer;
+class FigurePass;
 class QOpenGLFramebufferObject;
 class QPainter;
 struct Segment;
@@ -26,7 +26,7 @@ struct GroupTargets {
 // darken.
 class GroupPasses {
 public:
-    GroupPasses(CanvasRenderer& renderer, CanvasDrawing& canvas);
+    explicit GroupPasses(CanvasRenderer& renderer);
 
     void deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag);
     // Draws and removes the deferred figures of a clip instance (all for a
@@ -70,7 +70,8 @@ private:
     // The group targets, made under the painter when missing; null members
     // when they cannot be made.
     GroupTargets groupTargetsUnder(QPainter& painter);
+    // What draws the figures' single segments: the frame renderer's figure pass.
+    FigurePass& figures() const;
 
     CanvasRenderer& renderer;
-    CanvasDrawing& canvas;
 };

@@ -22,7 +22,6 @@
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
@@ -76,7 +75,7 @@ void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
         return;
     // On screen a large picture's background clear runs on a worker, and the
     // picture shows once it arrives; exports wait for it.
-    if (image->clearImage && viewPainting && *viewPainting && !renderer.exporting &&
+    if (image->clearImage && frameView.viewPainting && !renderer.exporting &&
         !ClearedPictureJobs::shared().ensureCleared(*image))
         return;
     const QPixmap pixmap = imageSegmentPixmap(*image);
@@ -100,9 +99,10 @@ void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
         // Dragging on the canvas or drawing with the pen: the grids are coarser.
         const bool dragging = hub && quickWarpFills();
         const double ratio = renderer.renderDevicePixelRatio();
-        const QSize renderSize = viewDevice ? QSize(int(std::lround(viewDevice->width() * ratio)),
-                                                    int(std::lround(viewDevice->height() * ratio)))
-                                            : QSize();
+        const QSize view = frameView.viewSize;
+        const QSize renderSize = view.isValid() ? QSize(int(std::lround(view.width() * ratio)),
+                                                        int(std::lround(view.height() * ratio)))
+                                                : QSize();
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (renderer.groupWarp.active
@@ -111,10 +111,10 @@ void FrameRenderer::drawImageSegment(QPainter& painter, const Figure& figure,
                        QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
                            rest.transform,
                        colour, dragging)
-                 : drawSegmentImageMesh(
-                       renderer, painter, figure, segment, pixmap, rest, colour,
-                       dragging || (!frameView.playingSnapshot && penStrokeHeld && *penStrokeHeld),
-                       renderSize)))
+                 : drawSegmentImageMesh(renderer, painter, figure, segment, pixmap, rest, colour,
+                                        dragging ||
+                                            (!frameView.playingSnapshot && frameView.penStrokeHeld),
+                                        renderSize)))
             return;
     }
     renderer.endNativePaintingIfActive(painter);

@@ -291,7 +291,7 @@ void OffscreenPictures::drawFigureOnImage(QPainter& painter, const Frame& frame,
         target.setRenderHint(QPainter::Antialiasing);
         target.setRenderHint(QPainter::SmoothPixmapTransform);
         for (Figure& figure : figures)
-            render.scene.drawSceneFigure(target, figure, 0, false, true);
+            render.frames.figurePass.prepareDrawFigure(target, figure, false, 0, false, true);
     };
     render.view.exportRendering = render.view.figureImageRendering = true;
     // Rendered over transparency and laid over what the caller's picture
@@ -352,7 +352,7 @@ QPixmap OffscreenPictures::renderGroupFrameToPixmap(Group& clip, Figure& figure,
     const auto drawStep = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         for (Figure& shown : frame.figures)
-            render.scene.drawSceneFigure(painter, shown, 0, true, false);
+            render.frames.figurePass.prepareDrawFigure(painter, shown, false, 0, true, false);
         render.renderer.endNativePaintingIfActive(painter);
     };
     const QColor background(235, 235, 235);

@@ -3,23 +3,18 @@
 #include <functional>
 #include <vector>
 
-class Figure;
 class QPainter;
 struct ResolvedSceneState;
 struct SceneFx;
 
 // What a render away from the screen asks of the passes it does not hold:
-// a figure drawn whole, a layer through its effects and the particle and
-// light effects of a placement.
+// a layer through its effects and the particle and light effects of a
+// placement.
 class SceneDrawing {
 public:
     // Sizes the targets the passes need and builds the programs still
     // missing; context current.
     virtual void initGL() = 0;
-    // One figure of a layer (notOnLayer: a clip's figure or a lone render),
-    // with its effects; previewFlag for a render of figures onto a picture.
-    virtual void drawSceneFigure(QPainter& painter, Figure& figure, int layerIndex, bool notOnLayer,
-                                 bool previewFlag) = 0;
     // Draws a layer through its layer effects or opacity; false when the
     // caller must draw the layer's figures itself.
     virtual bool compositeLayer(QPainter& painter, int frame, int layerIndex,

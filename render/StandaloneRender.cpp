@@ -110,13 +110,18 @@ void StandaloneRender::initGL() {
     renderer.buildPrograms();
 }
 
-void StandaloneRender::drawFigure(QPainter&, Figure&, bool, bool, bool, bool, int) {}
-
-void StandaloneRender::drawMaskPasses(const std::function<void()>& passes) {
-    passes();
+QPaintDevice* StandaloneRender::layerFxPaintDevice() const {
+    return nullptr;
 }
 
-void StandaloneRender::drawSceneFigure(QPainter&, Figure&, int, bool, bool) {}
+void StandaloneRender::drawClipSegment(QPainter&, Figure&, Segment&, bool, bool, bool, bool) {}
+
+void StandaloneRender::drawFigureAura(QPainter&, Figure&, bool) {}
+
+std::optional<FigureFxResultKey> StandaloneRender::figureFxResultKey(QPainter&, Figure&) {
+    // Renders away from the screen keep no effect results.
+    return std::nullopt;
+}
 
 bool StandaloneRender::compositeLayer(QPainter&, int, int, const std::function<void(QPainter&)>&) {
     return false;

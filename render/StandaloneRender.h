@@ -49,11 +49,11 @@ private:
     void followScene();
 
     void initGL() override;
-    void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
-                    bool outlinePass, bool useOffscreenLists, int onlySegmentId) override;
-    void drawMaskPasses(const std::function<void()>& passes) override;
-    void drawSceneFigure(QPainter& painter, Figure& figure, int layerIndex, bool notOnLayer,
-                         bool previewFlag) override;
+    QPaintDevice* layerFxPaintDevice() const override;
+    void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
+                         bool collect, bool useOffscreenLists, bool singleSegment) override;
+    void drawFigureAura(QPainter& painter, Figure& figure, bool onion) override;
+    std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure) override;
     bool compositeLayer(QPainter& painter, int frame, int layerIndex,
                         const std::function<void(QPainter&)>& content) override;
     void collectGenerativeEffects(const ResolvedSceneState& state,

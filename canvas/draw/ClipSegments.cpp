@@ -57,10 +57,11 @@ void drawFiguresPrepared(Viewer& viewer, QPainter& painter, std::vector<Figure>&
                               targets.exportFigureDepth > 0 || targets.exportFxTarget;
     for (Figure& shown : figures) {
         if (nestedTarget)
-            viewer.drawFigure(painter, shown, tintPass, false, false, useOffscreenLists, -1);
+            viewer.frameRenderer.figurePass.drawFigure(painter, shown, tintPass, false, false,
+                                                       useOffscreenLists, -1);
         else
-            viewer.prepareDrawFigure(painter, shown, tintPass, viewer.frameView.drawnLayer, true,
-                                     useOffscreenLists);
+            viewer.frameRenderer.figurePass.prepareDrawFigure(
+                painter, shown, tintPass, viewer.frameView.drawnLayer, true, useOffscreenLists);
     }
 }
 
@@ -156,7 +157,8 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
                        device == viewer.layerFxDevice);
         if (viewer.renderer.exporting && targets.exportFigureDepth == 0 &&
             !targets.exportFxTarget && sceneOrLayerPainter &&
-            viewer.runFigureGLPass(painter, figure, alpha, effects, drawUnmasked)) {
+            viewer.frameRenderer.figurePass.runFigureGLPass(painter, figure, alpha, effects,
+                                                            drawUnmasked)) {
             viewer.renderer.applyViewTransform(painter, false);
             return;
         }

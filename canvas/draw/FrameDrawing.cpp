@@ -3,7 +3,6 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/CameraInset.h"
-#include "canvas/draw/SkinDeformations.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
@@ -14,6 +13,7 @@
 #include "core/frames/LayerService.h"
 #include "model/Frame.h"
 #include "motion/MotionService.h"
+#include "render/SkinDeformations.h"
 #include "rig/RigService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -44,8 +44,6 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     // No onion pass while playing.
     const bool onion = onionPass && !frameView.playingSnapshot;
 
-    segmentPen.setColor(Qt::gray);
-    figurePen.setColor(Qt::gray);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.applyViewTransform(painter, false);
 
@@ -84,7 +82,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         skinLayers.push_back({i, &figures});
     }
     if (!nestedFrameDraw)
-        prepareSkinDeformations(*this, skinLayers);
+        frameRenderer.figurePass.prepareSkinDeformations(skinLayers);
 
     for (int i = startLayer; i < layerCount; ++i) {
         if (!hub->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i))
@@ -128,7 +126,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
                     recordGestureHandles(*this, true);
                 continue;
             }
-            prepareDrawFigure(painter, figure, onion, i, false, false);
+            frameRenderer.figurePass.prepareDrawFigure(painter, figure, onion, i, false, false);
             painter.setOpacity(1.0);
             if (linePreview) {
                 renderer.applyViewTransform(painter, false);

@@ -164,7 +164,8 @@ void Viewer::drawHandles(QPainter& painter) {
             for (const auto& pair : lists.strokeEditSegments)
                 drawDots(painter, {pair.second}, Qt::darkGreen, 0.8 * g);
         }
-        const bool pressedOnSegment = pointerDown && figureHasHighlightedSegment;
+        const bool pressedOnSegment =
+            pointerDown && frameRenderer.figurePass.figureHasHighlightedSegment;
         const QColor smart = pressedOnSegment ? QColor(210, 0, 0) : QColor(Qt::cyan);
         drawDots(painter, lists.smartJointHandles, smart, g);
         drawDots(painter, lists.strokeEditCornerAnchors, smart, g);
@@ -365,7 +366,7 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
             for (Segment& segment : figure.segments)
                 if (!segment.polyfillPlaceholder)
                     segment.shape = utilities.segmentPath(figure, segment);
-            drawFigure(painter, figure, false, false, false, false, -1);
+            frameRenderer.figurePass.drawFigure(painter, figure, false, false, false, false, -1);
         }
         drawingCharacterParts = savedDrawing;
         clipDrawing().clipFrame = savedFrame;

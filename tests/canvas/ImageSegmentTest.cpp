@@ -267,3 +267,26 @@ TEST_F(ImageSegmentTest, aLargePictureClearsOnAWorkerAndShowsWhenItArrives) {
     ASSERT_TRUE(direct.ensureClearPixmap());
     EXPECT_EQ(hub->images.front().clearedPixmap.toImage(), direct.clearedPixmap.toImage());
 }
+
+// A render between paints (an export, a thumbnail) is no interactive view:
+// a pointer or pen held on the canvas meanwhile leaves its pictures at full
+// detail, where the canvas's own paint takes quicker, coarser meshes.
+TEST_F(ImageSegmentTest, anExportWhileThePointerIsHeldBendsPicturesAtFullDetail) {
+    ASSERT_TRUE(ready);
+    Figure figure = imageFigure(Qt::black);
+    Segment& segment = figure.segments.front();
+    segment.dy = 400;
+    segment.updateAngleAndLength();
+    segment.curve = 160;
+    segment.shape = Utilities::instance().segmentPath(figure, segment);
+    setUpLayers(*hub, {{{0, {figure}}}});
+    hub->images = images;
+    hub->imageGroups = imageGroups;
+    viewer.renderExportFrame(0, true, false, false);
+    const QImage still = viewer.frameExport.exportImage.copy();
+    ASSERT_FALSE(still.isNull()) << viewer.renderer.lastExportError.toStdString();
+    viewer.pointerDown = viewer.penStrokeActive = true;
+    viewer.renderExportFrame(0, true, false, false);
+    viewer.pointerDown = viewer.penStrokeActive = false;
+    EXPECT_EQ(viewer.frameExport.exportImage, still);
+}

@@ -2,7 +2,7 @@
 // that keep them across frames, and the per-frame batch that bends them.
 #include "CanvasTestSupport.h"
 
-#include "canvas/draw/SkinDeformations.h"
+#include "render/SkinDeformations.h"
 #include "core/DisplayService.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"

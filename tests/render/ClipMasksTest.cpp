@@ -72,7 +72,7 @@ QImage drawOnGpu(GLCanvas& canvas, Figure figure) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
         v.frameView.figureImageRendering = true;
-        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.frameRenderer.figurePass.drawFigure(p, figure, false, false, false, false, -1);
         v.frameView.figureImageRendering = false;
     });
 }
@@ -80,7 +80,7 @@ QImage drawOnGpu(GLCanvas& canvas, Figure figure) {
 QImage drawWithPainter(Viewer& v, Figure figure) {
     return renderWithPainter(canvasSize, [&](QPainter& p) {
         v.frameView.figureImageRendering = true;
-        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.frameRenderer.figurePass.drawFigure(p, figure, false, false, false, false, -1);
         v.frameView.figureImageRendering = false;
     });
 }

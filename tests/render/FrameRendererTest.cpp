@@ -4,6 +4,7 @@
 #include "GLCanvasFixture.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
@@ -28,8 +29,12 @@ const QSize pictureSize(200, 120);
 class NoCanvas final : public CanvasDrawing {
 public:
     void initGL() override {}
-    void drawFigure(QPainter&, Figure&, bool, bool, bool, bool, int) override {}
-    void drawMaskPasses(const std::function<void()>& passes) override { passes(); }
+    QPaintDevice* layerFxPaintDevice() const override { return nullptr; }
+    void drawClipSegment(QPainter&, Figure&, Segment&, bool, bool, bool, bool) override {}
+    void drawFigureAura(QPainter&, Figure&, bool) override {}
+    std::optional<FigureFxResultKey> figureFxResultKey(QPainter&, Figure&) override {
+        return std::nullopt;
+    }
 };
 
 // A frame renderer of its own, on a widget that is no canvas.
@@ -95,7 +100,66 @@ Figure textFigure() {
     return figure;
 }
 
+// A line limb with a filled, outlined ellipse on its end.
+Figure limbAndDisc() {
+    Segment line = limb(1, -1, 90, 0);
+    line.updateAngleAndLength();
+    Segment disc = limb(2, 1, 0, 50);
+    disc.type = Segment::Ellipse;
+    disc.updateAngleAndLength();
+    disc.filled = true;
+    disc.setFillColor(QColor(40, 160, 60));
+    Figure figure = figureAt(QPointF(-60, -20), {line, disc}, 1.0, 8);
+    figure.setColor(QColor(160, 30, 30));
+    for (Segment& segment : figure.segments)
+        segment.shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
 } // namespace
+
+TEST(FrameRenderer, DrawsWholeFiguresWithNoCanvasAsTheCanvasDoes) {
+    Viewer canvas;
+    BareFrameRenderer bare;
+    Figure outlined = limbAndDisc();
+    outlined.setText(QStringLiteral("Frame"));
+    outlined.setStrokeText(true);
+    outlined.setTextStrokeWidth(4);
+    Figure translucent = limbAndDisc();
+    translucent.setColor(QColor(160, 30, 30, 200));
+    struct Case {
+        const char* name;
+        Figure figure;
+        // Through the figure's preparation, where a translucent figure is
+        // drawn alone and laid on as one picture.
+        bool prepared;
+    };
+    const Case cases[] = {
+        {"limb and disc", limbAndDisc(), false},
+        {"text-stroke outline", outlined, false},
+        {"translucent, prepared", translucent, true},
+    };
+    DisplayService& display = Director::instance()->display();
+    const bool highQuality = display.highQuality;
+    display.highQuality = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](FrameRenderer& renderer) {
+            Figure figure = c.figure;
+            renderer.handleLists.clear();
+            return paint([&](QPainter& painter) {
+                if (c.prepared)
+                    renderer.figurePass.prepareDrawFigure(painter, figure, false, 0, true, false);
+                else
+                    renderer.figurePass.drawFigure(painter, figure, false, true, false, false, -1);
+            });
+        };
+        const QImage alone = draw(bare.frame);
+        EXPECT_GT(covered(alone), 400);
+        EXPECT_EQ(alone, draw(canvas.frameRenderer));
+    }
+    display.highQuality = highQuality;
+}
 
 TEST(FrameRenderer, DrawsWithNoCanvasWhatTheCanvasDraws) {
     Viewer canvas;

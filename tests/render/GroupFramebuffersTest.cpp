@@ -82,7 +82,7 @@ protected:
         const QImage layer = renderWithPainter(canvasSize, [&](QPainter& p) {
             for (Figure figure : figures) {
                 v.renderer.applyViewTransform(p, false);
-                v.drawFigure(p, figure, false, false, false, false, -1);
+                v.frameRenderer.figurePass.drawFigure(p, figure, false, false, false, false, -1);
             }
         });
         return renderWithPainter(canvasSize, [&](QPainter& p) {

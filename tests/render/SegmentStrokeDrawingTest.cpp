@@ -54,7 +54,7 @@ DrawingStroke wave(const QString& id, double y = 0) {
 QImage drawOnImage(Viewer& v, Figure figure) {
     return renderWithPainter(canvasSize, [&](QPainter& p) {
         v.frameView.figureImageRendering = true;
-        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.frameRenderer.figurePass.drawFigure(p, figure, false, false, false, false, -1);
         v.frameView.figureImageRendering = false;
     });
 }
@@ -63,7 +63,7 @@ QImage drawOnGpu(GLCanvas& canvas, Figure figure) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
         v.frameView.figureImageRendering = true;
-        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.frameRenderer.figurePass.drawFigure(p, figure, false, false, false, false, -1);
         v.frameView.figureImageRendering = false;
     });
 }
@@ -181,7 +181,7 @@ TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     v.frameRenderer.onionTint = QColor(214, 69, 65);
     const QImage tinted = canvas.render(canvasSize, [&](QPainter& p) {
         v.frameView.figureImageRendering = true;
-        v.drawFigure(p, figure, true, false, false, false, -1);
+        v.frameRenderer.figurePass.drawFigure(p, figure, true, false, false, false, -1);
         v.frameView.figureImageRendering = false;
     });
     // The default brush draws solid ink in the tint, not stamps.

@@ -1,10 +1,9 @@
 // One figure of a frame: text, fill, line and circle segments and drawing
 // strokes, with the handles the overlays draw afterwards.
-#include "canvas/Viewer.h"
+#include "render/FigurePass.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
-#include "canvas/draw/StrokeEditMarks.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
@@ -21,10 +20,15 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "render/BrushedLimbs.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
 #include "render/ClipRegions.h"
 #include "render/FigurePaths.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
 #include "render/SegmentHandles.h"
 #include "render/SegmentStrokes.h"
+#include "render/StrokeEditMarks.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
@@ -33,9 +37,20 @@
 #include <cmath>
 #include <optional>
 
-void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
-                                     const SegmentStrokeContext& context, double effectiveScale,
-                                     double extraWidth, bool collect, bool handlesShown) {
+FigurePass::FigurePass(FrameRenderer& frameRenderer, CanvasRenderer& renderer, FrameView& view,
+                       Hub* const& hub)
+    : frameRenderer(frameRenderer)
+    , renderer(renderer)
+    , frameView(view)
+    , hub(hub) {}
+
+CanvasDrawing& FigurePass::canvas() const {
+    return renderer.canvasDrawing();
+}
+
+void FigurePass::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
+                                         const SegmentStrokeContext& context, double effectiveScale,
+                                         double extraWidth, bool collect, bool handlesShown) {
     // Inside a bent clip the shape is seen through the warp.
     const SegmentShape warped = renderer.groupWarp.active
                                     ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape,
@@ -47,7 +62,6 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;
     const double penWidth = figure.thickness * segment.thickness * effectiveScale;
-    segmentPen.setWidthF(penWidth + extraWidth);
 
     // The figure the bone tool rigs shows its pictures and clips, not its limbs.
     if (hub->rig().isRigTargetFigure(figure.id))
@@ -190,11 +204,11 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     }
     if (outlineOnly)
         brush = QBrush(Qt::NoBrush);
-    figurePen = noOutline || renderer.clipMasks.maskFillOnly || outlineLater
-                    ? QPen(Qt::NoPen)
-                    : QPen(penColour, hairline ? maskHairlineWidth : penWidth + extraWidth,
-                           Qt::SolidLine, cap, Qt::RoundJoin);
-    painter.setPen(figurePen);
+    const QPen pen = noOutline || renderer.clipMasks.maskFillOnly || outlineLater
+                         ? QPen(Qt::NoPen)
+                         : QPen(penColour, hairline ? maskHairlineWidth : penWidth + extraWidth,
+                                Qt::SolidLine, cap, Qt::RoundJoin);
+    painter.setPen(pen);
     painter.setBrush(brush);
     const QPainterPath outline =
         wobbles ? wobblePath(shape.path, figure.wobbleAmplitude, wobbleSeed, phase) : shape.path;
@@ -207,8 +221,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     painter.restore();
 }
 
-void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
-                        bool outlinePass, bool useOffscreenLists, int onlySegmentId) {
+void FigurePass::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
+                            bool outlinePass, bool useOffscreenLists, int onlySegmentId) {
     // 2 and 3. Stamps share one native batch across figures of one brush.
     const StrokeBrushSettings brush = tintPass ? StrokeBrushSettings() : figure.brush;
     bool stamps = isStampBrushId(brush.brushIndex);
@@ -275,7 +289,6 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     if (draws && !maskPass && !tintPass && !outlinePass && wholeFigure && figure.strokeText() &&
         realSegment)
         drawFigure(painter, figure, false, false, true, false, -1);
-    segmentPen.setCapStyle(Qt::RoundCap);
 
     // 10. The figure's fill.
     if (draws && onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
@@ -299,7 +312,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     // The edit tool's anchors and handles of the drawing it edits.
     const std::vector<int>& selected = hub->selection().selectedFigureIds;
-    if (collect && wholeFigure && !outlinePass && !clipDrawing().insideClip &&
+    if (collect && wholeFigure && !outlinePass && !renderer.groupPasses.clipContext.insideClip &&
         tool == ToolId::Edit && hub->tools().editToolMode != 1 && selected.size() == 1 &&
         selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
         const StrokeEditOutline outline = collectStrokeEditMarks(
@@ -327,7 +340,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     context.dimmed = !tintPass && !frameView.playingSnapshot &&
                      (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
                      figure.id == hub->canvasInput().multiStrokeSession.figureId &&
-                     (pointerDown || penStrokeActive);
+                     (frameView.pointerHeld || frameView.penStrokeHeld);
     if (tintPass && !frameRenderer.onionKeepsColours)
         context.fallbackColour = frameRenderer.onionTint;
     // Full draws place clip groups, region outlines and draw-over segments;
@@ -358,8 +371,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                 renderer.clipMasks.beginClip(painter, figure, segment, useOffscreenLists);
             if (segment.segGroupId != -1) {
                 if (!outlinePass)
-                    drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists,
-                                    onlySegmentId != -1);
+                    canvas().drawClipSegment(painter, figure, segment, tintPass, collect,
+                                             useOffscreenLists, onlySegmentId != -1);
             } else if (segment.imageGroupId != -1) {
                 if (!outlinePass && !tintPass)
                     frameRenderer.drawImageSegment(painter, figure, segment, useOffscreenLists,
@@ -381,7 +394,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     if (order) {
         order->drawDrawOverSegments();
-        if (!clipDrawing().insideClip) {
+        if (!renderer.groupPasses.clipContext.insideClip) {
             renderer.groupPasses.renderGroupToFbo(painter, tintPass, collectHandles, -1);
             // The late pass's bookkeeping lives for one top-level figure.
             renderer.groupPasses.drawnClipInstances.clear();

@@ -6,7 +6,6 @@
 #include <vector>
 
 class Figure;
-class Viewer;
 struct Segment;
 
 // The skin jobs of one frame: collected segment by segment, solved together
@@ -54,7 +53,3 @@ struct SkinDeformLayer {
     int layer = 0;
     const std::vector<Figure>* figures = nullptr;
 };
-
-// Before a frame's figures are drawn: solves the bent meshes of every skinned
-// image and clip segment in one batch. Nothing inside a clip's content.
-void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>& layers);

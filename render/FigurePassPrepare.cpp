@@ -1,9 +1,8 @@
 // Figure preparation: every figure of a frame reaches its painter here,
 // drawn directly, from the playback cache, through a figure framebuffer with
 // its effects, or as one translucent picture.
-#include "canvas/Viewer.h"
+#include "render/FigurePass.h"
 
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
@@ -13,7 +12,11 @@
 #include "geometry/DrawingSegments.h"
 #include "model/Figure.h"
 #include "model/ImageGroup.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
 #include "render/FigureEffectBounds.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
 #include "rig/SkinBones.h"
 
 #include <QCryptographicHash>
@@ -71,7 +74,7 @@ void writeColour(QDataStream& out, const QColor& colour) {
 
 } // namespace
 
-QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
+QRect FigurePass::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     QPaintDevice* device = painter.device();
     const QRect deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
     if (std::any_of(figure.segments.begin(), figure.segments.end(),
@@ -98,8 +101,8 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     return whole.intersects(deviceRect) ? whole : QRect();
 }
 
-QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag, bool relative,
-                               double extraScale, bool withEditState) {
+QString FigurePass::figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag,
+                                   bool relative, double extraScale, bool withEditState) {
     QByteArray bytes;
     bytes.reserve(2048);
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -182,8 +185,8 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
-                               bool notOnLayer, bool previewFlag) {
+void FigurePass::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
+                                   bool notOnLayer, bool previewFlag) {
     const bool onActiveLayer = !notOnLayer && hub && layerIndex == hub->currentLayer;
     // Handles are collected for the live current layer only.
     const bool collect =
@@ -210,7 +213,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const auto drawDirect = [&] {
         drawFigure(painter, figure, onion, collect, false, previewFlag, -1);
     };
-    const auto particleStep = [&] { drawFigureAura(*this, painter, figure, onion); };
+    const auto particleStep = [&] { canvas().drawFigureAura(painter, figure, onion); };
 
     if (onion || !(groupOpacity || effectsApply)) {
         const bool clipping =
@@ -243,11 +246,11 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
             drawDirect();
         } else {
             const QString key = figureCacheKey(figure, rect, previewFlag, true, 1.0);
-            const QPixmap* hit = figureRenderCache.find(key);
+            const QPixmap* hit = renderCache.find(key);
             QPixmap render;
             if (!hit) {
                 render = renderFigurePixmap(figure, rect, onion, collect, previewFlag);
-                figureRenderCache.insert(key, render);
+                renderCache.insert(key, render);
             }
             renderer.endNativePaintingIfActive(painter);
             painter.save();

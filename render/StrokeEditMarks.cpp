@@ -1,4 +1,4 @@
-#include "canvas/draw/StrokeEditMarks.h"
+#include "render/StrokeEditMarks.h"
 
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"

@@ -1,12 +1,13 @@
 // A figure drawn alone, into a figure framebuffer or a transparent pixmap,
 // so that it fades as one picture and its effects have a picture to work on.
-#include "canvas/Viewer.h"
+#include "render/FigurePass.h"
 
-#include "canvas/FxResultKeys.h"
 #include "core/Hub.h"
 #include "model/Figure.h"
-#include "model/HashCombine.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
 #include "render/EffectTargets.h"
+#include "render/FrameView.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -16,8 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
-QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion, bool collect,
-                                   bool previewFlag) {
+QPixmap FigurePass::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion, bool collect,
+                                       bool previewFlag) {
     const QPointF savedOrigin = frameView.targetOrigin;
     frameView.targetOrigin = savedOrigin + QPointF(rect.topLeft());
     const double ratio = renderer.renderDevicePixelRatio();
@@ -38,24 +39,8 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
     return pixmap;
 }
 
-std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Figure& figure) {
-    using namespace FxResultKeyParts;
-    if (!canvasKeepsResults(*this, painter))
-        return std::nullopt;
-    FigureFxResultKey key;
-    key.stack = figure.fxStack;
-    std::uint64_t h = HashCombine::kSeed;
-    addView(h, fxResultView(*this, painter));
-    if (const std::optional<EditState> edit = fxResultEditState(*this, frameView.drawnLayer))
-        addEditState(h, *edit);
-    if (addFigure(h, key.content, figureCacheKey(figure, QRect(), false, false, 1.0), figure))
-        addTime(h, frameView.drawnFrame + frameView.drawnFrameOffset, hub->fps);
-    key.render = h;
-    return key;
-}
-
-bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
-                             const std::function<void(QPainter&)>& drawContent) {
+bool FigurePass::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
+                                 const std::function<void(QPainter&)>& drawContent) {
     if (!renderer.exporting) {
         renderer.makeTargetUnder(painter, renderer.canvasTargets.mainFbo,
                                  [this] { renderer.canvasTargets.ensureFigureTargets(); });
@@ -91,7 +76,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     std::optional<FigureFxResultKey> resultKey;
     QRect reach;
     if (effectsApply && !drawContent && !pongPass)
-        resultKey = figureFxResultKey(painter, figure);
+        resultKey = canvas().figureFxResultKey(painter, figure);
     if (resultKey) {
         const bool particles =
             std::any_of(figure.fxStack.begin(), figure.fxStack.end(), [](const FigureFx& fx) {
@@ -112,12 +97,13 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
     if (renderer.exporting && painter.isActive()) {
-        if (renderer.painterTargets().exportScenePaintDevice &&
-            painter.device() == renderer.painterTargets().exportScenePaintDevice) {
+        QPaintDevice* const sceneDevice = renderer.painterTargets().exportScenePaintDevice;
+        QPaintDevice* const layerDevice = canvas().layerFxPaintDevice();
+        if (sceneDevice && painter.device() == sceneDevice) {
             painter.end();
             reopen = Reopen::Scene;
-        } else if (layerFxDevice && painter.device() == layerFxDevice &&
-                   dynamic_cast<QOpenGLPaintDevice*>(layerFxDevice)) {
+        } else if (layerDevice && painter.device() == layerDevice &&
+                   dynamic_cast<QOpenGLPaintDevice*>(layerDevice)) {
             painter.end();
             reopen = Reopen::Layer;
         }
@@ -222,7 +208,7 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         QPaintDevice* device =
             reopen == Reopen::Scene
                 ? static_cast<QPaintDevice*>(renderer.painterTargets().exportScenePaintDevice)
-                : layerFxDevice;
+                : canvas().layerFxPaintDevice();
         bool begun = false;
         if (host && device) {
             host->bind();
