@@ -19,7 +19,7 @@ bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     return !(v.renderer.exporting || v.frameView.exportRendering || v.clipDrawing().insideClip ||
              !v.clipDrawing().nestedClipIds.empty() || v.frameView.thumbnailMode ||
              v.frameView.figureImageRendering || v.renderer.painterTargets().offscreenRendering ||
-             v.centredOffscreenRender || v.drawingCharacterParts ||
+             v.frameView.centredOffscreenRender || v.drawingCharacterParts ||
              &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub ||
              !v.renderer.canvasTargets.mainFbo);
 }

@@ -34,7 +34,7 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     , m_previewScale(v.frameView.previewScale)
     , m_images(v.frameRenderer.offscreenImages)
     , m_imageGroups(v.frameRenderer.offscreenImageGroups)
-    , m_clips(v.offscreenClips)
+    , m_clips(v.frameRenderer.offscreenClips)
     , m_highQuality(v.hub && v.hub->display().highQuality) {}
 
 void OffscreenRenderContext::restore() {
@@ -67,7 +67,7 @@ void OffscreenRenderContext::restore() {
     v.frameView.previewScale = m_previewScale;
     v.frameRenderer.offscreenImages = m_images;
     v.frameRenderer.offscreenImageGroups = m_imageGroups;
-    v.offscreenClips = m_clips;
+    v.frameRenderer.offscreenClips = m_clips;
     if (v.hub)
         v.hub->display().highQuality = m_highQuality;
 }

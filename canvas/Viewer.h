@@ -1,7 +1,6 @@
 #pragma once
 
 #include "brushes/StampDabs.h"
-#include "canvas/draw/ClipOutlines.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasHandleLists.h"
 #include "render/CanvasRenderer.h"
@@ -205,40 +204,6 @@ public:
     // live view or on an in-between, else the playhead.
     int shownFrame() const;
 
-    // Installs the warp that bends the segment's clip along its spine; false
-    // (the warp reset) for a segment without a spine or a degenerate clip axis.
-    bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
-    // Bends the clip through the skin mesh of the segment's posed bones;
-    // false, the warp reset, for the rig edit target or bones at rest. Given
-    // the content's figures, the warp also takes the mesh they are bent by.
-    bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
-                       const std::vector<Figure>* content = nullptr);
-    // The segment's clip at the frame it shows, placed or bent onto it.
-    // singleSegment: the figure draws only this segment (a late or mask pass).
-    void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment);
-    void drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment);
-    // The clip frame a clip segment shows now, and the key offset its own
-    // clips count from; -1 when it shows none.
-    int clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
-                       int& keyOffset) const;
-    // The affine placement of a clip on its segment (see clipTransform).
-    std::array<double, 7> clipPlacementOf(const Figure& figure, const Segment& segment,
-                                          const Group& clip) const;
-    // A transparent-ready pixmap of that logical size at the render ratio.
-    QPixmap makeRenderPixmap(QSize size) const;
-    // Whether the point lies on the drawn content of the segment's clip, rigid
-    // or bent, at the frame the canvas shows.
-    bool clipSegmentContainsPoint(const Figure& figure, Segment& segment, const QPointF& point);
-    // The outline of a rigidly placed clip; false when the clip is bent.
-    bool clipSegmentOutline(const Figure& figure, const Segment& segment, double figureScale,
-                            QPainterPath& outline, bool includeStrokes);
-    // The outline of a clip bent by a warp; false when none applies.
-    bool warpedClipSegmentOutline(const Figure& figure, const Segment& segment,
-                                  QPainterPath& outline, bool includeStrokes);
-    ClipHitSignature clipHitSignature(const Figure& figure, const Segment& segment,
-                                      double figureScale) const;
     static void drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int sceneWidth,
                                     int sceneHeight);
     void drawClipEditBackdrop(QPainter& painter);
@@ -251,8 +216,6 @@ public:
     void drawCharacterParts(QPainter& painter, bool afterActivePart);
     void drawRigOverlay(QPainter& painter);
     void drawCurvedChains(QPainter& painter);
-    // Places the eye-look pad of a clip segment next to a scene point.
-    void placeLookPad(const Figure& figure, const Segment& segment, QPointF point);
     void drawMotionCountdown(QPainter& painter);
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
@@ -262,7 +225,7 @@ public:
     // Draws one figure: directly, from the playback cache, through a figure
     // framebuffer with its effects, or as one translucent picture.
     void prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
-                           bool notOnLayer, bool previewFlag);
+                           bool notOnLayer, bool previewFlag) override;
     // Without the edit state, the key says only what the figure's own record draws.
     QString figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag, bool relative,
                            double extraScale, bool withEditState = true);
@@ -278,7 +241,7 @@ public:
     // framebuffer was there. With drawContent, that is drawn in place of the
     // figure (the figure still gives the effects).
     bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
-                         const std::function<void(QPainter&)>& drawContent = {});
+                         const std::function<void(QPainter&)>& drawContent = {}) override;
     // What the figure's effect result depends on in this pass; none where
     // results are not kept (exports, clips, offscreen and group passes).
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
@@ -286,7 +249,7 @@ public:
     // caller must draw the layer's figures itself.
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                           const std::function<void(QPainter&)>& content,
-                          const LayerFxResolved* override = nullptr);
+                          const LayerFxResolved* override = nullptr) override;
     // Records an export failure for the export's message (the last one wins).
     void reportExportError(const QString& message);
 
@@ -358,8 +321,6 @@ public:
     Hub* hub = nullptr;
     // Layers other than the current one drawn faded ("dim").
     bool dimOtherLayers = false;
-    // The clips of a drawFigureOnImage render, in place of the project's.
-    const std::vector<Group>* offscreenClips = nullptr;
 
     // ---- Paint bookkeeping ---------------------------------------------------------------
 
@@ -605,16 +566,9 @@ public:
 
     // The result of the last renderExportFrame (premultiplied, scene size).
     QImage exportImage;
-    // Clip outlines for hit testing, by clipOutlineKey; at most 8.
-    QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
     bool drawingCharacterParts = false;
-    // A figure rendered alone, centred, at offscreenFigureScale.
-    bool centredOffscreenRender = false;
-    double offscreenFigureScale = 1.0;
     // Playback renders of simple figures, by content key.
     FigureRenderCache figureRenderCache;
-    // The layer-effect painter's device while a layer composite runs.
-    QPaintDevice* layerFxDevice = nullptr;
     // What went wrong in the last export render; empty when nothing did.
     QString lastExportError;
 
@@ -640,7 +594,6 @@ public:
     // the reader.
     const ExportFrameReader::Deliver* exportDeliver = nullptr;
     bool exportQueued = false;
-    QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
@@ -649,7 +602,7 @@ public:
     FrameSurface frameSurface{*this};
     CanvasRenderer renderer{frameSurface, frameView, hub, *this};
     // The scene's pieces drawn through the renderer.
-    FrameRenderer frameRenderer{renderer, frameView, hub};
+    FrameRenderer frameRenderer{renderer, frameView, hub, *this};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.

@@ -305,7 +305,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     {
         QOpenGLPaintDevice device(renderer.exportTargets.exportSceneFbo->size());
         device.setDevicePixelRatio(1.0);
-        exportScenePaintDevice = &device;
+        renderer.painterTargets().exportScenePaintDevice = &device;
         QPainter painter(&device);
         painter.setRenderHint(QPainter::Antialiasing);
         if (generative.empty()) {
@@ -317,7 +317,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         renderer.endNativePaintingIfActive(painter);
         if (painter.isActive())
             painter.end();
-        exportScenePaintDevice = nullptr;
+        renderer.painterTargets().exportScenePaintDevice = nullptr;
     }
     renderer.exportTargets.exportSceneFbo->release();
     // The resolve writes every pixel of the resolved target: no clear first.

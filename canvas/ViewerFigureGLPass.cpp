@@ -112,11 +112,13 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
     if (renderer.exporting && painter.isActive()) {
-        if (exportScenePaintDevice && painter.device() == exportScenePaintDevice) {
+        if (renderer.painterTargets().exportScenePaintDevice &&
+            painter.device() == renderer.painterTargets().exportScenePaintDevice) {
             painter.end();
             reopen = Reopen::Scene;
-        } else if (layerFxDevice && painter.device() == layerFxDevice &&
-                   dynamic_cast<QOpenGLPaintDevice*>(layerFxDevice)) {
+        } else if (renderer.painterTargets().layerFxDevice &&
+                   painter.device() == renderer.painterTargets().layerFxDevice &&
+                   dynamic_cast<QOpenGLPaintDevice*>(renderer.painterTargets().layerFxDevice)) {
             painter.end();
             reopen = Reopen::Layer;
         }
@@ -218,9 +220,10 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         QOpenGLFramebufferObject* host = reopen == Reopen::Scene
                                              ? renderer.exportTargets.exportSceneFbo.get()
                                              : renderer.painterTargets().layerFxTargetFbo;
-        QPaintDevice* device = reopen == Reopen::Scene
-                                   ? static_cast<QPaintDevice*>(exportScenePaintDevice)
-                                   : layerFxDevice;
+        QPaintDevice* device =
+            reopen == Reopen::Scene
+                ? static_cast<QPaintDevice*>(renderer.painterTargets().exportScenePaintDevice)
+                : renderer.painterTargets().layerFxDevice;
         bool begun = false;
         if (host && device) {
             host->bind();

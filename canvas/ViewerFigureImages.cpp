@@ -39,7 +39,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     frameRenderer.selectionSnapshot.clear();
     frameRenderer.offscreenImages = &images;
     frameRenderer.offscreenImageGroups = &imageGroups;
-    offscreenClips = &clips;
+    frameRenderer.offscreenClips = &clips;
 
     std::vector<Figure> figures = frame.figures;
     const auto drawStep = [&](QPainter& target) {

@@ -9,6 +9,7 @@
 class Figure;
 class Image;
 class QPainter;
+struct LayerFxResolved;
 struct Segment;
 
 // What the renderer's passes ask of the canvas: drawing the scene's pieces
@@ -26,6 +27,15 @@ public:
     // Runs mask passes: what they add to the handle lists is dropped and the
     // figure pen is put back.
     virtual void drawMaskPasses(const std::function<void()>& passes) = 0;
+
+    // Figure passes and layer composites, as clip content draws them.
+    virtual void prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
+                                   bool notOnLayer, bool previewFlag) = 0;
+    virtual bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
+                                 const std::function<void(QPainter&)>& drawContent = {}) = 0;
+    virtual bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
+                                  const std::function<void(QPainter&)>& content,
+                                  const LayerFxResolved* override = nullptr) = 0;
 
 protected:
     ~CanvasDrawing() = default;

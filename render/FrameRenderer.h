@@ -1,6 +1,8 @@
 #pragma once
 
 #include "render/CanvasHandleLists.h"
+#include "render/ClipOutlines.h"
+#include "render/ClipSegments.h"
 
 #include <QColor>
 #include <QHash>
@@ -10,8 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+class CanvasDrawing;
 class CanvasRenderer;
 class Figure;
+class Group;
 class Hub;
 class Image;
 class ImageGroup;
@@ -37,7 +41,9 @@ enum class SegmentHandleKind;
 class FrameRenderer {
 public:
     // The hub is read through its owner's pointer to it, which may change.
-    FrameRenderer(CanvasRenderer& renderer, const FrameView& view, Hub* const& hub);
+    // Clip content asks the canvas for its figure passes.
+    FrameRenderer(CanvasRenderer& renderer, const FrameView& view, Hub* const& hub,
+                  CanvasDrawing& canvas);
 
     // A drag of the canvas's pointer takes coarser warp steps; points at the
     // canvas's own flag, none where no canvas draws.
@@ -91,6 +97,14 @@ public:
     bool quickWarpFills() const;
     // Playing or dragging: warped paths take coarser steps.
     bool coarseWarpSteps() const;
+    // Installs the warp that bends the segment's clip along its spine; false
+    // (the warp reset) for a segment without a spine or a degenerate clip axis.
+    bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
+    // Bends the clip through the skin mesh of the segment's posed bones;
+    // false, the warp reset, for the rig edit target or bones at rest. Given
+    // the content's figures, the warp also takes the mesh they are bent by.
+    bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
+                       const std::vector<Figure>* content = nullptr);
     // Polyfill paths through the current warp, by figure and polyfill id;
     // emptied with every warp reset.
     QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
@@ -109,6 +123,8 @@ public:
     // Image lists of an offscreen render, in place of the project's.
     std::vector<Image>* offscreenImages = nullptr;
     const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
+    // The clips of an offscreen render, in place of the project's.
+    const std::vector<Group>* offscreenClips = nullptr;
 
     // ---- Text and fills ---------------------------------------------------------------------
 
@@ -152,4 +168,10 @@ private:
     CanvasRenderer& renderer;
     const FrameView& frameView;
     Hub* const& hub;
+
+public:
+    // ---- Clip segments and their outlines ---------------------------------------------------
+
+    ClipSegments clipSegments;
+    ClipOutlines clipOutlines;
 };

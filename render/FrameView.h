@@ -45,6 +45,9 @@ struct FrameView {
     int drawnFrameOffset = 0;
     // The layer being drawn.
     int drawnLayer = 0;
+    // A figure rendered alone, centred, at offscreenFigureScale.
+    bool centredOffscreenRender = false;
+    double offscreenFigureScale = 1.0;
 
     // The scene is framed by the camera: in a render, in playback or in a preview.
     bool cameraFramed() const {

@@ -358,8 +358,9 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                 renderer.clipMasks.beginClip(painter, figure, segment, useOffscreenLists);
             if (segment.segGroupId != -1) {
                 if (!outlinePass)
-                    drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists,
-                                    onlySegmentId != -1);
+                    frameRenderer.clipSegments.drawClipSegment(painter, figure, segment, tintPass,
+                                                               collect, useOffscreenLists,
+                                                               onlySegmentId != -1);
             } else if (segment.imageGroupId != -1) {
                 if (!outlinePass && !tintPass)
                     frameRenderer.drawImageSegment(painter, figure, segment, useOffscreenLists,

@@ -1003,7 +1003,7 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     EXPECT_FALSE(hub->display().highQuality);
     EXPECT_FALSE(viewer.frameView.exportRendering || viewer.frameView.figureImageRendering);
     EXPECT_EQ(viewer.frameView.previewScale, 1.0);
-    EXPECT_EQ(viewer.offscreenClips, nullptr);
+    EXPECT_EQ(viewer.frameRenderer.offscreenClips, nullptr);
     hub->display().highQuality = true;
 }
 

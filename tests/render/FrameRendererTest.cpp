@@ -30,6 +30,15 @@ public:
     void initGL() override {}
     void drawFigure(QPainter&, Figure&, bool, bool, bool, bool, int) override {}
     void drawMaskPasses(const std::function<void()>& passes) override { passes(); }
+    void prepareDrawFigure(QPainter&, Figure&, bool, int, bool, bool) override {}
+    bool runFigureGLPass(QPainter&, Figure&, int, bool,
+                         const std::function<void(QPainter&)>&) override {
+        return false;
+    }
+    bool compositeLayerFx(QPainter&, int, int, bool, const std::function<void(QPainter&)>&,
+                          const LayerFxResolved*) override {
+        return false;
+    }
 };
 
 // A frame renderer of its own, on a widget that is no canvas.
@@ -40,7 +49,7 @@ struct BareFrameRenderer {
     Hub* hub = Director::instance();
     NoCanvas canvas;
     CanvasRenderer renderer{surface, view, hub, canvas};
-    FrameRenderer frame{renderer, view, hub};
+    FrameRenderer frame{renderer, view, hub, canvas};
 };
 
 // One limb of thickness 12 across the picture, painted with the brush; with

@@ -99,8 +99,9 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return false;
 
     bool painterEnded = false;
-    if (renderer.exporting && painter.isActive() && exportScenePaintDevice &&
-        painter.device() == exportScenePaintDevice) {
+    if (renderer.exporting && painter.isActive() &&
+        renderer.painterTargets().exportScenePaintDevice &&
+        painter.device() == renderer.painterTargets().exportScenePaintDevice) {
         renderer.endNativePaintingIfActive(painter);
         painter.end();
         painterEnded = true;
@@ -110,12 +111,13 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
         if (!renderer.exportTargets.exportSceneFbo ||
-            !renderer.exportTargets.exportSceneFbo->isValid() || !exportScenePaintDevice)
+            !renderer.exportTargets.exportSceneFbo->isValid() ||
+            !renderer.painterTargets().exportScenePaintDevice)
             return false;
         renderer.exportTargets.exportSceneFbo->bind();
         current->functions()->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
                                          renderer.exportTargets.exportSceneFbo->height());
-        if (!painter.begin(exportScenePaintDevice))
+        if (!painter.begin(renderer.painterTargets().exportScenePaintDevice))
             return false;
         painter.setRenderHint(QPainter::Antialiasing);
         return true;
@@ -171,7 +173,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
 
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
     device->setDevicePixelRatio(renderer.exporting ? 1.0 : renderer.renderDevicePixelRatio());
-    layerFxDevice = device.get();
+    renderer.painterTargets().layerFxDevice = device.get();
     GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
                               renderer.painterTargets().figureFxDevice, device.get(),
                               renderer.canvasTargets.pad > 0);
@@ -181,7 +183,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     renderer.endNativePaintingIfActive(*layerPainter);
     if (layerPainter->isActive())
         layerPainter->end();
-    layerFxDevice = nullptr;
+    renderer.painterTargets().layerFxDevice = nullptr;
     layerTarget->release();
     renderer.painterTargets().layerFxTargetFbo = nullptr;
 
