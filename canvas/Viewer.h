@@ -245,13 +245,8 @@ public:
     // What the figure's effect result depends on in this pass; none where
     // results are not kept (exports, clips, offscreen and group passes).
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
-    // Draws a layer through its layer effects or opacity; false when the
-    // caller must draw the layer's figures itself.
-    bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
-                          const std::function<void(QPainter&)>& content,
-                          const LayerFxResolved* override = nullptr) override;
     // Records an export failure for the export's message (the last one wins).
-    void reportExportError(const QString& message);
+    void reportExportError(const QString& message) override;
 
     // ---- Offscreen renders -------------------------------------------------------------
 
@@ -280,6 +275,10 @@ public:
     // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
     void drawMaskPasses(const std::function<void()>& passes) override;
+    std::optional<FigureFxResultKey> keptLayerResultKey(QPainter& painter, int frame,
+                                                        int layerIndex,
+                                                        const LayerFxResolved& state,
+                                                        QRect& reach) override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -326,7 +325,6 @@ public:
 
     bool viewFitted = false;
     bool painting = false;
-    bool drawingSceneFxLayerPass = false;
     bool viewSettled = true;
     QTimer settleTimer;
     bool onionFollowUpQueued = false;

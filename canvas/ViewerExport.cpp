@@ -3,7 +3,6 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/OffscreenRenderContext.h"
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/frames/FrameService.h"
@@ -14,6 +13,7 @@
 #include "render/ExportFrameState.h"
 #include "render/GLDiagnostics.h"
 #include "render/GLPassSteps.h"
+#include "render/GenerativeSceneFx.h"
 #include "render/OpenGLProbe.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
@@ -36,21 +36,22 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
                             bool transparent, const std::vector<const SceneFx*>& effects,
                             std::vector<const SceneFx*>& afterPostPass) {
     viewer.drawExportBackground(painter, state, transparent);
-    drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 0, -1, &effects);
+    viewer.frameRenderer.generativeFx.drawGenerativeSceneFxForExport(painter, state.scene,
+                                                                     state.frame, 0, -1, &effects);
     const int layerCount = viewer.hub ? int(viewer.hub->layers.size()) : 0;
     const std::vector<int> between = generativeSceneFxLayers(effects, layerCount);
     for (int layer = 0; layer < layerCount; ++layer) {
         if (std::binary_search(between.begin(), between.end(), layer))
-            drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 1, layer,
-                                           &effects);
+            viewer.frameRenderer.generativeFx.drawGenerativeSceneFxForExport(
+                painter, state.scene, state.frame, 1, layer, &effects);
         viewer.renderer.applyViewTransform(painter, false);
         viewer.drawFrameLayersOnImage(painter, state.frame, layer, layer + 1, false);
     }
     std::vector<const SceneFx*> beforePostPass;
     splitAboveLayersSceneFx(state.scene, effects, beforePostPass, afterPostPass);
     if (!beforePostPass.empty())
-        drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 2, -1,
-                                       &beforePostPass);
+        viewer.frameRenderer.generativeFx.drawGenerativeSceneFxForExport(
+            painter, state.scene, state.frame, 2, -1, &beforePostPass);
 }
 
 // The target's pixels, top row first; null when the driver refuses the read.
@@ -368,8 +369,8 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         // Untouched by the post effects that precede them in the stack.
         QPainter painter(&exportImage);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawGenerativeSceneFxForExport(*this, painter, state.scene, state.frame, 2, -1,
-                                       &afterPostPass);
+        frameRenderer.generativeFx.drawGenerativeSceneFxForExport(painter, state.scene, state.frame,
+                                                                  2, -1, &afterPostPass);
     }
     lastExportError.clear();
     return true;

@@ -3,10 +3,10 @@
 // its effects, or as one translucent picture.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
+#include "render/GenerativeSceneFx.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Hub.h"
@@ -210,7 +210,9 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const auto drawDirect = [&] {
         drawFigure(painter, figure, onion, collect, false, previewFlag, -1);
     };
-    const auto particleStep = [&] { drawFigureAura(*this, painter, figure, onion); };
+    const auto particleStep = [&] {
+        frameRenderer.generativeFx.drawFigureAura(painter, figure, onion);
+    };
 
     if (onion || !(groupOpacity || effectsApply)) {
         const bool clipping =

@@ -60,7 +60,8 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
             for (Figure& figure : figures)
                 prepareDrawFigure(layerPainter, figure, false, layerIndex, false, false);
         };
-        composited = compositeLayerFx(painter, frame, layerIndex, false, content);
+        composited =
+            frameRenderer.layerFx.compositeLayerFx(painter, frame, layerIndex, false, content);
     }
     if (!composited) {
         int drawn = 0;

@@ -3,7 +3,6 @@
 // and its readback, none of which a raster painter has.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
@@ -14,6 +13,7 @@
 #include "model/Layer.h"
 #include "render/ExportFrameState.h"
 #include "render/FigureEffectBounds.h"
+#include "render/GenerativeSceneFx.h"
 #include "render/SceneFxPass.h"
 
 #include <QPainter>

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "render/FigureFxResultCache.h"
+
 #include <QSize>
 #include <qopengl.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Figure;
@@ -28,14 +31,20 @@ public:
     // figure pen is put back.
     virtual void drawMaskPasses(const std::function<void()>& passes) = 0;
 
-    // Figure passes and layer composites, as clip content draws them.
+    // Figure passes, as clip content draws them.
     virtual void prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
                                    bool notOnLayer, bool previewFlag) = 0;
     virtual bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                                  const std::function<void(QPainter&)>& drawContent = {}) = 0;
-    virtual bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
-                                  const std::function<void(QPainter&)>& content,
-                                  const LayerFxResolved* override = nullptr) = 0;
+
+    // Layer composites: the key of the canvas's kept result of the layer,
+    // with where it can show; none where the canvas keeps none.
+    virtual std::optional<FigureFxResultKey> keptLayerResultKey(QPainter& painter, int frame,
+                                                                int layerIndex,
+                                                                const LayerFxResolved& state,
+                                                                QRect& reach) = 0;
+    // Records an export failure for the export's message (the last one wins).
+    virtual void reportExportError(const QString& message) = 0;
 
 protected:
     ~CanvasDrawing() = default;

@@ -24,6 +24,7 @@
 #include "render/FrameSurface.h"
 #include "render/FrameView.h"
 #include "render/GroupFboDepthGuard.h"
+#include "render/LayerFxComposite.h"
 #include "render/SegmentHandles.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
@@ -79,8 +80,9 @@ bool needsCompositing(const LayerFxResolved& state) {
 // The clip's content: in one pass from the merged frame, or, when one of its
 // layers has an opacity or effects at the clip frame, layer by layer with
 // those layers composited alone.
-void drawClipLayers(CanvasRenderer& renderer, CanvasDrawing& canvas, QPainter& painter,
-                    ClipContent& content, bool tintPass, bool useOffscreenLists) {
+void drawClipLayers(CanvasRenderer& renderer, CanvasDrawing& canvas, LayerFxComposite& layerFx,
+                    QPainter& painter, ClipContent& content, bool tintPass,
+                    bool useOffscreenLists) {
     const Group* clip = content.clip;
     const Hub* hub = renderer.sceneHub();
     if (content.offscreenClip || !hub || !clip || clip->clipLayers.empty()) {
@@ -110,8 +112,8 @@ void drawClipLayers(CanvasRenderer& renderer, CanvasDrawing& canvas, QPainter& p
         };
         // A layer whose composite cannot run still shows, without its effects.
         if (!needsCompositing(states[j]) ||
-            !canvas.compositeLayerFx(painter, content.clipFrame, int(j), tintPass, drawLayer,
-                                     &states[j]))
+            !layerFx.compositeLayerFx(painter, content.clipFrame, int(j), tintPass, drawLayer,
+                                      &states[j]))
             drawLayer(painter);
         renderer.applyViewTransform(painter, false);
     }
@@ -121,10 +123,11 @@ void drawClipLayers(CanvasRenderer& renderer, CanvasDrawing& canvas, QPainter& p
 // that its overlapping parts do not show through each other; through the
 // group framebuffer where the painter can use it, else through a picture.
 void compositeClipContent(const ClipSegments& clips, CanvasRenderer& renderer,
-                          CanvasDrawing& canvas, QPainter& painter, Figure& figure,
-                          ClipContent& content, int alpha, bool tintPass, bool useOffscreenLists) {
+                          CanvasDrawing& canvas, LayerFxComposite& layerFx, QPainter& painter,
+                          Figure& figure, ClipContent& content, int alpha, bool tintPass,
+                          bool useOffscreenLists) {
     const auto drawContent = [&](QPainter& with) {
-        drawClipLayers(renderer, canvas, with, content, tintPass, useOffscreenLists);
+        drawClipLayers(renderer, canvas, layerFx, with, content, tintPass, useOffscreenLists);
     };
     const FrameView& view = renderer.frameView();
     // A mask in force is applied by the composite, so a clipped clip goes
@@ -517,6 +520,6 @@ void ClipSegments::drawClipContent(QPainter& painter, Figure& figure, Segment& s
         renderer.groupPasses.clipRegionGroupFillOnly = isFillOnlyClipHost(segment);
     }
     if (alpha > 0)
-        compositeClipContent(*this, renderer, canvas, painter, figure, content, alpha, tintPass,
-                             useOffscreenLists);
+        compositeClipContent(*this, renderer, canvas, frameRenderer.layerFx, painter, figure,
+                             content, alpha, tintPass, useOffscreenLists);
 }

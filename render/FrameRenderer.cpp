@@ -22,7 +22,9 @@ FrameRenderer::FrameRenderer(CanvasRenderer& renderer, const FrameView& view, Hu
     , frameView(view)
     , hub(hub)
     , clipSegments(renderer, *this, canvas)
-    , clipOutlines(renderer, *this) {}
+    , clipOutlines(renderer, *this)
+    , layerFx(renderer, canvas)
+    , generativeFx(renderer) {}
 
 void FrameRenderer::resetGroupWarp() {
     renderer.groupWarp = GroupWarpData();

@@ -3,6 +3,8 @@
 #include "render/CanvasHandleLists.h"
 #include "render/ClipOutlines.h"
 #include "render/ClipSegments.h"
+#include "render/GenerativeSceneFx.h"
+#include "render/LayerFxComposite.h"
 
 #include <QColor>
 #include <QHash>
@@ -174,4 +176,9 @@ public:
 
     ClipSegments clipSegments;
     ClipOutlines clipOutlines;
+
+    // ---- Layer composites and particle effects ----------------------------------------------
+
+    LayerFxComposite layerFx;
+    GenerativeSceneFxPass generativeFx;
 };

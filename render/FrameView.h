@@ -45,6 +45,9 @@ struct FrameView {
     int drawnFrameOffset = 0;
     // The layer being drawn.
     int drawnLayer = 0;
+    // The layers above a between-layers scene effect are being drawn again
+    // over it: without their layer composites and figure particles.
+    bool drawingSceneFxLayerPass = false;
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
     double offscreenFigureScale = 1.0;

@@ -4,7 +4,6 @@
 
 #include "TestEnvironment.h"
 #include "canvas/OffscreenRenderContext.h"
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
@@ -23,6 +22,7 @@
 #include "reference/StrokeGrid.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
+#include "render/GenerativeSceneFx.h"
 #include "render/RenderTargets.h"
 
 #include <QPainter>

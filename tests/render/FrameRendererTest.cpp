@@ -35,10 +35,11 @@ public:
                          const std::function<void(QPainter&)>&) override {
         return false;
     }
-    bool compositeLayerFx(QPainter&, int, int, bool, const std::function<void(QPainter&)>&,
-                          const LayerFxResolved*) override {
-        return false;
+    std::optional<FigureFxResultKey> keptLayerResultKey(QPainter&, int, int, const LayerFxResolved&,
+                                                        QRect&) override {
+        return std::nullopt;
     }
+    void reportExportError(const QString&) override {}
 };
 
 // A frame renderer of its own, on a widget that is no canvas.
