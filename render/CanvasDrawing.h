@@ -2,18 +2,12 @@
 
 #include "render/FigureFxResultCache.h"
 
-#include <QSize>
-#include <qopengl.h>
-
 #include <functional>
 #include <optional>
-#include <vector>
 
 class Figure;
-class Image;
 class QPainter;
 struct LayerFxResolved;
-struct Segment;
 
 // What the renderer's passes ask of the canvas: drawing the scene's pieces
 // into the current target.
