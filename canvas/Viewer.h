@@ -26,7 +26,6 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QMatrix4x4>
@@ -37,14 +36,12 @@
 #include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
-#include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
 #include <QTimer>
 #include <QTransform>
 #include <QVector2D>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
