@@ -189,7 +189,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     updateFloatingButtons();
     Utilities::instance().setClipHitTest(
         this, [this](const Figure& figure, Segment& segment, QPointF point) {
-            return clipSegmentContainsPoint(figure, segment, point);
+            return frameRenderer.clipOutlines.clipSegmentContainsPoint(figure, segment, point,
+                                                                       shownFrame());
         });
 }
 
@@ -297,7 +298,7 @@ void Viewer::markViewSettled() {
 }
 
 void Viewer::clearFigurePathCache() {
-    figurePathCache.clear();
+    frameRenderer.clipOutlines.cache.clear();
 }
 
 bool Viewer::showsEffects() const {

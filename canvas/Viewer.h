@@ -1,7 +1,6 @@
 #pragma once
 
 #include "brushes/StampDabs.h"
-#include "canvas/draw/ClipOutlines.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasHandleLists.h"
 #include "render/CanvasRenderer.h"
@@ -20,7 +19,6 @@
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
-#include "render/SceneDrawing.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
 #include "tools/ToolCanvas.h"
@@ -28,7 +26,6 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QMatrix4x4>
@@ -39,13 +36,11 @@
 #include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QTimer>
 #include <QTransform>
 #include <QVector2D>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,7 +80,7 @@ struct WobbleKey;
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
 // painter bridge and the GPU renderers) is defined under render/.
-class Viewer : public QOpenGLWidget, public CanvasDrawing, public SceneDrawing, public ToolCanvas {
+class Viewer : public QOpenGLWidget, public CanvasDrawing, public ToolCanvas {
     Q_OBJECT
 
 public:
@@ -169,40 +164,6 @@ public:
     // live view or on an in-between, else the playhead.
     int shownFrame() const;
 
-    // Installs the warp that bends the segment's clip along its spine; false
-    // (the warp reset) for a segment without a spine or a degenerate clip axis.
-    bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
-    // Bends the clip through the skin mesh of the segment's posed bones;
-    // false, the warp reset, for the rig edit target or bones at rest. Given
-    // the content's figures, the warp also takes the mesh they are bent by.
-    bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
-                       const std::vector<Figure>* content = nullptr);
-    // The segment's clip at the frame it shows, placed or bent onto it.
-    // singleSegment: the figure draws only this segment (a late or mask pass).
-    void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment) override;
-    void drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment);
-    // The clip frame a clip segment shows now, and the key offset its own
-    // clips count from; -1 when it shows none.
-    int clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
-                       int& keyOffset) const;
-    // The affine placement of a clip on its segment (see clipTransform).
-    std::array<double, 7> clipPlacementOf(const Figure& figure, const Segment& segment,
-                                          const Group& clip) const;
-    // A transparent-ready pixmap of that logical size at the render ratio.
-    QPixmap makeRenderPixmap(QSize size) const;
-    // Whether the point lies on the drawn content of the segment's clip, rigid
-    // or bent, at the frame the canvas shows.
-    bool clipSegmentContainsPoint(const Figure& figure, Segment& segment, const QPointF& point);
-    // The outline of a rigidly placed clip; false when the clip is bent.
-    bool clipSegmentOutline(const Figure& figure, const Segment& segment, double figureScale,
-                            QPainterPath& outline, bool includeStrokes);
-    // The outline of a clip bent by a warp; false when none applies.
-    bool warpedClipSegmentOutline(const Figure& figure, const Segment& segment,
-                                  QPainterPath& outline, bool includeStrokes);
-    ClipHitSignature clipHitSignature(const Figure& figure, const Segment& segment,
-                                      double figureScale) const;
     void drawClipEditBackdrop(QPainter& painter);
     void drawCameraPanel(QPainter& painter);
     void drawFrameCounterLabels(QPainter& painter);
@@ -213,41 +174,19 @@ public:
     void drawCharacterParts(QPainter& painter, bool afterActivePart);
     void drawRigOverlay(QPainter& painter);
     void drawCurvedChains(QPainter& painter);
-    // Places the eye-look pad of a clip segment next to a scene point.
-    void placeLookPad(const Figure& figure, const Segment& segment, QPointF point);
     void drawMotionCountdown(QPainter& painter);
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
 
     // ---- Layer composites, through render's effect passes --------------------------------
 
-    // Draws a layer through its layer effects or opacity; false when the
-    // caller must draw the layer's figures itself.
-    bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
-                          const std::function<void(QPainter&)>& content,
-                          const LayerFxResolved* override = nullptr);
-
     // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
-    QPaintDevice* layerFxPaintDevice() const override { return layerFxDevice; }
-    void drawFigureAura(QPainter& painter, Figure& figure, bool onion) override;
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure) override;
-
-    // ---- What a render away from the screen asks of the canvas's passes ----------------
-
-    bool compositeLayer(QPainter& painter, int frame, int layerIndex,
-                        const std::function<void(QPainter&)>& content) override;
-    void collectGenerativeEffects(const ResolvedSceneState& state,
-                                  std::vector<const SceneFx*>& effects) override;
-    std::vector<int> generativeEffectLayers(const std::vector<const SceneFx*>& effects,
-                                            int layerCount) override;
-    void splitAboveLayersEffects(const ResolvedSceneState& state,
-                                 const std::vector<const SceneFx*>& effects,
-                                 std::vector<const SceneFx*>& beforePostPass,
-                                 std::vector<const SceneFx*>& afterPostPass) override;
-    void drawGenerativeEffects(QPainter& painter, const ResolvedSceneState& state, int frame,
-                               int placement, int layer,
-                               const std::vector<const SceneFx*>* effects) override;
+    std::optional<FigureFxResultKey> keptLayerResultKey(QPainter& painter, int frame,
+                                                        int layerIndex,
+                                                        const LayerFxResolved& state,
+                                                        QRect& reach) override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -289,7 +228,6 @@ public:
     // ---- Paint bookkeeping ---------------------------------------------------------------
 
     bool viewFitted = false;
-    bool drawingSceneFxLayerPass = false;
     bool viewSettled = true;
     QTimer settleTimer;
     bool onionFollowUpQueued = false;
@@ -524,14 +462,7 @@ public:
 
     // ---- Renderer state --------------------------------------------------------------------
 
-    // Clip outlines for hit testing, by clipOutlineKey; at most 8.
-    QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
     bool drawingCharacterParts = false;
-    // A figure rendered alone, centred, at offscreenFigureScale.
-    bool centredOffscreenRender = false;
-    double offscreenFigureScale = 1.0;
-    // The layer-effect painter's device while a layer composite runs.
-    QPaintDevice* layerFxDevice = nullptr;
 
     // ---- Owned children ----------------------------------------------------------------------
 
@@ -556,7 +487,7 @@ public:
     FrameSurface frameSurface{*this};
     CanvasRenderer renderer{frameSurface, frameView, hub, *this};
     // The scene's pieces drawn through the renderer.
-    FrameRenderer frameRenderer{renderer, frameView, hub};
+    FrameRenderer frameRenderer{renderer, frameView, hub, *this};
     // Exports, thumbnails and the small pictures, through the canvas's renderers.
     FrameExport frameExport{frameSurface, frameView, renderer, frameRenderer, hub, *this};
     OffscreenPictures offscreenPictures{frameExport};

@@ -1,16 +1,10 @@
-// What the renderer's passes and the renders away from the screen ask of the
-// canvas: what it still draws and keeps of the scene's pieces.
+// What the renderer's passes ask of the canvas: the effect results it keeps.
 #include "canvas/Viewer.h"
 
 #include "canvas/FxResultKeys.h"
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/Hub.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
-
-void Viewer::drawFigureAura(QPainter& painter, Figure& figure, bool onion) {
-    ::drawFigureAura(*this, painter, figure, onion);
-}
 
 std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Figure& figure) {
     using namespace FxResultKeyParts;
@@ -30,30 +24,9 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
     return key;
 }
 
-bool Viewer::compositeLayer(QPainter& painter, int frame, int layerIndex,
-                            const std::function<void(QPainter&)>& content) {
-    return compositeLayerFx(painter, frame, layerIndex, false, content);
-}
-
-void Viewer::collectGenerativeEffects(const ResolvedSceneState& state,
-                                      std::vector<const SceneFx*>& effects) {
-    collectGenerativeSceneFx(state, effects);
-}
-
-std::vector<int> Viewer::generativeEffectLayers(const std::vector<const SceneFx*>& effects,
-                                                int layerCount) {
-    return generativeSceneFxLayers(effects, layerCount);
-}
-
-void Viewer::splitAboveLayersEffects(const ResolvedSceneState& state,
-                                     const std::vector<const SceneFx*>& effects,
-                                     std::vector<const SceneFx*>& beforePostPass,
-                                     std::vector<const SceneFx*>& afterPostPass) {
-    splitAboveLayersSceneFx(state, effects, beforePostPass, afterPostPass);
-}
-
-void Viewer::drawGenerativeEffects(QPainter& painter, const ResolvedSceneState& state, int frame,
-                                   int placement, int layer,
-                                   const std::vector<const SceneFx*>* effects) {
-    drawGenerativeSceneFxForExport(*this, painter, state, frame, placement, layer, effects);
+std::optional<FigureFxResultKey> Viewer::keptLayerResultKey(QPainter& painter, int frame,
+                                                            int layerIndex,
+                                                            const LayerFxResolved& state,
+                                                            QRect& reach) {
+    return layerFxResultKey(*this, painter, frame, layerIndex, state, reach);
 }

@@ -97,13 +97,13 @@ bool FigurePass::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, b
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
     if (renderer.exporting && painter.isActive()) {
-        QPaintDevice* const sceneDevice = renderer.painterTargets().exportScenePaintDevice;
-        QPaintDevice* const layerDevice = canvas().layerFxPaintDevice();
-        if (sceneDevice && painter.device() == sceneDevice) {
+        if (renderer.painterTargets().exportScenePaintDevice &&
+            painter.device() == renderer.painterTargets().exportScenePaintDevice) {
             painter.end();
             reopen = Reopen::Scene;
-        } else if (layerDevice && painter.device() == layerDevice &&
-                   dynamic_cast<QOpenGLPaintDevice*>(layerDevice)) {
+        } else if (renderer.painterTargets().layerFxDevice &&
+                   painter.device() == renderer.painterTargets().layerFxDevice &&
+                   dynamic_cast<QOpenGLPaintDevice*>(renderer.painterTargets().layerFxDevice)) {
             painter.end();
             reopen = Reopen::Layer;
         }
@@ -208,7 +208,7 @@ bool FigurePass::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, b
         QPaintDevice* device =
             reopen == Reopen::Scene
                 ? static_cast<QPaintDevice*>(renderer.painterTargets().exportScenePaintDevice)
-                : canvas().layerFxPaintDevice();
+                : renderer.painterTargets().layerFxDevice;
         bool begun = false;
         if (host && device) {
             host->bind();

@@ -17,6 +17,7 @@
 #include "model/Frame.h"
 #include "model/Image.h"
 #include "model/Layer.h"
+#include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameState.h"
@@ -26,11 +27,11 @@
 #include "render/FrameView.h"
 #include "render/GLDiagnostics.h"
 #include "render/GLPassSteps.h"
+#include "render/GenerativeSceneFx.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/OpenGLProbe.h"
 #include "render/RenderTargets.h"
 #include "render/SceneBackground.h"
-#include "render/SceneDrawing.h"
 #include "render/SceneFxPass.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -101,13 +102,13 @@ bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
 } // namespace
 
 FrameExport::FrameExport(FrameSurface& surface, FrameView& view, CanvasRenderer& renderer,
-                         FrameRenderer& frames, Hub* const& hub, SceneDrawing& scene)
+                         FrameRenderer& frames, Hub* const& hub, CanvasDrawing& canvas)
     : surface(surface)
     , view(view)
     , renderer(renderer)
     , frames(frames)
     , hub(hub)
-    , scene(scene) {
+    , canvas(canvas) {
     offscreenTargetIdleTimer.setSingleShot(true);
     offscreenTargetIdleTimer.setInterval(offscreenTargetIdleMs);
     QObject::connect(&offscreenTargetIdleTimer, &QTimer::timeout,
@@ -119,19 +120,22 @@ void FrameExport::drawExportFrameContent(QPainter& painter, const ExportFrameSta
                                          const std::vector<const SceneFx*>& effects,
                                          std::vector<const SceneFx*>& afterPostPass) {
     drawExportBackground(painter, state, transparent);
-    scene.drawGenerativeEffects(painter, state.scene, state.frame, 0, -1, &effects);
+    frames.generativeFx.drawGenerativeSceneFxForExport(painter, state.scene, state.frame, 0, -1,
+                                                       &effects);
     const int layerCount = hub ? int(hub->layers.size()) : 0;
-    const std::vector<int> between = scene.generativeEffectLayers(effects, layerCount);
+    const std::vector<int> between = generativeSceneFxLayers(effects, layerCount);
     for (int layer = 0; layer < layerCount; ++layer) {
         if (std::binary_search(between.begin(), between.end(), layer))
-            scene.drawGenerativeEffects(painter, state.scene, state.frame, 1, layer, &effects);
+            frames.generativeFx.drawGenerativeSceneFxForExport(painter, state.scene, state.frame, 1,
+                                                               layer, &effects);
         renderer.applyViewTransform(painter, false);
         drawFrameLayersOnImage(painter, state.frame, layer, layer + 1, false);
     }
     std::vector<const SceneFx*> beforePostPass;
-    scene.splitAboveLayersEffects(state.scene, effects, beforePostPass, afterPostPass);
+    splitAboveLayersSceneFx(state.scene, effects, beforePostPass, afterPostPass);
     if (!beforePostPass.empty())
-        scene.drawGenerativeEffects(painter, state.scene, state.frame, 2, -1, &beforePostPass);
+        frames.generativeFx.drawGenerativeSceneFxForExport(painter, state.scene, state.frame, 2, -1,
+                                                           &beforePostPass);
 }
 
 void FrameExport::drawExportBackground(QPainter& painter, const ExportFrameState& state,
@@ -216,7 +220,7 @@ void FrameExport::renderExportFrame(int frame, bool absolute, bool transparent, 
     bool ok = renderExportFrameGL(state, transparent);
     if (!ok && surface.makeCurrent()) {
         if (!renderer.textureCompositeProgram || !renderer.stampAnchorProgram)
-            scene.initGL();
+            canvas.initGL();
         surface.doneCurrent();
         ok = renderExportFrameGL(state, transparent);
     }
@@ -314,7 +318,7 @@ bool FrameExport::renderExportFrameGL(const ExportFrameState& state, bool transp
         return false;
     }
     if (!renderer.textureCompositeProgram || !renderer.quadVbo || !renderer.quadVbo->isCreated())
-        scene.initGL();
+        canvas.initGL();
     if (!renderer.textureCompositeProgram || !renderer.quadVbo || !renderer.quadVbo->isCreated()) {
         renderer.reportExportError(
             tr("GL resources missing after initGL (alphaBlendShader=%1, renderer.quadVbo=%2, "
@@ -362,7 +366,7 @@ bool FrameExport::renderExportFrameGL(const ExportFrameState& state, bool transp
     const bool readsAway = resolved != renderer.exportTargets.exportSceneResolvedFbo.get();
     std::vector<const SceneFx*> generative;
     if (state.generativeIncluded)
-        scene.collectGenerativeEffects(state.scene, generative);
+        collectGenerativeSceneFx(state.scene, generative);
     if (!view.thumbnailMode)
         qCDebug(glLog) << "Export GL render start"
                        << "size=" << exportSize
@@ -458,7 +462,8 @@ bool FrameExport::renderExportFrameGL(const ExportFrameState& state, bool transp
         // Untouched by the post effects that precede them in the stack.
         QPainter painter(&exportImage);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene.drawGenerativeEffects(painter, state.scene, state.frame, 2, -1, &afterPostPass);
+        frames.generativeFx.drawGenerativeSceneFxForExport(painter, state.scene, state.frame, 2, -1,
+                                                           &afterPostPass);
     }
     renderer.lastExportError.clear();
     return true;
@@ -502,7 +507,7 @@ void FrameExport::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
                 frames.figurePass.prepareDrawFigure(layerPainter, figure, false, layerIndex, false,
                                                     false);
         };
-        composited = scene.compositeLayer(painter, frame, layerIndex, content);
+        composited = frames.layerFx.compositeLayerFx(painter, frame, layerIndex, false, content);
     }
     if (!composited) {
         int drawn = 0;
@@ -531,7 +536,7 @@ bool FrameExport::ensureGLInitialized() {
     // GLSL lacks the anchor program still draws stamps instanced or as quads.
     const auto ready = [this] { return renderer.textureCompositeProgram && renderer.stampProgram; };
     if (!ready())
-        scene.initGL();
+        canvas.initGL();
     const bool result = ready();
     surface.doneCurrent();
     return result;
@@ -625,7 +630,7 @@ bool FrameExport::renderThumbnailOnRaster(const ExportFrameState& state) {
         return false;
     if (state.generativeIncluded) {
         std::vector<const SceneFx*> generative;
-        scene.collectGenerativeEffects(shown, generative);
+        collectGenerativeSceneFx(shown, generative);
         if (!generative.empty())
             return false;
     }

@@ -18,7 +18,7 @@ class Hub;
 class QColor;
 class QOpenGLFramebufferObject;
 class QPainter;
-class SceneDrawing;
+class CanvasDrawing;
 struct ExportFrameState;
 struct FrameView;
 struct SceneFx;
@@ -26,22 +26,22 @@ struct SceneFx;
 // One frame of the scene rendered away from the screen: at the export size
 // through the full GPU pipeline (or a small thumbnail on the raster
 // painter), one layer as a bucket-fill mask, and any drawing through the
-// renderer's offscreen target. It draws through the renderers it is given
-// and asks the scene for what they do not hold.
+// renderer's offscreen target. It draws through the renderers it is given;
+// their canvas builds the programs.
 class FrameExport {
     Q_DECLARE_TR_FUNCTIONS(FrameExport)
 
 public:
     // The hub is read through its owner's pointer to it, which may change.
     FrameExport(FrameSurface& surface, FrameView& view, CanvasRenderer& renderer,
-                FrameRenderer& frames, Hub* const& hub, SceneDrawing& scene);
+                FrameRenderer& frames, Hub* const& hub, CanvasDrawing& canvas);
 
     FrameSurface& surface;
     FrameView& view;
     CanvasRenderer& renderer;
     FrameRenderer& frames;
     Hub* const& hub;
-    SceneDrawing& scene;
+    CanvasDrawing& canvas;
 
     // ---- Export frames ----------------------------------------------------------------
 

@@ -32,7 +32,6 @@
 #include "render/FrameView.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderCacheKeys.h"
-#include "render/SceneDrawing.h"
 #include "render/SegmentStrokes.h"
 #include "strokes/FillMesh.h"
 #include "strokes/StrokeMesh.h"

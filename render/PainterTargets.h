@@ -65,6 +65,8 @@ public:
     QPaintDevice* figureFxDevice = nullptr;
     // The export scene's painter device while an export frame draws.
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
+    // The layer-effect painter's device while a layer composite runs.
+    QPaintDevice* layerFxDevice = nullptr;
 
 private:
     QOpenGLFramebufferObject* exportFigureTarget() const;

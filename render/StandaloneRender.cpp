@@ -110,34 +110,12 @@ void StandaloneRender::initGL() {
     renderer.buildPrograms();
 }
 
-QPaintDevice* StandaloneRender::layerFxPaintDevice() const {
-    return nullptr;
-}
-
-void StandaloneRender::drawClipSegment(QPainter&, Figure&, Segment&, bool, bool, bool, bool) {}
-
-void StandaloneRender::drawFigureAura(QPainter&, Figure&, bool) {}
-
 std::optional<FigureFxResultKey> StandaloneRender::figureFxResultKey(QPainter&, Figure&) {
     // Renders away from the screen keep no effect results.
     return std::nullopt;
 }
 
-bool StandaloneRender::compositeLayer(QPainter&, int, int, const std::function<void(QPainter&)>&) {
-    return false;
+std::optional<FigureFxResultKey>
+StandaloneRender::keptLayerResultKey(QPainter&, int, int, const LayerFxResolved&, QRect&) {
+    return std::nullopt;
 }
-
-void StandaloneRender::collectGenerativeEffects(const ResolvedSceneState&,
-                                                std::vector<const SceneFx*>&) {}
-
-std::vector<int> StandaloneRender::generativeEffectLayers(const std::vector<const SceneFx*>&, int) {
-    return {};
-}
-
-void StandaloneRender::splitAboveLayersEffects(const ResolvedSceneState&,
-                                               const std::vector<const SceneFx*>&,
-                                               std::vector<const SceneFx*>&,
-                                               std::vector<const SceneFx*>&) {}
-
-void StandaloneRender::drawGenerativeEffects(QPainter&, const ResolvedSceneState&, int, int, int,
-                                             const std::vector<const SceneFx*>*) {}

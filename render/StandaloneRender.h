@@ -8,14 +8,13 @@
 #include "render/FrameSurface.h"
 #include "render/FrameView.h"
 #include "render/OffscreenPictures.h"
-#include "render/SceneDrawing.h"
 
 class Hub;
 
 // The renders away from the screen in a GL context of their own, on an
 // offscreen surface: exports, thumbnails, the bucket mask and the small
 // pictures need no window and no canvas.
-class StandaloneRender final : public OffscreenRender, private CanvasDrawing, private SceneDrawing {
+class StandaloneRender final : public OffscreenRender, private CanvasDrawing {
 public:
     // The hub is read through its owner's pointer to it, which may change;
     // the context is made with the format on first use.
@@ -49,30 +48,17 @@ private:
     void followScene();
 
     void initGL() override;
-    QPaintDevice* layerFxPaintDevice() const override;
-    void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment) override;
-    void drawFigureAura(QPainter& painter, Figure& figure, bool onion) override;
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure) override;
-    bool compositeLayer(QPainter& painter, int frame, int layerIndex,
-                        const std::function<void(QPainter&)>& content) override;
-    void collectGenerativeEffects(const ResolvedSceneState& state,
-                                  std::vector<const SceneFx*>& effects) override;
-    std::vector<int> generativeEffectLayers(const std::vector<const SceneFx*>& effects,
-                                            int layerCount) override;
-    void splitAboveLayersEffects(const ResolvedSceneState& state,
-                                 const std::vector<const SceneFx*>& effects,
-                                 std::vector<const SceneFx*>& beforePostPass,
-                                 std::vector<const SceneFx*>& afterPostPass) override;
-    void drawGenerativeEffects(QPainter& painter, const ResolvedSceneState& state, int frame,
-                               int placement, int layer,
-                               const std::vector<const SceneFx*>* effects) override;
+    std::optional<FigureFxResultKey> keptLayerResultKey(QPainter& painter, int frame,
+                                                        int layerIndex,
+                                                        const LayerFxResolved& state,
+                                                        QRect& reach) override;
 
     Hub* const& hub;
     FrameSurface surface;
     FrameView view;
     CanvasRenderer renderer{surface, view, hub, *this};
-    FrameRenderer frames{renderer, view, hub};
+    FrameRenderer frames{renderer, view, hub, *this};
     FrameExport walk{surface, view, renderer, frames, hub, *this};
     OffscreenPictures pictures{walk};
 };

@@ -3,7 +3,6 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
@@ -22,6 +21,7 @@
 #include "reference/StrokeGrid.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
+#include "render/GenerativeSceneFx.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 
