@@ -31,17 +31,6 @@
 
 namespace {
 
-// Pixels whose channels differ between the two pictures; sizes must agree.
-int differingPixels(const QImage& a, const QImage& b) {
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < left.width(); ++x)
-            count += left.pixel(x, y) != right.pixel(x, y);
-    return count;
-}
-
 std::vector<QImage> sequenceIn(const QString& folder) {
     std::vector<QImage> frames;
     const QDir written(folder);

@@ -35,6 +35,8 @@ QImage paintSettled(Viewer& viewer, int paints = 3);
 QRgb pixelAtScene(const Viewer& viewer, const QImage& image, QPointF scenePoint);
 // Red, green and blue each within the tolerance of the colour's.
 bool colourNear(QRgb pixel, QColor colour, int tolerance = 40);
+// Pixels whose channels differ between the two pictures; sizes must agree.
+int differingPixels(const QImage& a, const QImage& b);
 // Where the picture shows a joint dot (blue, or red on the selected figure)
 // within `reach` widget pixels of a widget point: the middle of its pixels,
 // in widget coordinates; nothing when no dot is drawn there.
