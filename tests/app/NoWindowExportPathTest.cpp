@@ -14,7 +14,6 @@
 #include "io/ExportDialog.h"
 #include "io/ExportSettings.h"
 #include "model/DrawingStroke.h"
-#include "model/FigureFx.h"
 #include "panels/TopBar.h"
 #include "render/OpenGLProbe.h"
 #include "render/StandaloneRender.h"
@@ -69,24 +68,9 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // The scene of the comparison: a disc moving over three keys beside a
-    // translucent one, a glowing figure whose effect runs through the figure
-    // passes, and drawn strokes, on two layers over the default background.
+    // The scene of the comparison, with drawn strokes, over the default background.
     void setUpScene() {
-        Figure translucent = discFigure(2, QPointF(300, 0), 150, QColor(30, 30, 200, 128));
-        Figure glowing = discFigure(3, QPointF(0, 250), 120, QColor(30, 160, 60));
-        FigureFx glow;
-        glow.kind = FigureFx::Glow;
-        glow.glowBlurRadius = 30;
-        glowing.fxStack = {glow};
-        const Figure strokes = strokeFigure(4, QPointF(-600, -350));
-        std::map<int, std::vector<Figure>> below, above;
-        for (int key = 0; key < 3; ++key) {
-            below[key] = {discFigure(1, QPointF(-400 + 200 * key, 0), 150, QColor(200, 30, 30)),
-                          translucent};
-            above[key] = {glowing, strokes};
-        }
-        setUpLayers(*hub, {below, above});
+        setUpMovingDiscsScene(*hub, strokeFigure(4, QPointF(-600, -350)));
         hub->redrawCanvasAndTimeline();
     }
 

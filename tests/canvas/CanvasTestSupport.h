@@ -22,6 +22,9 @@ Group discClip(int id, const std::vector<QColor>& frames);
 // The scene reset to 1920 x 1080 with one layer per list of keys; each key is a
 // frame with its figures.
 void setUpLayers(Director& hub, const std::vector<std::map<int, std::vector<Figure>>>& layers);
+// Two layers over three keys: a disc moving beside a translucent one below; a
+// glowing disc, whose effect runs through the figure passes, and `strokes` above.
+void setUpMovingDiscsScene(Director& hub, const Figure& strokes);
 // The canvas's widget picture as the last paint left it.
 QImage readCanvas(Viewer& viewer);
 // Runs one paint of the canvas now.

@@ -7,7 +7,6 @@
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "io/ExportSettings.h"
-#include "model/FigureFx.h"
 #include "model/Frame.h"
 #include "reference/StrokeGrid.h"
 
@@ -29,12 +28,6 @@ protected:
         hub->display().highQuality = true;
         // A moving disc over a translucent one, strokes, and a glowing
         // figure whose effect runs through the figure passes.
-        Figure translucent = discFigure(2, QPointF(300, 0), 150, QColor(30, 30, 200, 128));
-        Figure glowing = discFigure(3, QPointF(0, 250), 120, QColor(30, 160, 60));
-        FigureFx glow;
-        glow.kind = FigureFx::Glow;
-        glow.glowBlurRadius = 30;
-        glowing.fxStack = {glow};
         StrokeGrid grid;
         grid.count = 24;
         grid.columns = 6;
@@ -42,14 +35,7 @@ protected:
         grid.cp1 = {12, 10};
         grid.cp2 = {30, -12};
         grid.end = {36, 0};
-        const Figure strokes = strokeGridFigure(4, QPointF(-600, -350), grid);
-        std::map<int, std::vector<Figure>> below, above;
-        for (int key = 0; key < 3; ++key) {
-            below[key] = {discFigure(1, QPointF(-400 + 200 * key, 0), 150, QColor(200, 30, 30)),
-                          translucent};
-            above[key] = {glowing, strokes};
-        }
-        setUpLayers(*hub, {below, above});
+        setUpMovingDiscsScene(*hub, strokeGridFigure(4, QPointF(-600, -350), grid));
     }
     void TearDown() override {
         hub->viewer = previousViewer;
