@@ -261,8 +261,7 @@ bool MainWindow::projectHasStopMotionLayer() const {
                                        : hub->clips().clipEditActive
                                            ? hub->clips().clipEditSceneLayers
                                            : hub->layers;
-    return std::any_of(layers.begin(), layers.end(),
-                       [](const Layer& layer) { return layer.role == Layer::StopMotion; });
+    return StopMotionService::stopMotionLayerIndex(layers) >= 0;
 }
 
 void MainWindow::leaveStopMotionWorkspaceIfUnused() {

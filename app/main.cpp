@@ -5,9 +5,11 @@
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
 #include "core/Hub.h"
+#include "core/ImportExportService.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 #include "render/OpenGLProbe.h"
+#include "render/StandaloneRender.h"
 #include "stopmotion/CaptureFileWriter.h"
 
 #include <QApplication>
@@ -73,6 +75,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Exports, thumbnails, previews and the bucket's mask render in a context
+    // of their own, with or without the window.
+    Hub* const renderHub = Hub::instance();
+    auto render = std::make_unique<StandaloneRender>(renderHub);
+    renderHub->exports().installRender(render.get());
+
     auto* quitWatcher = new QuitWatcher(app.get());
     app->installEventFilter(quitWatcher);
 
@@ -102,6 +110,8 @@ int main(int argc, char** argv) {
     updaterCleanup();
     // Teardown in the reverse order of creation; the window goes first.
     window.reset();
+    renderHub->exports().installRender(nullptr);
+    render.reset();
     translator.reset();
     app.reset();
     return result;

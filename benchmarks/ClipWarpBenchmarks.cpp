@@ -115,8 +115,9 @@ void ClipHit_first(benchmark::State& state) {
     ClipHitScene scene;
     for (auto _ : state) {
         scene.viewer.clearFigurePathCache();
-        benchmark::DoNotOptimize(scene.viewer.clipSegmentContainsPoint(
-            scene.figure, scene.figure.segments.front(), QPointF(0, 100)));
+        benchmark::DoNotOptimize(scene.viewer.frameRenderer.clipOutlines.clipSegmentContainsPoint(
+            scene.figure, scene.figure.segments.front(), QPointF(0, 100),
+            scene.viewer.shownFrame()));
     }
 }
 BENCHMARK(ClipHit_first)->Name("ClipHit/first")->Unit(benchmark::kMicrosecond);
@@ -124,8 +125,9 @@ BENCHMARK(ClipHit_first)->Name("ClipHit/first")->Unit(benchmark::kMicrosecond);
 void ClipHit_cached(benchmark::State& state) {
     ClipHitScene scene;
     for (auto _ : state)
-        benchmark::DoNotOptimize(scene.viewer.clipSegmentContainsPoint(
-            scene.figure, scene.figure.segments.front(), QPointF(0, 100)));
+        benchmark::DoNotOptimize(scene.viewer.frameRenderer.clipOutlines.clipSegmentContainsPoint(
+            scene.figure, scene.figure.segments.front(), QPointF(0, 100),
+            scene.viewer.shownFrame()));
 }
 BENCHMARK(ClipHit_cached)->Name("ClipHit/cached")->Unit(benchmark::kMicrosecond);
 

@@ -396,7 +396,7 @@ void AnimationExport(benchmark::State& state, bool runner) {
             MfVideoExporter::start(video, 960, 540, 24.0, QString(), settings.destination);
             for (int frame = 0; frame < kFrames; ++frame) {
                 viewer->renderExportFrame(frame, true, false, true);
-                MfVideoExporter::addFrame(video, viewer->exportImage.copy());
+                MfVideoExporter::addFrame(video, viewer->frameExport.exportImage.copy());
             }
             MfVideoExporter::finish(video);
             MfVideoExporter::release(video);
@@ -521,7 +521,7 @@ void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
         viewer->renderExportFrame(0, true, false, false);
         viewer->frameView.thumbnailMode = false;
         hub->display().highQuality = quality;
-        return viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation);
+        return viewer->frameExport.exportImage.scaledToHeight(72, Qt::SmoothTransformation);
     };
     const auto thumbnail = [&] {
         if (ownSize)

@@ -11,7 +11,11 @@
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 
+#include "render/FigureEffectBounds.h"
+
 #include <QPainter>
+
+#include <algorithm>
 
 bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     // The canvas's other layers are drawn into an onion target too: they keep
@@ -19,7 +23,7 @@ bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     return !(v.renderer.exporting || v.frameView.exportRendering || v.clipDrawing().insideClip ||
              !v.clipDrawing().nestedClipIds.empty() || v.frameView.thumbnailMode ||
              v.frameView.figureImageRendering || v.renderer.painterTargets().offscreenRendering ||
-             v.centredOffscreenRender || v.drawingCharacterParts ||
+             v.frameView.centredOffscreenRender || v.drawingCharacterParts ||
              &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub ||
              !v.renderer.canvasTargets.mainFbo);
 }
@@ -64,9 +68,43 @@ std::optional<FxResultKeyParts::EditState> fxResultEditState(Viewer& v, int laye
     return edit;
 }
 
+namespace {
+
+// Where a layer's effect result can show, in widget pixels: its figures'
+// effect bounds grown by the layer's own effects; none (the whole target)
+// where an energy effect's particles may fly past its figures.
+QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figures,
+                       const std::vector<FigureFx>& stack) {
+    QRect content;
+    for (Figure& figure : figures) {
+        if (std::any_of(figure.fxStack.begin(), figure.fxStack.end(), [](const FigureFx& fx) {
+                return fx.enabled && fx.kind == FigureFx::Energy;
+            }))
+            return {};
+        content |= v.frameRenderer.figurePass.figureEffectBounds(painter, figure, false);
+    }
+    if (content.isEmpty())
+        return {};
+    const bool framing = v.frameView.exportRendering || v.frameView.playingSnapshot ||
+                         v.frameView.cameraPreviewShown || v.frameView.previewFrameShown;
+    const bool plainView = !v.frameView.playingSnapshot && !v.frameView.cameraPreviewShown &&
+                           !v.frameView.exportRendering && !v.frameView.previewFrameShown &&
+                           !v.frameView.thumbnailMode;
+    const double angle =
+        (framing ? v.frameView.cameraRotation : 0.0) - (plainView ? v.frameView.viewRotation : 0.0);
+    Figure layerEffects;
+    layerEffects.fxStack = stack;
+    return figureEffectPadding(QRectF(content), layerEffects,
+                               v.frameView.zoom * (framing ? v.frameView.cameraZoom : 1.0),
+                               angle != 0.0, angle)
+        .toAlignedRect();
+}
+
+} // namespace
+
 std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, int frame,
                                                   int layerIndex, const LayerFxResolved& state,
-                                                  std::vector<Figure>& figures) {
+                                                  QRect& reach) {
     using namespace FxResultKeyParts;
     if (!canvasKeepsResults(v, painter) || !v.renderer.canvasTargets.layerCompositeFbo ||
         v.showsLiveImageOnLayer(layerIndex, false))
@@ -80,8 +118,9 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
         return std::nullopt;
 
     // The figures as the layer's own drawing fetches them.
-    figures = v.drawnFramePlaying ? d.frames().getFrameAt(frame, layerIndex, false).figures
-                                  : d.frames().getFiguresAt(frame, layerIndex);
+    std::vector<Figure> figures = v.drawnFramePlaying
+                                      ? d.frames().getFrameAt(frame, layerIndex, false).figures
+                                      : d.frames().getFiguresAt(frame, layerIndex);
     FigureFxResultKey key;
     key.stack = state.stack;
     std::uint64_t h = HashCombine::kSeed;
@@ -106,5 +145,6 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
     if (readsTime)
         addTime(h, v.frameView.drawnFrame + v.frameView.drawnFrameOffset, v.hub->fps);
     key.render = h;
+    reach = layerEffectReach(v, painter, figures, state.stack);
     return key;
 }

@@ -3,11 +3,10 @@
 #include "render/FxResultKeyParts.h"
 
 #include <optional>
-#include <vector>
 
 class QPainter;
+class QRect;
 class Viewer;
-class Figure;
 struct LayerFxResolved;
 
 // The canvas's side of the kept effect results' keys: what of its view,
@@ -23,7 +22,7 @@ std::optional<FxResultKeyParts::EditState> fxResultEditState(Viewer& viewer, int
 
 // The key of a layer's effect result at a frame, or none where the layer's
 // picture is not kept (see canvasKeepsResults; also a live camera view or a
-// selection preview drawn into it); `figures` gets the figures it is made of.
+// selection preview drawn into it); `reach` gets where the result can show.
 std::optional<FigureFxResultKey> layerFxResultKey(Viewer& viewer, QPainter& painter, int frame,
                                                   int layerIndex, const LayerFxResolved& state,
-                                                  std::vector<Figure>& figures);
+                                                  QRect& reach);

@@ -54,11 +54,12 @@ QPushButton* makeFloatingButton(QWidget* parent, const QString& caption, const Q
 Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     : QOpenGLWidget(parent, flags)
     , hub(Director::instance()) {
-    QSurfaceFormat surface = format();
-    surface.setDepthBufferSize(24);
-    surface.setSamples(CanvasTargets::canvasSamples);
-    surface.setStencilBufferSize(8);
-    setFormat(surface);
+    setFormat(CanvasTargets::surfaceFormat());
+    // Queued frames and thumbnails render through renderExportFrame, which
+    // a canvas of a test may replace.
+    frameExport.frameRender = [this](int frame, bool absolute, bool transparent, bool camera) {
+        renderExportFrame(frame, absolute, transparent, camera);
+    };
     setMinimumSize(600, 350);
     setAcceptDrops(true);
 
@@ -159,11 +160,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     settleTimer.setSingleShot(true);
     settleTimer.setInterval(settleMs);
     connect(&settleTimer, &QTimer::timeout, this, &Viewer::onViewSettled);
-    offscreenTargetIdleTimer.setSingleShot(true);
-    offscreenTargetIdleTimer.setInterval(offscreenTargetIdleMs);
-    connect(&offscreenTargetIdleTimer, &QTimer::timeout, this, &Viewer::releaseOffscreenTargets);
     onionScratchIdleTimer.setSingleShot(true);
-    onionScratchIdleTimer.setInterval(offscreenTargetIdleMs);
+    onionScratchIdleTimer.setInterval(FrameExport::offscreenTargetIdleMs);
     connect(&onionScratchIdleTimer, &QTimer::timeout, this, &Viewer::releaseOnionScratchTargets);
 
     brushOverlay = new DrawBrushOverlay(this);
@@ -191,7 +189,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     updateFloatingButtons();
     Utilities::instance().setClipHitTest(
         this, [this](const Figure& figure, Segment& segment, QPointF point) {
-            return clipSegmentContainsPoint(figure, segment, point);
+            return frameRenderer.clipOutlines.clipSegmentContainsPoint(figure, segment, point,
+                                                                       shownFrame());
         });
 }
 
@@ -299,7 +298,7 @@ void Viewer::markViewSettled() {
 }
 
 void Viewer::clearFigurePathCache() {
-    figurePathCache.clear();
+    frameRenderer.clipOutlines.cache.clear();
 }
 
 bool Viewer::showsEffects() const {
@@ -309,7 +308,7 @@ bool Viewer::showsEffects() const {
 void Viewer::resetSceneImage() {
     // The next render makes the image at the new size, and the canvas targets
     // the new scene needs come back when it first draws with them.
-    exportImage = QImage();
+    frameExport.exportImage = QImage();
     if (!frameView.viewPainting)
         withContextCurrent([this] { releaseCanvasTargets(); });
     clearRenderCaches();

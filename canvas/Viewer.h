@@ -1,21 +1,21 @@
 #pragma once
 
 #include "brushes/StampDabs.h"
-#include "canvas/draw/ClipOutlines.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasHandleLists.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
-#include "render/ExportFrameReader.h"
 #include "render/FigureFxResultCache.h"
+#include "render/FrameExport.h"
 #include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/KeptPicture.h"
+#include "render/OffscreenPictures.h"
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
@@ -26,7 +26,6 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QMatrix4x4>
@@ -37,13 +36,11 @@
 #include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QTimer>
 #include <QTransform>
 #include <QVector2D>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,7 +66,6 @@ class TemporaryToolHost;
 class Tool;
 struct ToolPointerEvent;
 class StopMotionViewportOverlay;
-struct ExportFrameState;
 struct DrawingStroke;
 struct LayerFxResolved;
 class QOpenGLTexture;
@@ -120,46 +116,16 @@ public:
     // Drops the cached ink meshes of a figure (whole-figure and per-segment).
     virtual void invalidateInkMeshes(int figureId);
     // Renders one frame (a frame number when absolute, else a key index of the
-    // current layer) into exportImage; a failure leaves a null image.
-    virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);
-    // Renders one frame as renderExportFrame does and hands its picture to
-    // `deliver` once read, on the reader's thread when the GL render reads
-    // it there, so that the next frame renders meanwhile. Pictures arrive in
-    // the order the frames were queued; false when the render failed.
-    bool queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
-                          const ExportFrameReader::Deliver& deliver);
-    // Waits until every queued frame reached its callback.
-    void waitForQueuedExportFrames();
+    // current layer) into frameExport's exportImage; a failure leaves a null image.
+    virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
+        frameExport.renderExportFrame(frame, absolute, transparent, useCamera);
+    }
     // Whether its context renders on the processor: one of Mesa's software
     // rasterisers. False before the context exists.
-    virtual bool rendersOnProcessor();
+    virtual bool rendersOnProcessor() { return frameExport.rendersOnProcessor(); }
     // Empties the cached figure renders and stamp layouts.
     void clearRenderCaches();
     void invalidateClipBackdrop() { clipBackdropValid = false; }
-
-    // Paints the figures of a separate frame with its own image, image-group
-    // and clip lists, centred on the painter's device and scaled by
-    // previewScale, then the count, clip and image-group badges.
-    void drawFigureOnImage(QPainter& painter, const Frame& frame, std::vector<Image> images,
-                           const std::vector<ImageGroup>& imageGroups, int count, bool isClip,
-                           const std::vector<Group>& clips, double previewScale);
-    // A size x size picture of one frame of a clip, the clip fitted into it
-    // (frame 0 when out of range); null when the clip has no frames or the
-    // figure no segments.
-    QPixmap renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFrame, int size,
-                                     const QMap<QString, double>& morphWeights);
-    QPixmap renderGroupFrameToPixmap(Group& clip, Figure& figure, int size);
-    // One drawing segment's strokes, size pixels on the longer side; null
-    // without drawing strokes or usable drawing bounds.
-    QPixmap renderDrawingSegmentToPixmap(Figure& figure, Segment& segment, int size);
-    // The brush picker's sample stroke of a brush (each side at least 1).
-    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
-                                           const QColor& colour, const QSize& size);
-    // The segment's drawing strokes through the GPU renderers, in the
-    // segment's drawing space; nothing when the painter cannot take GL.
-    void drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& segment);
-    void drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings& settings,
-                                const QColor& colour, const QSize& size);
 
     // ---- View (scene pixels centred on the origin; widget pixels from the top-left) -----
 
@@ -171,7 +137,7 @@ public:
     double viewToCanvasLength(double length) const;
     // The camera framing applies (camera preview or preview frame shown).
     bool cameraFramingInForce() const override { return frameView.cameraFramingInForce(); }
-    void setExportScale(double scale) { frameView.exportScale = std::max(scale, 0.01); }
+    void setExportScale(double scale) { frameExport.setExportScale(scale); }
     void panBy(const QPointF& delta);
     void setViewRotation(double degrees, const QPointF& pivot, bool finalize);
     void rotateViewBy(double delta);
@@ -183,8 +149,6 @@ public:
     // ---- Camera framing ------------------------------------------------------------------
 
     void setCameraScaleValue(double scale);
-    // The zoom a keyed camera scale gives.
-    static double cameraZoomForScale(double scale);
     bool showsLiveImageOnLayer(int layer, bool onionPass) const;
 
     // ---- Painting ------------------------------------------------------------------------
@@ -200,42 +164,6 @@ public:
     // live view or on an in-between, else the playhead.
     int shownFrame() const;
 
-    // Installs the warp that bends the segment's clip along its spine; false
-    // (the warp reset) for a segment without a spine or a degenerate clip axis.
-    bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
-    // Bends the clip through the skin mesh of the segment's posed bones;
-    // false, the warp reset, for the rig edit target or bones at rest. Given
-    // the content's figures, the warp also takes the mesh they are bent by.
-    bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
-                       const std::vector<Figure>* content = nullptr);
-    // The segment's clip at the frame it shows, placed or bent onto it.
-    // singleSegment: the figure draws only this segment (a late or mask pass).
-    void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment) override;
-    void drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists, bool singleSegment);
-    // The clip frame a clip segment shows now, and the key offset its own
-    // clips count from; -1 when it shows none.
-    int clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
-                       int& keyOffset) const;
-    // The affine placement of a clip on its segment (see clipTransform).
-    std::array<double, 7> clipPlacementOf(const Figure& figure, const Segment& segment,
-                                          const Group& clip) const;
-    // A transparent-ready pixmap of that logical size at the render ratio.
-    QPixmap makeRenderPixmap(QSize size) const;
-    // Whether the point lies on the drawn content of the segment's clip, rigid
-    // or bent, at the frame the canvas shows.
-    bool clipSegmentContainsPoint(const Figure& figure, Segment& segment, const QPointF& point);
-    // The outline of a rigidly placed clip; false when the clip is bent.
-    bool clipSegmentOutline(const Figure& figure, const Segment& segment, double figureScale,
-                            QPainterPath& outline, bool includeStrokes);
-    // The outline of a clip bent by a warp; false when none applies.
-    bool warpedClipSegmentOutline(const Figure& figure, const Segment& segment,
-                                  QPainterPath& outline, bool includeStrokes);
-    ClipHitSignature clipHitSignature(const Figure& figure, const Segment& segment,
-                                      double figureScale) const;
-    static void drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int sceneWidth,
-                                    int sceneHeight);
     void drawClipEditBackdrop(QPainter& painter);
     void drawCameraPanel(QPainter& painter);
     void drawFrameCounterLabels(QPainter& painter);
@@ -246,51 +174,19 @@ public:
     void drawCharacterParts(QPainter& painter, bool afterActivePart);
     void drawRigOverlay(QPainter& painter);
     void drawCurvedChains(QPainter& painter);
-    // Places the eye-look pad of a clip segment next to a scene point.
-    void placeLookPad(const Figure& figure, const Segment& segment, QPointF point);
     void drawMotionCountdown(QPainter& painter);
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
 
     // ---- Layer composites, through render's effect passes --------------------------------
 
-    // Draws a layer through its layer effects or opacity; false when the
-    // caller must draw the layer's figures itself.
-    bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
-                          const std::function<void(QPainter&)>& content,
-                          const LayerFxResolved* override = nullptr);
-
-    // ---- Offscreen renders -------------------------------------------------------------
-
-    bool renderExportFrameGL(const ExportFrameState& state, bool transparent);
-    void drawExportBackground(QPainter& painter, const ExportFrameState& state, bool transparent);
-    // The figures of layers firstLayer up to (not including) endLayer of a
-    // frame (all layers for a negative end); maskMode draws for a bucket mask.
-    void drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
-                                bool maskMode);
-    // The figures a layer shows at a frame, in-betweens resolved when asked.
-    std::vector<Figure> frameLayerFigures(int frame, int layerIndex);
-    // One layer's figures, through the layer's composite when it has one.
-    void drawLayerFigures(QPainter& painter, int frame, int layerIndex,
-                          std::vector<Figure>& figures, bool maskMode);
-    // A thumbnail whose frame paints the same through the raster painter is
-    // drawn there into the export image: at its size the GL work is only
-    // fixed costs. False, with nothing drawn, for any other frame.
-    bool renderThumbnailOnRaster(const ExportFrameState& state);
-    // Draws through the offscreen target into out; false when the GL side
-    // cannot render.
-    bool renderOffscreen(int width, int height, const QColor& background,
-                         const std::function<void(QPainter&)>& draw, QImage& out);
-    // One layer's figures as opaque white on transparent, for the bucket fill.
-    QImage drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens);
-
     // ---- What the renderer's passes ask of the canvas (canvas/ViewerCanvasDrawing.cpp) ----
 
-    QPaintDevice* exportSceneDevice() const override { return exportScenePaintDevice; }
-    QPaintDevice* layerFxPaintDevice() const override { return layerFxDevice; }
-    void reportExportError(const QString& message) override;
-    void drawFigureAura(QPainter& painter, Figure& figure, bool onion) override;
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure) override;
+    std::optional<FigureFxResultKey> keptLayerResultKey(QPainter& painter, int frame,
+                                                        int layerIndex,
+                                                        const LayerFxResolved& state,
+                                                        QRect& reach) override;
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -312,10 +208,6 @@ public:
     void withContextCurrent(const std::function<void()>& work);
     // The canvas targets and the pictures kept in them.
     void releaseCanvasTargets();
-    // Export, thumbnail and preview targets serve one render at a time: they
-    // go after this long without one.
-    static constexpr int offscreenTargetIdleMs = 2000;
-    void releaseOffscreenTargets();
 
     // ---- Painter-to-GL bridge --------------------------------------------------------------
 
@@ -332,13 +224,10 @@ public:
     Hub* hub = nullptr;
     // Layers other than the current one drawn faded ("dim").
     bool dimOtherLayers = false;
-    // The clips of a drawFigureOnImage render, in place of the project's.
-    const std::vector<Group>* offscreenClips = nullptr;
 
     // ---- Paint bookkeeping ---------------------------------------------------------------
 
     bool viewFitted = false;
-    bool drawingSceneFxLayerPass = false;
     bool viewSettled = true;
     QTimer settleTimer;
     bool onionFollowUpQueued = false;
@@ -573,18 +462,7 @@ public:
 
     // ---- Renderer state --------------------------------------------------------------------
 
-    // The result of the last renderExportFrame (premultiplied, scene size).
-    QImage exportImage;
-    // Clip outlines for hit testing, by clipOutlineKey; at most 8.
-    QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
     bool drawingCharacterParts = false;
-    // A figure rendered alone, centred, at offscreenFigureScale.
-    bool centredOffscreenRender = false;
-    double offscreenFigureScale = 1.0;
-    // The layer-effect painter's device while a layer composite runs.
-    QPaintDevice* layerFxDevice = nullptr;
-    // What went wrong in the last export render; empty when nothing did.
-    QString lastExportError;
 
     // ---- Owned children ----------------------------------------------------------------------
 
@@ -601,14 +479,6 @@ public:
 
     // Restarted by every onion render; runs out after an idle while.
     QTimer onionScratchIdleTimer;
-    // Offscreen renders take a layer's figures from its resolved frame, not
-    // only from a key at that frame.
-    bool resolveInBetweens = true;
-    // The callback of the frame being queued, and whether its read went to
-    // the reader.
-    const ExportFrameReader::Deliver* exportDeliver = nullptr;
-    bool exportQueued = false;
-    QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
@@ -617,7 +487,10 @@ public:
     FrameSurface frameSurface{*this};
     CanvasRenderer renderer{frameSurface, frameView, hub, *this};
     // The scene's pieces drawn through the renderer.
-    FrameRenderer frameRenderer{renderer, frameView, hub};
+    FrameRenderer frameRenderer{renderer, frameView, hub, *this};
+    // Exports, thumbnails and the small pictures, through the canvas's renderers.
+    FrameExport frameExport{frameSurface, frameView, renderer, frameRenderer, hub, *this};
+    OffscreenPictures offscreenPictures{frameExport};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.
@@ -724,6 +597,4 @@ private:
     // The current layer is edited with no notice naming it: its picture is
     // rendered again once it is another layer.
     void dropCurrentLayerRender();
-
-    QTimer offscreenTargetIdleTimer;
 };

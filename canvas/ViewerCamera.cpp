@@ -1,6 +1,7 @@
 // The camera framing, its panel, the clip-edit backdrop and the status circles
 // of motion recording.
 #include "canvas/Viewer.h"
+#include "render/SceneBackground.h"
 
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -36,14 +37,9 @@ int clipHostFigureId(Hub& hub, int frame, int clipId) {
 
 } // namespace
 
-double Viewer::cameraZoomForScale(double scale) {
-    const double magnitude = std::abs(scale);
-    return magnitude < 1.00001 ? 1.0 : std::pow(std::min(1.0064, 1 + scale / 1000), magnitude);
-}
-
 void Viewer::setCameraScaleValue(double scale) {
     cameraScaleValue = std::abs(scale);
-    frameView.cameraZoom = cameraZoomForScale(scale);
+    frameView.cameraZoom = FrameView::cameraZoomForScale(scale);
 }
 
 bool Viewer::showsLiveImageOnLayer(int layer, bool onionPass) const {

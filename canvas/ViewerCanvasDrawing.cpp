@@ -1,21 +1,10 @@
-// What the renderer's passes ask of the canvas: what it still draws and keeps
-// of the scene's pieces.
+// What the renderer's passes ask of the canvas: the effect results it keeps.
 #include "canvas/Viewer.h"
 
 #include "canvas/FxResultKeys.h"
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/Hub.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
-
-void Viewer::reportExportError(const QString& message) {
-    qWarning().noquote() << "OpenGL image export:" << message;
-    lastExportError = message;
-}
-
-void Viewer::drawFigureAura(QPainter& painter, Figure& figure, bool onion) {
-    ::drawFigureAura(*this, painter, figure, onion);
-}
 
 std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Figure& figure) {
     using namespace FxResultKeyParts;
@@ -33,4 +22,11 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
         addTime(h, frameView.drawnFrame + frameView.drawnFrameOffset, hub->fps);
     key.render = h;
     return key;
+}
+
+std::optional<FigureFxResultKey> Viewer::keptLayerResultKey(QPainter& painter, int frame,
+                                                            int layerIndex,
+                                                            const LayerFxResolved& state,
+                                                            QRect& reach) {
+    return layerFxResultKey(*this, painter, frame, layerIndex, state, reach);
 }

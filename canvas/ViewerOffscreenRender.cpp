@@ -3,8 +3,6 @@
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 
-#include <utility>
-
 void ViewerOffscreenRender::install() {
     // Lives until the program ends: the registry it joins was made first, so
     // it is gone only after this instance has left it.
@@ -24,19 +22,20 @@ QImage ViewerOffscreenRender::renderExportFrame(int frame, bool absolute, bool t
     viewer->renderExportFrame(frame, absolute, transparent, useCamera);
     // Shared, not copied: the next render replaces the canvas's picture
     // rather than drawing into it, so the caller's frame stays as it is.
-    return viewer->exportImage;
+    return viewer->frameExport.exportImage;
 }
 
 bool ViewerOffscreenRender::queueExportFrame(int frame, bool absolute, bool transparent,
                                              bool useCamera,
                                              const std::function<void(const QImage&)>& deliver) {
     Viewer* viewer = canvas();
-    return viewer && viewer->queueExportFrame(frame, absolute, transparent, useCamera, deliver);
+    return viewer &&
+           viewer->frameExport.queueExportFrame(frame, absolute, transparent, useCamera, deliver);
 }
 
 void ViewerOffscreenRender::waitForQueuedExportFrames() {
     if (Viewer* viewer = canvas())
-        viewer->waitForQueuedExportFrames();
+        viewer->frameExport.waitForQueuedExportFrames();
 }
 
 bool ViewerOffscreenRender::rendersOnProcessor() const {
@@ -48,20 +47,12 @@ QImage ViewerOffscreenRender::renderThumbnailFrame(int frame, double scale) {
     Viewer* viewer = canvas();
     if (!viewer)
         return QImage();
-    const double exportScale = viewer->frameView.exportScale;
-    viewer->setExportScale(scale);
-    viewer->frameView.thumbnailMode = true;
-    viewer->renderExportFrame(frame, true, false, false);
-    viewer->frameView.thumbnailMode = false;
-    viewer->frameView.exportScale = exportScale;
-    // Handed over, not copied: the canvas keeps no thumbnail, and the caller
-    // holding the only reference turns it into a pixmap in place.
-    return std::exchange(viewer->exportImage, QImage());
+    return viewer->frameExport.renderThumbnailFrame(frame, scale);
 }
 
 QString ViewerOffscreenRender::lastExportError() const {
     const Viewer* viewer = canvas();
-    return viewer ? viewer->lastExportError : QString();
+    return viewer ? viewer->renderer.lastExportError : QString();
 }
 
 double ViewerOffscreenRender::exportScale() const {
@@ -80,34 +71,38 @@ void ViewerOffscreenRender::drawFigureOnImage(QPainter& painter, const Frame& fr
                                               bool isClip, const std::vector<Group>& clips,
                                               double previewScale) {
     if (Viewer* viewer = canvas())
-        viewer->drawFigureOnImage(painter, frame, images, imageGroups, count, isClip, clips,
-                                  previewScale);
+        viewer->offscreenPictures.drawFigureOnImage(painter, frame, images, imageGroups, count,
+                                                    isClip, clips, previewScale);
 }
 
 QImage ViewerOffscreenRender::drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens) {
     Viewer* viewer = canvas();
-    return viewer ? viewer->drawBucketMaskOnImage(frame, layer, resolveInBetweens) : QImage();
+    return viewer ? viewer->frameExport.drawBucketMaskOnImage(frame, layer, resolveInBetweens)
+                  : QImage();
 }
 
 QPixmap ViewerOffscreenRender::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFrame,
                                                         int size,
                                                         const QMap<QString, double>& morphWeights) {
     Viewer* viewer = canvas();
-    return viewer ? viewer->renderGroupFrameToPixmap(clip, figure, clipFrame, size, morphWeights)
+    return viewer ? viewer->offscreenPictures.renderGroupFrameToPixmap(clip, figure, clipFrame,
+                                                                       size, morphWeights)
                   : QPixmap();
 }
 
 QPixmap ViewerOffscreenRender::renderDrawingSegmentToPixmap(Figure& figure, Segment& segment,
                                                             int size) {
     Viewer* viewer = canvas();
-    return viewer ? viewer->renderDrawingSegmentToPixmap(figure, segment, size) : QPixmap();
+    return viewer ? viewer->offscreenPictures.renderDrawingSegmentToPixmap(figure, segment, size)
+                  : QPixmap();
 }
 
 QPixmap ViewerOffscreenRender::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
                                                               const QColor& colour,
                                                               const QSize& size) {
     Viewer* viewer = canvas();
-    return viewer ? viewer->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
+    return viewer ? viewer->offscreenPictures.renderStrokeBrushPickerPreview(settings, colour, size)
+                  : QPixmap();
 }
 
 void ViewerOffscreenRender::invalidateBrushTexture(int brushIndex) {

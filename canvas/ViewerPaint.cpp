@@ -2,9 +2,10 @@
 // framebuffer or straight onto the widget.
 #include "canvas/Viewer.h"
 #include "render/RenderTargets.h"
+#include "render/SceneBackground.h"
 
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "canvas/draw/HandleOverlays.h"
+#include "canvas/draw/SceneFxGuides.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "canvas/handles/EffectHandles.h"
 #include "core/DisplayService.h"
@@ -20,6 +21,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "motion/MotionService.h"
 #include "physics/PhysicsService.h"
+#include "render/GenerativeSceneFx.h"
 
 #include "core/Hub.h"
 #include "core/ToolIds.h"
@@ -181,17 +183,6 @@ void paintDebugOverlay(Viewer& viewer, QPainter& target) {
 }
 
 } // namespace
-
-void Viewer::drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int width, int height) {
-    if (pixmap.isNull())
-        return;
-    QRectF target = sceneRectOf(width, height);
-    if (width >= 1 && height >= 1 && pixmap.width() > 0 && pixmap.height() > 0) {
-        const double w = double(height) * pixmap.width() / pixmap.height();
-        target = QRectF(-w / 2, -height / 2.0, w, height);
-    }
-    painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
-}
 
 void Viewer::finishMainTarget(QPainter& widgetPainter) {
     if (!renderer.canvasTargets.lowQualityCanvasDevice)
@@ -391,7 +382,8 @@ void Viewer::paintEvent(QPaintEvent*) {
         renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
                                          sceneFxCorners(), frameView.drawnFrame);
         if (!afterPostPass.empty())
-            drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
+            frameRenderer.generativeFx.drawGenerativeSceneFx(widgetPainter, scene, frame, 2, -1,
+                                                             &afterPostPass);
     }
 
     // 17. Emitter guides and handles, then the Energy handles.
@@ -464,7 +456,8 @@ void Viewer::paintEvent(QPaintEvent*) {
         renderer.sceneFx.drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect(),
                                          sceneFxCorners(), frameView.drawnFrame);
         if (!afterPostPass.empty())
-            drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
+            frameRenderer.generativeFx.drawGenerativeSceneFx(widgetPainter, scene, frame, 2, -1,
+                                                             &afterPostPass);
     }
     drawMotionCountdown(widgetPainter);
     drawMotionHoldIndicator(widgetPainter);
@@ -534,7 +527,7 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
 
     // 12. Generative effects below the layers, while the effects preview is on.
     if (!generative.empty())
-        drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
+        frameRenderer.generativeFx.drawGenerativeSceneFx(*target, scene, frame, 0, -1, &generative);
 
     // 13 and 14. The layers; a stop-motion test shot takes their place.
     renderer.applyViewTransform(*target, false);
@@ -557,19 +550,21 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
     if (!generative.empty()) {
         const int layerCount = int(hub->layers.size());
         for (const int layer : generativeSceneFxLayers(generative, layerCount)) {
-            if (!drawGenerativeSceneFx(*this, *target, scene, frame, 1, layer, &generative))
+            if (!frameRenderer.generativeFx.drawGenerativeSceneFx(*target, scene, frame, 1, layer,
+                                                                  &generative))
                 continue;
-            drawingSceneFxLayerPass = true;
+            frameView.drawingSceneFxLayerPass = true;
             for (int above = layer; above < layerCount; ++above) {
                 renderer.applyViewTransform(*target, false);
                 drawFrame(frame, *target, false, above);
             }
-            drawingSceneFxLayerPass = false;
+            frameView.drawingSceneFxLayerPass = false;
         }
         std::vector<const SceneFx*> beforePostPass;
         splitAboveLayersSceneFx(scene, generative, beforePostPass, afterPostPass);
         if (!beforePostPass.empty())
-            drawGenerativeSceneFx(*this, *target, scene, frame, 2, -1, &beforePostPass);
+            frameRenderer.generativeFx.drawGenerativeSceneFx(*target, scene, frame, 2, -1,
+                                                             &beforePostPass);
         target->setClipping(false);
     }
 }
@@ -679,7 +674,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setBrush(Qt::NoBrush);
         if (tool == ToolId::Camera && frame >= 1 && hub->display().showPrevOnions) {
             const ResolvedSceneState before = hub->sceneKeys().getResolvedSceneState(frame - 1);
-            const double z = cameraZoomForScale(before.cameraScale);
+            const double z = FrameView::cameraZoomForScale(before.cameraScale);
             const double w = frameView.sceneWidth / z;
             const double h = frameView.sceneHeight / z;
             const QRectF previous(before.cameraOffset.x() - w / 2, before.cameraOffset.y() - h / 2,

@@ -10,21 +10,7 @@
 #include <QOpenGLFunctions>
 
 bool Viewer::ensureGLInitialized() {
-    if (!frameSurface.makeCurrent())
-        return false;
-    if (!QOpenGLContext::currentContext() ||
-        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        frameSurface.doneCurrent();
-        return false;
-    }
-    // Ready means the composite program and some stamp path: a context whose
-    // GLSL lacks the anchor program still draws stamps instanced or as quads.
-    const auto ready = [this] { return renderer.textureCompositeProgram && renderer.stampProgram; };
-    if (!ready())
-        initGL();
-    const bool result = ready();
-    frameSurface.doneCurrent();
-    return result;
+    return frameExport.ensureGLInitialized();
 }
 
 void Viewer::initGL() {
@@ -91,7 +77,7 @@ void Viewer::rebuildRenderTargets() {
 }
 
 void Viewer::releaseGLResources() {
-    offscreenTargetIdleTimer.stop();
+    frameExport.offscreenTargetIdleTimer.stop();
     releaseCanvasTargets();
     renderer.canvasTargets.canvasCoreSize = QSize();
     renderer.alphaMaskVao.reset();
@@ -105,17 +91,3 @@ void Viewer::releaseGLResources() {
     renderer.releaseGLObjects();
 }
 
-void Viewer::releaseOffscreenTargets() {
-    // A render in progress keeps what it draws into; the timer comes back.
-    if (renderer.exporting || frameView.exportRendering ||
-        renderer.painterTargets().offscreenRendering) {
-        offscreenTargetIdleTimer.start();
-        return;
-    }
-    withContextCurrent([this] {
-        renderer.exportTargets.releaseExportTargets();
-        renderer.releasePreviewTarget();
-    });
-    // A software renderer keeps targets in the program's own heap.
-    releaseFreedHeap();
-}

@@ -68,9 +68,12 @@ public:
     void setSceneImportRunners(FileRunner file, ImportChoiceRunner choice);
 
 public:
-    // The renders away from the screen, through the canvas the window shows;
-    // null without one.
+    // The renders away from the screen: those of a context of their own once
+    // installed, else through the canvas the window shows; null without either.
     OffscreenRender* offscreen() const;
+    // Every render goes to `render` from now on (null: back to the canvas's);
+    // the caller keeps it alive while it is installed.
+    void installRender(OffscreenRender* render) { m_installedRender = render; }
     QPixmap renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale);
     QPixmap renderFrameThumbnail(int frame);
     void refreshFirstThumbnail();
@@ -91,4 +94,5 @@ private:
     ImportChoiceRunner m_importChoiceRunner;
     VideoRangeRunner m_videoRangeRunner;
     MessageRunner m_importMessageRunner;
+    OffscreenRender* m_installedRender = nullptr;
 };

@@ -176,11 +176,7 @@ void ImportExportService::exportStopMotionSequence() {
     QWidget* parent = m_hub.mainWindow;
     const QString title = tr("Export Stop Motion Sequence");
     const auto tell = [&](const QString& text) { QMessageBox::information(parent, title, text); };
-    int layerIndex = -1;
-    for (std::size_t i = 0; i < m_hub.layers.size() && layerIndex < 0; ++i) {
-        if (m_hub.layers[i].role == Layer::StopMotion)
-            layerIndex = int(i);
-    }
+    const int layerIndex = stopMotionServices().stopMotionLayerIndex();
     if (layerIndex < 0)
         return tell(tr("This project has no Stop Motion layer."));
     const QString captureFolder = stopMotionServices().captureFolder();

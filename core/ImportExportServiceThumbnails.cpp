@@ -94,5 +94,7 @@ void ImportExportService::renderPendingThumbnail() {
 }
 
 OffscreenRender* ImportExportService::offscreen() const {
+    if (m_installedRender)
+        return m_installedRender;
     return m_hub.viewer.isNull() ? nullptr : OffscreenRender::current();
 }

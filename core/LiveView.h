@@ -13,6 +13,13 @@ public:
     static View* current() {
         return views().empty() ? nullptr : static_cast<View*>(views().back());
     }
+    // Every live one, the earliest first.
+    static std::vector<View*> all() {
+        std::vector<View*> live;
+        for (LiveView* view : views())
+            live.push_back(static_cast<View*>(view));
+        return live;
+    }
 
     LiveView(const LiveView&) = delete;
     LiveView& operator=(const LiveView&) = delete;

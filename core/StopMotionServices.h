@@ -36,6 +36,10 @@ public:
     // empty when it could not be copied.
     virtual QString importCapture(const QString& fromRoot, const QString& name) = 0;
 
+    // ---- The stop-motion layer ----
+    // The scene's first stop-motion layer; -1 when it has none.
+    virtual int stopMotionLayerIndex() const = 0;
+
     // ---- The capture camera and the live view ----
     virtual bool stopMotionStepForward() = 0;
     virtual bool stopMotionStepBack() = 0;

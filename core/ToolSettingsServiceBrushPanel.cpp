@@ -27,7 +27,8 @@ UserStampStore* ToolSettingsService::userStampStore() {
 }
 
 void ToolSettingsService::invalidateBrushTexture(int brushIndex) {
-    if (OffscreenRender* render = m_hub.exports().offscreen())
+    // Each renderer keeps its own tips: every one drops the stale one.
+    for (OffscreenRender* render : OffscreenRender::all())
         render->invalidateBrushTexture(brushIndex);
 }
 
@@ -40,6 +41,6 @@ QPixmap ToolSettingsService::renderStrokeBrushPickerPreview(const StrokeBrushSet
 }
 
 void ToolSettingsService::clearStampCache() {
-    if (OffscreenRender* render = m_hub.exports().offscreen())
+    for (OffscreenRender* render : OffscreenRender::all())
         render->clearStampCache();
 }

@@ -2,9 +2,10 @@
 
 #include "widgets/PanelIcons.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/Hub.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/SceneNotices.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -13,6 +14,7 @@
 
 #include "widgets/SliderEdit.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,9 +211,9 @@ QPixmap KeyframeCaddyPanel::thumbnailFor(int index) {
             QPainter painter(&picture);
             painter.drawPixmap((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
         }
-    } else if (const int clip = hub.clips().getGroupIndex(m_context.groupId);
-               clip >= 0 && hub.viewer) {
-        picture = hub.viewer->renderGroupFrameToPixmap(hub.groups[std::size_t(clip)],
+    } else if (const int clip = hub.clips().getGroupIndex(m_context.groupId); clip >= 0) {
+        if (OffscreenRender* render = hub.exports().offscreen())
+            picture = render->renderGroupFrameToPixmap(hub.groups[std::size_t(clip)],
                                                        m_context.figure, index, size, {});
     }
     if (picture.isNull())

@@ -22,6 +22,7 @@
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -132,6 +133,10 @@ public:
     bool nativePaintingActive = false;
     // An export render is drawing, into the export targets.
     bool exporting = false;
+    // Records an export failure for the export's message (the last one wins).
+    void reportExportError(const QString& message);
+    // What went wrong in the last export render; empty when nothing did.
+    QString lastExportError;
     // ---- Texture composite (render/CanvasRendererComposite.cpp) ---------------------------
 
     // Composites a premultiplied texture (source: the size it crops from)

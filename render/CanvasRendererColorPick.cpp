@@ -21,6 +21,8 @@ constexpr int minimumPickAlpha = 8;
 
 QColor CanvasRenderer::pickColorAt(const QPoint& widgetPosition) {
     // The pick reads what the widget shows.
+    if (!surface.hasWindow())
+        return QColor();
     QOpenGLWidget& widget = surface.window();
     if (widget.width() < 1 || widget.height() < 1 || !widget.context())
         return QColor();

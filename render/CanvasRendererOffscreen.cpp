@@ -10,8 +10,14 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <QtDebug>
 
 #include <algorithm>
+
+void CanvasRenderer::reportExportError(const QString& message) {
+    qWarning().noquote() << "OpenGL image export:" << message;
+    lastExportError = message;
+}
 
 void CanvasRenderer::ensureOffscreenFbo(int width, int height, bool highQuality) {
     const QSize wanted(std::max(width, 1), std::max(height, 1));

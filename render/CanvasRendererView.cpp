@@ -99,7 +99,7 @@ bool CanvasRenderer::highQualityEnabled() const {
 }
 
 double CanvasRenderer::renderDevicePixelRatio() const {
-    return highQualityEnabled() ? surface.window().devicePixelRatioF() : 1.0;
+    return highQualityEnabled() ? surface.devicePixelRatio() : 1.0;
 }
 
 EffectView CanvasRenderer::effectView() const {

@@ -10,6 +10,7 @@
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QSurfaceFormat>
 #include <QWindow>
 #include <QtDebug>
 
@@ -129,6 +130,14 @@ void endPainters(std::initializer_list<std::unique_ptr<QPainter>*> painters) {
             (*painter)->end();
         painter->reset();
     }
+}
+
+QSurfaceFormat CanvasTargets::surfaceFormat() {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setDepthBufferSize(24);
+    format.setSamples(canvasSamples);
+    format.setStencilBufferSize(8);
+    return format;
 }
 
 CanvasTargets::CanvasTargets(CanvasDrawing& canvas)

@@ -11,6 +11,7 @@
 
 class CanvasDrawing;
 class QPainter;
+class QSurfaceFormat;
 
 // The canvas's own render targets, in device pixels (the figure targets
 // padded on every side). fit sizes them; each is made when a scene first
@@ -24,6 +25,9 @@ public:
 
     // The samples the widget's own target asks for, and the onion renders.
     static constexpr int canvasSamples = 8;
+    // The default format with the depth, stencil and samples frames are
+    // drawn with, on screen and offscreen alike.
+    static QSurfaceFormat surfaceFormat();
 
     // Sizes the targets for that core, ratio and quality, making only the
     // low-quality canvas; targets that already fit are kept. True when the

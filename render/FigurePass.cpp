@@ -371,8 +371,9 @@ void FigurePass::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bo
                 renderer.clipMasks.beginClip(painter, figure, segment, useOffscreenLists);
             if (segment.segGroupId != -1) {
                 if (!outlinePass)
-                    canvas().drawClipSegment(painter, figure, segment, tintPass, collect,
-                                             useOffscreenLists, onlySegmentId != -1);
+                    frameRenderer.clipSegments.drawClipSegment(painter, figure, segment, tintPass,
+                                                               collect, useOffscreenLists,
+                                                               onlySegmentId != -1);
             } else if (segment.imageGroupId != -1) {
                 if (!outlinePass && !tintPass)
                     frameRenderer.drawImageSegment(painter, figure, segment, useOffscreenLists,

@@ -97,13 +97,13 @@ bool FigurePass::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, b
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
     if (renderer.exporting && painter.isActive()) {
-        QPaintDevice* const sceneDevice = canvas().exportSceneDevice();
-        QPaintDevice* const layerDevice = canvas().layerFxPaintDevice();
-        if (sceneDevice && painter.device() == sceneDevice) {
+        if (renderer.painterTargets().exportScenePaintDevice &&
+            painter.device() == renderer.painterTargets().exportScenePaintDevice) {
             painter.end();
             reopen = Reopen::Scene;
-        } else if (layerDevice && painter.device() == layerDevice &&
-                   dynamic_cast<QOpenGLPaintDevice*>(layerDevice)) {
+        } else if (renderer.painterTargets().layerFxDevice &&
+                   painter.device() == renderer.painterTargets().layerFxDevice &&
+                   dynamic_cast<QOpenGLPaintDevice*>(renderer.painterTargets().layerFxDevice)) {
             painter.end();
             reopen = Reopen::Layer;
         }
@@ -206,7 +206,9 @@ bool FigurePass::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, b
                                              ? renderer.exportTargets.exportSceneFbo.get()
                                              : renderer.painterTargets().layerFxTargetFbo;
         QPaintDevice* device =
-            reopen == Reopen::Scene ? canvas().exportSceneDevice() : canvas().layerFxPaintDevice();
+            reopen == Reopen::Scene
+                ? static_cast<QPaintDevice*>(renderer.painterTargets().exportScenePaintDevice)
+                : renderer.painterTargets().layerFxDevice;
         bool begun = false;
         if (host && device) {
             host->bind();
@@ -214,7 +216,7 @@ bool FigurePass::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, b
             begun = painter.begin(device);
         }
         if (!begun) {
-            canvas().reportExportError(
+            renderer.reportExportError(
                 (drawContent
                      ? QStringLiteral("Group GL export: QPainter::begin failed after group FBO "
                                       "composite (figure id %1).")

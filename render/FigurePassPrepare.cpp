@@ -6,6 +6,7 @@
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
+#include "render/GenerativeSceneFx.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Hub.h"
@@ -213,7 +214,9 @@ void FigurePass::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion
     const auto drawDirect = [&] {
         drawFigure(painter, figure, onion, collect, false, previewFlag, -1);
     };
-    const auto particleStep = [&] { canvas().drawFigureAura(painter, figure, onion); };
+    const auto particleStep = [&] {
+        frameRenderer.generativeFx.drawFigureAura(painter, figure, onion);
+    };
 
     if (onion || !(groupOpacity || effectsApply)) {
         const bool clipping =

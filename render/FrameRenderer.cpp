@@ -1,21 +1,31 @@
-// The frame renderer's warp state: how coarse and how large the clip warps
-// in force draw.
+// The frame renderer's warp state: the clip warps set up, and how coarse
+// and how large those in force draw.
 #include "render/FrameRenderer.h"
 
 #include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "model/Group.h"
 #include "render/CanvasRenderer.h"
+#include "render/ClipContentMesh.h"
 #include "render/FrameView.h"
+#include "rig/RigService.h"
+#include "rig/SkinBones.h"
 
 #include <cmath>
 
-FrameRenderer::FrameRenderer(CanvasRenderer& renderer, FrameView& view, Hub* const& hub)
+FrameRenderer::FrameRenderer(CanvasRenderer& renderer, FrameView& view, Hub* const& hub,
+                             CanvasDrawing& canvas)
     : figurePass(*this, renderer, view, hub)
     , renderer(renderer)
     , frameView(view)
-    , hub(hub) {
+    , hub(hub)
+    , clipSegments(renderer, *this)
+    , clipOutlines(renderer, *this)
+    , layerFx(renderer, canvas)
+    , generativeFx(renderer) {
     renderer.frameRenderer = this;
 }
 
@@ -57,4 +67,63 @@ bool FrameRenderer::quickWarpFills() const {
 
 bool FrameRenderer::coarseWarpSteps() const {
     return frameView.playingSnapshot || quickWarpFills();
+}
+
+bool FrameRenderer::setupSpineWarp(const Figure& figure, const Segment& segment,
+                                   const Group& clip) {
+    resetGroupWarp();
+    const double scale = frameView.centredOffscreenRender ? frameView.offscreenFigureScale : 1.0;
+    return setUpSpineWarp(renderer.groupWarp,
+                          Utilities::instance().segmentSpinePath(figure, segment), segment, clip,
+                          scale);
+}
+
+namespace {
+
+// Every skin warp set up takes the next pose serial; 0 is never handed out.
+std::int64_t nextSkinPoseSerial() {
+    static std::int64_t counter = 1;
+    std::int64_t serial = counter++;
+    if (serial == 0) {
+        serial = 1;
+        counter = 2;
+    }
+    return serial;
+}
+
+} // namespace
+
+bool FrameRenderer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
+                                  const std::vector<Figure>* content) {
+    resetGroupWarp();
+    // The bone tool shows the clip it rigs unbent.
+    if ((hub && hub->rig().isRigEditTarget(figure.id, segment.id)) || !needsSkinDeform(segment))
+        return false;
+    const double size = std::max(clip.length, clip.width);
+    std::vector<SkinBone> poses;
+    if (!computeSkinBonePoses(figure, segment, SkinPictureSpace{true, 1.0, 1.0, size},
+                              &Utilities::instance(), poses) ||
+        poses.empty())
+        return false;
+    renderer.groupWarp.active = true;
+    renderer.groupWarp.skinned = true;
+    renderer.groupWarp.meshKey =
+        std::int64_t((std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id));
+    renderer.groupWarp.bonePoses = std::move(poses);
+    renderer.groupWarp.poseSerial = nextSkinPoseSerial();
+    renderer.groupWarp.rigidity = segment.rigidity();
+    renderer.groupWarp.anchorFrame = SkinPictureSpace{true, 1.0, 1.0, size};
+    renderer.groupWarp.sourceAxis = QPointF(1, 0);
+    renderer.groupWarp.sourceNormal = QPointF(0, 1);
+    renderer.groupWarp.sourceLength = 1.0;
+    renderer.groupWarp.acrossScale = 1.0;
+    renderer.groupWarp.uniformScale = 1.0;
+    renderer.groupWarp.spineLength = 1.0;
+    renderer.groupWarp.flipAcross = segment.flippedH;
+    renderer.groupWarp.reverseAlong = segment.flippedV;
+    renderer.groupWarp.coarse = quickWarpFills();
+    if (content)
+        renderer.groupWarp.skinMesh = clipContentMesh(
+            hub, *content, size, std::uint64_t(renderer.groupWarp.meshKey), segment.meshEdge());
+    return true;
 }

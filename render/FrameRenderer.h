@@ -1,7 +1,11 @@
 #pragma once
 
 #include "render/CanvasHandleLists.h"
+#include "render/ClipOutlines.h"
+#include "render/ClipSegments.h"
 #include "render/FigurePass.h"
+#include "render/GenerativeSceneFx.h"
+#include "render/LayerFxComposite.h"
 
 #include <QColor>
 #include <QHash>
@@ -11,8 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+class CanvasDrawing;
 class CanvasRenderer;
 class Figure;
+class Group;
 class Hub;
 class Image;
 class ImageGroup;
@@ -37,7 +43,9 @@ enum class SegmentHandleKind;
 class FrameRenderer {
 public:
     // The hub is read through its owner's pointer to it, which may change.
-    FrameRenderer(CanvasRenderer& renderer, FrameView& view, Hub* const& hub);
+    // The layer composites ask the canvas for the results it keeps.
+    FrameRenderer(CanvasRenderer& renderer, FrameView& view, Hub* const& hub,
+                  CanvasDrawing& canvas);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -87,6 +95,14 @@ public:
     bool quickWarpFills() const;
     // Playing or dragging: warped paths take coarser steps.
     bool coarseWarpSteps() const;
+    // Installs the warp that bends the segment's clip along its spine; false
+    // (the warp reset) for a segment without a spine or a degenerate clip axis.
+    bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
+    // Bends the clip through the skin mesh of the segment's posed bones;
+    // false, the warp reset, for the rig edit target or bones at rest. Given
+    // the content's figures, the warp also takes the mesh they are bent by.
+    bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
+                       const std::vector<Figure>* content = nullptr);
     // Polyfill paths through the current warp, by figure and polyfill id;
     // emptied with every warp reset.
     QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
@@ -105,6 +121,8 @@ public:
     // Image lists of an offscreen render, in place of the project's.
     std::vector<Image>* offscreenImages = nullptr;
     const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
+    // The clips of an offscreen render, in place of the project's.
+    const std::vector<Group>* offscreenClips = nullptr;
 
     // ---- Text and fills ---------------------------------------------------------------------
 
@@ -148,4 +166,15 @@ private:
     CanvasRenderer& renderer;
     const FrameView& frameView;
     Hub* const& hub;
+
+public:
+    // ---- Clip segments and their outlines ---------------------------------------------------
+
+    ClipSegments clipSegments;
+    ClipOutlines clipOutlines;
+
+    // ---- Layer composites and particle effects ----------------------------------------------
+
+    LayerFxComposite layerFx;
+    GenerativeSceneFxPass generativeFx;
 };

@@ -1,13 +1,17 @@
 #include "render/FrameSurface.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
-#include <QSurfaceFormat>
+#include <QScreen>
 #include <QtDebug>
 
 FrameSurface::FrameSurface(QOpenGLWidget& window)
-    : m_window(window) {}
+    : m_window(&window) {}
+
+FrameSurface::FrameSurface(const QSurfaceFormat& format)
+    : m_format(format) {}
 
 FrameSurface::~FrameSurface() {
     // The context goes before the surface it was current on.
@@ -15,16 +19,27 @@ FrameSurface::~FrameSurface() {
 }
 
 bool FrameSurface::windowHasContext() const {
-    return m_window.context() && m_window.context()->isValid();
+    return m_window && m_window->context() && m_window->context()->isValid();
 }
 
 bool FrameSurface::windowless() const {
-    return m_window.isWindow() && !m_window.isVisible();
+    return !m_window || (m_window->isWindow() && !m_window->isVisible());
+}
+
+double FrameSurface::devicePixelRatio() const {
+    if (m_window)
+        return m_window->devicePixelRatioF();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+QSize FrameSurface::windowSize() const {
+    return m_window ? m_window->size() : QSize();
 }
 
 QOpenGLContext* FrameSurface::context() const {
     if (windowHasContext())
-        return m_window.context();
+        return m_window->context();
     return windowless() ? m_context.get() : nullptr;
 }
 
@@ -35,7 +50,7 @@ bool FrameSurface::makeOwnContext() {
         return false;
     if (m_context)
         return true;
-    const QSurfaceFormat format = m_window.format();
+    const QSurfaceFormat format = m_window ? m_window->format() : m_format;
     auto surface = std::make_unique<QOffscreenSurface>();
     surface->setFormat(format);
     surface->create();
@@ -56,8 +71,8 @@ bool FrameSurface::makeOwnContext() {
 
 bool FrameSurface::makeCurrent() {
     if (windowHasContext()) {
-        m_window.makeCurrent();
-        return QOpenGLContext::currentContext() == m_window.context();
+        m_window->makeCurrent();
+        return QOpenGLContext::currentContext() == m_window->context();
     }
     if (!makeOwnContext())
         return false;
@@ -73,13 +88,13 @@ bool FrameSurface::ready() {
 
 void FrameSurface::doneCurrent() {
     if (windowHasContext())
-        m_window.doneCurrent();
+        m_window->doneCurrent();
     else if (m_context && QOpenGLContext::currentContext() == m_context.get())
         m_context->doneCurrent();
 }
 
 GLuint FrameSurface::defaultFramebufferObject() const {
-    return windowHasContext() ? m_window.defaultFramebufferObject() : 0;
+    return windowHasContext() ? m_window->defaultFramebufferObject() : 0;
 }
 
 void FrameSurface::handOver(const std::function<void()>& release) {
@@ -92,5 +107,5 @@ void FrameSurface::handOver(const std::function<void()>& release) {
     m_context.reset();
     m_surface.reset();
     if (windowHasContext())
-        m_window.makeCurrent();
+        m_window->makeCurrent();
 }

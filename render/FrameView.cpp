@@ -14,6 +14,11 @@ double FrameView::effectiveViewRotation() const {
     return viewRotation;
 }
 
+double FrameView::cameraZoomForScale(double scale) {
+    const double magnitude = std::abs(scale);
+    return magnitude < 1.00001 ? 1.0 : std::pow(std::min(1.0064, 1 + scale / 1000), magnitude);
+}
+
 int FrameView::outputWidth() const {
     return exportRendering ? std::max(1, int(std::lround(sceneWidth * exportScale))) : sceneWidth;
 }

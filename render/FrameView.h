@@ -46,6 +46,12 @@ struct FrameView {
     int drawnFrameOffset = 0;
     // The layer being drawn.
     int drawnLayer = 0;
+    // The layers above a between-layers scene effect are being drawn again
+    // over it: without their layer composites and figure particles.
+    bool drawingSceneFxLayerPass = false;
+    // A figure rendered alone, centred, at offscreenFigureScale.
+    bool centredOffscreenRender = false;
+    double offscreenFigureScale = 1.0;
 
     // The canvas as its paint under way found it; all false outside a paint,
     // so renders made between paints are not drawn as for a held pointer.
@@ -75,6 +81,8 @@ struct FrameView {
     // The camera rectangle as the unit square of the particle renderer; off
     // unless enabled.
     CameraSpaceMapping cameraSpace(bool enabled) const;
+    // The zoom a keyed camera scale gives.
+    static double cameraZoomForScale(double scale);
     // The stop-motion workspace mirrors the view.
     static bool flipped();
 };

@@ -36,11 +36,11 @@ PainterTargets::PainterTargets(CanvasRenderer& renderer, FrameSurface& surface,
     , canvas(canvas) {}
 
 PainterTarget PainterTargets::painterTargetFramebuffer(QPainter& painter) {
-    const double ratio = surface.window().devicePixelRatioF();
+    const double ratio = surface.devicePixelRatio();
     const PainterTarget widgetTarget{
         surface.defaultFramebufferObject(),
-        std::max(1, int(std::lround(surface.window().width() * ratio))),
-        std::max(1, int(std::lround(surface.window().height() * ratio)))};
+        std::max(1, int(std::lround(surface.windowSize().width() * ratio))),
+        std::max(1, int(std::lround(surface.windowSize().height() * ratio)))};
     PainterTarget target{surface.defaultFramebufferObject(), 1, 1};
     QPaintDevice* device = painter.device();
     bool matched = true;
@@ -122,7 +122,7 @@ double PainterTargets::targetDevicePixelRatio(QPainter& painter,
     if (renderer.exporting || offscreenRendering)
         return 1.0;
     if (target.framebuffer == surface.defaultFramebufferObject())
-        return surface.window().devicePixelRatioF();
+        return surface.devicePixelRatio();
     // The canvas's render ratio.
     return renderer.renderDevicePixelRatio();
 }
@@ -167,9 +167,9 @@ QOpenGLFramebufferObject* PainterTargets::drawTextureTarget(QPainter& painter, Q
     if (target) {
         size = target->size();
     } else {
-        const double ratio = surface.window().devicePixelRatioF();
-        size = {std::max(1, int(std::lround(surface.window().width() * ratio))),
-                std::max(1, int(std::lround(surface.window().height() * ratio)))};
+        const double ratio = surface.devicePixelRatio();
+        size = {std::max(1, int(std::lround(surface.windowSize().width() * ratio))),
+                std::max(1, int(std::lround(surface.windowSize().height() * ratio)))};
     }
     return target;
 }
@@ -193,9 +193,9 @@ void PainterTargets::drawTexture(QPainter& painter, GLuint texture, float alpha)
 }
 
 QOpenGLFramebufferObject* PainterTargets::compositeTargetFor(QPainter& painter, QSize& size) {
-    const double ratio = surface.window().devicePixelRatioF();
-    size = {std::max(1, int(std::lround(surface.window().width() * ratio))),
-            std::max(1, int(std::lround(surface.window().height() * ratio)))};
+    const double ratio = surface.devicePixelRatio();
+    size = {std::max(1, int(std::lround(surface.windowSize().width() * ratio))),
+            std::max(1, int(std::lround(surface.windowSize().height() * ratio)))};
     const CanvasTargets& targets = renderer.canvasTargets;
     QOpenGLFramebufferObject* target = nullptr;
     if (renderer.exporting)

@@ -63,6 +63,10 @@ public:
     // margin, which the view transform adds the canvas pad for.
     int figureFxDepth = 0;
     QPaintDevice* figureFxDevice = nullptr;
+    // The export scene's painter device while an export frame draws.
+    QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
+    // The layer-effect painter's device while a layer composite runs.
+    QPaintDevice* layerFxDevice = nullptr;
 
 private:
     QOpenGLFramebufferObject* exportFigureTarget() const;

@@ -228,6 +228,8 @@ void SceneFxPasses::drawSceneFxPass(const ResolvedSceneState& state, QPainter& w
                                     QRectF sceneRectDevice, const std::vector<QPointF>& corners,
                                     int frame) {
     // The pass reads and draws what the widget shows.
+    if (!surface.hasWindow())
+        return;
     QOpenGLWidget& widget = surface.window();
     QOpenGLShaderProgram* program = renderer.effectPrograms.program(EffectShader::SceneFx);
     if (!program || !program->isLinked() || !renderer.quadVbo || !renderer.quadVbo->isCreated() ||

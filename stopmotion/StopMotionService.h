@@ -47,7 +47,7 @@ public:
     // else one is added.
     int ensureStopMotionLayer();
     // -1 when the scene has none.
-    int stopMotionLayerIndex() const;
+    int stopMotionLayerIndex() const override;
     // The first stop-motion layer of these layers; -1 when none is one.
     static int stopMotionLayerIndex(const std::vector<Layer>& layers);
     void initStopMotionLayer(Layer& layer);

@@ -95,7 +95,8 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         };
         // The current layer of the canvas's own paint, which a kept picture may stand for.
         const bool keyed = !onion && !nestedFrameDraw && i == hub->currentLayer;
-        if (!handlesOnlyPass && compositeLayerFx(painter, frame, i, onion, drawLayer)) {
+        if (!handlesOnlyPass &&
+            frameRenderer.layerFx.compositeLayerFx(painter, frame, i, onion, drawLayer)) {
             keptPictureRefused = keptPictureRefused || keyed;
             continue;
         }
@@ -115,7 +116,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
                 keptPictureRefused = true;
             const int tool = hub->tools().activeTool;
             const bool linePreview = !onion && !frameView.playingSnapshot &&
-                                     !drawingSceneFxLayerPass && i == hub->currentLayer &&
+                                     !frameView.drawingSceneFxLayerPass && i == hub->currentLayer &&
                                      (tool == ToolId::Line || tool == ToolId::Circle) &&
                                      std::find(frameRenderer.selectionSnapshot.begin(),
                                                frameRenderer.selectionSnapshot.end(),

@@ -235,8 +235,8 @@ void Viewer::drawHandles(QPainter& painter) {
 void Viewer::drawCharacterPartHandles(QPainter& painter) {
     if (!hub || !hub->characterCommands().characterWorkspaceActive ||
         hub->tools().activeTool != ToolId::ClipHandles || frameView.exportRendering ||
-        centredOffscreenRender || frameView.playingSnapshot || frameView.previewFrameShown ||
-        nestedFrameDraw)
+        frameView.centredOffscreenRender || frameView.playingSnapshot ||
+        frameView.previewFrameShown || nestedFrameDraw)
         return;
     const Character* character = hub->characterCommands().activeCharacter();
     if (!character)

@@ -86,7 +86,7 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
                          viewer->renderer.exportTargets.exportFigureFbo.get()})
         EXPECT_FALSE(target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.exportTargets.exportSceneFbo; },
-                                Viewer::offscreenTargetIdleMs * 3));
+                                FrameExport::offscreenTargetIdleMs * 3));
 
     // A second layer is drawn through the onion composites; their scratch
     // goes after an idle while and the finished composite stays.
@@ -102,7 +102,7 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
         5000));
     EXPECT_TRUE(viewer->renderer.canvasTargets.onionScratchFbo);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.canvasTargets.onionScratchFbo; },
-                                Viewer::offscreenTargetIdleMs * 3));
+                                FrameExport::offscreenTargetIdleMs * 3));
     EXPECT_FALSE(viewer->renderer.canvasTargets.onionScratchMsaaFbo);
     EXPECT_TRUE(viewer->renderer.canvasTargets.onionFbo);
     hub->layers.pop_back();

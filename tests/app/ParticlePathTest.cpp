@@ -133,7 +133,7 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
     hub->setPlayheadFrame(frame, true, false);
     const QImage canvas = settled();
     viewer->renderExportFrame(frame, true, false, true);
-    const QImage exported = viewer->exportImage;
+    const QImage exported = viewer->frameExport.exportImage;
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("particle-path-window.png")));
     exported.save(QDir(pictureFolder()).filePath(QStringLiteral("particle-path-export.png")));
 

@@ -78,7 +78,7 @@ TEST_F(ViewToolsPath, ACameraDragShowsTheDraggedFramingAndKeysItOnRelease) {
     paintCanvas(*viewer);
     const double scaleShown = viewer->cameraScaleValue;
     EXPECT_NEAR(scaleShown, 60, 1.0);
-    EXPECT_NEAR(viewer->frameView.cameraRect().width(), framed.width() / Viewer::cameraZoomForScale(60),
+    EXPECT_NEAR(viewer->frameView.cameraRect().width(), framed.width() / FrameView::cameraZoomForScale(60),
                 framed.width() * 0.02)
         << "the frame shrinks as the scale grows";
     releaseAt(scaleKnob + QPointF(60, 0));

@@ -1,7 +1,9 @@
 #include "CanvasTestSupport.h"
+
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "model/FigureFx.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -135,6 +137,32 @@ std::optional<QPointF> drawnJointDot(const Viewer& viewer, const QImage& image, 
     if (count < 12)
         return std::nullopt;
     return sum / count / ratio;
+}
+
+void setUpMovingDiscsScene(Director& hub, const Figure& strokes) {
+    const Figure translucent = discFigure(2, QPointF(300, 0), 150, QColor(30, 30, 200, 128));
+    Figure glowing = discFigure(3, QPointF(0, 250), 120, QColor(30, 160, 60));
+    FigureFx glow;
+    glow.kind = FigureFx::Glow;
+    glow.glowBlurRadius = 30;
+    glowing.fxStack = {glow};
+    std::map<int, std::vector<Figure>> below, above;
+    for (int key = 0; key < 3; ++key) {
+        below[key] = {discFigure(1, QPointF(-400 + 200 * key, 0), 150, QColor(200, 30, 30)),
+                      translucent};
+        above[key] = {glowing, strokes};
+    }
+    setUpLayers(hub, {below, above});
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+            count += left.pixel(x, y) != right.pixel(x, y);
+    return count;
 }
 
 bool colourNear(QRgb pixel, QColor colour, int tolerance) {

@@ -22,6 +22,9 @@ Group discClip(int id, const std::vector<QColor>& frames);
 // The scene reset to 1920 x 1080 with one layer per list of keys; each key is a
 // frame with its figures.
 void setUpLayers(Director& hub, const std::vector<std::map<int, std::vector<Figure>>>& layers);
+// Two layers over three keys: a disc moving beside a translucent one below; a
+// glowing disc, whose effect runs through the figure passes, and `strokes` above.
+void setUpMovingDiscsScene(Director& hub, const Figure& strokes);
 // The canvas's widget picture as the last paint left it.
 QImage readCanvas(Viewer& viewer);
 // Runs one paint of the canvas now.
@@ -35,6 +38,8 @@ QImage paintSettled(Viewer& viewer, int paints = 3);
 QRgb pixelAtScene(const Viewer& viewer, const QImage& image, QPointF scenePoint);
 // Red, green and blue each within the tolerance of the colour's.
 bool colourNear(QRgb pixel, QColor colour, int tolerance = 40);
+// Pixels whose channels differ between the two pictures; sizes must agree.
+int differingPixels(const QImage& a, const QImage& b);
 // Where the picture shows a joint dot (blue, or red on the selected figure)
 // within `reach` widget pixels of a widget point: the middle of its pixels,
 // in widget coordinates; nothing when no dot is drawn there.

@@ -4,12 +4,12 @@
 // edit of the frames drops them.
 #include "CanvasTestSupport.h"
 
-#include "canvas/draw/ClipOutlines.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/MarkerService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
+#include "render/ClipOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,12 @@ protected:
     }
     void TearDown() override { hub->groups.clear(); }
 
+    // The canvas's hit test, at the frame it shows.
+    bool hits(const Figure& shown, Segment& segment, QPointF point) {
+        return outlines().clipSegmentContainsPoint(shown, segment, point, viewer.shownFrame());
+    }
+    ClipOutlines& outlines() { return viewer.frameRenderer.clipOutlines; }
+
     Director* hub = nullptr;
     Viewer viewer;
     Figure figure = clipFigure(30, 9);
@@ -80,7 +86,7 @@ TEST_F(ClipHitTest, rigidClipsAnswerOnTheirPlacedContentOnly) {
     for (const Case& c : {Case{{0, 100}, true}, Case{{35, 100}, true}, Case{{0, 145}, false},
                           Case{{0, 10}, false}, Case{{900, 900}, false}}) {
         SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.point.x()).arg(c.point.y()).toStdString());
-        EXPECT_EQ(viewer.clipSegmentContainsPoint(figure, segment, c.point), c.hit);
+        EXPECT_EQ(hits(figure, segment, c.point), c.hit);
     }
     // The query leaves the segment's frame and the warp as they were.
     EXPECT_EQ(segment.segGroupFrame, 0);
@@ -88,7 +94,7 @@ TEST_F(ClipHitTest, rigidClipsAnswerOnTheirPlacedContentOnly) {
 
     Segment none = segment;
     none.segGroupId = -1;
-    EXPECT_FALSE(viewer.clipSegmentContainsPoint(figure, none, QPointF(0, 100)));
+    EXPECT_FALSE(hits(figure, none, QPointF(0, 100)));
 }
 
 TEST_F(ClipHitTest, roughBoxRejectsFarPointsAndEmptyClips) {
@@ -107,19 +113,19 @@ TEST_F(ClipHitTest, roughBoxRejectsFarPointsAndEmptyClips) {
 
 TEST_F(ClipHitTest, cacheHoldsEightOutlinesAndRebuildsOnAFrameChange) {
     for (int i = 0; i < 8; ++i)
-        viewer.clipSegmentContainsPoint(figure, figure.segments[std::size_t(i)], QPointF(0, 100));
-    EXPECT_EQ(viewer.figurePathCache.size(), 8);
-    viewer.clipSegmentContainsPoint(figure, figure.segments[8], QPointF(0, 100));
-    EXPECT_EQ(viewer.figurePathCache.size(), 1);
+        hits(figure, figure.segments[std::size_t(i)], QPointF(0, 100));
+    EXPECT_EQ(outlines().cache.size(), 8);
+    hits(figure, figure.segments[8], QPointF(0, 100));
+    EXPECT_EQ(outlines().cache.size(), 1);
 
     // Frame 1 moves the disc 60 down the limb: the cached outline of frame 0
     // must not answer.
     Segment& segment = figure.segments[8];
-    EXPECT_FALSE(viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 165)));
+    EXPECT_FALSE(hits(figure, segment, QPointF(0, 165)));
     hub->layers[0].frames[0].figures[0].segments[8].segGroupFrame = 1;
     segment.segGroupFrame = 1;
-    EXPECT_TRUE(viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 165)));
-    EXPECT_FALSE(viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 100)));
+    EXPECT_TRUE(hits(figure, segment, QPointF(0, 165)));
+    EXPECT_FALSE(hits(figure, segment, QPointF(0, 100)));
 }
 
 TEST_F(ClipHitTest, bentClipsAreTestedAgainstTheirWarpedOutline) {
@@ -129,15 +135,15 @@ TEST_F(ClipHitTest, bentClipsAreTestedAgainstTheirWarpedOutline) {
     segment.shape = Utilities::instance().segmentPath(figure, segment);
     hub->layers[0].frames[0].figures[0].segments[0] = segment;
     QPainterPath rigid;
-    EXPECT_FALSE(viewer.clipSegmentOutline(figure, segment, 1.0, rigid, true));
+    EXPECT_FALSE(outlines().clipSegmentOutline(figure, segment, 1.0, 0, rigid, true));
     QPainterPath bent;
-    ASSERT_TRUE(viewer.warpedClipSegmentOutline(figure, segment, bent, true));
+    ASSERT_TRUE(outlines().warpedClipSegmentOutline(figure, segment, 0, bent, true));
     // The disc sits at the middle of the bent spine.
     const SpineCacheEntry* spine = Utilities::instance().segmentSpine(figure, segment);
     ASSERT_NE(spine, nullptr);
     const QPointF middle = spine->samples.smoothPath.pointAtPercent(0.5);
     EXPECT_TRUE(bent.contains(middle));
-    EXPECT_TRUE(viewer.clipSegmentContainsPoint(figure, segment, middle));
+    EXPECT_TRUE(hits(figure, segment, middle));
     EXPECT_FALSE(viewer.renderer.groupWarp.active);
 }
 
@@ -149,7 +155,7 @@ TEST_F(ClipHitTest, coincidentAnchorsStandTheClipAcrossTheSegment) {
     segment.setImageStart(QPointF(0.5, 0.0));
     segment.setImageEnd(QPointF(0.5, 0.0));
     QPainterPath outline;
-    ASSERT_TRUE(viewer.clipSegmentOutline(figure, segment, 1.0, outline, true));
+    ASSERT_TRUE(outlines().clipSegmentOutline(figure, segment, 1.0, 0, outline, true));
     EXPECT_TRUE(outline.contains(QPointF(0, 100)));
     EXPECT_NEAR(outline.boundingRect().width(), 80, 1);
 }
@@ -157,13 +163,13 @@ TEST_F(ClipHitTest, coincidentAnchorsStandTheClipAcrossTheSegment) {
 TEST_F(ClipHitTest, anEditOfTheFramesDropsTheOutlinesAndAMarkerKeepsThem) {
     const bool modified = hub->modified;
     Segment& segment = figure.segments.front();
-    viewer.clipSegmentContainsPoint(figure, segment, QPointF(0, 100));
-    ASSERT_EQ(viewer.figurePathCache.size(), 1);
+    hits(figure, segment, QPointF(0, 100));
+    ASSERT_EQ(outlines().cache.size(), 1);
     hub->markerCommands().toggleMarker(false);
     hub->markerCommands().toggleMarker(false);
-    EXPECT_EQ(viewer.figurePathCache.size(), 1) << "a marker shows in no frame";
+    EXPECT_EQ(outlines().cache.size(), 1) << "a marker shows in no frame";
     // The clip's box places its content elsewhere on every limb showing it.
     hub->clips().setGroupBox(kClipId, 100, 100, QPointF(0, 50));
-    EXPECT_TRUE(viewer.figurePathCache.isEmpty());
+    EXPECT_TRUE(outlines().cache.isEmpty());
     hub->modified = modified;
 }

@@ -1,11 +1,11 @@
 #include "CanvasTestSupport.h"
 
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneState.h"
 #include "particles/ParticleBatch.h"
+#include "render/GenerativeSceneFx.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -88,7 +88,8 @@ protected:
         QPainter painter(&image);
         std::set<std::string> calls;
         const auto tryCall = [&](int placement, int layer) {
-            if (drawGenerativeSceneFx(viewer, painter, state, 0, placement, layer))
+            if (viewer.frameRenderer.generativeFx.drawGenerativeSceneFx(painter, state, 0,
+                                                                        placement, layer))
                 calls.insert(std::to_string(placement) + ":" + std::to_string(layer));
         };
         tryCall(0, -1);

@@ -248,7 +248,7 @@ TEST_F(HandleOverlaysTest, lookPadSizesFollowTheLookRangeAndTheZoom) {
     Segment segment;
     segment.id = 3;
     segment.segGroupId = 4;
-    viewer.placeLookPad(figure, segment, QPointF(10, 10));
+    viewer.frameRenderer.clipSegments.placeLookPad(figure, segment, QPointF(10, 10));
     const LookPad& pad = viewer.frameRenderer.handleLists.lookPad;
     EXPECT_TRUE(pad.shown);
     EXPECT_DOUBLE_EQ(pad.radiusX, 28);
@@ -261,14 +261,14 @@ TEST_F(HandleOverlaysTest, lookPadSizesFollowTheLookRangeAndTheZoom) {
 
     // Far zoomed in the pad keeps its least size on screen.
     viewer.frameView.zoom = 4;
-    viewer.placeLookPad(figure, segment, QPointF(0, 0));
+    viewer.frameRenderer.clipSegments.placeLookPad(figure, segment, QPointF(0, 0));
     EXPECT_DOUBLE_EQ(pad.radiusX, 8);
     EXPECT_DOUBLE_EQ(pad.radiusY, 8);
     viewer.frameView.zoom = 1;
 
     // Without look targets the rim stands for 120 each way.
     hub->groups.front().lookTargets.clear();
-    viewer.placeLookPad(figure, segment, QPointF(0, 0));
+    viewer.frameRenderer.clipSegments.placeLookPad(figure, segment, QPointF(0, 0));
     EXPECT_DOUBLE_EQ(pad.radiusX, 28);
     EXPECT_DOUBLE_EQ(pad.rangeX, 120);
     EXPECT_DOUBLE_EQ(pad.rangeY, 120);

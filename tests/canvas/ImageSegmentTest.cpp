@@ -283,10 +283,10 @@ TEST_F(ImageSegmentTest, anExportWhileThePointerIsHeldBendsPicturesAtFullDetail)
     hub->images = images;
     hub->imageGroups = imageGroups;
     viewer.renderExportFrame(0, true, false, false);
-    const QImage still = viewer.exportImage.copy();
-    ASSERT_FALSE(still.isNull()) << viewer.lastExportError.toStdString();
+    const QImage still = viewer.frameExport.exportImage.copy();
+    ASSERT_FALSE(still.isNull()) << viewer.renderer.lastExportError.toStdString();
     viewer.pointerDown = viewer.penStrokeActive = true;
     viewer.renderExportFrame(0, true, false, false);
     viewer.pointerDown = viewer.penStrokeActive = false;
-    EXPECT_EQ(viewer.exportImage, still);
+    EXPECT_EQ(viewer.frameExport.exportImage, still);
 }

@@ -4,7 +4,6 @@
 #include "CanvasTestSupport.h"
 #include "StraightCubic.h"
 
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/figures/FigureEditService.h"
@@ -16,6 +15,7 @@
 #include "geometry/FigureDrawingStrokes.h"
 #include "geometry/Utilities.h"
 #include "particles/ParticleBatch.h"
+#include "render/GenerativeSceneFx.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -3,8 +3,6 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
-#include "canvas/OffscreenRenderContext.h"
-#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
@@ -23,6 +21,8 @@
 #include "reference/StrokeGrid.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
+#include "render/GenerativeSceneFx.h"
+#include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 
 #include <QPainter>
@@ -86,8 +86,8 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     viewer.setExportScale(0.5);
     const int start = viewer.renderer.inkCounters.uploads;
     viewer.renderExportFrame(0, true, false, false);
-    const QImage first = viewer.exportImage.copy();
-    ASSERT_FALSE(first.isNull()) << viewer.lastExportError.toStdString();
+    const QImage first = viewer.frameExport.exportImage.copy();
+    ASSERT_FALSE(first.isNull()) << viewer.renderer.lastExportError.toStdString();
     EXPECT_GE(viewer.renderer.inkCounters.uploads - start, 2) << "each figure's strokes";
     EXPECT_TRUE(first.save(pictureFolder() + "/export-many-strokes.png"));
 
@@ -97,13 +97,13 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     const int between = viewer.renderer.inkCounters.uploads;
     viewer.renderExportFrame(0, true, false, false);
     EXPECT_EQ(viewer.renderer.inkCounters.uploads, between);
-    EXPECT_EQ(viewer.exportImage, first);
+    EXPECT_EQ(viewer.frameExport.exportImage, first);
 
     // Dropped buffers are sent again and draw the same picture.
     viewer.invalidateInkMeshes(1);
     viewer.renderExportFrame(0, true, false, false);
     EXPECT_GT(viewer.renderer.inkCounters.uploads, between);
-    EXPECT_EQ(viewer.exportImage, first);
+    EXPECT_EQ(viewer.frameExport.exportImage, first);
 }
 
 // Strokes in plain colours go out together through the plain program, or
@@ -134,8 +134,8 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     Viewer::ProgramPtr plain = std::move(viewer.renderer.inkPlainProgram);
     Viewer::ProgramPtr direct = std::move(viewer.renderer.inkPlainDirectProgram);
     viewer.renderExportFrame(0, true, false, false);
-    const QImage oneByOne = viewer.exportImage.copy();
-    ASSERT_FALSE(oneByOne.isNull()) << viewer.lastExportError.toStdString();
+    const QImage oneByOne = viewer.frameExport.exportImage.copy();
+    ASSERT_FALSE(oneByOne.isNull()) << viewer.renderer.lastExportError.toStdString();
     viewer.renderer.inkPlainProgram = std::move(plain);
     struct Programs {
         const char* name;
@@ -152,7 +152,7 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
                 viewer.invalidateInkMeshes(1);
             const int uploads = viewer.renderer.inkCounters.uploads;
             viewer.renderExportFrame(0, true, false, false);
-            EXPECT_EQ(viewer.exportImage, oneByOne);
+            EXPECT_EQ(viewer.frameExport.exportImage, oneByOne);
             if (std::string_view(pass) == "warm") {
                 EXPECT_EQ(viewer.renderer.inkCounters.uploads, uploads);
             }
@@ -229,8 +229,9 @@ TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
         viewer.renderer.exportTargets.exportSamplesAsked = samples;
         viewer.setExportScale(scale);
         viewer.renderExportFrame(0, true, false, false);
-        EXPECT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
-        return viewer.exportImage.copy();
+        EXPECT_FALSE(viewer.frameExport.exportImage.isNull())
+            << viewer.renderer.lastExportError.toStdString();
+        return viewer.frameExport.exportImage.copy();
     };
     const QImage reference = halved(frameAt(8, 0.5));
     const QImage exported = frameAt(kExportSamples, 0.25);
@@ -258,8 +259,9 @@ TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);
     viewer.renderExportFrame(0, true, false, true);
-    ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
-    EXPECT_EQ(viewer.exportImage.size(), QSize(960, 540));
+    ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
+        << viewer.renderer.lastExportError.toStdString();
+    EXPECT_EQ(viewer.frameExport.exportImage.size(), QSize(960, 540));
     // The figure and effect targets come when a frame first needs them.
     viewer.makeCurrent();
     viewer.renderer.exportTargets.ensureExportFigureTargets();
@@ -281,8 +283,8 @@ TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
 TEST_F(OffscreenRender, ATransparentExportKeepsUncoveredPixelsEmpty) {
     ASSERT_TRUE(ready);
     viewer.renderExportFrame(0, true, true, true);
-    const QImage& image = viewer.exportImage;
-    ASSERT_FALSE(image.isNull()) << viewer.lastExportError.toStdString();
+    const QImage& image = viewer.frameExport.exportImage;
+    ASSERT_FALSE(image.isNull()) << viewer.renderer.lastExportError.toStdString();
     EXPECT_EQ(image.pixel(pixelOf({0, 0})), 0u);
     EXPECT_EQ(image.pixel(2, 2), 0u);
     const QRgb red = image.pixel(pixelOf({-400, 0}));
@@ -326,9 +328,9 @@ TEST_F(OffscreenRender, ATranslucentClipExportsAsOnePicture) {
         hub->groups = {clip};
 
         viewer.renderExportFrame(0, true, true, true);
-        const QImage image = viewer.exportImage;
+        const QImage image = viewer.frameExport.exportImage;
         hub->groups.clear();
-        ASSERT_FALSE(image.isNull()) << viewer.lastExportError.toStdString();
+        ASSERT_FALSE(image.isNull()) << viewer.renderer.lastExportError.toStdString();
         // Premultiplied: the blue alone at both alphas, none of the red under it.
         const int alpha = 128 * c.figureAlpha / 255;
         const QRgb overlap = image.pixel(pixelOf({0, 0}));
@@ -348,9 +350,9 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     viewer.frameView.drawnFrame = 7;
     const bool rendering = viewer.frameView.exportRendering;
     viewer.renderExportFrame(0, true, false, false);
-    ASSERT_FALSE(viewer.exportImage.isNull());
+    ASSERT_FALSE(viewer.frameExport.exportImage.isNull());
     const QColor background = hub->sceneKeys().getResolvedSceneState(0).background.firstColor();
-    const QRgb corner = viewer.exportImage.pixel(2, 2);
+    const QRgb corner = viewer.frameExport.exportImage.pixel(2, 2);
     EXPECT_NEAR(qRed(corner), background.red(), 2);
     EXPECT_NEAR(qGreen(corner), background.green(), 2);
     EXPECT_EQ(qAlpha(corner), 255);
@@ -415,14 +417,14 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     const auto thumbnail = [&] { return hub->exports().renderFrameThumbnail(0).toImage(); };
     const auto exported = [&] {
         viewer.renderExportFrame(0, true, false, true);
-        return viewer.exportImage.copy();
+        return viewer.frameExport.exportImage.copy();
     };
 
     const QImage firstThumbnail = thumbnail();
-    ASSERT_FALSE(firstThumbnail.isNull()) << viewer.lastExportError.toStdString();
+    ASSERT_FALSE(firstThumbnail.isNull()) << viewer.renderer.lastExportError.toStdString();
     EXPECT_EQ(thumbnail(), firstThumbnail) << "kept targets";
     const QImage firstExport = exported();
-    ASSERT_FALSE(firstExport.isNull()) << viewer.lastExportError.toStdString();
+    ASSERT_FALSE(firstExport.isNull()) << viewer.renderer.lastExportError.toStdString();
     EXPECT_TRUE(viewer.renderer.exportTargets.exportFigureFbo &&
                 viewer.renderer.exportTargets.exportLayerCompositeFbo &&
                 viewer.renderer.exportTargets.exportFxFbos[ChainA])
@@ -431,19 +433,19 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     EXPECT_EQ(exported(), firstExport) << "made again after a thumbnail";
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.renderer.exportTargets.exportSceneFbo; },
-                                Viewer::offscreenTargetIdleMs * 3))
+                                FrameExport::offscreenTargetIdleMs * 3))
         << "an idle while lets the targets go";
     EXPECT_FALSE(viewer.renderer.exportTargets.exportFigureFbo);
     EXPECT_FALSE(viewer.renderer.exportTargets.exportFxFbos[ChainA]);
     EXPECT_EQ(exported(), firstExport) << "after the targets went";
-    viewer.releaseOffscreenTargets();
+    viewer.frameExport.releaseOffscreenTargets();
     EXPECT_EQ(thumbnail(), firstThumbnail) << "after the targets went";
     hub->viewer = previous;
 }
 
 TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayers) {
     ASSERT_TRUE(ready);
-    const QImage mask = viewer.drawBucketMaskOnImage(0, 0, true);
+    const QImage mask = viewer.frameExport.drawBucketMaskOnImage(0, 0, true);
     ASSERT_EQ(mask.size(), QSize(1920, 1080));
     int white = 0;
     for (int y = 0; y < mask.height(); y += 3)
@@ -456,7 +458,7 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
     EXPECT_EQ(mask.pixel(960 - 400, 540), 0xFFFFFFFFu);
     EXPECT_EQ(mask.pixel(960, 540), 0u);
     hub->layers.front().visible = false;
-    const QImage hidden = viewer.drawBucketMaskOnImage(0, 0, true);
+    const QImage hidden = viewer.frameExport.drawBucketMaskOnImage(0, 0, true);
     hub->layers.front().visible = true;
     EXPECT_EQ(hidden.pixel(960 - 400, 540), 0u);
     EXPECT_FALSE(viewer.frameView.exportRendering);
@@ -581,10 +583,11 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
         viewer.renderExportFrame(0, true, false, false);
         viewer.frameView.thumbnailMode = false;
         hub->display().showSceneFx = true;
-        ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+        ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
+            << viewer.renderer.lastExportError.toStdString();
         for (const auto& [point, colour] :
              {std::pair{QPointF(0, 0), c.middle}, {QPointF(-400, 0), c.disc}}) {
-            const QRgb pixel = viewer.exportImage.pixel(pixelOf(point));
+            const QRgb pixel = viewer.frameExport.exportImage.pixel(pixelOf(point));
             EXPECT_NEAR(qRed(pixel), colour.red(), 6) << point.x();
             EXPECT_NEAR(qGreen(pixel), colour.green(), 6) << point.x();
             EXPECT_NEAR(qBlue(pixel), colour.blue(), 6) << point.x();
@@ -598,10 +601,12 @@ TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     hub->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
     tellSceneFramesChanged();
     viewer.renderExportFrame(0, true, false, true);
-    ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
-    EXPECT_TRUE(viewer.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
+    ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
+        << viewer.renderer.lastExportError.toStdString();
+    EXPECT_TRUE(
+        viewer.frameExport.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
     // The yellow particle at the lower right, inside the frame.
-    const QRgb yellow = viewer.exportImage.pixel(pixelOf({700, 300}, 0.5));
+    const QRgb yellow = viewer.frameExport.exportImage.pixel(pixelOf({700, 300}, 0.5));
     EXPECT_GT(qRed(yellow), 240);
     EXPECT_GT(qGreen(yellow), 240);
     EXPECT_LT(qBlue(yellow), 20);
@@ -752,13 +757,14 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
                 c.everyOtherFrame && n % 2 == 0 ? std::vector<SceneFx>{} : c.effects;
             tellSceneFramesChanged();
         };
-        viewer.releaseOffscreenTargets();
+        viewer.frameExport.releaseOffscreenTargets();
         std::vector<QImage> alone;
         for (int n = 0; n < frames; ++n) {
             setEffects(n);
             viewer.renderExportFrame(n, true, c.transparent, true);
-            ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
-            alone.push_back(viewer.exportImage.copy());
+            ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
+                << viewer.renderer.lastExportError.toStdString();
+            alone.push_back(viewer.frameExport.exportImage.copy());
         }
         ASSERT_NE(alone[0], alone[1]);
         setEffects(2);
@@ -780,10 +786,10 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
                 thumbnailBetween = thumbnail();
             }
             setEffects(n);
-            ASSERT_TRUE(viewer.queueExportFrame(n, true, c.transparent, true, deliver))
-                << viewer.lastExportError.toStdString();
+            ASSERT_TRUE(viewer.frameExport.queueExportFrame(n, true, c.transparent, true, deliver))
+                << viewer.renderer.lastExportError.toStdString();
         }
-        viewer.waitForQueuedExportFrames();
+        viewer.frameExport.waitForQueuedExportFrames();
         ASSERT_EQ(arrived.size(), std::size_t(frames));
         EXPECT_GT(awayFromTheGuiThread, 0) << "the frames came through the reader";
         for (int n = 0; n < frames; ++n)
@@ -813,10 +819,10 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
     Viewer* previous = hub->viewer;
     hub->viewer = &viewer;
     const auto thumbnail = [&] {
-        viewer.releaseOffscreenTargets();
+        viewer.frameExport.releaseOffscreenTargets();
         tellSceneFramesChanged();
         const QImage picture = hub->exports().renderFrameThumbnail(0).toImage();
-        EXPECT_FALSE(picture.isNull()) << viewer.lastExportError.toStdString();
+        EXPECT_FALSE(picture.isNull()) << viewer.renderer.lastExportError.toStdString();
         return picture;
     };
     // An empty faded layer on top sends the same frame through the GL passes.
@@ -836,8 +842,9 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
         viewer.setExportScale(4 * 72.0 / 1080);
         viewer.renderExportFrame(0, true, false, false);
         hub->display().highQuality = true;
-        EXPECT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
-        return halved(halved(viewer.exportImage));
+        EXPECT_FALSE(viewer.frameExport.exportImage.isNull())
+            << viewer.renderer.lastExportError.toStdString();
+        return halved(halved(viewer.frameExport.exportImage));
     };
 
     QPainterPath hole;
@@ -981,7 +988,8 @@ QImage figureImage(Viewer& viewer, const Frame& frame, int count, bool isClip,
     const std::vector<Group> clips;
     {
         QPainter painter(&pixmap);
-        viewer.drawFigureOnImage(painter, frame, images, groups, count, isClip, clips, scale);
+        viewer.offscreenPictures.drawFigureOnImage(painter, frame, images, groups, count, isClip,
+                                                   clips, scale);
     }
     return pixmap.toImage();
 }
@@ -1003,7 +1011,7 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     EXPECT_FALSE(hub->display().highQuality);
     EXPECT_FALSE(viewer.frameView.exportRendering || viewer.frameView.figureImageRendering);
     EXPECT_EQ(viewer.frameView.previewScale, 1.0);
-    EXPECT_EQ(viewer.offscreenClips, nullptr);
+    EXPECT_EQ(viewer.frameRenderer.offscreenClips, nullptr);
     hub->display().highQuality = true;
 }
 
@@ -1084,7 +1092,8 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
-            target->drawFigureOnImage(painter, frame, {picture}, {group}, 1, false, {}, 1.0);
+            target->offscreenPictures.drawFigureOnImage(painter, frame, {picture}, {group}, 1,
+                                                        false, {}, 1.0);
         }
         // The 60 x 60 picture centred on the device.
         const QRgb pixel = pixmap.toImage().pixel(100, 100);
@@ -1130,7 +1139,8 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage image =
-            c.viewer.renderGroupFrameToPixmap(clip, host, c.clipFrame, 100, {}).toImage();
+            c.viewer.offscreenPictures.renderGroupFrameToPixmap(clip, host, c.clipFrame, 100, {})
+                .toImage();
         ASSERT_EQ(image.size(), QSize(100, 100));
         // Scale 0.5: the disc of radius 50 reaches 25 pixels from the middle.
         EXPECT_TRUE(colourNear(image.pixel(50, 50), c.middle, 8))
@@ -1143,16 +1153,18 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
     EXPECT_EQ(QSize(viewer.frameView.sceneWidth, viewer.frameView.sceneHeight), QSize(1920, 1080));
 
     Group empty;
-    EXPECT_TRUE(viewer.renderGroupFrameToPixmap(empty, host, 100).isNull());
+    EXPECT_TRUE(
+        viewer.offscreenPictures.renderGroupFrameToPixmap(empty, host, 0, 100, {}).isNull());
     Figure bare;
-    EXPECT_TRUE(viewer.renderGroupFrameToPixmap(clip, bare, 100).isNull());
+    EXPECT_TRUE(viewer.offscreenPictures.renderGroupFrameToPixmap(clip, bare, 0, 100, {}).isNull());
 }
 
 TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {
-    viewer.lastExportError.clear();
-    EXPECT_EQ(appendRenderErrorDetails(viewer.lastExportError, "Export failed."), "Export failed.");
-    viewer.lastExportError = "no context";
-    EXPECT_EQ(appendRenderErrorDetails(viewer.lastExportError, "Export failed."),
+    viewer.renderer.lastExportError.clear();
+    EXPECT_EQ(appendRenderErrorDetails(viewer.renderer.lastExportError, "Export failed."),
+              "Export failed.");
+    viewer.renderer.lastExportError = "no context";
+    EXPECT_EQ(appendRenderErrorDetails(viewer.renderer.lastExportError, "Export failed."),
               "Export failed.\n\nDetails:\nno context");
 }
 
@@ -1169,7 +1181,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.frameView.previewFrameShown = true;
     v.frameView.fxPreviewShown = true;
     v.frameView.cameraPreviewShown = true;
-    v.resolveInBetweens = false;
+    v.frameExport.resolveInBetweens = false;
     v.frameView.drawnFrame = 4;
     v.frameView.drawnFrameOffset = 2;
     v.frameView.drawnLayer = 3;
@@ -1179,7 +1191,6 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.frameView.cameraOffset = QPointF(7, 8);
     v.frameView.exportScale = 0.5;
     v.frameView.cameraZoom = 1.2;
-    v.cameraScaleValue = 30;
     v.frameView.cameraRotation = 12;
     v.clipDrawing().insideClip = true;
     v.clipDrawing().clipWarpActive = true;
@@ -1187,17 +1198,17 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     v.clipDrawing().parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
     v.frameRenderer.selectionSnapshot = {9};
     {
-        const OffscreenRenderContext saved(v);
+        const OffscreenRenderContext saved(v.frameExport);
         v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
             true;
         v.frameRenderer.translucentFigures = v.frameView.playingSnapshot =
             v.frameView.previewFrameShown = false;
         v.frameView.fxPreviewShown = v.frameView.cameraPreviewShown = false;
-        v.resolveInBetweens = true;
+        v.frameExport.resolveInBetweens = true;
         v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.frameView.drawnLayer = 0;
         v.frameView.sceneWidth = v.frameView.sceneHeight = 64;
         v.frameView.targetOrigin = v.frameView.cameraOffset = QPointF();
-        v.frameView.exportScale = v.frameView.cameraZoom = v.cameraScaleValue = 1;
+        v.frameView.exportScale = v.frameView.cameraZoom = 1;
         v.frameView.cameraRotation = 0;
         v.clipDrawing().insideClip = v.clipDrawing().clipWarpActive = false;
         v.clipDrawing().clipTransform = {};
@@ -1210,16 +1221,16 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_TRUE(v.frameRenderer.translucentFigures && v.frameView.playingSnapshot &&
                 v.frameView.previewFrameShown && v.frameView.fxPreviewShown &&
                 v.frameView.cameraPreviewShown);
-    EXPECT_FALSE(v.resolveInBetweens);
+    EXPECT_FALSE(v.frameExport.resolveInBetweens);
     EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset,
                               v.frameView.drawnLayer),
               std::make_tuple(4, 2, 3));
     EXPECT_EQ(QSize(v.frameView.sceneWidth, v.frameView.sceneHeight), QSize(640, 360));
     EXPECT_EQ(v.frameView.targetOrigin, QPointF(5, 6));
     EXPECT_EQ(v.frameView.cameraOffset, QPointF(7, 8));
-    EXPECT_EQ(std::make_tuple(v.frameView.exportScale, v.frameView.cameraZoom, v.cameraScaleValue,
+    EXPECT_EQ(std::make_tuple(v.frameView.exportScale, v.frameView.cameraZoom,
                               v.frameView.cameraRotation),
-              std::make_tuple(0.5, 1.2, 30.0, 12.0));
+              std::make_tuple(0.5, 1.2, 12.0));
     EXPECT_TRUE(v.clipDrawing().insideClip && v.clipDrawing().clipWarpActive);
     EXPECT_EQ(v.clipDrawing().clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(v.clipDrawing().parentClipTransforms.size(), 1u);

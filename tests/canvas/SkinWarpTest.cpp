@@ -169,7 +169,7 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     Figure figure = skinnedClipFigure(true);
     const Segment& shown = figure.segments.front();
 
-    ASSERT_TRUE(viewer.setupSkinWarp(figure, shown, clip));
+    ASSERT_TRUE(viewer.frameRenderer.setupSkinWarp(figure, shown, clip));
     const GroupWarpData first = viewer.renderer.groupWarp;
     EXPECT_TRUE(first.active);
     EXPECT_TRUE(first.skinned);
@@ -182,7 +182,7 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_EQ(first.anchorFrame.size, 100.0);
     EXPECT_EQ(first.skinMesh, nullptr);
     // Each set-up takes a new pose serial.
-    ASSERT_TRUE(viewer.setupSkinWarp(figure, shown, clip));
+    ASSERT_TRUE(viewer.frameRenderer.setupSkinWarp(figure, shown, clip));
     EXPECT_GT(viewer.renderer.groupWarp.poseSerial, first.poseSerial);
     // A skin warp of a rest mesh scales as the host segment does: its 120
     // units carry a picture space of 100.
@@ -193,13 +193,13 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
 
     // Bones at rest, and the segment the bone tool is rigging, are refused
     // with the warp reset.
-    EXPECT_FALSE(viewer.setupSkinWarp(skinnedClipFigure(false),
-                                      skinnedClipFigure(false).segments.front(), clip));
+    EXPECT_FALSE(viewer.frameRenderer.setupSkinWarp(
+        skinnedClipFigure(false), skinnedClipFigure(false).segments.front(), clip));
     EXPECT_FALSE(viewer.renderer.groupWarp.active);
     hub->tools().activeTool = ToolId::Bind;
     hub->rig().rigTargetFigureId = 31;
     hub->rig().rigTargetSegmentId = 1;
-    EXPECT_FALSE(viewer.setupSkinWarp(figure, shown, clip));
+    EXPECT_FALSE(viewer.frameRenderer.setupSkinWarp(figure, shown, clip));
     EXPECT_FALSE(viewer.renderer.groupWarp.active);
 }
 
@@ -222,8 +222,10 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     EXPECT_FALSE(colourNear(at(image, QPointF(150, 0)), Qt::red));
     // Hit tests follow the drawn clip.
     Segment& shown = skinned.segments.front();
-    EXPECT_TRUE(viewer.clipSegmentContainsPoint(skinned, shown, bent));
-    EXPECT_FALSE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(150, 0)));
+    EXPECT_TRUE(viewer.frameRenderer.clipOutlines.clipSegmentContainsPoint(skinned, shown, bent,
+                                                                           viewer.shownFrame()));
+    EXPECT_FALSE(viewer.frameRenderer.clipOutlines.clipSegmentContainsPoint(
+        skinned, shown, QPointF(150, 0), viewer.shownFrame()));
 
     // The clip the bone tool rigs lies rigidly on its segment again (set
     // after the scene, which a new scene's reset would clear).

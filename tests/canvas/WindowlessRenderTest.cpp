@@ -7,7 +7,6 @@
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "io/ExportSettings.h"
-#include "model/FigureFx.h"
 #include "model/Frame.h"
 #include "reference/StrokeGrid.h"
 
@@ -20,17 +19,6 @@
 
 namespace {
 
-// Pixels whose channels differ between the two pictures; sizes must agree.
-int differingPixels(const QImage& a, const QImage& b) {
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < left.width(); ++x)
-            count += left.pixel(x, y) != right.pixel(x, y);
-    return count;
-}
-
 class WindowlessRender : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,12 +28,6 @@ protected:
         hub->display().highQuality = true;
         // A moving disc over a translucent one, strokes, and a glowing
         // figure whose effect runs through the figure passes.
-        Figure translucent = discFigure(2, QPointF(300, 0), 150, QColor(30, 30, 200, 128));
-        Figure glowing = discFigure(3, QPointF(0, 250), 120, QColor(30, 160, 60));
-        FigureFx glow;
-        glow.kind = FigureFx::Glow;
-        glow.glowBlurRadius = 30;
-        glowing.fxStack = {glow};
         StrokeGrid grid;
         grid.count = 24;
         grid.columns = 6;
@@ -53,14 +35,7 @@ protected:
         grid.cp1 = {12, 10};
         grid.cp2 = {30, -12};
         grid.end = {36, 0};
-        const Figure strokes = strokeGridFigure(4, QPointF(-600, -350), grid);
-        std::map<int, std::vector<Figure>> below, above;
-        for (int key = 0; key < 3; ++key) {
-            below[key] = {discFigure(1, QPointF(-400 + 200 * key, 0), 150, QColor(200, 30, 30)),
-                          translucent};
-            above[key] = {glowing, strokes};
-        }
-        setUpLayers(*hub, {below, above});
+        setUpMovingDiscsScene(*hub, strokeGridFigure(4, QPointF(-600, -350), grid));
     }
     void TearDown() override {
         hub->viewer = previousViewer;
@@ -138,18 +113,20 @@ TEST_F(WindowlessRender, ThePicturesOfAWindowlessCanvasAreTheShownCanvasPictures
              hub->viewer = previousViewer;
              return thumbnail;
          }},
-        {"bucket mask", [](Viewer& canvas) { return canvas.drawBucketMaskOnImage(0, 1, true); }},
+        {"bucket mask",
+         [](Viewer& canvas) { return canvas.frameExport.drawBucketMaskOnImage(0, 1, true); }},
         {"figure picture",
          [&](Viewer& canvas) {
              QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
              image.fill(Qt::transparent);
              QPainter painter(&image);
-             canvas.drawFigureOnImage(painter, frame, {}, {}, 1, false, {}, 1.0);
+             canvas.offscreenPictures.drawFigureOnImage(painter, frame, {}, {}, 1, false, {}, 1.0);
              return image;
          }},
         {"clip frame",
          [&](Viewer& canvas) {
-             return canvas.renderGroupFrameToPixmap(clip, host, 0, 100, {}).toImage();
+             return canvas.offscreenPictures.renderGroupFrameToPixmap(clip, host, 0, 100, {})
+                 .toImage();
          }},
     };
     for (const Case& c : cases) {
@@ -167,15 +144,17 @@ TEST_F(WindowlessRender, ThePicturesOfAWindowlessCanvasAreTheShownCanvasPictures
 TEST_F(WindowlessRender, ACanvasShownAfterRenderingWithoutAWindowDrawsTheScene) {
     Viewer canvas;
     canvas.renderExportFrame(0, true, false, true);
-    ASSERT_FALSE(canvas.exportImage.isNull()) << canvas.lastExportError.toStdString();
-    const QImage before = canvas.exportImage.copy();
+    ASSERT_FALSE(canvas.frameExport.exportImage.isNull())
+        << canvas.renderer.lastExportError.toStdString();
+    const QImage before = canvas.frameExport.exportImage.copy();
     hub->display().showOverlays = false;
     ASSERT_TRUE(showCanvas(canvas, QSize(320, 200)));
     const QImage painted = paintSettled(canvas);
     hub->display().showOverlays = true;
     EXPECT_TRUE(colourNear(pixelAtScene(canvas, painted, QPointF(-400, 0)), QColor(200, 30, 30)));
     canvas.renderExportFrame(0, true, false, true);
-    EXPECT_EQ(differingPixels(canvas.exportImage, before), 0) << "the same frame in the widget's";
+    EXPECT_EQ(differingPixels(canvas.frameExport.exportImage, before), 0)
+        << "the same frame in the widget's";
 }
 
 } // namespace

@@ -264,9 +264,9 @@ TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
     viewer.rendered.clear();
     viewer.onRender = [this](int frame) {
         QRandomGenerator random(static_cast<quint32>(frame));
-        for (int y = 0; y < viewer.exportImage.height(); ++y)
-            random.fillRange(reinterpret_cast<quint32*>(viewer.exportImage.scanLine(y)),
-                             viewer.exportImage.width());
+        for (int y = 0; y < viewer.frameExport.exportImage.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32*>(viewer.frameExport.exportImage.scanLine(y)),
+                             viewer.frameExport.exportImage.width());
     };
     {
         const FileSizeLimit full(1024 * 1024);

@@ -5,6 +5,8 @@
 #include "brushes/BrushCatalogue.h"
 #include "color/BrushPanelTestSupport.h"
 #include "color/StrokeBrushPanelWidget.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/ToolSettingsService.h"
 
 #include <QDir>
@@ -14,6 +16,34 @@
 #include <QToolButton>
 
 namespace {
+
+// A renderer away from the screen that only counts what it is told to drop.
+class TippedRender final : public OffscreenRender {
+public:
+    QImage renderExportFrame(int, bool, bool, bool) override { return {}; }
+    QImage renderThumbnailFrame(int, double) override { return {}; }
+    QString lastExportError() const override { return {}; }
+    double exportScale() const override { return 1.0; }
+    void setExportScale(double) override {}
+    void drawFigureOnImage(QPainter&, const Frame&, const std::vector<Image>&,
+                           const std::vector<ImageGroup>&, int, bool, const std::vector<Group>&,
+                           double) override {}
+    QImage drawBucketMaskOnImage(int, int, bool) override { return {}; }
+    QPixmap renderGroupFrameToPixmap(Group&, Figure&, int, int,
+                                     const QMap<QString, double>&) override {
+        return {};
+    }
+    QPixmap renderDrawingSegmentToPixmap(Figure&, Segment&, int) override { return {}; }
+    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings&, const QColor&,
+                                           const QSize&) override {
+        return {};
+    }
+    void invalidateBrushTexture(int brushIndex) override { invalidated.push_back(brushIndex); }
+    void clearStampCache() override { ++stampCacheClears; }
+
+    std::vector<int> invalidated;
+    int stampCacheClears = 0;
+};
 
 class BrushPanelServicesTest : public HubTest {
 protected:
@@ -157,5 +187,19 @@ TEST_F(BrushPanelServicesTest, BrushImageChangesReachTheCanvas) {
     EXPECT_TRUE(viewer.renderer.stampTipTextureCache.contains(kFirstStampId + 1));
     brushPanelServices().clearStampCache();
     EXPECT_TRUE(viewer.renderer.stampLayoutCache.empty());
+
+    // With a renderer of its own installed, the canvas's tips and layouts
+    // still go, and the installed renderer's too.
+    TippedRender installed;
+    hub->exports().installRender(&installed);
+    viewer.renderer.stampTipTextureCache[kFirstStampId] = nullptr;
+    viewer.renderer.stampLayoutCache[1] = StampLayoutEntry();
+    brushPanelServices().invalidateBrushTexture(kFirstStampId);
+    brushPanelServices().clearStampCache();
+    hub->exports().installRender(nullptr);
+    EXPECT_FALSE(viewer.renderer.stampTipTextureCache.contains(kFirstStampId));
+    EXPECT_TRUE(viewer.renderer.stampLayoutCache.empty());
+    EXPECT_EQ(installed.invalidated, std::vector<int>{kFirstStampId});
+    EXPECT_EQ(installed.stampCacheClears, 1);
     hub->viewer = nullptr;
 }

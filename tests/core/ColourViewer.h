@@ -21,15 +21,15 @@ public:
         EXPECT_TRUE(absolute);
         lastTransparent = transparent;
         highQualityWhileRendering = Director::instance()->display().highQuality;
-        exportImage = failAt == frame
+        frameExport.exportImage = failAt == frame
                           ? QImage()
                           : QImage(renderedSize(frameView.sceneWidth, frameView.sceneHeight,
                                                 frameView.exportScale),
                                    QImage::Format_ARGB32_Premultiplied);
         if (failAt == frame)
-            lastExportError = QStringLiteral("no context");
+            renderer.lastExportError = QStringLiteral("no context");
         else
-            exportImage.fill(colourOf(frame));
+            frameExport.exportImage.fill(colourOf(frame));
         if (onRender)
             onRender(frame);
     }

@@ -56,9 +56,10 @@ public:
                     .arg(absolute)
                     .arg(Director::instance()->display().highQuality)
                     .arg(frameView.thumbnailMode));
-        exportImage = renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
-        if (!exportImage.isNull())
-            exportImage.fill(Qt::white);
+        frameExport.exportImage =
+            renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
+        if (!frameExport.exportImage.isNull())
+            frameExport.exportImage.fill(Qt::white);
     }
 
     CallLog& log;

@@ -29,12 +29,11 @@ const QSize pictureSize(200, 120);
 class NoCanvas final : public CanvasDrawing {
 public:
     void initGL() override {}
-    QPaintDevice* exportSceneDevice() const override { return nullptr; }
-    QPaintDevice* layerFxPaintDevice() const override { return nullptr; }
-    void reportExportError(const QString&) override {}
-    void drawClipSegment(QPainter&, Figure&, Segment&, bool, bool, bool, bool) override {}
-    void drawFigureAura(QPainter&, Figure&, bool) override {}
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter&, Figure&) override {
+        return std::nullopt;
+    }
+    std::optional<FigureFxResultKey> keptLayerResultKey(QPainter&, int, int, const LayerFxResolved&,
+                                                        QRect&) override {
         return std::nullopt;
     }
 };
@@ -47,7 +46,7 @@ struct BareFrameRenderer {
     Hub* hub = Director::instance();
     NoCanvas canvas;
     CanvasRenderer renderer{surface, view, hub, canvas};
-    FrameRenderer frame{renderer, view, hub};
+    FrameRenderer frame{renderer, view, hub, canvas};
 };
 
 // One limb of thickness 12 across the picture, painted with the brush; with

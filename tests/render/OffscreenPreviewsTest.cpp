@@ -65,7 +65,8 @@ TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
         Figure figure = drawingFigure(c.width, c.height);
         Segment& segment = figure.segments.front();
         const QRectF bounds = drawingSegmentBounds(figure, segment);
-        const QPixmap pixmap = viewer.renderDrawingSegmentToPixmap(figure, segment, c.size);
+        const QPixmap pixmap =
+            viewer.offscreenPictures.renderDrawingSegmentToPixmap(figure, segment, c.size);
         ASSERT_FALSE(pixmap.isNull());
         EXPECT_EQ(std::max(pixmap.width(), pixmap.height()), c.size);
         const double aspect = bounds.width() / bounds.height();
@@ -77,7 +78,9 @@ TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
     }
     Figure figure = drawingFigure(100, 100);
     figure.segments.front().drawingStrokes.clear();
-    EXPECT_TRUE(viewer.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 512).isNull());
+    EXPECT_TRUE(
+        viewer.offscreenPictures.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 512)
+            .isNull());
 }
 
 TEST(OffscreenPreviews, SegmentPreviewOnTheGpuCoversWhatThePainterPathCovers) {
@@ -88,9 +91,12 @@ TEST(OffscreenPreviews, SegmentPreviewOnTheGpuCoversWhatThePainterPathCovers) {
     unshown.hub = Director::instance();
     Figure figure = drawingFigure(300, 80);
     const QImage gpu =
-        canvas.viewer().renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256).toImage();
+        canvas.viewer()
+            .offscreenPictures.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256)
+            .toImage();
     const QImage painter =
-        unshown.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256).toImage();
+        unshown.offscreenPictures.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256)
+            .toImage();
     ASSERT_EQ(gpu.size(), painter.size());
     int both = 0, either = 0;
     for (int y = 0; y < gpu.height(); ++y)
@@ -120,7 +126,7 @@ TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
                           Case{"stamp brush", 100, {160, 48}, {160, 48}, true},
                           Case{"empty size", 0, {0, 0}, {1, 1}, false}}) {
         SCOPED_TRACE(c.name);
-        const QPixmap pixmap = viewer.renderStrokeBrushPickerPreview(
+        const QPixmap pixmap = viewer.offscreenPictures.renderStrokeBrushPickerPreview(
             StrokeBrushSettings(c.brushIndex), ink, c.size);
         ASSERT_EQ(pixmap.size(), c.expected);
         if (c.inked) {

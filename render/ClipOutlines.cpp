@@ -1,22 +1,21 @@
 // Whether a point lies on the drawn content of a clip segment: a quick box
 // test first, then the clip frame's outline placed or bent as it is drawn,
 // kept for the last few clip segments tested.
-#include "canvas/draw/ClipOutlines.h"
-
-#include "canvas/Viewer.h"
-#include "core/clips/ClipService.h"
-#include "core/frames/FrameService.h"
-#include "render/ClipContentMesh.h"
-#include "render/RenderCacheKeys.h"
-#include "render/WarpedPaths.h"
-#include "rig/RigService.h"
+#include "render/ClipOutlines.h"
 
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
 #include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Group.h"
+#include "render/CanvasRenderer.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameView.h"
+#include "render/RenderCacheKeys.h"
+#include "render/WarpedPaths.h"
 #include "rig/SkinBones.h"
 
 #include <QPolygonF>
@@ -35,15 +34,13 @@ const Group* clipOf(const Hub* hub, const Segment& segment) {
     return index < 0 ? nullptr : &hub->groups[std::size_t(index)];
 }
 
-// The outline of the clip frame the segment shows at the drawn frame, in
-// clip units; false when there is none.
-bool clipContentOutline(const Viewer& viewer, const Figure& figure, const Segment& segment,
+// The outline of the clip frame the segment shows at the frame, in clip
+// units; false when there is none.
+bool clipContentOutline(const Hub& hub, const Figure& figure, const Segment& segment, int frame,
                         bool includeStrokes, QPainterPath& content) {
     content = QPainterPath();
     content.setFillRule(Qt::WindingFill);
-    return clipFrameOutline(*viewer.hub, figure, segment,
-                            viewer.frameView.drawnFrame + viewer.frameView.drawnFrameOffset,
-                            content, includeStrokes) == 0 &&
+    return clipFrameOutline(hub, figure, segment, frame, content, includeStrokes) == 0 &&
            !content.isEmpty();
 }
 
@@ -87,8 +84,12 @@ bool clipSegmentRoughlyContains(const Figure& figure, const Segment& segment, co
     return box.contains(point);
 }
 
-ClipHitSignature Viewer::clipHitSignature(const Figure& figure, const Segment& segment,
-                                          double figureScale) const {
+ClipOutlines::ClipOutlines(CanvasRenderer& renderer, FrameRenderer& frameRenderer)
+    : renderer(renderer)
+    , frameRenderer(frameRenderer) {}
+
+ClipHitSignature ClipOutlines::clipHitSignature(const Segment& segment, double figureScale,
+                                                int frame) const {
     ClipHitSignature signature;
     signature.shapeStart = segment.shape->start;
     signature.shapeEnd = segment.shape->end;
@@ -100,74 +101,73 @@ ClipHitSignature Viewer::clipHitSignature(const Figure& figure, const Segment& s
     signature.thickness = segment.thickness;
     signature.figureScale = figureScale;
     signature.clipFrame = segment.segGroupFrame;
-    signature.drawnFrame = frameView.drawnFrame + frameView.drawnFrameOffset;
+    signature.drawnFrame = frame;
     signature.morphHash = std::int64_t(morphWeightsHash(segment.morphWeights));
     signature.bendy = segment.bendy;
     signature.flippedH = segment.flippedH;
     signature.flippedV = segment.flippedV;
-    Q_UNUSED(figure);
     return signature;
 }
 
-bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
-                                      const QPointF& point) {
+bool ClipOutlines::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
+                                            const QPointF& point, int shownFrame) {
+    Hub* hub = renderer.sceneHub();
     const Group* clip = clipOf(hub, segment);
     if (!clip || !clipSegmentRoughlyContains(figure, segment, *clip, point))
         return false;
-    const int savedDrawnFrame = frameView.drawnFrame;
     const int savedClipFrame = segment.segGroupFrame;
-    frameView.drawnFrame = shownFrame();
+    const int frame = shownFrame + renderer.frameView().drawnFrameOffset;
     int key = 0;
     int offset = 0;
     bool extra = false;
-    if (hub->frames().findKeyForFrameLive(hub->currentLayer,
-                                          frameView.drawnFrame + frameView.drawnFrameOffset, key,
-                                          offset, extra)) {
+    if (hub->frames().findKeyForFrameLive(hub->currentLayer, frame, key, offset, extra)) {
         const int clipFrame =
             getGroupFrameIndex(*hub, key, offset, hub->currentLayer, figure.id, segment.id);
         if (clipFrame >= 0)
             segment.segGroupFrame = clipFrame;
     }
     const std::int64_t key64 = clipOutlineKey(figure.id, segment.id);
-    const ClipHitSignature signature = clipHitSignature(figure, segment, figure.scale);
+    const ClipHitSignature signature = clipHitSignature(segment, figure.scale, frame);
     QPainterPath outline;
-    const auto cached = figurePathCache.constFind(key64);
-    if (cached != figurePathCache.constEnd() && cached->signature == signature &&
+    const auto cached = cache.constFind(key64);
+    if (cached != cache.constEnd() && cached->signature == signature &&
         !cached->outline.isEmpty()) {
         outline = cached->outline;
     } else {
-        if (!clipSegmentOutline(figure, segment, figure.scale, outline, true) &&
-            !warpedClipSegmentOutline(figure, segment, outline, true))
+        if (!clipSegmentOutline(figure, segment, figure.scale, frame, outline, true) &&
+            !warpedClipSegmentOutline(figure, segment, frame, outline, true))
             outline = QPainterPath();
         if (!outline.isEmpty()) {
-            if (figurePathCache.size() >= kOutlineCacheSize)
-                figurePathCache.clear();
-            figurePathCache.insert(key64, ClipOutlineEntry{signature, outline});
+            if (cache.size() >= kOutlineCacheSize)
+                cache.clear();
+            cache.insert(key64, ClipOutlineEntry{signature, outline});
         }
     }
     segment.segGroupFrame = savedClipFrame;
-    frameView.drawnFrame = savedDrawnFrame;
     return !outline.isEmpty() && outline.contains(point);
 }
 
-bool Viewer::clipSegmentOutline(const Figure& figure, const Segment& segment, double figureScale,
-                                QPainterPath& outline, bool includeStrokes) {
+bool ClipOutlines::clipSegmentOutline(const Figure& figure, const Segment& segment,
+                                      double figureScale, int frame, QPainterPath& outline,
+                                      bool includeStrokes) {
+    const Hub* hub = renderer.sceneHub();
     const Group* clip = clipOf(hub, segment);
     if (!clip)
         return false;
     const GroupWarpData saved = renderer.groupWarp;
-    const bool warped =
-        setupSkinWarp(figure, segment, *clip) || setupSpineWarp(figure, segment, *clip);
+    const bool warped = frameRenderer.setupSkinWarp(figure, segment, *clip) ||
+                        frameRenderer.setupSpineWarp(figure, segment, *clip);
     renderer.groupWarp = saved;
     if (warped)
         return false;
-    const ClipPlacement placement = placeClipOnSegment(
-        segment, *clip, figureScale, clipAcrossFactor(segment, centredOffscreenRender));
+    const ClipPlacement placement =
+        placeClipOnSegment(segment, *clip, figureScale,
+                           clipAcrossFactor(segment, renderer.frameView().centredOffscreenRender));
     if (!placement.valid || !std::isfinite(placement.translation.x()) ||
         !std::isfinite(placement.translation.y()))
         return false;
     QPainterPath content;
-    if (!clipContentOutline(*this, figure, segment, includeStrokes, content))
+    if (!clipContentOutline(*hub, figure, segment, frame, includeStrokes, content))
         return false;
     QPainterPath placed = placementTransform(placement).map(content);
     if (placed.isEmpty())
@@ -177,20 +177,22 @@ bool Viewer::clipSegmentOutline(const Figure& figure, const Segment& segment, do
     return true;
 }
 
-bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segment,
-                                      QPainterPath& outline, bool includeStrokes) {
+bool ClipOutlines::warpedClipSegmentOutline(const Figure& figure, const Segment& segment, int frame,
+                                            QPainterPath& outline, bool includeStrokes) {
+    const Hub* hub = renderer.sceneHub();
     const Group* clip = clipOf(hub, segment);
     if (!clip)
         return false;
     QPainterPath content;
-    if (!clipContentOutline(*this, figure, segment, includeStrokes, content))
+    if (!clipContentOutline(*hub, figure, segment, frame, includeStrokes, content))
         return false;
     const GroupWarpData saved = renderer.groupWarp;
     const int frames = clip->frameCount();
     const int clipFrame =
         segment.segGroupFrame >= 0 && segment.segGroupFrame < frames ? segment.segGroupFrame : 0;
     const std::vector<Figure> shown = clipContentFrame(*clip, clipFrame).figures;
-    if (!setupSkinWarp(figure, segment, *clip, &shown) && !setupSpineWarp(figure, segment, *clip)) {
+    if (!frameRenderer.setupSkinWarp(figure, segment, *clip, &shown) &&
+        !frameRenderer.setupSpineWarp(figure, segment, *clip)) {
         renderer.groupWarp = saved;
         return false;
     }
@@ -202,63 +204,5 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
         return false;
     mapped.setFillRule(Qt::WindingFill);
     outline = mapped;
-    return true;
-}
-
-bool Viewer::setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip) {
-    frameRenderer.resetGroupWarp();
-    const double scale = centredOffscreenRender ? offscreenFigureScale : 1.0;
-    return setUpSpineWarp(renderer.groupWarp,
-                          Utilities::instance().segmentSpinePath(figure, segment), segment, clip,
-                          scale);
-}
-
-namespace {
-
-// Every skin warp set up takes the next pose serial; 0 is never handed out.
-std::int64_t nextSkinPoseSerial() {
-    static std::int64_t counter = 1;
-    std::int64_t serial = counter++;
-    if (serial == 0) {
-        serial = 1;
-        counter = 2;
-    }
-    return serial;
-}
-
-} // namespace
-
-bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
-                           const std::vector<Figure>* content) {
-    frameRenderer.resetGroupWarp();
-    // The bone tool shows the clip it rigs unbent.
-    if ((hub && hub->rig().isRigEditTarget(figure.id, segment.id)) || !needsSkinDeform(segment))
-        return false;
-    const double size = std::max(clip.length, clip.width);
-    std::vector<SkinBone> poses;
-    if (!computeSkinBonePoses(figure, segment, SkinPictureSpace{true, 1.0, 1.0, size},
-                              &Utilities::instance(), poses) ||
-        poses.empty())
-        return false;
-    renderer.groupWarp.active = true;
-    renderer.groupWarp.skinned = true;
-    renderer.groupWarp.meshKey =
-        std::int64_t((std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id));
-    renderer.groupWarp.bonePoses = std::move(poses);
-    renderer.groupWarp.poseSerial = nextSkinPoseSerial();
-    renderer.groupWarp.rigidity = segment.rigidity();
-    renderer.groupWarp.anchorFrame = SkinPictureSpace{true, 1.0, 1.0, size};
-    renderer.groupWarp.sourceAxis = QPointF(1, 0);
-    renderer.groupWarp.sourceNormal = QPointF(0, 1);
-    renderer.groupWarp.sourceLength = 1.0;
-    renderer.groupWarp.acrossScale = 1.0;
-    renderer.groupWarp.uniformScale = 1.0;
-    renderer.groupWarp.spineLength = 1.0;
-    renderer.groupWarp.flipAcross = segment.flippedH;
-    renderer.groupWarp.reverseAlong = segment.flippedV;
-    renderer.groupWarp.coarse = frameRenderer.quickWarpFills();
-    if (content)
-        renderer.groupWarp.skinMesh = clipContentMesh(
-            hub, *content, size, std::uint64_t(renderer.groupWarp.meshKey), segment.meshEdge());
     return true;
 }

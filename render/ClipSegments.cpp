@@ -1,7 +1,7 @@
 // Clip segments: a frame of a movie clip drawn on a segment, placed rigidly
 // by the clip transform or bent along the segment's spine by a group warp.
 // Clips nest; each level saves and restores the clip state it changes.
-#include "canvas/Viewer.h"
+#include "render/ClipSegments.h"
 
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -16,13 +16,20 @@
 #include "model/Figure.h"
 #include "model/FigureClipOrder.h"
 #include "model/Group.h"
+#include "render/CanvasRenderer.h"
 #include "render/ClipRegions.h"
 #include "render/FigureEffectBounds.h"
+#include "render/FigurePass.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameSurface.h"
+#include "render/FrameView.h"
 #include "render/GroupFboDepthGuard.h"
+#include "render/LayerFxComposite.h"
 #include "render/SegmentHandles.h"
 #include "render/WarpedPaths.h"
 #include "rig/RigService.h"
 
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -50,18 +57,17 @@ struct ClipContent {
 // translucent figures fade as one picture and figure effects run. A figure
 // target already being filled (the outer figure's own pass) cannot take a
 // nested pass: there the figures are drawn directly.
-void drawFiguresPrepared(Viewer& viewer, QPainter& painter, std::vector<Figure>& figures,
-                         bool tintPass, bool useOffscreenLists) {
-    const PainterTargets& targets = viewer.renderer.painterTargets();
-    const bool nestedTarget = &painter == viewer.renderer.canvasTargets.mainPainter.get() ||
+void drawFiguresPrepared(CanvasRenderer& renderer, FigurePass& passes, QPainter& painter,
+                         std::vector<Figure>& figures, bool tintPass, bool useOffscreenLists) {
+    const PainterTargets& targets = renderer.painterTargets();
+    const bool nestedTarget = &painter == renderer.canvasTargets.mainPainter.get() ||
                               targets.exportFigureDepth > 0 || targets.exportFxTarget;
     for (Figure& shown : figures) {
         if (nestedTarget)
-            viewer.frameRenderer.figurePass.drawFigure(painter, shown, tintPass, false, false,
-                                                       useOffscreenLists, -1);
+            passes.drawFigure(painter, shown, tintPass, false, false, useOffscreenLists, -1);
         else
-            viewer.frameRenderer.figurePass.prepareDrawFigure(
-                painter, shown, tintPass, viewer.frameView.drawnLayer, true, useOffscreenLists);
+            passes.prepareDrawFigure(painter, shown, tintPass, renderer.frameView().drawnLayer,
+                                     true, useOffscreenLists);
     }
 }
 
@@ -74,12 +80,14 @@ bool needsCompositing(const LayerFxResolved& state) {
 // The clip's content: in one pass from the merged frame, or, when one of its
 // layers has an opacity or effects at the clip frame, layer by layer with
 // those layers composited alone.
-void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, bool tintPass,
+void drawClipLayers(CanvasRenderer& renderer, FigurePass& passes, LayerFxComposite& layerFx,
+                    QPainter& painter, ClipContent& content, bool tintPass,
                     bool useOffscreenLists) {
     const Group* clip = content.clip;
-    const Hub* hub = viewer.hub;
+    const Hub* hub = renderer.sceneHub();
     if (content.offscreenClip || !hub || !clip || clip->clipLayers.empty()) {
-        drawFiguresPrepared(viewer, painter, content.frame.figures, tintPass, useOffscreenLists);
+        drawFiguresPrepared(renderer, passes, painter, content.frame.figures, tintPass,
+                            useOffscreenLists);
         return;
     }
     std::vector<LayerFxResolved> states;
@@ -90,7 +98,8 @@ void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, boo
         layered = layered || needsCompositing(states.back());
     }
     if (!layered) {
-        drawFiguresPrepared(viewer, painter, content.frame.figures, tintPass, useOffscreenLists);
+        drawFiguresPrepared(renderer, passes, painter, content.frame.figures, tintPass,
+                            useOffscreenLists);
         return;
     }
     for (std::size_t j = 0; j < clip->clipLayers.size(); ++j) {
@@ -99,89 +108,88 @@ void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, boo
             continue;
         Frame shown = clipLayerFrame(*clip, int(j), content.clipFrame, content.weights);
         const auto drawLayer = [&](QPainter& with) {
-            drawFiguresPrepared(viewer, with, shown.figures, tintPass, useOffscreenLists);
+            drawFiguresPrepared(renderer, passes, with, shown.figures, tintPass, useOffscreenLists);
         };
         // A layer whose composite cannot run still shows, without its effects.
         if (!needsCompositing(states[j]) ||
-            !viewer.compositeLayerFx(painter, content.clipFrame, int(j), tintPass, drawLayer,
-                                     &states[j]))
+            !layerFx.compositeLayerFx(painter, content.clipFrame, int(j), tintPass, drawLayer,
+                                      &states[j]))
             drawLayer(painter);
-        viewer.renderer.applyViewTransform(painter, false);
+        renderer.applyViewTransform(painter, false);
     }
 }
 
 // The clip's figures composited with the clip's alpha as one picture, so
 // that its overlapping parts do not show through each other; through the
 // group framebuffer where the painter can use it, else through a picture.
-void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, ClipContent& content,
-                          int alpha, bool tintPass, bool useOffscreenLists) {
+void compositeClipContent(const ClipSegments& clips, CanvasRenderer& renderer, FigurePass& passes,
+                          LayerFxComposite& layerFx, QPainter& painter, Figure& figure,
+                          ClipContent& content, int alpha, bool tintPass, bool useOffscreenLists) {
     const auto drawContent = [&](QPainter& with) {
-        drawClipLayers(viewer, with, content, tintPass, useOffscreenLists);
+        drawClipLayers(renderer, passes, layerFx, with, content, tintPass, useOffscreenLists);
     };
+    const FrameView& view = renderer.frameView();
     // A mask in force is applied by the composite, so a clipped clip goes
     // through it even when opaque.
-    const bool maskedTarget = viewer.renderer.clipMasks.maskActive &&
-                              &painter != viewer.renderer.canvasTargets.groupPainter.get();
-    if (viewer.renderer.clipMasks.covPass || tintPass || viewer.centredOffscreenRender ||
+    const bool maskedTarget =
+        renderer.clipMasks.maskActive && &painter != renderer.canvasTargets.groupPainter.get();
+    if (renderer.clipMasks.covPass || tintPass || view.centredOffscreenRender ||
         (alpha >= 255 && !maskedTarget)) {
         drawContent(painter);
-        viewer.renderer.applyViewTransform(painter, false);
+        renderer.applyViewTransform(painter, false);
         painter.setRenderHint(QPainter::Antialiasing);
         return;
     }
     // The figure's effects run here only when no figure, layer or onion
     // target is taking the figure through its own pass.
-    PainterTargets& targets = viewer.renderer.painterTargets();
+    PainterTargets& targets = renderer.painterTargets();
     const bool otherTarget = targets.figureFxDepth > 0 || targets.exportFigureDepth > 0 ||
                              targets.layerFxTargetFbo || targets.onionTargetSet();
-    const Hub* hub = viewer.hub;
+    const Hub* hub = renderer.sceneHub();
     const bool effectsShown =
-        hub && (viewer.frameView.exportRendering
-                    ? hub->display().highQuality
-                    : hub->display().showSceneFx &&
-                          (viewer.frameView.previewFrameShown || viewer.frameView.fxPreviewShown));
+        hub && (view.exportRendering ? hub->display().highQuality
+                                     : hub->display().showSceneFx &&
+                                           (view.previewFrameShown || view.fxPreviewShown));
     const bool effects =
         effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
     // Drawn into a picture of its own, the content is masked by the composite only.
     const auto drawUnmasked = [&](QPainter& with) {
-        const bool savedMask = viewer.renderer.clipMasks.maskActive;
-        viewer.renderer.clipMasks.maskActive = false;
+        const bool savedMask = renderer.clipMasks.maskActive;
+        renderer.clipMasks.maskActive = false;
         drawContent(with);
-        viewer.renderer.clipMasks.maskActive = savedMask;
+        renderer.clipMasks.maskActive = savedMask;
     };
 
-    if (viewer.frameView.exportRendering) {
+    if (view.exportRendering) {
         QPaintDevice* device = painter.device();
         const bool sceneOrLayerPainter =
-            device && (device == viewer.exportScenePaintDevice || device == viewer.layerFxDevice);
-        if (viewer.renderer.exporting && targets.exportFigureDepth == 0 &&
-            !targets.exportFxTarget && sceneOrLayerPainter &&
-            viewer.frameRenderer.figurePass.runFigureGLPass(painter, figure, alpha, effects,
-                                                            drawUnmasked)) {
-            viewer.renderer.applyViewTransform(painter, false);
+            device && (device == targets.exportScenePaintDevice || device == targets.layerFxDevice);
+        if (renderer.exporting && targets.exportFigureDepth == 0 && !targets.exportFxTarget &&
+            sceneOrLayerPainter &&
+            passes.runFigureGLPass(painter, figure, alpha, effects, drawUnmasked)) {
+            renderer.applyViewTransform(painter, false);
             return;
         }
-        if (viewer.renderer.exporting && alpha >= 255) {
+        if (renderer.exporting && alpha >= 255) {
             // Inside a figure's own export target an opaque clip draws in place.
             drawContent(painter);
-            viewer.renderer.applyViewTransform(painter, false);
+            renderer.applyViewTransform(painter, false);
             return;
         }
         // Inside a figure's export target the picture matches that padded
         // target, whose composite then fades the figure as a whole.
-        const bool figureTarget = viewer.renderer.exporting && device;
-        const QSize size =
-            figureTarget ? QSize(device->width(), device->height())
-                         : QSize(viewer.frameView.outputWidth(), viewer.frameView.outputHeight());
+        const bool figureTarget = renderer.exporting && device;
+        const QSize size = figureTarget ? QSize(device->width(), device->height())
+                                        : QSize(view.outputWidth(), view.outputHeight());
         QImage picture(std::max(1, size.width()), std::max(1, size.height()),
                        QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         {
             // The picture is painted by the raster engine, not the target's GL.
             const bool savedOffscreen = targets.offscreenRendering;
-            const bool savedExporting = viewer.renderer.exporting;
+            const bool savedExporting = renderer.exporting;
             targets.offscreenRendering = false;
-            viewer.renderer.exporting = false;
+            renderer.exporting = false;
             QPainter picturePainter(&picture);
             GroupFboDepthGuard padded(targets.figureFxDepth, targets.figureFxDevice, &picture,
                                       figureTarget && device == targets.figureFxDevice &&
@@ -190,10 +198,10 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
             drawContent(picturePainter);
             picturePainter.end();
             padded.release();
-            viewer.renderer.exporting = savedExporting;
+            renderer.exporting = savedExporting;
             targets.offscreenRendering = savedOffscreen;
         }
-        viewer.renderer.endNativePaintingIfActive(painter);
+        renderer.endNativePaintingIfActive(painter);
         painter.save();
         painter.resetTransform();
         painter.setOpacity(alpha / 255.0);
@@ -202,21 +210,22 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
         return;
     }
 
-    if (viewer.canUseGL(painter) &&
-        viewer.renderer.groupPasses.drawThroughGroupFbo(painter, float(alpha / 255.0),
-                                                        effects ? &figure : nullptr, drawUnmasked))
+    if (targets.canUseGL(painter) &&
+        renderer.groupPasses.drawThroughGroupFbo(painter, float(alpha / 255.0),
+                                                 effects ? &figure : nullptr, drawUnmasked))
         return;
-    QPixmap picture = viewer.makeRenderPixmap(viewer.size());
+    const QSize viewSize = renderer.glSurface().window().size();
+    QPixmap picture = clips.makeRenderPixmap(viewSize);
     picture.fill(Qt::transparent);
     {
         QPainter picturePainter(&picture);
         picturePainter.setCompositionMode(QPainter::CompositionMode_Source);
-        picturePainter.fillRect(QRectF(QPointF(0, 0), QSizeF(viewer.size())), Qt::transparent);
+        picturePainter.fillRect(QRectF(QPointF(0, 0), QSizeF(viewSize)), Qt::transparent);
         picturePainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         picturePainter.setRenderHint(QPainter::Antialiasing);
         drawContent(picturePainter);
     }
-    viewer.renderer.endNativePaintingIfActive(painter);
+    renderer.endNativePaintingIfActive(painter);
     painter.save();
     painter.resetTransform();
     painter.setOpacity(alpha / 255.0);
@@ -228,7 +237,11 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
 
 } // namespace
 
-QPixmap Viewer::makeRenderPixmap(QSize size) const {
+ClipSegments::ClipSegments(CanvasRenderer& renderer, FrameRenderer& frameRenderer)
+    : renderer(renderer)
+    , frameRenderer(frameRenderer) {}
+
+QPixmap ClipSegments::makeRenderPixmap(QSize size) const {
     const double ratio = renderer.renderDevicePixelRatio();
     QPixmap pixmap(std::max(1, int(std::lround(size.width() * ratio))),
                    std::max(1, int(std::lround(size.height() * ratio))));
@@ -236,11 +249,13 @@ QPixmap Viewer::makeRenderPixmap(QSize size) const {
     return pixmap;
 }
 
-std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segment& segment,
-                                              const Group& clip) const {
+std::array<double, 7> ClipSegments::clipPlacementOf(const Figure& figure, const Segment& segment,
+                                                    const Group& clip) const {
+    const Hub* hub = renderer.sceneHub();
     const auto place = [&](const Segment& placed) {
-        return placeClipOnSegment(placed, clip, frameRenderer.groupWarpScale() * figure.scale,
-                                  clipAcrossFactor(placed, centredOffscreenRender));
+        return placeClipOnSegment(
+            placed, clip, frameRenderer.groupWarpScale() * figure.scale,
+            clipAcrossFactor(placed, renderer.frameView().centredOffscreenRender));
     };
     ClipPlacement placement;
     if (hub && hub->rig().isRigEditTarget(figure.id, segment.id)) {
@@ -260,11 +275,14 @@ std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segmen
                            : std::array<double, 7>{0, 0, 0, 0, 1, 0, 0};
 }
 
-int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
-                           int& keyOffset) const {
+int ClipSegments::clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
+                                 int& keyOffset) const {
+    const Hub* hub = renderer.sceneHub();
+    const FrameView& frameView = renderer.frameView();
+    const ClipDrawContext& clipDrawing = renderer.groupPasses.clipContext;
     const int count = clip.frameCount();
     int frame = -1;
-    if (!clipDrawing().insideClip || !clipDrawing().clip) {
+    if (!clipDrawing.insideClip || !clipDrawing.clip) {
         int key = 0;
         int offset = 0;
         bool extra = false;
@@ -277,17 +295,19 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
             return -1;
         keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : std::max(offset, 0);
     } else {
-        frame = segment.segGroupFrame >= 0
-                    ? segment.segGroupFrame
-                    : clipDrawing().clip->nestedClipFrame(clipDrawing().clipFrame, figure.id,
-                                                          segment.id, count,
-                                                          clipDrawing().clipKeyOffset);
-        keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : clipDrawing().clipKeyOffset;
+        frame =
+            segment.segGroupFrame >= 0
+                ? segment.segGroupFrame
+                : clipDrawing.clip->nestedClipFrame(clipDrawing.clipFrame, figure.id, segment.id,
+                                                    count, clipDrawing.clipKeyOffset);
+        keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : clipDrawing.clipKeyOffset;
     }
     return frame >= 0 && frame < count ? frame : 0;
 }
 
-void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF point) {
+void ClipSegments::placeLookPad(const Figure& figure, const Segment& segment, QPointF point) {
+    const Hub* hub = renderer.sceneHub();
+    const FrameView& frameView = renderer.frameView();
     // The pad has the shape of the room the clip's look targets have, and
     // its rim stands for the largest offset there.
     const QSizeF range =
@@ -313,18 +333,23 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
     pad.shown = true;
 }
 
-void Viewer::drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                             bool collect, bool useOffscreenLists, bool singleSegment) {
+void ClipSegments::drawClipSegment(QPainter& painter, Figure& figure, Segment& segment,
+                                   bool tintPass, bool collect, bool useOffscreenLists,
+                                   bool singleSegment) {
     drawClipContent(painter, figure, segment, tintPass, collect, useOffscreenLists, singleSegment);
     renderer.applyViewTransform(painter, false);
 }
 
-void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                             bool collect, bool useOffscreenLists, bool singleSegment) {
+void ClipSegments::drawClipContent(QPainter& painter, Figure& figure, Segment& segment,
+                                   bool tintPass, bool collect, bool useOffscreenLists,
+                                   bool singleSegment) {
+    Hub* hub = renderer.sceneHub();
+    const FrameView& frameView = renderer.frameView();
+    ClipDrawContext& clipDrawing = renderer.groupPasses.clipContext;
     const Group* clip = nullptr;
     if (useOffscreenLists) {
-        if (offscreenClips)
-            for (const Group& candidate : *offscreenClips)
+        if (frameRenderer.offscreenClips)
+            for (const Group& candidate : *frameRenderer.offscreenClips)
                 if (candidate.id == segment.segGroupId)
                     clip = &candidate;
     } else if (const int index = hub->clips().getGroupIndex(segment.segGroupId); index >= 0) {
@@ -339,7 +364,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         if (frameRenderer.collectSegmentHandles(figure, segment, shape, SegmentHandleKind::Clip,
                                                 handlesShownFor(*hub),
                                                 own ? clip->frameCount() : 0) &&
-            own && !clipDrawing().clip && !clip->lookTargets.empty())
+            own && !clipDrawing.clip && !clip->lookTargets.empty())
             placeLookPad(figure, segment, shape.end);
     }
     // A window-only region clips but shows nothing of its own.
@@ -348,11 +373,11 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         return;
     // A clip that shows itself (possible in a file) draws nothing there.
     if (!clip->hasFrames() ||
-        std::find(clipDrawing().nestedClipIds.begin(), clipDrawing().nestedClipIds.end(),
-                  clip->id) != clipDrawing().nestedClipIds.end())
+        std::find(clipDrawing.nestedClipIds.begin(), clipDrawing.nestedClipIds.end(), clip->id) !=
+            clipDrawing.nestedClipIds.end())
         return;
     int keyOffset = 0;
-    const int clipFrame = useOffscreenLists && !clipDrawing().insideClip
+    const int clipFrame = useOffscreenLists && !clipDrawing.insideClip
                               ? std::clamp(segment.segGroupFrame, 0, clip->frameCount() - 1)
                               : clipFrameShown(figure, segment, *clip, keyOffset);
     if (clipFrame < 0)
@@ -364,7 +389,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     content.offscreenClip = useOffscreenLists;
     if (useOffscreenLists) {
         content.frame = clipContentFrame(*clip, clipFrame, segment.morphWeights);
-    } else if (clipDrawing().insideClip) {
+    } else if (clipDrawing.insideClip) {
         content.weights = segment.morphWeights;
         content.frame =
             hub->clips().composition().getGroupFrameAt(clip->id, clipFrame, content.weights);
@@ -391,13 +416,13 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         return;
 
     // Save the clip state; everything below is restored on the way out.
-    const bool savedInside = clipDrawing().insideClip;
-    const int savedFrame = clipDrawing().clipFrame;
-    const int savedKeyOffset = clipDrawing().clipKeyOffset;
-    const Group* savedClip = clipDrawing().clip;
-    const bool savedWarpActive = clipDrawing().clipWarpActive;
+    const bool savedInside = clipDrawing.insideClip;
+    const int savedFrame = clipDrawing.clipFrame;
+    const int savedKeyOffset = clipDrawing.clipKeyOffset;
+    const Group* savedClip = clipDrawing.clip;
+    const bool savedWarpActive = clipDrawing.clipWarpActive;
     const GroupWarpData savedWarp = renderer.groupWarp;
-    const std::array<double, 7> savedTransform = clipDrawing().clipTransform;
+    const std::array<double, 7> savedTransform = clipDrawing.clipTransform;
     const int savedSingleSegment = renderer.groupPasses.lateSegmentId;
     const bool savedRegionGroup = renderer.groupPasses.clipRegionGroupPass;
     const bool savedRegionGroupFillOnly = renderer.groupPasses.clipRegionGroupFillOnly;
@@ -405,22 +430,22 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const double savedRegionGroupAlpha = renderer.groupPasses.clipRegionGroupAlpha;
     // Keyed before this clip joins the chain, as the late pass that flushes it sees it.
     const std::int64_t instanceKey =
-        GroupPasses::clipInstanceKey(clipDrawing().nestedClipIds, figure.id, segment.id);
-    const bool pushed = clipDrawing().insideClip && !clipDrawing().clipWarpActive;
+        GroupPasses::clipInstanceKey(clipDrawing.nestedClipIds, figure.id, segment.id);
+    const bool pushed = clipDrawing.insideClip && !clipDrawing.clipWarpActive;
     if (pushed)
-        clipDrawing().parentClipTransforms.push_back(clipDrawing().clipTransform);
-    clipDrawing().nestedClipIds.push_back(clip->id);
+        clipDrawing.parentClipTransforms.push_back(clipDrawing.clipTransform);
+    clipDrawing.nestedClipIds.push_back(clip->id);
     const auto restore = qScopeGuard([&] {
-        clipDrawing().nestedClipIds.pop_back();
+        clipDrawing.nestedClipIds.pop_back();
         if (pushed)
-            clipDrawing().parentClipTransforms.pop_back();
-        clipDrawing().insideClip = savedInside;
-        clipDrawing().clipFrame = savedFrame;
-        clipDrawing().clipKeyOffset = savedKeyOffset;
-        clipDrawing().clip = savedClip;
-        clipDrawing().clipWarpActive = savedWarpActive;
+            clipDrawing.parentClipTransforms.pop_back();
+        clipDrawing.insideClip = savedInside;
+        clipDrawing.clipFrame = savedFrame;
+        clipDrawing.clipKeyOffset = savedKeyOffset;
+        clipDrawing.clip = savedClip;
+        clipDrawing.clipWarpActive = savedWarpActive;
         renderer.groupWarp = savedWarp;
-        clipDrawing().clipTransform = savedTransform;
+        clipDrawing.clipTransform = savedTransform;
         renderer.groupPasses.lateSegmentId = savedSingleSegment;
         renderer.groupPasses.clipRegionGroupPass = savedRegionGroup;
         renderer.groupPasses.clipRegionGroupFillOnly = savedRegionGroupFillOnly;
@@ -431,20 +456,21 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool outerWarp = savedInside && savedWarpActive && savedWarp.active;
     // A clip follows its skin bones through the mesh of what it shows, else
     // bends along its segment's spine.
-    const bool warped = setupSkinWarp(figure, segment, *clip, &content.frame.figures) ||
-                        setupSpineWarp(figure, segment, *clip);
+    const bool warped =
+        frameRenderer.setupSkinWarp(figure, segment, *clip, &content.frame.figures) ||
+        frameRenderer.setupSpineWarp(figure, segment, *clip);
     if (warped) {
-        clipDrawing().clipWarpActive = true;
+        clipDrawing.clipWarpActive = true;
         if (outerWarp) {
             renderer.groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
-        } else if (!clipDrawing().parentClipTransforms.empty()) {
+        } else if (!clipDrawing.parentClipTransforms.empty()) {
             auto placements = std::make_shared<GroupWarpData>();
             placements->active = true;
             placements->hasPreTransform = true;
             placements->transformOnly = true;
             // The innermost placement applies first.
-            for (auto it = clipDrawing().parentClipTransforms.rbegin();
-                 it != clipDrawing().parentClipTransforms.rend(); ++it)
+            for (auto it = clipDrawing.parentClipTransforms.rbegin();
+                 it != clipDrawing.parentClipTransforms.rend(); ++it)
                 placements->preTransform *= placementTransform(*it);
             renderer.groupWarp.parent = std::move(placements);
         }
@@ -452,24 +478,24 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             renderer.groupWarp.serial = nextGroupWarpSerial();
     } else {
         renderer.groupWarp = savedWarp;
-        clipDrawing().clipTransform = clipPlacementOf(figure, segment, *clip);
-        clipDrawing().clipWarpActive = false;
+        clipDrawing.clipTransform = clipPlacementOf(figure, segment, *clip);
+        clipDrawing.clipWarpActive = false;
         if (outerWarp) {
             // Carried by the outer warp: the placement joins its pre-transform.
-            const QTransform placement = placementTransform(clipDrawing().clipTransform);
+            const QTransform placement = placementTransform(clipDrawing.clipTransform);
             renderer.groupWarp.preTransform = renderer.groupWarp.hasPreTransform
                                                   ? placement * renderer.groupWarp.preTransform
                                                   : placement;
             renderer.groupWarp.hasPreTransform = true;
             if (renderer.groupWarp.skinned || renderer.groupWarp.parent)
                 renderer.groupWarp.serial = nextGroupWarpSerial();
-            clipDrawing().clipWarpActive = true;
+            clipDrawing.clipWarpActive = true;
         }
     }
-    clipDrawing().insideClip = true;
-    clipDrawing().clipFrame = clipFrame;
-    clipDrawing().clipKeyOffset = keyOffset;
-    clipDrawing().clip = clip;
+    clipDrawing.insideClip = true;
+    clipDrawing.clipFrame = clipFrame;
+    clipDrawing.clipKeyOffset = keyOffset;
+    clipDrawing.clip = clip;
     // The outer figure's single pass names an outer segment, not one of the content's.
     renderer.groupPasses.lateSegmentId = -1;
 
@@ -491,5 +517,6 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         renderer.groupPasses.clipRegionGroupFillOnly = isFillOnlyClipHost(segment);
     }
     if (alpha > 0)
-        compositeClipContent(*this, painter, figure, content, alpha, tintPass, useOffscreenLists);
+        compositeClipContent(*this, renderer, frameRenderer.figurePass, frameRenderer.layerFx,
+                             painter, figure, content, alpha, tintPass, useOffscreenLists);
 }

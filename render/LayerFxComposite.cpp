@@ -1,15 +1,18 @@
 // The layer composite: a layer with effects or an opacity below 1 is drawn
 // alone into the layer framebuffer and composited as one picture.
-#include "canvas/Viewer.h"
+#include "render/LayerFxComposite.h"
 
-#include "canvas/FxResultKeys.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
 #include "model/Figure.h"
+#include "render/CanvasDrawing.h"
+#include "render/CanvasRenderer.h"
 #include "render/EffectTargets.h"
-#include "render/FigureEffectBounds.h"
+#include "render/FrameSurface.h"
+#include "render/FrameView.h"
+#include "render/FxResultKeyParts.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -18,44 +21,18 @@
 
 #include <algorithm>
 
-namespace {
+LayerFxComposite::LayerFxComposite(CanvasRenderer& renderer, CanvasDrawing& canvas)
+    : renderer(renderer)
+    , canvas(canvas) {}
 
-// Where a layer's effect result can show, in widget pixels: its figures'
-// effect bounds grown by the layer's own effects; none (the whole target)
-// where an energy effect's particles may fly past its figures.
-QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figures,
-                       const std::vector<FigureFx>& stack) {
-    QRect content;
-    for (Figure& figure : figures) {
-        if (std::any_of(figure.fxStack.begin(), figure.fxStack.end(), [](const FigureFx& fx) {
-                return fx.enabled && fx.kind == FigureFx::Energy;
-            }))
-            return {};
-        content |= v.frameRenderer.figurePass.figureEffectBounds(painter, figure, false);
-    }
-    if (content.isEmpty())
-        return {};
-    const bool framing = v.frameView.exportRendering || v.frameView.playingSnapshot ||
-                         v.frameView.cameraPreviewShown || v.frameView.previewFrameShown;
-    const bool plainView = !v.frameView.playingSnapshot && !v.frameView.cameraPreviewShown &&
-                           !v.frameView.exportRendering && !v.frameView.previewFrameShown &&
-                           !v.frameView.thumbnailMode;
-    const double angle =
-        (framing ? v.frameView.cameraRotation : 0.0) - (plainView ? v.frameView.viewRotation : 0.0);
-    Figure layerEffects;
-    layerEffects.fxStack = stack;
-    return figureEffectPadding(QRectF(content), layerEffects,
-                               v.frameView.zoom * (framing ? v.frameView.cameraZoom : 1.0),
-                               angle != 0.0, angle)
-        .toAlignedRect();
-}
-
-} // namespace
-
-bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
-                              const std::function<void(QPainter&)>& content,
-                              const LayerFxResolved* override) {
-    if (skip || drawingSceneFxLayerPass || renderer.painterTargets().layerFxTargetFbo || !hub)
+bool LayerFxComposite::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
+                                        const std::function<void(QPainter&)>& content,
+                                        const LayerFxResolved* override) {
+    Hub* hub = renderer.sceneHub();
+    const FrameView& frameView = renderer.frameView();
+    FrameSurface& frameSurface = renderer.glSurface();
+    PainterTargets& targets = renderer.painterTargets();
+    if (skip || frameView.drawingSceneFxLayerPass || targets.layerFxTargetFbo || !hub)
         return false;
     if (!override && (layerIndex < 0 || layerIndex >= int(hub->layers.size())))
         return false;
@@ -99,8 +76,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return false;
 
     bool painterEnded = false;
-    if (renderer.exporting && painter.isActive() && exportScenePaintDevice &&
-        painter.device() == exportScenePaintDevice) {
+    if (renderer.exporting && painter.isActive() && targets.exportScenePaintDevice &&
+        painter.device() == targets.exportScenePaintDevice) {
         renderer.endNativePaintingIfActive(painter);
         painter.end();
         painterEnded = true;
@@ -110,12 +87,12 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto reopenScene = [&]() -> bool {
         if (!renderer.exportTargets.exportSceneFbo ||
-            !renderer.exportTargets.exportSceneFbo->isValid() || !exportScenePaintDevice)
+            !renderer.exportTargets.exportSceneFbo->isValid() || !targets.exportScenePaintDevice)
             return false;
         renderer.exportTargets.exportSceneFbo->bind();
         current->functions()->glViewport(0, 0, renderer.exportTargets.exportSceneFbo->width(),
                                          renderer.exportTargets.exportSceneFbo->height());
-        if (!painter.begin(exportScenePaintDevice))
+        if (!painter.begin(targets.exportScenePaintDevice))
             return false;
         painter.setRenderHint(QPainter::Antialiasing);
         return true;
@@ -127,7 +104,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
             renderer.applyViewTransform(painter, false);
             return false;
         }
-        reportExportError(
+        renderer.reportExportError(
             QStringLiteral("OpenGL context was lost during layer FX composite (layer %1).")
                 .arg(layerIndex));
         return true;
@@ -139,12 +116,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     // Its results are made and shown within the layer's reach.
     std::optional<FigureFxResultKey> resultKey;
     QRect reach;
-    if (effectsApply && !override) {
-        std::vector<Figure> figures;
-        resultKey = layerFxResultKey(*this, painter, frame, layerIndex, state, figures);
-        if (resultKey)
-            reach = layerEffectReach(*this, painter, figures, state.stack);
-    }
+    if (effectsApply && !override)
+        resultKey = canvas.keptLayerResultKey(painter, frame, layerIndex, state, reach);
     if (resultKey) {
         if (QOpenGLFramebufferObject* kept =
                 renderer.figureFx.figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
@@ -159,7 +132,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     renderer.endNativePaintingIfActive(painter);
     if (painter.isActive())
         painter.beginNativePainting();
-    renderer.painterTargets().layerFxTargetFbo = layerTarget;
+    targets.layerFxTargetFbo = layerTarget;
     layerTarget->bind();
     gl->glViewport(0, 0, layerTarget->width(), layerTarget->height());
     gl->glDisable(GL_SCISSOR_TEST);
@@ -171,9 +144,8 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
 
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
     device->setDevicePixelRatio(renderer.exporting ? 1.0 : renderer.renderDevicePixelRatio());
-    layerFxDevice = device.get();
-    GroupFboDepthGuard padded(renderer.painterTargets().figureFxDepth,
-                              renderer.painterTargets().figureFxDevice, device.get(),
+    targets.layerFxDevice = device.get();
+    GroupFboDepthGuard padded(targets.figureFxDepth, targets.figureFxDevice, device.get(),
                               renderer.canvasTargets.pad > 0);
     auto layerPainter = std::make_unique<QPainter>(device.get());
     layerPainter->setRenderHint(QPainter::Antialiasing);
@@ -181,9 +153,9 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     renderer.endNativePaintingIfActive(*layerPainter);
     if (layerPainter->isActive())
         layerPainter->end();
-    layerFxDevice = nullptr;
+    targets.layerFxDevice = nullptr;
     layerTarget->release();
-    renderer.painterTargets().layerFxTargetFbo = nullptr;
+    targets.layerFxTargetFbo = nullptr;
 
     const auto finish = [&] {
         layerPainter.reset();
@@ -194,13 +166,13 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     if (painterEnded) {
         if (!renderer.exportTargets.exportSceneFbo ||
             !renderer.exportTargets.exportSceneFbo->isValid()) {
-            reportExportError(
+            renderer.reportExportError(
                 QStringLiteral("Layer FX composite lost the export scene framebuffer (layer %1).")
                     .arg(layerIndex));
             return finish();
         }
         if (!reopenScene()) {
-            reportExportError(
+            renderer.reportExportError(
                 QStringLiteral("QPainter::begin(export scene) failed after layer FX composite "
                                "(layer %1).")
                     .arg(layerIndex));
@@ -242,8 +214,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                 painter.endNativePainting();
         }
     } else {
-        renderer.painterTargets().drawSourceTexture(painter, layerTarget->texture(), alpha,
-                                                    layerTarget->size());
+        targets.drawSourceTexture(painter, layerTarget->texture(), alpha, layerTarget->size());
     }
     renderer.applyViewTransform(painter, false);
     return finish();

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
+class CanvasRenderer;
 class Figure;
 class QPainter;
-class Viewer;
 struct CameraSpaceMapping;
 struct ParticleBatch;
 struct ResolvedSceneState;
@@ -29,26 +29,28 @@ void splitAboveLayersSceneFx(const ResolvedSceneState& state,
                              const std::vector<const SceneFx*>& effects,
                              std::vector<const SceneFx*>& beforePostPass,
                              std::vector<const SceneFx*>& afterPostPass);
-// The effects of one placement (`layer` matters for placement 1), collected
-// from the state when none are passed. True when a batch was drawn.
-bool drawGenerativeSceneFx(Viewer& viewer, QPainter& painter, const ResolvedSceneState& state,
-                           int frame, int placement, int layer,
-                           const std::vector<const SceneFx*>* effects = nullptr);
-// The same for an export: always clipped to the camera and in camera space.
-bool drawGenerativeSceneFxForExport(Viewer& viewer, QPainter& painter,
-                                    const ResolvedSceneState& state, int frame, int placement,
-                                    int layer,
-                                    const std::vector<const SceneFx*>* effects = nullptr);
-// The particles of the figure's Energy effects; never in onion skins.
-void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onionPass);
-// Editor guides of the particle and light effects: location, area, bolt
-// target and ground; clipped to the camera when framed and unturned.
-void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter,
-                                 const ResolvedSceneState& state, int frame, bool framed,
-                                 const std::vector<const SceneFx*>* effects = nullptr);
+// Draws the effects into the frame, through the renderer's particle pass.
+class GenerativeSceneFxPass {
+public:
+    explicit GenerativeSceneFxPass(CanvasRenderer& renderer);
+
+    // The effects of one placement (`layer` matters for placement 1), collected
+    // from the state when none are passed. True when a batch was drawn.
+    bool drawGenerativeSceneFx(QPainter& painter, const ResolvedSceneState& state, int frame,
+                               int placement, int layer,
+                               const std::vector<const SceneFx*>* effects = nullptr);
+    // The same for an export: always clipped to the camera and in camera space.
+    bool drawGenerativeSceneFxForExport(QPainter& painter, const ResolvedSceneState& state,
+                                        int frame, int placement, int layer,
+                                        const std::vector<const SceneFx*>* effects = nullptr);
+    // The particles of the figure's Energy effects; never in onion skins.
+    void drawFigureAura(QPainter& painter, Figure& figure, bool onionPass);
+
+private:
+    CanvasRenderer& renderer;
+};
 
 // How an effect becomes batches (frame, frames per second); the particle
 // evaluation unless a test puts its own in place.
-using SceneFxEvaluator =
-    std::function<void(const SceneFx&, int, int, std::vector<ParticleBatch>&)>;
+using SceneFxEvaluator = std::function<void(const SceneFx&, int, int, std::vector<ParticleBatch>&)>;
 SceneFxEvaluator& sceneFxEvaluator();
