@@ -483,4 +483,39 @@ TEST_F(MorphPath, AClipEditOpenedOnABlendGivesTheDrawingBackAtRest) {
     }
 }
 
+// With a morph's slider up, the middle one of three figures made a clip
+// (Ctrl+G): its figure takes the place of the one it replaces, in the blend
+// and in the rest shape that a save and Done keep.
+TEST_F(MorphPath, AClipMadeOnABlendTakesItsFiguresPlaceAtRest) {
+    Director* hub = Director::instance();
+    Viewer* viewer = window->viewer();
+    ASSERT_NO_FATAL_FAILURE(editStickFigureClip());
+    const int outer = hub->groups.front().id;
+    ASSERT_NO_FATAL_FAILURE(addMorphInPanel(QStringLiteral("Wave")));
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_S);
+    QTest::keyClick(viewer, Qt::Key_S);
+    const std::vector<int> three = key().figureIds();
+    ASSERT_EQ(three.size(), 3u);
+    hub->selection().selectedFigureIds = {three[1]};
+    QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
+    const std::vector<int> shown = key().figureIds();
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown[0], three[0]);
+    ASSERT_EQ(shown[2], three[2]) << "the clip's figure is not in the figure's place";
+    const auto restOrder = [&] {
+        return hub->morphs().layersAtRest().front().frames.at(0).figureIds();
+    };
+    EXPECT_EQ(restOrder(), shown) << "a save writes another order";
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(restOrder(), three);
+    keyClick(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(restOrder(), shown);
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
+    ASSERT_FALSE(hub->clips().clipEditActive);
+    const Group& stored = hub->groups[std::size_t(hub->clips().getGroupIndex(outer))];
+    EXPECT_EQ(stored.clipLayers.front().frames.at(0).figureIds(), shown);
+}
+
 } // namespace
