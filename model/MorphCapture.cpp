@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace {
 
@@ -28,7 +29,15 @@ std::optional<std::vector<Id>> orderChange(const Container& base, const Containe
         return list;
     };
     std::vector<Id> after = ids(edited);
-    if (after.empty() || after == ids(base))
+    std::vector<Id> before = ids(base);
+    // Only the order of what both hold: a thing added, removed or put in
+    // another's place moves nothing else.
+    const auto onlyShared = [](std::vector<Id> list, const std::vector<Id>& other) {
+        const std::set<Id> held(other.begin(), other.end());
+        std::erase_if(list, [&held](const Id& id) { return !held.count(id); });
+        return list;
+    };
+    if (after.empty() || onlyShared(after, before) == onlyShared(before, after))
         return std::nullopt;
     return after;
 }

@@ -101,6 +101,10 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         showMessage(tr("A clip can't contain itself or one of its ancestors."));
         return false;
     }
+    // The drawing set aside goes at rest with its stops recorded: the blend
+    // is the sliders', which the new edit starts without, so a blend set
+    // aside would come back as the drawing's own shape.
+    morphServices().resetMorphSliders();
     PlaybackService& playback = m_hub.playback();
     GroupEditContext context;
     context.outerClipId = clipEditActive ? editedClipId : -1;
@@ -130,7 +134,6 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     if (clipEditActive)
         context.morphRenames = morphServices().setMorphRenamesAside();
     morphServices().forgetMorphRenames();
-    morphServices().resetMorphSliders();
     morphServices().installStrokeHooks();
     if (!clipEditActive && !m_hub.characterCommands().characterWorkspaceActive)
         clipEditSceneLayers = m_hub.layers;

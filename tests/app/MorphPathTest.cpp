@@ -432,4 +432,90 @@ TEST_F(MorphPath, AnEditOfTheBlendUndoesAndRedoesOnTheRestShape) {
     hub->clips().endClipEdit(true);
 }
 
+// In a clip's edit, with a morph's slider up and the hand bent by it, a
+// second figure made a clip and that clip's edit opened and closed, by
+// Cancel or Done: the drawing comes back at rest, the morph bends it as it
+// recorded, and closing the outer edit keeps the rest shape.
+TEST_F(MorphPath, AClipEditOpenedOnABlendGivesTheDrawingBackAtRest) {
+    Director* hub = Director::instance();
+    Viewer* viewer = window->viewer();
+    for (const char* close : {"cancel_edit_group", "finalize_edit_group"}) {
+        SCOPED_TRACE(close);
+        hub->resetScene(1920, 1080);
+        Undo::instance()->clear();
+        ASSERT_NO_FATAL_FAILURE(editStickFigureClip());
+        const int outer = hub->groups.front().id;
+        const double restAngle = handAngle(key());
+        ASSERT_NO_FATAL_FAILURE(addMorphInPanel(QStringLiteral("Wave")));
+        ASSERT_NO_FATAL_FAILURE(dragHandUp());
+        const double bentAngle = handAngle(key());
+        ASSERT_GT(std::abs(bentAngle - restAngle), 0.05) << "the drag turned the hand";
+
+        const std::vector<int> before = key().figureIds();
+        ASSERT_TRUE(focusAndWait(viewer));
+        QTest::keyClick(viewer, Qt::Key_S);
+        const std::vector<int> after = key().figureIds();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        hub->selection().selectedFigureIds = {after.back()};
+        QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
+        const auto host = std::find_if(key().figures.begin(), key().figures.end(),
+                                       [](const Figure& figure) {
+                                           return figure.segments.front().segGroupId >= 0;
+                                       });
+        ASSERT_NE(host, key().figures.end()) << "no clip was made";
+        hub->selection().selectedFigureIds = {host->id};
+        hub->selection().selectedSegment = host->segments.front().id;
+        QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+        ASSERT_EQ(hub->clips().clipEditStack.size(), 2u) << "the inner edit did not open";
+
+        Commands::instance()->find(QString::fromLatin1(close))->trigger();
+        ASSERT_EQ(hub->clips().clipEditStack.size(), 1u);
+        EXPECT_NEAR(handAngle(key()), restAngle, 1e-9) << "the blend came back as the shape";
+        Frame blended = key();
+        ASSERT_TRUE(blended.applyMorphBlend({{QStringLiteral("Wave"), 1.0}}));
+        EXPECT_NEAR(handAngle(blended), bentAngle, 1e-6);
+
+        ASSERT_TRUE(focusAndWait(viewer));
+        QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
+        ASSERT_FALSE(hub->clips().clipEditActive);
+        const Group& stored = hub->groups[std::size_t(hub->clips().getGroupIndex(outer))];
+        EXPECT_NEAR(handAngle(stored.clipLayers.front().frames.at(0)), restAngle, 1e-9);
+    }
+}
+
+// With a morph's slider up, the middle one of three figures made a clip
+// (Ctrl+G): its figure takes the place of the one it replaces, in the blend
+// and in the rest shape that a save and Done keep.
+TEST_F(MorphPath, AClipMadeOnABlendTakesItsFiguresPlaceAtRest) {
+    Director* hub = Director::instance();
+    Viewer* viewer = window->viewer();
+    ASSERT_NO_FATAL_FAILURE(editStickFigureClip());
+    const int outer = hub->groups.front().id;
+    ASSERT_NO_FATAL_FAILURE(addMorphInPanel(QStringLiteral("Wave")));
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_S);
+    QTest::keyClick(viewer, Qt::Key_S);
+    const std::vector<int> three = key().figureIds();
+    ASSERT_EQ(three.size(), 3u);
+    hub->selection().selectedFigureIds = {three[1]};
+    QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
+    const std::vector<int> shown = key().figureIds();
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown[0], three[0]);
+    ASSERT_EQ(shown[2], three[2]) << "the clip's figure is not in the figure's place";
+    const auto restOrder = [&] {
+        return hub->morphs().layersAtRest().front().frames.at(0).figureIds();
+    };
+    EXPECT_EQ(restOrder(), shown) << "a save writes another order";
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(restOrder(), three);
+    keyClick(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(restOrder(), shown);
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
+    ASSERT_FALSE(hub->clips().clipEditActive);
+    const Group& stored = hub->groups[std::size_t(hub->clips().getGroupIndex(outer))];
+    EXPECT_EQ(stored.clipLayers.front().frames.at(0).figureIds(), shown);
+}
+
 } // namespace

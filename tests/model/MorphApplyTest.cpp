@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -241,4 +242,42 @@ TEST(MorphApplyTest, GradientsAndOrdersFollowTheirRules) {
     EXPECT_EQ(segments[0].id, 3);
     EXPECT_EQ(segments[1].id, 1);
     EXPECT_EQ(segments[2].id, 2);
+}
+
+// An order is captured only where things both drawings hold swap places: a
+// figure added, removed or put in another's place is no change of order, so
+// the rest shape keeps it where the edit put it.
+TEST(MorphCaptureTest, OnlyThingsBothHoldChangeOrder) {
+    const struct {
+        const char* what;
+        std::vector<int> base;
+        std::vector<int> edited;
+        std::optional<std::vector<int>> order;
+    } cases[] = {
+        {"added on top", {1, 2}, {1, 2, 3}, std::nullopt},
+        {"added between", {1, 2}, {1, 3, 2}, std::nullopt},
+        {"removed", {1, 2, 3}, {1, 3}, std::nullopt},
+        {"put in another's place", {1, 2, 3}, {1, 4, 3}, std::nullopt},
+        {"swapped", {1, 2}, {2, 1}, std::vector<int>{2, 1}},
+        {"swapped and added", {1, 2}, {2, 3, 1}, std::vector<int>{2, 3, 1}},
+    };
+    const auto figures = [](const std::vector<int>& ids) {
+        std::vector<Figure> list;
+        for (const int id : ids) {
+            Figure figure;
+            figure.id = id;
+            list.push_back(figure);
+        }
+        return list;
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(figureOrderChange(figures(each.base), figures(each.edited)), each.order)
+            << each.what;
+    std::vector<DrawingStroke> strokes{stroke("a", 1), stroke("b", 1)};
+    std::vector<DrawingStroke> added = strokes;
+    added.insert(added.begin() + 1, stroke("c", 1));
+    EXPECT_EQ(strokeOrderChange(strokes, added), std::nullopt) << "strokes as figures";
+    std::swap(added[0], added[2]);
+    EXPECT_EQ(strokeOrderChange(strokes, added),
+              (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
 }

@@ -459,3 +459,16 @@ TEST_F(RouteWalk, AShotUndoneBeforeSaveAsComesBackWithItsStill) {
         {"saveAs", 434, 105, 89, 837},
     }, "UndoneShotSaveAs");
 }
+
+// In a clip edit, a morph channel added off rest and a figure made into a
+// clip while it shows the blend; that clip's edit opened and cancelled: the
+// drawing comes back at rest, not with the blend as its own shape.
+TEST_F(RouteWalk, AClipEditNestedInABlendLeavesTheDrawingAtRest) {
+    expectWalkPasses({
+        {"renameMorph", 765, 594, 874, 587},
+        {"dropPicture", 622, 509, 50, 546},
+        {"circle", 704, 379, 28, 870},
+        {"renameMorph", 311, 501, 893, 631},
+        {"clipEdit", 577, 742, 862, 387},
+    }, "NestedInABlend");
+}
