@@ -78,16 +78,9 @@ void Viewer::rebuildRenderTargets() {
 
 void Viewer::releaseGLResources() {
     frameExport.offscreenTargetIdleTimer.stop();
-    releaseCanvasTargets();
-    renderer.canvasTargets.canvasCoreSize = QSize();
-    renderer.alphaMaskVao.reset();
-    renderer.alphaMaskVbo.reset();
-    renderer.clipMasks.releaseClipTargets();
-    renderer.canvasTargets.lowQualityCanvasFbo.reset();
-    renderer.canvasTargets.lowQualityCanvasDevice = nullptr;
-    renderer.exportTargets.releaseExportTargets();
+    keptPicture.release();
+    layerRenders.clear();
     frameRenderer.figurePass.renderCache.clear();
-    renderer.figureFx.figureFxResults.clear();
-    renderer.releaseGLObjects();
+    renderer.releaseGLResources();
 }
 

@@ -166,6 +166,9 @@ public:
     void drawFullscreenQuad(QOpenGLShaderProgram* program);
     // The programs, buffers and GPU caches go with the context.
     void releaseGLObjects();
+    // Every target, painter and GL object the renderer made, before its
+    // context goes; context current.
+    void releaseGLResources();
     bool ensureSolidMaskProgram();
     bool ensureAlphaToGrayProgram();
     bool ensureCoverageProgram();

@@ -492,6 +492,22 @@ bool CanvasRenderer::setupStampAnchorBuffers() {
     return true;
 }
 
+void CanvasRenderer::releaseGLResources() {
+    canvasTargets.releaseCanvasTargets();
+    sceneFx.releaseTargets();
+    figureFx.releaseEffectFramebuffers();
+    canvasTargets.canvasCoreSize = QSize();
+    alphaMaskVao.reset();
+    alphaMaskVbo.reset();
+    clipMasks.releaseClipTargets();
+    canvasTargets.lowQualityCanvasFbo.reset();
+    canvasTargets.lowQualityCanvasDevice = nullptr;
+    exportTargets.releaseExportTargets();
+    figureFx.figureFxResults.clear();
+    releasePreviewTarget();
+    releaseGLObjects();
+}
+
 void CanvasRenderer::releaseGLObjects() {
     releaseParticleRenderer();
     releaseStampPrograms();

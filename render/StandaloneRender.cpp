@@ -6,16 +6,16 @@
 
 #include <utility>
 
-StandaloneRender::StandaloneRender(Hub* const& hub, const QSurfaceFormat& format)
+StandaloneRender::StandaloneRender(Hub* hub, const QSurfaceFormat& format)
     : hub(hub)
     , surface(format) {}
 
 StandaloneRender::~StandaloneRender() {
     // The GL objects go with the context they were made in.
     if (surface.context() && surface.makeCurrent()) {
-        renderer.exportTargets.releaseExportTargets();
-        renderer.releasePreviewTarget();
-        renderer.releaseGLObjects();
+        walk.offscreenTargetIdleTimer.stop();
+        frames.figurePass.renderCache.clear();
+        renderer.releaseGLResources();
         surface.doneCurrent();
     }
 }

@@ -16,9 +16,8 @@ class Hub;
 // pictures need no window and no canvas.
 class StandaloneRender final : public OffscreenRender, private CanvasDrawing {
 public:
-    // The hub is read through its owner's pointer to it, which may change;
-    // the context is made with the format on first use.
-    explicit StandaloneRender(Hub* const& hub,
+    // The context is made with the format on first use.
+    explicit StandaloneRender(Hub* hub,
                               const QSurfaceFormat& format = CanvasTargets::surfaceFormat());
     ~StandaloneRender() override;
 
@@ -54,7 +53,8 @@ private:
                                                         const LayerFxResolved& state,
                                                         QRect& reach) override;
 
-    Hub* const& hub;
+    // Its own copy: the renderers read the hub through this member.
+    Hub* const hub;
     FrameSurface surface;
     FrameView view;
     CanvasRenderer renderer{surface, view, hub, *this};

@@ -7,7 +7,9 @@
 #include "core/ToolService.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
+#include "core/ImportExportService.h"
 #include "project/ProjectFileService.h"
+#include "render/StandaloneRender.h"
 #include "widgets/ProjectPrompt.h"
 
 #include <QApplication>
@@ -38,6 +40,10 @@ protected:
             warnings.append(title);
             return false;
         });
+        // As the program does: exports and previews render in a context of
+        // their own.
+        render = std::make_unique<StandaloneRender>(hub);
+        hub->exports().installRender(render.get());
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         window->show();
@@ -54,6 +60,8 @@ protected:
         hub->characterCommands().characterWorkspaceActive = false;
         hub->activeCharacterPart = -1;
         window.reset();
+        hub->exports().installRender(nullptr);
+        render.reset();
         hub->projectFiles().setProjectPromptRunner(nullptr);
         hub->setWarningRunner(nullptr);
     }
@@ -65,6 +73,7 @@ protected:
         QTest::keyClick(window.get(), key, modifiers);
     }
 
+    std::unique_ptr<StandaloneRender> render;
     std::unique_ptr<MainWindow> window;
     QStringList prompts;
     QStringList warnings;
