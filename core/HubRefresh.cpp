@@ -260,14 +260,12 @@ void Hub::showPlaybackFrame(int frame) {
 }
 
 void Hub::validateSelection() {
-    if (selection().selectedFigureIds.empty())
+    if (selection().selectedFigureIds.empty() && selection().selectedSegmentPairs.empty())
         return;
     // Only a lookup: creating the missing key here would add a frame that
     // hides the figures of the key before it.
-    if (!selection().selectionFitsKey(keyAt(layers, currentLayer, playback().currentKey))) {
-        selection().selectedFigureIds.clear();
-        selection().selectedSegment = -1;
-    }
+    if (!selection().selectionFitsKey(keyAt(layers, currentLayer, playback().currentKey)))
+        selection().clearPick();
     updateProperties();
 }
 

@@ -54,10 +54,8 @@ void scrollFrameStrip(Hub& hub, int layerIndex, int key) {
 
 // Keeps the figure and segment selection only while it exists in the frame.
 void dropStaleSelection(Hub& hub, int layerIndex, int key) {
-    if (!hub.selection().selectionFitsKey(keyAt(hub.layers, layerIndex, key))) {
-        hub.selection().selectedFigureIds.clear();
-        hub.selection().selectedSegment = -1;
-    }
+    if (!hub.selection().selectionFitsKey(keyAt(hub.layers, layerIndex, key)))
+        hub.selection().clearPick();
 }
 
 void putFrames(Hub& hub, int layerIndex, const std::vector<int>& keys,

@@ -29,8 +29,8 @@ public:
     int figureAttachedAtSelectedSegment() const;
     // Left and right step the timeline's keys rather than move the selection.
     bool arrowKeysTargetFrames() const;
-    // Whether the key holds every selected figure, and the first of them the
-    // selected segment; false without a key.
+    // Whether the key holds every selected figure, the first of them the
+    // selected segment, and every picked segment; false without a key.
     bool selectionFitsKey(const Frame* key) const;
     bool canRipOffSelectedSegment() const;
     void deselectTimelineRow();

@@ -20,6 +20,8 @@
 #include "geometry/Utilities.h"
 #include "widgets/TextInputFocus.h"
 
+#include <algorithm>
+
 namespace {
 
 const Figure* selectedFigureAtCurrentKey(const Hub& hub) {
@@ -241,7 +243,12 @@ bool SelectionService::selectionFitsKey(const Frame* key) const {
             (i == 0 && selectedSegment >= 0 && figure->segmentIndex(selectedSegment) < 0))
             return false;
     }
-    return true;
+    // A picked branch is read before the figure: it must be there too.
+    return std::all_of(selectedSegmentPairs.begin(), selectedSegmentPairs.end(),
+                       [key](const std::pair<int, int>& pick) {
+                           const Figure* figure = key->findFigure(pick.first);
+                           return figure && figure->segmentIndex(pick.second) >= 0;
+                       });
 }
 
 bool SelectionService::canRipOffSelectedSegment() const {

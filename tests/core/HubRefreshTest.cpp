@@ -342,6 +342,8 @@ TEST_F(HubRefreshTest, ValidateSelectionNeverCreatesAFrame) {
 struct SelectionCase {
     std::vector<int> figures;
     int segment;
+    // A picked branch or lasso, by figure and segment id.
+    std::vector<std::pair<int, int>> segments;
     bool kept;
 };
 
@@ -352,22 +354,29 @@ TEST_P(ValidateSelection, KeepsOnlyWhatTheKeyHolds) {
     frame.figures = {makeFigure(1, {{1, -1}, {2, 1}}), makeFigure(2, {{7, -1}})};
     hub->selection().selectedFigureIds = GetParam().figures;
     hub->selection().selectedSegment = GetParam().segment;
+    hub->selection().selectedSegmentPairs = GetParam().segments;
     hub->validateSelection();
     if (GetParam().kept) {
         EXPECT_EQ(hub->selection().selectedFigureIds, GetParam().figures);
         EXPECT_EQ(hub->selection().selectedSegment, GetParam().segment);
+        EXPECT_EQ(hub->selection().selectedSegmentPairs, GetParam().segments);
     } else {
         EXPECT_TRUE(hub->selection().selectedFigureIds.empty());
         EXPECT_EQ(hub->selection().selectedSegment, -1);
+        EXPECT_TRUE(hub->selection().selectedSegmentPairs.empty())
+            << "a branch the key no longer holds is what the next segment edit would read";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ValidateSelection,
-                         ::testing::Values(SelectionCase{{1}, 2, true},
-                                           SelectionCase{{1, 2}, -1, true},
-                                           SelectionCase{{1}, 7, false},
-                                           SelectionCase{{2, 9}, -1, false},
-                                           SelectionCase{{9}, -1, false}));
+                         ::testing::Values(SelectionCase{{1}, 2, {}, true},
+                                           SelectionCase{{1, 2}, -1, {}, true},
+                                           SelectionCase{{1}, 7, {}, false},
+                                           SelectionCase{{2, 9}, -1, {}, false},
+                                           SelectionCase{{9}, -1, {}, false},
+                                           SelectionCase{{1}, -1, {{1, 2}, {2, 7}}, true},
+                                           SelectionCase{{1}, -1, {{1, 2}, {2, 9}}, false},
+                                           SelectionCase{{}, -1, {{9, 1}}, false}));
 
 TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     EXPECT_TRUE(Director::viewerBusy());

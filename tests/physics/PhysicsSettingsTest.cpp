@@ -114,8 +114,14 @@ TEST_F(PhysicsSettings, windEditsKeyThePlayheadAsOneUndoStep) {
 
 TEST_F(PhysicsSettings, bodyValuesWriteTheSelectedKeys) {
     Layer& layer = hub->layers.front();
+    // A ball with a second segment, so that two of its segments can be picked.
+    Figure ball = physicsBall(1, {0, 0});
+    Segment second = ball.segments.front();
+    second.id = 2;
+    second.parent = 1;
+    ball.segments.push_back(second);
     for (int key : {0, 5, 10})
-        layer.frames[key] = makeFrame({physicsBall(1, {0, 0})});
+        layer.frames[key] = makeFrame({ball});
     hub->selection().selectedFrames = {0, 5, 10};
     hub->selection().selectedFigureIds.clear();
     hub->selection().selectedSegmentPairs.clear();
