@@ -23,7 +23,7 @@ bool canvasKeepsResults(Viewer& v, QPainter& painter) {
     return !(v.renderer.exporting || v.frameView.exportRendering || v.clipDrawing().insideClip ||
              !v.clipDrawing().nestedClipIds.empty() || v.frameView.thumbnailMode ||
              v.frameView.figureImageRendering || v.renderer.painterTargets().offscreenRendering ||
-             v.frameView.centredOffscreenRender || v.drawingCharacterParts ||
+             v.drawingCharacterParts ||
              &painter == v.renderer.canvasTargets.groupPainter.get() || !v.hub ||
              !v.renderer.canvasTargets.mainFbo);
 }

@@ -58,8 +58,8 @@ ClipPlacement placeClipOnSegment(const Segment& segment, const Group& clip, doub
     return placement;
 }
 
-double clipAcrossFactor(const Segment& segment, bool centredRender) {
-    double factor = centredRender ? 1.0 : segment.thickness;
+double clipAcrossFactor(const Segment& segment) {
+    double factor = segment.thickness;
     if (segment.flippedH)
         factor = -factor;
     if (factor == 0.0 || !std::isfinite(factor))

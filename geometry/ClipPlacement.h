@@ -29,9 +29,9 @@ struct ClipPlacement {
 ClipPlacement placeClipOnSegment(const Segment& segment, const Group& clip, double effectiveScale,
                                  double acrossFactor);
 // The factor a drawn clip is stretched by across its axis: the segment's
-// thickness (1 in a centred render), negated by FlippedH; 0 or not finite
+// thickness, negated by FlippedH; 0 or not finite
 // gives 1 with its sign.
-double clipAcrossFactor(const Segment& segment, bool centredRender);
+double clipAcrossFactor(const Segment& segment);
 // The placement at the figure's scale, the raw thickness across the axis.
 ClipPlacement imageSegmentTransform(const Figure& figure, const Segment& segment,
                                     const Group& clip);

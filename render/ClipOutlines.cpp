@@ -162,7 +162,7 @@ bool ClipOutlines::clipSegmentOutline(const Figure& figure, const Segment& segme
         return false;
     const ClipPlacement placement =
         placeClipOnSegment(segment, *clip, figureScale,
-                           clipAcrossFactor(segment, renderer.frameView().centredOffscreenRender));
+                           clipAcrossFactor(segment));
     if (!placement.valid || !std::isfinite(placement.translation.x()) ||
         !std::isfinite(placement.translation.y()))
         return false;

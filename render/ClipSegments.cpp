@@ -133,7 +133,7 @@ void compositeClipContent(const ClipSegments& clips, CanvasRenderer& renderer, F
     // through it even when opaque.
     const bool maskedTarget =
         renderer.clipMasks.maskActive && &painter != renderer.canvasTargets.groupPainter.get();
-    if (renderer.clipMasks.covPass || tintPass || view.centredOffscreenRender ||
+    if (renderer.clipMasks.covPass || tintPass ||
         (alpha >= 255 && !maskedTarget)) {
         drawContent(painter);
         renderer.applyViewTransform(painter, false);
@@ -255,7 +255,7 @@ std::array<double, 7> ClipSegments::clipPlacementOf(const Figure& figure, const 
     const auto place = [&](const Segment& placed) {
         return placeClipOnSegment(
             placed, clip, frameRenderer.groupWarpScale() * figure.scale,
-            clipAcrossFactor(placed, renderer.frameView().centredOffscreenRender));
+            clipAcrossFactor(placed));
     };
     ClipPlacement placement;
     if (hub && hub->rig().isRigEditTarget(figure.id, segment.id)) {

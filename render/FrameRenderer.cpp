@@ -72,10 +72,9 @@ bool FrameRenderer::coarseWarpSteps() const {
 bool FrameRenderer::setupSpineWarp(const Figure& figure, const Segment& segment,
                                    const Group& clip) {
     resetGroupWarp();
-    const double scale = frameView.centredOffscreenRender ? frameView.offscreenFigureScale : 1.0;
     return setUpSpineWarp(renderer.groupWarp,
                           Utilities::instance().segmentSpinePath(figure, segment), segment, clip,
-                          scale);
+                          1.0);
 }
 
 namespace {

@@ -49,9 +49,6 @@ struct FrameView {
     // The layers above a between-layers scene effect are being drawn again
     // over it: without their layer composites and figure particles.
     bool drawingSceneFxLayerPass = false;
-    // A figure rendered alone, centred, at offscreenFigureScale.
-    bool centredOffscreenRender = false;
-    double offscreenFigureScale = 1.0;
 
     // The canvas as its paint under way found it; all false outside a paint,
     // so renders made between paints are not drawn as for a held pointer.

@@ -235,7 +235,7 @@ void Viewer::drawHandles(QPainter& painter) {
 void Viewer::drawCharacterPartHandles(QPainter& painter) {
     if (!hub || !hub->characterCommands().characterWorkspaceActive ||
         hub->tools().activeTool != ToolId::ClipHandles || frameView.exportRendering ||
-        frameView.centredOffscreenRender || frameView.playingSnapshot ||
+        frameView.playingSnapshot ||
         frameView.previewFrameShown || nestedFrameDraw)
         return;
     const Character* character = hub->characterCommands().activeCharacter();
