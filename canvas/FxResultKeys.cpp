@@ -1,13 +1,13 @@
 #include "canvas/FxResultKeys.h"
 
 #include "canvas/Viewer.h"
+#include "canvas/draw/CanvasLayerHooks.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 
@@ -118,9 +118,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
         return std::nullopt;
 
     // The figures as the layer's own drawing fetches them.
-    std::vector<Figure> figures = v.drawnFramePlaying
-                                      ? d.frames().getFrameAt(frame, layerIndex, false).figures
-                                      : d.frames().getFiguresAt(frame, layerIndex);
+    std::vector<Figure> figures = CanvasLayerHooks::shownFigures(v, frame, layerIndex);
     FigureFxResultKey key;
     key.stack = state.stack;
     std::uint64_t h = HashCombine::kSeed;

@@ -28,6 +28,7 @@
 #include "render/GLDiagnostics.h"
 #include "render/GLPassSteps.h"
 #include "render/GenerativeSceneFx.h"
+#include "render/LayerWalk.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/OpenGLProbe.h"
 #include "render/RenderTargets.h"
@@ -58,9 +59,6 @@ QImage readExportTarget(QOpenGLFunctions* gl, QOpenGLFramebufferObject& target) 
 
 // Frames being read while later ones render: each holds a resolved target.
 constexpr int kExportReadTargets = 3;
-
-// Figures an export render draws between flushes.
-constexpr int kFiguresPerFlush = 8;
 
 // The largest picture a thumbnail draws on the raster painter: a kept
 // thumbnail's size, and the wider ones of wide scenes. Larger pictures are
@@ -98,6 +96,28 @@ bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
         return segmentDrawsAlikeOnRaster(s, figure.brush);
     });
 }
+
+// The figures an export draws: each layer's frame as FrameExport resolves
+// it; for a bucket mask with thinner outlines, which a fill reaches under.
+class ExportFigures final : public LayerWalkHooks {
+public:
+    ExportFigures(FrameExport& frames, bool mask)
+        : frames(frames)
+        , mask(mask) {}
+
+    std::vector<Figure> layerFigures(int frame, int layer) override {
+        std::vector<Figure> figures = frames.frameLayerFigures(frame, layer);
+        if (mask)
+            for (Figure& figure : figures)
+                if (figure.thickness > 2)
+                    figure.thickness -= 1;
+        return figures;
+    }
+
+private:
+    FrameExport& frames;
+    const bool mask;
+};
 
 } // namespace
 
@@ -470,16 +490,13 @@ bool FrameExport::renderExportFrameGL(const ExportFrameState& state, bool transp
 }
 void FrameExport::drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
                                          bool maskMode) {
-    if (!hub)
-        return;
-    const int count = int(hub->layers.size());
-    const int end = endLayer < 0 ? count : std::min(endLayer, count);
-    for (int i = std::max(firstLayer, 0); i < end; ++i) {
-        if (!hub->layerCommands().getLayerVisible(i))
-            continue;
-        std::vector<Figure> figures = frameLayerFigures(frame, i);
-        drawLayerFigures(painter, frame, i, figures, maskMode);
-    }
+    ExportFigures shown(*this, maskMode);
+    LayerWalkPass pass;
+    pass.frame = frame;
+    pass.firstLayer = firstLayer;
+    pass.endLayer = endLayer;
+    pass.composites = !maskMode;
+    frames.layerWalk.drawLayers(painter, pass, shown);
 }
 
 std::vector<Figure> FrameExport::frameLayerFigures(int frame, int layerIndex) {
@@ -489,39 +506,6 @@ std::vector<Figure> FrameExport::frameLayerFigures(int frame, int layerIndex) {
     if (const auto key = layer.frames.find(frame); key != layer.frames.end())
         return key->second.figures;
     return {};
-}
-
-void FrameExport::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
-                                   std::vector<Figure>& figures, bool maskMode) {
-    view.drawnLayer = layerIndex;
-    bool composited = false;
-    if (maskMode) {
-        // Thinner outlines let a bucket fill reach under them.
-        for (Figure& figure : figures)
-            if (figure.thickness > 2)
-                figure.thickness -= 1;
-    } else {
-        const auto content = [this, &figures, layerIndex](QPainter& layerPainter) {
-            renderer.applyViewTransform(layerPainter, false);
-            for (Figure& figure : figures)
-                frames.figurePass.prepareDrawFigure(layerPainter, figure, false, layerIndex, false,
-                                                    false);
-        };
-        composited = frames.layerFx.compositeLayerFx(painter, frame, layerIndex, false, content);
-    }
-    if (!composited) {
-        int drawn = 0;
-        for (Figure& figure : figures) {
-            frames.figurePass.prepareDrawFigure(painter, figure, false, layerIndex, false, false);
-            // A software rasteriser starts on the figures sent so far
-            // while the later ones are prepared, instead of on the whole
-            // frame at its end.
-            if (renderer.exporting && ++drawn % kFiguresPerFlush == 0)
-                if (QOpenGLContext* gl = QOpenGLContext::currentContext())
-                    gl->functions()->glFlush();
-        }
-        renderer.endNativePaintingIfActive(painter);
-    }
 }
 
 bool FrameExport::ensureGLInitialized() {
@@ -665,8 +649,11 @@ bool FrameExport::renderThumbnailOnRaster(const ExportFrameState& state) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         drawExportBackground(painter, state, false);
+        ExportFigures shown(*this, false);
+        LayerWalkPass pass;
+        pass.frame = state.frame;
         for (auto& [index, figures] : layers)
-            drawLayerFigures(painter, state.frame, index, figures, false);
+            frames.layerWalk.drawLayer(painter, pass, index, figures, shown);
     }
     exportImage = std::move(image);
     return true;

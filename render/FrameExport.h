@@ -77,9 +77,6 @@ public:
                                 bool maskMode);
     // The figures a layer shows at a frame, in-betweens resolved when asked.
     std::vector<Figure> frameLayerFigures(int frame, int layerIndex);
-    // One layer's figures, through the layer's composite when it has one.
-    void drawLayerFigures(QPainter& painter, int frame, int layerIndex,
-                          std::vector<Figure>& figures, bool maskMode);
     // Offscreen renders take a layer's figures from its resolved frame, not
     // only from a key at that frame.
     bool resolveInBetweens = true;

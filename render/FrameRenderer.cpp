@@ -25,7 +25,8 @@ FrameRenderer::FrameRenderer(CanvasRenderer& renderer, FrameView& view, Hub* con
     , clipSegments(renderer, *this)
     , clipOutlines(renderer, *this)
     , layerFx(renderer, canvas)
-    , generativeFx(renderer) {
+    , generativeFx(renderer)
+    , layerWalk(renderer, view, figurePass, layerFx, hub) {
     renderer.frameRenderer = this;
 }
 

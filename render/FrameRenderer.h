@@ -6,6 +6,7 @@
 #include "render/FigurePass.h"
 #include "render/GenerativeSceneFx.h"
 #include "render/LayerFxComposite.h"
+#include "render/LayerWalk.h"
 
 #include <QColor>
 #include <QHash>
@@ -177,4 +178,8 @@ public:
 
     LayerFxComposite layerFx;
     GenerativeSceneFxPass generativeFx;
+
+    // ---- The frame's layers -----------------------------------------------------------------
+
+    LayerWalk layerWalk;
 };
