@@ -1,7 +1,8 @@
 // The frame renderer draws with no canvas: built on a bare GL widget, it
 // paints a segment's strokes and a figure's brushed limbs as the canvas's
-// own renderer paints them.
+// own renderer paints them, and walks a frame's layers as the canvas does.
 #include "GLCanvasFixture.h"
+#include "canvas/CanvasTestSupport.h"
 
 #include "core/Director.h"
 #include "core/DisplayService.h"
@@ -9,8 +10,11 @@
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "model/Layer.h"
 #include "render/CanvasDrawing.h"
 #include "render/FrameRenderer.h"
+#include "render/LayerWalk.h"
+#include "core/frames/FrameService.h"
 #include "render/SegmentStrokes.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,20 @@ Figure limbAndDisc() {
     return figure;
 }
 
+// A walk of each layer's key as it stands; one layer may show a yellow
+// square of the caller's own in place of its figures.
+class KeyFigures final : public LayerWalkHooks {
+public:
+    std::vector<Figure> layerFigures(int frame, int layer) override {
+        return Director::instance()->frames().getFiguresAt(frame, layer);
+    }
+    bool showsOwnPicture(int layer) const override { return layer == ownPictureLayer; }
+    void drawOwnPicture(QPainter& painter, int) override {
+        painter.fillRect(QRectF(-90, -50, 30, 30), Qt::yellow);
+    }
+    int ownPictureLayer = -1;
+};
+
 } // namespace
 
 TEST(FrameRenderer, DrawsWholeFiguresWithNoCanvasAsTheCanvasDoes) {
@@ -213,5 +231,62 @@ TEST(FrameRenderer, DrawsWithNoCanvasWhatTheCanvasDraws) {
         // How far it paints, as the canvas measures it.
         EXPECT_EQ(bare.frame.figureBounds(c.figure, false),
                   canvas.frameRenderer.figureBounds(c.figure, false));
+    }
+}
+
+TEST(FrameRenderer, WalksAFramesLayersWithNoCanvasAsTheCanvasDoes) {
+    Director* hub = Director::instance();
+    // Red under blue where they overlap, green on a layer between them.
+    setUpLayers(*hub, {{{0, {discFigure(1, QPointF(-20, 0), 40, Qt::red)}}},
+                       {{0, {discFigure(2, QPointF(0, 0), 40, Qt::green)}}},
+                       {{0, {discFigure(3, QPointF(20, 0), 40, Qt::blue)}}}});
+    Viewer canvas;
+    canvas.hub = hub;
+    canvas.frameView.viewCenter = QPointF(pictureSize.width() / 2, pictureSize.height() / 2);
+    BareFrameRenderer bare;
+    bare.view = canvas.frameView;
+    const auto walk = [&](KeyFigures& hooks, int layer) {
+        return renderWithPainter(pictureSize, [&](QPainter& painter) {
+            bare.renderer.applyViewTransform(painter, false);
+            LayerWalkPass pass;
+            pass.firstLayer = std::max(layer, 0);
+            pass.endLayer = layer < 0 ? -1 : layer + 1;
+            bare.frame.layerWalk.drawLayers(painter, pass, hooks);
+        });
+    };
+    const auto at = [](const QImage& image, QPointF scene) {
+        return image.pixel((scene + QPointF(pictureSize.width() / 2, pictureSize.height() / 2))
+                               .toPoint());
+    };
+    const QPointF redOnly(-50, 0), greenOver(-20, 30), middle(10, 0), square(-75, -35);
+    hub->layers[1].visible = false;
+    KeyFigures keys;
+    struct Case {
+        const char* name;
+        int layer;
+        int ownPictureLayer;
+        bool red, green, blue, yellow;
+    };
+    const Case cases[] = {
+        {"every layer, one hidden", -1, -1, true, false, true, false},
+        {"one layer", 0, -1, true, false, false, false},
+        {"a hidden layer alone", 1, -1, false, false, false, false},
+        // An opaque picture of the caller's own hides the layers below it.
+        {"own picture", -1, 1, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub->layers[1].visible = c.ownPictureLayer == 1;
+        keys.ownPictureLayer = c.ownPictureLayer;
+        const QImage drawn = walk(keys, c.layer);
+        EXPECT_EQ(colourNear(at(drawn, redOnly), Qt::red, 10), c.red);
+        EXPECT_EQ(colourNear(at(drawn, greenOver), Qt::green, 10), c.green);
+        EXPECT_EQ(colourNear(at(drawn, middle), Qt::blue, 10), c.blue);
+        EXPECT_EQ(colourNear(at(drawn, square), Qt::yellow, 10), c.yellow);
+        if (c.ownPictureLayer < 0) {
+            const QImage shown = renderWithPainter(
+                pictureSize, [&](QPainter& painter) { canvas.drawFrame(0, painter, false, c.layer); });
+            EXPECT_EQ(differingPixels(drawn, shown), 0) << "as the canvas draws the frame";
+        }
     }
 }
