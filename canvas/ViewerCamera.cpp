@@ -10,7 +10,6 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/SceneState.h"
-#include "model/Image.h"
 #include "motion/MotionService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -99,15 +98,7 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     frameView.cameraRotation = scene.cameraRotation;
     setCameraScaleValue(scene.cameraScale);
     renderer.applyViewTransform(painter, false);
-    const QRectF sceneRect(-(frameView.sceneWidth / 2), -(frameView.sceneHeight / 2),
-                           frameView.sceneWidth, frameView.sceneHeight);
-    painter.fillRect(sceneRect, scene.background.toBrush(sceneRect));
-    for (const Image& image : hub->images) {
-        if (image.id == scene.backgroundId) {
-            drawBackgroundImage(painter, image.pixmap, frameView.sceneWidth, frameView.sceneHeight);
-            break;
-        }
-    }
+    drawSceneBackground(painter, scene, hub->images, frameView.sceneWidth, frameView.sceneHeight);
 
     const bool savedNested = nestedFrameDraw;
     const int savedHidden = hiddenFigureId;

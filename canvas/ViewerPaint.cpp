@@ -27,7 +27,6 @@
 #include "core/ToolIds.h"
 #include "core/frames/SceneState.h"
 #include "model/Figure.h"
-#include "model/Image.h"
 #include "render/SceneFxPass.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
@@ -84,10 +83,6 @@ void paintTweenGuide(Viewer& viewer, QPainter& target) {
     target.setBrush(pull);
     const double r = (5 + 3 * std::min(std::abs(amount), 1.0)) / z;
     target.drawEllipse(drag.tweenFigurePosition, r, r);
-}
-
-QRectF sceneRectOf(int width, int height) {
-    return QRectF(-(width / 2), -(height / 2), width, height);
 }
 
 // The rubber band of a selection drag, the joints of the selected segments
@@ -471,7 +466,6 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
                         std::vector<const SceneFx*>& afterPostPass,
                         const std::function<void(GLbitfield)>& clearToBackground) {
     QPainter* target = &targetRef;
-    const QRectF sceneRect = sceneRectOf(frameView.sceneWidth, frameView.sceneHeight);
     const bool backdropDue =
         hub->clips().clipEditActive && hub->display().clipEditSceneContextShown;
     // 9. The onion composite, before anything is drawn on the widget: its
@@ -507,16 +501,8 @@ void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
     // 11. The scene's background.
     if (!hub->clips().clipEditActive && !hub->characterCommands().characterWorkspaceActive) {
         renderer.applyViewTransform(*target, false);
-        target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
-        if (scene.backgroundId >= 0) {
-            for (const Image& image : hub->images) {
-                if (image.id == scene.backgroundId) {
-                    drawBackgroundImage(*target, image.pixmap, frameView.sceneWidth,
-                                        frameView.sceneHeight);
-                    break;
-                }
-            }
-        }
+        drawSceneBackground(*target, scene, hub->images, frameView.sceneWidth,
+                            frameView.sceneHeight);
     }
     target->resetTransform();
     target->setClipping(false);

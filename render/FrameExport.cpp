@@ -15,7 +15,6 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/Frame.h"
-#include "model/Image.h"
 #include "model/Layer.h"
 #include "render/CanvasDrawing.h"
 #include "render/CanvasRenderer.h"
@@ -183,14 +182,9 @@ void FrameExport::drawExportBackground(QPainter& painter, const ExportFrameState
     const QBrush brush = state.scene.background.toBrush(scene);
     if (brush.style() != Qt::SolidPattern || brush.color() != base || base.alpha() != 255)
         painter.fillRect(scene, brush);
-    if (state.scene.backgroundId >= 0 && hub) {
-        for (const Image& image : hub->images) {
-            if (image.id == state.scene.backgroundId) {
-                drawBackgroundImage(painter, image.pixmap, view.sceneWidth, view.sceneHeight);
-                break;
-            }
-        }
-    }
+    if (hub)
+        drawBackgroundImage(painter, hub->images, state.scene.backgroundId, view.sceneWidth,
+                            view.sceneHeight);
 }
 
 void FrameExport::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
