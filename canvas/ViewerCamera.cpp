@@ -7,7 +7,6 @@
 #include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
-#include "core/frames/LayerService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/SceneState.h"
 #include "motion/MotionService.h"
@@ -104,9 +103,7 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     const int savedHidden = hiddenFigureId;
     nestedFrameDraw = true;
     hiddenFigureId = clipHostFigureId(*hub, frame, hub->clips().editedClipId);
-    for (int layer = 0; layer < count; ++layer)
-        if (hub->layerCommands().getLayerVisible(layer))
-            drawFrame(frame, painter, false, layer);
+    drawFrame(frame, painter, false, -1);
     nestedFrameDraw = savedNested;
     hiddenFigureId = savedHidden;
 

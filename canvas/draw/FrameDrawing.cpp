@@ -34,7 +34,8 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     pass.prepareSkins = !nestedFrameDraw;
     frameRenderer.layerWalk.drawLayers(painter, pass, hooks);
     painter.setOpacity(1.0);
-    if (layer == -1 && !onion && hub->motion().isMotionRecording())
+    // The backdrop of a clip edit shows the scene without the canvas's own marks.
+    if (layer == -1 && !onion && !nestedFrameDraw && hub->motion().isMotionRecording())
         drawCameraInset(painter, hub->motion().shownCameraImage());
     if (!onion && !nestedFrameDraw && (layer == -1 || layer == hub->currentLayer)) {
         renderer.applyViewTransform(painter, false);
