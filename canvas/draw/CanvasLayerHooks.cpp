@@ -77,8 +77,8 @@ bool CanvasLayerHooks::linePreview(const Figure& figure, int layer) const {
            std::find(selected.begin(), selected.end(), figure.id) != selected.end();
 }
 
-bool CanvasLayerHooks::drawsFigure(QPainter& painter, Figure& figure, int layer,
-                                   std::size_t index, bool composited) {
+bool CanvasLayerHooks::drawsFigure(QPainter& painter, Figure& figure, int layer, std::size_t index,
+                                   bool composited) {
     if (viewer.hiddenFigureId >= 0 && figure.id == viewer.hiddenFigureId)
         return false;
     if (!keyed(layer, composited))

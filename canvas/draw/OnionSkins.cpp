@@ -2,6 +2,7 @@
 // layer, rendered a few layer frames per paint into two composites.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/CanvasLayerHooks.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
@@ -193,7 +194,8 @@ QOpenGLFramebufferObject* Viewer::otherLayerRender(int frame, int layer, bool fr
     gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     if (scissor)
         gl->glEnable(GL_SCISSOR_TEST);
-    const std::vector<Figure> figures = hub->frames().getFiguresAt(frame, layer);
+    // The figures as its render drew them.
+    const std::vector<Figure> figures = CanvasLayerHooks::shownFigures(*this, frame, layer);
     const bool readsCurrent = !hub->layers[std::size_t(layer)].fxKeys.empty() ||
                               std::any_of(figures.begin(), figures.end(),
                                           [](const Figure& f) { return keyCannotSee(f); });

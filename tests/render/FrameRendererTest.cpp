@@ -6,6 +6,7 @@
 
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/frames/FrameService.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
@@ -14,7 +15,6 @@
 #include "render/CanvasDrawing.h"
 #include "render/FrameRenderer.h"
 #include "render/LayerWalk.h"
-#include "core/frames/FrameService.h"
 #include "render/SegmentStrokes.h"
 
 #include <gtest/gtest.h>
@@ -255,8 +255,8 @@ TEST(FrameRenderer, WalksAFramesLayersWithNoCanvasAsTheCanvasDoes) {
         });
     };
     const auto at = [](const QImage& image, QPointF scene) {
-        return image.pixel((scene + QPointF(pictureSize.width() / 2, pictureSize.height() / 2))
-                               .toPoint());
+        return image.pixel(
+            (scene + QPointF(pictureSize.width() / 2, pictureSize.height() / 2)).toPoint());
     };
     const QPointF redOnly(-50, 0), greenOver(-20, 30), middle(10, 0), square(-75, -35);
     hub->layers[1].visible = false;
@@ -284,8 +284,9 @@ TEST(FrameRenderer, WalksAFramesLayersWithNoCanvasAsTheCanvasDoes) {
         EXPECT_EQ(colourNear(at(drawn, middle), Qt::blue, 10), c.blue);
         EXPECT_EQ(colourNear(at(drawn, square), Qt::yellow, 10), c.yellow);
         if (c.ownPictureLayer < 0) {
-            const QImage shown = renderWithPainter(
-                pictureSize, [&](QPainter& painter) { canvas.drawFrame(0, painter, false, c.layer); });
+            const QImage shown = renderWithPainter(pictureSize, [&](QPainter& painter) {
+                canvas.drawFrame(0, painter, false, c.layer);
+            });
             EXPECT_EQ(differingPixels(drawn, shown), 0) << "as the canvas draws the frame";
         }
     }
