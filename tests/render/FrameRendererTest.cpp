@@ -290,4 +290,6 @@ TEST(FrameRenderer, WalksAFramesLayersWithNoCanvasAsTheCanvasDoes) {
             EXPECT_EQ(differingPixels(drawn, shown), 0) << "as the canvas draws the frame";
         }
     }
+    // The next test finds an empty scene.
+    hub->resetScene(1920, 1080);
 }
