@@ -41,6 +41,9 @@ public:
     // before (a branch, a lasso) names other figures, maybe on another layer,
     // and Alt+L and the segment edits read that list first.
     void pickFigure(int figureId, int segmentId = -1);
+    // One segment picked as the segment list's only entry, its figure the
+    // picked one: a polyfill picked before goes, on this figure too.
+    void pickSegment(int figureId, int segmentId);
     // Figures picked together, the last of them the primary one.
     void pickFigures(const std::vector<int>& figureIds);
     // Nothing picked on the canvas; the picked keys stay.

@@ -183,6 +183,12 @@ void SelectionService::pickFigure(int figureId, int segmentId) {
     selectedPolyfill = polyfill;
 }
 
+void SelectionService::pickSegment(int figureId, int segmentId) {
+    pickFigures({figureId});
+    selectedSegment = segmentId;
+    selectedSegmentPairs = {{figureId, segmentId}};
+}
+
 void SelectionService::pickFigures(const std::vector<int>& figureIds) {
     clearPick();
     selectedFigureIds = figureIds;
