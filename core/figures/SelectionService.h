@@ -17,6 +17,10 @@ public:
     // frame is no key there or the figure is absent.
     int figureIndexInKey(int frame, int figureId) const;
     int selectedSegmentId() const;
+    // The segment a segment edit reaches: the first picked segment, else the
+    // selected segment of the first selected figure. The figure is -1 when
+    // none is picked, the segment -1 when the figure is picked whole.
+    std::pair<int, int> segmentEditTarget() const;
     ClipSelectionContext& resolveSelectionContext(ClipSelectionContext& context) const;
     // The bone tool edits the selected segment: it shows a picture, or some
     // picture of its figure is bound to it.
