@@ -106,7 +106,8 @@ struct SequenceImportBefore {
         , selectedFigureIds(hub.selection().selectedFigureIds)
         , selectedSegmentPairs(hub.selection().selectedSegmentPairs)
         , primaryFigureId(hub.selection().primaryFigureId)
-        , selectedSegment(hub.selection().selectedSegment) {}
+        , selectedSegment(hub.selection().selectedSegment)
+        , selectedPolyfill(hub.selection().selectedPolyfill) {}
 
     // The reused layer comes back whole (name, keys, clips); an appended one goes.
     void restore(Hub& hub, bool reused, const Layer& layer) const {
@@ -129,6 +130,7 @@ struct SequenceImportBefore {
         selection.selectedSegmentPairs = selectedSegmentPairs;
         selection.primaryFigureId = primaryFigureId;
         selection.selectedSegment = selectedSegment;
+        selection.selectedPolyfill = selectedPolyfill;
         hub.frames().updateLayerButtons();
         StopMotionServices& cache = stopMotionServices();
         cache.markLinkedImageCacheDirty();
@@ -150,6 +152,7 @@ struct SequenceImportBefore {
     std::vector<std::pair<int, int>> selectedSegmentPairs;
     int primaryFigureId;
     int selectedSegment;
+    int selectedPolyfill;
 };
 
 } // namespace
@@ -301,10 +304,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
         selected.push_back(f);
     SelectionService& selection = hub.selection();
     selection.selectedFrames = selected;
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
-    selection.selectedSegment = 1;
-    selection.selectedSegmentPairs = {{figureId, 1}};
+    selection.pickSegment(figureId, 1);
 
     StopMotionServices& cache = stopMotionServices();
     cache.markLinkedImageCacheDirty();

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Frame;
+class Layer;
 struct UndoItem;
 
 // What the scene services ask of the morphs: whether a session records
@@ -40,6 +41,11 @@ public:
     // Before undo or redo writes entries back: the session's drawing shows
     // its rest shape, as those entries hold it, until the resynchronisation.
     virtual void putSessionDrawingAtRest() = 0;
+    // A key, or a layer, as a save writes it: the open session's drawing at
+    // its rest shape, since a copy of the blend the sliders show would take
+    // it as its own shape and the morph would bend it again.
+    virtual Frame keyAtRest(int layer, int key) const = 0;
+    virtual Layer layerAtRest(int layer) const = 0;
     virtual void autoArmMorphChannel() = 0;
     virtual void resetMorphSliders() = 0;
     // A one-for-one stroke replacement kept this stroke's id.

@@ -437,17 +437,9 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
 }
 
 bool LipSyncService::hasGeneratedMouthTarget(int* figureId, int* segmentId) const {
-    const auto& selection = m_hub.selection();
-    int figure = -1;
-    int segment = -1;
-    if (!selection.selectedSegmentPairs.empty()) {
-        std::tie(figure, segment) = selection.selectedSegmentPairs.front();
-    } else if (selection.selectedSegment >= 0 && !selection.selectedFigureIds.empty()) {
-        figure = selection.selectedFigureIds.front();
-        segment = selection.selectedSegment;
-    } else if (!selection.selectedFigureIds.empty()) {
+    auto [figure, segment] = m_hub.selection().segmentEditTarget();
+    if (figure >= 0 && segment < 0) {
         // Nothing picked on the figure: the mouth its binding names.
-        figure = selection.selectedFigureIds.front();
         const auto& bindings = m_hub.motion().motionBindings;
         const auto bound = bindings.find(figure);
         segment = bound == bindings.end() ? -1 : bound->second.mouth;

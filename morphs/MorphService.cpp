@@ -9,6 +9,7 @@
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/MorphCapture.h"
@@ -126,13 +127,26 @@ bool MorphService::hasMorphChannels() {
 
 std::vector<Layer> MorphService::layersAtRest() const {
     std::vector<Layer> layers = m_hub.layers;
-    if (morphSessionOpen && morphSessionLayer < int(layers.size())) {
-        auto& frames = layers[std::size_t(morphSessionLayer)].frames;
-        if (const auto drawing = frames.find(morphSessionKey);
-            drawing != frames.end() && !drawingAtRest)
-            drawing->second = restOf(drawing->second, shownBlend);
-    }
+    if (morphSessionOpen && morphSessionLayer >= 0 && morphSessionLayer < int(layers.size()))
+        layers[std::size_t(morphSessionLayer)] = layerAtRest(morphSessionLayer);
     return layers;
+}
+
+Frame MorphService::keyAtRest(int layer, int key) const {
+    const Frame* held = keyAt(m_hub.layers, layer, key);
+    if (!held)
+        return Frame();
+    if (!morphSessionOpen || drawingAtRest || layer != morphSessionLayer ||
+        key != morphSessionKey)
+        return *held;
+    return restOf(*held, shownBlend);
+}
+
+Layer MorphService::layerAtRest(int layer) const {
+    Layer copy = m_hub.layers.at(std::size_t(layer));
+    if (morphSessionOpen && layer == morphSessionLayer && copy.hasFrame(morphSessionKey))
+        copy.frames[morphSessionKey] = keyAtRest(layer, morphSessionKey);
+    return copy;
 }
 
 Frame MorphService::restOf(const Frame& live, const Frame& shown) const {

@@ -56,6 +56,8 @@ public:
     void resyncMorphSession() override;
     bool recordAtRest(UndoItem& item) override;
     void putSessionDrawingAtRest() override;
+    Frame keyAtRest(int layer, int key) const override;
+    Layer layerAtRest(int layer) const override;
     Frame blendedMorphFrame(const MorphWeights& weights);
     Frame morphBlendWithoutArmed();
     bool allMorphSlidersAtRest() const;

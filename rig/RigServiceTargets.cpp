@@ -143,10 +143,7 @@ bool RigService::editBones(int figureId, int segmentId) {
     rigTargetSegmentId = hostId;
     rigEditTargetSet = true;
     selectedBoneId = segmentId;
-    SelectionService& selection = m_hub.selection();
-    selection.selectedFigureIds = {figureId};
-    selection.selectedSegmentPairs = {{figureId, hostId}};
-    selection.selectedSegment = hostId;
+    m_hub.selection().pickSegment(figureId, hostId);
     bool took = false;
     if (!host->skinBones().empty() && !snapshot.active) {
         snapshot = BindPoseSnapshot{true,

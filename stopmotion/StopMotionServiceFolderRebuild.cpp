@@ -236,10 +236,7 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
     std::iota(selected.begin(), selected.end(), 0);
     SelectionService& selection = m_hub.selection();
     selection.selectedFrames = selected;
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
-    selection.selectedSegment = 1;
-    selection.selectedSegmentPairs = {{figureId, 1}};
+    selection.pickSegment(figureId, 1);
     session->setCameraAt(n);
     m_hub.setPlayheadFrame(0, true, false);
 

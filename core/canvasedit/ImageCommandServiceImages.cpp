@@ -36,14 +36,15 @@ Image* shownImage(Hub& hub, const Segment& segment) {
     return image == hub.images.end() ? nullptr : &*image;
 }
 
-// The segments an image command works on: the multi-segment selection, else
-// the first selected figure's selected segment, else its first segment.
+// The segments an image command works on: the multi-segment selection (a
+// branch or a lasso picks no figure), else the first selected figure's
+// selected segment, else its first segment; none without a pick.
 std::vector<std::pair<int, int>> imageTargets(const Hub& hub) {
     if (!hub.selection().selectedSegmentPairs.empty())
         return hub.selection().selectedSegmentPairs;
-    const int figureId = hub.selection().selectedFigureIds.front();
-    if (hub.selection().selectedSegment >= 0)
-        return {{figureId, hub.selection().selectedSegment}};
+    const auto [figureId, segmentId] = hub.selection().segmentEditTarget();
+    if (segmentId >= 0)
+        return {{figureId, segmentId}};
     const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure || figure->segments.empty())
@@ -59,9 +60,9 @@ int steppedIndex(int value, int count, int direction) {
 }
 
 void stepSegmentImages(Hub& hub, int direction) {
-    if (hub.selection().selectedFigureIds.empty())
-        return;
     const std::vector<std::pair<int, int>> targets = imageTargets(hub);
+    if (targets.empty())
+        return;
     const auto step = [&](Frame& key) {
         bool changed = false;
         for (const auto& [figureId, segmentId] : targets) {
@@ -113,7 +114,7 @@ void ImageCommandService::previousImage(bool) {
 
 bool ImageCommandService::stepSelectedSegmentImages(int direction) {
     const int layerIndex = m_hub.currentLayer;
-    if (m_hub.selection().selectedFigureIds.empty() || !m_hub.isValidLayer(layerIndex))
+    if (!m_hub.isValidLayer(layerIndex))
         return false;
     const FrameService& frames = m_hub.frames();
     const KeyPosition owner =
@@ -207,9 +208,9 @@ void ImageCommandService::clearSegmentImages(bool) {
     const bool stopMotionLayer = m_hub.currentLayer >= 0 &&
                                  m_hub.currentLayer < int(m_hub.layers.size()) &&
                                  m_hub.layers[std::size_t(m_hub.currentLayer)].role == 1;
-    if (m_hub.selection().selectedFigureIds.empty() || stopMotionLayer)
-        return;
     const std::vector<std::pair<int, int>> targets = imageTargets(m_hub);
+    if (targets.empty() || stopMotionLayer)
+        return;
     editSelectedKeys(m_hub, [&](Frame& key) {
         bool changed = false;
         for (const auto& [figureId, segmentId] : targets) {

@@ -230,13 +230,7 @@ const Segment* firstSegmentTarget(const Hub& hub) {
     const Frame* key = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey);
     if (!key)
         return nullptr;
-    const SelectionService& selection = hub.selection();
-    const auto [figureId, segmentId] =
-        !selection.selectedSegmentPairs.empty()
-            ? selection.selectedSegmentPairs.front()
-            : std::pair<int, int>(
-                  selection.selectedFigureIds.empty() ? -1 : selection.selectedFigureIds.front(),
-                  selection.selectedSegment);
+    const auto [figureId, segmentId] = hub.selection().segmentEditTarget();
     const Figure* figure = key->findFigure(figureId);
     const int index = figure ? figure->segmentIndex(segmentId) : -1;
     return index >= 0 ? &figure->segments[std::size_t(index)] : nullptr;

@@ -17,6 +17,10 @@ public:
     // frame is no key there or the figure is absent.
     int figureIndexInKey(int frame, int figureId) const;
     int selectedSegmentId() const;
+    // The segment a segment edit reaches: the first picked segment, else the
+    // selected segment of the first selected figure. The figure is -1 when
+    // none is picked, the segment -1 when the figure is picked whole.
+    std::pair<int, int> segmentEditTarget() const;
     ClipSelectionContext& resolveSelectionContext(ClipSelectionContext& context) const;
     // The bone tool edits the selected segment: it shows a picture, or some
     // picture of its figure is bound to it.
@@ -41,6 +45,9 @@ public:
     // before (a branch, a lasso) names other figures, maybe on another layer,
     // and Alt+L and the segment edits read that list first.
     void pickFigure(int figureId, int segmentId = -1);
+    // One segment picked as the segment list's only entry, its figure the
+    // picked one: a polyfill picked before goes, on this figure too.
+    void pickSegment(int figureId, int segmentId);
     // Figures picked together, the last of them the primary one.
     void pickFigures(const std::vector<int>& figureIds);
     // Nothing picked on the canvas; the picked keys stay.

@@ -63,6 +63,14 @@ int SelectionService::selectedSegmentId() const {
     return figure->segmentIndex(candidate) >= 0 ? candidate : -1;
 }
 
+std::pair<int, int> SelectionService::segmentEditTarget() const {
+    if (!selectedSegmentPairs.empty())
+        return selectedSegmentPairs.front();
+    if (selectedFigureIds.empty())
+        return {-1, -1};
+    return {selectedFigureIds.front(), selectedSegment};
+}
+
 ClipSelectionContext&
 SelectionService::resolveSelectionContext(ClipSelectionContext& context) const {
     const int layer = m_hub.currentLayer;
@@ -72,16 +80,9 @@ SelectionService::resolveSelectionContext(ClipSelectionContext& context) const {
         m_hub.frames().findKeyForFrame(std::max(m_hub.playback().playhead, 0), layer, true).key;
     if (owner < 0)
         return context;
-    int figureId = -1;
-    int segmentId = -1;
-    if (!selectedSegmentPairs.empty()) {
-        std::tie(figureId, segmentId) = selectedSegmentPairs.front();
-    } else if (selectedSegment >= 0 && !selectedFigureIds.empty()) {
-        figureId = selectedFigureIds.front();
-        segmentId = selectedSegment;
-    } else {
+    const auto [figureId, segmentId] = segmentEditTarget();
+    if (segmentId < 0)
         return context;
-    }
     const Frame* key = keyAt(m_hub.layers, layer, owner);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     const Segment* segment = figure ? segmentOf(*figure, segmentId) : nullptr;
@@ -181,6 +182,12 @@ void SelectionService::pickFigure(int figureId, int segmentId) {
     pickFigures({figureId});
     selectedSegment = segmentId;
     selectedPolyfill = polyfill;
+}
+
+void SelectionService::pickSegment(int figureId, int segmentId) {
+    pickFigures({figureId});
+    selectedSegment = segmentId;
+    selectedSegmentPairs = {{figureId, segmentId}};
 }
 
 void SelectionService::pickFigures(const std::vector<int>& figureIds) {

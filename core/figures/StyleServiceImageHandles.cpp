@@ -32,21 +32,14 @@ bool finitePoint(const QPointF& p) {
 } // namespace
 
 bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& end) const {
-    const SelectionService& selection = m_hub.selection();
-    int figureId = -1;
-    int segmentId = -1;
+    auto [figureId, segmentId] = m_hub.selection().segmentEditTarget();
     const int currentKey = m_hub.playback().currentKey;
     Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, currentKey);
-    if (!selection.selectedSegmentPairs.empty()) {
-        std::tie(figureId, segmentId) = selection.selectedSegmentPairs.front();
-    } else if (!selection.selectedFigureIds.empty()) {
-        figureId = selection.selectedFigureIds.front();
-        segmentId = selection.selectedSegment;
-        if (segmentId < 0) {
-            const Figure* figure = key ? key->findFigure(figureId) : nullptr;
-            const Segment* drawn = figure ? figure->drawingTargetSegment(-1) : nullptr;
-            segmentId = drawn ? drawn->id : -1;
-        }
+    if (figureId >= 0 && segmentId < 0) {
+        // A figure picked whole shows the handles of its drawing.
+        const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+        const Segment* drawn = figure ? figure->drawingTargetSegment(-1) : nullptr;
+        segmentId = drawn ? drawn->id : -1;
     }
     Figure* figure = key && figureId >= 0 ? key->findFigure(figureId) : nullptr;
     const int index = figure && segmentId >= 0 ? figure->segmentIndex(segmentId) : -1;

@@ -3,6 +3,7 @@
 
 #include "core/Clipboard.h"
 #include "core/ImageIds.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/CharacterService.h"
@@ -39,11 +40,11 @@ bool figureMode(const Hub& hub) {
 void KeyEditService::copy(bool) {
     Clipboard* clipboard = Clipboard::instance();
     bool copied = false;
-    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+    const Frame key = morphServices().keyAtRest(m_hub.currentLayer, m_hub.playback().currentKey);
     if (figureMode(m_hub)) {
         clipboard->clear();
         for (const int id : m_hub.selection().selectedFigureIds) {
-            if (const Figure* figure = key ? key->findFigure(id) : nullptr) {
+            if (const Figure* figure = key.findFigure(id)) {
                 clipboard->addFigure(*figure);
                 clipboard->contentKind = Clipboard::Figures;
                 copied = true;
@@ -54,8 +55,8 @@ void KeyEditService::copy(bool) {
         std::vector<int> keys = m_hub.selection().selectedFrames;
         std::sort(keys.begin(), keys.end());
         for (const int k : keys) {
-            if (const Frame* frame = keyAt(m_hub.layers, m_hub.currentLayer, k)) {
-                clipboard->addFrame(*frame);
+            if (keyAt(m_hub.layers, m_hub.currentLayer, k)) {
+                clipboard->addFrame(morphServices().keyAtRest(m_hub.currentLayer, k));
                 clipboard->addFrameKey(k);
                 clipboard->contentKind = Clipboard::Frames;
                 copied = true;
@@ -69,10 +70,10 @@ void KeyEditService::copy(bool) {
 void KeyEditService::copyLayer(bool) {
     Clipboard* clipboard = Clipboard::instance();
     clipboard->clear();
-    const Frame* key = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
-    if (!key || key->figures.empty())
+    const Frame key = morphServices().keyAtRest(m_hub.currentLayer, m_hub.playback().currentKey);
+    if (key.figures.empty())
         return;
-    for (const Figure& figure : key->figures) {
+    for (const Figure& figure : key.figures) {
         clipboard->addFigure(figure);
         clipboard->contentKind = Clipboard::Figures;
     }

@@ -2,6 +2,7 @@
 // needs, and deleting selected frames and keys.
 #include "core/Director.h"
 
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/StopMotionServices.h"
 #include "core/TimelineView.h"
@@ -133,8 +134,8 @@ void KeyEditService::newFrame(bool duplicateKey, bool blank) {
 
     if (u > last) {
         const Frame before = m_hub.layers[std::size_t(L)].frames.at(last);
+        Frame fresh = morphServices().keyAtRest(L, last);
         setTweenFrames(last, L, u - last - 1, false, false);
-        Frame fresh = before;
         if (blank)
             fresh.figures.clear();
         fresh.tweenType = m_hub.defaultInterpolation();
@@ -158,7 +159,7 @@ void KeyEditService::newFrame(bool duplicateKey, bool blank) {
     const int k = position.key;
     const int span = m_hub.frames().getTweenFrameCount(k, L);
     if (k == last && position.offset == 0) {
-        Frame fresh = m_hub.layers[std::size_t(L)].frames.at(last);
+        Frame fresh = morphServices().keyAtRest(L, last);
         fresh.tweenType = m_hub.defaultInterpolation();
         if (blank)
             fresh.figures.clear();
@@ -174,7 +175,7 @@ void KeyEditService::newFrame(bool duplicateKey, bool blank) {
         const LayerKeysSnapshot before = snapshotLayerKeys(L);
         if (position.offset == 0)
             ++u;
-        const Frame source = m_hub.layers[std::size_t(L)].frames.at(k);
+        const Frame source = morphServices().keyAtRest(L, k);
         Frame fresh = duplicateKey ? source : m_hub.frames().getFrameAt(u, L, true);
         if (blank)
             fresh.figures.clear();
@@ -188,7 +189,7 @@ void KeyEditService::newFrame(bool duplicateKey, bool blank) {
     }
     // A full key whose next key is adjacent: the later keys make room, and
     // undo moves them back with the scene's keys, markers and sound.
-    Frame fresh = m_hub.layers[std::size_t(L)].frames.at(k);
+    Frame fresh = morphServices().keyAtRest(L, k);
     if (blank)
         fresh.figures.clear();
     const int t = k + span + 1;
@@ -223,7 +224,7 @@ void KeyEditService::appendFrame(bool noUndoStep) {
     if (!layer.frames.empty()) {
         const int last = lastKeyOf(layer);
         t = last + layer.tweenFrameCount(last) + 1;
-        fresh = layer.frames.at(last);
+        fresh = morphServices().keyAtRest(m_hub.currentLayer, last);
     }
     fresh.tweenType = m_hub.defaultInterpolation();
     writeKey(m_hub, m_hub.currentLayer, t, fresh);
@@ -247,10 +248,9 @@ void insertAfterCurrentKey(Hub& hub, bool blank) {
     }
     const int L = hub.currentLayer;
     const int k = hub.playback().currentKey;
-    const Frame* source = keyAt(hub.layers, L, k);
-    if (!source)
+    if (!keyAt(hub.layers, L, k))
         return;
-    Frame fresh = blank ? Frame() : *source;
+    Frame fresh = blank ? Frame() : morphServices().keyAtRest(L, k);
     const int a = k + hub.frames().getTweenFrameCount(k, L) + 1;
     fresh.tweenType = hub.keys().tweenTypeForNewKey(L, a, k);
     std::vector<LayerKeysSnapshot> layersBefore;

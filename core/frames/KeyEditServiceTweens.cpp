@@ -214,11 +214,7 @@ bool KeyEditService::isFigureAtPoint(QPointF scenePoint) {
 }
 
 void KeyEditService::selectFigureSegment(int figureId, int segmentId) {
-    m_hub.selection().selectedFigureIds = {figureId};
-    m_hub.selection().primaryFigureId = figureId;
-    m_hub.selection().selectedSegment = segmentId;
-    m_hub.selection().selectedSegmentPairs = {{figureId, segmentId}};
-    m_hub.selection().selectedPolyfill = -1;
+    m_hub.selection().pickSegment(figureId, segmentId);
     m_hub.playback().setSelectionMode(2);
     m_hub.updateProperties();
     m_hub.updateTopBar();

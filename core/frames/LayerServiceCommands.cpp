@@ -4,6 +4,7 @@
 
 #include "core/Commands.h"
 #include "core/DisplayService.h"
+#include "core/MorphServices.h"
 #include "core/MotionServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -95,7 +96,7 @@ void LayerService::duplicateContentLayer(int layerIndex) {
     if (!m_hub.isValidLayer(layerIndex))
         return;
     endTakeBeforeLayerEdit();
-    Layer copy = m_hub.layers[std::size_t(layerIndex)];
+    Layer copy = morphServices().layerAtRest(layerIndex);
     copy.name += tr(" copy");
     copy.uid = newLayerUid();
     m_hub.layers.insert(m_hub.layers.begin() + layerIndex + 1, copy);

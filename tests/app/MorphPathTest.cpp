@@ -13,6 +13,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/MorphCapture.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -516,6 +518,64 @@ TEST_F(MorphPath, AClipMadeOnABlendTakesItsFiguresPlaceAtRest) {
     ASSERT_FALSE(hub->clips().clipEditActive);
     const Group& stored = hub->groups[std::size_t(hub->clips().getGroupIndex(outer))];
     EXPECT_EQ(stored.clipLayers.front().frames.at(0).figureIds(), shown);
+}
+
+// With a morph's slider up and the hand bent by it, the key copied by
+// Copy and Paste After, by Duplicate Frame and by Duplicate Layer: each copy
+// holds the rest shape with the morph, so the morph bends it once, as it
+// recorded, and not the bent hand again.
+TEST_F(MorphPath, AKeyCopiedWhileABlendShowsHoldsTheRestShape) {
+    Director* hub = Director::instance();
+    struct Route {
+        const char* name;
+        std::function<void()> copy;
+        std::function<const Frame*()> copied;
+    };
+    const auto otherKeyOfFirstLayer = [hub]() -> const Frame* {
+        for (const auto& [frame, key] : hub->layers.front().frames)
+            if (frame != 0)
+                return &key;
+        return nullptr;
+    };
+    const std::vector<Route> routes = {
+        {"Copy and Paste After",
+         [hub] {
+             hub->selection().selectionFocus = 1;
+             hub->selection().selectedFrames = {0};
+             Commands::instance()->find(QStringLiteral("copy"))->trigger();
+             Commands::instance()->find(QStringLiteral("paste_after"))->trigger();
+         },
+         otherKeyOfFirstLayer},
+        {"Duplicate Frame",
+         [] { Commands::instance()->find(QStringLiteral("duplicate"))->trigger(); },
+         otherKeyOfFirstLayer},
+        {"Duplicate Layer", [hub] { hub->layerCommands().duplicateContentLayer(0); },
+         [hub]() -> const Frame* {
+             return hub->layers.size() == 2 && hub->layers[1].hasFrame(0)
+                        ? &hub->layers[1].frames.at(0)
+                        : nullptr;
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        hub->resetScene(1920, 1080);
+        Undo::instance()->clear();
+        ASSERT_NO_FATAL_FAILURE(editStickFigureClip());
+        const double restAngle = handAngle(key());
+        ASSERT_NO_FATAL_FAILURE(addMorphInPanel(QStringLiteral("Wave")));
+        ASSERT_NO_FATAL_FAILURE(dragHandUp());
+        const double bentAngle = handAngle(key());
+        ASSERT_GT(std::abs(bentAngle - restAngle), 0.05) << "the drag turned the hand";
+
+        route.copy();
+        const Frame* copied = route.copied();
+        ASSERT_NE(copied, nullptr) << "nothing was copied";
+        EXPECT_NEAR(handAngle(*copied), restAngle, 1e-9) << "the copy took the blend as its shape";
+        Frame blended = *copied;
+        ASSERT_TRUE(blended.applyMorphBlend({{QStringLiteral("Wave"), 1.0}}));
+        EXPECT_NEAR(handAngle(blended), bentAngle, 1e-6);
+        hub->clips().endClipEdit(true);
+    }
 }
 
 } // namespace

@@ -197,6 +197,15 @@ void moveSceneKey(RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) 
 }
 
 // The camera tool dragged on the canvas: the camera moves at the playhead.
+// The layer menu of one of the first four rows, answered with the choice.
+void chooseInLayerMenu(AdvancedTimeline& timeline, const WalkStep& step, const QString& choice) {
+    ATLayerPanel* panel = timeline.layerPanel();
+    const QPoint at(60, rowMiddle(step.a % 4));
+    MenuAnswer answer(choice);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
+    QCoreApplication::sendEvent(panel, &event);
+}
+
 void moveCamera(RouteWalk& walk, const WalkStep& step) {
     walk.key(Qt::Key_C);
     walk.dragOnCanvas(strokeThrough(walk, step, 2));
@@ -290,11 +299,11 @@ std::vector<WalkStepKind> userStepKinds() {
          }),
         onTimeline("deleteLayer", 1, MayRemove,
          [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             ATLayerPanel* panel = timeline.layerPanel();
-             const QPoint at(60, rowMiddle(step.a % 4));
-             MenuAnswer answer(QStringLiteral("Delete Layer"));
-             QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
-             QCoreApplication::sendEvent(panel, &event);
+             chooseInLayerMenu(timeline, step, QStringLiteral("Delete Layer"));
+         }),
+        onTimeline("duplicateLayer", 1, 0,
+         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+             chooseInLayerMenu(timeline, step, QStringLiteral("Duplicate Layer"));
          }),
         onTimeline("reorderLayer", 1, 0,
          [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
