@@ -79,7 +79,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_viewer->temporaryTools = this;
     hub->viewer = m_viewer;
     m_viewer->hub = hub;
-    hub->exports().refreshFirstThumbnail();
+    // Once the window stands: the render makes a context of its own.
+    hub->exports().requestThumbnail(0);
     m_undo = Undo::instance();
 
     // The bars and panels look the commands up while they are built.

@@ -76,7 +76,6 @@ public:
     void installRender(OffscreenRender* render) { m_installedRender = render; }
     QPixmap renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale);
     QPixmap renderFrameThumbnail(int frame);
-    void refreshFirstThumbnail();
     // Renders the thumbnail of a frame on the next turn of the event loop.
     void requestThumbnail(int frame);
 

@@ -75,10 +75,6 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     return QPixmap::fromImage(std::move(image));
 }
 
-void ImportExportService::refreshFirstThumbnail() {
-    m_hub.updateThumbnail(0);
-}
-
 void ImportExportService::requestThumbnail(int frame) {
     const bool scheduled = pendingThumbnailFrame != -1;
     pendingThumbnailFrame = frame;

@@ -25,6 +25,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -154,6 +158,7 @@ Library::~Library() {
 
 BigLibrary* Library::bigLibrary() {
     if (!m_bigLibrary) {
+        drawUndrawnIcons();
         // Without a parent: it is a window of its own, modal over the program.
         m_bigLibrary = new BigLibrary(nullptr, m_userRoot, m_includedRoot);
         m_bigLibrary->setPanel(this);
@@ -209,12 +214,42 @@ LibraryItem* Library::loadItem(const QString& path, QWidget* parent) {
     const LibraryItemContent content = ::loadItem(path, true);
     if (content.frames.empty())
         return nullptr;
+    LibraryItem* item = makeItem(path, content.name, content.icon, parent);
     // A file without a cover (written elsewhere) shows its first frame.
-    QPixmap icon = content.icon;
-    if (icon.width() <= 0)
-        icon = QPixmap::fromImage(Hub::instance()->libraries().itemIcon(
-            content.frames, content.imageGroups, content.clips));
-    return makeItem(path, content.name, icon, parent);
+    if (content.icon.width() <= 0)
+        drawIconLater(item, content);
+    return item;
+}
+
+struct Library::UndrawnIcon {
+    QPointer<LibraryItem> item;
+    LibraryItemContent content;
+};
+
+void Library::drawIconLater(LibraryItem* item, const LibraryItemContent& content) {
+    m_undrawnIcons.push_back({item, content});
+    if (m_bigLibrary)
+        drawUndrawnIcons();
+    else if (isVisible())
+        QTimer::singleShot(0, this, &Library::drawUndrawnIcons);
+}
+
+void Library::drawUndrawnIcons() {
+    for (UndrawnIcon& undrawn : std::exchange(m_undrawnIcons, {})) {
+        if (!undrawn.item)
+            continue;
+        const QImage icon = Hub::instance()->libraries().itemIcon(
+            undrawn.content.frames, undrawn.content.imageGroups, undrawn.content.clips);
+        if (!icon.isNull())
+            undrawn.item->setIcon(QPixmap::fromImage(icon));
+    }
+}
+
+void Library::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // After the window is mapped, not while it is being shown.
+    if (!m_undrawnIcons.empty())
+        QTimer::singleShot(0, this, &Library::drawUndrawnIcons);
 }
 
 LibraryItem* Library::makeItem(const QString& path, const QString& name, const QPixmap& icon,
@@ -231,11 +266,12 @@ LibraryItem* Library::makeItem(const QString& path, const QString& name, const Q
 
 // The default figure has no file: placing the path "zelk" builds it.
 LibraryItem* Library::stickFigureItem(QWidget* parent) {
-    Hub* hub = Hub::instance();
-    Frame frame;
-    frame.figures.push_back(hub->utilities->buildDefaultFigure());
-    const QImage icon = hub->libraries().itemIcon({frame}, {}, {});
-    return makeItem(QStringLiteral("zelk"), tr("Stick Figure"), QPixmap::fromImage(icon), parent);
+    LibraryItemContent content;
+    content.frames.emplace_back().figures.push_back(
+        Hub::instance()->utilities->buildDefaultFigure());
+    LibraryItem* item = makeItem(QStringLiteral("zelk"), tr("Stick Figure"), QPixmap(), parent);
+    drawIconLater(item, content);
+    return item;
 }
 
 bool Library::addItem(LibraryItem* item, const QString& category, bool included) {

@@ -10,6 +10,7 @@
 
 class BigLibrary;
 class LibraryItem;
+struct LibraryItemContent;
 class QPushButton;
 class QComboBox;
 class QGridLayout;
@@ -86,6 +87,9 @@ public:
     void setRunners(NameRunner name, QuestionRunner question, MessageRunner message,
                     FilesRunner files);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Lists an item read by loadItem under the category; false for none.
     bool addItem(LibraryItem* item, const QString& category, bool included);
@@ -97,6 +101,12 @@ private:
     void showItems(std::vector<LibraryItem*> items, const QString& category);
     void clearGrid();
     void tell(const QString& text);
+    // A picture drawn from an item's frames makes the offscreen renderer's
+    // context, which costs the start as much again: it waits until the panel
+    // is shown, or the Figure Library window is made, whichever comes first.
+    struct UndrawnIcon;
+    void drawIconLater(LibraryItem* item, const LibraryItemContent& content);
+    void drawUndrawnIcons();
 
     QLineEdit* m_search = nullptr;
     QComboBox* m_categoryBox = nullptr;
@@ -114,4 +124,5 @@ private:
     QuestionRunner m_ask;
     MessageRunner m_tell;
     FilesRunner m_chooseFiles;
+    std::vector<UndrawnIcon> m_undrawnIcons;
 };

@@ -9,6 +9,7 @@
 #include "project/SceneBodyXml.h"
 
 #include <QBuffer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -144,9 +145,15 @@ TEST_F(LibraryThumbnail, AnItemWithoutAPictureShowsItsFirstFrameDrawn) {
     panel.loadItems();
     const LibraryItem* item = panel.itemOfPath(path);
     ASSERT_TRUE(item);
+    const auto cardColour = [item] { return item->icon().toImage().pixelColor(2, 2); };
+    EXPECT_NE(cardColour(), QColor(220, 220, 220))
+        << "the frame is drawn once the panel shows, not while it is built";
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardColour() == QColor(220, 220, 220); }))
+        << "the item card, not an initial";
     const QImage icon = item->icon().toImage();
     ASSERT_EQ(icon.size(), QSize(160, 160));
-    EXPECT_EQ(icon.pixelColor(2, 2), QColor(220, 220, 220)) << "the item card, not an initial";
     int drawn = 0;
     for (int y = 0; y < icon.height(); y += 4)
         for (int x = 0; x < icon.width(); x += 4)
