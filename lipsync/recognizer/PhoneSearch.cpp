@@ -400,6 +400,57 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
     }
 }
 
+// A script's closures lie where its words put them, their edges where the
+// model's timing does: each closure's edges move to where the frames' judge
+// hears the lips close and part, by up to four frames. A frame it hears
+// plainly open leaves the closure, one it hears closed beside it joins; each
+// neighbour keeps a frame. Both bounds are those the judge opens and closes
+// by without a script, which the tuning sentences agreed with.
+void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
+                               std::vector<HeardPhone>& heard) {
+    constexpr double openBelow = -2.0;
+    constexpr double closedFrom = -1.0;
+    constexpr int mostMoved = 4;
+    const auto odds = [&](int frame) {
+        return frame >= 0 && frame < int(frameOdds.size())
+                   ? frameOdds[size_t(frame)]
+                   : -std::numeric_limits<double>::infinity();
+    };
+    for (size_t first = 0; first < heard.size(); ++first) {
+        if (!isClosure(heard[first].phone))
+            continue;
+        size_t last = first;
+        while (last + 1 < heard.size() && isClosure(heard[last + 1].phone))
+            ++last;
+        const int heardStart = heard[first].startFrame;
+        const int heardEnd = heard[last].endFrame;
+        int start = heardStart;
+        int end = heardEnd;
+        while (start < heard[first].endFrame && start - heardStart < mostMoved &&
+               odds(start) < openBelow)
+            ++start;
+        while (end > heard[last].startFrame && heardEnd - end < mostMoved && odds(end) < openBelow)
+            --end;
+        if (first > 0) {
+            HeardPhone& before = heard[first - 1];
+            while (start - 1 > before.startFrame && heardStart - (start - 1) <= mostMoved &&
+                   odds(start - 1) >= closedFrom)
+                --start;
+            before.endFrame = start - 1;
+        }
+        if (last + 1 < heard.size()) {
+            HeardPhone& after = heard[last + 1];
+            while (end + 1 < after.endFrame && end + 1 - heardEnd <= mostMoved &&
+                   odds(end + 1) >= closedFrom)
+                ++end;
+            after.startFrame = end + 1;
+        }
+        heard[first].startFrame = start;
+        heard[last].endFrame = end;
+        first = last;
+    }
+}
+
 // The judged closures the other ways of hearing proposed, added to those
 // the steadier search heard: the likely ones close the lips in the order
 // the searches' own judges placed them, a pause's end over the pause.
@@ -460,6 +511,7 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                        scriptInsertion, true, heardShare, heard))
         return false;
     holdBursts(heard);
+    fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard);
     return true;
 }
 
