@@ -352,64 +352,18 @@ void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
     }
 }
 
-// The frames' own judge has the last word on the closures: one where no
-// frame near it sounds closed opens, and a run of frames that sound closed
-// where none was heard closes the lips. Each bound was chosen on the tuning
-// sentences: the closures shown held while the lips closed where nothing
-// closes them fell.
-void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
-    constexpr double openBelow = -2.0;
-    constexpr double closeAbove = -1.0;
-    constexpr int leastClosedFrames = 3;
-    // A closure's frames may lie up to two frames off the ones heard.
-    constexpr int offBy = 2;
-    const int last = int(frameOdds.size()) - 1;
-    // Over three frames, so that no single frame decides.
-    const auto smoothOdds = [&](int frame) {
-        double sum = 0.0;
-        int n = 0;
-        for (int f = std::max(frame - 1, 0); f <= std::min(frame + 1, last); ++f, ++n)
-            sum += frameOdds[size_t(f)];
-        return n ? sum / n : -std::numeric_limits<double>::infinity();
-    };
-    const std::vector<HeardPhone> judged = heard;
-    for (const HeardPhone& phone : judged) {
-        // At the sound's very start or end the judge hears one side of it.
-        if (!isClosure(phone.phone) || phone.startFrame <= 0 || phone.endFrame >= last)
-            continue;
-        double best = -std::numeric_limits<double>::infinity();
-        for (int f = phone.startFrame - offBy; f <= phone.endFrame + offBy; ++f)
-            best = std::max(best, smoothOdds(f));
-        if (best < openBelow)
-            openClosure(phone, heard);
-    }
-    for (int from = 0; from <= last;) {
-        if (frameOdds[size_t(from)] < closeAbove) {
-            ++from;
-            continue;
-        }
-        int to = from;
-        while (to < last && frameOdds[size_t(to + 1)] >= closeAbove)
-            ++to;
-        const bool heardThere = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
-            return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
-        });
-        if (!heardThere && to - from + 1 >= leastClosedFrames)
-            placeClosure({QStringLiteral("B"), from, to}, heard);
-        from = to + 1;
-    }
-}
+// The frames' judge of closed lips: below these odds it hears a frame
+// plainly open, from these on closed. Both were chosen on the tuning
+// sentences, with and without a script.
+constexpr double openLipsBelow = -2.0;
+constexpr double closedLipsFrom = -1.0;
 
-// A script's closures lie where its words put them, their edges where the
-// model's timing does: each closure's edges move to where the frames' judge
-// hears the lips close and part, by up to four frames. A frame it hears
-// plainly open leaves the closure, one it hears closed beside it joins; each
-// neighbour keeps a frame. Both bounds are those the judge opens and closes
-// by without a script, which the tuning sentences agreed with.
+// The closures' edges lie where the phones' timing put them: each
+// closure's edges move to where the frames' judge hears the lips close and
+// part, by up to four frames. A frame it hears plainly open leaves the
+// closure, one it hears closed beside it joins; each neighbour keeps a frame.
 void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
                                std::vector<HeardPhone>& heard) {
-    constexpr double openBelow = -2.0;
-    constexpr double closedFrom = -1.0;
     constexpr int mostMoved = 4;
     const auto odds = [&](int frame) {
         return frame >= 0 && frame < int(frameOdds.size())
@@ -427,21 +381,22 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
         int start = heardStart;
         int end = heardEnd;
         while (start < heard[first].endFrame && start - heardStart < mostMoved &&
-               odds(start) < openBelow)
+               odds(start) < openLipsBelow)
             ++start;
-        while (end > heard[last].startFrame && heardEnd - end < mostMoved && odds(end) < openBelow)
+        while (end > heard[last].startFrame && heardEnd - end < mostMoved &&
+               odds(end) < openLipsBelow)
             --end;
         if (first > 0) {
             HeardPhone& before = heard[first - 1];
             while (start - 1 > before.startFrame && heardStart - (start - 1) <= mostMoved &&
-                   odds(start - 1) >= closedFrom)
+                   odds(start - 1) >= closedLipsFrom)
                 --start;
             before.endFrame = start - 1;
         }
         if (last + 1 < heard.size()) {
             HeardPhone& after = heard[last + 1];
             while (end + 1 < after.endFrame && end + 1 - heardEnd <= mostMoved &&
-                   odds(end + 1) >= closedFrom)
+                   odds(end + 1) >= closedLipsFrom)
                 ++end;
             after.startFrame = end + 1;
         }
@@ -449,6 +404,68 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
         heard[last].endFrame = end;
         first = last;
     }
+}
+
+// The frames' own judge has the last word on the closures: one where no
+// frame near it sounds closed opens, and a run of frames that sound closed
+// where none was heard closes the lips; then every closure's edges follow
+// the frames. Each bound was chosen on the tuning sentences: the closures
+// shown held while the lips closed where nothing closes them fell.
+void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
+    // A closure the frames around it hardly hear closed still stays where
+    // one frame sounds as likely closed as not: a quick p or b sounds
+    // closed for a frame or two.
+    constexpr double keptFrom = 0.0;
+    // A run of closed frames shorter than three is a closure when one of
+    // them sounds surely closed (a p or b after a pause, at speed).
+    constexpr int leastClosedFrames = 3;
+    constexpr double surelyClosedFrom = 1.0;
+    // A closure's frames may lie up to two frames off the ones heard.
+    constexpr int offBy = 2;
+    const int last = int(frameOdds.size()) - 1;
+    // Over three frames, so that no single frame decides.
+    const auto smoothOdds = [&](int frame) {
+        double sum = 0.0;
+        int n = 0;
+        for (int f = std::max(frame - 1, 0); f <= std::min(frame + 1, last); ++f, ++n)
+            sum += frameOdds[size_t(f)];
+        return n ? sum / n : -std::numeric_limits<double>::infinity();
+    };
+    const auto mostClosed = [&](int from, int to) {
+        double most = -std::numeric_limits<double>::infinity();
+        for (int f = std::max(from, 0); f <= std::min(to, last); ++f)
+            most = std::max(most, frameOdds[size_t(f)]);
+        return most;
+    };
+    const std::vector<HeardPhone> judged = heard;
+    for (const HeardPhone& phone : judged) {
+        // At the sound's very start or end the judge hears one side of it.
+        if (!isClosure(phone.phone) || phone.startFrame <= 0 || phone.endFrame >= last)
+            continue;
+        double best = -std::numeric_limits<double>::infinity();
+        for (int f = phone.startFrame - offBy; f <= phone.endFrame + offBy; ++f)
+            best = std::max(best, smoothOdds(f));
+        if (best < openLipsBelow &&
+            mostClosed(phone.startFrame - offBy, phone.endFrame + offBy) < keptFrom)
+            openClosure(phone, heard);
+    }
+    for (int from = 0; from <= last;) {
+        if (frameOdds[size_t(from)] < closedLipsFrom) {
+            ++from;
+            continue;
+        }
+        int to = from;
+        while (to < last && frameOdds[size_t(to + 1)] >= closedLipsFrom)
+            ++to;
+        const bool heardThere = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
+            return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
+        });
+        if (!heardThere &&
+            (to - from + 1 >= leastClosedFrames || mostClosed(from, to) >= surelyClosedFrom))
+            placeClosure({QStringLiteral("B"), from, to}, heard);
+        from = to + 1;
+    }
+    fitClosuresToClosedFrames(frameOdds, heard);
 }
 
 // The judged closures the other ways of hearing proposed, added to those
