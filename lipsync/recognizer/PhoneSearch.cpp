@@ -574,9 +574,6 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     const std::vector<std::int16_t> denoised = withoutSteadyNoise(speech.data, speech.count, 0.001);
     const SpeechSamples heardSpeech{quieter.data(), speech.count};
     const SpeechSamples judgedSpeech{denoised.data(), speech.count};
-    // The frames' judge of closed lips learnt on the sound as recorded,
-    // noise and all, and hears it so.
-    const std::vector<double> closedFrameOdds = ClosedLipFrames::lipOdds(speech.data, speech.count);
     // Chosen on spoken sentences: the English phone language model lowers
     // the share of right mouths at every weight tried (and English phone
     // contexts lower it too, at thirty times the time). A phone insertion
@@ -594,7 +591,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // that judge adds only the closures it is sure of.
     if (!noisy) {
         if (!closeLipsInClearSpeech({floored.data(), speech.count}, heardSpeech, judgedSpeech,
-                                    closedFrameOdds, heard))
+                                    heard))
             return false;
         heardShare(1.0);
         return true;
@@ -649,7 +646,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                                                                          : QStringLiteral("M"),
                           proposed[i].phone.startFrame, proposed[i].phone.endFrame},
                          heard);
-    followClosedFrames(closedFrameOdds, heard);
+    followClosedFrames(ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count), heard);
     joinShortPhones(heard);
     heardShare(1.0);
     return true;
@@ -657,7 +654,6 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
 
 bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
                                          SpeechSamples judgedSpeech,
-                                         const std::vector<double>& closedFrameOdds,
                                          std::vector<HeardPhone>& heard) const {
     // The eager search runs beside the steadier one, without the front
     // end's dither: that draws on one generator for the whole process.
@@ -751,7 +747,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
         likely[i] = odds[i] >= (judgedLikely ? bound.judgedLikely : bound.alone);
     }
     addJudgedClosures(proposed, likely, heard);
-    followClosedFrames(closedFrameOdds, heard);
+    followClosedFrames(ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count), heard);
     joinShortPhones(heard);
     return true;
 }

@@ -46,12 +46,9 @@ private:
                     bool dither, std::vector<HeardPhone>& heard) const;
     // The closures heard in sound without steady noise: each search's own,
     // judged by their sound, and the ones the judge weighing them all
-    // together is sure of; then the frames' judge of closed lips (its odds
-    // per frame) has the last word.
+    // together is sure of.
     bool closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
-                                SpeechSamples judgedSpeech,
-                                const std::vector<double>& closedFrameOdds,
-                                std::vector<HeardPhone>& heard) const;
+                                SpeechSamples judgedSpeech, std::vector<HeardPhone>& heard) const;
 
     // The path through the grammar over those phones (its words) that the
     // sound takes, with the model's phone contexts, with or without the
