@@ -354,14 +354,15 @@ void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
 
 // The frames' judge of closed lips: below these odds it hears a frame
 // plainly open, from these on closed. Both were chosen on the tuning
-// sentences, with and without a script.
+// sentences without a script, and hold with one.
 constexpr double openLipsBelow = -2.0;
 constexpr double closedLipsFrom = -1.0;
 
-// The closures' edges lie where the phones' timing put them: each
-// closure's edges move to where the frames' judge hears the lips close and
-// part, by up to four frames. A frame it hears plainly open leaves the
-// closure, one it hears closed beside it joins; each neighbour keeps a frame.
+// A script's closures lie where its words put them, their edges where the
+// model's timing does: each closure's edges move to where the frames' judge
+// hears the lips close and part, by up to four frames. A frame it hears
+// plainly open leaves the closure, one it hears closed beside it joins; each
+// neighbour keeps a frame.
 void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
                                std::vector<HeardPhone>& heard) {
     constexpr int mostMoved = 4;
@@ -408,18 +409,11 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
 
 // The frames' own judge has the last word on the closures: one where no
 // frame near it sounds closed opens, and a run of frames that sound closed
-// where none was heard closes the lips; then every closure's edges follow
-// the frames. Each bound was chosen on the tuning sentences: the closures
-// shown held while the lips closed where nothing closes them fell.
+// where none was heard closes the lips. Each bound was chosen on the tuning
+// sentences: the closures shown held while the lips closed where nothing
+// closes them fell.
 void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
-    // A closure the frames around it hardly hear closed still stays where
-    // one frame sounds as likely closed as not: a quick p or b sounds
-    // closed for a frame or two.
-    constexpr double keptFrom = 0.0;
-    // A run of closed frames shorter than three is a closure when one of
-    // them sounds surely closed (a p or b after a pause, at speed).
     constexpr int leastClosedFrames = 3;
-    constexpr double surelyClosedFrom = 1.0;
     // A closure's frames may lie up to two frames off the ones heard.
     constexpr int offBy = 2;
     const int last = int(frameOdds.size()) - 1;
@@ -431,12 +425,6 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
             sum += frameOdds[size_t(f)];
         return n ? sum / n : -std::numeric_limits<double>::infinity();
     };
-    const auto mostClosed = [&](int from, int to) {
-        double most = -std::numeric_limits<double>::infinity();
-        for (int f = std::max(from, 0); f <= std::min(to, last); ++f)
-            most = std::max(most, frameOdds[size_t(f)]);
-        return most;
-    };
     const std::vector<HeardPhone> judged = heard;
     for (const HeardPhone& phone : judged) {
         // At the sound's very start or end the judge hears one side of it.
@@ -445,8 +433,7 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
         double best = -std::numeric_limits<double>::infinity();
         for (int f = phone.startFrame - offBy; f <= phone.endFrame + offBy; ++f)
             best = std::max(best, smoothOdds(f));
-        if (best < openLipsBelow &&
-            mostClosed(phone.startFrame - offBy, phone.endFrame + offBy) < keptFrom)
+        if (best < openLipsBelow)
             openClosure(phone, heard);
     }
     for (int from = 0; from <= last;) {
@@ -460,12 +447,10 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
         const bool heardThere = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
             return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
         });
-        if (!heardThere &&
-            (to - from + 1 >= leastClosedFrames || mostClosed(from, to) >= surelyClosedFrom))
+        if (!heardThere && to - from + 1 >= leastClosedFrames)
             placeClosure({QStringLiteral("B"), from, to}, heard);
         from = to + 1;
     }
-    fitClosuresToClosedFrames(frameOdds, heard);
 }
 
 // The judged closures the other ways of hearing proposed, added to those
