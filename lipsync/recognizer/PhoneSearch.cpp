@@ -352,14 +352,67 @@ void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
     }
 }
 
+// The frames' judge of closed lips: below these odds it hears a frame
+// plainly open, from these on closed. Both were chosen on the tuning
+// sentences without a script, and hold with one.
+constexpr double openLipsBelow = -2.0;
+constexpr double closedLipsFrom = -1.0;
+
+// A script's closures lie where its words put them, their edges where the
+// model's timing does: each closure's edges move to where the frames' judge
+// hears the lips close and part, by up to four frames. A frame it hears
+// plainly open leaves the closure, one it hears closed beside it joins; each
+// neighbour keeps a frame.
+void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
+                               std::vector<HeardPhone>& heard) {
+    constexpr int mostMoved = 4;
+    const auto odds = [&](int frame) {
+        return frame >= 0 && frame < int(frameOdds.size())
+                   ? frameOdds[size_t(frame)]
+                   : -std::numeric_limits<double>::infinity();
+    };
+    for (size_t first = 0; first < heard.size(); ++first) {
+        if (!isClosure(heard[first].phone))
+            continue;
+        size_t last = first;
+        while (last + 1 < heard.size() && isClosure(heard[last + 1].phone))
+            ++last;
+        const int heardStart = heard[first].startFrame;
+        const int heardEnd = heard[last].endFrame;
+        int start = heardStart;
+        int end = heardEnd;
+        while (start < heard[first].endFrame && start - heardStart < mostMoved &&
+               odds(start) < openLipsBelow)
+            ++start;
+        while (end > heard[last].startFrame && heardEnd - end < mostMoved &&
+               odds(end) < openLipsBelow)
+            --end;
+        if (first > 0) {
+            HeardPhone& before = heard[first - 1];
+            while (start - 1 > before.startFrame && heardStart - (start - 1) <= mostMoved &&
+                   odds(start - 1) >= closedLipsFrom)
+                --start;
+            before.endFrame = start - 1;
+        }
+        if (last + 1 < heard.size()) {
+            HeardPhone& after = heard[last + 1];
+            while (end + 1 < after.endFrame && end + 1 - heardEnd <= mostMoved &&
+                   odds(end + 1) >= closedLipsFrom)
+                ++end;
+            after.startFrame = end + 1;
+        }
+        heard[first].startFrame = start;
+        heard[last].endFrame = end;
+        first = last;
+    }
+}
+
 // The frames' own judge has the last word on the closures: one where no
 // frame near it sounds closed opens, and a run of frames that sound closed
 // where none was heard closes the lips. Each bound was chosen on the tuning
 // sentences: the closures shown held while the lips closed where nothing
 // closes them fell.
 void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
-    constexpr double openBelow = -2.0;
-    constexpr double closeAbove = -1.0;
     constexpr int leastClosedFrames = 3;
     // A closure's frames may lie up to two frames off the ones heard.
     constexpr int offBy = 2;
@@ -380,16 +433,16 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
         double best = -std::numeric_limits<double>::infinity();
         for (int f = phone.startFrame - offBy; f <= phone.endFrame + offBy; ++f)
             best = std::max(best, smoothOdds(f));
-        if (best < openBelow)
+        if (best < openLipsBelow)
             openClosure(phone, heard);
     }
     for (int from = 0; from <= last;) {
-        if (frameOdds[size_t(from)] < closeAbove) {
+        if (frameOdds[size_t(from)] < closedLipsFrom) {
             ++from;
             continue;
         }
         int to = from;
-        while (to < last && frameOdds[size_t(to + 1)] >= closeAbove)
+        while (to < last && frameOdds[size_t(to + 1)] >= closedLipsFrom)
             ++to;
         const bool heardThere = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
             return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
@@ -460,6 +513,7 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                        scriptInsertion, true, heardShare, heard))
         return false;
     holdBursts(heard);
+    fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard);
     return true;
 }
 

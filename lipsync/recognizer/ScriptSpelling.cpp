@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 QStringList scriptWords(const QString& script) {
     static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}']+"));
@@ -34,10 +35,42 @@ QStringList phonesOfLetters(const QString& word) {
     return phones;
 }
 
+namespace {
+
+const QString possessive = QStringLiteral("'s");
+
+// The dictionary lacks most words with an "'s": said as the word and the
+// ending its last phone takes (an s after a voiceless one, a z after a
+// voiced one, "iz" after a hiss).
+QList<QStringList> withPossessive(const QList<QStringList>& pronunciations) {
+    static const QSet<QString> hissing{QStringLiteral("S"),  QStringLiteral("Z"),
+                                       QStringLiteral("SH"), QStringLiteral("ZH"),
+                                       QStringLiteral("CH"), QStringLiteral("JH")};
+    static const QSet<QString> voiceless{QStringLiteral("P"), QStringLiteral("T"),
+                                         QStringLiteral("K"), QStringLiteral("F"),
+                                         QStringLiteral("TH")};
+    QList<QStringList> said;
+    for (QStringList phones : pronunciations) {
+        if (hissing.contains(phones.last()))
+            phones << QStringLiteral("IH") << QStringLiteral("Z");
+        else
+            phones << (voiceless.contains(phones.last()) ? QStringLiteral("S")
+                                                           : QStringLiteral("Z"));
+        if (!said.contains(phones))
+            said.append(phones);
+    }
+    return said;
+}
+
+} // namespace
+
 ScriptSpelling spellScript(const QStringList& words, const QByteArray& dictionary) {
     QHash<QString, QList<QStringList>> wanted;
-    for (const QString& word : words)
+    for (const QString& word : words) {
         wanted.insert(word, {});
+        if (word.endsWith(possessive))
+            wanted.insert(word.chopped(possessive.size()), {});
+    }
     // Only the script's words are kept: the dictionary holds 130,000.
     for (qsizetype at = 0; at < dictionary.size();) {
         qsizetype end = dictionary.indexOf('\n', at);
@@ -62,6 +95,9 @@ ScriptSpelling spellScript(const QStringList& words, const QByteArray& dictionar
     ScriptSpelling spelling;
     for (const QString& word : words) {
         SpelledWord spelled{word, wanted.value(word), false};
+        if (spelled.pronunciations.isEmpty() && word.endsWith(possessive))
+            spelled.pronunciations =
+                withPossessive(wanted.value(word.chopped(possessive.size())));
         if (spelled.pronunciations.isEmpty()) {
             const QStringList letters = phonesOfLetters(word);
             if (letters.isEmpty()) {

@@ -20,7 +20,8 @@ struct ScriptSpelling {
 // The script's words in order (letters and apostrophes, lower case).
 QStringList scriptWords(const QString& script);
 // The phones of each word from the dictionary text (lines "word PH PH ...",
-// variants as "word(2) ..."); words it lacks are spelled from their letters.
+// variants as "word(2) ..."); a word with an "'s" it lacks is its word and
+// that ending, other words it lacks are spelled from their letters.
 ScriptSpelling spellScript(const QStringList& words, const QByteArray& dictionary);
 // A word's letters' usual sounds, doubled letters said once; empty when it
 // holds no Latin letter.
