@@ -92,9 +92,3 @@ void ImportExportService::renderPendingThumbnail() {
     if (frame != -1)
         m_hub.updateThumbnail(frame);
 }
-
-OffscreenRender* ImportExportService::offscreen() const {
-    if (m_installedRender)
-        return m_installedRender;
-    return m_hub.viewer.isNull() ? nullptr : OffscreenRender::current();
-}
