@@ -39,7 +39,7 @@ void ToolSettingsService::invalidateBrushTexture(int brushIndex) {
 QPixmap ToolSettingsService::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
                                                             const QColor& colour,
                                                             const QSize& size) {
-    // Without a canvas the panel paints its own preview.
+    // Without a renderer the panel paints its own preview.
     OffscreenRender* render = m_hub.exports().offscreen();
     return render ? render->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
 }

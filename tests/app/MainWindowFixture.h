@@ -20,6 +20,22 @@
 
 #include <memory>
 
+// As the program does: exports, thumbnails and previews render in a context
+// of their own, installed while this lives. Made before the window, it goes
+// after it.
+class InstalledRender {
+public:
+    InstalledRender()
+        : render(Director::instance()) {
+        Director::instance()->exports().installRender(&render);
+    }
+    ~InstalledRender() { Director::instance()->exports().installRender(nullptr); }
+    InstalledRender(const InstalledRender&) = delete;
+    InstalledRender& operator=(const InstalledRender&) = delete;
+
+    StandaloneRender render;
+};
+
 // A fresh scene, no dialogs, and a shown window with the move tool current.
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -40,10 +56,8 @@ protected:
             warnings.append(title);
             return false;
         });
-        // As the program does: exports and previews render in a context of
-        // their own.
-        render = std::make_unique<StandaloneRender>(hub);
-        hub->exports().installRender(render.get());
+        installed = std::make_unique<InstalledRender>();
+        render = &installed->render;
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         window->show();
@@ -60,8 +74,8 @@ protected:
         hub->characterCommands().characterWorkspaceActive = false;
         hub->activeCharacterPart = -1;
         window.reset();
-        hub->exports().installRender(nullptr);
-        render.reset();
+        installed.reset();
+        render = nullptr;
         hub->projectFiles().setProjectPromptRunner(nullptr);
         hub->setWarningRunner(nullptr);
     }
@@ -73,7 +87,8 @@ protected:
         QTest::keyClick(window.get(), key, modifiers);
     }
 
-    std::unique_ptr<StandaloneRender> render;
+    std::unique_ptr<InstalledRender> installed;
+    StandaloneRender* render = nullptr;
     std::unique_ptr<MainWindow> window;
     QStringList prompts;
     QStringList warnings;

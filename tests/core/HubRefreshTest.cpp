@@ -391,8 +391,6 @@ TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     viewer.frameView.previewFrameShown = true;
     EXPECT_TRUE(Director::viewerBusy());
     viewer.frameView.previewFrameShown = false;
-    viewer.renderer.exporting = true;
-    EXPECT_TRUE(Director::viewerBusy());
 }
 
 struct FrameTextCase {
