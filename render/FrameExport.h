@@ -27,7 +27,7 @@ struct SceneFx;
 // through the full GPU pipeline (or a small thumbnail on the raster
 // painter), one layer as a bucket-fill mask, and any drawing through the
 // renderer's offscreen target. It draws through the renderers it is given;
-// their canvas builds the programs.
+// their owner builds the programs (CanvasDrawing::initGL).
 class FrameExport {
     Q_DECLARE_TR_FUNCTIONS(FrameExport)
 

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "FocusWait.h"
+#include "InstalledRender.h"
 #include "StoredWindowState.h"
 #include "app/MainWindow.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
-#include "core/ImportExportService.h"
 #include "project/ProjectFileService.h"
-#include "render/StandaloneRender.h"
 #include "widgets/ProjectPrompt.h"
 
 #include <QApplication>
@@ -19,22 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// As the program does: exports, thumbnails and previews render in a context
-// of their own, installed while this lives. Made before the window, it goes
-// after it.
-class InstalledRender {
-public:
-    InstalledRender()
-        : render(Director::instance()) {
-        Director::instance()->exports().installRender(&render);
-    }
-    ~InstalledRender() { Director::instance()->exports().installRender(nullptr); }
-    InstalledRender(const InstalledRender&) = delete;
-    InstalledRender& operator=(const InstalledRender&) = delete;
-
-    StandaloneRender render;
-};
 
 // A fresh scene, no dialogs, and a shown window with the move tool current.
 class MainWindowTest : public ::testing::Test {

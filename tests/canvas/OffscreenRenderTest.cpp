@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "render/NoOpenGLFormat.h"
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
@@ -36,13 +37,6 @@
 #include <string_view>
 
 namespace {
-
-// A format no platform gives a context for: the renders go without OpenGL.
-QSurfaceFormat withoutOpenGL() {
-    QSurfaceFormat format = CanvasTargets::surfaceFormat();
-    format.setRenderableType(QSurfaceFormat::OpenVG);
-    return format;
-}
 
 class OffscreenRender : public ::testing::Test {
 protected:
@@ -1012,7 +1006,7 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
     hub->display().highQuality = false;
     const QImage gl = figureImage(render, frame, 1, false, {}, 1.0);
-    StandaloneRender unshown(hub, withoutOpenGL());
+    StandaloneRender unshown(hub, noOpenGLFormat());
     const QImage raster = figureImage(unshown, frame, 1, false, {}, 1.0);
     EXPECT_TRUE(colourNear(gl.pixel(100, 100), QColor(200, 30, 30), 8));
     EXPECT_EQ(qAlpha(gl.pixel(100, 100)), 255);
@@ -1095,7 +1089,7 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
     figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
     Frame frame;
     frame.figures = {figure};
-    StandaloneRender unshown(hub, withoutOpenGL());
+    StandaloneRender unshown(hub, noOpenGLFormat());
     for (StandaloneRender* target : {&render, &unshown}) {
         SCOPED_TRACE(target == &render ? "OpenGL" : "raster");
         QPixmap pixmap(200, 200);
@@ -1131,7 +1125,7 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
     ASSERT_TRUE(ready);
     Group clip = twoFrameClip();
     Figure host = discFigure(9, QPointF(0, 0), 10, Qt::black);
-    StandaloneRender unshown(hub, withoutOpenGL());
+    StandaloneRender unshown(hub, noOpenGLFormat());
     const QColor red(200, 30, 30), blue(30, 30, 200), ground(235, 235, 235);
     struct Case {
         const char* name;

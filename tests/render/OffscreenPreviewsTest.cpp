@@ -1,6 +1,7 @@
 // The previews the renderer draws away from the canvas: one drawing
 // segment and the brush picker's sample strokes.
 #include "GLCanvasFixture.h"
+#include "NoOpenGLFormat.h"
 #include "geometry/FigureFixtures.h"
 
 #include "brushes/BrushPreview.h"
@@ -37,13 +38,6 @@ Figure drawingFigure(double width, double height) {
     figure.segments = {segment};
     figure.setColor(ink);
     return figure;
-}
-
-// A format no platform gives a context for: the previews go on the painter.
-QSurfaceFormat withoutOpenGL() {
-    QSurfaceFormat format = CanvasTargets::surfaceFormat();
-    format.setRenderableType(QSurfaceFormat::OpenVG);
-    return format;
 }
 
 int inkedPixels(const QImage& image, const QColor& ground) {
@@ -91,7 +85,7 @@ TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
 TEST(OffscreenPreviews, SegmentPreviewOnTheGpuCoversWhatThePainterPathCovers) {
     StandaloneRender render(Director::instance());
     ASSERT_TRUE(render.renderer.ensureGLInitialized());
-    StandaloneRender unshown(Director::instance(), withoutOpenGL());
+    StandaloneRender unshown(Director::instance(), noOpenGLFormat());
     Figure figure = drawingFigure(300, 80);
     const QImage gpu =
         render.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256).toImage();
