@@ -97,7 +97,7 @@ MainWindow::MainWindow(QWidget* parent)
     applyHidePanels();
     // Without a context yet (the window is not shown) this waits for the
     // first show, which initialises the canvas itself.
-    m_viewer->ensureGLInitialized();
+    m_viewer->renderer.ensureGLInitialized();
 
     connect(hub, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
     connect(hub, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);

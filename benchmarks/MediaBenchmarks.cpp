@@ -58,6 +58,7 @@
 #include "model/Figure.h"
 #include "model/Layer.h"
 #include "reference/StrokeGrid.h"
+#include "render/StandaloneRender.h"
 #include "sound/SoundService.h"
 
 #include <QApplication>
@@ -383,36 +384,43 @@ Layer discsAndStrokes() {
     return layer;
 }
 
-// The Director on the shown canvas with the 120-frame scene, and back on
-// the previous canvas afterwards.
+// The Director on the shown canvas and a renderer of its own, as the
+// program's, with the 120-frame scene, and back on the previous canvas
+// afterwards.
 class ExportScene {
 public:
     explicit ExportScene(Viewer& viewer)
         : m_hub(*Director::instance())
-        , m_previous(m_hub.viewer) {
+        , m_previous(m_hub.viewer)
+        , m_render(&m_hub) {
         m_hub.viewer = &viewer;
+        m_hub.exports().installRender(&m_render);
         m_hub.resetScene(1920, 1080);
         m_hub.layers = {discsAndStrokes()};
         m_hub.fps = 24;
         tellSceneFramesChanged();
     }
-    ~ExportScene() { m_hub.viewer = m_previous; }
+    ~ExportScene() {
+        m_hub.exports().installRender(nullptr);
+        m_hub.viewer = m_previous;
+    }
     ExportScene(const ExportScene&) = delete;
     ExportScene& operator=(const ExportScene&) = delete;
 
 private:
     Director& m_hub;
     QPointer<Viewer> m_previous;
+    StandaloneRender m_render;
 };
 
 constexpr int kExportFrames = 120;
 
 // One render of every frame as the export renders them: queued, each read
 // back while the next one renders.
-void renderExportFrames(Viewer& viewer) {
+void renderExportFrames() {
     const ExportRenderState rendering(*Director::instance());
-    viewer.setExportScale(1.0);
     OffscreenRender* render = Director::instance()->exports().offscreen();
+    render->setExportScale(1.0);
     const std::function<void(const QImage&)> drop = [](const QImage& picture) {
         benchmark::DoNotOptimize(picture.constBits());
     };
@@ -428,7 +436,7 @@ void renderOf120Frames1080p(benchmark::State& state) {
     const ExportScene scene(*viewer);
     const CpuCounter cpu(state);
     for (auto _ : state)
-        renderExportFrames(*viewer);
+        renderExportFrames();
 }
 
 // The whole export of the scene to an MP4 file, its result box closed as
@@ -480,7 +488,7 @@ struct RawFrames {
             return;
         const ExportScene scene(*viewer);
         const ExportRenderState rendering(*Director::instance());
-        viewer->setExportScale(1.0);
+        Director::instance()->exports().offscreen()->setExportScale(1.0);
         QFile raw(path());
         if (!raw.open(QIODevice::WriteOnly))
             return;
@@ -609,7 +617,7 @@ void mp4AgainstStagesOf120Frames1080p(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         double cpu = cpuSeconds(RUSAGE_SELF);
-        renderExportFrames(*viewer);
+        renderExportFrames();
         renders.push_back(double(clock.nsecsElapsed()) * 1e-6);
         cpuSince(renderCpu, RUSAGE_SELF, cpu);
 

@@ -70,6 +70,7 @@
 #include "reference/StrokeGrid.h"
 #include "render/EffectTargets.h"
 #include "render/RenderTargets.h"
+#include "render/StandaloneRender.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -129,10 +130,26 @@ Viewer* glCanvasOrSkip(benchmark::State& state) {
     return viewer;
 }
 
+void finishGL(FrameSurface& surface) {
+    if (!surface.makeCurrent())
+        return;
+    surface.context()->functions()->glFinish();
+    surface.doneCurrent();
+}
+
 void finishGL(Viewer& viewer) {
-    viewer.makeCurrent();
-    viewer.context()->functions()->glFinish();
-    viewer.doneCurrent();
+    finishGL(viewer.frameSurface);
+}
+
+// The renderer exports and thumbnails go through, in a context of its own
+// as the program's; it goes while the application still exists.
+StandaloneRender& exportRender() {
+    static std::unique_ptr<StandaloneRender> render;
+    if (!render) {
+        render = std::make_unique<StandaloneRender>(Director::instance());
+        qAddPostRoutine([] { render.reset(); });
+    }
+    return *render;
 }
 
 // Draws through a painter on the canvas's small offscreen target and waits
@@ -293,19 +310,24 @@ void FigurePlayback(benchmark::State& state, bool cached) {
     viewer->frameView.figureImageRendering = false;
 }
 
-// Points the Director at the GL canvas with a one-layer scene of that size,
-// and points it back at the previous canvas when done.
+// Points the Director at the GL canvas and the export renderer with a
+// one-layer scene of that size, and points it back at the previous canvas
+// when done.
 class GLScene {
 public:
     GLScene(Viewer& viewer, int width, int height, Layer layer)
         : m_hub(*Director::instance())
         , m_previous(m_hub.viewer) {
         m_hub.viewer = &viewer;
+        m_hub.exports().installRender(&exportRender());
         m_hub.resetScene(width, height);
         m_hub.layers = {std::move(layer)};
         tellSceneFramesChanged();
     }
-    ~GLScene() { m_hub.viewer = m_previous; }
+    ~GLScene() {
+        m_hub.exports().installRender(nullptr);
+        m_hub.viewer = m_previous;
+    }
     GLScene(const GLScene&) = delete;
     GLScene& operator=(const GLScene&) = delete;
 
@@ -330,21 +352,22 @@ void ExportFrames(benchmark::State& state, int frames) {
         layer.frames[frame] = key;
     }
     const GLScene scene(*viewer, 320, 180, std::move(layer));
-    viewer->renderExportFrame(0, true, true, false);
-    const InkRenderCounters before = viewer->renderer.inkCounters;
+    StandaloneRender& render = exportRender();
+    render.renderExportFrame(0, true, true, false);
+    const InkRenderCounters before = render.renderer.inkCounters;
     for (auto _ : state) {
         for (int frame = 0; frame < frames; ++frame)
-            viewer->renderExportFrame(frames == 1 ? 0 : frame, true, true, false);
-        finishGL(*viewer);
+            render.renderExportFrame(frames == 1 ? 0 : frame, true, true, false);
+        finishGL(render.surface);
     }
     // What a frame still rebuilds: a moving figure keeps its triangulated fill.
     const double rendered = double(state.iterations()) * frames;
     state.counters["fillTriangulations/frame"] =
-        (viewer->renderer.inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
+        (render.renderer.inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
     state.counters["uploads/frame"] =
-        (viewer->renderer.inkCounters.uploads - before.uploads) / rendered;
+        (render.renderer.inkCounters.uploads - before.uploads) / rendered;
     state.counters["inkDraws/frame"] =
-        (viewer->renderer.inkCounters.draws - before.draws) / rendered;
+        (render.renderer.inkCounters.draws - before.draws) / rendered;
 }
 
 // Fifty discs moving across a 1920 x 1080 scene, one key per frame.
@@ -391,12 +414,13 @@ void AnimationExport(benchmark::State& state, bool runner) {
             hub.exports().runAnimationExport(settings);
         } else {
             const ExportRenderState rendering(hub);
-            viewer->setExportScale(0.5);
+            StandaloneRender& render = exportRender();
+            render.setExportScale(0.5);
             MfVideoExporter::Handle video;
             MfVideoExporter::start(video, 960, 540, 24.0, QString(), settings.destination);
             for (int frame = 0; frame < kFrames; ++frame) {
-                viewer->renderExportFrame(frame, true, false, true);
-                MfVideoExporter::addFrame(video, viewer->frameExport.exportImage.copy());
+                MfVideoExporter::addFrame(video,
+                                          render.renderExportFrame(frame, true, false, true).copy());
             }
             MfVideoExporter::finish(video);
             MfVideoExporter::release(video);
@@ -427,19 +451,20 @@ void ExportStrokes(benchmark::State& state, bool warm) {
     Layer layer;
     layer.frames[0].figures = {thousandStrokes()};
     const GLScene scene(*viewer, 320, 180, std::move(layer));
-    viewer->renderExportFrame(0, true, true, false);
-    finishGL(*viewer);
-    const InkRenderCounters before = viewer->renderer.inkCounters;
+    StandaloneRender& render = exportRender();
+    render.renderExportFrame(0, true, true, false);
+    finishGL(render.surface);
+    const InkRenderCounters before = render.renderer.inkCounters;
     for (auto _ : state) {
         if (!warm)
-            viewer->invalidateInkMeshes(1);
-        viewer->renderExportFrame(0, true, true, false);
-        finishGL(*viewer);
+            render.renderer.invalidateInkMeshes(1);
+        render.renderExportFrame(0, true, true, false);
+        finishGL(render.surface);
     }
     const double frames = double(state.iterations());
     state.counters["uploads/frame"] =
-        (viewer->renderer.inkCounters.uploads - before.uploads) / frames;
-    state.counters["inkDraws/frame"] = (viewer->renderer.inkCounters.draws - before.draws) / frames;
+        (render.renderer.inkCounters.uploads - before.uploads) / frames;
+    state.counters["inkDraws/frame"] = (render.renderer.inkCounters.draws - before.draws) / frames;
 }
 
 // A frame as users draw them, over a 1920 x 1080 scene: twelve filled
@@ -514,21 +539,22 @@ void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
     layer.frames[0] = key;
     const GLScene scene(*viewer, 1920, 1080, std::move(layer));
     Director* hub = Director::instance();
+    StandaloneRender& render = exportRender();
     const auto sceneSizeThumbnail = [&] {
         const bool quality = hub->display().highQuality;
         hub->display().highQuality = false;
-        viewer->frameView.thumbnailMode = true;
-        viewer->renderExportFrame(0, true, false, false);
-        viewer->frameView.thumbnailMode = false;
+        render.view.thumbnailMode = true;
+        const QImage frame = render.renderExportFrame(0, true, false, false);
+        render.view.thumbnailMode = false;
         hub->display().highQuality = quality;
-        return viewer->frameExport.exportImage.scaledToHeight(72, Qt::SmoothTransformation);
+        return frame.scaledToHeight(72, Qt::SmoothTransformation);
     };
     const auto thumbnail = [&] {
         if (ownSize)
             benchmark::DoNotOptimize(hub->exports().renderFrameThumbnail(0));
         else
             benchmark::DoNotOptimize(sceneSizeThumbnail());
-        finishGL(*viewer);
+        finishGL(render.surface);
     };
     thumbnail();
     for (auto _ : state)

@@ -2,7 +2,6 @@
 
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/ViewerCanvasView.h"
-#include "canvas/ViewerOffscreenRender.h"
 #include "core/Director.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -11,6 +10,7 @@
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "render/ClearedPictureJobs.h"
+#include "render/FrameExport.h"
 #include "render/ParticleGLState.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
@@ -55,11 +55,6 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     : QOpenGLWidget(parent, flags)
     , hub(Director::instance()) {
     setFormat(CanvasTargets::surfaceFormat());
-    // Queued frames and thumbnails render through renderExportFrame, which
-    // a canvas of a test may replace.
-    frameExport.frameRender = [this](int frame, bool absolute, bool transparent, bool camera) {
-        renderExportFrame(frame, absolute, transparent, camera);
-    };
     setMinimumSize(600, 350);
     setAcceptDrops(true);
 
@@ -72,7 +67,6 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setAccessibleDescription(tr("Main drawing canvas. Use the toolbar, menus, and keyboard "
                                 "shortcuts to edit the current frame."));
     new ViewerCanvasView(*this);
-    ViewerOffscreenRender::install();
 
     // A picture whose background cleared on a worker shows from the next paint;
     // onion skins and clip caches drawn without it are redrawn.
@@ -206,7 +200,6 @@ Viewer::~Viewer() {
         releaseGLResources();
         doneCurrent();
     }
-    frameSurface.handOver([this] { releaseGLResources(); });
 }
 
 void Viewer::updateFloatingButtons() {
@@ -302,13 +295,12 @@ void Viewer::clearFigurePathCache() {
 }
 
 bool Viewer::showsEffects() const {
-    return renderer.exporting || frameView.fxPreviewShown || frameView.previewFrameShown;
+    return frameView.fxPreviewShown || frameView.previewFrameShown;
 }
 
 void Viewer::resetSceneImage() {
-    // The next render makes the image at the new size, and the canvas targets
-    // the new scene needs come back when it first draws with them.
-    frameExport.exportImage = QImage();
+    // The canvas targets the new scene needs come back when it first draws
+    // with them.
     if (!frameView.viewPainting)
         withContextCurrent([this] { releaseCanvasTargets(); });
     clearRenderCaches();

@@ -8,14 +8,12 @@
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/FigureFxResultCache.h"
-#include "render/FrameExport.h"
 #include "render/FrameRenderer.h"
 #include "render/FrameSurface.h"
 #include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/KeptPicture.h"
-#include "render/OffscreenPictures.h"
 #include "render/PainterTargets.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
@@ -104,7 +102,7 @@ public:
     virtual void markViewSettled();
     // Empties the cache of clip outlines used for hit testing.
     virtual void clearFigurePathCache();
-    // True while an export renders or an effects preview is shown.
+    // True while the effects preview or the preview frame is shown.
     virtual bool showsEffects() const;
     // The high-quality switch changed: releases the clip, coverage and offscreen
     // targets and rebuilds the canvas targets at the new ratio; nothing without
@@ -115,14 +113,6 @@ public:
     virtual void resetSceneImage();
     // Drops the cached ink meshes of a figure (whole-figure and per-segment).
     virtual void invalidateInkMeshes(int figureId);
-    // Renders one frame (a frame number when absolute, else a key index of the
-    // current layer) into frameExport's exportImage; a failure leaves a null image.
-    virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
-        frameExport.renderExportFrame(frame, absolute, transparent, useCamera);
-    }
-    // Whether its context renders on the processor: one of Mesa's software
-    // rasterisers. False before the context exists.
-    virtual bool rendersOnProcessor() { return frameExport.rendersOnProcessor(); }
     // Empties the cached figure renders and stamp layouts.
     void clearRenderCaches();
     void invalidateClipBackdrop() { clipBackdropValid = false; }
@@ -137,7 +127,6 @@ public:
     double viewToCanvasLength(double length) const;
     // The camera framing applies (camera preview or preview frame shown).
     bool cameraFramingInForce() const override { return frameView.cameraFramingInForce(); }
-    void setExportScale(double scale) { frameExport.setExportScale(scale); }
     void panBy(const QPointF& delta);
     void setViewRotation(double degrees, const QPointF& pivot, bool finalize);
     void rotateViewBy(double delta);
@@ -190,9 +179,6 @@ public:
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
-    // Makes the GL resources exist; true when a context, blit, the composite
-    // program and a stamp program are there.
-    bool ensureGLInitialized();
     // A paint without a usable context draws nothing and shows why in the
     // canvas instead; the message goes when a context is made after all.
     void showOpenGLMissing();
@@ -489,8 +475,6 @@ public:
     // The scene's pieces drawn through the renderer.
     FrameRenderer frameRenderer{renderer, frameView, hub, *this};
     // Exports, thumbnails and the small pictures, through the canvas's renderers.
-    FrameExport frameExport{frameSurface, frameView, renderer, frameRenderer, hub, *this};
-    OffscreenPictures offscreenPictures{frameExport};
 
     // Where the drawing stands in the clips it draws (see ClipDrawContext):
     // the renderer's.

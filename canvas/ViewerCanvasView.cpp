@@ -74,3 +74,11 @@ void ViewerCanvasView::repaintNow() {
 bool ViewerCanvasView::showsEffects() const {
     return m_viewer.showsEffects();
 }
+
+void ViewerCanvasView::dropBrushTexture(int brushIndex) {
+    m_viewer.renderer.invalidateBrushTexture(brushIndex);
+}
+
+void ViewerCanvasView::dropStampLayouts() {
+    m_viewer.renderer.clearStampCache();
+}

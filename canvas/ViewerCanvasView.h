@@ -28,6 +28,8 @@ public:
     void markSettled() override;
     void repaintNow() override;
     bool showsEffects() const override;
+    void dropBrushTexture(int brushIndex) override;
+    void dropStampLayouts() override;
 
 private:
     Viewer& m_viewer;

@@ -2,9 +2,6 @@
 // context, and the message the canvas shows while it has none.
 #include "canvas/Viewer.h"
 
-#include "core/Hub.h"
-#include "core/ImportExportService.h"
-#include "core/frames/PlaybackService.h"
 #include "render/GLDiagnostics.h"
 #include "render/RenderTargets.h"
 #include "widgets/FontSizing.h"
@@ -17,9 +14,6 @@ void Viewer::initializeGL() {
     // A context made after all takes the canvas back from the message.
     if (openGLMissingMessage)
         openGLMissingMessage->hide();
-    // What renders without a window built in the canvas's own offscreen
-    // context goes with it: from now on the widget's context draws.
-    frameSurface.handOver([this] { releaseGLResources(); });
     // Qt makes a new context when the widget moves to another window; what was
     // built in the old one goes with it, and initializeGL builds it again.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
@@ -34,9 +28,6 @@ void Viewer::initializeGL() {
     // sooner.
     if (windowOnScreen(this))
         initGL();
-    // Thumbnails asked for before the context existed came back empty.
-    if (hub)
-        hub->exports().requestThumbnail(hub->playback().currentKey);
 }
 
 void Viewer::resizeGL(int, int) {

@@ -9,21 +9,13 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
-bool Viewer::ensureGLInitialized() {
-    return frameExport.ensureGLInitialized();
-}
-
 void Viewer::initGL() {
-    // A thumbnail renders at its own quality, which is not the canvas's: the
-    // canvas targets are sized when the canvas itself paints.
-    if (!frameView.thumbnailMode) {
-        const double ratio = renderer.renderDevicePixelRatio();
-        if (renderer.canvasTargets.fit(coreTargetSize(size(), ratio), ratio,
-                                       renderer.highQualityEnabled())) {
-            keptPicture.release();
-            layerRenders.clear();
-            invalidateOnionSkins();
-        }
+    const double ratio = renderer.renderDevicePixelRatio();
+    if (renderer.canvasTargets.fit(coreTargetSize(size(), ratio), ratio,
+                                   renderer.highQualityEnabled())) {
+        keptPicture.release();
+        layerRenders.clear();
+        invalidateOnionSkins();
     }
     renderer.buildPrograms();
 }
@@ -77,7 +69,6 @@ void Viewer::rebuildRenderTargets() {
 }
 
 void Viewer::releaseGLResources() {
-    frameExport.offscreenTargetIdleTimer.stop();
     keptPicture.release();
     layerRenders.clear();
     frameRenderer.figurePass.renderCache.clear();

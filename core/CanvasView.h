@@ -51,6 +51,10 @@ public:
     virtual void repaintNow() = 0;
     // Effects are drawn: a repaint is costly.
     virtual bool showsEffects() const = 0;
+    // A brush's tip image changed: the canvas's texture of it is stale.
+    virtual void dropBrushTexture(int brushIndex) = 0;
+    // Every stamp layout the canvas keeps is stale.
+    virtual void dropStampLayouts() = 0;
 
 protected:
     virtual ~CanvasView() = default;

@@ -1,7 +1,6 @@
 // Services of the export side that renders and the Director share.
 #include "core/ExportServices.h"
 
-#include "core/CanvasView.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/ImportExportService.h"
@@ -65,8 +64,6 @@ ExportRenderState::ExportRenderState(Hub& hub)
     : m_hub(hub)
     , m_highQuality(hub.display().highQuality) {
     hub.display().highQuality = true;
-    if (const CanvasView* canvas = CanvasView::shown(hub))
-        m_dimFills = canvas->dimFills();
     if (const OffscreenRender* render = hub.exports().offscreen())
         m_exportScale = render->exportScale();
     // Frames show the full captured images, not their live-view copies.
@@ -79,8 +76,6 @@ ExportRenderState::ExportRenderState(Hub& hub)
 
 ExportRenderState::~ExportRenderState() {
     m_hub.display().highQuality = m_highQuality;
-    if (CanvasView* canvas = CanvasView::shown(m_hub))
-        canvas->setDimFills(m_dimFills);
     if (OffscreenRender* render = m_hub.exports().offscreen())
         render->setExportScale(m_exportScale);
     if (m_liveViewSwitchedOff)

@@ -36,9 +36,8 @@ void openInFileBrowser(const QString& path);
 int encoderThreadsBeside(const OffscreenRender& render);
 
 // What a render for export changes and every way out of it restores: the
-// high-quality flag (set for the duration), the canvas's dim fills, its
-// export scale and the stop-motion live-view choice (off while captures
-// exist).
+// high-quality flag (set for the duration), the renderer's export scale and
+// the stop-motion live-view choice (off while captures exist).
 class ExportRenderState {
 public:
     explicit ExportRenderState(Hub& hub);
@@ -49,7 +48,6 @@ public:
 private:
     Hub& m_hub;
     bool m_highQuality;
-    bool m_dimFills = false;
     double m_exportScale = 1.0;
     bool m_liveViewSwitchedOff = false;
 };

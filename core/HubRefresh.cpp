@@ -83,7 +83,8 @@ void Hub::updateThumbnail(int frame) {
     if (currentLayer >= 0 && currentLayer < int(layers.size()) &&
         !layers[currentLayer].frames.contains(frame))
         frame = frames().keyAtIndex(currentLayer, frame);
-    if (viewer.isNull())
+    // The renderer needs no window: without one there is nothing to draw with.
+    if (!exports().offscreen())
         return;
     thumbnails[frame] = exports().renderFrameThumbnail(frame);
     tellStripPictureChanged();

@@ -68,11 +68,11 @@ public:
     void setSceneImportRunners(FileRunner file, ImportChoiceRunner choice);
 
 public:
-    // The renders away from the screen: those of a context of their own once
-    // installed, else through the canvas the window shows; null without either.
-    OffscreenRender* offscreen() const;
-    // Every render goes to `render` from now on (null: back to the canvas's);
-    // the caller keeps it alive while it is installed.
+    // The renders away from the screen, in a context of their own: the
+    // installed renderer; null while none is.
+    OffscreenRender* offscreen() const { return m_installedRender; }
+    // Every render goes to `render` from now on (null: none); the caller
+    // keeps it alive while it is installed.
     void installRender(OffscreenRender* render) { m_installedRender = render; }
     QPixmap renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale);
     QPixmap renderFrameThumbnail(int frame);

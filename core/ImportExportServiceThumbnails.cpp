@@ -47,7 +47,7 @@ QPixmap ImportExportService::renderFiguresToPixmap(Frame frame, const QRectF& re
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // Without a canvas nothing can draw: the pixmap stays empty.
+        // Without a renderer nothing can draw: the pixmap stays empty.
         if (OffscreenRender* render = offscreen())
             render->drawFigureOnImage(painter, frame, m_hub.images, m_hub.imageGroups, 1, false,
                                       m_hub.groups, 1.0);
@@ -87,10 +87,4 @@ void ImportExportService::renderPendingThumbnail() {
     pendingThumbnailFrame = -1;
     if (frame != -1)
         m_hub.updateThumbnail(frame);
-}
-
-OffscreenRender* ImportExportService::offscreen() const {
-    if (m_installedRender)
-        return m_installedRender;
-    return m_hub.viewer.isNull() ? nullptr : OffscreenRender::current();
 }

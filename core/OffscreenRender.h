@@ -23,8 +23,9 @@ struct StrokeBrushSettings;
 
 // Pictures rendered away from the screen: export frames, thumbnails, the
 // bucket-fill mask and the small pictures of figures, clips and brushes.
-// The canvas owns the GL context they need, so the canvas side implements
-// it for the canvas the window shows; the export service hands it out.
+// A renderer with a GL context of its own implements it; the export service
+// hands out the installed one. Every live one registers, so that each drops
+// the brush tips and stamp layouts that went stale.
 class OffscreenRender : public LiveView<OffscreenRender> {
 public:
     // One frame (a frame number when absolute, else a key index of the

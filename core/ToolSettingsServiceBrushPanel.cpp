@@ -1,9 +1,10 @@
 // What the stroke brush panel asks of the program: the project's brush
 // presets and the mark of a changed one, the user's brush library and
-// stamps, and brush textures and previews, which only the offscreen renderer
-// of a canvas can draw.
+// stamps, and brush textures and previews, which only an offscreen renderer
+// can draw.
 #include "core/ToolSettingsService.h"
 
+#include "core/CanvasView.h"
 #include "core/Hub.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
@@ -27,15 +28,18 @@ UserStampStore* ToolSettingsService::userStampStore() {
 }
 
 void ToolSettingsService::invalidateBrushTexture(int brushIndex) {
-    // Each renderer keeps its own tips: every one drops the stale one.
+    // Each renderer and each canvas keeps its own tips: every one drops the
+    // stale one.
     for (OffscreenRender* render : OffscreenRender::all())
         render->invalidateBrushTexture(brushIndex);
+    for (CanvasView* canvas : CanvasView::all())
+        canvas->dropBrushTexture(brushIndex);
 }
 
 QPixmap ToolSettingsService::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
                                                             const QColor& colour,
                                                             const QSize& size) {
-    // Without a canvas the panel paints its own preview.
+    // Without a renderer the panel paints its own preview.
     OffscreenRender* render = m_hub.exports().offscreen();
     return render ? render->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
 }
@@ -43,4 +47,6 @@ QPixmap ToolSettingsService::renderStrokeBrushPickerPreview(const StrokeBrushSet
 void ToolSettingsService::clearStampCache() {
     for (OffscreenRender* render : OffscreenRender::all())
         render->clearStampCache();
+    for (CanvasView* canvas : CanvasView::all())
+        canvas->dropStampLayouts();
 }

@@ -163,6 +163,9 @@ public:
 
     // Builds the programs still missing.
     void buildPrograms();
+    // Makes the GL resources exist, through the canvas's initGL; true when a
+    // context, blit, the composite program and a stamp program are there.
+    bool ensureGLInitialized();
     void drawFullscreenQuad(QOpenGLShaderProgram* program);
     // The programs, buffers and GPU caches go with the context.
     void releaseGLObjects();

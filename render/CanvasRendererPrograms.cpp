@@ -2,11 +2,14 @@
 // full-screen quad and the vertex layouts of the GPU renderers.
 #include "render/CanvasRenderer.h"
 
+#include "render/CanvasDrawing.h"
+#include "render/FrameSurface.h"
 #include "render/GLDiagnostics.h"
 #include "render/RenderShaders.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QSet>
 #include <QtDebug>
 
@@ -65,6 +68,24 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
     }
     program.reset();
     return false;
+}
+
+bool CanvasRenderer::ensureGLInitialized() {
+    if (!surface.makeCurrent())
+        return false;
+    if (!QOpenGLContext::currentContext() ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
+        surface.doneCurrent();
+        return false;
+    }
+    // Ready means the composite program and some stamp path: a context whose
+    // GLSL lacks the anchor program still draws stamps instanced or as quads.
+    const auto ready = [this] { return textureCompositeProgram && stampProgram; };
+    if (!ready())
+        canvas.initGL();
+    const bool result = ready();
+    surface.doneCurrent();
+    return result;
 }
 
 void CanvasRenderer::buildPrograms() {

@@ -188,15 +188,10 @@ void FrameExport::drawExportBackground(QPainter& painter, const ExportFrameState
 }
 
 void FrameExport::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
-    // A canvas without a window renders in a context of its own; one in a
-    // window waits for the window's first show, and asks for the current
-    // thumbnail again once its context exists. A context Qt made but could
-    // not create means there is no OpenGL to render with.
+    // The renders have a context of their own: without it there is no
+    // OpenGL to render with.
     if (!surface.ready()) {
-        renderer.lastExportError =
-            (surface.hasWindow() && surface.window().context()) || surface.windowless()
-                ? noOpenGLContextText()
-                : tr("The canvas is not ready to render yet.");
+        renderer.lastExportError = noOpenGLContextText();
         exportImage = QImage();
         return;
     }
@@ -253,7 +248,7 @@ bool FrameExport::queueExportFrame(int frame, bool absolute, bool transparent, b
                                    const ExportFrameReader::Deliver& deliver) {
     exportDeliver = &deliver;
     exportQueued = false;
-    renderFrame(frame, absolute, transparent, useCamera);
+    renderExportFrame(frame, absolute, transparent, useCamera);
     exportDeliver = nullptr;
     if (exportQueued)
         return true;
@@ -267,13 +262,6 @@ bool FrameExport::queueExportFrame(int frame, bool absolute, bool transparent, b
     return true;
 }
 
-void FrameExport::renderFrame(int frame, bool absolute, bool transparent, bool useCamera) {
-    if (frameRender)
-        frameRender(frame, absolute, transparent, useCamera);
-    else
-        renderExportFrame(frame, absolute, transparent, useCamera);
-}
-
 void FrameExport::waitForQueuedExportFrames() {
     if (renderer.exportTargets.exportReader)
         renderer.exportTargets.exportReader->waitForAll();
@@ -283,7 +271,7 @@ QImage FrameExport::renderThumbnailFrame(int frame, double scale) {
     const double exportScale = view.exportScale;
     setExportScale(scale);
     view.thumbnailMode = true;
-    renderFrame(frame, true, false, false);
+    renderExportFrame(frame, true, false, false);
     view.thumbnailMode = false;
     view.exportScale = exportScale;
     // Handed over, not copied: no thumbnail is kept here, and the caller
@@ -502,24 +490,6 @@ std::vector<Figure> FrameExport::frameLayerFigures(int frame, int layerIndex) {
     return {};
 }
 
-bool FrameExport::ensureGLInitialized() {
-    if (!surface.makeCurrent())
-        return false;
-    if (!QOpenGLContext::currentContext() ||
-        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        surface.doneCurrent();
-        return false;
-    }
-    // Ready means the composite program and some stamp path: a context whose
-    // GLSL lacks the anchor program still draws stamps instanced or as quads.
-    const auto ready = [this] { return renderer.textureCompositeProgram && renderer.stampProgram; };
-    if (!ready())
-        canvas.initGL();
-    const bool result = ready();
-    surface.doneCurrent();
-    return result;
-}
-
 void FrameExport::releaseOffscreenTargets() {
     // A render in progress keeps what it draws into; the timer comes back.
     if (renderer.exporting || view.exportRendering ||
@@ -542,7 +512,7 @@ void FrameExport::releaseOffscreenTargets() {
 bool FrameExport::renderOffscreen(int width, int height, const QColor& background,
                                   const std::function<void(QPainter&)>& draw, QImage& out) {
     out = QImage();
-    if (!draw || width <= 0 || height <= 0 || !ensureGLInitialized())
+    if (!draw || width <= 0 || height <= 0 || !renderer.ensureGLInitialized())
         return false;
     offscreenTargetIdleTimer.start();
     return renderer.renderOffscreen(

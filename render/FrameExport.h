@@ -27,7 +27,7 @@ struct SceneFx;
 // through the full GPU pipeline (or a small thumbnail on the raster
 // painter), one layer as a bucket-fill mask, and any drawing through the
 // renderer's offscreen target. It draws through the renderers it is given;
-// their canvas builds the programs.
+// their owner builds the programs (CanvasDrawing::initGL).
 class FrameExport {
     Q_DECLARE_TR_FUNCTIONS(FrameExport)
 
@@ -59,9 +59,6 @@ public:
     void waitForQueuedExportFrames();
     // A frame as its thumbnail is drawn, at `scale`; the export scale stays.
     QImage renderThumbnailFrame(int frame, double scale);
-    // How queued frames and thumbnails are rendered into exportImage:
-    // renderExportFrame, unless the owner routes them through its own.
-    std::function<void(int frame, bool absolute, bool transparent, bool useCamera)> frameRender;
     // Whether the context renders on the processor: one of Mesa's software
     // rasterisers. False when there is no context.
     bool rendersOnProcessor() const;
@@ -86,9 +83,6 @@ public:
 
     // ---- The offscreen target ---------------------------------------------------------------
 
-    // Makes the GL resources exist; true when a context, blit, the composite
-    // program and a stamp program are there.
-    bool ensureGLInitialized();
     // Draws through the offscreen target into out; false when the GL side
     // cannot render.
     bool renderOffscreen(int width, int height, const QColor& background,
@@ -100,7 +94,6 @@ public:
     QTimer offscreenTargetIdleTimer;
 
 private:
-    void renderFrame(int frame, bool absolute, bool transparent, bool useCamera);
     bool renderExportFrameGL(const ExportFrameState& state, bool transparent);
     void drawExportBackground(QPainter& painter, const ExportFrameState& state, bool transparent);
     // The background, then the layers with the particle and light effects

@@ -22,10 +22,6 @@ bool FrameSurface::windowHasContext() const {
     return m_window && m_window->context() && m_window->context()->isValid();
 }
 
-bool FrameSurface::windowless() const {
-    return !m_window || (m_window->isWindow() && !m_window->isVisible());
-}
-
 double FrameSurface::devicePixelRatio() const {
     if (m_window)
         return m_window->devicePixelRatioF();
@@ -38,19 +34,17 @@ QSize FrameSurface::windowSize() const {
 }
 
 QOpenGLContext* FrameSurface::context() const {
-    if (windowHasContext())
-        return m_window->context();
-    return windowless() ? m_context.get() : nullptr;
+    if (m_window)
+        return windowHasContext() ? m_window->context() : nullptr;
+    return m_context.get();
 }
 
 bool FrameSurface::makeOwnContext() {
-    // A shown widget, or one in a window, makes its own context at its first
-    // paint; a second one beside it would only build every program twice.
-    if (!windowless() || m_ownContextFailed)
+    if (m_ownContextFailed)
         return false;
     if (m_context)
         return true;
-    const QSurfaceFormat format = m_window ? m_window->format() : m_format;
+    const QSurfaceFormat& format = m_format;
     auto surface = std::make_unique<QOffscreenSurface>();
     surface->setFormat(format);
     surface->create();
@@ -61,7 +55,7 @@ bool FrameSurface::makeOwnContext() {
         // Asked again at every render, a platform without OpenGL would
         // only say so again.
         m_ownContextFailed = true;
-        qWarning() << "[Canvas] no offscreen OpenGL context for rendering without a window";
+        qWarning() << "[Renderer] no offscreen OpenGL context: the renders go without OpenGL";
         return false;
     }
     m_surface = std::move(surface);
@@ -70,7 +64,11 @@ bool FrameSurface::makeOwnContext() {
 }
 
 bool FrameSurface::makeCurrent() {
-    if (windowHasContext()) {
+    // The widget makes its context at its first paint; a second one beside
+    // it would only build every program twice.
+    if (m_window) {
+        if (!windowHasContext())
+            return false;
         m_window->makeCurrent();
         return QOpenGLContext::currentContext() == m_window->context();
     }
@@ -87,25 +85,14 @@ bool FrameSurface::ready() {
 }
 
 void FrameSurface::doneCurrent() {
-    if (windowHasContext())
-        m_window->doneCurrent();
-    else if (m_context && QOpenGLContext::currentContext() == m_context.get())
+    if (m_window) {
+        if (windowHasContext())
+            m_window->doneCurrent();
+    } else if (m_context && QOpenGLContext::currentContext() == m_context.get()) {
         m_context->doneCurrent();
+    }
 }
 
 GLuint FrameSurface::defaultFramebufferObject() const {
     return windowHasContext() ? m_window->defaultFramebufferObject() : 0;
-}
-
-void FrameSurface::handOver(const std::function<void()>& release) {
-    if (!m_context)
-        return;
-    if (m_context->makeCurrent(m_surface.get())) {
-        release();
-        m_context->doneCurrent();
-    }
-    m_context.reset();
-    m_surface.reset();
-    if (windowHasContext())
-        m_window->makeCurrent();
 }

@@ -55,6 +55,9 @@ private:
 
     // Its own copy: the renderers read the hub through this member.
     Hub* const hub;
+
+public:
+    // The parts the renders go through, as the canvas holds its own.
     FrameSurface surface;
     FrameView view;
     CanvasRenderer renderer{surface, view, hub, *this};

@@ -14,6 +14,7 @@
 #include "model/Frame.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
+#include "render/NoOpenGLFormat.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,11 +31,9 @@ namespace {
 // composes through OpenGL, as Qt needs for any window holding a GL widget.
 class CanvasWithoutOpenGL : public ShellTest {
 protected:
-    void beforeShow(MainWindow& shown) override {
-        QSurfaceFormat format = shown.viewer()->format();
-        format.setRenderableType(QSurfaceFormat::OpenVG);
-        shown.viewer()->setFormat(format);
-    }
+    void beforeShow(MainWindow& shown) override { shown.viewer()->setFormat(noOpenGLFormat()); }
+    // The renders away from the screen find no OpenGL either.
+    QSurfaceFormat renderFormat() const override { return noOpenGLFormat(); }
 
     const Frame* currentKey() const {
         const Director* hub = Director::instance();

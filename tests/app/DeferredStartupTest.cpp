@@ -1,4 +1,5 @@
 #include "FocusWait.h"
+#include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
@@ -16,6 +17,7 @@
 #include "model/Frame.h"
 #include "panels/TopBar.h"
 #include "render/EffectTargets.h"
+#include "render/FrameExport.h"
 #include "render/OpenGLProbe.h"
 
 #include <QAbstractButton>
@@ -64,6 +66,8 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     Director* hub = Director::instance();
     hub->resetScene(1920, 1080);
     setModalDialogAnswerer([](QDialog&) { return 0; });
+    InstalledRender installed;
+    const CanvasRenderer& renderer = installed.render.renderer;
     MainWindow window;
     window.resize(1280, 800);
     window.show();
@@ -73,8 +77,8 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return hub->thumbnails.count(0) && !hub->thumbnails.at(0).isNull(); }, 10000));
     EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
-    if (viewer->renderer.exportTargets.exportSceneFbo) {
-        EXPECT_EQ(viewer->renderer.exportTargets.exportSceneFbo->size(), QSize(128, 72))
+    if (renderer.exportTargets.exportSceneFbo) {
+        EXPECT_EQ(renderer.exportTargets.exportSceneFbo->size(), QSize(128, 72))
             << "the thumbnail's own size";
     }
     viewer->repaint();
@@ -83,9 +87,11 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
                          viewer->renderer.canvasTargets.layerCompositeFbo.get(),
                          viewer->renderer.canvasTargets.onionFbo.get(),
                          viewer->renderer.figureFx.effectTarget(ChainA),
-                         viewer->renderer.exportTargets.exportFigureFbo.get()})
+                         viewer->renderer.exportTargets.exportSceneFbo.get(),
+                         viewer->renderer.exportTargets.exportFigureFbo.get(),
+                         renderer.exportTargets.exportFigureFbo.get()})
         EXPECT_FALSE(target);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->renderer.exportTargets.exportSceneFbo; },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !renderer.exportTargets.exportSceneFbo; },
                                 FrameExport::offscreenTargetIdleMs * 3));
 
     // A second layer is drawn through the onion composites; their scratch

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "FocusWait.h"
+#include "InstalledRender.h"
 #include "StoredWindowState.h"
 #include "app/MainWindow.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/clips/CharacterService.h"
 #include "core/clips/ClipService.h"
-#include "core/ImportExportService.h"
 #include "project/ProjectFileService.h"
-#include "render/StandaloneRender.h"
 #include "widgets/ProjectPrompt.h"
 
 #include <QApplication>
@@ -40,10 +39,8 @@ protected:
             warnings.append(title);
             return false;
         });
-        // As the program does: exports and previews render in a context of
-        // their own.
-        render = std::make_unique<StandaloneRender>(hub);
-        hub->exports().installRender(render.get());
+        installed = std::make_unique<InstalledRender>();
+        render = &installed->render;
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         window->show();
@@ -60,8 +57,8 @@ protected:
         hub->characterCommands().characterWorkspaceActive = false;
         hub->activeCharacterPart = -1;
         window.reset();
-        hub->exports().installRender(nullptr);
-        render.reset();
+        installed.reset();
+        render = nullptr;
         hub->projectFiles().setProjectPromptRunner(nullptr);
         hub->setWarningRunner(nullptr);
     }
@@ -73,7 +70,8 @@ protected:
         QTest::keyClick(window.get(), key, modifiers);
     }
 
-    std::unique_ptr<StandaloneRender> render;
+    std::unique_ptr<InstalledRender> installed;
+    StandaloneRender* render = nullptr;
     std::unique_ptr<MainWindow> window;
     QStringList prompts;
     QStringList warnings;

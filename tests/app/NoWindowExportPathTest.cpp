@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "canvas/CanvasTestSupport.h"
+#include "render/NoOpenGLFormat.h"
 #include "geometry/FigureFixtures.h"
 
 #include "core/DisplayService.h"
@@ -151,9 +152,7 @@ TEST_F(NoWindowExport, AnExportWithNoWindowWritesTheFramesTheFileMenuExports) {
 TEST_F(NoWindowExport, WithoutAnOpenGLContextTheExportSaysWhy) {
     setUpScene();
     window.reset();
-    QSurfaceFormat impossible = CanvasTargets::surfaceFormat();
-    impossible.setRenderableType(QSurfaceFormat::OpenVG);
-    StandaloneRender render(hub, impossible);
+    StandaloneRender render(hub, noOpenGLFormat());
     hub->exports().installRender(&render);
 
     EXPECT_TRUE(render.renderExportFrame(0, true, false, true).isNull());

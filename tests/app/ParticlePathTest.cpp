@@ -132,8 +132,7 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
     const int frame = 6;
     hub->setPlayheadFrame(frame, true, false);
     const QImage canvas = settled();
-    viewer->renderExportFrame(frame, true, false, true);
-    const QImage exported = viewer->frameExport.exportImage;
+    const QImage exported = render->renderExportFrame(frame, true, false, true);
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("particle-path-window.png")));
     exported.save(QDir(pictureFolder()).filePath(QStringLiteral("particle-path-export.png")));
 

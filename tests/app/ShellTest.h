@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstalledRender.h"
 #include "StoredWindowState.h"
 
 #include "app/MainWindow.h"
@@ -42,6 +43,7 @@ protected:
             dialogs.append(dialog.metaObject()->className());
             return answer ? answer(dialog) : 0;
         });
+        installed = std::make_unique<InstalledRender>(renderFormat());
         window = std::make_unique<MainWindow>();
         beforeShow(*window);
         window->resize(1280, 800);
@@ -61,12 +63,15 @@ protected:
         if (window && window->workspaceSwitch())
             window->workspaceSwitch()->setCurrentIndex(0);
         window.reset();
+        installed.reset();
         setModalDialogAnswerer(nullptr);
         hub->projectFiles().setProjectPromptRunner(nullptr);
     }
 
     // Runs on the new window before it first shows.
     virtual void beforeShow(MainWindow&) {}
+    // The format of the installed renderer's context.
+    virtual QSurfaceFormat renderFormat() const { return CanvasTargets::surfaceFormat(); }
 
     // The advanced timeline is as tall as its rows: gives the one layer that
     // many effects and expands it, so that the pane can grow.
@@ -81,6 +86,7 @@ protected:
         return {hub->sceneWidth, hub->sceneHeight};
     }
 
+    std::unique_ptr<InstalledRender> installed;
     std::unique_ptr<MainWindow> window;
     std::function<int(QDialog&)> answer;
     QStringList dialogs;

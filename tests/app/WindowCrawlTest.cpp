@@ -3,6 +3,7 @@
 // button of the popups those open is used once, with the real dialogs, and
 // each window that comes up must be on top with the keyboard focus, take a
 // key, let no command act while it is open, and hand the main window back.
+#include "InstalledRender.h"
 #include "LargePalette.h"
 #include "StoredWindowState.h"
 #include "WindowProbe.h"
@@ -89,6 +90,7 @@ protected:
         QImage picture(4, 4, QImage::Format_ARGB32);
         picture.fill(Qt::red);
         ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("picked.png"))));
+        installed = std::make_unique<InstalledRender>();
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         window->show();
@@ -116,6 +118,7 @@ protected:
         if (window && window->workspaceSwitch())
             window->workspaceSwitch()->setCurrentIndex(0);
         window.reset();
+        installed.reset();
     }
 
     std::string reachedText() const {
@@ -297,6 +300,7 @@ protected:
 
     QTemporaryDir folder;
     QTimer playStopper;
+    std::unique_ptr<InstalledRender> installed;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<WindowProbe> probe;
     int workspace = 0;

@@ -11,6 +11,7 @@
 #include "model/Layer.h"
 #include "render/ClearedPictureJobs.h"
 #include "render/SegmentImageMesh.h"
+#include "render/StandaloneRender.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -282,11 +283,11 @@ TEST_F(ImageSegmentTest, anExportWhileThePointerIsHeldBendsPicturesAtFullDetail)
     setUpLayers(*hub, {{{0, {figure}}}});
     hub->images = images;
     hub->imageGroups = imageGroups;
-    viewer.renderExportFrame(0, true, false, false);
-    const QImage still = viewer.frameExport.exportImage.copy();
-    ASSERT_FALSE(still.isNull()) << viewer.renderer.lastExportError.toStdString();
+    StandaloneRender render(hub);
+    const QImage still = render.renderExportFrame(0, true, false, false).copy();
+    ASSERT_FALSE(still.isNull()) << render.lastExportError().toStdString();
     viewer.pointerDown = viewer.penStrokeActive = true;
-    viewer.renderExportFrame(0, true, false, false);
+    const QImage held = render.renderExportFrame(0, true, false, false);
     viewer.pointerDown = viewer.penStrokeActive = false;
-    EXPECT_EQ(viewer.frameExport.exportImage, still);
+    EXPECT_EQ(held, still);
 }

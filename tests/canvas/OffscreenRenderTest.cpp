@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "render/NoOpenGLFormat.h"
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
@@ -24,6 +25,7 @@
 #include "render/GenerativeSceneFx.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
+#include "render/StandaloneRender.h"
 
 #include <QPainter>
 #include <QTest>
@@ -39,7 +41,6 @@ namespace {
 class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        hub = Director::instance();
         hub->display().highQuality = true;
         hub->display().showSceneFx = true;
         // The second figure is translucent: its colour carries the alpha.
@@ -48,9 +49,12 @@ protected:
         std::map<int, std::vector<Figure>> keys;
         keys[0] = {discFigure(1, QPointF(-400, 0), 150, QColor(200, 30, 30)), translucent};
         setUpLayers(*hub, {keys});
-        ready = showCanvas(viewer, QSize(320, 200));
-        viewer.setExportScale(0.25);
+        // The renders the program installs, beside the canvas the window shows.
+        ready = showCanvas(viewer, QSize(320, 200)) && render.renderer.ensureGLInitialized();
+        hub->exports().installRender(&render);
+        render.setExportScale(0.25);
     }
+    void TearDown() override { hub->exports().installRender(nullptr); }
 
     // Scene point to export-image pixel at the export scale.
     QPoint pixelOf(QPointF scene, double scale = 0.25) const {
@@ -58,8 +62,9 @@ protected:
                       int(1080 * scale / 2 + scene.y() * scale));
     }
 
-    Director* hub = nullptr;
+    Director* hub = Director::instance();
     Viewer viewer;
+    StandaloneRender render{hub};
     bool ready = false;
 };
 
@@ -83,27 +88,27 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     keys[0] = {manyStrokes(1, QPointF(-400, -150)), manyStrokes(2, QPointF(150, 40))};
     keys[4] = {discFigure(3, QPointF(0, 0), 200, QColor(20, 160, 60))};
     setUpLayers(*hub, {keys});
-    viewer.setExportScale(0.5);
-    const int start = viewer.renderer.inkCounters.uploads;
-    viewer.renderExportFrame(0, true, false, false);
-    const QImage first = viewer.frameExport.exportImage.copy();
-    ASSERT_FALSE(first.isNull()) << viewer.renderer.lastExportError.toStdString();
-    EXPECT_GE(viewer.renderer.inkCounters.uploads - start, 2) << "each figure's strokes";
+    render.setExportScale(0.5);
+    const int start = render.renderer.inkCounters.uploads;
+    render.renderExportFrame(0, true, false, false);
+    const QImage first = render.walk.exportImage.copy();
+    ASSERT_FALSE(first.isNull()) << render.renderer.lastExportError.toStdString();
+    EXPECT_GE(render.renderer.inkCounters.uploads - start, 2) << "each figure's strokes";
     EXPECT_TRUE(first.save(pictureFolder() + "/export-many-strokes.png"));
 
     // Another frame in between, then the first again: every stroke's buffers
     // are still on the GPU, and the picture is the same to the bit.
-    viewer.renderExportFrame(4, true, false, false);
-    const int between = viewer.renderer.inkCounters.uploads;
-    viewer.renderExportFrame(0, true, false, false);
-    EXPECT_EQ(viewer.renderer.inkCounters.uploads, between);
-    EXPECT_EQ(viewer.frameExport.exportImage, first);
+    render.renderExportFrame(4, true, false, false);
+    const int between = render.renderer.inkCounters.uploads;
+    render.renderExportFrame(0, true, false, false);
+    EXPECT_EQ(render.renderer.inkCounters.uploads, between);
+    EXPECT_EQ(render.walk.exportImage, first);
 
     // Dropped buffers are sent again and draw the same picture.
-    viewer.invalidateInkMeshes(1);
-    viewer.renderExportFrame(0, true, false, false);
-    EXPECT_GT(viewer.renderer.inkCounters.uploads, between);
-    EXPECT_EQ(viewer.frameExport.exportImage, first);
+    render.renderer.invalidateInkMeshes(1);
+    render.renderExportFrame(0, true, false, false);
+    EXPECT_GT(render.renderer.inkCounters.uploads, between);
+    EXPECT_EQ(render.walk.exportImage, first);
 }
 
 // Strokes in plain colours go out together through the plain program, or
@@ -112,8 +117,8 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
 // over each other and a stamp stroke and a filled one breaking the run.
 TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     ASSERT_TRUE(ready);
-    ASSERT_TRUE(viewer.renderer.inkPlainProgram);
-    ASSERT_TRUE(viewer.renderer.inkPlainDirectProgram);
+    ASSERT_TRUE(render.renderer.inkPlainProgram);
+    ASSERT_TRUE(render.renderer.inkPlainDirectProgram);
     Figure figure = manyStrokes(1, QPointF(-300, -150));
     std::vector<DrawingStroke>& strokes = figure.segments.front().drawingStrokes;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -129,14 +134,14 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     std::map<int, std::vector<Figure>> keys;
     keys[0] = {figure, manyStrokes(2, QPointF(100, 40))};
     setUpLayers(*hub, {keys});
-    viewer.setExportScale(0.5);
+    render.setExportScale(0.5);
 
-    Viewer::ProgramPtr plain = std::move(viewer.renderer.inkPlainProgram);
-    Viewer::ProgramPtr direct = std::move(viewer.renderer.inkPlainDirectProgram);
-    viewer.renderExportFrame(0, true, false, false);
-    const QImage oneByOne = viewer.frameExport.exportImage.copy();
-    ASSERT_FALSE(oneByOne.isNull()) << viewer.renderer.lastExportError.toStdString();
-    viewer.renderer.inkPlainProgram = std::move(plain);
+    CanvasRenderer::ProgramPtr plain = std::move(render.renderer.inkPlainProgram);
+    CanvasRenderer::ProgramPtr direct = std::move(render.renderer.inkPlainDirectProgram);
+    render.renderExportFrame(0, true, false, false);
+    const QImage oneByOne = render.walk.exportImage.copy();
+    ASSERT_FALSE(oneByOne.isNull()) << render.renderer.lastExportError.toStdString();
+    render.renderer.inkPlainProgram = std::move(plain);
     struct Programs {
         const char* name;
         bool direct;
@@ -145,16 +150,16 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
          {Programs{"plain program only", false}, Programs{"plain and unplaced programs", true}}) {
         SCOPED_TRACE(set.name);
         if (set.direct)
-            viewer.renderer.inkPlainDirectProgram = std::move(direct);
+            render.renderer.inkPlainDirectProgram = std::move(direct);
         for (const char* pass : {"cold", "warm"}) {
             SCOPED_TRACE(pass);
             if (std::string_view(pass) == "cold")
-                viewer.invalidateInkMeshes(1);
-            const int uploads = viewer.renderer.inkCounters.uploads;
-            viewer.renderExportFrame(0, true, false, false);
-            EXPECT_EQ(viewer.frameExport.exportImage, oneByOne);
+                render.renderer.invalidateInkMeshes(1);
+            const int uploads = render.renderer.inkCounters.uploads;
+            render.renderExportFrame(0, true, false, false);
+            EXPECT_EQ(render.walk.exportImage, oneByOne);
             if (std::string_view(pass) == "warm") {
-                EXPECT_EQ(viewer.renderer.inkCounters.uploads, uploads);
+                EXPECT_EQ(render.renderer.inkCounters.uploads, uploads);
             }
         }
     }
@@ -226,17 +231,17 @@ TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
                manyStrokes(2, QPointF(-500, -250)), manyStrokes(3, QPointF(60, 20))};
     setUpLayers(*hub, {keys});
     const auto frameAt = [&](int samples, double scale) {
-        viewer.renderer.exportTargets.exportSamplesAsked = samples;
-        viewer.setExportScale(scale);
-        viewer.renderExportFrame(0, true, false, false);
-        EXPECT_FALSE(viewer.frameExport.exportImage.isNull())
-            << viewer.renderer.lastExportError.toStdString();
-        return viewer.frameExport.exportImage.copy();
+        render.renderer.exportTargets.exportSamplesAsked = samples;
+        render.setExportScale(scale);
+        render.renderExportFrame(0, true, false, false);
+        EXPECT_FALSE(render.walk.exportImage.isNull())
+            << render.renderer.lastExportError.toStdString();
+        return render.walk.exportImage.copy();
     };
     const QImage reference = halved(frameAt(8, 0.5));
     const QImage exported = frameAt(kExportSamples, 0.25);
     const QImage aliased = frameAt(0, 0.25);
-    viewer.renderer.exportTargets.exportSamplesAsked = kExportSamples;
+    render.renderer.exportTargets.exportSamplesAsked = kExportSamples;
     ASSERT_EQ(exported.size(), reference.size());
     const EdgeDistance near = edgeDistance(exported, reference);
     const EdgeDistance rough = edgeDistance(aliased, reference);
@@ -252,39 +257,39 @@ TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
 // know of to leave its cores to it.
 TEST_F(OffscreenRender, TheSoftwareRasteriserIsKnownAsRenderingOnTheProcessor) {
     ASSERT_TRUE(ready);
-    EXPECT_TRUE(viewer.rendersOnProcessor());
+    EXPECT_TRUE(render.rendersOnProcessor());
 }
 
 TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     ASSERT_TRUE(ready);
-    viewer.setExportScale(0.5);
-    viewer.renderExportFrame(0, true, false, true);
-    ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
-        << viewer.renderer.lastExportError.toStdString();
-    EXPECT_EQ(viewer.frameExport.exportImage.size(), QSize(960, 540));
+    render.setExportScale(0.5);
+    render.renderExportFrame(0, true, false, true);
+    ASSERT_FALSE(render.walk.exportImage.isNull())
+        << render.renderer.lastExportError.toStdString();
+    EXPECT_EQ(render.walk.exportImage.size(), QSize(960, 540));
     // The figure and effect targets come when a frame first needs them.
-    viewer.makeCurrent();
-    viewer.renderer.exportTargets.ensureExportFigureTargets();
-    viewer.renderer.exportTargets.ensureExportEffectTargets();
-    viewer.doneCurrent();
-    EXPECT_EQ(viewer.renderer.exportTargets.exportSceneFbo->size(), QSize(960, 540));
-    EXPECT_EQ(viewer.renderer.exportTargets.exportFigureFbo->size(), QSize(1472, 1052));
-    EXPECT_EQ(viewer.renderer.exportTargets.exportFxFbos[Half0]->size(), QSize(736, 526));
-    EXPECT_EQ(viewer.renderer.exportTargets.exportFxFbos[Quarter3]->size(), QSize(368, 263));
+    render.surface.makeCurrent();
+    render.renderer.exportTargets.ensureExportFigureTargets();
+    render.renderer.exportTargets.ensureExportEffectTargets();
+    render.surface.doneCurrent();
+    EXPECT_EQ(render.renderer.exportTargets.exportSceneFbo->size(), QSize(960, 540));
+    EXPECT_EQ(render.renderer.exportTargets.exportFigureFbo->size(), QSize(1472, 1052));
+    EXPECT_EQ(render.renderer.exportTargets.exportFxFbos[Half0]->size(), QSize(736, 526));
+    EXPECT_EQ(render.renderer.exportTargets.exportFxFbos[Quarter3]->size(), QSize(368, 263));
     // The counts the targets really have, whatever the driver gave.
-    viewer.makeCurrent();
-    EXPECT_EQ(viewer.renderer.exportTargets.exportSceneSamples,
-              renderTargetSamples(viewer.renderer.exportTargets.exportSceneFbo.get()));
-    EXPECT_EQ(viewer.renderer.exportTargets.exportFigureSamples,
-              renderTargetSamples(viewer.renderer.exportTargets.exportFigureFbo.get()));
-    viewer.doneCurrent();
+    render.surface.makeCurrent();
+    EXPECT_EQ(render.renderer.exportTargets.exportSceneSamples,
+              renderTargetSamples(render.renderer.exportTargets.exportSceneFbo.get()));
+    EXPECT_EQ(render.renderer.exportTargets.exportFigureSamples,
+              renderTargetSamples(render.renderer.exportTargets.exportFigureFbo.get()));
+    render.surface.doneCurrent();
 }
 
 TEST_F(OffscreenRender, ATransparentExportKeepsUncoveredPixelsEmpty) {
     ASSERT_TRUE(ready);
-    viewer.renderExportFrame(0, true, true, true);
-    const QImage& image = viewer.frameExport.exportImage;
-    ASSERT_FALSE(image.isNull()) << viewer.renderer.lastExportError.toStdString();
+    render.renderExportFrame(0, true, true, true);
+    const QImage& image = render.walk.exportImage;
+    ASSERT_FALSE(image.isNull()) << render.renderer.lastExportError.toStdString();
     EXPECT_EQ(image.pixel(pixelOf({0, 0})), 0u);
     EXPECT_EQ(image.pixel(2, 2), 0u);
     const QRgb red = image.pixel(pixelOf({-400, 0}));
@@ -327,10 +332,10 @@ TEST_F(OffscreenRender, ATranslucentClipExportsAsOnePicture) {
         setUpLayers(*hub, {{{0, {figure}}}});
         hub->groups = {clip};
 
-        viewer.renderExportFrame(0, true, true, true);
-        const QImage image = viewer.frameExport.exportImage;
+        render.renderExportFrame(0, true, true, true);
+        const QImage image = render.walk.exportImage;
         hub->groups.clear();
-        ASSERT_FALSE(image.isNull()) << viewer.renderer.lastExportError.toStdString();
+        ASSERT_FALSE(image.isNull()) << render.renderer.lastExportError.toStdString();
         // Premultiplied: the blue alone at both alphas, none of the red under it.
         const int alpha = 128 * c.figureAlpha / 255;
         const QRgb overlap = image.pixel(pixelOf({0, 0}));
@@ -345,22 +350,22 @@ TEST_F(OffscreenRender, ATranslucentClipExportsAsOnePicture) {
 
 TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     ASSERT_TRUE(ready);
-    viewer.frameView.cameraOffset = QPointF(12, 34);
-    viewer.frameView.cameraRotation = 5;
-    viewer.frameView.drawnFrame = 7;
-    const bool rendering = viewer.frameView.exportRendering;
-    viewer.renderExportFrame(0, true, false, false);
-    ASSERT_FALSE(viewer.frameExport.exportImage.isNull());
+    render.view.cameraOffset = QPointF(12, 34);
+    render.view.cameraRotation = 5;
+    render.view.drawnFrame = 7;
+    const bool rendering = render.view.exportRendering;
+    render.renderExportFrame(0, true, false, false);
+    ASSERT_FALSE(render.walk.exportImage.isNull());
     const QColor background = hub->sceneKeys().getResolvedSceneState(0).background.firstColor();
-    const QRgb corner = viewer.frameExport.exportImage.pixel(2, 2);
+    const QRgb corner = render.walk.exportImage.pixel(2, 2);
     EXPECT_NEAR(qRed(corner), background.red(), 2);
     EXPECT_NEAR(qGreen(corner), background.green(), 2);
     EXPECT_EQ(qAlpha(corner), 255);
-    EXPECT_EQ(viewer.frameView.cameraOffset, QPointF(12, 34));
-    EXPECT_EQ(viewer.frameView.cameraRotation, 5);
-    EXPECT_EQ(viewer.frameView.drawnFrame, 7);
-    EXPECT_EQ(viewer.frameView.exportRendering, rendering);
-    EXPECT_FALSE(viewer.renderer.exporting);
+    EXPECT_EQ(render.view.cameraOffset, QPointF(12, 34));
+    EXPECT_EQ(render.view.cameraRotation, 5);
+    EXPECT_EQ(render.view.drawnFrame, 7);
+    EXPECT_EQ(render.view.exportRendering, rendering);
+    EXPECT_FALSE(render.renderer.exporting);
 }
 
 TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
@@ -372,7 +377,7 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_EQ(thumbnail.height(), 72);
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer.frameView.thumbnailMode);
+    EXPECT_FALSE(render.view.thumbnailMode);
 }
 
 // At start-up the first thumbnail may render before the canvas first paints:
@@ -416,36 +421,36 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     hub->viewer = &viewer;
     const auto thumbnail = [&] { return hub->exports().renderFrameThumbnail(0).toImage(); };
     const auto exported = [&] {
-        viewer.renderExportFrame(0, true, false, true);
-        return viewer.frameExport.exportImage.copy();
+        render.renderExportFrame(0, true, false, true);
+        return render.walk.exportImage.copy();
     };
 
     const QImage firstThumbnail = thumbnail();
-    ASSERT_FALSE(firstThumbnail.isNull()) << viewer.renderer.lastExportError.toStdString();
+    ASSERT_FALSE(firstThumbnail.isNull()) << render.renderer.lastExportError.toStdString();
     EXPECT_EQ(thumbnail(), firstThumbnail) << "kept targets";
     const QImage firstExport = exported();
-    ASSERT_FALSE(firstExport.isNull()) << viewer.renderer.lastExportError.toStdString();
-    EXPECT_TRUE(viewer.renderer.exportTargets.exportFigureFbo &&
-                viewer.renderer.exportTargets.exportLayerCompositeFbo &&
-                viewer.renderer.exportTargets.exportFxFbos[ChainA])
+    ASSERT_FALSE(firstExport.isNull()) << render.renderer.lastExportError.toStdString();
+    EXPECT_TRUE(render.renderer.exportTargets.exportFigureFbo &&
+                render.renderer.exportTargets.exportLayerCompositeFbo &&
+                render.renderer.exportTargets.exportFxFbos[ChainA])
         << "the frame drew through its figure, layer and effect targets";
     EXPECT_EQ(thumbnail(), firstThumbnail) << "made again after an export of another size";
     EXPECT_EQ(exported(), firstExport) << "made again after a thumbnail";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.renderer.exportTargets.exportSceneFbo; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !render.renderer.exportTargets.exportSceneFbo; },
                                 FrameExport::offscreenTargetIdleMs * 3))
         << "an idle while lets the targets go";
-    EXPECT_FALSE(viewer.renderer.exportTargets.exportFigureFbo);
-    EXPECT_FALSE(viewer.renderer.exportTargets.exportFxFbos[ChainA]);
+    EXPECT_FALSE(render.renderer.exportTargets.exportFigureFbo);
+    EXPECT_FALSE(render.renderer.exportTargets.exportFxFbos[ChainA]);
     EXPECT_EQ(exported(), firstExport) << "after the targets went";
-    viewer.frameExport.releaseOffscreenTargets();
+    render.walk.releaseOffscreenTargets();
     EXPECT_EQ(thumbnail(), firstThumbnail) << "after the targets went";
     hub->viewer = previous;
 }
 
 TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayers) {
     ASSERT_TRUE(ready);
-    const QImage mask = viewer.frameExport.drawBucketMaskOnImage(0, 0, true);
+    const QImage mask = render.walk.drawBucketMaskOnImage(0, 0, true);
     ASSERT_EQ(mask.size(), QSize(1920, 1080));
     int white = 0;
     for (int y = 0; y < mask.height(); y += 3)
@@ -458,10 +463,10 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
     EXPECT_EQ(mask.pixel(960 - 400, 540), 0xFFFFFFFFu);
     EXPECT_EQ(mask.pixel(960, 540), 0u);
     hub->layers.front().visible = false;
-    const QImage hidden = viewer.frameExport.drawBucketMaskOnImage(0, 0, true);
+    const QImage hidden = render.walk.drawBucketMaskOnImage(0, 0, true);
     hub->layers.front().visible = true;
     EXPECT_EQ(hidden.pixel(960 - 400, 540), 0u);
-    EXPECT_FALSE(viewer.frameView.exportRendering);
+    EXPECT_FALSE(render.view.exportRendering);
 }
 
 // Linework without vector outlines (a limb drawn with a brush) sends the
@@ -551,7 +556,8 @@ protected:
         sceneFxEvaluator() = nullptr;
         hub->propKeyframes.sceneFxKeys.clear();
         tellSceneFramesChanged();
-        viewer.frameView.thumbnailMode = false;
+        render.view.thumbnailMode = false;
+        OffscreenRender::TearDown();
     }
 };
 
@@ -579,15 +585,15 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
         hub->propKeyframes.sceneFxKeys[0] = c.stack;
         tellSceneFramesChanged();
         hub->display().showSceneFx = !c.hiddenThumbnail;
-        viewer.frameView.thumbnailMode = c.hiddenThumbnail;
-        viewer.renderExportFrame(0, true, false, false);
-        viewer.frameView.thumbnailMode = false;
+        render.view.thumbnailMode = c.hiddenThumbnail;
+        render.renderExportFrame(0, true, false, false);
+        render.view.thumbnailMode = false;
         hub->display().showSceneFx = true;
-        ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
-            << viewer.renderer.lastExportError.toStdString();
+        ASSERT_FALSE(render.walk.exportImage.isNull())
+            << render.renderer.lastExportError.toStdString();
         for (const auto& [point, colour] :
              {std::pair{QPointF(0, 0), c.middle}, {QPointF(-400, 0), c.disc}}) {
-            const QRgb pixel = viewer.frameExport.exportImage.pixel(pixelOf(point));
+            const QRgb pixel = render.walk.exportImage.pixel(pixelOf(point));
             EXPECT_NEAR(qRed(pixel), colour.red(), 6) << point.x();
             EXPECT_NEAR(qGreen(pixel), colour.green(), 6) << point.x();
             EXPECT_NEAR(qBlue(pixel), colour.blue(), 6) << point.x();
@@ -597,16 +603,16 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
 
 TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     ASSERT_TRUE(ready);
-    viewer.setExportScale(0.5);
+    render.setExportScale(0.5);
     hub->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
     tellSceneFramesChanged();
-    viewer.renderExportFrame(0, true, false, true);
-    ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
-        << viewer.renderer.lastExportError.toStdString();
+    render.renderExportFrame(0, true, false, true);
+    ASSERT_FALSE(render.walk.exportImage.isNull())
+        << render.renderer.lastExportError.toStdString();
     EXPECT_TRUE(
-        viewer.frameExport.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
+        render.walk.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
     // The yellow particle at the lower right, inside the frame.
-    const QRgb yellow = viewer.frameExport.exportImage.pixel(pixelOf({700, 300}, 0.5));
+    const QRgb yellow = render.walk.exportImage.pixel(pixelOf({700, 300}, 0.5));
     EXPECT_GT(qRed(yellow), 240);
     EXPECT_GT(qGreen(yellow), 240);
     EXPECT_LT(qBlue(yellow), 20);
@@ -757,14 +763,14 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
                 c.everyOtherFrame && n % 2 == 0 ? std::vector<SceneFx>{} : c.effects;
             tellSceneFramesChanged();
         };
-        viewer.frameExport.releaseOffscreenTargets();
+        render.walk.releaseOffscreenTargets();
         std::vector<QImage> alone;
         for (int n = 0; n < frames; ++n) {
             setEffects(n);
-            viewer.renderExportFrame(n, true, c.transparent, true);
-            ASSERT_FALSE(viewer.frameExport.exportImage.isNull())
-                << viewer.renderer.lastExportError.toStdString();
-            alone.push_back(viewer.frameExport.exportImage.copy());
+            render.renderExportFrame(n, true, c.transparent, true);
+            ASSERT_FALSE(render.walk.exportImage.isNull())
+                << render.renderer.lastExportError.toStdString();
+            alone.push_back(render.walk.exportImage.copy());
         }
         ASSERT_NE(alone[0], alone[1]);
         setEffects(2);
@@ -786,10 +792,10 @@ TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
                 thumbnailBetween = thumbnail();
             }
             setEffects(n);
-            ASSERT_TRUE(viewer.frameExport.queueExportFrame(n, true, c.transparent, true, deliver))
-                << viewer.renderer.lastExportError.toStdString();
+            ASSERT_TRUE(render.walk.queueExportFrame(n, true, c.transparent, true, deliver))
+                << render.renderer.lastExportError.toStdString();
         }
-        viewer.frameExport.waitForQueuedExportFrames();
+        render.walk.waitForQueuedExportFrames();
         ASSERT_EQ(arrived.size(), std::size_t(frames));
         EXPECT_GT(awayFromTheGuiThread, 0) << "the frames came through the reader";
         for (int n = 0; n < frames; ++n)
@@ -819,10 +825,10 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
     Viewer* previous = hub->viewer;
     hub->viewer = &viewer;
     const auto thumbnail = [&] {
-        viewer.frameExport.releaseOffscreenTargets();
+        render.walk.releaseOffscreenTargets();
         tellSceneFramesChanged();
         const QImage picture = hub->exports().renderFrameThumbnail(0).toImage();
-        EXPECT_FALSE(picture.isNull()) << viewer.renderer.lastExportError.toStdString();
+        EXPECT_FALSE(picture.isNull()) << render.renderer.lastExportError.toStdString();
         return picture;
     };
     // An empty faded layer on top sends the same frame through the GL passes.
@@ -833,18 +839,18 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
         faded.stackOpacity = 0.5;
         hub->layers.back().fxKeys[0] = faded;
         const QImage picture = thumbnail();
-        EXPECT_TRUE(viewer.renderer.exportTargets.exportSceneFbo);
+        EXPECT_TRUE(render.renderer.exportTargets.exportSceneFbo);
         hub->layers.pop_back();
         return picture;
     };
     const auto scaledDown = [&] {
         hub->display().highQuality = false;
-        viewer.setExportScale(4 * 72.0 / 1080);
-        viewer.renderExportFrame(0, true, false, false);
+        render.setExportScale(4 * 72.0 / 1080);
+        render.renderExportFrame(0, true, false, false);
         hub->display().highQuality = true;
-        EXPECT_FALSE(viewer.frameExport.exportImage.isNull())
-            << viewer.renderer.lastExportError.toStdString();
-        return halved(halved(viewer.frameExport.exportImage));
+        EXPECT_FALSE(render.walk.exportImage.isNull())
+            << render.renderer.lastExportError.toStdString();
+        return halved(halved(render.walk.exportImage));
     };
 
     QPainterPath hole;
@@ -930,7 +936,7 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
             hub->propKeyframes.backgroundKeys[0].paint = GradientData::fromColors(
                 QColor(250, 250, 240), QColor(30, 50, 90), GradientData::TopToBottom);
         const QImage picture = thumbnail();
-        EXPECT_EQ(bool(viewer.renderer.exportTargets.exportSceneFbo), c.throughGL);
+        EXPECT_EQ(bool(render.renderer.exportTargets.exportSceneFbo), c.throughGL);
         const QImage reference = scaledDown();
         ASSERT_EQ(picture.size(), QSize(128, 72));
         ASSERT_EQ(reference.size(), picture.size());
@@ -980,7 +986,7 @@ int alphaMismatches(const QImage& a, const QImage& b) {
     return count;
 }
 
-QImage figureImage(Viewer& viewer, const Frame& frame, int count, bool isClip,
+QImage figureImage(StandaloneRender& render, const Frame& frame, int count, bool isClip,
                    const std::vector<ImageGroup>& groups, double scale) {
     QPixmap pixmap(200, 200);
     pixmap.fill(Qt::transparent);
@@ -988,7 +994,7 @@ QImage figureImage(Viewer& viewer, const Frame& frame, int count, bool isClip,
     const std::vector<Group> clips;
     {
         QPainter painter(&pixmap);
-        viewer.offscreenPictures.drawFigureOnImage(painter, frame, images, groups, count, isClip,
+        render.pictures.drawFigureOnImage(painter, frame, images, groups, count, isClip,
                                                    clips, scale);
     }
     return pixmap.toImage();
@@ -999,9 +1005,8 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     Frame frame;
     frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
     hub->display().highQuality = false;
-    const QImage gl = figureImage(viewer, frame, 1, false, {}, 1.0);
-    Viewer unshown;
-    unshown.hub = hub;
+    const QImage gl = figureImage(render, frame, 1, false, {}, 1.0);
+    StandaloneRender unshown(hub, noOpenGLFormat());
     const QImage raster = figureImage(unshown, frame, 1, false, {}, 1.0);
     EXPECT_TRUE(colourNear(gl.pixel(100, 100), QColor(200, 30, 30), 8));
     EXPECT_EQ(qAlpha(gl.pixel(100, 100)), 255);
@@ -1009,9 +1014,9 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     EXPECT_EQ(gl.pixel(170, 20), 0u);
     EXPECT_LT(alphaMismatches(gl, raster), 200) << "of 40,000 pixels";
     EXPECT_FALSE(hub->display().highQuality);
-    EXPECT_FALSE(viewer.frameView.exportRendering || viewer.frameView.figureImageRendering);
-    EXPECT_EQ(viewer.frameView.previewScale, 1.0);
-    EXPECT_EQ(viewer.frameRenderer.offscreenClips, nullptr);
+    EXPECT_FALSE(render.view.exportRendering || render.view.figureImageRendering);
+    EXPECT_EQ(render.view.previewScale, 1.0);
+    EXPECT_EQ(render.frames.offscreenClips, nullptr);
     hub->display().highQuality = true;
 }
 
@@ -1049,7 +1054,7 @@ TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage image = figureImage(viewer, c.frame, c.count, c.isClip, {three}, c.scale);
+        const QImage image = figureImage(render, c.frame, c.count, c.isClip, {three}, c.scale);
         const QRgb pixel = image.pixel(c.probe);
         if (c.expected.isValid())
             EXPECT_TRUE(colourNear(pixel, c.expected, 8) && qAlpha(pixel) == 255)
@@ -1084,23 +1089,22 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
     figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
     Frame frame;
     frame.figures = {figure};
-    Viewer unshown;
-    unshown.hub = hub;
-    for (Viewer* target : {&viewer, &unshown}) {
-        SCOPED_TRACE(target == &viewer ? "OpenGL" : "raster");
+    StandaloneRender unshown(hub, noOpenGLFormat());
+    for (StandaloneRender* target : {&render, &unshown}) {
+        SCOPED_TRACE(target == &render ? "OpenGL" : "raster");
         QPixmap pixmap(200, 200);
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
-            target->offscreenPictures.drawFigureOnImage(painter, frame, {picture}, {group}, 1,
-                                                        false, {}, 1.0);
+            target->pictures.drawFigureOnImage(painter, frame, {picture}, {group}, 1, false, {},
+                                               1.0);
         }
         // The 60 x 60 picture centred on the device.
         const QRgb pixel = pixmap.toImage().pixel(100, 100);
         EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255)
             << std::hex << pixel;
-        EXPECT_EQ(target->frameRenderer.offscreenImages, nullptr);
-        EXPECT_EQ(target->frameRenderer.offscreenImageGroups, nullptr);
+        EXPECT_EQ(target->frames.offscreenImages, nullptr);
+        EXPECT_EQ(target->frames.offscreenImageGroups, nullptr);
     }
 }
 
@@ -1121,25 +1125,24 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
     ASSERT_TRUE(ready);
     Group clip = twoFrameClip();
     Figure host = discFigure(9, QPointF(0, 0), 10, Qt::black);
-    Viewer unshown;
-    unshown.hub = hub;
+    StandaloneRender unshown(hub, noOpenGLFormat());
     const QColor red(200, 30, 30), blue(30, 30, 200), ground(235, 235, 235);
     struct Case {
         const char* name;
-        Viewer& viewer;
+        StandaloneRender& render;
         int clipFrame;
         QColor middle;
     };
     const std::vector<Case> cases = {
-        {"frame 1 on the GPU", viewer, 1, blue},
-        {"past the end shows frame 0", viewer, 5, red},
-        {"before the start shows frame 0", viewer, -2, red},
+        {"frame 1 on the GPU", render, 1, blue},
+        {"past the end shows frame 0", render, 5, red},
+        {"before the start shows frame 0", render, -2, red},
         {"frame 1 without OpenGL", unshown, 1, blue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage image =
-            c.viewer.offscreenPictures.renderGroupFrameToPixmap(clip, host, c.clipFrame, 100, {})
+            c.render.pictures.renderGroupFrameToPixmap(clip, host, c.clipFrame, 100, {})
                 .toImage();
         ASSERT_EQ(image.size(), QSize(100, 100));
         // Scale 0.5: the disc of radius 50 reaches 25 pixels from the middle.
@@ -1149,92 +1152,92 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
         EXPECT_TRUE(colourNear(image.pixel(50, 82), ground, 8));
         EXPECT_TRUE(colourNear(image.pixel(2, 2), ground, 8));
     }
-    EXPECT_FALSE(viewer.clipDrawing().insideClip || viewer.frameView.exportRendering);
-    EXPECT_EQ(QSize(viewer.frameView.sceneWidth, viewer.frameView.sceneHeight), QSize(1920, 1080));
+    EXPECT_FALSE(render.renderer.groupPasses.clipContext.insideClip || render.view.exportRendering);
+    EXPECT_EQ(QSize(render.view.sceneWidth, render.view.sceneHeight), QSize(1920, 1080));
 
     Group empty;
     EXPECT_TRUE(
-        viewer.offscreenPictures.renderGroupFrameToPixmap(empty, host, 0, 100, {}).isNull());
+        render.pictures.renderGroupFrameToPixmap(empty, host, 0, 100, {}).isNull());
     Figure bare;
-    EXPECT_TRUE(viewer.offscreenPictures.renderGroupFrameToPixmap(clip, bare, 0, 100, {}).isNull());
+    EXPECT_TRUE(render.pictures.renderGroupFrameToPixmap(clip, bare, 0, 100, {}).isNull());
 }
 
 TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {
-    viewer.renderer.lastExportError.clear();
-    EXPECT_EQ(appendRenderErrorDetails(viewer.renderer.lastExportError, "Export failed."),
+    render.renderer.lastExportError.clear();
+    EXPECT_EQ(appendRenderErrorDetails(render.renderer.lastExportError, "Export failed."),
               "Export failed.");
-    viewer.renderer.lastExportError = "no context";
-    EXPECT_EQ(appendRenderErrorDetails(viewer.renderer.lastExportError, "Export failed."),
+    render.renderer.lastExportError = "no context";
+    EXPECT_EQ(appendRenderErrorDetails(render.renderer.lastExportError, "Export failed."),
               "Export failed.\n\nDetails:\nno context");
 }
 
 TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
-    Viewer v;
     Director* hub = Director::instance();
+    StandaloneRender v(hub);
     const bool quality = hub->display().highQuality;
     hub->display().highQuality = true;
-    v.frameView.exportRendering = false;
-    v.frameView.figureImageRendering = false;
-    v.frameView.thumbnailMode = false;
-    v.frameRenderer.translucentFigures = true;
-    v.frameView.playingSnapshot = true;
-    v.frameView.previewFrameShown = true;
-    v.frameView.fxPreviewShown = true;
-    v.frameView.cameraPreviewShown = true;
-    v.frameExport.resolveInBetweens = false;
-    v.frameView.drawnFrame = 4;
-    v.frameView.drawnFrameOffset = 2;
-    v.frameView.drawnLayer = 3;
-    v.frameView.sceneWidth = 640;
-    v.frameView.sceneHeight = 360;
-    v.frameView.targetOrigin = QPointF(5, 6);
-    v.frameView.cameraOffset = QPointF(7, 8);
-    v.frameView.exportScale = 0.5;
-    v.frameView.cameraZoom = 1.2;
-    v.frameView.cameraRotation = 12;
-    v.clipDrawing().insideClip = true;
-    v.clipDrawing().clipWarpActive = true;
-    v.clipDrawing().clipTransform = {1, 2, 3, 4, 5, 6, 7};
-    v.clipDrawing().parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
-    v.frameRenderer.selectionSnapshot = {9};
+    v.view.exportRendering = false;
+    v.view.figureImageRendering = false;
+    v.view.thumbnailMode = false;
+    v.frames.translucentFigures = true;
+    v.view.playingSnapshot = true;
+    v.view.previewFrameShown = true;
+    v.view.fxPreviewShown = true;
+    v.view.cameraPreviewShown = true;
+    v.walk.resolveInBetweens = false;
+    v.view.drawnFrame = 4;
+    v.view.drawnFrameOffset = 2;
+    v.view.drawnLayer = 3;
+    v.view.sceneWidth = 640;
+    v.view.sceneHeight = 360;
+    v.view.targetOrigin = QPointF(5, 6);
+    v.view.cameraOffset = QPointF(7, 8);
+    v.view.exportScale = 0.5;
+    v.view.cameraZoom = 1.2;
+    v.view.cameraRotation = 12;
+    v.renderer.groupPasses.clipContext.insideClip = true;
+    v.renderer.groupPasses.clipContext.clipWarpActive = true;
+    v.renderer.groupPasses.clipContext.clipTransform = {1, 2, 3, 4, 5, 6, 7};
+    v.renderer.groupPasses.clipContext.parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
+    v.frames.selectionSnapshot = {9};
     {
-        const OffscreenRenderContext saved(v.frameExport);
-        v.frameView.exportRendering = v.frameView.figureImageRendering = v.frameView.thumbnailMode =
+        const OffscreenRenderContext saved(v.walk);
+        v.view.exportRendering = v.view.figureImageRendering = v.view.thumbnailMode =
             true;
-        v.frameRenderer.translucentFigures = v.frameView.playingSnapshot =
-            v.frameView.previewFrameShown = false;
-        v.frameView.fxPreviewShown = v.frameView.cameraPreviewShown = false;
-        v.frameExport.resolveInBetweens = true;
-        v.frameView.drawnFrame = v.frameView.drawnFrameOffset = v.frameView.drawnLayer = 0;
-        v.frameView.sceneWidth = v.frameView.sceneHeight = 64;
-        v.frameView.targetOrigin = v.frameView.cameraOffset = QPointF();
-        v.frameView.exportScale = v.frameView.cameraZoom = 1;
-        v.frameView.cameraRotation = 0;
-        v.clipDrawing().insideClip = v.clipDrawing().clipWarpActive = false;
-        v.clipDrawing().clipTransform = {};
-        v.clipDrawing().parentClipTransforms.clear();
-        v.frameRenderer.selectionSnapshot.clear();
+        v.frames.translucentFigures = v.view.playingSnapshot =
+            v.view.previewFrameShown = false;
+        v.view.fxPreviewShown = v.view.cameraPreviewShown = false;
+        v.walk.resolveInBetweens = true;
+        v.view.drawnFrame = v.view.drawnFrameOffset = v.view.drawnLayer = 0;
+        v.view.sceneWidth = v.view.sceneHeight = 64;
+        v.view.targetOrigin = v.view.cameraOffset = QPointF();
+        v.view.exportScale = v.view.cameraZoom = 1;
+        v.view.cameraRotation = 0;
+        v.renderer.groupPasses.clipContext.insideClip = v.renderer.groupPasses.clipContext.clipWarpActive = false;
+        v.renderer.groupPasses.clipContext.clipTransform = {};
+        v.renderer.groupPasses.clipContext.parentClipTransforms.clear();
+        v.frames.selectionSnapshot.clear();
         hub->display().highQuality = false;
     }
-    EXPECT_FALSE(v.frameView.exportRendering || v.frameView.figureImageRendering ||
-                 v.frameView.thumbnailMode);
-    EXPECT_TRUE(v.frameRenderer.translucentFigures && v.frameView.playingSnapshot &&
-                v.frameView.previewFrameShown && v.frameView.fxPreviewShown &&
-                v.frameView.cameraPreviewShown);
-    EXPECT_FALSE(v.frameExport.resolveInBetweens);
-    EXPECT_EQ(std::make_tuple(v.frameView.drawnFrame, v.frameView.drawnFrameOffset,
-                              v.frameView.drawnLayer),
+    EXPECT_FALSE(v.view.exportRendering || v.view.figureImageRendering ||
+                 v.view.thumbnailMode);
+    EXPECT_TRUE(v.frames.translucentFigures && v.view.playingSnapshot &&
+                v.view.previewFrameShown && v.view.fxPreviewShown &&
+                v.view.cameraPreviewShown);
+    EXPECT_FALSE(v.walk.resolveInBetweens);
+    EXPECT_EQ(std::make_tuple(v.view.drawnFrame, v.view.drawnFrameOffset,
+                              v.view.drawnLayer),
               std::make_tuple(4, 2, 3));
-    EXPECT_EQ(QSize(v.frameView.sceneWidth, v.frameView.sceneHeight), QSize(640, 360));
-    EXPECT_EQ(v.frameView.targetOrigin, QPointF(5, 6));
-    EXPECT_EQ(v.frameView.cameraOffset, QPointF(7, 8));
-    EXPECT_EQ(std::make_tuple(v.frameView.exportScale, v.frameView.cameraZoom,
-                              v.frameView.cameraRotation),
+    EXPECT_EQ(QSize(v.view.sceneWidth, v.view.sceneHeight), QSize(640, 360));
+    EXPECT_EQ(v.view.targetOrigin, QPointF(5, 6));
+    EXPECT_EQ(v.view.cameraOffset, QPointF(7, 8));
+    EXPECT_EQ(std::make_tuple(v.view.exportScale, v.view.cameraZoom,
+                              v.view.cameraRotation),
               std::make_tuple(0.5, 1.2, 12.0));
-    EXPECT_TRUE(v.clipDrawing().insideClip && v.clipDrawing().clipWarpActive);
-    EXPECT_EQ(v.clipDrawing().clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(v.clipDrawing().parentClipTransforms.size(), 1u);
-    EXPECT_EQ(v.frameRenderer.selectionSnapshot, std::vector<int>{9});
+    EXPECT_TRUE(v.renderer.groupPasses.clipContext.insideClip && v.renderer.groupPasses.clipContext.clipWarpActive);
+    EXPECT_EQ(v.renderer.groupPasses.clipContext.clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(v.renderer.groupPasses.clipContext.parentClipTransforms.size(), 1u);
+    EXPECT_EQ(v.frames.selectionSnapshot, std::vector<int>{9});
     EXPECT_TRUE(hub->display().highQuality);
     hub->display().highQuality = quality;
 }

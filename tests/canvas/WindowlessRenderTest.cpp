@@ -1,6 +1,6 @@
-// A canvas that was never shown has no window and no widget context: it
-// renders exports, thumbnails, the bucket's mask and the small pictures in
-// an offscreen context of its own, with the pixels a shown canvas gives.
+// The renderer renders exports, thumbnails, the bucket's mask and the small
+// pictures in an offscreen context of its own: the same pixels with no
+// canvas at all as beside a shown canvas and its context.
 #include "CanvasTestSupport.h"
 
 #include "ModalAnswer.h"
@@ -8,6 +8,7 @@
 #include "core/ImportExportService.h"
 #include "io/ExportSettings.h"
 #include "model/Frame.h"
+#include "render/StandaloneRender.h"
 #include "reference/StrokeGrid.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@ namespace {
 class WindowlessRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        hub = Director::instance();
         previousViewer = hub->viewer;
         highQualityBefore = hub->display().highQuality;
         hub->display().highQuality = true;
@@ -42,9 +42,11 @@ protected:
         hub->display().highQuality = highQualityBefore;
     }
 
-    // The PNGs an image-sequence export of every frame through the canvas writes.
-    std::vector<QImage> exportSequence(Viewer& canvas, const QString& name) {
-        hub->viewer = &canvas;
+    // The PNGs an image-sequence export of every frame writes, with `canvas`
+    // as the window's (none: null).
+    std::vector<QImage> exportSequence(Viewer* canvas, const QString& name) {
+        hub->viewer = canvas;
+        hub->exports().installRender(&render);
         ExportSettings settings;
         settings.format = ExportSettings::ImageSequence;
         settings.destination = folder.filePath(name);
@@ -52,6 +54,7 @@ protected:
             ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal); });
             hub->exports().runAnimationExport(settings);
         }
+        hub->exports().installRender(nullptr);
         hub->viewer = previousViewer;
         std::vector<QImage> frames;
         const QDir written(settings.destination);
@@ -61,36 +64,32 @@ protected:
         return frames;
     }
 
-    Director* hub = nullptr;
+    Director* hub = Director::instance();
+    StandaloneRender render{hub};
     Viewer* previousViewer = nullptr;
     bool highQualityBefore = true;
     QTemporaryDir folder;
 };
 
-TEST_F(WindowlessRender, AnExportWithoutAWindowWritesTheShownCanvasFrames) {
-    Viewer windowless;
-    const std::vector<QImage> offscreen = exportSequence(windowless, QStringLiteral("windowless"));
-    EXPECT_FALSE(windowless.isVisible());
-    EXPECT_FALSE(windowless.context()) << "the widget made no context of its own";
+TEST_F(WindowlessRender, AnExportWithoutACanvasWritesTheFramesOfOneBesideAShownCanvas) {
+    const std::vector<QImage> alone = exportSequence(nullptr, QStringLiteral("alone"));
 
     Viewer shown;
     ASSERT_TRUE(showCanvas(shown, QSize(320, 200)));
-    const std::vector<QImage> onScreen = exportSequence(shown, QStringLiteral("shown"));
-    ASSERT_EQ(onScreen.size(), 3u);
-    ASSERT_EQ(offscreen.size(), onScreen.size()) << "every frame written without a window";
-    for (std::size_t i = 0; i < onScreen.size(); ++i) {
-        ASSERT_EQ(offscreen[i].size(), onScreen[i].size()) << "frame " << i;
-        EXPECT_EQ(differingPixels(offscreen[i], onScreen[i]), 0) << "frame " << i;
+    const std::vector<QImage> beside = exportSequence(&shown, QStringLiteral("beside"));
+    ASSERT_EQ(beside.size(), 3u);
+    ASSERT_EQ(alone.size(), beside.size()) << "every frame written without a canvas";
+    for (std::size_t i = 0; i < beside.size(); ++i) {
+        ASSERT_EQ(alone[i].size(), beside[i].size()) << "frame " << i;
+        EXPECT_EQ(differingPixels(alone[i], beside[i]), 0) << "frame " << i;
     }
-    EXPECT_NE(differingPixels(onScreen[0], onScreen[1]), 0) << "the frames differ";
+    EXPECT_NE(differingPixels(beside[0], beside[1]), 0) << "the frames differ";
+    EXPECT_FALSE(shown.renderer.exporting) << "the canvas rendered none of them";
 }
 
 // Thumbnails, the bucket's mask, the library's figure pictures and clip
-// frames come out as the shown canvas draws them.
-TEST_F(WindowlessRender, ThePicturesOfAWindowlessCanvasAreTheShownCanvasPictures) {
-    Viewer windowless;
-    Viewer shown;
-    ASSERT_TRUE(showCanvas(shown, QSize(320, 200)));
+// frames come out the same with no canvas and beside a shown one.
+TEST_F(WindowlessRender, TheRenderersPicturesDoNotDependOnAShownCanvas) {
     Frame frame;
     frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
     Group clip;
@@ -103,58 +102,40 @@ TEST_F(WindowlessRender, ThePicturesOfAWindowlessCanvasAreTheShownCanvasPictures
 
     struct Case {
         const char* name;
-        std::function<QImage(Viewer&)> picture;
+        std::function<QImage()> picture;
     };
     const std::vector<Case> cases = {
         {"thumbnail",
-         [&](Viewer& canvas) {
-             hub->viewer = &canvas;
+         [&] {
+             hub->exports().installRender(&render);
              const QImage thumbnail = hub->exports().renderFrameThumbnail(1).toImage();
-             hub->viewer = previousViewer;
+             hub->exports().installRender(nullptr);
              return thumbnail;
          }},
-        {"bucket mask",
-         [](Viewer& canvas) { return canvas.frameExport.drawBucketMaskOnImage(0, 1, true); }},
+        {"bucket mask", [&] { return render.drawBucketMaskOnImage(0, 1, true); }},
         {"figure picture",
-         [&](Viewer& canvas) {
+         [&] {
              QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
              image.fill(Qt::transparent);
              QPainter painter(&image);
-             canvas.offscreenPictures.drawFigureOnImage(painter, frame, {}, {}, 1, false, {}, 1.0);
+             render.drawFigureOnImage(painter, frame, {}, {}, 1, false, {}, 1.0);
              return image;
          }},
         {"clip frame",
-         [&](Viewer& canvas) {
-             return canvas.offscreenPictures.renderGroupFrameToPixmap(clip, host, 0, 100, {})
-                 .toImage();
-         }},
+         [&] { return render.renderGroupFrameToPixmap(clip, host, 0, 100, {}).toImage(); }},
     };
-    for (const Case& c : cases) {
-        const QImage expected = c.picture(shown);
-        const QImage drawn = c.picture(windowless);
-        ASSERT_FALSE(expected.isNull()) << c.name;
-        ASSERT_EQ(drawn.size(), expected.size()) << c.name;
-        EXPECT_EQ(differingPixels(drawn, expected), 0) << c.name;
+    std::vector<QImage> alone;
+    for (const Case& c : cases)
+        alone.push_back(c.picture());
+    Viewer shown;
+    ASSERT_TRUE(showCanvas(shown, QSize(320, 200)));
+    hub->viewer = &shown;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QImage beside = cases[i].picture();
+        ASSERT_FALSE(alone[i].isNull()) << cases[i].name;
+        ASSERT_EQ(beside.size(), alone[i].size()) << cases[i].name;
+        EXPECT_EQ(differingPixels(beside, alone[i]), 0) << cases[i].name;
     }
-    EXPECT_FALSE(windowless.context()) << "the widget made no context of its own";
-}
-
-// A canvas that rendered without a window and is shown afterwards lets the
-// own context go and draws in its widget's.
-TEST_F(WindowlessRender, ACanvasShownAfterRenderingWithoutAWindowDrawsTheScene) {
-    Viewer canvas;
-    canvas.renderExportFrame(0, true, false, true);
-    ASSERT_FALSE(canvas.frameExport.exportImage.isNull())
-        << canvas.renderer.lastExportError.toStdString();
-    const QImage before = canvas.frameExport.exportImage.copy();
-    hub->display().showOverlays = false;
-    ASSERT_TRUE(showCanvas(canvas, QSize(320, 200)));
-    const QImage painted = paintSettled(canvas);
-    hub->display().showOverlays = true;
-    EXPECT_TRUE(colourNear(pixelAtScene(canvas, painted, QPointF(-400, 0)), QColor(200, 30, 30)));
-    canvas.renderExportFrame(0, true, false, true);
-    EXPECT_EQ(differingPixels(canvas.frameExport.exportImage, before), 0)
-        << "the same frame in the widget's";
 }
 
 } // namespace

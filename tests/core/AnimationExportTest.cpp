@@ -1,7 +1,7 @@
 // The animation export run behind the export dialog: frames, numbering,
 // soundtrack, cancel and failures, read back by the programs users open
 // them with.
-#include "ColourViewer.h"
+#include "ColourRender.h"
 #include "HubTestSupport.h"
 #include "ExternalTools.h"
 #include "FileSizeLimit.h"
@@ -34,15 +34,15 @@ class AnimationExportTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
-        hub->viewer = &viewer;
+        hub->exports().installRender(&render);
         setKeys(hub->layers.front(), {0, 9});
         hub->fps = 12;
         highQualityBefore = hub->display().highQuality;
         hub->display().highQuality = false;
-        viewer.setExportScale(0.75);
+        render.setExportScale(0.75);
     }
     void TearDown() override {
-        hub->viewer = nullptr;
+        hub->exports().installRender(nullptr);
         // The switch is the program's setting: later tests expect it as they found it.
         hub->display().highQuality = highQualityBefore;
         HubTest::TearDown();
@@ -75,7 +75,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    ColourViewer viewer;
+    ColourRender render;
     bool highQualityBefore = true;
 };
 
@@ -102,18 +102,18 @@ TEST_F(AnimationExportTest, ARangeBecomesNumberedPngsWithItsOwnSoundtrack) {
     const QStringList messages = run(s);
     ASSERT_EQ(messages, QStringList{QStringLiteral("Export Image Sequence: Export completed "
                                                    "successfully.")});
-    EXPECT_EQ(viewer.rendered, (std::vector<int>{2, 3, 4}));
-    EXPECT_TRUE(viewer.lastTransparent);
-    EXPECT_TRUE(viewer.highQualityWhileRendering);
+    EXPECT_EQ(render.rendered, (std::vector<int>{2, 3, 4}));
+    EXPECT_TRUE(render.lastTransparent);
+    EXPECT_TRUE(render.highQualityWhileRendering);
     EXPECT_FALSE(hub->display().highQuality) << "restored";
-    EXPECT_DOUBLE_EQ(viewer.frameView.exportScale, 0.75) << "restored";
+    EXPECT_DOUBLE_EQ(render.exportScale(), 0.75) << "restored";
     const QString seq = folder.filePath(QStringLiteral("seq"));
     EXPECT_EQ(hub->toolSettings().lastExportFolder, seq);
     ASSERT_EQ(pngsIn(seq),
               (QStringList{"Untitled_0001.png", "Untitled_0002.png", "Untitled_0003.png"}));
     const QImage second(seq + QStringLiteral("/Untitled_0002.png"));
     EXPECT_EQ(second.size(), QSize(960, 540));
-    EXPECT_EQ(second.pixelColor(10, 10), ColourViewer::colourOf(3));
+    EXPECT_EQ(second.pixelColor(10, 10), ColourRender::colourOf(3));
     // The soundtrack covers 2/12 s to 5/12 s.
     const auto wav = TSoundTrackReaderWav(seq + QStringLiteral("/soundtrack.wav")).load();
     ASSERT_TRUE(wav);
@@ -147,8 +147,6 @@ TEST_F(AnimationExportTest, NumberingPastTenThousandWidensEveryName) {
 
 TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
     hub->resetScene(101, 57);
-    viewer.frameView.sceneWidth = 101;
-    viewer.frameView.sceneHeight = 57;
     hub->fps = 12;
     setKeys(hub->layers.front(), {0, 11});
     addSoundClip();
@@ -158,7 +156,7 @@ TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
     const QStringList messages = run(s);
     ASSERT_EQ(messages,
               QStringList{QStringLiteral("Export Video: Export completed successfully.")});
-    EXPECT_FALSE(viewer.lastTransparent) << "video is opaque";
+    EXPECT_FALSE(render.lastTransparent) << "video is opaque";
     QByteArray probe;
     ASSERT_TRUE(
         runTool(QStringLiteral("ffprobe"),
@@ -175,7 +173,7 @@ TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
     constexpr int kFrameBytes = 102 * 58 * 3;
     ASSERT_EQ(frames.size(), 12 * kFrameBytes);
     for (int n = 0; n < 12; ++n) {
-        const QColor expected = ColourViewer::colourOf(n);
+        const QColor expected = ColourRender::colourOf(n);
         const int at = n * kFrameBytes + (20 * 102 + 20) * 3;
         EXPECT_NEAR(quint8(frames[at]), expected.red(), 12) << n;
         EXPECT_NEAR(quint8(frames[at + 1]), expected.green(), 12) << n;
@@ -193,9 +191,9 @@ TEST_F(AnimationExportTest, TheEncoderLeavesASoftwareRasteriserItsCores) {
     if (QThread::idealThreadCount() < 4)
         GTEST_SKIP() << "libx264 takes few threads here by itself";
     const auto threadsWhileRendering = [&](bool onProcessor, const char* name) {
-        viewer.onProcessor = onProcessor;
+        render.onProcessor = onProcessor;
         int threads = 0;
-        viewer.onRender = [&threads](int frame) {
+        render.onRender = [&threads](int frame, QImage&) {
             if (frame == 5)
                 threads = processThreads();
         };
@@ -203,7 +201,7 @@ TEST_F(AnimationExportTest, TheEncoderLeavesASoftwareRasteriserItsCores) {
         s.destination = folder.filePath(QString::fromLatin1(name));
         EXPECT_EQ(run(s),
                   QStringList{QStringLiteral("Export Video: Export completed successfully.")});
-        viewer.onRender = nullptr;
+        render.onRender = nullptr;
         return threads;
     };
     const int besideCard = threadsWhileRendering(false, "card.mp4");
@@ -226,13 +224,13 @@ TEST_F(AnimationExportTest, AGifHoldsEveryFrameAtTheSceneRate) {
 
 TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
     // A cancel in the third of ten frames removes what was written.
-    viewer.onRender = [](int frame) {
+    render.onRender = [](int frame, QImage&) {
         if (frame == 2)
             qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())->cancel();
     };
     ExportSettings s = sequence(QStringLiteral("cancelled"));
     EXPECT_EQ(run(s), QStringList{QStringLiteral("Export Image Sequence: Export cancelled.")});
-    EXPECT_EQ(viewer.rendered.size(), 3u);
+    EXPECT_EQ(render.rendered.size(), 3u);
     EXPECT_TRUE(pngsIn(s.destination).isEmpty());
 
     // A cancelled or failed video leaves the older file of that name alone.
@@ -245,8 +243,8 @@ TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
     s.format = ExportSettings::Video;
     s.destination = video;
     EXPECT_EQ(run(s), QStringList{QStringLiteral("Export Video: Export cancelled.")});
-    viewer.onRender = nullptr;
-    viewer.failAt = 4;
+    render.onRender = nullptr;
+    render.failAt = 4;
     const QStringList failed = run(s);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.front(), QStringLiteral("Export Video: OpenGL rendering failed while "
@@ -255,18 +253,17 @@ TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("older export"));
     EXPECT_FALSE(hub->display().highQuality);
-    EXPECT_DOUBLE_EQ(viewer.frameView.exportScale, 0.75);
+    EXPECT_DOUBLE_EQ(render.exportScale(), 0.75);
 
     // The drive fills while the encoder writes: the encoder's words are
     // said, the render stops soon after and the older file stays.
     setKeys(hub->layers.front(), {0, 199});
-    viewer.failAt = -1;
-    viewer.rendered.clear();
-    viewer.onRender = [this](int frame) {
+    render.failAt = -1;
+    render.rendered.clear();
+    render.onRender = [](int frame, QImage& picture) {
         QRandomGenerator random(static_cast<quint32>(frame));
-        for (int y = 0; y < viewer.frameExport.exportImage.height(); ++y)
-            random.fillRange(reinterpret_cast<quint32*>(viewer.frameExport.exportImage.scanLine(y)),
-                             viewer.frameExport.exportImage.width());
+        for (int y = 0; y < picture.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32*>(picture.scanLine(y)), picture.width());
     };
     {
         const FileSizeLimit full(1024 * 1024);
@@ -277,20 +274,20 @@ TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
             << stopped.front().toStdString();
         EXPECT_TRUE(stopped.front().contains(QStringLiteral("(File too large)")));
     }
-    EXPECT_GT(viewer.rendered.size(), 1u);
-    EXPECT_LT(viewer.rendered.size(), 200u);
+    EXPECT_GT(render.rendered.size(), 1u);
+    EXPECT_LT(render.rendered.size(), 200u);
     ASSERT_TRUE(old.seek(0));
     EXPECT_EQ(old.readAll(), QByteArray("older export"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("old.mp4")})
         << "no unfinished video is left";
-    viewer.onRender = nullptr;
+    render.onRender = nullptr;
 
     // An empty range or destination does nothing at all.
-    viewer.rendered.clear();
+    render.rendered.clear();
     s.destination.clear();
     EXPECT_TRUE(run(s).isEmpty());
-    EXPECT_TRUE(viewer.rendered.empty());
+    EXPECT_TRUE(render.rendered.empty());
 }
 
 } // namespace

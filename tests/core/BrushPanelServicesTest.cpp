@@ -1,4 +1,5 @@
 #include "HubTestSupport.h"
+#include "NullRender.h"
 
 #include "app/MainWindow.h"
 #include "assets/FillTextureLibrary.h"
@@ -6,7 +7,6 @@
 #include "color/BrushPanelTestSupport.h"
 #include "color/StrokeBrushPanelWidget.h"
 #include "core/ImportExportService.h"
-#include "core/OffscreenRender.h"
 #include "core/ToolSettingsService.h"
 
 #include <QDir>
@@ -18,26 +18,8 @@
 namespace {
 
 // A renderer away from the screen that only counts what it is told to drop.
-class TippedRender final : public OffscreenRender {
+class TippedRender final : public NullRender {
 public:
-    QImage renderExportFrame(int, bool, bool, bool) override { return {}; }
-    QImage renderThumbnailFrame(int, double) override { return {}; }
-    QString lastExportError() const override { return {}; }
-    double exportScale() const override { return 1.0; }
-    void setExportScale(double) override {}
-    void drawFigureOnImage(QPainter&, const Frame&, const std::vector<Image>&,
-                           const std::vector<ImageGroup>&, int, bool, const std::vector<Group>&,
-                           double) override {}
-    QImage drawBucketMaskOnImage(int, int, bool) override { return {}; }
-    QPixmap renderGroupFrameToPixmap(Group&, Figure&, int, int,
-                                     const QMap<QString, double>&) override {
-        return {};
-    }
-    QPixmap renderDrawingSegmentToPixmap(Figure&, Segment&, int) override { return {}; }
-    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings&, const QColor&,
-                                           const QSize&) override {
-        return {};
-    }
     void invalidateBrushTexture(int brushIndex) override { invalidated.push_back(brushIndex); }
     void clearStampCache() override { ++stampCacheClears; }
 

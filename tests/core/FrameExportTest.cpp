@@ -1,6 +1,6 @@
 // The single-frame exports: the current frame as a file, the current frame
 // as a background, and the stop-motion captures as a numbered sequence.
-#include "ColourViewer.h"
+#include "ColourRender.h"
 #include "HubTestSupport.h"
 #include "ExternalTools.h"
 #include "ModalAnswer.h"
@@ -38,18 +38,18 @@ class FrameExportTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
-        hub->viewer = &viewer;
+        hub->exports().installRender(&render);
         setKeys(hub->layers.front(), {0, 4});
-        viewer.setExportScale(1.0);
+        render.setExportScale(1.0);
     }
     void TearDown() override {
-        hub->viewer = nullptr;
+        hub->exports().installRender(nullptr);
         hub->projectFiles().projectPath = QStringLiteral("Untitled");
         HubTest::TearDown();
     }
 
     QTemporaryDir folder;
-    ColourViewer viewer;
+    ColourRender render;
 };
 
 TEST_F(FrameExportTest, TheCurrentFrameIsSavedAtTheChosenScale) {
@@ -68,8 +68,8 @@ TEST_F(FrameExportTest, TheCurrentFrameIsSavedAtTheChosenScale) {
               QStringList{QStringLiteral("Export Current Frame: Export completed successfully.")});
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(480, 270));
-    EXPECT_EQ(saved.pixelColor(5, 5), ColourViewer::colourOf(4));
-    EXPECT_DOUBLE_EQ(viewer.frameView.exportScale, 1.0);
+    EXPECT_EQ(saved.pixelColor(5, 5), ColourRender::colourOf(4));
+    EXPECT_DOUBLE_EQ(render.exportScale(), 1.0);
     EXPECT_EQ(hub->toolSettings().lastExportFolder, folder.path());
 }
 
@@ -88,7 +88,7 @@ TEST_F(FrameExportTest, EachFrameToBackgroundAddsTheNextNumberedBackground) {
                                     [id](const Image& each) { return each.id == id; });
     ASSERT_NE(image, hub->images.end());
     EXPECT_EQ(image->sourcePath, backgrounds + QStringLiteral("background2.png"));
-    EXPECT_EQ(image->pixmap.toImage().pixelColor(3, 3), ColourViewer::colourOf(4));
+    EXPECT_EQ(image->pixmap.toImage().pixelColor(3, 3), ColourRender::colourOf(4));
 
     undo->undoIt();
     EXPECT_EQ(hub->propKeyframes.backgroundKeys.at(0).backgroundId, hub->images[0].id);

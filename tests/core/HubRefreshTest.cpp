@@ -45,9 +45,11 @@ protected:
     void SetUp() override {
         HubTest::SetUp();
         viewer = std::make_unique<FakeViewer>(log);
+        render = std::make_unique<FakeRender>(log);
         strip = std::make_unique<FakeFrameViewer>(log);
         timeline = std::make_unique<FakeTimeline>(log);
         hub->viewer = viewer.get();
+        hub->exports().installRender(render.get());
         connections.push_back(QObject::connect(hub, &Director::tweenStateUpdated, [this] {
             log.add(QStringLiteral("properties.tweenState"));
         }));
@@ -64,6 +66,7 @@ protected:
 
     CallLog log;
     std::unique_ptr<FakeViewer> viewer;
+    std::unique_ptr<FakeRender> render;
     std::unique_ptr<FakeFrameViewer> strip;
     std::unique_ptr<FakeTimeline> timeline;
     std::vector<QMetaObject::Connection> connections;
@@ -77,13 +80,12 @@ TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
 
     EXPECT_EQ(log.calls,
               (QStringList{"canvas.clearPathCache", "title",
-                           "canvas.render 0 absolute=1 hq=0 thumbnail=1", "canvas.invalidateOnions",
+                           "render.frame 0 absolute=1 hq=0 thumbnail=1", "canvas.invalidateOnions",
                            "canvas.floatingButtons", "strip.scrollTo 0", "timeline.refresh",
                            "properties.tweenState"}))
         << log.calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(hub->modified);
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer->frameView.thumbnailMode);
     ASSERT_TRUE(hub->thumbnails.contains(0));
     EXPECT_EQ(hub->thumbnails.at(0).size(), QSize(128, 72));
     // The edit does not wait for the frames ahead: the idle step builds them.
@@ -177,14 +179,14 @@ TEST_F(RefreshTest, ThumbnailReadsANonKeyAsAKeyIndex) {
         log.calls.clear();
         hub->updateThumbnail(asked);
         EXPECT_EQ(log.calls.value(0),
-                  QStringLiteral("canvas.render %1 absolute=1 hq=0 thumbnail=1").arg(rendered))
+                  QStringLiteral("render.frame %1 absolute=1 hq=0 thumbnail=1").arg(rendered))
             << asked;
         EXPECT_TRUE(hub->thumbnails.contains(rendered));
     }
 }
 
 TEST_F(RefreshTest, FailedThumbnailRenderStoresAnEmptyPixmap) {
-    viewer->renderSize = QSize();
+    render->renderSize = QSize();
     hub->updateThumbnail(0);
     ASSERT_TRUE(hub->thumbnails.contains(0));
     EXPECT_TRUE(hub->thumbnails.at(0).isNull());
@@ -389,8 +391,6 @@ TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     viewer.frameView.previewFrameShown = true;
     EXPECT_TRUE(Director::viewerBusy());
     viewer.frameView.previewFrameShown = false;
-    viewer.renderer.exporting = true;
-    EXPECT_TRUE(Director::viewerBusy());
 }
 
 struct FrameTextCase {

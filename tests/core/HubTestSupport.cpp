@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "audio/TSoundOutputDevice.h"
+#include "core/ImportExportService.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/PlaybackService.h"
@@ -93,6 +94,7 @@ void HubTest::SetUp() {
     hub = Director::instance();
     undo = Undo::instance();
     hub->viewer = nullptr;
+    hub->exports().installRender(nullptr);
     hub->playback().timelineMode = PlaybackService::TimelineMode::None;
     hub->library = nullptr;
     hub->mainWindow = nullptr;
@@ -135,6 +137,7 @@ void HubTest::TearDown() {
     hub->projectFiles().setProjectPromptRunner(nullptr);
     hub->setSceneSizeRunner(nullptr);
     hub->viewer = nullptr;
+    hub->exports().installRender(nullptr);
     hub->playback().timelineMode = PlaybackService::TimelineMode::None;
     hub->library = nullptr;
     hub->mainWindow = nullptr;

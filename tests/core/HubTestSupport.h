@@ -1,8 +1,11 @@
 #pragma once
 
+#include "NullRender.h"
+
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/ImportExportService.h"
 #include "core/Undo.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -50,20 +53,39 @@ public:
     void invalidateInkMeshes(int figureId) override {
         log.add(QStringLiteral("canvas.invalidateInkMeshes %1").arg(figureId));
     }
-    void renderExportFrame(int frame, bool absolute, bool, bool) override {
-        log.add(QStringLiteral("canvas.render %1 absolute=%2 hq=%3 thumbnail=%4")
-                    .arg(frame)
-                    .arg(absolute)
-                    .arg(Director::instance()->display().highQuality)
-                    .arg(frameView.thumbnailMode));
-        frameExport.exportImage =
-            renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
-        if (!frameExport.exportImage.isNull())
-            frameExport.exportImage.fill(Qt::white);
+
+    CallLog& log;
+};
+
+// A renderer away from the screen that records the Director's renders
+// instead of drawing them: each a white picture of renderSize, none when
+// that is empty.
+class FakeRender : public NullRender {
+public:
+    explicit FakeRender(CallLog& log)
+        : log(log) {}
+
+    QImage renderExportFrame(int frame, bool absolute, bool, bool) override {
+        return render(frame, absolute, false);
     }
+    QImage renderThumbnailFrame(int frame, double) override { return render(frame, true, true); }
 
     CallLog& log;
     QSize renderSize{192, 108};
+
+private:
+    QImage render(int frame, bool absolute, bool thumbnail) {
+        log.add(QStringLiteral("render.frame %1 absolute=%2 hq=%3 thumbnail=%4")
+                    .arg(frame)
+                    .arg(absolute)
+                    .arg(Director::instance()->display().highQuality)
+                    .arg(thumbnail));
+        QImage picture =
+            renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
+        if (!picture.isNull())
+            picture.fill(Qt::white);
+        return picture;
+    }
 };
 
 class FakeFrameViewer : public FrameViewer {

@@ -247,6 +247,8 @@ TEST_F(NewSceneTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
     CallLog log;
     FakeViewer viewer(log);
     hub->viewer = &viewer;
+    FakeRender render(log);
+    hub->exports().installRender(&render);
     setKeys(hub->layers.front(), {0, 3, 7});
     hub->layers.push_back(Layer());
     setKeys(hub->layers.back(), {0, 1, 2, 3, 4});
@@ -271,7 +273,7 @@ TEST_F(NewSceneTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
     EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.resetSceneImage 640x480"));
     QStringList renders;
     for (const QString& call : log.calls) {
-        if (call.startsWith(QLatin1String("canvas.render")))
+        if (call.startsWith(QLatin1String("render.frame")))
             renders.append(call.section(QLatin1Char(' '), 1, 1));
     }
     EXPECT_EQ(renders, (QStringList{"0", "3", "7"}));

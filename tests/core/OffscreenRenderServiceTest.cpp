@@ -1,46 +1,56 @@
-// The offscreen renders the export service hands out: through the canvas the
-// window shows, and nothing without one.
-#include "ColourViewer.h"
+// The offscreen renders the export service hands out: the installed
+// renderer's alone, and without one every caller draws nothing and goes on.
+#include "ColourRender.h"
 #include "HubTestSupport.h"
 
 #include "core/CanvasView.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
-
-#include <memory>
+#include "core/frames/KeyEditService.h"
 
 namespace {
 
 using OffscreenRenderService = HubTest;
 
-TEST_F(OffscreenRenderService, RendersThroughTheShownCanvasOnly) {
-    auto canvas = std::make_unique<ColourViewer>();
-    EXPECT_EQ(hub->exports().offscreen(), nullptr) << "a canvas the window does not show";
-    EXPECT_EQ(CanvasView::shown(*hub), nullptr);
-    hub->viewer = canvas.get();
-    EXPECT_NE(CanvasView::shown(*hub), nullptr);
-    OffscreenRender* render = hub->exports().offscreen();
-    ASSERT_NE(render, nullptr);
+TEST_F(OffscreenRenderService, AnswersWithTheInstalledRendererOnly) {
+    CallLog log;
+    FakeViewer canvas(log);
+    hub->viewer = &canvas;
+    ASSERT_NE(CanvasView::shown(*hub), nullptr);
+    EXPECT_EQ(hub->exports().offscreen(), nullptr) << "a shown canvas renders no export";
 
-    render->setExportScale(0.5);
-    const QImage image = render->renderExportFrame(3, true, false, true);
+    ColourRender render;
+    hub->exports().installRender(&render);
+    ASSERT_EQ(hub->exports().offscreen(), &render);
+    render.setExportScale(0.5);
+    const QImage image = hub->exports().offscreen()->renderExportFrame(3, true, false, true);
     EXPECT_EQ(image.size(), QSize(960, 540));
-    EXPECT_EQ(image.pixelColor(0, 0), ColourViewer::colourOf(3));
-    canvas->failAt = 4;
-    EXPECT_TRUE(render->renderExportFrame(4, true, false, true).isNull());
-    EXPECT_EQ(render->lastExportError(), QStringLiteral("no context"));
+    EXPECT_EQ(image.pixelColor(0, 0), ColourRender::colourOf(3));
 
-    // A thumbnail leaves the export scale and the canvas's thumbnail mode as they were.
-    EXPECT_EQ(render->renderThumbnailFrame(3, 0.1).size(), QSize(192, 108));
-    EXPECT_EQ(render->exportScale(), 0.5);
-    EXPECT_FALSE(canvas->frameView.thumbnailMode);
-
-    // The canvas goes while a caller still holds the render: null pictures, no crash.
-    canvas.reset();
+    hub->exports().installRender(nullptr);
     EXPECT_EQ(hub->exports().offscreen(), nullptr);
-    EXPECT_TRUE(render->renderExportFrame(3, true, false, true).isNull());
-    EXPECT_TRUE(render->lastExportError().isEmpty());
-    EXPECT_EQ(render->exportScale(), 1.0);
+    EXPECT_EQ(render.rendered, std::vector<int>{3});
+}
+
+// Without a renderer the pictures are null and the edits that need one
+// change nothing, with the canvas shown or not.
+TEST_F(OffscreenRenderService, WithoutARendererEveryPictureIsNullAndNothingBreaks) {
+    CallLog log;
+    FakeViewer canvas(log);
+    hub->viewer = &canvas;
+    setKeys(hub->layers.front(), {0, 5});
+    hub->layers.front().frames[0] = makeFrame({makeFigure(1, {{1, -1}})});
+    EXPECT_TRUE(hub->exports().renderFrameThumbnail(0).isNull());
+    const QPixmap figures = hub->exports().renderFiguresToPixmap(
+        hub->layers.front().frames[0], QRectF(-50, -50, 100, 100), 1.0);
+    EXPECT_EQ(figures.toImage().pixel(50, 50), qRgba(0, 0, 0, 0));
+    EXPECT_TRUE(hub->keys().renderTweenPreview(0.5).isNull());
+    hub->updateThumbnail(0);
+    EXPECT_TRUE(!hub->thumbnails.contains(0) || hub->thumbnails.at(0).isNull());
+    const std::string before = describeScene(*hub);
+    hub->exports().exportCurrentFrame(false);
+    hub->exports().frameToBackground(false);
+    EXPECT_EQ(describeScene(*hub), before);
 }
 
 } // namespace

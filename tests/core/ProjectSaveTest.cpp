@@ -236,12 +236,14 @@ TEST_F(ProjectSaveTest, ABackgroundSaveRendersItsReelInTurnsThenReports) {
     CallLog log;
     FakeViewer viewer(log);
     hub->viewer = &viewer;
+    FakeRender render(log);
+    hub->exports().installRender(&render);
     buildScene(3);
     const QString path = pathOf(QStringLiteral("turns.vxproj"));
     hub->projectFiles().projectPath = path;
     QSignalSpy status(hub, &Director::transientStatusMessage);
     const auto renders = [&log] {
-        return log.calls.filter(QStringLiteral("canvas.render ")).size();
+        return log.calls.filter(QStringLiteral("render.frame ")).size();
     };
 
     ASSERT_TRUE(hub->projectFiles().saveInBackground());

@@ -16,6 +16,7 @@
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
+#include "render/StandaloneRender.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -240,13 +241,12 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
     figure.location = QPointF(500, 300);
     figure.thickness = 6.0;
     frame.figures.push_back(figure);
-    // A canvas without a context draws through its raster path.
-    Viewer canvas;
-    canvas.hub = hub;
-    hub->viewer = &canvas;
+    // A renderer without a context draws through its raster path.
+    StandaloneRender render(hub);
+    hub->exports().installRender(&render);
     const QPixmap pixmap =
         hub->exports().renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
-    hub->viewer = nullptr;
+    hub->exports().installRender(nullptr);
     const QImage image = pixmap.toImage();
     ASSERT_EQ(image.size(), QSize(200, 200));
     EXPECT_GT(qAlpha(image.pixel(100, 140)), 0) << "the limb runs down from the centre";
@@ -255,35 +255,35 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
 }
 
 TEST_F(ServiceQueryTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
-    EXPECT_TRUE(hub->exports().renderFrameThumbnail(0).isNull()) << "no canvas";
     CallLog log;
     FakeViewer viewer(log);
     hub->viewer = &viewer;
-    viewer.renderSize = QSize(400, 200);
+    EXPECT_TRUE(hub->exports().renderFrameThumbnail(0).isNull()) << "no renderer";
+    FakeRender render(log);
+    hub->exports().installRender(&render);
+    render.renderSize = QSize(400, 200);
     const QPixmap thumbnail = hub->exports().renderFrameThumbnail(0);
     EXPECT_EQ(thumbnail.size(), QSize(144, 72));
-    EXPECT_EQ(log.calls, (QStringList{"canvas.render 0 absolute=1 hq=0 thumbnail=1"}));
+    EXPECT_EQ(log.calls, (QStringList{"render.frame 0 absolute=1 hq=0 thumbnail=1"}));
     EXPECT_TRUE(hub->display().highQuality);
-    EXPECT_FALSE(viewer.frameView.thumbnailMode);
 
-    viewer.renderSize = QSize();
+    render.renderSize = QSize();
     EXPECT_TRUE(hub->exports().renderFrameThumbnail(0).isNull()) << "a failed render";
     hub->viewer = nullptr;
 }
 
 TEST_F(ServiceQueryTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
     CallLog log;
-    FakeViewer viewer(log);
-    hub->viewer = &viewer;
+    FakeRender render(log);
+    hub->exports().installRender(&render);
     setKeys(hub->layers.front(), {0, 4});
     hub->exports().requestThumbnail(0);
     hub->exports().requestThumbnail(4);
     EXPECT_TRUE(log.calls.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.calls, (QStringList{"canvas.render 4 absolute=1 hq=0 thumbnail=1"}));
+    EXPECT_EQ(log.calls, (QStringList{"render.frame 4 absolute=1 hq=0 thumbnail=1"}));
     EXPECT_TRUE(hub->thumbnails.contains(4));
     EXPECT_EQ(hub->exports().pendingThumbnailFrame, -1);
-    hub->viewer = nullptr;
 }
 
 TEST_F(ServiceQueryTest, InkCaptureLookups) {

@@ -76,12 +76,14 @@ TEST_F(PhysicsBake, theBakeLeavesTheThumbnailsToTheFrameStrip) {
     CallLog log;
     FakeViewer viewer(log);
     hub->viewer = &viewer;
+    FakeRender render(log);
+    hub->exports().installRender(&render);
     QPixmap later(4, 2);
     later.fill(Qt::red);
     hub->thumbnails[20] = later;
     ASSERT_TRUE(physics().bakePhysicsFrames(5, false));
     hub->viewer = nullptr;
-    EXPECT_FALSE(log.calls.join(',').contains(QStringLiteral("canvas.render")))
+    EXPECT_FALSE(log.calls.join(',').contains(QStringLiteral("render.frame")))
         << log.calls.join(", ").toStdString();
     for (int key = 20; key <= 24; ++key)
         EXPECT_FALSE(hub->thumbnails.count(key)) << key;

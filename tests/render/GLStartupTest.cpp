@@ -93,7 +93,7 @@ TEST(OpenGLStartup, RealContextPassesAndDeviceKindsAreNamed) {
     Viewer& viewer = canvas.viewer();
     QString reason;
     EXPECT_TRUE(checkOpenGLSupport(&viewer, &reason)) << reason.toStdString();
-    EXPECT_TRUE(viewer.ensureGLInitialized());
+    EXPECT_TRUE(viewer.renderer.ensureGLInitialized());
 
     QPainter none;
     EXPECT_EQ(paintDeviceKind(none), QStringLiteral("null-device"));
@@ -146,8 +146,9 @@ TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     EXPECT_EQ(viewer.renderer.coverageWidth + viewer.renderer.coverageHeight +
                   viewer.renderer.coverageSamples + viewer.renderer.coverageIndex,
               0);
-    // Without a window the canvas renders in an offscreen context of its own.
-    EXPECT_TRUE(viewer.ensureGLInitialized());
+    // A canvas draws in its widget's context alone: never shown, it has none.
+    EXPECT_FALSE(viewer.renderer.ensureGLInitialized());
+    EXPECT_EQ(viewer.frameSurface.context(), nullptr);
     viewer.renderer.coverageTextures = {};
     viewer.renderer.coverageFbos = {};
 }
@@ -184,7 +185,7 @@ TEST(OpenGLStartup, AFailedCompositeProgramIsTriedOncePerContext) {
     refusal.reset();
     viewer.repaint();
     EXPECT_FALSE(viewer.renderer.textureCompositeProgram) << "the paint built it again";
-    EXPECT_FALSE(viewer.ensureGLInitialized());
+    EXPECT_FALSE(viewer.renderer.ensureGLInitialized());
 
     GLCanvas other;
     EXPECT_TRUE(other.ready()) << "another context tries again";

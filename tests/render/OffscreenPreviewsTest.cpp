@@ -1,14 +1,17 @@
 // The previews the renderer draws away from the canvas: one drawing
 // segment and the brush picker's sample strokes.
 #include "GLCanvasFixture.h"
+#include "NoOpenGLFormat.h"
 #include "geometry/FigureFixtures.h"
 
 #include "brushes/BrushPreview.h"
 #include "brushes/DrawingSegmentBounds.h"
 #include "core/Director.h"
+#include "core/ImportExportService.h"
 #include "core/ToolSettingsService.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "render/StandaloneRender.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +53,8 @@ int inkedPixels(const QImage& image, const QColor& ground) {
 }
 
 TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
-    GLCanvas canvas(QSize(64, 48));
-    ASSERT_TRUE(canvas.ready());
-    Viewer& viewer = canvas.viewer();
-    viewer.hub = Director::instance();
+    StandaloneRender render(Director::instance());
+    ASSERT_TRUE(render.renderer.ensureGLInitialized());
     struct Case {
         const char* name;
         double width, height;
@@ -66,7 +67,7 @@ TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
         Segment& segment = figure.segments.front();
         const QRectF bounds = drawingSegmentBounds(figure, segment);
         const QPixmap pixmap =
-            viewer.offscreenPictures.renderDrawingSegmentToPixmap(figure, segment, c.size);
+            render.renderDrawingSegmentToPixmap(figure, segment, c.size);
         ASSERT_FALSE(pixmap.isNull());
         EXPECT_EQ(std::max(pixmap.width(), pixmap.height()), c.size);
         const double aspect = bounds.width() / bounds.height();
@@ -78,25 +79,18 @@ TEST(OffscreenPreviews, SegmentPreviewsTakeTheDrawingsShapeAtTheAskedSize) {
     }
     Figure figure = drawingFigure(100, 100);
     figure.segments.front().drawingStrokes.clear();
-    EXPECT_TRUE(
-        viewer.offscreenPictures.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 512)
-            .isNull());
+    EXPECT_TRUE(render.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 512).isNull());
 }
 
 TEST(OffscreenPreviews, SegmentPreviewOnTheGpuCoversWhatThePainterPathCovers) {
-    GLCanvas canvas(QSize(64, 48));
-    ASSERT_TRUE(canvas.ready());
-    canvas.viewer().hub = Director::instance();
-    Viewer unshown;
-    unshown.hub = Director::instance();
+    StandaloneRender render(Director::instance());
+    ASSERT_TRUE(render.renderer.ensureGLInitialized());
+    StandaloneRender unshown(Director::instance(), noOpenGLFormat());
     Figure figure = drawingFigure(300, 80);
     const QImage gpu =
-        canvas.viewer()
-            .offscreenPictures.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256)
-            .toImage();
+        render.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256).toImage();
     const QImage painter =
-        unshown.offscreenPictures.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256)
-            .toImage();
+        unshown.renderDrawingSegmentToPixmap(figure, figure.segments.front(), 256).toImage();
     ASSERT_EQ(gpu.size(), painter.size());
     int both = 0, either = 0;
     for (int y = 0; y < gpu.height(); ++y)
@@ -112,10 +106,8 @@ TEST(OffscreenPreviews, SegmentPreviewOnTheGpuCoversWhatThePainterPathCovers) {
 }
 
 TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
-    GLCanvas canvas(QSize(64, 48));
-    ASSERT_TRUE(canvas.ready());
-    Viewer& viewer = canvas.viewer();
-    viewer.hub = Director::instance();
+    StandaloneRender render(Director::instance());
+    ASSERT_TRUE(render.renderer.ensureGLInitialized());
     struct Case {
         const char* name;
         int brushIndex;
@@ -126,25 +118,25 @@ TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
                           Case{"stamp brush", 100, {160, 48}, {160, 48}, true},
                           Case{"empty size", 0, {0, 0}, {1, 1}, false}}) {
         SCOPED_TRACE(c.name);
-        const QPixmap pixmap = viewer.offscreenPictures.renderStrokeBrushPickerPreview(
-            StrokeBrushSettings(c.brushIndex), ink, c.size);
+        const QPixmap pixmap =
+            render.renderStrokeBrushPickerPreview(StrokeBrushSettings(c.brushIndex), ink, c.size);
         ASSERT_EQ(pixmap.size(), c.expected);
         if (c.inked) {
             EXPECT_GT(inkedPixels(pixmap.toImage(), Qt::transparent), 20);
         }
     }
-    // The brush panel asks the Director, which hands the request to its canvas.
+    // The brush panel asks the Director, which hands the request to its renderer.
     Director* hub = Director::instance();
-    Viewer* previous = hub->viewer;
-    hub->viewer = &viewer;
+    OffscreenRender* previous = hub->exports().offscreen();
+    hub->exports().installRender(&render);
     const QPixmap forwarded = hub->toolSettings().renderStrokeBrushPickerPreview(
         StrokeBrushSettings(0), ink, QSize(90, 30));
-    hub->viewer = nullptr;
+    hub->exports().installRender(nullptr);
     EXPECT_TRUE(hub->toolSettings()
                     .renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30))
                     .isNull())
-        << "the panel paints its own without a canvas";
-    hub->viewer = previous;
+        << "the panel paints its own without a renderer";
+    hub->exports().installRender(previous);
     EXPECT_EQ(forwarded.size(), QSize(90, 30));
     EXPECT_GT(inkedPixels(forwarded.toImage(), Qt::transparent), 20);
 }

@@ -152,7 +152,7 @@ TEST(ShaderPrograms, EveryProgramLinksWithGlsl150) {
     EXPECT_TRUE(v.renderer.stampProgramInstanced);
     EXPECT_TRUE(v.renderer.instancedStampsAvailable);
     EXPECT_TRUE(v.renderer.gpuAnchorPlacementAvailable);
-    EXPECT_TRUE(v.ensureGLInitialized());
+    EXPECT_TRUE(v.renderer.ensureGLInitialized());
 }
 
 TEST(ShaderPrograms, ADriverWithOnlyGlsl120GetsTheFallbacks) {
@@ -178,7 +178,7 @@ TEST(ShaderPrograms, ADriverWithOnlyGlsl120GetsTheFallbacks) {
     EXPECT_FALSE(v.renderer.coverageResolveProgram);
     EXPECT_TRUE(v.renderer.coverageProgramFailed);
     // Stamps still draw instanced, so the canvas counts as ready.
-    EXPECT_TRUE(v.ensureGLInitialized());
+    EXPECT_TRUE(v.renderer.ensureGLInitialized());
 }
 
 TEST(ShaderPrograms, ASecondInitBuildsNothing) {

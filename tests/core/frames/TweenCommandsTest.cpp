@@ -39,14 +39,14 @@ protected:
     int lastMaxSource = -1;
 };
 
-// Records what the canvas renders, reading the frames as the real render does.
-class ReadingViewer : public FakeViewer {
+// Records what is rendered, reading the frames as the real render does.
+class ReadingRender : public FakeRender {
 public:
-    using FakeViewer::FakeViewer;
-    void renderExportFrame(int frame, bool absolute, bool transparent, bool camera) override {
+    using FakeRender::FakeRender;
+    QImage renderExportFrame(int frame, bool absolute, bool transparent, bool camera) override {
         shownX =
             Director::instance()->frames().getFrameAt(frame, 0, false).figures.front().location.x();
-        FakeViewer::renderExportFrame(frame, absolute, transparent, camera);
+        return FakeRender::renderExportFrame(frame, absolute, transparent, camera);
     }
     double shownX = -1.0;
 };
@@ -180,8 +180,8 @@ TEST_F(TweenCommands, InsertKeyFromTweenTakesTheClipChangesOfAClipOnlyKey) {
 }
 
 TEST_F(TweenCommands, TweenPreviewLeavesTheSceneAndNoShiftedInBetweens) {
-    ReadingViewer canvas(log);
-    hub->viewer = &canvas;
+    ReadingRender render(log);
+    hub->exports().installRender(&render);
     setPoses({{0, 0.0}, {10, 100.0}});
     hub->markers[4] = Qt::red;
     hub->propKeyframes.cameraKeyAt(6);
@@ -189,12 +189,11 @@ TEST_F(TweenCommands, TweenPreviewLeavesTheSceneAndNoShiftedInBetweens) {
     const std::string before = describeScene(*hub);
     const QImage image = hub->keys().renderTweenPreview(0.5);
     EXPECT_FALSE(image.isNull());
-    EXPECT_DOUBLE_EQ(canvas.shownX, 50.0) << "the blend rendered at key + 1";
+    EXPECT_DOUBLE_EQ(render.shownX, 50.0) << "the blend rendered at key + 1";
     hub->keys().renderTweenPreview(0.2);
     EXPECT_EQ(describeScene(*hub), before);
     EXPECT_TRUE(hub->frames().inBetweenCache.empty());
     EXPECT_DOUBLE_EQ(hub->frames().getFrameAt(1, 0, false).figures.front().location.x(), 10.0);
-    hub->viewer = nullptr;
 }
 
 // ---- Tweening from a frame -----------------------------------------------------------

@@ -237,8 +237,8 @@ TEST_F(FrameStrip, HeaderClickScrubsToTheKey) {
 // strip shows them, one render a turn; a failed render is not asked again.
 TEST_F(FrameStrip, KeysWithoutAThumbnailGetItWhenShown) {
     CallLog log;
-    FakeViewer viewer(log);
-    hub->viewer = &viewer;
+    FakeRender render(log);
+    hub->exports().installRender(&render);
     hub->thumbnails.erase(10);
     hub->thumbnails.erase(15);
     strip()->repaint();
@@ -252,7 +252,7 @@ TEST_F(FrameStrip, KeysWithoutAThumbnailGetItWhenShown) {
     EXPECT_FALSE(hub->thumbnails.at(15).isNull());
 
     log.calls.clear();
-    viewer.renderSize = QSize();
+    render.renderSize = QSize();
     hub->thumbnails.erase(20);
     for (int turn = 0; turn < 4; ++turn) {
         strip()->repaint();
