@@ -2,7 +2,7 @@
 
 #include "SoundTracks.h"
 #include "audio/TSoundTrackReaderWav.h"
-#include "canvas/Viewer.h"
+#include "core/ImportExportService.h"
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -11,6 +11,7 @@
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthTiming.h"
 #include "motion/MotionService.h"
+#include "render/StandaloneRender.h"
 #include "sound/SoundService.h"
 
 #include <QTemporaryDir>
@@ -555,10 +556,9 @@ TEST_F(LipSyncApplyTest, MorphStopPicturesShowTheDrawingTheStopSwitchesTo) {
     auto& lipSync = hub->lipSync();
 
     EXPECT_TRUE(lipSync.morphStopThumbnail(stored, clipKey, 0, "talk", 1.0, host).isNull())
-        << "no canvas";
-    Viewer canvas;
-    canvas.hub = hub;
-    hub->viewer = &canvas;
+        << "no renderer";
+    StandaloneRender render(hub);
+    hub->exports().installRender(&render);
     const auto middle = [](const QPixmap& picture) {
         return picture.isNull() ? QColor() : picture.toImage().pixelColor(36, 36);
     };
@@ -571,5 +571,5 @@ TEST_F(LipSyncApplyTest, MorphStopPicturesShowTheDrawingTheStopSwitchesTo) {
     const QPixmap drawn = lipSync.morphStopThumbnail(stored, clipKey, 0, "wide", 1.0, host);
     EXPECT_EQ(drawn.size(), QSize(72, 72)) << "a channel that switches nothing draws the clip";
     EXPECT_TRUE(lipSync.morphStopThumbnail(stored, clipKey, 0, "none", 1.0, host).isNull());
-    hub->viewer = nullptr;
+    hub->exports().installRender(nullptr);
 }
