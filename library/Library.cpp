@@ -74,6 +74,11 @@ bool byLowerName(const LibraryItem* a, const LibraryItem* b) {
 
 } // namespace
 
+struct Library::UndrawnIcon {
+    QPointer<LibraryItem> item;
+    LibraryItemContent content;
+};
+
 Library::Library(QWidget* parent)
     : QWidget(parent)
     , m_includedRoot(appRelativePath(QStringLiteral("Library")))
@@ -220,11 +225,6 @@ LibraryItem* Library::loadItem(const QString& path, QWidget* parent) {
         drawIconLater(item, content);
     return item;
 }
-
-struct Library::UndrawnIcon {
-    QPointer<LibraryItem> item;
-    LibraryItemContent content;
-};
 
 void Library::drawIconLater(LibraryItem* item, const LibraryItemContent& content) {
     m_undrawnIcons.push_back({item, content});
