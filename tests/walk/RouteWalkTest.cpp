@@ -486,3 +486,28 @@ TEST_F(RouteWalk, AClipEditNestedInABlendLeavesTheDrawingAtRest) {
         {"clipEdit", 577, 742, 862, 387},
     }, "NestedInABlend");
 }
+
+// Ctrl+Z or Ctrl+Y after a save, then the window closed saving its changes:
+// the close must ask, so the project opened again is the scene it closed on.
+TEST_F(RouteWalk, AnUndoAfterASaveIsSavedOnClose) {
+    expectWalkPasses({
+        {"circle", 868, 433, 390, 955},
+        {"saveAs", 830, 83, 908, 220},
+        {"undo", 322, 533, 82, 686},
+        {"closeSavingChanges", 667, 259, 771, 489},
+    }, "Undo");
+    expectWalkPasses({
+        {"circle", 868, 433, 390, 955},
+        {"undo", 322, 533, 82, 686},
+        {"saveAs", 830, 83, 908, 220},
+        {"redo", 322, 533, 82, 686},
+        {"closeSavingChanges", 667, 259, 771, 489},
+    }, "Redo");
+    expectWalkPasses({
+        {"newBlankClip", 513, 586, 184, 719},
+        {"draw", 500, 500, 320, 297},
+        {"save", 781, 789, 113, 91},
+        {"cancel", 0, 0, 0, 0},
+        {"closeSavingChanges", 667, 259, 771, 489},
+    }, "ClipEditCancelled");
+}
