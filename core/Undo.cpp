@@ -615,6 +615,8 @@ void Undo::moveLayer(int fromIndex, int toIndex) {
 // ---- Undo and redo ----------------------------------------------------------
 
 void Undo::refreshAfterRestore() {
+    // The scene is no longer the one last saved: closing must ask again.
+    m_hub->markModified();
     m_hub->validateSelection();
     m_hub->updateProperties();
     m_hub->updateTopBar();

@@ -2,6 +2,7 @@
 
 #include "app/UpdateChecker.h"
 #include "core/Commands.h"
+#include "core/Undo.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "motion/MotionPanel.h"
@@ -126,6 +127,37 @@ TEST_F(ShowCloseTest, UpdatePromptAnswers) {
     promptChoice = ProjectPromptAnswer::Save;
     hub->projectFiles().projectPath = QStringLiteral("Untitled");
     EXPECT_FALSE(window->promptSaveBeforeUpdate());
+}
+
+// Ctrl+Z or Ctrl+Y after a save leaves another scene than the file holds:
+// closing must ask, or the window's scene is lost without a word.
+TEST_F(ShowCloseTest, AnUndoOrRedoAfterASaveIsAskedAboutOnClose) {
+    Director* hub = Director::instance();
+    const struct {
+        const char* name;
+        bool undoBeforeSave;
+        Qt::Key afterSave;
+    } cases[] = {
+        {"undo after the save", false, Qt::Key_Z},
+        {"redo after the save", true, Qt::Key_Y},
+    };
+    for (const auto& c : cases) {
+        hub->resetScene(1920, 1080);
+        Undo::instance()->clear();
+        givePath();
+        keyClick(Qt::Key_N); // a blank key, one undo step
+        if (c.undoBeforeSave)
+            keyClick(Qt::Key_Z, Qt::ControlModifier);
+        keyClick(Qt::Key_S, Qt::ControlModifier);
+        hub->projectFiles().finishSaves();
+        ASSERT_FALSE(hub->modified) << c.name;
+        keyClick(c.afterSave, Qt::ControlModifier);
+        prompts.clear();
+        promptChoice = ProjectPromptAnswer::Cancel;
+        EXPECT_FALSE(window->close()) << c.name;
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("Save before closing?\n")}) << c.name;
+        window->show();
+    }
 }
 
 TEST_F(ShowCloseTest, CloseStoresFloatingPanelsAndCancelBringsThemBack) {

@@ -223,7 +223,9 @@ void RouteWalk::SetUp() {
         [this](QWidget*, const ProjectPrompt& prompt) {
             prompts.append(prompt.text);
             ProjectPromptAnswer answer;
-            answer.choice = ProjectPromptAnswer::Discard;
+            answer.choice = saveChangesOnPrompt && prompt.kind == ProjectPrompt::SaveChanges
+                                ? ProjectPromptAnswer::Save
+                                : ProjectPromptAnswer::Discard;
             if (prompt.kind == ProjectPrompt::SavePath || prompt.kind == ProjectPrompt::OpenPath)
                 answer.path = m_fileAnswer;
             return answer;
@@ -322,6 +324,7 @@ void RouteWalk::dragOnCanvas(const std::vector<QPointF>& points) {
 }
 
 void RouteWalk::restartWindow() {
+    m_storesAtRestart = userStoreEntries();
     Director* hub = Director::instance();
     hub->modified = false;
     window.reset();
@@ -373,6 +376,8 @@ void RouteWalk::startFresh() {
     m_lastSaved.clear();
     m_saves.clear();
     m_otherCopySaved.clear();
+    m_storesAtRestart.reset();
+    libraryItemsAtStart = libraryItemPaths(*this);
     m_history = {savedSceneForm()};
     m_depth = 0;
 }
@@ -558,6 +563,7 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
     const StoreEntries storesBefore = userStoreEntries();
     const QString projectBefore = Director::instance()->projectFiles().projectPath;
     m_fileAnswer.clear();
+    m_storesAtRestart.reset();
     // How far back Ctrl+Z took the history during the step (a take, a
     // stroke): what the step pushes goes above that depth.
     std::size_t lowest = m_depth;
@@ -591,8 +597,10 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
         fewer(census, censusBefore))
         return fail("nothing disappears", "before: " + describe(censusBefore) +
                                               "; after: " + describe(census));
-    if (step.kind == "restart")
-        if (auto fault = checkStores(storesBefore))
+    // A restart during the step: each store loads what it held as the
+    // window went.
+    if (m_storesAtRestart)
+        if (auto fault = checkStores(*m_storesAtRestart))
             return fail("stores load what they saved", *fault);
     // An entry this copy changes after the other copy saved it is this
     // copy's; one it takes in keeps the other copy's value.
@@ -608,7 +616,8 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
         });
     }
     // Open of the project already open opens nothing.
-    if (step.kind == "restart" || (step.kind == "open" && projectBefore != m_lastSaved)) {
+    if (step.kind == "restart" || step.kind == "closeSavingChanges" ||
+        (step.kind == "open" && projectBefore != m_lastSaved)) {
         const auto saved = m_saves.find(m_lastSaved);
         const QByteArray opened = savedSceneForm(Unrecorded::Kept);
         if (saved != m_saves.end() && opened != saved->second)

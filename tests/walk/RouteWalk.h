@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ public:
     std::function<bool(QWidget*)> answerModalFirst;
     // The name a new library item is given.
     QString libraryItemName = QStringLiteral("Walk item");
+    // The window's question whether to save its changes is answered Save.
+    bool saveChangesOnPrompt = false;
+    // The library's items as the walk found them: the others are its own.
+    std::set<QString> libraryItemsAtStart;
 
     std::vector<WalkStepKind> kinds;
     // Every this many steps the whole history is undone and redone.
@@ -142,6 +147,8 @@ private:
     std::map<QString, QByteArray> m_saves;
     std::map<QString, QByteArray> m_storeFilesAtStart;
     StoreEntries m_otherCopySaved;
+    // The stores as the last restart found them.
+    std::optional<StoreEntries> m_storesAtRestart;
 };
 
 // What no undo step records, by design: a layer's lock (a switch of the
@@ -171,6 +178,8 @@ std::vector<WalkStepKind> takeStepKinds();
 // A figure of the key under the playhead added to the Figure Library, and
 // the new item dropped on the canvas.
 void dropLibraryItem(RouteWalk& walk, const WalkStep& step);
+// The paths of the Figure Library's items.
+std::set<QString> libraryItemPaths(RouteWalk& walk);
 // Stop-motion stills shot, removed and sent to the library, with the fake
 // camera the walk sets up.
 std::vector<WalkStepKind> captureStepKinds();

@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -31,6 +32,16 @@ std::size_t walkSteps() {
 bool holds(const std::vector<WalkStep>& steps, const std::string& kind) {
     return std::any_of(steps.begin(), steps.end(),
                        [&](const WalkStep& step) { return step.kind == kind; });
+}
+
+// The steps of the first seed whose walk of that length the predicate
+// accepts: a test keeps its route whatever steps the walk gains.
+std::vector<WalkStep> firstWalkWhere(const RouteWalk& walk, std::size_t count,
+                                     const std::function<bool(const std::vector<WalkStep>&)>& accepts) {
+    for (std::uint32_t seed = 1; seed < 1000; ++seed)
+        if (std::vector<WalkStep> steps = walk.generate(seed, count); accepts(steps))
+            return steps;
+    return {};
 }
 
 } // namespace
@@ -61,7 +72,8 @@ TEST_F(RouteWalk, FindsAnUndoThatLeavesAFieldOut) {
                          Undo::instance()->addFrames({at}, {before}, {after});
                          hub->markModified();
                      }});
-    const std::vector<WalkStep> steps = generate(7, 60);
+    const std::vector<WalkStep> steps = firstWalkWhere(
+        *this, 60, [](const auto& steps) { return holds(steps, "easingWithoutItsUndo"); });
     ASSERT_TRUE(holds(steps, "easingWithoutItsUndo"));
     const std::optional<WalkFailure> failure = walk(steps);
     ASSERT_TRUE(failure);
@@ -92,18 +104,20 @@ TEST_F(RouteWalk, FindsAStoreWrittenPastItsCap) {
                          ASSERT_TRUE(file.seek(0));
                          ASSERT_EQ(file.write(bytes), cap + 1);
                      }});
-    // The first seed whose walk restarts after the store is written.
-    std::vector<WalkStep> steps;
-    for (std::uint32_t seed = 1; seed < 1000 && steps.empty(); ++seed) {
-        steps = generate(seed, 16);
+    // The first seed whose walk restarts after the store is written, with
+    // no step between that saves the shortcuts again.
+    const std::vector<WalkStep> steps = firstWalkWhere(*this, 16, [](const auto& steps) {
         const auto written = std::find_if(steps.begin(), steps.end(), [](const WalkStep& step) {
             return step.kind == "shortcutStorePastItsCap";
         });
-        if (std::find_if(written, steps.end(), [](const WalkStep& step) {
-                return step.kind == "restart";
-            }) == steps.end())
-            steps.clear();
-    }
+        for (auto at = written; at != steps.end(); ++at) {
+            if (at->kind == "restart")
+                return true;
+            if (at->kind == "shortcutInSettings" || at->kind == "otherCopyChangesStores")
+                return false;
+        }
+        return false;
+    });
     ASSERT_FALSE(steps.empty());
     const std::optional<WalkFailure> failure = walk(steps);
     ASSERT_TRUE(failure);
@@ -471,4 +485,29 @@ TEST_F(RouteWalk, AClipEditNestedInABlendLeavesTheDrawingAtRest) {
         {"renameMorph", 311, 501, 893, 631},
         {"clipEdit", 577, 742, 862, 387},
     }, "NestedInABlend");
+}
+
+// Ctrl+Z or Ctrl+Y after a save, then the window closed saving its changes:
+// the close must ask, so the project opened again is the scene it closed on.
+TEST_F(RouteWalk, AnUndoAfterASaveIsSavedOnClose) {
+    expectWalkPasses({
+        {"circle", 868, 433, 390, 955},
+        {"saveAs", 830, 83, 908, 220},
+        {"undo", 322, 533, 82, 686},
+        {"closeSavingChanges", 667, 259, 771, 489},
+    }, "Undo");
+    expectWalkPasses({
+        {"circle", 868, 433, 390, 955},
+        {"undo", 322, 533, 82, 686},
+        {"saveAs", 830, 83, 908, 220},
+        {"redo", 322, 533, 82, 686},
+        {"closeSavingChanges", 667, 259, 771, 489},
+    }, "Redo");
+    expectWalkPasses({
+        {"newBlankClip", 513, 586, 184, 719},
+        {"draw", 500, 500, 320, 297},
+        {"save", 781, 789, 113, 91},
+        {"cancel", 0, 0, 0, 0},
+        {"closeSavingChanges", 667, 259, 771, 489},
+    }, "ClipEditCancelled");
 }

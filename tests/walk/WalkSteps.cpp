@@ -20,6 +20,7 @@
 #include "timeline/TimelineRows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -225,6 +226,41 @@ void openLastSaved(RouteWalk& walk) {
     walk.key(Qt::Key_O, Qt::ControlModifier);
 }
 
+// A new process: no history, and the last saved project or a new scene.
+void restartOnLastSaved(RouteWalk& walk) {
+    walk.restartWindow();
+    Undo::instance()->clear();
+    Director::instance()->resetScene(1920, 1080);
+    Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
+    openLastSaved(walk);
+}
+
+// The window closed with its changes saved at the question, a new project
+// under the step's name, and the program started again.
+void closeSavingChanges(RouteWalk& walk, const WalkStep& step) {
+    walk.answerFileDialogsWith(walk.walkFile(QStringLiteral("walk-%1.vxproj").arg(step.a % 3)));
+    walk.saveChangesOnPrompt = true;
+    // The process would end with its last window; here the walk goes on.
+    const bool quits = qApp->quitOnLastWindowClosed();
+    qApp->setQuitOnLastWindowClosed(false);
+    const bool closed = walk.mainWindow().close();
+    qApp->setQuitOnLastWindowClosed(quits);
+    walk.saveChangesOnPrompt = false;
+    Director::instance()->projectFiles().finishSaves();
+    ASSERT_TRUE(closed) << "the window stayed open after its changes were saved";
+    // What the window held as it closed is what the file must give again.
+    walk.noteSave();
+    restartOnLastSaved(walk);
+}
+
+// Selected keys moved a frame along, or one key's hold made a frame longer
+// or shorter with the keys after it moving along.
+void retime(RouteWalk& walk, const WalkStep& step, bool ripple) {
+    const Qt::KeyboardModifiers modifiers =
+        ripple ? Qt::ControlModifier | Qt::AltModifier : Qt::ControlModifier;
+    walk.key(step.a % 2 ? Qt::Key_Right : Qt::Key_Left, modifiers);
+}
+
 } // namespace
 
 std::vector<WalkStepKind> userStepKinds() {
@@ -348,14 +384,13 @@ std::vector<WalkStepKind> userStepKinds() {
          [](RouteWalk& walk, const WalkStep&) { openLastSaved(walk); }},
         {"secondCopy", 1, 0, secondCopy},
         {"restart", 1, MayRemove | ChangesUnrecorded,
-         [](RouteWalk& walk, const WalkStep&) {
-             // A new process: no history, and the last saved project or a new scene.
-             walk.restartWindow();
-             Undo::instance()->clear();
-             Director::instance()->resetScene(1920, 1080);
-             Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
-             openLastSaved(walk);
-         }},
+         [](RouteWalk& walk, const WalkStep&) { restartOnLastSaved(walk); }},
+        {"closeSavingChanges", 1, MayRemove | ChangesUnrecorded, closeSavingChanges},
+        // Keys moved onto others take their place.
+        {"moveKeys", 1, MayRemove,
+         [](RouteWalk& walk, const WalkStep& step) { retime(walk, step, false); }},
+        {"rippleRetime", 1, 0,
+         [](RouteWalk& walk, const WalkStep& step) { retime(walk, step, true); }},
     };
     for (WalkStepKind& kind : takeStepKinds())
         kinds.push_back(std::move(kind));

@@ -301,31 +301,22 @@ WalkStepKind midDrag(std::string name, Qt::Key k) {
 
 } // namespace
 
-// A figure of the key added to the Figure Library (Ctrl+L, named as the
-// walk names items) and the new item dragged from the panel onto the canvas;
-// the built-in stick figure when no item was added. The walk picks no item
-// an earlier walk left in the library, so a seed walks the same each time.
-void dropLibraryItem(RouteWalk& walk, const WalkStep& step) {
-    auto* library = walk.mainWindow().findChild<Library*>();
-    ASSERT_NE(library, nullptr);
-    const auto paths = [library] {
-        std::set<QString> all;
-        for (const LibraryItem* item : library->items())
-            all.insert(item->path());
-        return all;
-    };
-    const std::set<QString> before = paths();
-    const Frame* key = currentKey();
-    if (key && !key->figures.empty() && step.c % 4 != 0) {
-        pickFigure(walk, step.c);
-        walk.key(Qt::Key_L, Qt::ControlModifier);
-    }
-    LibraryItem* dropped = library->itemOfPath(QStringLiteral("zelk"));
-    for (const QString& path : paths())
-        if (!before.count(path))
-            dropped = library->itemOfPath(path);
-    ASSERT_NE(dropped, nullptr);
-    const std::unique_ptr<QMimeData> data(dropped->dragData());
+namespace {
+
+Library& libraryOf(RouteWalk& walk) {
+    return *walk.mainWindow().findChild<Library*>();
+}
+
+std::set<QString> libraryPaths(const Library& library) {
+    std::set<QString> all;
+    for (const LibraryItem* item : library.items())
+        all.insert(item->path());
+    return all;
+}
+
+// The item dragged from the panel onto the canvas at the step's point.
+void dropItem(RouteWalk& walk, LibraryItem& item, const WalkStep& step) {
+    const std::unique_ptr<QMimeData> data(item.dragData());
     ASSERT_TRUE(data);
     Viewer& viewer = walk.viewer();
     const QPointF at = viewer.screenToScenePoint(walk.scenePoint(step.a, step.b));
@@ -340,12 +331,56 @@ void dropLibraryItem(RouteWalk& walk, const WalkStep& step) {
     QCoreApplication::sendEvent(&viewer, &drop);
 }
 
+// An item this walk added before, perhaps in another project or before a
+// restart, dropped on the canvas: what it carries must come with it.
+void dropEarlierLibraryItem(RouteWalk& walk, const WalkStep& step) {
+    ASSERT_NE(walk.mainWindow().findChild<Library*>(), nullptr);
+    Library& library = libraryOf(walk);
+    std::vector<QString> added;
+    for (const QString& path : libraryPaths(library))
+        if (!walk.libraryItemsAtStart.count(path))
+            added.push_back(path);
+    if (added.empty())
+        return;
+    LibraryItem* item = library.itemOfPath(added[std::size_t(step.d) % added.size()]);
+    ASSERT_NE(item, nullptr);
+    dropItem(walk, *item, step);
+}
+
+} // namespace
+
+std::set<QString> libraryItemPaths(RouteWalk& walk) {
+    return libraryPaths(libraryOf(walk));
+}
+
+// A figure of the key added to the Figure Library (Ctrl+L, named as the
+// walk names items) and the new item dragged from the panel onto the canvas;
+// the built-in stick figure when no item was added. The walk picks no item
+// an earlier walk left in the library, so a seed walks the same each time.
+void dropLibraryItem(RouteWalk& walk, const WalkStep& step) {
+    ASSERT_NE(walk.mainWindow().findChild<Library*>(), nullptr);
+    Library& library = libraryOf(walk);
+    const std::set<QString> before = libraryPaths(library);
+    const Frame* key = currentKey();
+    if (key && !key->figures.empty() && step.c % 4 != 0) {
+        pickFigure(walk, step.c);
+        walk.key(Qt::Key_L, Qt::ControlModifier);
+    }
+    LibraryItem* dropped = library.itemOfPath(QStringLiteral("zelk"));
+    for (const QString& path : libraryPaths(library))
+        if (!before.count(path))
+            dropped = library.itemOfPath(path);
+    ASSERT_NE(dropped, nullptr);
+    dropItem(walk, *dropped, step);
+}
+
 std::vector<WalkStepKind> takeStepKinds() {
     return {
         {"clipEdit", 2, ChangesUnrecorded, clipEdit},
         {"renameMorph", 2, ChangesUnrecorded, renameMorph},
         {"take", 2, MayRemove, take},
         {"dropLibraryItem", 2, 0, dropLibraryItem},
+        {"dropEarlierLibraryItem", 1, 0, dropEarlierLibraryItem},
         midDrag("undoMidDrag", Qt::Key_Z),
         midDrag("redoMidDrag", Qt::Key_Y),
     };
