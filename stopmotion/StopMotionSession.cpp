@@ -495,11 +495,11 @@ StopMotionSections StopMotionSession::projectSections() {
     sections.foreignRoot.clear();
     sections.recovered = false;
     // The record names the camera of the captures: none without captures.
-    if (holdsCaptures(saved))
+    // The session keeps its record, for shots a redo brings back.
+    const bool captures = holdsCaptures(saved);
+    if (captures)
         captureCameraInfo();
-    else
-        clearCameraInfo();
-    sections.cameraInfo = m_cameraInfo;
+    sections.cameraInfo = captures ? m_cameraInfo : StopMotionCameraInfo();
     sections.options = currentOptions();
     sections.hasOptions = shoots || sections.options != StopMotionOptions();
     // A project that never had paths saves back as it was read.

@@ -186,6 +186,25 @@ TEST_F(CameraRecord, SavingKeepsTheCameraOfTheCapturesAndReopeningFindsItById) {
     EXPECT_FALSE(engine->webcamMode);
 }
 
+// A save with every shot undone writes no camera; the redone shots, saved
+// with the camera away, still name theirs.
+TEST_F(CameraRecord, AShotRedoneAfterASaveWithoutItKeepsItsCamera) {
+    engine->refreshCameraList();
+    engine->selectCamera(QStringLiteral("Side Cam"));
+    goLive(testFrame({1280, 720}, qRgb(0, 0, 200)));
+    shoot();
+    ASSERT_TRUE(session->projectSections().cameraInfo.valid);
+    undo->undoIt();
+    EXPECT_FALSE(session->projectSections().cameraInfo.valid) << "no captures, no camera";
+
+    engine->selectCamera(QString());
+    engine->liveViewState = 0;
+    undo->redo();
+    const StopMotionCameraInfo saved = session->projectSections().cameraInfo;
+    EXPECT_TRUE(saved.valid);
+    EXPECT_EQ(saved.cameraId, QStringLiteral("/dev/video9"));
+}
+
 TEST_F(CameraRecord, AProjectsWebcamAttachedLaterOpensWhenARefreshListsIt) {
     engine->refreshCameraList();
     engine->selectCamera(QStringLiteral("Side Cam"));
