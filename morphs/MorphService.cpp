@@ -217,7 +217,10 @@ bool MorphService::recordAtRest(UndoItem& item) {
         frame->morphChannels = drawing->morphChannels;
     }
     morphBaseDrawing.figures = restOf(*drawing, shown).figures;
-    shownBlend = shown;
+    // An edit no stop took changed the rest shape itself: the blend the
+    // drawing now shows is that of the new rest shape, or the next
+    // synchronisation applies the edit to it a second time.
+    shownBlend = blendedMorphFrame(morphSliderValues);
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -139,8 +140,9 @@ protected:
         QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
         ASSERT_TRUE(hub->clips().clipEditActive);
     }
-    // The move tool drags the stick figure's hand up by 40.
-    void dragHandUp() {
+    // The move tool drags the stick figure's hand up by 40; `held` gets the
+    // hand's angle shown before the button is let go.
+    void dragHandUp(double* held = nullptr) {
         Viewer* viewer = window->viewer();
         Figure* figure = stickFigure();
         ASSERT_NE(figure, nullptr);
@@ -151,6 +153,8 @@ protected:
         send(viewer, QEvent::MouseButtonPress, end, Qt::LeftButton);
         for (int step = 1; step <= 6; ++step)
             send(viewer, QEvent::MouseMove, end + (to - end) * step / 6.0, Qt::LeftButton);
+        if (held)
+            *held = handAngle(key());
         send(viewer, QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
     // "Add Morph" in the Morphs panel, shown through its action, names the
@@ -576,6 +580,45 @@ TEST_F(MorphPath, AKeyCopiedWhileABlendShowsHoldsTheRestShape) {
         EXPECT_NEAR(handAngle(blended), bentAngle, 1e-6);
         hub->clips().endClipEdit(true);
     }
+}
+
+// With a morph's slider up, the drawing's key pasted over by a copy taken
+// before the morph was added: the drawing has no channel for the slider, so
+// a drag of the hand changes its rest shape. The hand stays where the drag
+// left it, in what is shown and what a save writes, also after Ctrl+Z and
+// Ctrl+Y, and after Done.
+TEST_F(MorphPath, ADragNoMorphTakesStaysWhereItWasLet) {
+    Director* hub = Director::instance();
+    ASSERT_NO_FATAL_FAILURE(editStickFigureClip());
+    hub->selection().selectionFocus = 1;
+    hub->selection().selectedFrames = {0};
+    Commands::instance()->find(QStringLiteral("copy"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(addMorphInPanel(QStringLiteral("Wave")));
+    Commands::instance()->find(QStringLiteral("paste"))->trigger();
+    ASSERT_EQ(key().findMorph(QStringLiteral("Wave")), nullptr) << "the paste kept the morph";
+    ASSERT_TRUE(hub->morphs().morphSessionOpen);
+    // An angle and the same one a turn on are one direction.
+    const auto turn = [](double angle, double from) {
+        return std::remainder(angle - from, 2.0 * std::numbers::pi);
+    };
+    const double restAngle = handAngle(key());
+    double heldAngle = NAN;
+    ASSERT_NO_FATAL_FAILURE(dragHandUp(&heldAngle));
+    ASSERT_GT(std::abs(turn(heldAngle, restAngle)), 0.05) << "the drag turned the hand";
+    const auto savedAngle = [&] {
+        return handAngle(hub->morphs().layersAtRest().front().frames.at(hub->playback().currentKey));
+    };
+    EXPECT_NEAR(turn(handAngle(key()), heldAngle), 0.0, 1e-6) << "the hand moved on after the drag";
+    EXPECT_NEAR(turn(savedAngle(), heldAngle), 0.0, 1e-6);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(turn(savedAngle(), restAngle), 0.0, 1e-6);
+    keyClick(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NEAR(turn(handAngle(key()), heldAngle), 0.0, 1e-6) << "Ctrl+Y";
+    EXPECT_NEAR(turn(savedAngle(), heldAngle), 0.0, 1e-6) << "Ctrl+Y";
+    Commands::instance()->find(QStringLiteral("finalize_edit_group"))->trigger();
+    ASSERT_FALSE(hub->clips().clipEditActive);
+    const Frame& stored = hub->groups.front().clipLayers.front().frames.at(0);
+    EXPECT_NEAR(turn(handAngle(stored), heldAngle), 0.0, 1e-6) << "Done";
 }
 
 } // namespace

@@ -511,3 +511,17 @@ TEST_F(RouteWalk, AnUndoAfterASaveIsSavedOnClose) {
         {"closeSavingChanges", 667, 259, 771, 489},
     }, "ClipEditCancelled");
 }
+
+// In a clip edit with a morph's slider up, a key pasted over the drawing takes
+// its morph away; a drag then (Ctrl+Y pressed mid-drag) changes the rest shape,
+// once: the redo after it gives the scene the drag made.
+TEST_F(RouteWalk, ADragNoMorphTakesMovesTheRestShapeOnce) {
+    expectWalkPasses({
+        {"capture", 565, 461, 766, 301},
+        {"cut", 239, 597, 699, 468},
+        {"renameMorph", 198, 73, 255, 426},
+        {"renameMorph", 27, 926, 46, 56},
+        {"paste", 527, 223, 33, 30},
+        {"redoMidDrag", 374, 473, 976, 536},
+    }, "OnAPastedKey");
+}
