@@ -426,6 +426,11 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
 // closes them fell.
 void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
     constexpr int leastClosedFrames = 3;
+    // Where speech starts after a pause the lips closed in the quiet, and
+    // only a p's or a b's release tells: there one frame the judge is sure
+    // of closes them.
+    constexpr int leastClosedAfterPause = 1;
+    constexpr double sureClosedFrom = 1.0;
     // A closure's frames may lie up to two frames off the ones heard.
     constexpr int offBy = 2;
     const int last = int(frameOdds.size()) - 1;
@@ -459,7 +464,13 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
         const bool heardThere = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
             return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
         });
-        if (!heardThere && to - from + 1 >= leastClosedFrames)
+        const bool afterPause = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
+            return p.phone == QLatin1String("SIL") && p.endFrame >= from - offBy && p.endFrame <= to + 1;
+        });
+        const double surest = *std::max_element(frameOdds.begin() + from, frameOdds.begin() + to + 1);
+        const int least =
+            afterPause && surest >= sureClosedFrom ? leastClosedAfterPause : leastClosedFrames;
+        if (!heardThere && to - from + 1 >= least)
             placeClosure({QStringLiteral("B"), from, to}, heard);
         from = to + 1;
     }
