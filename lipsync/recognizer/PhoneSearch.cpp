@@ -370,8 +370,8 @@ constexpr int scriptedOpenBehind = 0;
 // when the next `openBehind` frames inside sound plainly open too: without a
 // script the phone that takes it is a guess as well, and beside a frame that
 // sounds closed the lips are still parting (by measurement, one frame).
-void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
-                               std::vector<HeardPhone>& heard, int openBehind) {
+void fitClosuresToClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard,
+                               int openBehind) {
     constexpr int mostMoved = 4;
     const auto odds = [&](int frame) {
         return frame >= 0 && frame < int(frameOdds.size())
@@ -465,9 +465,11 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
             return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
         });
         const bool afterPause = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
-            return p.phone == QLatin1String("SIL") && p.endFrame >= from - offBy && p.endFrame <= to + 1;
+            return p.phone == QLatin1String("SIL") && p.endFrame >= from - offBy &&
+                   p.endFrame <= to + 1;
         });
-        const double surest = *std::max_element(frameOdds.begin() + from, frameOdds.begin() + to + 1);
+        const double surest =
+            *std::max_element(frameOdds.begin() + from, frameOdds.begin() + to + 1);
         const int least =
             afterPause && surest >= sureClosedFrom ? leastClosedAfterPause : leastClosedFrames;
         if (!heardThere && to - from + 1 >= least)
@@ -548,7 +550,8 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                        scriptInsertion, true, heardShare, heard))
         return false;
     holdBursts(heard);
-    fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard, scriptedOpenBehind);
+    fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard,
+                              scriptedOpenBehind);
     return true;
 }
 
