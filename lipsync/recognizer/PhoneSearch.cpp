@@ -357,14 +357,21 @@ void openClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
 // sentences without a script, and hold with one.
 constexpr double openLipsBelow = -2.0;
 constexpr double closedLipsFrom = -1.0;
+// Without a script a closure's edge gives a frame back only with the next
+// frame inside it also sounding open, with one at once; chosen on the
+// tuning sentences.
+constexpr int unscriptedOpenBehind = 1;
+constexpr int scriptedOpenBehind = 0;
 
-// A script's closures lie where its words put them, their edges where the
-// model's timing does: each closure's edges move to where the frames' judge
-// hears the lips close and part, by up to four frames. A frame it hears
-// plainly open leaves the closure, one it hears closed beside it joins; each
-// neighbour keeps a frame.
-void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
-                               std::vector<HeardPhone>& heard) {
+// A closure's edges lie where the model's timing puts them: each moves to
+// where the frames' judge hears the lips close and part, by up to four
+// frames. A frame it hears plainly open leaves the closure, one it hears
+// closed beside it joins; each neighbour keeps a frame. A frame leaves only
+// when the next `openBehind` frames inside sound plainly open too: without a
+// script the phone that takes it is a guess as well, and beside a frame that
+// sounds closed the lips are still parting (by measurement, one frame).
+void fitClosuresToClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard,
+                               int openBehind) {
     constexpr int mostMoved = 4;
     const auto odds = [&](int frame) {
         return frame >= 0 && frame < int(frameOdds.size())
@@ -381,11 +388,16 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
         const int heardEnd = heard[last].endFrame;
         int start = heardStart;
         int end = heardEnd;
+        const auto openFrom = [&](int frame, int inward) {
+            for (int k = 0; k <= openBehind; ++k)
+                if (odds(frame + k * inward) >= openLipsBelow)
+                    return false;
+            return true;
+        };
         while (start < heard[first].endFrame && start - heardStart < mostMoved &&
-               odds(start) < openLipsBelow)
+               openFrom(start, 1))
             ++start;
-        while (end > heard[last].startFrame && heardEnd - end < mostMoved &&
-               odds(end) < openLipsBelow)
+        while (end > heard[last].startFrame && heardEnd - end < mostMoved && openFrom(end, -1))
             --end;
         if (first > 0) {
             HeardPhone& before = heard[first - 1];
@@ -414,6 +426,11 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds,
 // closes them fell.
 void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
     constexpr int leastClosedFrames = 3;
+    // Where speech starts after a pause the lips closed in the quiet, and
+    // only a p's or a b's release tells: there one frame the judge is sure
+    // of closes them.
+    constexpr int leastClosedAfterPause = 1;
+    constexpr double sureClosedFrom = 1.0;
     // A closure's frames may lie up to two frames off the ones heard.
     constexpr int offBy = 2;
     const int last = int(frameOdds.size()) - 1;
@@ -447,10 +464,30 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
         const bool heardThere = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
             return isClosure(p.phone) && p.startFrame <= to + offBy && p.endFrame >= from - offBy;
         });
-        if (!heardThere && to - from + 1 >= leastClosedFrames)
+        const bool afterPause = std::any_of(heard.begin(), heard.end(), [&](const HeardPhone& p) {
+            return p.phone == QLatin1String("SIL") && p.endFrame >= from - offBy &&
+                   p.endFrame <= to + 1;
+        });
+        const double surest =
+            *std::max_element(frameOdds.begin() + from, frameOdds.begin() + to + 1);
+        const int least =
+            afterPause && surest >= sureClosedFrom ? leastClosedAfterPause : leastClosedFrames;
+        if (!heardThere && to - from + 1 >= least)
             placeClosure({QStringLiteral("B"), from, to}, heard);
         from = to + 1;
     }
+}
+
+// Heard without a script: the frames' judge opens and adds closures, the
+// short phones join their neighbours, and then the closures' edges are
+// fitted to the judge, so that a frame a closure gives back goes to a phone
+// that stays.
+void followFramesJudge(SpeechSamples judgedSpeech, std::vector<HeardPhone>& heard) {
+    const std::vector<double> frameOdds =
+        ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count);
+    followClosedFrames(frameOdds, heard);
+    joinShortPhones(heard);
+    fitClosuresToClosedFrames(frameOdds, heard, unscriptedOpenBehind);
 }
 
 // The judged closures the other ways of hearing proposed, added to those
@@ -513,7 +550,8 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                        scriptInsertion, true, heardShare, heard))
         return false;
     holdBursts(heard);
-    fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard);
+    fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard,
+                              scriptedOpenBehind);
     return true;
 }
 
@@ -631,8 +669,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                                                                          : QStringLiteral("M"),
                           proposed[i].phone.startFrame, proposed[i].phone.endFrame},
                          heard);
-    followClosedFrames(ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count), heard);
-    joinShortPhones(heard);
+    followFramesJudge(judgedSpeech, heard);
     heardShare(1.0);
     return true;
 }
@@ -732,8 +769,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
         likely[i] = odds[i] >= (judgedLikely ? bound.judgedLikely : bound.alone);
     }
     addJudgedClosures(proposed, likely, heard);
-    followClosedFrames(ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count), heard);
-    joinShortPhones(heard);
+    followFramesJudge(judgedSpeech, heard);
     return true;
 }
 
