@@ -183,8 +183,16 @@ std::set<QString> libraryItemPaths(RouteWalk& walk);
 // Stop-motion stills shot, removed and sent to the library, with the fake
 // camera the walk sets up.
 std::vector<WalkStepKind> captureStepKinds();
+// The stand-in landmark runtime the motion tracker loads: whether it is
+// there, an answer queued for its next analysis, and how many it made.
+struct FakeMpAnswer;
+bool landmarkRuntimeLoaded();
+void queueLandmarks(const FakeMpAnswer& answer);
+int landmarkAnalyses();
 // Actions recorded in the capture window and placed on the timeline.
 std::vector<WalkStepKind> actionStepKinds();
+// Frame and layer commands with their dialogs, and a new scene.
+std::vector<WalkStepKind> editStepKinds();
 // The camera the capture steps shoot with, put in place before the window
 // starts and taken away after the walk.
 void setUpWalkCamera();
