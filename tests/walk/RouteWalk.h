@@ -169,6 +169,8 @@ WalkCensus takeCensus();
 // Where two saved forms first differ, with the text around it.
 std::string firstDifference(const QByteArray& expected, const QByteArray& actual);
 
+// The centre of a timeline row, in the widget's own points.
+int rowMiddle(int row);
 // The walk's steps, each done as a user does it.
 std::vector<WalkStepKind> userStepKinds();
 // Those on the user's stores, and a second copy changing them.

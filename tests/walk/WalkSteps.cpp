@@ -30,6 +30,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+int rowMiddle(int row) {
+    return row * timelineRowHeight + timelineRowHeight / 2;
+}
+
 namespace {
 
 AdvancedTimeline* timelineOf(RouteWalk& walk) {
@@ -44,11 +48,6 @@ WalkStepKind onTimeline(std::string name, int weight, unsigned effects,
                 if (timeline->isVisible())
                     act(walk, *timeline, step);
             }};
-}
-
-// The centre of a timeline row, in the widget's own points.
-int rowMiddle(int row) {
-    return row * timelineRowHeight + timelineRowHeight / 2;
 }
 
 std::vector<QPointF> strokeThrough(RouteWalk& walk, const WalkStep& step, int points) {
@@ -241,6 +240,8 @@ void restartOnLastSaved(RouteWalk& walk) {
 // last saved project. The other checks hold as for a restart.
 void crashAfterAutosave(RouteWalk& walk, const WalkStep& step) {
     ProjectFileService& files = Director::instance()->projectFiles();
+    // The timer's autosave waits while a save runs; it comes once that ends.
+    files.finishSaves();
     files.autosave();
     files.finishSaves();
     const QByteArray autosaved = savedSceneForm(Unrecorded::Kept);

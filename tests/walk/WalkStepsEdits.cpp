@@ -10,7 +10,6 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/RenameLineEdit.h"
 #include "timeline/Timeline.h"
-#include "timeline/TimelineRows.h"
 #include "widgets/NumericLineEdit.h"
 
 #include <QApplication>
@@ -90,10 +89,6 @@ void customTween(RouteWalk& walk, const WalkStep& step) {
 ATLayerPanel* shownLayerPanel(RouteWalk& walk) {
     AdvancedTimeline* timeline = walk.mainWindow().timeline()->advancedTimeline();
     return timeline->isVisible() ? timeline->layerPanel() : nullptr;
-}
-
-int rowMiddle(int row) {
-    return row * timelineRowHeight + timelineRowHeight / 2;
 }
 
 // A row's name double-clicked and a name typed, ended with Return, or
