@@ -3,7 +3,6 @@
 #include "lipsync/GeneratedMouthStyles.h"
 
 #include "model/DrawingStroke.h"
-#include "model/DrawingStrokeAttributes.h"
 #include "model/MouthHost.h"
 #include "model/Segment.h"
 #include "model/StrokeJoinStyle.h"
@@ -308,7 +307,10 @@ void makeMouthStroke(Segment& segment, std::vector<ThickCubic> cubics, const QCo
         stroke.setFillGradient(GradientData::fromColor(fill));
     if (brush.brushIndex > 0 || brush.hasOverrides())
         stroke.setBrushSettings(brush);
-    stroke.strokeId = mouthStrokePrefix + newStrokeId();
+    // Named by its place in the mouth: the same part keeps its id from key to
+    // key, so the carry of stroke ids across keys an open does leaves a
+    // mouth drawn on many keys (a take, lip sync) as it was saved.
+    stroke.strokeId = mouthStrokePrefix + QString::number(segment.drawingStrokes.size());
     segment.drawingStrokes.push_back(std::move(stroke));
 }
 

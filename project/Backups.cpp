@@ -102,7 +102,9 @@ QString newestBackup(const QString& folder) {
     QString newest;
     qint64 newestTime = 0;
     for (const QFileInfo& backup : backupFiles(folder)) {
-        const qint64 time = backup.lastModified().toSecsSinceEpoch();
+        // To the millisecond: an autosave just after a Save As renames the
+        // backup, and both may fall in one second.
+        const qint64 time = backup.lastModified().toMSecsSinceEpoch();
         if (newest.isEmpty() || time > newestTime) {
             newest = backup.absoluteFilePath();
             newestTime = time;

@@ -1,7 +1,9 @@
 #include "lipsync/GeneratedMouth.h"
 
 #include "core/DefaultMouthLook.h"
+#include "geometry/FillRegions.h"
 #include "model/DrawingStroke.h"
+#include "model/Layer.h"
 #include "model/Segment.h"
 #include "model/ThickCubic.h"
 
@@ -89,15 +91,49 @@ TEST(GeneratedMouth, PartsBySound) {
             << row.key;
 
     const auto first = buildGeneratedMouthStrokes(LipsMouth, shape("l"), look, 60);
-    const auto second = buildGeneratedMouthStrokes(LipsMouth, shape("l"), look, 60);
     QSet<QString> ids;
-    for (const auto* strokes : {&first, &second})
-        for (const DrawingStroke& stroke : *strokes)
-            ids.insert(stroke.strokeId);
-    EXPECT_EQ(ids.size(), int(first.size() + second.size()));
+    for (const DrawingStroke& stroke : first)
+        ids.insert(stroke.strokeId);
+    EXPECT_EQ(ids.size(), int(first.size()));
     EXPECT_EQ(first[0].cubics.size(), 20u);
     EXPECT_TRUE(first[0].filled);
     EXPECT_EQ(first[3].color, look.teethColor);
+}
+
+// A mouth drawn on key after key, as a take or lip sync writes it, opens
+// as it was saved: the carry of stroke ids across a figure's keys that every
+// open does finds each part under the id it had.
+TEST(GeneratedMouth, KeysOfAMouthKeepTheirStrokeIdsThroughAnOpen) {
+    const MouthLook look = defaultMouthLook(LipsMouth);
+    Layer layer;
+    int at = 0;
+    for (const char* sound : {"rest", "l", "ai", "fv", "mbp", "l"}) {
+        Figure figure;
+        figure.id = 3;
+        Segment head;
+        head.id = 11;
+        head.length = 60;
+        drawGeneratedMouth(head, {}, {}, LipsMouth, shape(sound), look);
+        figure.segments.push_back(head);
+        Frame key;
+        key.figures.push_back(figure);
+        layer.frames[at] = key;
+        at += 4;
+    }
+    // Each key's stroke ids, in order.
+    const auto strokeIds = [](const Layer& of) {
+        std::vector<std::string> all;
+        for (const auto& [frame, key] : of.frames) {
+            QStringList ids;
+            for (const DrawingStroke& stroke : key.figures.front().segments.front().drawingStrokes)
+                ids.append(stroke.strokeId);
+            all.push_back(ids.join(QLatin1Char(' ')).toStdString());
+        }
+        return all;
+    };
+    const auto saved = strokeIds(layer);
+    assignLayerStrokeIds(layer);
+    EXPECT_EQ(strokeIds(layer), saved);
 }
 
 // Style 11 draws only the rings given; an unknown style leaves the segment

@@ -108,6 +108,23 @@ TEST(Backups, PruningKeepsTheNewestBackupsAndTouchesNothingElse) {
     EXPECT_FALSE(isInBackupFolder(linked, folder.path()));
 }
 
+// An autosave of an untitled scene, then within the same second one under
+// the name a Save As gave it: the newest is the later, whatever their names.
+TEST(Backups, TheNewestOfTwoInOneSecondIsTheLater) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDateTime second = QDateTime(QDate(2026, 6, 1), QTime(10, 0, 5));
+    const QDateTime stamp(QDate(2026, 6, 1), QTime(10, 0));
+    const QString untitled = backupFilePath(folder.path(), QStringLiteral("Untitled"), stamp);
+    const QString named =
+        backupFilePath(folder.path(), QStringLiteral("/somewhere/walk.vxproj"), stamp);
+    for (const bool namedLater : {true, false}) {
+        writeFile(untitled, second.addMSecs(namedLater ? 100 : 700));
+        writeFile(named, second.addMSecs(namedLater ? 700 : 100));
+        EXPECT_EQ(newestBackup(folder.path()), namedLater ? named : untitled);
+    }
+}
+
 TEST(Backups, PruningAMissingFolderDoesNothing) {
     QTemporaryDir folder;
     pruneBackupFolder(folder.filePath(QStringLiteral("missing")), 25);

@@ -73,11 +73,20 @@ QByteArray savedSceneForm(Unrecorded unrecorded) {
             clip.path.clear();
         }
     }
+    // A layer whose name was emptied shows as "Layer N" after its row, and a
+    // file keeps no empty name: the open names such a layer so.
+    for (std::size_t i = 0; i < snapshot.layers.size(); ++i)
+        if (snapshot.layers[i].name.isEmpty())
+            snapshot.layers[i].name = QStringLiteral("Layer %1").arg(i + 1);
+    // A capture's picture is read by its name from the captures' folder or
+    // their live-view copies, whatever path the file names for it (the copy
+    // it was last read from): the still itself is compared below.
+    for (Image& image : snapshot.images)
+        if (!image.captureFileName.isEmpty())
+            image.sourcePath.clear();
     AssetMap assets;
     QByteArray form = writeProjectBody(snapshot, &assets);
-    // A capture's picture is read by its name from the captures' folder,
-    // whatever path the file names for it: the still itself is compared
-    // below. The folder follows the project's path (Save As moves it), and
+    // The captures' folder follows the project's path (Save As moves it), and
     // the capture camera's frame parks after the last capture whenever Stop
     // Motion opens.
     form = QString::fromUtf8(form)
@@ -216,6 +225,8 @@ void RouteWalk::SetUp() {
     for (WalkStepKind& kind : captureStepKinds())
         kinds.push_back(std::move(kind));
     for (WalkStepKind& kind : actionStepKinds())
+        kinds.push_back(std::move(kind));
+    for (WalkStepKind& kind : editStepKinds())
         kinds.push_back(std::move(kind));
     // The project's own dialogs: a path asked for is the one the step gives
     // (none cancels), unsaved changes are let go.

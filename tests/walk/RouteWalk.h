@@ -169,6 +169,8 @@ WalkCensus takeCensus();
 // Where two saved forms first differ, with the text around it.
 std::string firstDifference(const QByteArray& expected, const QByteArray& actual);
 
+// The centre of a timeline row, in the widget's own points.
+int rowMiddle(int row);
 // The walk's steps, each done as a user does it.
 std::vector<WalkStepKind> userStepKinds();
 // Those on the user's stores, and a second copy changing them.
@@ -183,8 +185,16 @@ std::set<QString> libraryItemPaths(RouteWalk& walk);
 // Stop-motion stills shot, removed and sent to the library, with the fake
 // camera the walk sets up.
 std::vector<WalkStepKind> captureStepKinds();
+// The stand-in landmark runtime the motion tracker loads: whether it is
+// there, an answer queued for its next analysis, and how many it made.
+struct FakeMpAnswer;
+bool landmarkRuntimeLoaded();
+void queueLandmarks(const FakeMpAnswer& answer);
+int landmarkAnalyses();
 // Actions recorded in the capture window and placed on the timeline.
 std::vector<WalkStepKind> actionStepKinds();
+// Frame and layer commands with their dialogs, and a new scene.
+std::vector<WalkStepKind> editStepKinds();
 // The camera the capture steps shoot with, put in place before the window
 // starts and taken away after the walk.
 void setUpWalkCamera();

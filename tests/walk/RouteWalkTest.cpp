@@ -525,3 +525,30 @@ TEST_F(RouteWalk, ADragNoMorphTakesMovesTheRestShapeOnce) {
         {"redoMidDrag", 374, 473, 976, 536},
     }, "OnAPastedKey");
 }
+
+// A generated mouth set up through the Mouth chip and driven through a take
+// writes a mouth on key after key; saved and opened again, every key's mouth
+// is the one the take wrote.
+TEST_F(RouteWalk, AMouthATakeWroteOpensAsItWasSaved) {
+    expectWalkPasses({
+        {"newFigure", 0, 0, 0, 0},
+        {"mouthTake", 7, 1, 2, 1},
+        {"save", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "MouthTakeSavedAndOpened");
+}
+
+// A layer's name emptied in its row shows as "Layer N"; the file keeps no
+// empty name, so the open names it so, and the scene it gives is the one
+// saved. A recovered backup gives the stills it was autosaved with.
+TEST_F(RouteWalk, ARenamedLayerAndARecoveredBackupOpenAsTheyWereSaved) {
+    expectWalkPasses({
+        {"addLayer", 0, 0, 0, 0},
+        {"renameLayer", 1, 0, 1, 1},
+        {"capture", 0, 0, 0, 0},
+        {"save", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+        {"capture", 1, 1, 1, 1},
+        {"crashAfterAutosave", 0, 0, 0, 0},
+    }, "RenamedLayerAndRecoveredBackup");
+}

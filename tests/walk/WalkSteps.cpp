@@ -30,6 +30,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+int rowMiddle(int row) {
+    return row * timelineRowHeight + timelineRowHeight / 2;
+}
+
 namespace {
 
 AdvancedTimeline* timelineOf(RouteWalk& walk) {
@@ -44,11 +48,6 @@ WalkStepKind onTimeline(std::string name, int weight, unsigned effects,
                 if (timeline->isVisible())
                     act(walk, *timeline, step);
             }};
-}
-
-// The centre of a timeline row, in the widget's own points.
-int rowMiddle(int row) {
-    return row * timelineRowHeight + timelineRowHeight / 2;
 }
 
 std::vector<QPointF> strokeThrough(RouteWalk& walk, const WalkStep& step, int points) {
@@ -235,6 +234,30 @@ void restartOnLastSaved(RouteWalk& walk) {
     openLastSaved(walk);
 }
 
+// An autosave, and the program gone without a word (a crash) and started
+// again: the user opens "Open Most Recent Backup" from the File menu and
+// finds the scene as it was autosaved, or declines it and goes on with the
+// last saved project. The other checks hold as for a restart.
+void crashAfterAutosave(RouteWalk& walk, const WalkStep& step) {
+    ProjectFileService& files = Director::instance()->projectFiles();
+    // The timer's autosave waits while a save runs; it comes once that ends.
+    files.finishSaves();
+    files.autosave();
+    files.finishSaves();
+    const QByteArray autosaved = savedSceneForm(Unrecorded::Kept);
+    if (step.a % 2)
+        return restartOnLastSaved(walk);
+    walk.restartWindow();
+    Undo::instance()->clear();
+    Director::instance()->resetScene(1920, 1080);
+    files.projectPath = QStringLiteral("Untitled");
+    command("recover")->trigger();
+    const QByteArray recovered = savedSceneForm(Unrecorded::Kept);
+    EXPECT_TRUE(recovered == autosaved)
+        << "the most recent backup opens as another scene than was autosaved: "
+        << firstDifference(autosaved, recovered);
+}
+
 // The window closed with its changes saved at the question, a new project
 // under the step's name, and the program started again.
 void closeSavingChanges(RouteWalk& walk, const WalkStep& step) {
@@ -386,6 +409,7 @@ std::vector<WalkStepKind> userStepKinds() {
         {"restart", 1, MayRemove | ChangesUnrecorded,
          [](RouteWalk& walk, const WalkStep&) { restartOnLastSaved(walk); }},
         {"closeSavingChanges", 1, MayRemove | ChangesUnrecorded, closeSavingChanges},
+        {"crashAfterAutosave", 1, MayRemove | ChangesUnrecorded, crashAfterAutosave},
         // Keys moved onto others take their place.
         {"moveKeys", 1, MayRemove,
          [](RouteWalk& walk, const WalkStep& step) { retime(walk, step, false); }},

@@ -32,15 +32,23 @@ void* landmarkRuntime() {
     return runtime;
 }
 
-void queueAnswer(const FakeMpAnswer& answer) {
+} // namespace
+
+bool landmarkRuntimeLoaded() {
+    return landmarkRuntime() != nullptr;
+}
+
+void queueLandmarks(const FakeMpAnswer& answer) {
     reinterpret_cast<FakeMpQueue>(dlsym(landmarkRuntime(), "fakeMpQueue"))(&answer);
 }
 
-int analyses() {
+int landmarkAnalyses() {
     FakeMpSeen seen{};
     reinterpret_cast<FakeMpRead>(dlsym(landmarkRuntime(), "fakeMpRead"))(&seen);
     return seen.analyses;
 }
+
+namespace {
 
 QToolButton* shownButton(QWidget* parent, const QString& text) {
     for (QToolButton* found : parent->findChildren<QToolButton*>())
@@ -58,21 +66,21 @@ bool recordWalk(MotionCaptureWindow* capture, int frames) {
     QToolButton* record = shownButton(capture, QStringLiteral("Record"));
     if (!record)
         return false;
-    queueAnswer(sideWalkAnswer(0));
+    queueLandmarks(sideWalkAnswer(0));
     QTest::mouseClick(record, Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return record->text() == QStringLiteral("Stop"); }, 6000))
         return false;
-    const int started = analyses();
+    const int started = landmarkAnalyses();
     for (int frame = 0; frame < frames; ++frame)
-        queueAnswer(sideWalkAnswer(frame / 30.0));
+        queueLandmarks(sideWalkAnswer(frame / 30.0));
     const bool analysed =
-        QTest::qWaitFor([&] { return analyses() >= started + frames; }, 10000);
+        QTest::qWaitFor([&] { return landmarkAnalyses() >= started + frames; }, 10000);
     QTest::mouseClick(record, Qt::LeftButton);
     return analysed;
 }
 
 void placeCapturedAction(RouteWalk& walk, const WalkStep& step) {
-    ASSERT_TRUE(landmarkRuntime()) << "the walk runs beside the stand-in landmark runtime";
+    ASSERT_TRUE(landmarkRuntimeLoaded()) << "the walk runs beside the stand-in landmark runtime";
     command("capture_action")->trigger();
     auto* capture = walk.mainWindow().findChild<MotionCaptureWindow*>();
     ASSERT_NE(capture, nullptr);

@@ -17,15 +17,21 @@
 #include "geometry/Utilities.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
+#include "lipsync/LipSyncPopup.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "motion/MotionService.h"
+#include "motion/MotionTracker.h"
+#include "motion/SideWalk.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <set>
@@ -211,21 +217,78 @@ QToolButton* motionButton(MotionPanel* panel, const QString& text) {
     return nullptr;
 }
 
+// What drives the figure besides the controller's stick.
+enum class TakeInput { Controller, GeneratedMouth, Camera };
+
+// The Mouth chip pressed, a segment of the driven figure clicked on the
+// stage, and its set-up answered: a generated mouth, its open button one
+// of the controller's, Apply when the set-up allows it, else Cancel.
+void setUpGeneratedMouth(RouteWalk& walk, MotionPanel* panel, const WalkStep& step) {
+    QToolButton* chip = motionButton(panel, QStringLiteral("Mouth"));
+    const Figure figure = Hub::instance()->motion().motionDrivenFigure();
+    if (!chip || figure.segments.empty())
+        return;
+    QTest::mouseClick(chip, Qt::LeftButton);
+    const Segment& mouth = figure.segments[std::size_t(step.b) % figure.segments.size()];
+    const QPointF scene = Utilities::instance().segmentPosition(figure, mouth);
+    walk.answerModalFirst = [&step](QWidget* modal) {
+        auto* popup = qobject_cast<LipSyncPopup*>(modal);
+        if (!popup)
+            return false;
+        QTest::mouseClick(popup->generatedButton, Qt::LeftButton);
+        if (popup->openClosedCheck->isVisible() && !popup->openClosedCheck->isChecked())
+            popup->openClosedCheck->click();
+        if (popup->openButtonCombo->isVisible() && popup->openButtonCombo->count() > 1)
+            popup->openButtonCombo->setCurrentIndex(
+                1 + step.c % (popup->openButtonCombo->count() - 1));
+        QTest::mouseClick(popup->applyButton->isEnabled() ? popup->applyButton
+                                                          : popup->cancelButton,
+                          Qt::LeftButton);
+        return true;
+    };
+    Viewer& viewer = walk.viewer();
+    QTest::mouseClick(&viewer, Qt::LeftButton, Qt::NoModifier,
+                      viewer.screenToScenePoint(scene).toPoint());
+    walk.answerModalFirst = nullptr;
+}
+
+// The panel's camera turned on, with the stand-in landmark runtime seeing a
+// performer walk; false when the tracker is not ready to see.
+bool cameraOn(MotionPanel* panel, int frames) {
+    QToolButton* camera = motionButton(panel, QStringLiteral("Camera"));
+    if (!camera)
+        return false;
+
+    QTest::mouseClick(camera, Qt::LeftButton);
+    if (!Hub::instance()->motion().isMotionCameraOn() ||
+        !QTest::qWaitFor([] { return MotionTracker::instance().isReady(); }, 5000))
+        return false;
+    for (int frame = 0; frame < frames; ++frame)
+        queueLandmarks(sideWalkAnswer(frame / 30.0));
+    return true;
+}
+
 // A take on the picked figure, one limb on a stick of the fake controller:
 // Follow, Record, the clock run on while buttons and sticks move and keys
 // are pressed on the canvas (Ctrl+Z and Ctrl+Y among them), Stop when the
-// take still runs, and the panel closed again.
-void take(RouteWalk& walk, const WalkStep& step) {
+// take still runs, and the panel closed again. With a generated mouth set
+// up first, one in three drives it live with no take; with the camera,
+// the performer's frames reach the drive as the clock runs.
+void take(RouteWalk& walk, const WalkStep& step, TakeInput input) {
     MotionService& motion = Hub::instance()->motion();
     GamepadRaw pad;
     qint64 now = 0;
     setGamepadSource(std::make_unique<WalkPad>(&pad));
     motion.setMotionClock([&now] { return now; });
+    const int seenBefore = input == TakeInput::Camera ? landmarkAnalyses() : 0;
     const auto runClock = [&](int ms) {
         for (const qint64 end = now + ms; now < end;) {
             now += 10;
             motion.motionDriveTick();
         }
+        // The camera's frames are read as they come; a few reach each run.
+        if (input == TakeInput::Camera && motion.isMotionCameraOn())
+            QTest::qWaitFor([&] { return landmarkAnalyses() > seenBefore; }, 200);
     };
     const auto done = [&] {
         if (motion.isMotionRecording())
@@ -242,18 +305,24 @@ void take(RouteWalk& walk, const WalkStep& step) {
     if (!panel || !QTest::qWaitForWindowExposed(panel))
         return done(), void(ADD_FAILURE() << "the motion panel did not show");
     motion.bindingEditor().setMotionPartPad(step.a % motionBodyPartCount, 1 + step.b % 6);
+    if (input == TakeInput::GeneratedMouth)
+        setUpGeneratedMouth(walk, panel, step);
+    if (input == TakeInput::Camera && !cameraOn(panel, 20 + step.c % 40))
+        return done();
     if (QToolButton* follow = motionButton(panel, QStringLiteral("Follow"));
         follow && !motion.isMotionFollowOn())
         QTest::mouseClick(follow, Qt::LeftButton);
+    const bool live = input == TakeInput::GeneratedMouth && step.d % 3 == 0;
     QToolButton* record = motionButton(panel, QStringLiteral("Record"));
-    if (!record)
+    if (!record && !live)
         return done();
-    QTest::mouseClick(record, Qt::LeftButton);
+    if (!live)
+        QTest::mouseClick(record, Qt::LeftButton);
     // The countdown, when the scene's options keep one.
-    for (int second = 0; second < 4 && !motion.isMotionRecording(); ++second)
+    for (int second = 0; second < 4 && !live && !motion.isMotionRecording(); ++second)
         runClock(1000);
     const int presses = 1 + step.c % 4;
-    for (int i = 0; i < presses && motion.isMotionRecording(); ++i) {
+    for (int i = 0; i < presses && (live || motion.isMotionRecording()); ++i) {
         const int pick = (step.d + 37 * i) % 1000;
         pad.buttons = std::uint16_t(1u << (pick % 16));
         pad.leftX = std::int16_t(pick * 65 - 32500);
@@ -378,7 +447,14 @@ std::vector<WalkStepKind> takeStepKinds() {
     return {
         {"clipEdit", 2, ChangesUnrecorded, clipEdit},
         {"renameMorph", 2, ChangesUnrecorded, renameMorph},
-        {"take", 2, MayRemove, take},
+        {"take", 2, MayRemove,
+         [](RouteWalk& walk, const WalkStep& step) { take(walk, step, TakeInput::Controller); }},
+        {"mouthTake", 2, MayRemove,
+         [](RouteWalk& walk, const WalkStep& step) {
+             take(walk, step, TakeInput::GeneratedMouth);
+         }},
+        {"cameraTake", 1, MayRemove,
+         [](RouteWalk& walk, const WalkStep& step) { take(walk, step, TakeInput::Camera); }},
         {"dropLibraryItem", 2, 0, dropLibraryItem},
         {"dropEarlierLibraryItem", 1, 0, dropEarlierLibraryItem},
         midDrag("undoMidDrag", Qt::Key_Z),
