@@ -1,4 +1,5 @@
 #include "ClipTestSupport.h"
+#include "StraightCubic.h"
 
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
@@ -214,12 +215,7 @@ TEST_F(SceneImportTest, StrokesOfAnOlderFileArriveWithIds) {
     setKeys(hub->layers.front(), {0, 1});
     Figure figure = makeFigure(1, {{1, -1}});
     DrawingStroke stroke;
-    ThickCubic piece;
-    piece.p0 = {100, 100};
-    piece.cp1 = {120, 110};
-    piece.cp2 = {140, 130};
-    piece.p3 = {160, 170};
-    stroke.cubics = {piece};
+    stroke.cubics = {straightCubic({100, 100}, {160, 170})};
     figure.segments.front().drawingStrokes = {stroke};
     for (const int key : {0, 1})
         hub->layers.front().frames[key].figures.push_back(figure);
