@@ -119,9 +119,12 @@ void carryStrokeIds(const Segment& segment, Segment& newSegment) {
     for (size_t n = 0; n < fresh.size(); ++n) {
         if (fresh[n].strokeId.isEmpty())
             continue;
+        // A stroke that has an id keeps it, matched or not: a nearby old
+        // stroke's id would change what a file holds each time it opens.
+        newMatched[n] = true;
         for (size_t o = 0; o < old.size(); ++o)
             if (!oldMatched[o] && old[o].strokeId == fresh[n].strokeId) {
-                oldMatched[o] = newMatched[n] = true;
+                oldMatched[o] = true;
                 break;
             }
     }

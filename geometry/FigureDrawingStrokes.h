@@ -16,6 +16,7 @@ void addDrawingStroke(Figure& figure, DrawingStroke stroke, Utilities* utilities
 // the old version, segment by segment.
 void carryDrawingStrokeIds(Figure& figure, const Figure& oldFigure);
 
-// From the old version of a segment: the new version's strokes take the ids
-// of equal or nearby old strokes; the rest get fresh ids.
+// From the old version of a segment: the new version's strokes without an id
+// take the ids of nearby old strokes that no new stroke holds, the rest fresh
+// ids; a stroke that has an id keeps it.
 void carryStrokeIds(const Segment& segment, Segment& newSegment);

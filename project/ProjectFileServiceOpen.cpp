@@ -324,6 +324,10 @@ bool ProjectFileService::readImportedScene(const QString& path, ImportedScene& s
         m_hub.clips().showMessage(problem);
         return false;
     }
+    // The layers arrive as an open gives them: an older file's strokes
+    // take their ids here, once, not at every open of the receiving project.
+    for (Layer& layer : loaded.layers)
+        fixLayerDrawings(layer);
     scene.layers = std::move(loaded.layers);
     scene.images = std::move(loaded.images);
     scene.imageGroups = std::move(loaded.imageGroups);

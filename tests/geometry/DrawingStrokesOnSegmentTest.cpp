@@ -166,6 +166,19 @@ TEST(CarryStrokeIds, ExactIdsFirstThenOnlyTheNearer) {
     EXPECT_NE(next.drawingStrokes[0].strokeId, next.drawingStrokes[1].strokeId);
 }
 
+TEST(CarryStrokeIds, AStrokeWithItsOwnIdKeepsIt) {
+    // "a" is gone from the new version; the nearest new stroke has an id of
+    // its own and keeps it, the id-less one beside it takes "a".
+    Segment old;
+    old.drawingStrokes = {strokeThrough({{0, 0}, {10, 0}}, 1, "a")};
+    Segment fresh;
+    fresh.drawingStrokes = {strokeThrough({{1, 0}, {11, 0}}, 1, "own"),
+                            strokeThrough({{4, 0}, {14, 0}})};
+    carryStrokeIds(old, fresh);
+    EXPECT_EQ(fresh.drawingStrokes[0].strokeId, "own");
+    EXPECT_EQ(fresh.drawingStrokes[1].strokeId, "a");
+}
+
 TEST(CarryDrawingStrokeIds, SegmentBySegment) {
     Figure old = figureAt({0, 0}, {limb(1, -1, 0, 10), limb(2, -1, 0, 10)});
     old.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {10, 0}}, 1, "one")};

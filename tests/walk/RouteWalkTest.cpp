@@ -552,3 +552,17 @@ TEST_F(RouteWalk, ARenamedLayerAndARecoveredBackupOpenAsTheyWereSaved) {
         {"crashAfterAutosave", 0, 0, 0, 0},
     }, "RenamedLayerAndRecoveredBackup");
 }
+
+// A stroke on a copied key cut in two by the eraser, then its first part
+// erased: the part left has an id of its own, which an open must keep, not
+// take the id of the stroke the key before still holds.
+TEST_F(RouteWalk, AStrokeKeepsItsIdAcrossAnOpen) {
+    expectWalkPasses({
+        {"draw", 300, 300, 0, 0},
+        {"newKey", 0, 0, 0, 0},
+        {"eraser", 274, 326, 89, 0},
+        {"eraser", 226, 194, 0, 0},
+        {"save", 0, 0, 0, 0},
+        {"restart", 0, 0, 0, 0},
+    }, "ErasedPartOnACopiedKey");
+}

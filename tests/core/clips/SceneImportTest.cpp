@@ -1,4 +1,5 @@
 #include "ClipTestSupport.h"
+#include "StraightCubic.h"
 
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
@@ -204,6 +205,32 @@ TEST_F(SceneImportTest, ACaptureWithoutItsStillIsLeftOutAndSaidSo) {
     EXPECT_TRUE(hub->images.empty());
     ASSERT_EQ(hub->imageGroups.size(), 1u);
     EXPECT_EQ(hub->imageGroups.front().imageIds, std::vector<int>{-1});
+}
+
+// An older program's file holds strokes without ids. The import gives them
+// ids as an open does, one per stroke carried across the keys: a stroke
+// without one would take a new id at every open of the receiving project.
+TEST_F(SceneImportTest, StrokesOfAnOlderFileArriveWithIds) {
+    hub->resetScene(1920, 1080);
+    setKeys(hub->layers.front(), {0, 1});
+    Figure figure = makeFigure(1, {{1, -1}});
+    DrawingStroke stroke;
+    stroke.cubics = {straightCubic({100, 100}, {160, 170})};
+    figure.segments.front().drawingStrokes = {stroke};
+    for (const int key : {0, 1})
+        hub->layers.front().frames[key].figures.push_back(figure);
+    const QString file = folder.filePath(QStringLiteral("older.vxproj"));
+    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, file, false));
+
+    hub->resetScene(1920, 1080);
+    setKeys(hub->layers.front(), {0, 1, 2});
+    ASSERT_TRUE(hub->exports().importSceneFile(file, 1, 0));
+    const Segment& first = figuresAt(0, 1).front().segments.front();
+    const Segment& second = figuresAt(0, 2).front().segments.front();
+    ASSERT_EQ(first.drawingStrokes.size(), 1u);
+    ASSERT_EQ(second.drawingStrokes.size(), 1u);
+    EXPECT_FALSE(first.drawingStrokes[0].strokeId.isEmpty());
+    EXPECT_EQ(first.drawingStrokes[0].strokeId, second.drawingStrokes[0].strokeId);
 }
 
 // A file the reader refuses is named with the reader's reason, and nothing
