@@ -415,6 +415,46 @@ TEST_F(CaptureReopenPathTest, ImportedCapturesShowAfterTheReceivingProjectIsReop
         << "frame strip " << QColor(strip).name().toStdString();
 }
 
+// Captures on no stop-motion layer of the scene (here imported with another
+// project's scene) are autosaved, the scene is discarded for a new one, and
+// the most recent backup is opened: it shows them, from the folder of the
+// project they belong to, not one beside the backup.
+TEST_F(CaptureReopenPathTest, ABackupOfCapturesOnNoStopMotionLayerShowsThemAfterADiscard) {
+    Director* hub = Director::instance();
+    const QString red = shoot(QStringLiteral("red"), QColor(220, 30, 30));
+    hub->resetScene(320, 180);
+    hub->modified = false;
+    promptPath = folder.filePath(QStringLiteral("drawn.vxproj"));
+    ASSERT_TRUE(hub->projectFiles().save());
+    hub->exports().setSceneImportRunners(
+        [&](const QString&, const QString&, const QString&) { return red; },
+        [](int, int&, int& importTo) {
+            importTo = 0;
+            return true;
+        });
+    Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
+    hub->exports().setSceneImportRunners(nullptr, nullptr);
+    ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
+    ASSERT_TRUE(hub->modified);
+
+    const QString backups = backupFolderPath();
+    QDir(backups).removeRecursively();
+    hub->projectFiles().autosave();
+    ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saving; }, 20000));
+    ASSERT_FALSE(newestBackup(backups).isEmpty());
+    promptChoice = ProjectPromptAnswer::Discard;
+    answer = [](QDialog&) { return int(QDialog::Accepted); };
+    Commands::instance()->find(QStringLiteral("new"))->trigger();
+    answer = nullptr;
+    ASSERT_EQ(hub->projectFiles().getProjectPath(), QStringLiteral("Untitled"));
+    Commands::instance()->find(QStringLiteral("recover"))->trigger();
+    const auto [canvas, strip] = shownAtFirstFrame();
+    EXPECT_TRUE(colourNear(canvas, QColor(220, 30, 30), 40))
+        << "canvas " << QColor(canvas).name().toStdString();
+    EXPECT_TRUE(colourNear(strip, QColor(220, 30, 30), 40))
+        << "frame strip " << QColor(strip).name().toStdString();
+}
+
 // Stepping quickly lands on a capture whose picture is still on its loader
 // thread: the canvas draws the frame again once the picture arrives.
 class CaptureLoadPathTest : public CaptureShellTest {
