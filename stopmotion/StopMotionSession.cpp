@@ -99,8 +99,10 @@ StopMotionSession::~StopMotionSession() {
         loader->wait();
         delete loader;
     }
-    // The path was kept: the per-user locations may be gone by now.
-    removeFolderOfThisRun(m_tempFolderOfThisRun);
+    // The path was kept: the per-user locations may be gone by now. A folder
+    // a backup names stays, and the next start offers it.
+    if (!m_tempCapturesInBackup)
+        removeFolderOfThisRun(m_tempFolderOfThisRun);
 }
 
 StopMotion* StopMotionSession::stopMotion() const {
@@ -495,6 +497,8 @@ StopMotionSections StopMotionSession::projectSections() {
     const bool showsCaptures = !Hub::instance()->stopMotion().captureFileNames().isEmpty();
     sections.captureRoot =
         (shoots || showsCaptures) && !root.isEmpty() ? normalizeFolderPath(root) : QString();
+    if (isTempCaptureFolder(sections.captureRoot))
+        m_tempCapturesInBackup = true;
     sections.cameraAt = cameraAt();
     sections.foreignRoot.clear();
     sections.recovered = false;

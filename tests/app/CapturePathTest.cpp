@@ -417,42 +417,49 @@ TEST_F(CaptureReopenPathTest, ImportedCapturesShowAfterTheReceivingProjectIsReop
 
 // Captures on no stop-motion layer of the scene (here imported with another
 // project's scene) are autosaved, the scene is discarded for a new one, and
-// the most recent backup is opened: it shows them, from the folder of the
-// project they belong to, not one beside the backup.
+// the most recent backup is opened: it shows them, whether they were copied
+// into a saved project's folder or into the folder of unsaved captures.
 TEST_F(CaptureReopenPathTest, ABackupOfCapturesOnNoStopMotionLayerShowsThemAfterADiscard) {
     Director* hub = Director::instance();
     const QString red = shoot(QStringLiteral("red"), QColor(220, 30, 30));
-    hub->resetScene(320, 180);
-    hub->modified = false;
-    promptPath = folder.filePath(QStringLiteral("drawn.vxproj"));
-    ASSERT_TRUE(hub->projectFiles().save());
-    hub->exports().setSceneImportRunners(
-        [&](const QString&, const QString&, const QString&) { return red; },
-        [](int, int&, int& importTo) {
-            importTo = 0;
-            return true;
-        });
-    Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
-    hub->exports().setSceneImportRunners(nullptr, nullptr);
-    ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
-    ASSERT_TRUE(hub->modified);
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "a saved project" : "an unsaved scene");
+        promptChoice = ProjectPromptAnswer::Discard;
+        answer = [](QDialog&) { return int(QDialog::Accepted); };
+        Commands::instance()->find(QStringLiteral("new"))->trigger();
+        answer = nullptr;
+        if (saved) {
+            promptPath = folder.filePath(QStringLiteral("drawn.vxproj"));
+            ASSERT_TRUE(hub->projectFiles().save());
+        }
+        hub->exports().setSceneImportRunners(
+            [&](const QString&, const QString&, const QString&) { return red; },
+            [](int, int&, int& importTo) {
+                importTo = 0;
+                return true;
+            });
+        Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
+        hub->exports().setSceneImportRunners(nullptr, nullptr);
+        ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
+        ASSERT_TRUE(hub->modified);
 
-    const QString backups = backupFolderPath();
-    QDir(backups).removeRecursively();
-    hub->projectFiles().autosave();
-    ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saving; }, 20000));
-    ASSERT_FALSE(newestBackup(backups).isEmpty());
-    promptChoice = ProjectPromptAnswer::Discard;
-    answer = [](QDialog&) { return int(QDialog::Accepted); };
-    Commands::instance()->find(QStringLiteral("new"))->trigger();
-    answer = nullptr;
-    ASSERT_EQ(hub->projectFiles().getProjectPath(), QStringLiteral("Untitled"));
-    Commands::instance()->find(QStringLiteral("recover"))->trigger();
-    const auto [canvas, strip] = shownAtFirstFrame();
-    EXPECT_TRUE(colourNear(canvas, QColor(220, 30, 30), 40))
-        << "canvas " << QColor(canvas).name().toStdString();
-    EXPECT_TRUE(colourNear(strip, QColor(220, 30, 30), 40))
-        << "frame strip " << QColor(strip).name().toStdString();
+        const QString backups = backupFolderPath();
+        QDir(backups).removeRecursively();
+        hub->projectFiles().autosave();
+        ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saving; }, 20000));
+        ASSERT_FALSE(newestBackup(backups).isEmpty());
+        answer = [](QDialog&) { return int(QDialog::Accepted); };
+        Commands::instance()->find(QStringLiteral("new"))->trigger();
+        answer = nullptr;
+        ASSERT_EQ(hub->projectFiles().getProjectPath(), QStringLiteral("Untitled"));
+        ASSERT_FALSE(hub->modified) << "the scene was discarded";
+        Commands::instance()->find(QStringLiteral("recover"))->trigger();
+        const auto [canvas, strip] = shownAtFirstFrame();
+        EXPECT_TRUE(colourNear(canvas, QColor(220, 30, 30), 40))
+            << "canvas " << QColor(canvas).name().toStdString();
+        EXPECT_TRUE(colourNear(strip, QColor(220, 30, 30), 40))
+            << "frame strip " << QColor(strip).name().toStdString();
+    }
 }
 
 // Stepping quickly lands on a capture whose picture is still on its loader
