@@ -295,6 +295,19 @@ protected:
         return promptPath;
     }
 
+    // The whole scene of the project imported through File > Import Scene.
+    static void importSceneOf(const QString& project) {
+        ImportExportService& exports = Director::instance()->exports();
+        exports.setSceneImportRunners(
+            [&](const QString&, const QString&, const QString&) { return project; },
+            [](int, int&, int& importTo) {
+                importTo = 0;
+                return true;
+            });
+        Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
+        exports.setSceneImportRunners(nullptr, nullptr);
+    }
+
     // The middle of the canvas and of the first frame's thumbnail at frame 0.
     std::pair<QRgb, QRgb> shownAtFirstFrame() {
         Director* hub = Director::instance();
@@ -393,14 +406,7 @@ TEST_F(CaptureReopenPathTest, ImportedCapturesShowAfterTheReceivingProjectIsReop
     ASSERT_TRUE(hub->projectFiles().save());
     const QString drawn = hub->projectFiles().getProjectPath();
     ASSERT_EQ(drawn, promptPath);
-    hub->exports().setSceneImportRunners(
-        [&](const QString&, const QString&, const QString&) { return red; },
-        [](int, int&, int& importTo) {
-            importTo = 0;
-            return true;
-        });
-    Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
-    hub->exports().setSceneImportRunners(nullptr, nullptr);
+    importSceneOf(red);
     ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
     EXPECT_TRUE(colourNear(shownAtFirstFrame().first, QColor(220, 30, 30), 40)) << "shown at once";
     ASSERT_TRUE(hub->projectFiles().save());
@@ -432,14 +438,7 @@ TEST_F(CaptureReopenPathTest, ABackupOfCapturesOnNoStopMotionLayerShowsThemAfter
             promptPath = folder.filePath(QStringLiteral("drawn.vxproj"));
             ASSERT_TRUE(hub->projectFiles().save());
         }
-        hub->exports().setSceneImportRunners(
-            [&](const QString&, const QString&, const QString&) { return red; },
-            [](int, int&, int& importTo) {
-                importTo = 0;
-                return true;
-            });
-        Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
-        hub->exports().setSceneImportRunners(nullptr, nullptr);
+        importSceneOf(red);
         ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
         ASSERT_TRUE(hub->modified);
 
