@@ -92,14 +92,15 @@ void StopMotionSession::removeTempCaptureFolder() {
 }
 
 void StopMotionSession::leaveTempCaptureFolder() {
-    if (!m_keepTempCaptures) {
+    if (!m_keepTempCaptures && !m_tempCapturesInBackup) {
         removeTempCaptureFolder();
         return;
     }
     // The kept folder holds captures no project has a copy of: it stays where
-    // the warning said, and later scenes use another.
+    // the warning or the backup said, and later scenes use another.
     ++abandonedTempFolders;
     m_keepTempCaptures = false;
+    m_tempCapturesInBackup = false;
 }
 
 void StopMotionSession::removeFolderOfThisRun(const QString& folder) {
@@ -235,6 +236,7 @@ bool StopMotionSession::migrateTempCaptures(const QString& newRoot) {
     }
     // Every capture of the scene is over now, those of a failed try too.
     m_keepTempCaptures = false;
+    m_tempCapturesInBackup = false;
     removeTempCaptureFolder();
     return true;
 }

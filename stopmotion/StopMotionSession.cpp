@@ -99,8 +99,10 @@ StopMotionSession::~StopMotionSession() {
         loader->wait();
         delete loader;
     }
-    // The path was kept: the per-user locations may be gone by now.
-    removeFolderOfThisRun(m_tempFolderOfThisRun);
+    // The path was kept: the per-user locations may be gone by now. A folder
+    // a backup names stays, and the next start offers it.
+    if (!m_tempCapturesInBackup)
+        removeFolderOfThisRun(m_tempFolderOfThisRun);
 }
 
 StopMotion* StopMotionSession::stopMotion() const {
@@ -480,8 +482,8 @@ StopMotionSections StopMotionSession::projectSections() {
     // A saved project finds every file of its captures in place.
     stopMotion()->waitForPendingWrites();
     StopMotionSections sections = m_projectSections;
-    // Only a scene that shoots stop motion keeps a capture section; the
-    // scene's own layers say so, also while a clip's layers are shown.
+    // Only a scene that shoots stop motion or shows captures keeps a capture
+    // section; the scene's own layers say so, also while a clip's layers are shown.
     const std::vector<Layer>& saved = sceneProjectFiles().topLevelLayers();
     const bool shoots = StopMotionService::stopMotionLayerIndex(saved) >= 0;
     // Unsaved captures move into the project's own folder before they shoot
@@ -490,7 +492,13 @@ StopMotionSections StopMotionSession::projectSections() {
         isTempCaptureFolder(m_store->root())
             ? captureFolderFor(Hub::instance()->stopMotion().projectFiles().getProjectPath())
             : m_store->root();
-    sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
+    // Stills shot inside a clip sit on no layer of the scene's own, yet the
+    // file must name their folder: a backup lies apart from its project's.
+    const bool showsCaptures = !Hub::instance()->stopMotion().captureFileNames().isEmpty();
+    sections.captureRoot =
+        (shoots || showsCaptures) && !root.isEmpty() ? normalizeFolderPath(root) : QString();
+    if (isTempCaptureFolder(sections.captureRoot))
+        m_tempCapturesInBackup = true;
     sections.cameraAt = cameraAt();
     sections.foreignRoot.clear();
     sections.recovered = false;

@@ -116,7 +116,7 @@ public:
     // Removes this run's temporary captures, unless a copy of them failed.
     void removeTempCaptureFolder();
     // A new scene: the temporary folder goes, or, when it holds captures a
-    // copy failed for, stays and is no longer used.
+    // copy failed for or a backup names, stays and is no longer used.
     void leaveTempCaptureFolder();
     void setCaptureRootForProject(const QString& projectPath);
     // Captures live next to the project file, so Stop Motion needs a saved
@@ -240,6 +240,9 @@ private:
     // The temporary folder this run made, removed when the run ends.
     QString m_tempFolderOfThisRun;
     bool m_keepTempCaptures = false;
+    // A file was written naming the temporary folder: only a backup of an
+    // unsaved scene does, and recovering it needs the folder.
+    bool m_tempCapturesInBackup = false;
 };
 
 Q_DECLARE_METATYPE(CaptureRecord)

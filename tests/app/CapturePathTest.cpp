@@ -295,6 +295,19 @@ protected:
         return promptPath;
     }
 
+    // The whole scene of the project imported through File > Import Scene.
+    static void importSceneOf(const QString& project) {
+        ImportExportService& exports = Director::instance()->exports();
+        exports.setSceneImportRunners(
+            [&](const QString&, const QString&, const QString&) { return project; },
+            [](int, int&, int& importTo) {
+                importTo = 0;
+                return true;
+            });
+        Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
+        exports.setSceneImportRunners(nullptr, nullptr);
+    }
+
     // The middle of the canvas and of the first frame's thumbnail at frame 0.
     std::pair<QRgb, QRgb> shownAtFirstFrame() {
         Director* hub = Director::instance();
@@ -393,14 +406,7 @@ TEST_F(CaptureReopenPathTest, ImportedCapturesShowAfterTheReceivingProjectIsReop
     ASSERT_TRUE(hub->projectFiles().save());
     const QString drawn = hub->projectFiles().getProjectPath();
     ASSERT_EQ(drawn, promptPath);
-    hub->exports().setSceneImportRunners(
-        [&](const QString&, const QString&, const QString&) { return red; },
-        [](int, int&, int& importTo) {
-            importTo = 0;
-            return true;
-        });
-    Commands::instance()->find(QStringLiteral("import_scene"))->trigger();
-    hub->exports().setSceneImportRunners(nullptr, nullptr);
+    importSceneOf(red);
     ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
     EXPECT_TRUE(colourNear(shownAtFirstFrame().first, QColor(220, 30, 30), 40)) << "shown at once";
     ASSERT_TRUE(hub->projectFiles().save());
@@ -413,6 +419,46 @@ TEST_F(CaptureReopenPathTest, ImportedCapturesShowAfterTheReceivingProjectIsReop
         << "canvas " << QColor(canvas).name().toStdString();
     EXPECT_TRUE(colourNear(strip, QColor(220, 30, 30), 40))
         << "frame strip " << QColor(strip).name().toStdString();
+}
+
+// Captures on no stop-motion layer of the scene (here imported with another
+// project's scene) are autosaved, the scene is discarded for a new one, and
+// the most recent backup is opened: it shows them, whether they were copied
+// into a saved project's folder or into the folder of unsaved captures.
+TEST_F(CaptureReopenPathTest, ABackupOfCapturesOnNoStopMotionLayerShowsThemAfterADiscard) {
+    Director* hub = Director::instance();
+    const QString red = shoot(QStringLiteral("red"), QColor(220, 30, 30));
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "a saved project" : "an unsaved scene");
+        promptChoice = ProjectPromptAnswer::Discard;
+        answer = [](QDialog&) { return int(QDialog::Accepted); };
+        Commands::instance()->find(QStringLiteral("new"))->trigger();
+        answer = nullptr;
+        if (saved) {
+            promptPath = folder.filePath(QStringLiteral("drawn.vxproj"));
+            ASSERT_TRUE(hub->projectFiles().save());
+        }
+        importSceneOf(red);
+        ASSERT_TRUE(captureKeys().empty()) << "no stop-motion layer";
+        ASSERT_TRUE(hub->modified);
+
+        const QString backups = backupFolderPath();
+        QDir(backups).removeRecursively();
+        hub->projectFiles().autosave();
+        ASSERT_TRUE(QTest::qWaitFor([hub] { return !hub->projectFiles().saving; }, 20000));
+        ASSERT_FALSE(newestBackup(backups).isEmpty());
+        answer = [](QDialog&) { return int(QDialog::Accepted); };
+        Commands::instance()->find(QStringLiteral("new"))->trigger();
+        answer = nullptr;
+        ASSERT_EQ(hub->projectFiles().getProjectPath(), QStringLiteral("Untitled"));
+        ASSERT_FALSE(hub->modified) << "the scene was discarded";
+        Commands::instance()->find(QStringLiteral("recover"))->trigger();
+        const auto [canvas, strip] = shownAtFirstFrame();
+        EXPECT_TRUE(colourNear(canvas, QColor(220, 30, 30), 40))
+            << "canvas " << QColor(canvas).name().toStdString();
+        EXPECT_TRUE(colourNear(strip, QColor(220, 30, 30), 40))
+            << "frame strip " << QColor(strip).name().toStdString();
+    }
 }
 
 // Stepping quickly lands on a capture whose picture is still on its loader

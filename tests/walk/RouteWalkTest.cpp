@@ -566,3 +566,14 @@ TEST_F(RouteWalk, AStrokeKeepsItsIdAcrossAnOpen) {
         {"restart", 0, 0, 0, 0},
     }, "ErasedPartOnACopiedKey");
 }
+
+// Stills shot inside a clip edit sit on no stop-motion layer of the scene: a
+// recovered backup still finds them in the folder of the project they were
+// shot for.
+TEST_F(RouteWalk, ARecoveredBackupShowsStillsShotInAClipEdit) {
+    expectWalkPasses({
+        {"renameMorph", 348, 24, 273, 8},
+        {"capture", 641, 716, 586, 691},
+        {"crashAfterAutosave", 98, 542, 197, 534},
+    }, "StillsShotInAClipEdit");
+}
