@@ -2,6 +2,7 @@
 
 #include "core/ProjectSections.h"
 #include "model/ColorPalette.h"
+#include "model/Image.h"
 #include "motion/MotionBindingXml.h"
 #include "physics/PhysicsSceneSettings.h"
 #include "stopmotion/StopMotionSections.h"
@@ -20,6 +21,9 @@ private:
     void* sectionOf(const std::type_info& type) const override {
         if (type == typeid(ColorPalette))
             return m_hasPalette ? &m_file.palette : nullptr;
+        // The pictures the file holds, captures among them.
+        if (type == typeid(std::vector<Image>))
+            return &m_file.images;
         if (type == typeid(StopMotionSections))
             return &m_file.stopMotion;
         if (type == typeid(MotionBindingMap))

@@ -24,7 +24,7 @@ void StopMotionService::takeLoadedProject(ProjectSections& sections) {
 
 void StopMotionService::giveSavedProject(ProjectSections& sections) const {
     if (StopMotionSections* stopMotion = sections.find<StopMotionSections>())
-        *stopMotion = StopMotionSession::instance()->projectSections();
+        *stopMotion = StopMotionSession::instance()->projectSections(sections.find<std::vector<Image>>());
 }
 
 void StopMotionService::waitForCaptureWrites() {

@@ -478,7 +478,7 @@ void StopMotionSession::resetForNewScene() {
     emit host->updateTestShots();
 }
 
-StopMotionSections StopMotionSession::projectSections() {
+StopMotionSections StopMotionSession::projectSections(const std::vector<Image>* written) {
     // A saved project finds every file of its captures in place.
     stopMotion()->waitForPendingWrites();
     StopMotionSections sections = m_projectSections;
@@ -494,7 +494,11 @@ StopMotionSections StopMotionSession::projectSections() {
             : m_store->root();
     // Stills shot inside a clip sit on no layer of the scene's own, yet the
     // file must name their folder: a backup lies apart from its project's.
-    const bool showsCaptures = !Hub::instance()->stopMotion().captureFileNames().isEmpty();
+    // A still kept only for an undo is in no file and names nothing.
+    const bool showsCaptures =
+        written ? std::any_of(written->begin(), written->end(),
+                              [](const Image& image) { return !image.captureFileName.isEmpty(); })
+                : !Hub::instance()->stopMotion().captureFileNames().isEmpty();
     sections.captureRoot =
         (shoots || showsCaptures) && !root.isEmpty() ? normalizeFolderPath(root) : QString();
     if (isTempCaptureFolder(sections.captureRoot))

@@ -13,6 +13,7 @@
 class CaptureImageCache;
 class CaptureStore;
 class DslrCamera;
+class Image;
 class QMenu;
 class QThread;
 class QWidget;
@@ -154,7 +155,9 @@ public:
     // The stop-motion state of the open project as its file keeps it; saves
     // copy it, an open replaces it.
     // Saving takes the camera in use into the camera record first.
-    StopMotionSections projectSections();
+    // `written`: the pictures the file holds; the captures among them need
+    // the folder named. Without it, every picture of the scene counts.
+    StopMotionSections projectSections(const std::vector<Image>* written = nullptr);
     void setProjectSections(const StopMotionSections& sections);
 
     // ---- The camera record ----
