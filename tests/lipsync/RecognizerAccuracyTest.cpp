@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,42 @@ TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
     }
 }
 
+// The script's model sometimes places a closure a vowel or a pause away from
+// where the lips shut: "top" held through the o into "of", the b of "Bert"
+// after the pause. The closure goes where the sound is closed, so it is
+// shown; no phone comes out ending before it starts.
+TEST(OwnRecognizer, ShowsAScriptClosurePlacedOffWhereTheLipsShut) {
+    const std::pair<Voice, const char*> cases[] = {
+        {{espeakNg, "en-gb-x-rp", 150}, "Kate took a cab to the top of the hill."},
+        {{espeakNg, "en-gb-scotland", 150}, "Stop, Bert, and step back from the cliff."},
+    };
+    for (const auto& [voice, sentence] : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString wav = dir.filePath("voice.wav");
+        SpokenSentence spoken;
+        ASSERT_TRUE(speakSentence(sentence, voice, wav, spoken)) << sentence;
+        RecognizerRun run;
+        QString error;
+        const QString cuePath = dir.filePath("cues.dat");
+        ASSERT_TRUE(run.run({ownRecognizer(), wav, cuePath, 24, QString(sentence), false}, &error))
+            << error.toStdString();
+        for (const QString& note : run.notes()) {
+            static const QRegularExpression phoneNote(
+                QStringLiteral("^Info: Phone (\\S+) ([0-9.]+)-([0-9.]+) s$"));
+            const QRegularExpressionMatch match = phoneNote.match(note);
+            if (match.hasMatch())
+                EXPECT_LT(match.captured(2).toDouble(), match.captured(3).toDouble())
+                    << voice.name << " " << sentence << ": " << note.toStdString();
+        }
+        QList<MouthCue> cues;
+        ASSERT_TRUE(readMouthCues(cuePath, cues, &error)) << error.toStdString();
+        const CueAgreement heard = compareCues(spoken, cues, 24);
+        EXPECT_EQ(heard.closuresShown, heard.closures)
+            << voice.name << " at " << voice.rate << ": " << sentence;
+    }
+}
+
 // The searches run at once, with or without noise, and the cues must not
 // depend on which ends first: the same sound gives the same cue file every
 // time.
@@ -251,8 +288,7 @@ TEST(OwnRecognizer, HearsTheSameSoundAlikeEveryTime) {
         ASSERT_TRUE(dir.isValid());
         const QString wav = dir.filePath("voice.wav");
         SpokenSentence spoken;
-        ASSERT_TRUE(
-            speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
+        ASSERT_TRUE(speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
         ASSERT_TRUE(noiseDb == 0.0 || addPinkNoise(wav, noiseDb, 138));
         QByteArray first;
         for (int run = 0; run < 4; ++run) {
