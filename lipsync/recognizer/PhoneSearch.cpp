@@ -480,7 +480,11 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds, std::vector
         while (start < heard[first].endFrame && start - heardStart < mostMoved &&
                openFrom(start, 1))
             ++start;
-        while (end > heard[last].startFrame && heardEnd - end < mostMoved && openFrom(end, -1))
+        // A script's b or p is sure, and its release sounds open while the
+        // lips still part: its end gives up one frame at most.
+        const int mostTrimmed =
+            script == Script::Given && heard[last].phone != QLatin1String("M") ? 1 : mostMoved;
+        while (end > heard[last].startFrame && heardEnd - end < mostTrimmed && openFrom(end, -1))
             --end;
         if (first > 0) {
             HeardPhone& before = heard[first - 1];

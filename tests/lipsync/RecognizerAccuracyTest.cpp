@@ -246,11 +246,15 @@ TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
 // The script's model sometimes places a closure a vowel or a pause away from
 // where the lips shut: "top" held through the o into "of", the b of "Bert"
 // after the pause. The closure goes where the sound is closed, so it is
-// shown; no phone comes out ending before it starts.
-TEST(OwnRecognizer, ShowsAScriptClosurePlacedOffWhereTheLipsShut) {
+// shown; no phone comes out ending before it starts. A b's release after a
+// p ("map back", "step back") sounds open while the lips still part, and
+// the b is shown too.
+TEST(OwnRecognizer, ShowsEachScriptClosureWhereTheLipsShut) {
     const std::pair<Voice, const char*> cases[] = {
         {{espeakNg, "en-gb-x-rp", 150}, "Kate took a cab to the top of the hill."},
         {{espeakNg, "en-gb-scotland", 150}, "Stop, Bert, and step back from the cliff."},
+        {{espeakNg, "en-gb-scotland", 210}, "Stop, Bert, and step back from the cliff."},
+        {{espeakNg, "en-us+f3", 150}, "Put the map back in the blue box, Bob."},
     };
     for (const auto& [voice, sentence] : cases) {
         QTemporaryDir dir;
