@@ -271,9 +271,10 @@ TEST(OwnRecognizer, ShowsEachScriptClosureWhereTheLipsShut) {
             static const QRegularExpression phoneNote(
                 QStringLiteral("^Info: Phone (\\S+) ([0-9.]+)-([0-9.]+) s$"));
             const QRegularExpressionMatch match = phoneNote.match(note);
-            if (match.hasMatch())
+            if (match.hasMatch()) {
                 EXPECT_LT(match.captured(2).toDouble(), match.captured(3).toDouble())
                     << voice.name << " " << sentence << ": " << note.toStdString();
+            }
         }
         QList<MouthCue> cues;
         ASSERT_TRUE(readMouthCues(cuePath, cues, &error)) << error.toStdString();
