@@ -363,6 +363,74 @@ constexpr double closedLipsFrom = -1.0;
 constexpr int unscriptedOpenBehind = 1;
 constexpr int scriptedOpenBehind = 0;
 
+// A frame's odds of closed lips; none beyond the sound.
+double oddsAt(const std::vector<double>& frameOdds, int frame) {
+    return frame >= 0 && frame < int(frameOdds.size()) ? frameOdds[size_t(frame)]
+                                                       : -std::numeric_limits<double>::infinity();
+}
+
+// A closure the model placed where every frame sounds open lies off the
+// lips' closing, most often by a vowel or a pause before it: it moves to the
+// nearest frames beside it that do not sound plainly open, within its two
+// neighbours (each keeping a frame), and the neighbours take the frames it
+// leaves. Frames that run on into another closure are that one's; a pause
+// after a closure is its own release. False when it stays.
+bool moveOpenClosure(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard,
+                     size_t at) {
+    constexpr int mostAway = 20;
+    HeardPhone& before = heard[at - 1];
+    HeardPhone& closure = heard[at];
+    HeardPhone& after = heard[at + 1];
+    const auto odds = [&](int frame) { return oddsAt(frameOdds, frame); };
+    const auto otherClosureNear = [&](int from, int to) {
+        for (size_t i = 0; i < heard.size(); ++i)
+            if (i != at && isClosure(heard[i].phone) && heard[i].startFrame <= to + 1 &&
+                heard[i].endFrame >= from - 1)
+                return true;
+        return false;
+    };
+    // The nearest run of frames from `from` on, a step at a time, up to `bound`.
+    const auto closedRun = [&](int from, int step, int bound) {
+        for (int f = from; step * (bound - f) >= 0 && std::abs(f - from) < mostAway; f += step) {
+            if (odds(f) < openLipsBelow)
+                continue;
+            int low = f;
+            int high = f;
+            while (odds(low - 1) >= openLipsBelow)
+                --low;
+            while (odds(high + 1) >= openLipsBelow)
+                ++high;
+            if (otherClosureNear(low, high))
+                break;
+            return std::pair{std::max(low, before.startFrame + 1),
+                             std::min(high, after.endFrame - 1)};
+        }
+        return std::pair{-1, -1};
+    };
+    const auto earlier = closedRun(closure.startFrame - 1, -1, before.startFrame + 1);
+    const auto later = after.phone == QLatin1String("SIL")
+                           ? std::pair{-1, -1}
+                           : closedRun(closure.endFrame + 1, 1, after.endFrame - 1);
+    const auto peak = [&](std::pair<int, int> run) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (int f = run.first; f <= run.second; ++f)
+            best = std::max(best, odds(f));
+        return best;
+    };
+    const bool useEarlier = earlier.first >= 0 && (later.first < 0 || peak(earlier) >= peak(later));
+    const auto run = useEarlier ? earlier : later;
+    if (run.first < 0)
+        return false;
+    before.endFrame = run.first - 1;
+    after.startFrame = run.second + 1;
+    closure.startFrame = run.first;
+    closure.endFrame = run.second;
+    return true;
+}
+
+// Whether the phones were heard with their script's words.
+enum class Script { Given, None };
+
 // A closure's edges lie where the model's timing puts them: each moves to
 // where the frames' judge hears the lips close and part, by up to four
 // frames. A frame it hears plainly open leaves the closure, one it hears
@@ -370,20 +438,35 @@ constexpr int scriptedOpenBehind = 0;
 // when the next `openBehind` frames inside sound plainly open too: without a
 // script the phone that takes it is a guess as well, and beside a frame that
 // sounds closed the lips are still parting (by measurement, one frame).
+// A script's closures lie where its words put them, so one it hears open at
+// every frame is off the lips' closing rather than not there.
 void fitClosuresToClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard,
-                               int openBehind) {
+                               Script script) {
+    const int openBehind = script == Script::Given ? scriptedOpenBehind : unscriptedOpenBehind;
     constexpr int mostMoved = 4;
-    const auto odds = [&](int frame) {
-        return frame >= 0 && frame < int(frameOdds.size())
-                   ? frameOdds[size_t(frame)]
-                   : -std::numeric_limits<double>::infinity();
-    };
+    const auto odds = [&](int frame) { return oddsAt(frameOdds, frame); };
     for (size_t first = 0; first < heard.size(); ++first) {
         if (!isClosure(heard[first].phone))
             continue;
         size_t last = first;
         while (last + 1 < heard.size() && isClosure(heard[last + 1].phone))
             ++last;
+        const bool soundsOpen =
+            script == Script::Given &&
+            std::all_of(heard.begin() + qsizetype(first), heard.begin() + qsizetype(last) + 1,
+                        [&](const HeardPhone& closure) {
+                            for (int f = closure.startFrame; f <= closure.endFrame; ++f)
+                                if (odds(f) >= openLipsBelow)
+                                    return false;
+                            return true;
+                        });
+        // One the judge hears open at every frame moves where it hears the
+        // lips shut, or stays as the model placed it.
+        if (soundsOpen && (first != last || first == 0 || last + 1 == heard.size() ||
+                           !moveOpenClosure(frameOdds, heard, first))) {
+            first = last;
+            continue;
+        }
         const int heardStart = heard[first].startFrame;
         const int heardEnd = heard[last].endFrame;
         int start = heardStart;
@@ -397,7 +480,11 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds, std::vector
         while (start < heard[first].endFrame && start - heardStart < mostMoved &&
                openFrom(start, 1))
             ++start;
-        while (end > heard[last].startFrame && heardEnd - end < mostMoved && openFrom(end, -1))
+        // A script's b or p is sure, and its release sounds open while the
+        // lips still part: its end gives up one frame at most.
+        const int mostTrimmed =
+            script == Script::Given && heard[last].phone != QLatin1String("M") ? 1 : mostMoved;
+        while (end > heard[last].startFrame && heardEnd - end < mostTrimmed && openFrom(end, -1))
             --end;
         if (first > 0) {
             HeardPhone& before = heard[first - 1];
@@ -487,7 +574,7 @@ void followFramesJudge(SpeechSamples judgedSpeech, std::vector<HeardPhone>& hear
         ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count);
     followClosedFrames(frameOdds, heard);
     joinShortPhones(heard);
-    fitClosuresToClosedFrames(frameOdds, heard, unscriptedOpenBehind);
+    fitClosuresToClosedFrames(frameOdds, heard, Script::None);
 }
 
 // The judged closures the other ways of hearing proposed, added to those
@@ -551,7 +638,7 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
         return false;
     holdBursts(heard);
     fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard,
-                              scriptedOpenBehind);
+                              Script::Given);
     return true;
 }
 

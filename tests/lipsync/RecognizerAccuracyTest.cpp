@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,19 +105,19 @@ const SpeakerGroup groups[] = {
       {{festival, "kal_diphone", 145}, 0.965, 0.847},
       {{festival, "ked_diphone", 100}, 0.977, 0.814},
       {{festival, "ked_diphone", 145}, 0.949, 0.816},
-      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.973, 0.819},
+      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.974, 0.819},
       {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.791}},
      0.0,
-     {0.965, 1.0, 1.2, 0.002},
+     {0.967, 1.0, 1.2, 0.002},
      {0.823, 0.95, 1.2, 0.03}},
     // The voices the settings were chosen with, on the scored sentences.
     {"EspeakNgTuningVoices",
      {{{espeakNg, "en-us", 150}, 0.931, 0.782},
-      {{espeakNg, "en-us", 210}, 0.921, 0.790},
+      {{espeakNg, "en-us", 210}, 0.926, 0.790},
       {{espeakNg, "en-us+f3", 150}, 0.935, 0.752},
       {{espeakNg, "en-us+f3", 210}, 0.938, 0.737}},
      0.0,
-     {0.93, 1.0, 1.2, 0.012},
+     {0.931, 1.0, 1.2, 0.011},
      {0.765, 0.95, 1.2, 0.028}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
@@ -125,13 +126,13 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-gb-scotland", 150}, 0.936, 0.721},
       {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.710}},
      0.0,
-     {0.92, 1.0, 1.2, 0.01},
+     {0.924, 1.0, 1.2, 0.009},
      {0.731, 0.975, 1.2, 0.025}},
     {"PinkNoise",
      {{{festival, "kal_diphone", 100}, 0.984, 0.829},
       {{espeakNg, "en-gb-x-rp", 175}, 0.939, 0.714}},
      20.0,
-     {0.96, 1.0, 1.2, 0.005},
+     {0.963, 1.0, 1.2, 0.005},
      {0.779, 0.97, 1.2, 0.065}},
 };
 
@@ -242,6 +243,47 @@ TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
     }
 }
 
+// The script's model sometimes places a closure a vowel or a pause away from
+// where the lips shut: "top" held through the o into "of", the b of "Bert"
+// after the pause. The closure goes where the sound is closed, so it is
+// shown; no phone comes out ending before it starts. A b's release after a
+// p ("map back", "step back") sounds open while the lips still part, and
+// the b is shown too.
+TEST(OwnRecognizer, ShowsEachScriptClosureWhereTheLipsShut) {
+    const std::pair<Voice, const char*> cases[] = {
+        {{espeakNg, "en-gb-x-rp", 150}, "Kate took a cab to the top of the hill."},
+        {{espeakNg, "en-gb-scotland", 150}, "Stop, Bert, and step back from the cliff."},
+        {{espeakNg, "en-gb-scotland", 210}, "Stop, Bert, and step back from the cliff."},
+        {{espeakNg, "en-us+f3", 150}, "Put the map back in the blue box, Bob."},
+    };
+    for (const auto& [voice, sentence] : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString wav = dir.filePath("voice.wav");
+        SpokenSentence spoken;
+        ASSERT_TRUE(speakSentence(sentence, voice, wav, spoken)) << sentence;
+        RecognizerRun run;
+        QString error;
+        const QString cuePath = dir.filePath("cues.dat");
+        ASSERT_TRUE(run.run({ownRecognizer(), wav, cuePath, 24, QString(sentence), false}, &error))
+            << error.toStdString();
+        for (const QString& note : run.notes()) {
+            static const QRegularExpression phoneNote(
+                QStringLiteral("^Info: Phone (\\S+) ([0-9.]+)-([0-9.]+) s$"));
+            const QRegularExpressionMatch match = phoneNote.match(note);
+            if (match.hasMatch()) {
+                EXPECT_LT(match.captured(2).toDouble(), match.captured(3).toDouble())
+                    << voice.name << " " << sentence << ": " << note.toStdString();
+            }
+        }
+        QList<MouthCue> cues;
+        ASSERT_TRUE(readMouthCues(cuePath, cues, &error)) << error.toStdString();
+        const CueAgreement heard = compareCues(spoken, cues, 24);
+        EXPECT_EQ(heard.closuresShown, heard.closures)
+            << voice.name << " at " << voice.rate << ": " << sentence;
+    }
+}
+
 // The searches run at once, with or without noise, and the cues must not
 // depend on which ends first: the same sound gives the same cue file every
 // time.
@@ -251,8 +293,7 @@ TEST(OwnRecognizer, HearsTheSameSoundAlikeEveryTime) {
         ASSERT_TRUE(dir.isValid());
         const QString wav = dir.filePath("voice.wav");
         SpokenSentence spoken;
-        ASSERT_TRUE(
-            speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
+        ASSERT_TRUE(speakSentence(scoredSentences[0], {festival, "kal_diphone", 100}, wav, spoken));
         ASSERT_TRUE(noiseDb == 0.0 || addPinkNoise(wav, noiseDb, 138));
         QByteArray first;
         for (int run = 0; run < 4; ++run) {
