@@ -226,6 +226,7 @@ void StopMotionSession::onCaptureImported(const CaptureFrame& frame) {
     m_store->makeFolders();
     if (!captures.commitStopMotionCapture(record))
         return;
+    captureCameraInfo();
     m_cache->notifyUpdated();
     m_cache->setHighestCaptureIndex(std::max(captures.stopMotionCaptureCount() - 1, 0));
     setCameraAt(cameraAt() + hold);
@@ -506,12 +507,11 @@ StopMotionSections StopMotionSession::projectSections(const std::vector<Image>* 
     sections.cameraAt = cameraAt();
     sections.foreignRoot.clear();
     sections.recovered = false;
-    // The record names the camera of the captures: none without captures.
-    // The session keeps its record, for shots a redo brings back.
-    const bool captures = holdsCaptures(saved);
-    if (captures)
-        captureCameraInfo();
-    sections.cameraInfo = captures ? m_cameraInfo : StopMotionCameraInfo();
+    // The record names the camera of the captures, taken at the shot or read
+    // from the file: the camera in use now may have shot none of them. None
+    // without captures; the session keeps its record, for shots a redo
+    // brings back.
+    sections.cameraInfo = holdsCaptures(saved) ? m_cameraInfo : StopMotionCameraInfo();
     sections.options = currentOptions();
     sections.hasOptions = shoots || sections.options != StopMotionOptions();
     // A project that never had paths saves back as it was read.

@@ -154,7 +154,6 @@ public:
 
     // The stop-motion state of the open project as its file keeps it; saves
     // copy it, an open replaces it.
-    // Saving takes the camera in use into the camera record first.
     // `written`: the pictures the file holds; the captures among them need
     // the folder named. Without it, every picture of the scene counts.
     StopMotionSections projectSections(const std::vector<Image>* written = nullptr);
@@ -162,7 +161,7 @@ public:
 
     // ---- The camera record ----
     const StopMotionCameraInfo& cameraInfo() const { return m_cameraInfo; }
-    // The camera in use, when there is one, becomes the record.
+    // The camera in use, when there is one, becomes the record: at each shot.
     void captureCameraInfo();
     void applyCameraSettings(StopMotion* engine);
     // Reopens the recorded camera with its settings, on entering the

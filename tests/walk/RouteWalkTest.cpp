@@ -577,3 +577,22 @@ TEST_F(RouteWalk, ARecoveredBackupShowsStillsShotInAClipEdit) {
         {"crashAfterAutosave", 98, 542, 197, 534},
     }, "StillsShotInAClipEdit");
 }
+
+// A still shot, undone and redone, then undone again, and a new clip placed
+// on the stop-motion layer: the camera record of the backup, or of a save
+// then a restart, is the captures' own, not the camera left on.
+TEST_F(RouteWalk, TheCameraRecordOfAFileIsTheCapturesOwn) {
+    const std::vector<WalkStep> shotUndone = {
+        {"captureUndoRedo", 499, 872, 692, 512},
+        {"undo", 554, 450, 469, 360},
+        {"newBlankClip", 802, 614, 437, 274},
+        {"undoMidStroke", 263, 802, 346, 749},
+    };
+    std::vector<WalkStep> recovered = shotUndone;
+    recovered.push_back({"crashAfterAutosave", 268, 174, 41, 144});
+    expectWalkPasses(recovered, "BackupAfterAShotUndone");
+    std::vector<WalkStep> restarted = shotUndone;
+    restarted.push_back({"save", 0, 0, 0, 0});
+    restarted.push_back({"restart", 0, 0, 0, 0});
+    expectWalkPasses(restarted, "RestartAfterAShotUndone");
+}

@@ -205,6 +205,42 @@ TEST_F(CameraRecord, AShotRedoneAfterASaveWithoutItKeepsItsCamera) {
     EXPECT_EQ(saved.cameraId, QStringLiteral("/dev/video9"));
 }
 
+// The record is the camera the stills were shot with, whatever camera is on
+// when the project is saved; a record read from a file stays until a shot.
+TEST_F(CameraRecord, TheRecordIsTheCameraThatShotNotTheOneInUseAtTheSave) {
+    const std::pair<const char*, QString> afterShot[] = {
+        {"camera closed", QString()},
+        {"another camera chosen", QStringLiteral("Desk Cam")},
+    };
+    for (const auto& [what, camera] : afterShot) {
+        SCOPED_TRACE(what);
+        session->clearCameraInfo();
+        engine->refreshCameraList();
+        engine->selectCamera(QStringLiteral("Side Cam"));
+        engine->setWebcamResolution(QStringLiteral("1280 x 720"));
+        goLive(testFrame({1280, 720}, qRgb(0, 0, 200)));
+        shoot();
+        engine->liveViewState = 0;
+        engine->selectCamera(camera);
+        const StopMotionCameraInfo saved = session->projectSections().cameraInfo;
+        EXPECT_TRUE(saved.valid);
+        EXPECT_EQ(saved.cameraName, QStringLiteral("Side Cam"));
+        EXPECT_EQ(saved.cameraId, QStringLiteral("/dev/video9"));
+        EXPECT_EQ(saved.resolutionX, 1280);
+    }
+
+    // Opened with its record, saved with another camera on: the file's own.
+    StopMotionSections reopened = session->projectSections();
+    reopened.captureRoot.clear();
+    session->setProjectSections(reopened);
+    engine->selectCamera(QStringLiteral("Desk Cam"));
+    EXPECT_EQ(session->projectSections().cameraInfo, reopened.cameraInfo);
+    // The next shot's camera is the record from then on.
+    goLive(testFrame({640, 480}, qRgb(0, 200, 0)));
+    shoot();
+    EXPECT_EQ(session->projectSections().cameraInfo.cameraId, QStringLiteral("/dev/video4"));
+}
+
 TEST_F(CameraRecord, AProjectsWebcamAttachedLaterOpensWhenARefreshListsIt) {
     engine->refreshCameraList();
     engine->selectCamera(QStringLiteral("Side Cam"));
