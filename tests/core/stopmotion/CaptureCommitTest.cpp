@@ -119,6 +119,7 @@ TEST_F(CaptureCommit, ExportRendersUseTheFullImages) {
     EXPECT_EQ(shownFrom(), QStringLiteral("LiveView"));
 
     engine->webcamMode = false;
+    session->clearCameraInfo();
     EXPECT_FALSE(session->capturesFromWebcam()) << "no camera in use and none recorded";
 }
 
