@@ -509,9 +509,9 @@ StopMotionSections StopMotionSession::projectSections(const std::vector<Image>* 
     sections.recovered = false;
     // The record names the camera of the captures, taken at the shot or read
     // from the file: the camera in use now may have shot none of them. None
-    // without captures; the session keeps its record, for shots a redo
-    // brings back.
-    sections.cameraInfo = holdsCaptures(saved) ? m_cameraInfo : StopMotionCameraInfo();
+    // without captures in the file (a clip's figure on the layer is none);
+    // the session keeps its record, for shots a redo brings back.
+    sections.cameraInfo = showsCaptures ? m_cameraInfo : StopMotionCameraInfo();
     sections.options = currentOptions();
     sections.hasOptions = shoots || sections.options != StopMotionOptions();
     // A project that never had paths saves back as it was read.

@@ -596,3 +596,17 @@ TEST_F(RouteWalk, TheCameraRecordOfAFileIsTheCapturesOwn) {
     restarted.push_back({"restart", 0, 0, 0, 0});
     expectWalkPasses(restarted, "RestartAfterAShotUndone");
 }
+
+// A shot undone by a ripple delete, a backup recovered, a library item
+// dropped onto the stop-motion layer: the file holds no capture, so it names
+// no camera, whatever figure the layer shows; undo gives each depth back.
+TEST_F(RouteWalk, AFileWithoutCapturesNamesNoCamera) {
+    expectWalkPasses({
+        {"captureUndoRedo", 499, 872, 692, 512},
+        {"rippleDelete", 192, 727, 26, 102},
+        {"crashAfterAutosave", 268, 174, 41, 144},
+        {"dropLibraryItem", 180, 470, 902, 61},
+        {"marker", 906, 210, 68, 356},
+        {"captureUndoRedo", 611, 180, 888, 464},
+    }, "ShotUndoneThenALibraryItem");
+}
