@@ -10,6 +10,7 @@
 #include "color/ColorPickerPopup.h"
 #include "color/PalettePanelWidget.h"
 #include "core/Undo.h"
+#include "project/Backups.h"
 #include "panels/Controls.h"
 #include "panels/TopBar.h"
 #include "timeline/ATLayerPanel.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
@@ -240,10 +242,20 @@ void restartOnLastSaved(RouteWalk& walk) {
 // last saved project. The other checks hold as for a restart.
 void crashAfterAutosave(RouteWalk& walk, const WalkStep& step) {
     ProjectFileService& files = Director::instance()->projectFiles();
-    // The timer's autosave waits while a save runs; it comes once that ends.
+    // The timer's autosave waits while a save runs, and a save counts as
+    // running until its result comes through the event loop: the user's
+    // next action comes after that.
     files.finishSaves();
+    QCoreApplication::sendPostedEvents(&files, QEvent::MetaCall);
+    // Backups of one minute share a name: the write is told by its time.
+    const auto newestWrite = [] {
+        const QFileInfo newest(newestBackup(backupFolderPath()));
+        return std::pair(newest.filePath(), newest.lastModified());
+    };
+    const auto before = newestWrite();
     files.autosave();
     files.finishSaves();
+    ASSERT_NE(newestWrite(), before) << "the autosave wrote no backup";
     const QByteArray autosaved = savedSceneForm(Unrecorded::Kept);
     if (step.a % 2)
         return restartOnLastSaved(walk);

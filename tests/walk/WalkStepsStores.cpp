@@ -95,18 +95,29 @@ ColorPickerPopup* openPicker(RouteWalk& walk, bool fill) {
         return nullptr;
     ColorPickerPopup* picker = fill ? bar->fillPopup() : bar->strokePopup();
     // Qt takes a focus-out it has not seen the focus-in of within 100 ms
-    // for the application losing the focus, and closes every popup: a
-    // window of another program that just closed can take the activation
-    // on its way, and the user clicks again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // for the application losing the focus, and closes every popup: on a
+    // loaded machine the server's focus-in can come later than that, and
+    // the user clicks again. A picker that closes while the application
+    // stays active is the window's own fault.
+    for (int attempt = 0; attempt < 10; ++attempt) {
         EXPECT_TRUE(activateAndWait(&walk.mainWindow()));
+        bool deactivated = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            qApp, &QGuiApplication::applicationStateChanged, [&deactivated](Qt::ApplicationState state) {
+                deactivated = deactivated || state != Qt::ApplicationActive;
+            });
         swatch->click();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(picker));
         QTest::qWait(150);
+        QObject::disconnect(watch);
         if (picker->isVisible())
             return picker;
+        if (!deactivated) {
+            ADD_FAILURE() << "the picker closed as it opened, the application still active";
+            return nullptr;
+        }
     }
-    ADD_FAILURE() << "the picker closed as it opened";
+    ADD_FAILURE() << "the picker closed as it opened: the application lost its activation each time";
     return nullptr;
 }
 
