@@ -256,7 +256,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             bool proceed = false;
             if (tool == ToolId::Tween && hub->keys().isFigureAtPoint(p)) {
                 hub->keys().insertKeyFromTween(shown);
-                hub->setPlayheadFrame(shown, false, false);
+                // At rest on the new key: no scrub follows to end a hold.
+                hub->setPlayheadFrame(shown, true, false);
                 proceed = true;
             } else if (tool != ToolId::Tween && hub->keys().tweenBridgeMode &&
                        hub->keys().isFigureAtPoint(p)) {

@@ -5,6 +5,7 @@
 #include "FocusWait.h"
 #include "TestEnvironment.h"
 #include "TestSegments.h"
+#include "CanvasMouse.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -14,7 +15,9 @@
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "lipsync/LipSyncService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
 #include "project/Backups.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
@@ -244,6 +247,38 @@ TEST_F(CapturePathTest, AShotIsPickedWholeWhateverWasPickedBefore) {
     const int at = still->segmentIndex(segment);
     ASSERT_GE(at, 0);
     EXPECT_GE(still->segments[std::size_t(at)].imageGroupId, 0);
+    StopMotion::instance()->toggleLiveView();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 0; }));
+}
+
+// In the Stop Motion workspace, the tween tool pressed on an in-between makes
+// a key there and leaves the playhead at rest on it, so the live view comes up
+// as after any other move of the playhead (it stayed held as during a scrub).
+TEST_F(CapturePathTest, AKeyMadeOnAnInBetweenLeavesTheLiveViewFreeToRun) {
+    Director* hub = Director::instance();
+    promptPath = folder.filePath(QStringLiteral("tweened.vxproj"));
+    enterWithDeskCam();
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const int figureId = hub->selection().selectedFigureIds.front();
+    Layer& layer = hub->layers[std::size_t(hub->currentLayer)];
+    layer.frames.at(0).tweenType = 1;
+    Frame later = layer.frames.at(0);
+    later.findFigure(figureId)->setLocation(later.findFigure(figureId)->location + QPointF(400, 0));
+    layer.frames[10] = later;
+    hub->buildFigure(layer.frames[10], hub->currentLayer, figureId);
+    hub->setPlayheadFrame(5, true, false);
+    const Frame shown = hub->frames().getFrameAt(5, hub->currentLayer, false);
+    const Figure& drawn = *shown.findFigure(figureId);
+    const QPointF at = Utilities::instance().segmentPosition(drawn, drawn.segments[2]);
+    Commands::instance()->find(QStringLiteral("tween_tool"))->trigger();
+    dragCanvasThrough(*window->viewer(), {at, at + QPointF(20, 0)});
+    ASSERT_TRUE(hub->layers[std::size_t(hub->currentLayer)].frames.contains(5));
+
+    Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        const StopMotion* engine = StopMotion::instance();
+        return engine->liveViewState == 2 && !engine->liveImage.isNull();
+    })) << "the webcam shows no live picture";
     StopMotion::instance()->toggleLiveView();
     ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 0; }));
 }
