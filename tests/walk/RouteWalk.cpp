@@ -12,6 +12,7 @@
 #include "core/Clipboard.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/ShortcutStore.h"
 #include "project/ProjectFileService.h"
 #include "project/SaveSnapshot.h"
@@ -401,6 +402,13 @@ std::optional<std::string> RouteWalk::checkWindowAnswers() const {
         return std::string("a popup is left open: ") + popup->metaObject()->className();
     if (!activateAndWait(window.get()))
         return "the window takes no activation";
+    // With every button let go the playhead is at rest: a hold left from a
+    // scrub keeps the live view and the live dynamics stopped.
+    const PlaybackService& playback = Director::instance()->playback();
+    if (!playback.playing && (playback.scrubbing || playback.liveViewHeld))
+        return "the playhead is left held as during a scrub";
+    if (!playback.playing && StopMotion::instance()->liveViewPauseCount > 0)
+        return "the live view is left paused";
     return std::nullopt;
 }
 
