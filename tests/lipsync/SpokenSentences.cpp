@@ -33,7 +33,7 @@ QString phoneOfEspeakPhoneme(const QString& name) {
         {"r", "R"},    {"r-", "R"},   {"w", "W"},   {"j", "Y"},    {";", "Y"},   {"h", "HH"},
         {"t#", "T"},   {"d#", "D"},   {"n-", "N"},  {"l-", "L"},   {"?", "T"},   {"_", "SIL"},
         {"_:", "SIL"}, {"_!", "SIL"}, {"aa", "AA"}, {"aI2", "AY"}, {"O2", "AO"}, {"i@3", "IY"},
-        {"VR", "ER"},  {"w#", "W"}};
+        {"VR", "ER"},  {"w#", "W"},   {"t2", "T"},  {"t[", "T"}};
     return table.value(name);
 }
 
