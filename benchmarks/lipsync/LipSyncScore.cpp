@@ -209,7 +209,9 @@ bool parseResult(const QByteArray& output, SpeakerResult& result) {
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> f = line.split(' ');
         if (f.first() == "note") {
-            result.notes.append(QString::fromUtf8(line.mid(5)));
+            const QString note = QString::fromUtf8(line.mid(5));
+            if (!result.notes.contains(note))
+                result.notes.append(note);
             continue;
         }
         if (f.size() < 2 || (f.at(1) != "with" && f.at(1) != "without"))
