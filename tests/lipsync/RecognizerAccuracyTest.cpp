@@ -1,3 +1,4 @@
+#include "HeardSentences.h"
 #include "SpokenSentences.h"
 #include "TestPaths.h"
 #include "lipsync/MouthCues.h"
@@ -141,38 +142,24 @@ CueAgreement hearSentences(std::span<const char* const> sentences, const Voice& 
                            double noiseDb, bool withScript) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
-    constexpr int fps = 24;
-    constexpr unsigned noiseSeed = 138;
     CueAgreement total;
     for (const char* sentence : sentences) {
-        const QString wav = dir.filePath("voice.wav");
-        SpokenSentence spoken;
-        if (!speakSentence(sentence, voice, wav, spoken) ||
-            (noiseDb > 0.0 && !addPinkNoise(wav, noiseDb, noiseSeed))) {
-            ADD_FAILURE() << voice.name << " could not speak " << sentence;
-            return {};
-        }
-        for (const SpokenPhoneme& phoneme : spoken.phonemes)
-            EXPECT_FALSE(phoneme.phone.isEmpty())
-                << voice.name << " phone without a mouth: " << phoneme.name.toStdString();
-        RecognizerRun run;
+        HeardSentence heard;
         QString error;
-        const QString cuePath = dir.filePath("cues.dat");
-        if (!run.run({ownRecognizer(), wav, cuePath, fps,
-                      withScript ? QString(sentence) : QString(), false},
-                     &error)) {
+        if (!hearSentence(ownRecognizer(), sentence, voice, noiseDb, withScript, dir.path(), 24,
+                          heard, error)) {
             ADD_FAILURE() << error.toStdString();
             return {};
         }
+        for (const SpokenPhoneme& phoneme : heard.spoken.phonemes)
+            EXPECT_FALSE(phoneme.phone.isEmpty())
+                << voice.name << " phone without a mouth: " << phoneme.name.toStdString();
         if (withScript) {
-            EXPECT_TRUE(run.notes().contains(QStringLiteral("Info: Script aligned: %1 words")
-                                                 .arg(QString(sentence).split(' ').size())))
+            EXPECT_TRUE(scriptAligned(sentence, heard.notes))
                 << sentence << "\n"
-                << run.notes().join('\n').toStdString();
+                << heard.notes.join('\n').toStdString();
         }
-        QList<MouthCue> cues;
-        EXPECT_TRUE(readMouthCues(cuePath, cues, &error)) << error.toStdString();
-        total += compareCues(spoken, cues, fps);
+        total += heard.agreement;
     }
     return total;
 }

@@ -33,7 +33,7 @@ QString phoneOfEspeakPhoneme(const QString& name) {
         {"r", "R"},    {"r-", "R"},   {"w", "W"},   {"j", "Y"},    {";", "Y"},   {"h", "HH"},
         {"t#", "T"},   {"d#", "D"},   {"n-", "N"},  {"l-", "L"},   {"?", "T"},   {"_", "SIL"},
         {"_:", "SIL"}, {"_!", "SIL"}, {"aa", "AA"}, {"aI2", "AY"}, {"O2", "AO"}, {"i@3", "IY"},
-        {"VR", "ER"},  {"w#", "W"}};
+        {"VR", "ER"},  {"w#", "W"},   {"t2", "T"},  {"t[", "T"}};
     return table.value(name);
 }
 
@@ -207,6 +207,8 @@ CueAgreement& CueAgreement::operator+=(const CueAgreement& other) {
         spokenFrames[it.key()] += it.value();
     for (auto it = other.agreedFrames.begin(); it != other.agreedFrames.end(); ++it)
         agreedFrames[it.key()] += it.value();
+    for (auto it = other.strayOnPhones.begin(); it != other.strayOnPhones.end(); ++it)
+        strayOnPhones[it.key()] += it.value();
     return *this;
 }
 
@@ -217,14 +219,17 @@ CueAgreement compareCues(const SpokenSentence& spoken, const QList<MouthCue>& cu
     // spoken at each frame's middle.
     QStringList shown(agreement.frames + 2, QStringLiteral("rest"));
     QStringList said(agreement.frames + 2, QStringLiteral("rest"));
+    QStringList saidPhone(agreement.frames + 2, QStringLiteral("SIL"));
     for (int frame = 1; frame <= agreement.frames; ++frame) {
         for (const MouthCue& cue : cues)
             if (cue.frame <= frame)
                 shown[frame] = cue.shape;
         const double middle = (frame - 0.5) / fps;
         for (const SpokenPhoneme& phoneme : spoken.phonemes)
-            if (phoneme.start <= middle && middle < phoneme.end)
+            if (phoneme.start <= middle && middle < phoneme.end) {
                 said[frame] = mouthOf(phoneme);
+                saidPhone[frame] = phoneme.phone.isEmpty() ? phoneme.name : phoneme.phone;
+            }
     }
     const QLatin1String closed("mbp");
     for (int frame = 1; frame <= agreement.frames; ++frame) {
@@ -235,8 +240,11 @@ CueAgreement compareCues(const SpokenSentence& spoken, const QList<MouthCue>& cu
         agreement.withinFrame += agreed;
         ++agreement.spokenFrames[said.at(frame)];
         agreement.agreedFrames[said.at(frame)] += agreed;
-        agreement.strayClosures += mouth == closed && said.at(frame - 1) != closed &&
-                                   said.at(frame) != closed && said.at(frame + 1) != closed;
+        if (mouth == closed && said.at(frame - 1) != closed && said.at(frame) != closed &&
+            said.at(frame + 1) != closed) {
+            ++agreement.strayClosures;
+            ++agreement.strayOnPhones[saidPhone.at(frame)];
+        }
         agreement.shownChanges += frame > 1 && mouth != shown.at(frame - 1);
         agreement.spokenChanges += frame > 1 && said.at(frame) != said.at(frame - 1);
     }

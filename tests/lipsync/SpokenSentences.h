@@ -57,6 +57,9 @@ struct CueAgreement {
     // so that a change is tuned on the mouths it loses.
     QMap<QString, int> spokenFrames;
     QMap<QString, int> agreedFrames;
+    // The stray closed frames by the phone spoken at them ("SIL" for a
+    // pause), so that a change is tuned on the closures it adds.
+    QMap<QString, int> strayOnPhones;
 
     CueAgreement& operator+=(const CueAgreement& other);
     double withinShare() const { return double(withinFrame) / std::max(frames, 1); }
