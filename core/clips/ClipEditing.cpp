@@ -60,6 +60,9 @@ Figure blankClipHost(Group& clip, int figureId, Utilities& utilities) {
     if (size <= 1e-9 || (size <= 10.000001 && clip.hasFrames())) {
         Layer first;
         first.frames[0] = clip.firstFrame();
+        // The shapes cached on the clip's figures are what the edit shows (a
+        // morph's blend, say): the size comes from what the clip stores.
+        shapeClipFrame(first.frames[0]);
         const QRectF content = contentBounds(utilities, {first});
         if (std::max(content.height(), content.width()) > size + 1e-6) {
             clip.width = std::max(content.width(), clip.width);

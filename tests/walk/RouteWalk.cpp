@@ -412,6 +412,26 @@ std::optional<std::string> RouteWalk::checkWindowAnswers() const {
     return std::nullopt;
 }
 
+// An open writes the start keys a scene lacks, so a scene without them
+// opens as another scene than the one saved.
+std::optional<std::string> startKeysFault() {
+    const Director& hub = *Director::instance();
+    const PropKeyframes& tracks = hub.propKeyframes;
+    if (const std::set<int> keyed = tracks.keyedFrames(); !keyed.empty()) {
+        const int first = *keyed.begin();
+        if (!tracks.hasBackgroundKey(first) || !tracks.hasCameraKey(first))
+            return "the scene's first keys, at frame " + std::to_string(first) +
+                   ", lack a camera or background key";
+    }
+    for (std::size_t i = 0; i < hub.layers.size(); ++i) {
+        const auto& frames = hub.layers[i].frames;
+        if (!frames.empty() && frames.begin()->first != 0)
+            return "layer " + std::to_string(i) + " starts at frame " +
+                   std::to_string(frames.begin()->first);
+    }
+    return std::nullopt;
+}
+
 void RouteWalk::noteSave() {
     const QString path = Director::instance()->projectFiles().projectPath;
     if (!QFileInfo::exists(path))
@@ -611,6 +631,8 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
         return fail("window answers", *fault);
     if (auto fault = ownPicturesFault())
         return fail("every stamp and tile shows its own", *fault);
+    if (auto fault = startKeysFault())
+        return fail("the scene keeps its start keys", *fault);
     const WalkCensus census = takeCensus();
     if (!(kind->effects & (MayRemove | Undoes | Redoes | ChangesUnrecorded)) &&
         fewer(census, censusBefore))

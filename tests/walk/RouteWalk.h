@@ -165,6 +165,8 @@ StoreEntries userStoreEntries();
 void addAssetStoreEntries(StoreEntries& entries);
 // Why a stamp or tile does not show its own picture in its slot, if it does not.
 std::optional<std::string> ownPicturesFault();
+// Why an open of the scene would add a start key the window lacks, if it would.
+std::optional<std::string> startKeysFault();
 WalkCensus takeCensus();
 // Where two saved forms first differ, with the text around it.
 std::string firstDifference(const QByteArray& expected, const QByteArray& actual);

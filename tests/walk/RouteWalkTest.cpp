@@ -610,3 +610,17 @@ TEST_F(RouteWalk, AFileWithoutCapturesNamesNoCamera) {
         {"captureUndoRedo", 611, 180, 888, 464},
     }, "ShotUndoneThenALibraryItem");
 }
+
+// A new blank clip is saved, during its edit, on a figure sized to its first
+// key: Ctrl+Z and Ctrl+Y with a morph's blend shown must not change that size.
+TEST_F(RouteWalk, ANewClipSavedDuringAMorphsBlendKeepsItsSize) {
+    expectWalkPasses({
+        {"capture", 133, 943, 974, 866},
+        {"captureToLibrary", 102, 397, 270, 574},
+        {"newBlankClip", 753, 42, 187, 928},
+        {"renameMorph", 260, 94, 454, 201},
+        {"dropEarlierLibraryItem", 653, 736, 210, 373},
+        {"redoMidDrag", 444, 100, 285, 161},
+        {"addLayer", 497, 88, 837, 664},
+    }, "RedoMidDragInANewClipWithAMorph");
+}
