@@ -117,8 +117,8 @@ void FxService::addEmitterEntry(const SceneFx& entry) {
             keys.sceneFxKeys[frame] = ownedEmitterStack(frame, stack, entry.particleEmitterId);
         after.push_back(keys.keysAt(frame));
     }
-    if (!targets.empty() && !m_hub.noUndo)
-        Undo::instance()->addPropKeyframes(targets, std::move(before), std::move(after));
+    if (!targets.empty())
+        m_hub.sceneKeys().recordPropKeyEdit(targets, std::move(before), std::move(after));
 }
 
 void FxService::removeEmitterEntry(int emitterId) {
@@ -203,8 +203,8 @@ void FxService::applyParticleEmitterEdit(SceneFx updated) {
         before.push_back(std::move(old));
         after.push_back(std::move(now));
     }
-    if (!targets.empty() && !m_hub.noUndo)
-        Undo::instance()->addPropKeyframes(targets, std::move(before), std::move(after));
+    if (!targets.empty())
+        m_hub.sceneKeys().recordPropKeyEdit(targets, std::move(before), std::move(after));
     m_hub.markModified(sceneFramesChange());
     if (!targets.empty())
         tellOnionSkinsChanged();

@@ -10,6 +10,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "fx/FxService.h"
 #include "physics/PhysicsService.h"
@@ -192,7 +193,7 @@ void PhysicsService::modifyWindKey(const std::function<void(WindKeyframe&)>& cha
     std::vector<PropKeyframeFrameSnapshot> after;
     for (int f : touched)
         after.push_back(tracks.keysAt(f));
-    Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
+    m_hub.sceneKeys().recordPropKeyEdit(touched, std::move(before), std::move(after));
     tellSceneFramesChanged();
     m_hub.markModified();
     m_hub.redrawCanvasAndTimeline();

@@ -46,10 +46,9 @@ void editBackgroundKeys(Hub& hub, const std::function<void(BackgroundKey&)>& wri
     }
     if (frames.empty())
         return;
+    hub.sceneKeys().recordPropKeyEdit(frames, std::move(before), std::move(after));
     tellKeysContentChanged(-1, frames);
     tellOnionSkinsChanged();
-    if (!hub.noUndo)
-        Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));
 }
 
 bool editFirstSelectedFigure(Hub& hub, bool anyFigure, const std::function<void(Figure&)>& write) {

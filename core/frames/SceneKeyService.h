@@ -62,6 +62,10 @@ public slots:
     // the scene's start, where the start key an open would write comes back
     // in the same step; false when nothing changed (no step).
     bool recordPropKeysAt(std::vector<int> frames, const std::function<void()>& change);
+    // The same step for a change already made, from the keys of those frames
+    // before and after it.
+    bool recordPropKeyEdit(std::vector<int> frames, std::vector<PropKeyframeFrameSnapshot> before,
+                           std::vector<PropKeyframeFrameSnapshot> after);
 
 private:
     void setBackgroundImageId(int imageId);

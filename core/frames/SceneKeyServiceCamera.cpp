@@ -93,24 +93,38 @@ CameraKey& SceneKeyService::ensureCameraKey(int frame) {
 
 bool SceneKeyService::recordPropKeysAt(std::vector<int> frames,
                                        const std::function<void()>& change) {
-    if (std::find(frames.begin(), frames.end(), 0) == frames.end())
-        frames.push_back(0);
     const auto snapshots = [&] {
         std::vector<PropKeyframeFrameSnapshot> taken;
         for (const int frame : frames)
             taken.push_back(m_hub.propKeyframes.keysAt(frame));
         return taken;
     };
-    const std::vector<PropKeyframeFrameSnapshot> before = snapshots();
+    std::vector<PropKeyframeFrameSnapshot> before = snapshots();
     change();
-    // A key cleared or moved off the scene's start comes back as the start
-    // key an open would write, in this same step.
-    m_hub.frames().ensureInitialBackgroundKey();
     std::vector<PropKeyframeFrameSnapshot> after = snapshots();
+    return recordPropKeyEdit(std::move(frames), std::move(before), std::move(after));
+}
+
+bool SceneKeyService::recordPropKeyEdit(std::vector<int> frames,
+                                        std::vector<PropKeyframeFrameSnapshot> before,
+                                        std::vector<PropKeyframeFrameSnapshot> after) {
+    // A key cleared or moved off the scene's start, or written before it,
+    // brings back the start key an open would write, in this same step.
+    // Frame 0 is untouched unless named, so its keys now are its keys before.
+    const PropKeyframeFrameSnapshot startBefore = m_hub.propKeyframes.keysAt(0);
+    m_hub.frames().ensureInitialBackgroundKey();
+    const PropKeyframeFrameSnapshot start = m_hub.propKeyframes.keysAt(0);
+    if (const auto zero = std::find(frames.begin(), frames.end(), 0); zero != frames.end()) {
+        after[std::size_t(zero - frames.begin())] = start;
+    } else if (start != startBefore) {
+        frames.push_back(0);
+        before.push_back(startBefore);
+        after.push_back(start);
+    }
     if (after == before)
         return false;
     if (!m_hub.noUndo)
-        Undo::instance()->addPropKeyframes(std::move(frames), before, std::move(after));
+        Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));
     return true;
 }
 
@@ -299,9 +313,7 @@ void SceneKeyService::setBackgroundImageId(int imageId) {
     for (const int frame : touched)
         after.push_back(m_hub.propKeyframes.keysAt(frame));
     // Undoable and marked modified like every other background edit.
-    if (after != before) {
-        if (!m_hub.noUndo)
-            Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
+    if (recordPropKeyEdit(touched, std::move(before), std::move(after))) {
         tellOnionSkinsChanged();
         tellKeysContentChanged(-1, touched);
         m_hub.markModified();

@@ -1,6 +1,7 @@
 #include "FrameEditSupport.h"
 
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
@@ -481,4 +482,43 @@ TEST_F(SceneKeys, CameraMarkOnItsOwnCellChangesNothing) {
     hub->keyDrags().moveCameraKeyBetweenCells(1, 2);
     EXPECT_TRUE(tracks().hasCameraKey(20));
     EXPECT_FALSE(tracks().hasCameraKey(10));
+}
+
+// A background key written on a frame before the scene's start keys (moved
+// on by a ripple, say) leaves the scene without them there; the start keys an
+// open would add come back in the edit's own undo step.
+TEST_F(SceneKeys, ABackgroundKeyWrittenBeforeTheStartKeysBringsThemBackInItsStep) {
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"Delete on the background cell",
+         [&] {
+             hub->selection().timelineSelection.kind = TimelineRowSelection::ScenePropertyKey;
+             hub->selection().timelineSelection.row = TimelineRowSelection::BackgroundRow;
+             hub->sceneKeys().clearBackground();
+         }},
+        {"a colour with no figure picked",
+         [&] {
+             hub->selection().selectedFigureIds.clear();
+             hub->selection().selectedFrames = {0};
+             hub->styles().setColor(QColor(10, 20, 30));
+         }},
+    };
+    for (const auto& [name, edit] : routes) {
+        SCOPED_TRACE(name);
+        tracks().clear();
+        tracks().backgroundKeyAt(10);
+        tracks().cameraKeyAt(10).offsetX = 7.0;
+        const auto start = std::make_pair(tracks().backgroundKeys, tracks().cameraKeys);
+        undo->clear();
+        hub->playback().playhead = 0;
+        edit();
+        ASSERT_TRUE(tracks().hasBackgroundKey(0));
+        EXPECT_TRUE(tracks().hasCameraKey(0)) << "the open of a save would add it";
+        const auto edited = std::make_pair(tracks().backgroundKeys, tracks().cameraKeys);
+        ASSERT_EQ(undo->undoEntries().size(), 1u);
+        undo->undoIt();
+        EXPECT_EQ(std::make_pair(tracks().backgroundKeys, tracks().cameraKeys), start);
+        undo->redo();
+        EXPECT_EQ(std::make_pair(tracks().backgroundKeys, tracks().cameraKeys), edited);
+        undo->undoIt();
+    }
 }
