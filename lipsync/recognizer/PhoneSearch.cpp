@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -22,12 +23,6 @@
 namespace {
 
 constexpr int speechRate = 16000;
-// The decoder's word insertion for the script and the heard phones' second
-// hearing: each phone is a word of the grammar. The script takes the
-// model's own; a stop slipped between two heard phones is made likelier,
-// as much as the tuning sentences' right mouths allow.
-constexpr const char* scriptInsertion = "0.65";
-constexpr const char* closureInsertion = "10";
 
 QString grammarWord(const QString& phone) {
     return phone == QLatin1String("SIL") ? QStringLiteral("pau") : phone.toLower();
@@ -569,9 +564,7 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
 // short phones join their neighbours, and then the closures' edges are
 // fitted to the judge, so that a frame a closure gives back goes to a phone
 // that stays.
-void followFramesJudge(SpeechSamples judgedSpeech, std::vector<HeardPhone>& heard) {
-    const std::vector<double> frameOdds =
-        ClosedLipFrames::lipOdds(judgedSpeech.data, judgedSpeech.count);
+void followFramesJudge(const std::vector<double>& frameOdds, std::vector<HeardPhone>& heard) {
     followClosedFrames(frameOdds, heard);
     joinShortPhones(heard);
     fitClosuresToClosedFrames(frameOdds, heard, Script::None);
@@ -616,6 +609,32 @@ QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
     return QStringLiteral("#JSGF V1.0;\ngrammar script;\npublic <script> = %1 ;\n").arg(rule);
 }
 
+// What the closures heard without a script are judged by: the sound with
+// any steady noise taken out, its loudness and the frames' judge of closed
+// lips. It depends on the sound alone, so it is made while the searches run.
+struct PhoneSearch::JudgedSound {
+    std::vector<std::int16_t> samples;
+    std::vector<double> loudness;
+    std::vector<double> closedLipOdds;
+
+    explicit JudgedSound(SpeechSamples speech)
+        : samples(withoutSteadyNoise(speech.data, speech.count, 0.001))
+        , loudness(frameLoudness(this->speech()))
+        , closedLipOdds(ClosedLipFrames::lipOdds(samples.data(), int(samples.size()))) {}
+    SpeechSamples speech() const { return {samples.data(), int(samples.size())}; }
+};
+
+// The script takes the model's own insertion, and its grammar holds few
+// paths: a wide beam costs little and keeps the path alive where the voice
+// runs ahead of the model's timing.
+const PhoneSearch::GrammarHearing PhoneSearch::scriptHearing{"0.65", "1e-250"};
+// The heard phones' second hearing makes a stop slipped between two heard
+// phones likelier, as much as the tuning sentences' right mouths allow. Its
+// grammar allows a stop between any two phones, where a beam as narrow as
+// this hears what the widest does in four fifths of the time (chosen on
+// the tuning sentences).
+const PhoneSearch::GrammarHearing PhoneSearch::closureHearing{"10", "1e-60"};
+
 PhoneSearch::PhoneSearch(const QString& modelDir)
     : m_modelDir(modelDir) {}
 
@@ -633,24 +652,24 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
     // squeezes the phones beside it. A floor 30 dB below the speech, as a
     // quiet recording has, keeps the closures within their words.
     const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 30.0);
+    std::future<std::vector<double>> closedLipOdds = std::async(std::launch::async, [speech] {
+        return ClosedLipFrames::lipOdds(speech.data, speech.count);
+    });
     if (!followGrammar(scriptPhoneGrammar(spelling), phones, {floored.data(), speech.count},
-                       scriptInsertion, true, heardShare, heard))
+                       scriptHearing, true, heardShare, heard))
         return false;
     holdBursts(heard);
-    fitClosuresToClosedFrames(ClosedLipFrames::lipOdds(speech.data, speech.count), heard,
-                              Script::Given);
+    fitClosuresToClosedFrames(closedLipOdds.get(), heard, Script::Given);
     return true;
 }
 
 bool PhoneSearch::followGrammar(const QString& grammar, const QSet<QString>& phones,
-                                SpeechSamples speech, const char* wordInsertion, bool dither,
+                                SpeechSamples speech, const GrammarHearing& hearing, bool dither,
                                 const HeardShare& heardShare,
                                 std::vector<HeardPhone>& heard) const {
-    // The grammar holds few paths: a wide beam costs little and keeps the
-    // path alive where the voice runs ahead of the model's timing.
     Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-beam",
-                     "1e-250", "-pbeam", "1e-250", "-wbeam", "1e-250", "-fsgusefiller", "no",
-                     "-wip", wordInsertion},
+                     hearing.beam, "-pbeam", hearing.beam, "-wbeam", hearing.beam, "-fsgusefiller",
+                     "no", "-wip", hearing.wordInsertion},
                     dither);
     if (!decoder.ps)
         return false;
@@ -679,11 +698,11 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // closures in the quieter sound). Sound without such noise is heard as it
     // is. Both gains' floors were chosen on the tuning sentences.
     const bool noisy = hasSteadyNoise(speech.data, speech.count);
+    std::future<JudgedSound> judging =
+        std::async(std::launch::async, [speech] { return JudgedSound(speech); });
     const std::vector<std::int16_t> quieter = withNoiseFloor(
         withoutSteadyNoise(speech.data, speech.count, 0.3).data(), speech.count, 40.0);
-    const std::vector<std::int16_t> denoised = withoutSteadyNoise(speech.data, speech.count, 0.001);
     const SpeechSamples heardSpeech{quieter.data(), speech.count};
-    const SpeechSamples judgedSpeech{denoised.data(), speech.count};
     // Chosen on spoken sentences: the English phone language model lowers
     // the share of right mouths at every weight tried (and English phone
     // contexts lower it too, at thirty times the time). A phone insertion
@@ -700,8 +719,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // festival's; there each search's own closures are judged alone, and
     // that judge adds only the closures it is sure of.
     if (!noisy) {
-        if (!closeLipsInClearSpeech({floored.data(), speech.count}, heardSpeech, judgedSpeech,
-                                    heard))
+        if (!closeLipsInClearSpeech({floored.data(), speech.count}, heardSpeech, judging, heard))
             return false;
         heardShare(1.0);
         return true;
@@ -717,9 +735,10 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     if (steadyHeard &&
         !followGrammar(
             closureGrammar(heard), spokenPhonesOf(heard), {floored.data(), speech.count},
-            closureInsertion, false, [](double) {}, rehearing))
+            closureHearing, false, [](double) {}, rehearing))
         rehearing.clear();
     eager.join();
+    const JudgedSound judged = judging.get();
     if (!steadyHeard || !eagerHeard)
         return false;
     const std::vector<HeardPhone> phoneByPhone = heard;
@@ -731,9 +750,8 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // allowed between any two) finds. Each proposal is judged by its sound
     // and by the others heard there.
     using Proposal = LipClosures::Proposal;
-    const std::vector<double> loudness = frameLoudness(judgedSpeech);
     const std::vector<LipClosures::Proposed> proposed =
-        proposedClosures(phoneByPhone, withClosures, rehearing, loudness);
+        proposedClosures(phoneByPhone, withClosures, rehearing, judged.loudness);
 
     // The odds a closure must reach, chosen on the tuning sentences: lower
     // shows more of the closures spoken and more where none is, higher the
@@ -741,7 +759,8 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // are an n.
     constexpr double leastOdds = -1.0;
     constexpr double leastNasalOdds = 0.0;
-    const std::vector<double> odds = LipClosures(judgedSpeech, loudness).lipOdds(proposed);
+    const std::vector<double> odds =
+        LipClosures(judged.speech(), judged.loudness).lipOdds(proposed);
     std::vector<bool> likely(proposed.size());
     for (size_t i = 0; i < proposed.size(); ++i)
         likely[i] =
@@ -756,13 +775,13 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                                                                          : QStringLiteral("M"),
                           proposed[i].phone.startFrame, proposed[i].phone.endFrame},
                          heard);
-    followFramesJudge(judgedSpeech, heard);
+    followFramesJudge(judged.closedLipOdds, heard);
     heardShare(1.0);
     return true;
 }
 
 bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
-                                         SpeechSamples judgedSpeech,
+                                         std::future<JudgedSound>& judging,
                                          std::vector<HeardPhone>& heard) const {
     // The eager search runs beside the steadier one, without the front
     // end's dither: that draws on one generator for the whole process.
@@ -772,11 +791,12 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
         [&] { eagerHeard = hearPhones(heardSpeech, "30", false, false, withClosures); });
     const bool steadyHeard = hearPhones(heardSpeech, "0.5", true, true, heard);
     eager.join();
+    const JudgedSound judged = judging.get();
     if (!steadyHeard || !eagerHeard)
         return false;
     const std::vector<HeardPhone> phoneByPhone = heard;
-    const std::vector<double> loudness = frameLoudness(judgedSpeech);
-    const LipClosures lips(judgedSpeech, loudness);
+    const std::vector<double>& loudness = judged.loudness;
+    const LipClosures lips(judged.speech(), loudness);
     // Each closure either search hears is judged by its sound, so that the
     // quiet of a t or a k is not shown as lips closing. The odds each must
     // reach were chosen on the tuning sentences: the more eager search's
@@ -815,7 +835,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
             placeClosure({QStringLiteral("P"), stop.startFrame, stop.endFrame}, placed);
     std::vector<HeardPhone> rehearing;
     if (!followGrammar(
-            closureGrammar(placed), spokenPhonesOf(placed), flooredSpeech, closureInsertion, true,
+            closureGrammar(placed), spokenPhonesOf(placed), flooredSpeech, closureHearing, true,
             [](double) {}, rehearing))
         rehearing.clear();
     // The judge weighing every proposal against the others has the last
@@ -856,7 +876,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
         likely[i] = odds[i] >= (judgedLikely ? bound.judgedLikely : bound.alone);
     }
     addJudgedClosures(proposed, likely, heard);
-    followFramesJudge(judgedSpeech, heard);
+    followFramesJudge(judged.closedLipOdds, heard);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <vector>
 
 // 16 kHz mono speech.
@@ -40,6 +41,15 @@ public:
                    std::vector<HeardPhone>& heard) const;
 
 private:
+    struct JudgedSound;
+    // How a grammar is followed: the decoder's word insertion (each phone
+    // is a word of the grammar) and its beams.
+    struct GrammarHearing {
+        const char* wordInsertion;
+        const char* beam;
+    };
+    static const GrammarHearing scriptHearing;
+    static const GrammarHearing closureHearing;
     // Any phone after any other, at that phone insertion probability, with
     // or without the front end's spectral noise subtraction and its dither.
     bool hearPhones(SpeechSamples speech, const char* insertionProbability, bool removeNoise,
@@ -48,13 +58,14 @@ private:
     // judged by their sound, and the ones the judge weighing them all
     // together is sure of.
     bool closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamples heardSpeech,
-                                SpeechSamples judgedSpeech, std::vector<HeardPhone>& heard) const;
+                                std::future<JudgedSound>& judging,
+                                std::vector<HeardPhone>& heard) const;
 
     // The path through the grammar over those phones (its words) that the
     // sound takes, with the model's phone contexts, with or without the
     // front end's dither; false when it reaches no end.
     bool followGrammar(const QString& grammar, const QSet<QString>& phones, SpeechSamples speech,
-                       const char* wordInsertion, bool dither, const HeardShare& heardShare,
+                       const GrammarHearing& hearing, bool dither, const HeardShare& heardShare,
                        std::vector<HeardPhone>& heard) const;
 
     QString m_modelDir;
