@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLockFile>
 #include <QProgressDialog>
 
 namespace {
@@ -81,6 +82,17 @@ bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, 
         return false;
     }
     const QString work = lipSyncWorkDir();
+    // The work folder's files are one set for every running copy: another
+    // copy's run would take this one's sound or give it its cues. A lock of
+    // a copy that died is taken over; a long run's is not.
+    QLockFile running(work + QStringLiteral("/run.lock"));
+    running.setStaleLockTime(0);
+    if (!running.tryLock(0)) {
+        if (error)
+            *error = tr("Lip sync is running in another Vexlora window. Try again when it has "
+                        "finished.");
+        return false;
+    }
     const QString wavPath = work + QStringLiteral("/temp.wav");
     const QString cuePath = work + QStringLiteral("/temp.dat");
     if (!writeLipSyncWav(soundClipId, wavPath, error))

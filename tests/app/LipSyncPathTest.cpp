@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -546,6 +547,72 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
         EXPECT_EQ(layer.frames.at(0).findFigure(1)->segments[1].imageGroupId, 5);
     }
     layer.locked = false;
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    lipSync.setMessageRunner(nullptr);
+}
+
+// Two running copies share the lip-sync work folder: while one runs, the
+// other's Apply says so and leaves that run's sound and cues alone, for
+// drawings and a generated mouth alike; once it ends, Apply runs.
+TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
+    Director* hub = Director::instance();
+    hub->fps = 12;
+    addMouthFigure(hub);
+    Layer& layer = hub->layers.front();
+    layer.frames[60] = layer.frames.at(0);
+    hub->buildFigure(layer.frames.at(60), 0, 1);
+    const QTemporaryDir folder;
+    addVoiceAndRecognizer(folder);
+    hub->selection().selectedFigureIds = {1};
+    QStringList messages;
+    LipSyncService& lipSync = hub->lipSync();
+    lipSync.setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
+    const std::map<int, Frame> before = layer.frames;
+    const QString work = lipSyncWorkDir();
+    QLockFile otherCopy(work + QStringLiteral("/run.lock"));
+    otherCopy.setStaleLockTime(0);
+    ASSERT_TRUE(otherCopy.tryLock(0));
+    const QByteArray otherSound("the other copy's sound");
+    const QByteArray otherCues("the other copy's cues");
+    for (const auto& [name, bytes] :
+         {std::pair{"/temp.wav", otherSound}, {"/temp.dat", otherCues}}) {
+        QFile file(work + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const auto fileBytes = [&work](const char* name) {
+        QFile file(work + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto apply = [&](bool generated) {
+        hub->selection().selectedSegment = generated ? 1 : 2;
+        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+            popup.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+            QTest::mouseClick(generated ? popup.generatedButton : popup.phonemesButton,
+                              Qt::LeftButton);
+            QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        });
+        Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+    };
+
+    for (const bool generated : {false, true}) {
+        SCOPED_TRACE(generated ? "generated" : "drawings");
+        messages.clear();
+        apply(generated);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Lip sync is running in another Vexlora "
+                                                       "window. Try again when it has finished.")});
+        EXPECT_EQ(fileBytes("/temp.wav"), otherSound);
+        EXPECT_EQ(fileBytes("/temp.dat"), otherCues);
+        EXPECT_EQ(layer.frames.size(), before.size());
+    }
+    otherCopy.unlock();
+    messages.clear();
+    apply(false);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_GT(layer.frames.size(), before.size());
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
