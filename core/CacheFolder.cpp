@@ -1,5 +1,7 @@
 #include "core/CacheFolder.h"
 
+#include "core/RunFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,11 @@ namespace {
 bool isPlainName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
            name != QLatin1String("..");
+}
+
+QString runCacheRoot() {
+    const QString cache = applicationCacheFolder();
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/runs");
 }
 
 } // namespace
@@ -53,4 +60,21 @@ int removeCacheFiles(const QString& folder) {
             ++removed;
     }
     return removed;
+}
+
+QString runCacheFolder() {
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    const QString root = runCacheRoot();
+    if (root.isEmpty() || QFileInfo(root).isSymLink())
+        return {};
+    const QString folder = root + QLatin1Char('/') + thisRunName();
+    return claimRunFolder(folder) && QDir().mkpath(folder) ? folder : QString();
+}
+
+void removeEndedRunCacheFolders() {
+    const QString root = runCacheRoot();
+    if (root.isEmpty() || QFileInfo(root).isSymLink())
+        return;
+    for (const QString& folder : endedRunFolders(root))
+        removeEndedRunFolder(folder);
 }

@@ -11,3 +11,11 @@ QString applicationCacheFolder();
 // special files stay, and so does whatever cannot be removed. Returns how many
 // files were removed.
 int removeCacheFiles(const QString& folder);
+
+// The folder of this run's own temporary files (a take being recorded, an
+// export's frames) inside the program's cache folder, claimed and made when
+// first asked for; empty when unusable. Every running copy shares the cache
+// folder, and each start clears the files loose in it.
+QString runCacheFolder();
+// Removes the run folders whose run has ended; another copy's stay.
+void removeEndedRunCacheFolders();

@@ -134,6 +134,7 @@ Director::~Director() {
 
 void Director::clearCacheFolder() {
     removeCacheFiles(applicationCacheFolder());
+    removeEndedRunCacheFolders();
 }
 
 void Director::resetProjectPalette() {

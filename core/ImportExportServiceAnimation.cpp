@@ -26,7 +26,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -62,14 +61,6 @@ bool savePng(const QImage& image, const QString& path) {
 void removeFiles(const QStringList& files) {
     for (const QString& file : files)
         QFile::remove(file);
-}
-
-// The program's own cache folder, made when missing; empty when unusable.
-QString exportCacheFolder() {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty())
-        QDir().mkpath(cache);
-    return applicationCacheFolder();
 }
 
 void cleanupGifTempFrames(const QString& folder, int count) {
@@ -142,7 +133,8 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     }
     m_hub.toolSettings().updateExportFolder(folder);
 
-    const QString cacheFolder = exportCacheFolder();
+    // This run's own: another copy's export has its own frames and soundtrack.
+    const QString cacheFolder = runCacheFolder();
     if (format != ExportSettings::ImageSequence && cacheFolder.isEmpty()) {
         warn(tr("The temporary folder for the export could not be created.\n\nCheck that your "
                 "home folder's drive has free space and export again."));

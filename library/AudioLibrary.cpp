@@ -5,6 +5,7 @@
 #include "audio/MediaPlayerBackend.h"
 #include "audio/TSoundTrack.h"
 #include "audio/TSoundTrackReaderWav.h"
+#include "core/CacheFolder.h"
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "devices/AudioDecoder.h"
@@ -355,7 +356,8 @@ bool AudioLibrary::importSound(const QString& path, const QString& category, boo
 
 void AudioLibrary::openAudioRecorder() {
     if (!m_recorder) {
-        m_recorder = new AudioRecordingPopup(m_input(), QString(),
+        // A take waits in this run's cache folder, which no other copy clears.
+        m_recorder = new AudioRecordingPopup(m_input(), runCacheFolder(),
                                              userRoot() + QStringLiteral("/Recordings"), this);
         connect(m_recorder, &AudioRecordingPopup::audioRecorded, this, &AudioLibrary::addRecording);
     }

@@ -6,6 +6,7 @@
 #include "audio/AudioWriterWAV.h"
 #include "audio/ProjectSoundAssets.h"
 #include "audio/TSoundTrack.h"
+#include "core/CacheFolder.h"
 #include "core/SceneNotices.h"
 #include "core/SoundServices.h"
 #include "motion/MotionService.h"
@@ -78,10 +79,13 @@ bool MotionService::startVoiceRecording() {
     // A chosen microphone that is gone falls back to the default one.
     if (const QByteArray device = motionVoiceDevice(); !device.isEmpty())
         input->selectDeviceById(device, kVoiceRate, kMonoSixteenBits);
-    // The take lives in the user's cache under a name no one else can take;
-    // it is removed with its holder, whatever becomes of the import.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDir().mkpath(folder);
+    // The take lives in this run's cache folder under a name no one else
+    // can take; it is removed with its holder, whatever becomes of the import.
+    QString folder = runCacheFolder();
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(folder);
+    }
     auto file = std::make_unique<QTemporaryFile>(
         QDir(folder).filePath(QStringLiteral("zelk-motion-voice-XXXXXX.wav")));
     if (!file->open())

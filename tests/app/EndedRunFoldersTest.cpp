@@ -3,6 +3,8 @@
 // that ended are offered (captures) or removed (reference frames).
 #include "ShellTest.h"
 
+#include "core/CacheFolder.h"
+#include "core/Director.h"
 #include "core/RunFolders.h"
 #include "model/Layer.h"
 #include "project/ProjectFileService.h"
@@ -152,6 +154,31 @@ TEST_F(EndedRunFolders, ReferenceFramesOfAnotherRunningCopyStay) {
     EXPECT_FALSE(QFileInfo::exists(own));
     EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/walk_1700000000000/walk0001.png")));
     QDir(running).removeRecursively();
+}
+
+// A run's temporary files (a take being recorded, an export's frames) lie
+// in a folder of its own in the cache: a start, which clears the files loose
+// there, removes the folders of ended runs and never a running copy's.
+TEST_F(EndedRunFolders, TemporaryFilesOfAnotherRunningCopyStay) {
+    const QString own = runCacheFolder();
+    ASSERT_FALSE(own.isEmpty());
+    const QString root = QFileInfo(own).absolutePath();
+    const QString running = root + QStringLiteral("/5151-running");
+    const QString ended = root + QStringLiteral("/5252-ended");
+    const auto copy = holdLockOfRunningCopy(running);
+    const QString frame = QStringLiteral("/export_frame_0001.png");
+    for (const QString& folder : {own, running, ended})
+        writeStill(folder + frame, qRgb(9, 9, 9));
+    const QString loose = QFileInfo(root).absolutePath() + frame;
+    writeStill(loose, qRgb(9, 9, 9));
+
+    Director::instance()->clearCacheFolder();
+    EXPECT_TRUE(QFileInfo::exists(own + frame)) << "this run's";
+    EXPECT_TRUE(QFileInfo::exists(running + frame)) << "a running copy's";
+    EXPECT_FALSE(QFileInfo::exists(ended)) << "an ended run's";
+    EXPECT_FALSE(QFileInfo::exists(loose)) << "one loose in the cache";
+    QDir(running).removeRecursively();
+    QFile::remove(own + frame);
 }
 
 // A run's lock goes with its folder of unsaved captures: once the scene is

@@ -14,6 +14,7 @@
 #include "audio/AudioInput.h"
 #include "audio/TSoundTrackWriterWav.h"
 #include "canvas/Viewer.h"
+#include "core/CacheFolder.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/figures/ClipSelectionContext.h"
@@ -39,7 +40,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -89,7 +89,7 @@ public:
 };
 
 QStringList voiceTakesOnDisk() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+    return QDir(runCacheFolder())
         .entryList({QStringLiteral("zelk-motion-voice-*.wav")}, QDir::Files);
 }
 
@@ -247,6 +247,9 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
         now += 10;
         microphone.push(tenMilliseconds);
         service().motionDriveTick();
+        // Another copy of the program starting meanwhile clears the cache.
+        if (now == 500)
+            hub->clearCacheFolder();
     }
     QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
     EXPECT_FALSE(service().isMotionRecording());
@@ -261,8 +264,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     const auto asset = hub->soundAssets.find(clip.soundFile.mid(11));
     ASSERT_NE(asset, hub->soundAssets.end()) << "the take is kept inside the project";
     EXPECT_EQ(asset->second.size(), 44 + 100 * 80 * 2) << "a second of samples after the header";
-    EXPECT_FALSE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                                   .filePath(take.front())))
+    EXPECT_FALSE(QFile::exists(QDir(runCacheFolder()).filePath(take.front())))
         << "the temporary take is gone";
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
 

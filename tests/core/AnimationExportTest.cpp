@@ -2,15 +2,16 @@
 // soundtrack, cancel and failures, read back by the programs users open
 // them with.
 #include "ColourRender.h"
-#include "HubTestSupport.h"
 #include "ExternalTools.h"
 #include "FileSizeLimit.h"
+#include "HubTestSupport.h"
 #include "ModalAnswer.h"
 #include "ProcessThreads.h"
 #include "SoundTracks.h"
 
 #include "audio/TSoundTrackReaderWav.h"
 #include "audio/TSoundTrackWriterWav.h"
+#include "core/CacheFolder.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/ToolSettingsService.h"
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QProgressDialog>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -179,9 +179,7 @@ TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
         EXPECT_NEAR(quint8(frames[at + 1]), expected.green(), 12) << n;
         EXPECT_NEAR(quint8(frames[at + 2]), expected.blue(), 12) << n;
     }
-    EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                    .entryList(QDir::Files)
-                    .isEmpty())
+    EXPECT_TRUE(QDir(runCacheFolder()).entryList(QDir::Files).isEmpty())
         << "the soundtrack and temporary files are gone";
 }
 
