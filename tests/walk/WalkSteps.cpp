@@ -1,18 +1,19 @@
 #include "RouteWalk.h"
 
-#include "app/CanvasMouse.h"
-#include "app/FocusWait.h"
 #include "MenuAnswer.h"
+#include "app/CanvasMouse.h"
 #include "app/CommandLookup.h"
+#include "app/FocusWait.h"
 #include "app/ProgramWindows.h"
 
 #include "LargePalette.h"
 #include "color/ColorPickerPopup.h"
 #include "color/PalettePanelWidget.h"
+#include "core/CacheFolder.h"
 #include "core/Undo.h"
-#include "project/Backups.h"
 #include "panels/Controls.h"
 #include "panels/TopBar.h"
+#include "project/Backups.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"
@@ -63,8 +64,8 @@ std::vector<QPointF> strokeThrough(RouteWalk& walk, const WalkStep& step, int po
     return stroke;
 }
 
-WalkStepKind drawing(std::string name, Qt::Key toolKey, Qt::KeyboardModifiers modifiers,
-                     int points, unsigned effects = 0) {
+WalkStepKind drawing(std::string name, Qt::Key toolKey, Qt::KeyboardModifiers modifiers, int points,
+                     unsigned effects = 0) {
     return {std::move(name), 4, effects, [=](RouteWalk& walk, const WalkStep& step) {
                 walk.key(toolKey, modifiers);
                 walk.dragOnCanvas(strokeThrough(walk, step, points + step.c % 3));
@@ -150,10 +151,17 @@ void easing(RouteWalk& walk, const WalkStep& step) {
 }
 
 // Another copy of the program started on the same home while this one
-// runs, and closed again as a user closes it.
+// runs, and closed again as a user closes it. Its start clears the cache
+// and leaves this run's temporary files, as a take being recorded, alone.
 void secondCopy(RouteWalk& walk, const WalkStep&) {
     ProgramWindows windows;
     ASSERT_TRUE(windows.isOpen());
+    const QString ownFile = runCacheFolder() + QStringLiteral("/walk-take.wav");
+    {
+        QFile file(ownFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a take being recorded");
+    }
     QProcess program;
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QProcess::nullDevice());
@@ -165,6 +173,7 @@ void secondCopy(RouteWalk& walk, const WalkStep&) {
     if (const unsigned long startup = windows.waitFor(program, "Vexlora", 5000))
         windows.requestClose(startup);
     ASSERT_TRUE(windows.closeUntilFinished(program, shown, 20000));
+    EXPECT_TRUE(QFile::remove(ownFile)) << "the second copy's start took this run's file";
     ASSERT_TRUE(activateAndWait(&walk.mainWindow()));
 }
 
@@ -350,46 +359,47 @@ std::vector<WalkStepKind> userStepKinds() {
         shortcut("addToLibrary", Qt::Key_L, Qt::ControlModifier),
         shortcut("switchTimeline", Qt::Key_X, Qt::AltModifier),
         onTimeline("scrub", 2, 0,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             ATScrubBar* bar = timeline.scrubBar();
-             const int frame = step.a % 24;
-             clickAt(bar, QPoint(frame * timelineCellWidth + timelineCellWidth / 2 - bar->scrollX,
-                                 10));
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+                       ATScrubBar* bar = timeline.scrubBar();
+                       const int frame = step.a % 24;
+                       clickAt(bar, QPoint(frame * timelineCellWidth + timelineCellWidth / 2 -
+                                               bar->scrollX,
+                                           10));
+                   }),
         onTimeline("addLayer", 2, 0,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep&) {
-             for (QToolButton* button : timeline.findChildren<QToolButton*>())
-                 if (button->toolTip() == QStringLiteral("Add Content Layer"))
-                     return clickAt(button, button->rect().center());
-             FAIL() << "no button adds a layer";
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep&) {
+                       for (QToolButton* button : timeline.findChildren<QToolButton*>())
+                           if (button->toolTip() == QStringLiteral("Add Content Layer"))
+                               return clickAt(button, button->rect().center());
+                       FAIL() << "no button adds a layer";
+                   }),
         onTimeline("lockLayer", 1, 0,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             ATLayerPanel* panel = timeline.layerPanel();
-             clickAt(panel, QPoint(panel->width() - 37, rowMiddle(step.a % 4)));
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+                       ATLayerPanel* panel = timeline.layerPanel();
+                       clickAt(panel, QPoint(panel->width() - 37, rowMiddle(step.a % 4)));
+                   }),
         onTimeline("deleteLayer", 1, MayRemove,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             chooseInLayerMenu(timeline, step, QStringLiteral("Delete Layer"));
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+                       chooseInLayerMenu(timeline, step, QStringLiteral("Delete Layer"));
+                   }),
         onTimeline("duplicateLayer", 1, 0,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             chooseInLayerMenu(timeline, step, QStringLiteral("Duplicate Layer"));
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+                       chooseInLayerMenu(timeline, step, QStringLiteral("Duplicate Layer"));
+                   }),
         onTimeline("reorderLayer", 1, 0,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             dragWithin(timeline.layerPanel(), QPoint(60, rowMiddle(step.a % 4)),
-                        QPoint(60, rowMiddle(step.b % 4) - timelineRowHeight / 2 + 1));
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+                       dragWithin(timeline.layerPanel(), QPoint(60, rowMiddle(step.a % 4)),
+                                  QPoint(60, rowMiddle(step.b % 4) - timelineRowHeight / 2 + 1));
+                   }),
         onTimeline("pickKey", 2, 0,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             clickAt(timeline.trackContent(), cell(step.a % 24, step.b % 4));
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+                       clickAt(timeline.trackContent(), cell(step.a % 24, step.b % 4));
+                   }),
         onTimeline("moveKey", 2, MayRemove,
-         [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
-             dragWithin(timeline.trackContent(), cell(step.a % 24, step.b % 4),
-                        cell(step.c % 24, step.b % 4));
-         }),
+                   [](RouteWalk&, AdvancedTimeline& timeline, const WalkStep& step) {
+                       dragWithin(timeline.trackContent(), cell(step.a % 24, step.b % 4),
+                                  cell(step.c % 24, step.b % 4));
+                   }),
         onTimeline("moveSceneKey", 2, MayRemove, moveSceneKey),
         {"moveCamera", 2, 0, moveCamera},
         {"setCamera", 2, 0,
