@@ -479,7 +479,11 @@ void fitClosuresToClosedFrames(const std::vector<double>& frameOdds, std::vector
         // lips still part: its end gives up one frame at most.
         const int mostTrimmed =
             script == Script::Given && heard[last].phone != QLatin1String("M") ? 1 : mostMoved;
-        while (end > heard[last].startFrame && heardEnd - end < mostTrimmed && openFrom(end, -1))
+        // A closure every frame of which sounds open keeps the frame its
+        // start reached: it is there to be shown, and a phone ending before
+        // it starts would hand its frames to both neighbours.
+        while (end > std::max(start, heard[last].startFrame) && heardEnd - end < mostTrimmed &&
+               openFrom(end, -1))
             --end;
         if (first > 0) {
             HeardPhone& before = heard[first - 1];

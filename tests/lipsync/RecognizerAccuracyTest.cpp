@@ -137,6 +137,20 @@ const SpeakerGroup groups[] = {
      {0.779, 0.97, 1.2, 0.065}},
 };
 
+// The phones the recognizer's log says end before they start: such a phone
+// hands its frames to both of its neighbours.
+QStringList phonesEndingBeforeTheyStart(const QStringList& notes) {
+    static const QRegularExpression phoneNote(
+        QStringLiteral("^Info: Phone (\\S+) ([0-9.]+)-([0-9.]+) s$"));
+    QStringList backwards;
+    for (const QString& note : notes) {
+        const QRegularExpressionMatch match = phoneNote.match(note);
+        if (match.hasMatch() && match.captured(2).toDouble() >= match.captured(3).toDouble())
+            backwards.append(note);
+    }
+    return backwards;
+}
+
 // The sentences spoken by one voice, heard with or without their script.
 CueAgreement hearSentences(std::span<const char* const> sentences, const Voice& voice,
                            double noiseDb, bool withScript) {
@@ -154,6 +168,8 @@ CueAgreement hearSentences(std::span<const char* const> sentences, const Voice& 
         for (const SpokenPhoneme& phoneme : heard.spoken.phonemes)
             EXPECT_FALSE(phoneme.phone.isEmpty())
                 << voice.name << " phone without a mouth: " << phoneme.name.toStdString();
+        EXPECT_EQ(phonesEndingBeforeTheyStart(heard.notes).join('\n').toStdString(), "")
+            << voice.name << " at " << voice.rate << ": " << sentence;
         if (withScript) {
             EXPECT_TRUE(scriptAligned(sentence, heard.notes))
                 << sentence << "\n"
@@ -254,15 +270,8 @@ TEST(OwnRecognizer, ShowsEachScriptClosureWhereTheLipsShut) {
         const QString cuePath = dir.filePath("cues.dat");
         ASSERT_TRUE(run.run({ownRecognizer(), wav, cuePath, 24, QString(sentence), false}, &error))
             << error.toStdString();
-        for (const QString& note : run.notes()) {
-            static const QRegularExpression phoneNote(
-                QStringLiteral("^Info: Phone (\\S+) ([0-9.]+)-([0-9.]+) s$"));
-            const QRegularExpressionMatch match = phoneNote.match(note);
-            if (match.hasMatch()) {
-                EXPECT_LT(match.captured(2).toDouble(), match.captured(3).toDouble())
-                    << voice.name << " " << sentence << ": " << note.toStdString();
-            }
-        }
+        EXPECT_EQ(phonesEndingBeforeTheyStart(run.notes()).join('\n').toStdString(), "")
+            << voice.name << " " << sentence;
         QList<MouthCue> cues;
         ASSERT_TRUE(readMouthCues(cuePath, cues, &error)) << error.toStdString();
         const CueAgreement heard = compareCues(spoken, cues, 24);
