@@ -204,17 +204,19 @@ void AudioRecordingPopup::onAudioSettingChanged() {
     onInputDeviceChanged();
 }
 
-void AudioRecordingPopup::prepareRecordingFile() {
-    QDir().mkpath(m_takeFolder);
-    QDir().mkpath(m_recordingsFolder);
+QString AudioRecordingPopup::freeTakeName() const {
     for (int n = 1;; ++n) {
         const QString name = QStringLiteral("recordedAudio%1.wav").arg(n);
         if (!QFileInfo::exists(m_takeFolder + QLatin1Char('/') + name) &&
-            !QFileInfo::exists(m_recordingsFolder + QLatin1Char('/') + name)) {
-            m_takePath = m_takeFolder + QLatin1Char('/') + name;
-            return;
-        }
+            !QFileInfo::exists(m_recordingsFolder + QLatin1Char('/') + name))
+            return name;
     }
+}
+
+void AudioRecordingPopup::prepareRecordingFile() {
+    QDir().mkpath(m_takeFolder);
+    QDir().mkpath(m_recordingsFolder);
+    m_takePath = m_takeFolder + QLatin1Char('/') + freeTakeName();
 }
 
 void AudioRecordingPopup::setInputChoiceEnabled(bool enabled) {
@@ -403,8 +405,11 @@ void AudioRecordingPopup::onSaveButtonPressed() {
     QDir().mkpath(m_recordingsFolder);
     if (!QFileInfo(m_recordingsFolder).isDir())
         return;
-    const QString saved = m_recordingsFolder + QLatin1Char('/') + QFileInfo(m_takePath).fileName();
-    QFile::remove(saved);
+    // Another running copy may have saved a take of this name meanwhile:
+    // the user's recordings are never written over.
+    QString saved = m_recordingsFolder + QLatin1Char('/') + QFileInfo(m_takePath).fileName();
+    if (QFileInfo::exists(saved))
+        saved = m_recordingsFolder + QLatin1Char('/') + freeTakeName();
     if (!QFile::copy(m_takePath, saved)) {
         problem->setText(tr("The recording could not be copied to %1.").arg(m_recordingsFolder));
         return;

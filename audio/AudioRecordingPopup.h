@@ -66,6 +66,9 @@ private slots:
 private:
     void buildControls();
     void refreshInputDevices();
+    // The first "recordedAudio" name that neither the take folder nor the
+    // recordings folder holds.
+    QString freeTakeName() const;
     void prepareRecordingFile();
     void resetControls();
     // Enables the controls that choose the input.

@@ -59,14 +59,32 @@ TEST(AudioRecordingPopup, SaveAndInsertMidTakeFinishesTheFileFirst) {
     EXPECT_FALSE(QFileInfo::exists(takes + QStringLiteral("/recordedAudio1.wav")));
     EXPECT_EQ(popup.takePath(), takes + QStringLiteral("/recordedAudio2.wav"))
         << "the next take does not overwrite the saved one";
+
+    // Another running copy saves its take under the name this one chose
+    // meanwhile: this one's goes beside it.
+    const QString othersPath = recordings + QStringLiteral("/recordedAudio2.wav");
+    {
+        QFile others(othersPath);
+        ASSERT_TRUE(others.open(QIODevice::WriteOnly));
+        others.write("another copy's take");
+    }
+    popup.recordButton->click();
+    ASSERT_NE(sink, nullptr);
+    sink->write(chunk);
+    popup.saveButton->click();
+    ASSERT_EQ(announced.size(), 2);
+    EXPECT_EQ(announced.back(), recordings + QStringLiteral("/recordedAudio3.wav"));
+    EXPECT_EQ(QFileInfo(announced.back()).size(), 44 + 8820);
+    QFile others(othersPath);
+    ASSERT_TRUE(others.open(QIODevice::ReadOnly));
+    EXPECT_EQ(others.readAll(), QByteArray("another copy's take"));
 }
 
 TEST(AudioRecordingPopup, ATakeThatCouldNotBeWrittenIsNeitherKeptNorInserted) {
     const QTemporaryDir dir;
     const QString recordings = dir.filePath(QStringLiteral("Recordings"));
     QIODevice* sink = nullptr;
-    AudioRecordingPopup popup(fakeInput(&sink),
-                              dir.filePath(QStringLiteral("cache")), recordings);
+    AudioRecordingPopup popup(fakeInput(&sink), dir.filePath(QStringLiteral("cache")), recordings);
     QStringList announced;
     QObject::connect(&popup, &AudioRecordingPopup::audioRecorded,
                      [&](const QString& path) { announced << path; });
