@@ -72,9 +72,5 @@ QString runCacheFolder() {
 }
 
 void removeEndedRunCacheFolders() {
-    const QString root = runCacheRoot();
-    if (root.isEmpty() || QFileInfo(root).isSymLink())
-        return;
-    for (const QString& folder : endedRunFolders(root))
-        removeEndedRunFolder(folder);
+    removeEndedRunFolders(runCacheRoot());
 }

@@ -96,3 +96,8 @@ bool removeEndedRunFolder(const QString& folder) {
         return false;
     return !info.exists() || QDir(folder).removeRecursively();
 }
+
+void removeEndedRunFolders(const QString& root) {
+    for (const QString& folder : endedRunFolders(root))
+        removeEndedRunFolder(folder);
+}

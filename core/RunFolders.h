@@ -23,3 +23,5 @@ void releaseRunFolder(const QString& folder);
 QStringList endedRunFolders(const QString& root);
 // Removes a folder of an ended run and its lock; one still held stays.
 bool removeEndedRunFolder(const QString& folder);
+// Removes the folders of ended runs below the root; another copy's stay.
+void removeEndedRunFolders(const QString& root);

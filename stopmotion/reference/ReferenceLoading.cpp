@@ -69,12 +69,8 @@ QString referenceCacheRoot() {
 }
 
 void removeEndedReferenceFolders() {
-    const QString root = referenceCacheRoot();
-    if (root.isEmpty() || QFileInfo(root).isSymLink())
-        return;
     // Another running copy's players still show theirs.
-    for (const QString& folder : endedRunFolders(root))
-        removeEndedRunFolder(folder);
+    removeEndedRunFolders(referenceCacheRoot());
 }
 
 void removeThisRunsReferenceFolder() {

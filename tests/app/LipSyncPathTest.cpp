@@ -98,14 +98,17 @@ void addVoiceAndRecognizer(const QTemporaryDir& folder) {
 }
 
 // Figure 1 on the first key, its second segment showing the ten mouth
-// drawings of image group 5.
-void addMouthFigure(Director* hub) {
+// drawings of image group 5; with a last key, on that key too, so that the
+// mouth is written over the frames between.
+void addMouthFigure(Director* hub, int lastKey = 0) {
     addTenImageMouth(hub, 5);
     Figure figure = twoSegmentFigure(1, 240.0);
     figure.segments[1].imageGroupId = 5;
     Layer& layer = hub->layers.front();
     layer.frames.at(0).figures = {figure};
-    hub->buildFigure(layer.frames.at(0), 0, 1);
+    layer.frames[lastKey] = layer.frames.at(0);
+    for (const int key : {0, lastKey})
+        hub->buildFigure(layer.frames.at(key), 0, 1);
 }
 
 // A 60 by 300 picture saved in the folder and dropped on the canvas at
@@ -458,11 +461,9 @@ TEST_F(MotionPanelTest, LipSyncDialogPassesTheScriptAndThePhoneticChoiceToTheRec
 TEST_F(MotionPanelTest, LipSyncWithoutAScriptKeepsTheMouthOpenWhereNothingClosesIt) {
     Director* hub = Director::instance();
     hub->fps = 24;
-    addMouthFigure(hub);
-    Layer& layer = hub->layers.front();
     // A key past the sound's end: the mouth is written over the keys between.
-    layer.frames[240] = layer.frames.at(0);
-    hub->buildFigure(layer.frames.at(240), 0, 1);
+    addMouthFigure(hub, 240);
+    Layer& layer = hub->layers.front();
     const QTemporaryDir folder;
     QStringList messages;
     ASSERT_TRUE(speakForOwnRecognizer(hub, folder,
@@ -558,10 +559,8 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
 TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     Director* hub = Director::instance();
     hub->fps = 12;
-    addMouthFigure(hub);
+    addMouthFigure(hub, 60);
     Layer& layer = hub->layers.front();
-    layer.frames[60] = layer.frames.at(0);
-    hub->buildFigure(layer.frames.at(60), 0, 1);
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
     hub->selection().selectedFigureIds = {1};
