@@ -681,7 +681,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     const bool noisy = hasSteadyNoise(speech.data, speech.count);
     const std::vector<std::int16_t> quieter = withNoiseFloor(
         withoutSteadyNoise(speech.data, speech.count, 0.3).data(), speech.count, 40.0);
-    const std::vector<std::int16_t> denoised = withoutSteadyNoise(speech.data, speech.count, 0.001);
+    const std::vector<std::int16_t> denoised = lipJudgedSpeech(speech.data, speech.count);
     const SpeechSamples heardSpeech{quieter.data(), speech.count};
     const SpeechSamples judgedSpeech{denoised.data(), speech.count};
     // Chosen on spoken sentences: the English phone language model lowers
