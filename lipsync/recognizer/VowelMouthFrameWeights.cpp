@@ -1,7 +1,7 @@
 #include "lipsync/recognizer/VowelMouthFrames.h"
 
 // Written by lipsync/recognizer/fit-vowel-mouth-frames.cpp: fitted on the
-// training sentences' frames.
+// training sentences' frames (benchmarks/lipsync/training-sentences.txt).
 const VowelMouthFrames::Weights VowelMouthFrames::weights = {
     {{
         {{-0.09076f, 0.04352f, 0.09523f, -0.164f, 0.1294f, 0.04104f, -0.1168f, 0.07376f,

@@ -3,8 +3,9 @@
 // lipsync/recognizer/VowelMouthFrameWeights.cpp. It is built on demand only:
 //   cmake --build build --target fit-vowel-mouth-frames
 //   build/lipsync/fit-vowel-mouth-frames LIST lipsync/recognizer/VowelMouthFrameWeights.cpp
-// LIST is the list lipsync-corpus writes (benchmarks/lipsync/README.md): it
-// learns from the frames whose spoken mouth is ai, e, o or u. A fifth of the
+// LIST is the list lipsync-corpus writes from the training set
+// (benchmarks/lipsync/README.md): it learns from the frames whose spoken
+// mouth, in the list's fifth column, is ai, e, o or u. A fifth of the
 // sentences is held out first, so that the figure tells how it hears
 // sentences it never learnt from.
 #include "lipsync/recognizer/VowelMouthFrames.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -156,11 +158,12 @@ int mouthNumber(const std::string& mouth) {
     return -1;
 }
 
-void write(const Net& net, const char* path) {
-    std::ofstream out(path);
+bool write(const Net& net, const char* path) {
+    const std::string written = std::string(path) + ".new";
+    std::ofstream out(written);
     out << "#include \"lipsync/recognizer/VowelMouthFrames.h\"\n\n"
            "// Written by lipsync/recognizer/fit-vowel-mouth-frames.cpp: fitted on the\n"
-           "// training sentences' frames.\n"
+           "// training sentences' frames (benchmarks/lipsync/training-sentences.txt).\n"
            "const VowelMouthFrames::Weights VowelMouthFrames::weights = {\n    {{\n";
     char number[32];
     const auto row = [&](const double* values, int count, const char* indent) {
@@ -185,6 +188,54 @@ void write(const Net& net, const char* path) {
     out << "    }},\n    {{";
     row(net.b2.data(), outputs, "      ");
     out << "}},\n};\n";
+    out.close();
+    std::error_code error;
+    if (out.fail() || (std::filesystem::rename(written, path, error), error)) {
+        std::filesystem::remove(written, error);
+        return false;
+    }
+    return true;
+}
+
+// The sentences LIST names; false, with the reason told, when a line or a
+// file it names cannot be read.
+bool readList(const char* path, std::vector<Sentence>& sentences) {
+    std::ifstream list(path);
+    if (!list) {
+        std::fprintf(stderr, "could not read %s\n", path);
+        return false;
+    }
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string samples, closed, mouths;
+        int voice = 0;
+        Sentence s;
+        if (!(fields >> samples >> s.number >> voice >> closed >> mouths) || s.number < 0) {
+            std::fprintf(stderr, "%s: cannot read \"%s\"\n", path, line.c_str());
+            return false;
+        }
+        std::ifstream file(samples, std::ios::binary);
+        std::vector<std::int16_t> sound;
+        std::int16_t sample = 0;
+        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
+            sound.push_back(sample);
+        if (!file.eof() || sound.empty()) {
+            std::fprintf(stderr, "could not read %s\n", samples.c_str());
+            return false;
+        }
+        s.bands = ClosedLipFrames::bandsOf(sound.data(), int(sound.size()));
+        std::istringstream each(mouths);
+        std::string mouth;
+        while (std::getline(each, mouth, ','))
+            s.mouths.push_back(mouthNumber(mouth));
+        sentences.push_back(std::move(s));
+    }
+    if (sentences.empty()) {
+        std::fprintf(stderr, "%s lists no sentence\n", path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -195,27 +246,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<Sentence> sentences;
-    std::ifstream list(argv[1]);
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string path, closed, mouths;
-        int voice = 0;
-        Sentence s;
-        if (!(fields >> path >> s.number >> voice >> closed >> mouths))
-            continue;
-        std::ifstream file(path, std::ios::binary);
-        std::vector<std::int16_t> samples;
-        std::int16_t sample = 0;
-        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
-            samples.push_back(sample);
-        s.bands = ClosedLipFrames::bandsOf(samples.data(), int(samples.size()));
-        std::istringstream each(mouths);
-        std::string mouth;
-        while (std::getline(each, mouth, ','))
-            s.mouths.push_back(mouthNumber(mouth));
-        sentences.push_back(std::move(s));
-    }
+    if (!readList(argv[1], sentences))
+        return 1;
     // The held-out fifth's fit runs beside the final one.
     double heldRight = 0.0;
     size_t heldFrames = 0;
@@ -235,6 +267,9 @@ int main(int argc, char** argv) {
     held.join();
     std::fprintf(stderr, "%zu frames; a fifth of the sentences held out: %.3f of %zu right\n",
                  all.size(), heldRight / double(std::max<size_t>(heldFrames, 1)), heldFrames);
-    write(net, argv[2]);
+    if (!write(net, argv[2])) {
+        std::fprintf(stderr, "could not write %s\n", argv[2]);
+        return 1;
+    }
     return 0;
 }
