@@ -1,8 +1,8 @@
-#include "lipsync/recognizer/VowelMouthFrames.h"
+#include "lipsync/recognizer/MouthFrames.h"
 
-// Written by lipsync/recognizer/fit-vowel-mouth-frames.cpp: fitted on the
+// Written by lipsync/recognizer/fit-mouth-frames.cpp: fitted on the
 // training sentences' frames (benchmarks/lipsync/training-sentences.txt).
-const VowelMouthFrames::Weights VowelMouthFrames::weights = {
+const MouthFrameWeights<4> MouthFrames::vowelWeights = {
     {{
         {{-0.09076f, 0.04352f, 0.09523f, -0.164f, 0.1294f, 0.04104f, -0.1168f, 0.07376f,
           -0.0778f, -0.07222f, 0.05026f, 0.05325f, 0.1022f, -0.04618f, -0.0642f, 0.03138f,

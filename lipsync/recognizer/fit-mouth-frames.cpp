@@ -1,14 +1,15 @@
-// Fits the network that tells a vowel's open mouth at a frame
-// (lipsync/recognizer/VowelMouthFrames) and writes its weights to
-// lipsync/recognizer/VowelMouthFrameWeights.cpp. It is built on demand only:
-//   cmake --build build --target fit-vowel-mouth-frames
-//   build/lipsync/fit-vowel-mouth-frames LIST lipsync/recognizer/VowelMouthFrameWeights.cpp
+// Fits one of the networks that tell the mouth at a frame
+// (lipsync/recognizer/MouthFrames) and writes its weights. It is built on
+// demand only:
+//   cmake --build build --target fit-mouth-frames
+//   build/lipsync/fit-mouth-frames vowels LIST lipsync/recognizer/VowelFrameWeights.cpp
+//   build/lipsync/fit-mouth-frames mouths LIST lipsync/recognizer/MouthFrameWeights.cpp
 // LIST is the list lipsync-corpus writes from the training set
-// (benchmarks/lipsync/README.md): it learns from the frames whose spoken
-// mouth, in the list's fifth column, is ai, e, o or u. A fifth of the
+// (benchmarks/lipsync/README.md): each judge learns from the frames whose
+// spoken mouth, in the list's fifth column, is one of its own. A fifth of the
 // sentences is held out first, so that the figure tells how it hears
 // sentences it never learnt from.
-#include "lipsync/recognizer/VowelMouthFrames.h"
+#include "lipsync/recognizer/MouthFrames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +25,11 @@
 
 namespace {
 
-constexpr int inputs = VowelMouthFrames::inputCount;
-constexpr int hidden = VowelMouthFrames::hiddenCount;
-constexpr int outputs = VowelMouthFrames::mouthCount;
+constexpr int inputs = MouthFrameWeights<1>::inputCount;
+constexpr int hidden = MouthFrameWeights<1>::hiddenCount;
+// The judge's mouths.
+std::vector<std::string> judged;
+int outputs = 0;
 constexpr int epochs = 8;
 constexpr int batch = 64;
 constexpr double learningRate = 1e-3;
@@ -48,11 +51,11 @@ struct Net {
     std::vector<double> w1 = std::vector<double>(size_t(hidden) * inputs);
     std::vector<double> b1 = std::vector<double>(hidden);
     std::vector<double> w2 = std::vector<double>(size_t(outputs) * hidden);
-    std::vector<double> b2 = std::vector<double>(outputs);
+    std::vector<double> b2 = std::vector<double>(size_t(outputs));
 
     // The mouths' probabilities, the hidden layer kept when asked.
-    std::array<double, outputs> probabilities(const std::array<float, inputs>& x,
-                                              std::vector<double>* h = nullptr) const {
+    std::vector<double> probabilities(const std::array<float, inputs>& x,
+                                      std::vector<double>* h = nullptr) const {
         std::vector<double> own(hidden);
         std::vector<double>& t = h ? *h : own;
         for (int j = 0; j < hidden; ++j) {
@@ -61,7 +64,7 @@ struct Net {
                 a += w1[size_t(j) * inputs + size_t(i)] * x[size_t(i)];
             t[size_t(j)] = std::tanh(a);
         }
-        std::array<double, outputs> p{};
+        std::vector<double> p(static_cast<size_t>(outputs));
         for (int m = 0; m < outputs; ++m) {
             p[size_t(m)] = b2[size_t(m)];
             for (int j = 0; j < hidden; ++j)
@@ -99,7 +102,7 @@ Net fit(const std::vector<Frame>& frames, unsigned seed) {
                 const Sentence& s = *order[k].sentence;
                 const auto x = ClosedLipFrames::inputsAt(s.bands, order[k].frame);
                 const int y = s.mouths[size_t(order[k].frame)];
-                const std::array<double, outputs> p = net.probabilities(x, &h);
+                const std::vector<double> p = net.probabilities(x, &h);
                 std::fill(dh.begin(), dh.end(), 0.0);
                 const size_t w2At = net.w1.size() + net.b1.size();
                 for (int o = 0; o < outputs; ++o) {
@@ -152,19 +155,18 @@ std::vector<Frame> framesOf(const std::vector<Sentence>& sentences, auto keep) {
 }
 
 int mouthNumber(const std::string& mouth) {
-    for (int m = 0; m < outputs; ++m)
-        if (mouth == VowelMouthFrames::mouths[size_t(m)])
-            return m;
-    return -1;
+    const auto found = std::find(judged.begin(), judged.end(), mouth);
+    return found == judged.end() ? -1 : int(found - judged.begin());
 }
 
-bool write(const Net& net, const char* path) {
+bool write(const Net& net, const char* name, const char* path) {
     const std::string written = std::string(path) + ".new";
     std::ofstream out(written);
-    out << "#include \"lipsync/recognizer/VowelMouthFrames.h\"\n\n"
-           "// Written by lipsync/recognizer/fit-vowel-mouth-frames.cpp: fitted on the\n"
+    out << "#include \"lipsync/recognizer/MouthFrames.h\"\n\n"
+           "// Written by lipsync/recognizer/fit-mouth-frames.cpp: fitted on the\n"
            "// training sentences' frames (benchmarks/lipsync/training-sentences.txt).\n"
-           "const VowelMouthFrames::Weights VowelMouthFrames::weights = {\n    {{\n";
+           "const MouthFrameWeights<"
+        << outputs << "> MouthFrames::" << name << " = {\n    {{\n";
     char number[32];
     const auto row = [&](const double* values, int count, const char* indent) {
         for (int i = 0; i < count; ++i) {
@@ -241,12 +243,19 @@ bool readList(const char* path, std::vector<Sentence>& sentences) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: fit-vowel-mouth-frames LIST WEIGHTS.cpp\n";
+    const std::string judge = argc == 4 ? argv[1] : "";
+    if (judge != "vowels" && judge != "mouths") {
+        std::cerr << "usage: fit-mouth-frames vowels|mouths LIST WEIGHTS.cpp\n";
         return 2;
     }
+    const auto& mouths =
+        judge == "vowels"
+            ? std::vector<const char*>(MouthFrames::vowels.begin(), MouthFrames::vowels.end())
+            : std::vector<const char*>(MouthFrames::mouths.begin(), MouthFrames::mouths.end());
+    judged.assign(mouths.begin(), mouths.end());
+    outputs = int(judged.size());
     std::vector<Sentence> sentences;
-    if (!readList(argv[1], sentences))
+    if (!readList(argv[2], sentences))
         return 1;
     // The held-out fifth's fit runs beside the final one.
     double heldRight = 0.0;
@@ -267,8 +276,8 @@ int main(int argc, char** argv) {
     held.join();
     std::fprintf(stderr, "%zu frames; a fifth of the sentences held out: %.3f of %zu right\n",
                  all.size(), heldRight / double(std::max<size_t>(heldFrames, 1)), heldFrames);
-    if (!write(net, argv[2])) {
-        std::fprintf(stderr, "could not write %s\n", argv[2]);
+    if (!write(net, judge == "vowels" ? "vowelWeights" : "mouthWeights", argv[3])) {
+        std::fprintf(stderr, "could not write %s\n", argv[3]);
         return 1;
     }
     return 0;
