@@ -104,7 +104,8 @@ QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double dur
         const double seconds =
             std::max(heard.startFrame, 0) / phoneFramesPerSecond + windowCentreSeconds;
         // A cue frame shows the phone spoken at its middle.
-        place(int(std::floor(seconds * fps + 0.5)) + 1, shapeOf(heard.phone));
+        place(int(std::floor(seconds * fps + 0.5)) + 1,
+              heard.mouth.isEmpty() ? shapeOf(heard.phone) : heard.mouth);
     }
     const int endFrame =
         std::max(int(std::lround(std::max(durationSeconds, 0.0) * fps)) + 1, cues.last().frame + 1);

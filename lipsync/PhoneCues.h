@@ -12,6 +12,9 @@ struct HeardPhone {
     QString phone;
     int startFrame = 0;
     int endFrame = 0; // inclusive
+    // The mouth its sound shows, where a judge of the sound told it apart
+    // from the phone's own; empty: the phone's.
+    QString mouth{};
 };
 
 // The classic shape key ("ai" … "etc", "rest") that shows a US English phone
@@ -27,7 +30,7 @@ QString shapeForHeardPhone(const QString& phone);
 // frames rising from 1, each frame showing the phone spoken at its middle
 // (a closed mouth is never hidden by the phone after it), and a closing
 // "rest" cue at the end of the sound, so that the last cue marks the sound's
-// length. Each phone shows shapeOf(phone).
+// length. Each phone shows its mouth, or shapeOf(phone) when it has none.
 QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double durationSeconds,
                                int cueFps, QString (*shapeOf)(const QString&) = shapeForPhone);
 // The cue file: a header line, then "<frame> <shape>" per cue.

@@ -9,55 +9,23 @@
 // in the per-user cache, so each gets a cache folder of its own), JOBS at
 // once.
 #include "LipSyncScorePaths.h"
+#include "SpeakerSets.h"
 #include "tests/lipsync/HeardSentences.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int fps = 24;
-// Sentence lists and voice sets are a few lines each.
-constexpr qint64 maxListBytes = 256 * 1024;
 constexpr int maxJobs = 64;
-
-struct Speaker {
-    QString group;
-    Synthesizer synthesizer = Synthesizer::Festival;
-    QByteArray name;
-    int rate = 100;
-    double noiseDb = 0.0;
-
-    QString label() const {
-        return QStringLiteral("%1 %2 %3%4")
-            .arg(synthesizer == Synthesizer::Festival ? "festival" : "espeak-ng",
-                 QString::fromUtf8(name), QString::number(rate),
-                 noiseDb > 0.0 ? QStringLiteral(" +%1 dB pink noise").arg(noiseDb) : QString());
-    }
-};
-
-// A group's agreement targets, with a script and without.
-struct GroupTargets {
-    QString group;
-    double withScript = 0.0;
-    double withoutScript = 0.0;
-};
-
-struct VoiceSet {
-    QList<Speaker> speakers;
-    QList<GroupTargets> targets;
-};
 
 // What one speaker's sentences gave in one mode.
 struct Heard {
@@ -73,80 +41,6 @@ struct Heard {
     }
     double runShare() const { return soundSeconds > 0.0 ? runSeconds / soundSeconds : 0.0; }
 };
-
-bool readLines(const QString& path, QStringList& lines, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Could not read %1").arg(path);
-        return false;
-    }
-    const QByteArray bytes = file.read(maxListBytes + 1);
-    if (bytes.size() > maxListBytes) {
-        error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxListBytes);
-        return false;
-    }
-    for (const QString& line : QString::fromUtf8(bytes).split('\n')) {
-        const QString kept = line.trimmed();
-        if (!kept.isEmpty() && !kept.startsWith('#'))
-            lines.append(kept);
-    }
-    if (lines.isEmpty()) {
-        error = QStringLiteral("%1 lists nothing").arg(path);
-        return false;
-    }
-    return true;
-}
-
-// "target <group> <agreement with a script> <without>" and
-// "speaker <group> festival|espeak-ng <voice> <rate> [<noise dB>]".
-bool readVoiceSet(const QString& path, VoiceSet& set, QString& error) {
-    QStringList lines;
-    if (!readLines(path, lines, error))
-        return false;
-    for (const QString& line : lines) {
-        const QStringList fields = line.simplified().split(' ');
-        const auto bad = [&] {
-            error = QStringLiteral("%1: cannot read \"%2\"").arg(path, line);
-            return false;
-        };
-        bool ok = true;
-        if (fields.first() == QLatin1String("target") && fields.size() == 4) {
-            GroupTargets targets{fields.at(1), fields.at(2).toDouble(&ok), 0.0};
-            bool ok2 = false;
-            targets.withoutScript = fields.at(3).toDouble(&ok2);
-            if (!ok || !ok2)
-                return bad();
-            set.targets.append(targets);
-        } else if (fields.first() == QLatin1String("speaker") &&
-                   (fields.size() == 5 || fields.size() == 6)) {
-            Speaker speaker;
-            speaker.group = fields.at(1);
-            if (fields.at(2) == QLatin1String("festival"))
-                speaker.synthesizer = Synthesizer::Festival;
-            else if (fields.at(2) == QLatin1String("espeak-ng"))
-                speaker.synthesizer = Synthesizer::EspeakNg;
-            else
-                return bad();
-            speaker.name = fields.at(3).toUtf8();
-            speaker.rate = fields.at(4).toInt(&ok);
-            if (!ok || speaker.rate < 10 || speaker.rate > 1000)
-                return bad();
-            if (fields.size() == 6) {
-                speaker.noiseDb = fields.at(5).toDouble(&ok);
-                if (!ok || speaker.noiseDb <= 0.0)
-                    return bad();
-            }
-            set.speakers.append(speaker);
-        } else {
-            return bad();
-        }
-    }
-    if (set.speakers.isEmpty()) {
-        error = QStringLiteral("%1 names no speaker").arg(path);
-        return false;
-    }
-    return true;
-}
 
 const char* modeName(bool withScript) {
     return withScript ? "with" : "without";
@@ -164,7 +58,7 @@ int hearSpeaker(const Speaker& speaker, const QStringList& sentences) {
         std::fprintf(stderr, "could not make a temporary folder\n");
         return 1;
     }
-    const Voice voice{speaker.synthesizer, speaker.name.constData(), speaker.rate};
+    const Voice voice = speaker.voice();
     for (const bool withScript : {true, false}) {
         Heard total;
         for (const QString& sentence : sentences) {
@@ -233,67 +127,6 @@ bool parseResult(const QByteArray& output, SpeakerResult& result) {
         }
     }
     return heardLines == 2;
-}
-
-// Runs every speaker in a process of its own, jobs at once.
-bool hearAll(const QStringList& arguments, const VoiceSet& set, int jobs,
-             std::vector<SpeakerResult>& results) {
-    QTemporaryDir caches;
-    if (!caches.isValid())
-        return false;
-    const qsizetype count = set.speakers.size();
-    results.assign(size_t(count), {});
-    std::vector<std::unique_ptr<QProcess>> processes(static_cast<size_t>(count));
-    qsizetype next = 0;
-    int running = 0;
-    bool failed = false;
-    QEventLoop loop;
-    std::function<void()> startMore = [&] {
-        while (running < jobs && next < count && !failed) {
-            const qsizetype index = next++;
-            auto& process = processes[size_t(index)];
-            process = std::make_unique<QProcess>();
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                               caches.filePath(QString::number(index)));
-            process->setProcessEnvironment(environment);
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            QObject::connect(
-                process.get(), &QProcess::finished, &loop,
-                [&, index](int code, QProcess::ExitStatus status) {
-                    --running;
-                    QProcess& done = *processes[size_t(index)];
-                    const Speaker& speaker = set.speakers.at(index);
-                    if (status != QProcess::NormalExit || code != 0 ||
-                        !parseResult(done.readAllStandardOutput(), results[size_t(index)])) {
-                        std::fprintf(stderr, "%s: the run failed\n", qPrintable(speaker.label()));
-                        failed = true;
-                    } else {
-                        std::fprintf(stderr, "heard %s\n", qPrintable(speaker.label()));
-                    }
-                    startMore();
-                    if (running == 0)
-                        loop.quit();
-                });
-            QObject::connect(process.get(), &QProcess::errorOccurred, &loop,
-                             [&](QProcess::ProcessError error) {
-                                 if (error != QProcess::FailedToStart)
-                                     return;
-                                 --running;
-                                 failed = true;
-                                 if (running == 0)
-                                     loop.quit();
-                             });
-            ++running;
-            process->start(QCoreApplication::applicationFilePath(),
-                           QStringList{QStringLiteral("--speaker"), QString::number(index)} +
-                               arguments);
-        }
-    };
-    startMore();
-    if (running > 0)
-        loop.exec();
-    return !failed;
 }
 
 QString share(int part, int whole) {
@@ -410,8 +243,10 @@ int main(int argc, char** argv) {
     const QString startLoad = loadAverage();
     QElapsedTimer clock;
     clock.start();
-    std::vector<SpeakerResult> results;
-    if (!hearAll(arguments, set, jobs, results))
+    std::vector<SpeakerResult> results(size_t(set.speakers.size()));
+    if (!runSpeakers(arguments, set.speakers, jobs, [&](qsizetype index, const QByteArray& output) {
+            return parseResult(output, results[size_t(index)]);
+        }))
         return 1;
     std::printf("# %s, spoken by %s (%lld speakers), %d frames a second\n\n",
                 qPrintable(QDir::current().relativeFilePath(arguments.at(0))),

@@ -48,7 +48,10 @@ ClosedLipFrames::inputsAt(const std::vector<Bands>& bands, int frame) {
 }
 
 std::vector<double> ClosedLipFrames::lipOdds(const std::int16_t* samples, int count) {
-    const std::vector<Bands> bands = bandsOf(samples, count);
+    return lipOdds(bandsOf(samples, count));
+}
+
+std::vector<double> ClosedLipFrames::lipOdds(const std::vector<Bands>& bands) {
     std::vector<double> odds(bands.size());
     for (size_t f = 0; f < bands.size(); ++f) {
         const std::array<float, inputCount> inputs = inputsAt(bands, int(f));

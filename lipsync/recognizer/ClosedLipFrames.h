@@ -32,6 +32,8 @@ public:
 
     // The log odds of lips closed at each frame.
     static std::vector<double> lipOdds(const std::int16_t* samples, int count);
+    // The same over bands already made by bandsOf.
+    static std::vector<double> lipOdds(const std::vector<Bands>& bands);
 
     struct Weights {
         std::array<std::array<float, inputCount>, hiddenCount> hidden;

@@ -164,3 +164,7 @@ std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int co
         finish(at);
     return cleaned;
 }
+
+std::vector<std::int16_t> lipJudgedSpeech(const std::int16_t* samples, int count) {
+    return withoutSteadyNoise(samples, count, 0.001);
+}

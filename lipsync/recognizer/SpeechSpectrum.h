@@ -27,3 +27,8 @@ bool hasSteadyNoise(const std::int16_t* samples, int count);
 // noise spectrum of the quietest tenth of them, never below leastPowerGain.
 std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int count,
                                              double leastPowerGain);
+
+// The sound the judges of closed lips hear without a script: a steady noise
+// taken out all but entirely, which the vowels need but the closures do not.
+// Their fitters' corpora hold it so.
+std::vector<std::int16_t> lipJudgedSpeech(const std::int16_t* samples, int count);

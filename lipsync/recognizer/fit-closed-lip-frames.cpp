@@ -3,21 +3,25 @@
 // weights to lipsync/recognizer/ClosedLipFrameWeights.cpp. It is built on
 // demand only:
 //   cmake --build build --target fit-closed-lip-frames
-//   build/lipsync/fit-closed-lip-frames LIST lipsync/recognizer/ClosedLipFrameWeights.cpp
+//   build/lipsync/fit-closed-lip-frames LIST lipsync/recognizer/ClosedLipFrameWeights.cpp [CHECK]
 // Each line of LIST names a sentence: a file of its samples as the
 // recognizer hears them (16 kHz, 16 bits, mono, no header), the sentence's
 // number, its voice's number, and one letter a frame: 1 where an m, a b or
-// a p is spoken, 0 where none is, x at a closure's edge (left out). A
-// sentence spoken under noise counts as its voice's. The cross-validation
-// holds out a fifth of the sentences, then a voice and a fifth of the
-// sentences at once, so that the figures tell how it hears sentences and
-// voices it never learnt from.
+// a p is spoken, 0 where none is, x at a closure's edge (left out); the
+// rest of the line is left alone. benchmarks/lipsync's lipsync-corpus writes
+// it from the training set (README.md there). A sentence spoken under noise
+// counts as its voice's. The cross-validation holds out a fifth of the
+// sentences, then a voice and a fifth of the sentences at once, so that the
+// figures tell how it hears sentences and voices it never learnt from. The
+// weights in use are scored on LIST first, and on CHECK (say, the tuning
+// set's frames) with the new ones, which never learnt from it.
 #include "lipsync/recognizer/ClosedLipFrames.h"
 #include "lipsync/recognizer/SpeechSpectrum.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -38,6 +42,7 @@ constexpr int folds = 5;
 
 struct Sentence {
     std::vector<ClosedLipFrames::Bands> bands;
+    std::vector<double> oddsInUse; // by the weights compiled in
     std::string labels;
     int number = 0;
     int voice = 0;
@@ -180,11 +185,25 @@ void crossValidate(const std::vector<Sentence>& sentences, const char* name, int
                  areaUnderCurve(all));
 }
 
-void write(const Net& net, const char* path) {
-    std::ofstream out(path);
+// The area under the curve of the odds given each listed frame.
+void score(const std::vector<Sentence>& sentences, const char* what, auto odds) {
+    std::vector<std::pair<double, bool>> scored;
+    for (const Frame& f : framesOf(sentences, [](const Sentence&) { return true; }))
+        scored.push_back({odds(f), f.sentence->labels[size_t(f.frame)] == '1'});
+    std::fprintf(stderr, "%s: %zu frames, area under the curve %.4f\n", what, scored.size(),
+                 areaUnderCurve(scored));
+}
+
+void scoreWeightsInUse(const std::vector<Sentence>& sentences, const char* what) {
+    score(sentences, what, [](const Frame& f) { return f.sentence->oddsInUse[size_t(f.frame)]; });
+}
+
+bool write(const Net& net, const char* path) {
+    const std::string written = std::string(path) + ".new";
+    std::ofstream out(written);
     out << "#include \"lipsync/recognizer/ClosedLipFrames.h\"\n\n"
            "// Written by lipsync/recognizer/fit-closed-lip-frames.cpp: fitted on the\n"
-           "// tuning sentences' frames.\n"
+           "// training sentences' frames (benchmarks/lipsync/training-sentences.txt).\n"
            "const ClosedLipFrames::Weights ClosedLipFrames::weights = {\n    {{\n";
     char number[32];
     for (int j = 0; j < hidden; ++j) {
@@ -207,34 +226,72 @@ void write(const Net& net, const char* path) {
     }
     std::snprintf(number, sizeof number, "%.4gf", net.b2);
     out << "}},\n    " << number << ",\n};\n";
+    out.close();
+    std::error_code error;
+    if (out.fail() || (std::filesystem::rename(written, path, error), error)) {
+        std::filesystem::remove(written, error);
+        return false;
+    }
+    return true;
+}
+
+// The sentences LIST names; false, with the reason told, when a line or a
+// file it names cannot be read.
+bool readList(const char* path, std::vector<Sentence>& sentences) {
+    std::ifstream list(path);
+    if (!list) {
+        std::fprintf(stderr, "could not read %s\n", path);
+        return false;
+    }
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string samples;
+        Sentence s;
+        if (!(fields >> samples >> s.number >> s.voice >> s.labels))
+            continue;
+        if (s.number < 0 || s.voice < 0 || s.voice > 10000 ||
+            s.labels.find_first_not_of("01x") != std::string::npos) {
+            std::fprintf(stderr, "%s: cannot read \"%s\"\n", path, line.c_str());
+            return false;
+        }
+        std::ifstream file(samples, std::ios::binary);
+        std::vector<std::int16_t> sound;
+        std::int16_t sample = 0;
+        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
+            sound.push_back(sample);
+        if (!file.eof() || sound.empty()) {
+            std::fprintf(stderr, "could not read %s\n", samples.c_str());
+            return false;
+        }
+        s.bands = ClosedLipFrames::bandsOf(sound.data(), int(sound.size()));
+        s.oddsInUse = ClosedLipFrames::lipOdds(sound.data(), int(sound.size()));
+        sentences.push_back(std::move(s));
+    }
+    if (sentences.empty()) {
+        std::fprintf(stderr, "%s lists no sentence\n", path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: fit-closed-lip-frames LIST WEIGHTS.cpp\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: fit-closed-lip-frames LIST WEIGHTS.cpp [CHECK]\n";
         return 2;
     }
     std::vector<Sentence> sentences;
-    std::ifstream list(argv[1]);
-    std::string line;
+    std::vector<Sentence> check;
+    if (!readList(argv[1], sentences) || (argc == 4 && !readList(argv[3], check)))
+        return 1;
     int voices = 0;
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string path;
-        Sentence s;
-        if (!(fields >> path >> s.number >> s.voice >> s.labels))
-            continue;
-        std::ifstream file(path, std::ios::binary);
-        std::vector<std::int16_t> samples;
-        std::int16_t sample = 0;
-        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
-            samples.push_back(sample);
-        s.bands = ClosedLipFrames::bandsOf(samples.data(), int(samples.size()));
+    for (const Sentence& s : sentences)
         voices = std::max(voices, s.voice + 1);
-        sentences.push_back(std::move(s));
-    }
+    scoreWeightsInUse(sentences, "the weights in use on the list");
+    if (!check.empty())
+        scoreWeightsInUse(check, "the weights in use on the check");
     crossValidate(
         sentences, "a fifth of the sentences held out", folds,
         [](const Sentence& s, int part) { return s.number % folds == part; },
@@ -247,6 +304,14 @@ int main(int argc, char** argv) {
         [](const Sentence& s, int part) {
             return s.voice == part || s.number % folds == part % folds;
         });
-    write(fit(framesOf(sentences, [](const Sentence&) { return true; }), 1), argv[2]);
+    const Net net = fit(framesOf(sentences, [](const Sentence&) { return true; }), 1);
+    if (!check.empty())
+        score(check, "the new weights on the check", [&](const Frame& f) {
+            return net.odds(ClosedLipFrames::inputsAt(f.sentence->bands, f.frame));
+        });
+    if (!write(net, argv[2])) {
+        std::fprintf(stderr, "could not write %s\n", argv[2]);
+        return 1;
+    }
     return 0;
 }

@@ -109,6 +109,9 @@ TEST(PhoneCues, OneCuePerShapeChangeEndingAtTheSoundsEnd) {
     EXPECT_EQ(cuesFromPhones({{"AH", 0, 9}, {"M", 10, 11}, {"AA", 12, 30}}, 0.31, 24),
               (QList<MouthCue>{{1, "ai"}, {4, "mbp"}, {5, "ai"}, {8, "rest"}}));
     EXPECT_EQ(cueFileBytes({{1, "rest"}, {4, "ai"}}), "MohoSwitch1\n1 rest\n4 ai\n");
+    // A mouth the sound's judge told shows in place of the phone's.
+    EXPECT_EQ(cuesFromPhones({{"EH", 0, 9, "ai"}, {"EH", 10, 30}}, 0.31, 24),
+              (QList<MouthCue>{{1, "ai"}, {4, "e"}, {8, "rest"}}));
     // Nothing heard still gives a file the reader takes.
     EXPECT_EQ(cuesFromPhones({}, 0.0, 24), (QList<MouthCue>{{1, "rest"}, {2, "rest"}}));
 }

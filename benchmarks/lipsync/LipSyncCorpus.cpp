@@ -1,0 +1,197 @@
+// Speaks a list of sentences with a set of voices (the lists lipsync-score
+// reads) into a corpus for fitting the recognizer's learnt judges
+// (benchmarks/lipsync/README.md):
+//
+//   lipsync-corpus [-j JOBS] SENTENCES VOICES FOLDER
+//
+// FOLDER gets each spoken sentence's samples as the frames' judge hears them
+// (16 kHz, 16 bits, mono, no header; a steady noise taken out as the
+// recognizer takes it out) and list.txt, the list fit-closed-lip-frames
+// reads, one line a sentence and a speaker:
+//
+//   <samples> <sentence> <voice> <closed lips> <mouths>
+//
+// <sentence> counts the list's sentences from 0; <voice> counts the
+// voices (a synthesizer's voice at any rate and noise is one); <closed lips>
+// has a letter a 10 ms frame: 1 where an m, a b or a p is spoken at the
+// middle of the frame's window, 0 where none is, x where one starts or ends
+// within half a frame of it; <mouths> the mouth spoken there, a frame at a
+// time, between commas. Each voice speaks in a process of its own, JOBS at
+// once, and each sentence in one of its own.
+#include "SpeakerSets.h"
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
+#include "lipsync/PhoneCues.h"
+#include "lipsync/recognizer/SpeechInput.h"
+#include "lipsync/recognizer/SpeechSpectrum.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int maxJobs = 64;
+constexpr int speechRate = 16000;
+
+// The mouth spoken at that time, "rest" outside every phone.
+QString mouthAt(const SpokenSentence& spoken, double seconds) {
+    for (const SpokenPhoneme& phoneme : spoken.phonemes)
+        if (phoneme.start <= seconds && seconds < phoneme.end)
+            return shapeForPhone(phoneme.phone);
+    return QStringLiteral("rest");
+}
+
+// The closed-lip letters and the mouths of the sentence's frames, as
+// ClosedLipFrames frames the sound.
+void labelFrames(const SpokenSentence& spoken, int sampleCount, QByteArray& closed,
+                 QStringList& mouths) {
+    constexpr double frameSeconds = double(frameSamples) / speechRate;
+    const auto closedAt = [&](double seconds) {
+        return mouthAt(spoken, seconds) == QLatin1String("mbp");
+    };
+    const int frames = std::max(sampleCount / frameSamples, 1);
+    for (int f = 0; f < frames; ++f) {
+        const double middle = (f * frameSamples + frameWindow / 2.0) / speechRate;
+        const bool here = closedAt(middle);
+        const bool edge = closedAt(middle - frameSeconds / 2) != here ||
+                          closedAt(middle + frameSeconds / 2) != here;
+        closed.append(edge ? 'x' : here ? '1' : '0');
+        mouths.append(mouthAt(spoken, middle));
+    }
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// The samples as the frames' judge hears them; false when the file cannot
+// be read or converted.
+bool judgedSamples(const QString& wav, std::vector<std::int16_t>& samples) {
+    const std::unique_ptr<TSoundTrack> sound = TSoundTrackReaderWav(wav).load();
+    if (!sound || !speechSamplesOf(*sound, samples) || samples.empty())
+        return false;
+    samples = lipJudgedSpeech(samples.data(), int(samples.size()));
+    return true;
+}
+
+// One speaker's sentences, each printed as its line of the list.
+int speakSpeaker(const Speaker& speaker, qsizetype index, int voiceNumber,
+                 const QStringList& sentences, const QDir& folder) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "could not make a temporary folder\n");
+        return 1;
+    }
+    const QString wav = dir.filePath(QStringLiteral("voice.wav"));
+    for (qsizetype number = 0; number < sentences.size(); ++number) {
+        const QString& sentence = sentences.at(number);
+        SpokenSentence spoken;
+        std::vector<std::int16_t> samples;
+        // Noise of its own for every sentence and speaker.
+        const unsigned seed = unsigned(1 + index * 10000 + number);
+        if (!speakSentence(sentence, speaker.voice(), wav, spoken) ||
+            (speaker.noiseDb > 0.0 && !addPinkNoise(wav, speaker.noiseDb, seed)) ||
+            !judgedSamples(wav, samples)) {
+            std::fprintf(stderr, "%s could not speak \"%s\"\n", qPrintable(speaker.label()),
+                         qPrintable(sentence));
+            return 1;
+        }
+        const QString path = folder.absoluteFilePath(
+            QStringLiteral("speaker%1-sentence%2.raw").arg(index).arg(number));
+        if (!writeFile(path, QByteArray(reinterpret_cast<const char*>(samples.data()),
+                                        qsizetype(samples.size() * sizeof(std::int16_t))))) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        QByteArray closed;
+        QStringList mouths;
+        labelFrames(spoken, int(samples.size()), closed, mouths);
+        std::printf("%s %lld %d %s %s\n", qPrintable(path), qlonglong(number), voiceNumber,
+                    closed.constData(), qPrintable(mouths.join(QLatin1Char(','))));
+    }
+    return 0;
+}
+
+// Each speaker's voice number: one a synthesizer's voice, in the order
+// the set first names them.
+std::vector<int> voiceNumbers(const QList<Speaker>& speakers) {
+    QStringList voices;
+    std::vector<int> numbers;
+    for (const Speaker& speaker : speakers) {
+        const QString voice =
+            QString::number(int(speaker.synthesizer)) + QLatin1Char(' ') + speaker.name;
+        if (!voices.contains(voice))
+            voices.append(voice);
+        numbers.push_back(int(voices.indexOf(voice)));
+    }
+    return numbers;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: lipsync-corpus [-j JOBS] SENTENCES VOICES FOLDER\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    int jobs = 1;
+    int speakerIndex = -1;
+    while (arguments.size() > 3) {
+        bool ok = false;
+        if (arguments.first() == QLatin1String("-j"))
+            jobs = arguments.value(1).toInt(&ok);
+        else if (arguments.first() == QLatin1String("--speaker"))
+            speakerIndex = arguments.value(1).toInt(&ok);
+        if (!ok)
+            return usage();
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 3 || jobs < 1 || jobs > maxJobs)
+        return usage();
+    QStringList sentences;
+    VoiceSet set;
+    QString error;
+    if (!readLines(arguments.at(0), sentences, error) ||
+        !readVoiceSet(arguments.at(1), set, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QDir folder(arguments.at(2));
+    const std::vector<int> voices = voiceNumbers(set.speakers);
+    if (speakerIndex >= 0)
+        return speakerIndex < set.speakers.size()
+                   ? speakSpeaker(set.speakers.at(speakerIndex), speakerIndex,
+                                  voices[size_t(speakerIndex)], sentences, folder)
+                   : usage();
+
+    if (!QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "could not make %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    std::vector<QByteArray> lines(size_t(set.speakers.size()));
+    if (!runSpeakers(arguments, set.speakers, jobs, [&](qsizetype index, const QByteArray& output) {
+            lines[size_t(index)] = output;
+            return output.count('\n') == sentences.size();
+        }))
+        return 1;
+    QByteArray list;
+    for (const QByteArray& speaker : lines)
+        list += speaker;
+    const QString listPath = folder.filePath(QStringLiteral("list.txt"));
+    if (!writeFile(listPath, list)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(listPath));
+        return 1;
+    }
+    std::fprintf(stderr, "%lld sentences spoken by %lld speakers, listed in %s\n",
+                 qlonglong(sentences.size()), qlonglong(set.speakers.size()), qPrintable(listPath));
+    return 0;
+}
