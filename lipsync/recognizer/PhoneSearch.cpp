@@ -568,6 +568,18 @@ void followClosedFrames(const std::vector<double>& frameOdds, std::vector<HeardP
     }
 }
 
+// What the frames' judges hear at every frame: closed lips, and the mouths.
+struct FrameJudges {
+    std::vector<double> closedLipOdds;
+    std::vector<std::array<double, MouthFrames::vowels.size()>> vowelLogs;
+    std::vector<std::array<double, MouthFrames::mouths.size()>> mouthLogs;
+
+    explicit FrameJudges(const std::vector<ClosedLipFrames::Bands>& bands)
+        : closedLipOdds(ClosedLipFrames::lipOdds(bands))
+        , vowelLogs(MouthFrames::mouthLogs(bands, MouthFrames::vowelWeights))
+        , mouthLogs(MouthFrames::mouthLogs(bands, MouthFrames::mouthWeights)) {}
+};
+
 // The judge's mouth over the heard phone's frames, where its mean log
 // probability leads the one of the phone's own mouth (one of the judge's) by
 // more than that phone's lead; empty where none does.
@@ -603,13 +615,12 @@ QString judgedMouth(const std::vector<std::array<double, Mouths>>& logs,
 // The open vowels' and the other phones' leads in clear sound were chosen on
 // the tuning sentences, the rounded vowels' and the noisy sound's as low as
 // the accuracy tests' rounded vowels and noisy sentences allow.
-void judgeMouths(const std::vector<ClosedLipFrames::Bands>& bands, Noise noise,
-                 std::vector<HeardPhone>& heard) {
+void judgeMouths(const FrameJudges& judges, Noise noise, std::vector<HeardPhone>& heard) {
     constexpr double openVowelLead = 0.25;
     constexpr double roundedVowelLead = 2.0;
     const double otherMouthLead = noise == Noise::Steady ? 3.0 : 2.0;
-    const auto vowelLogs = MouthFrames::mouthLogs(bands, MouthFrames::vowelWeights);
-    const auto mouthLogs = MouthFrames::mouthLogs(bands, MouthFrames::mouthWeights);
+    const auto& vowelLogs = judges.vowelLogs;
+    const auto& mouthLogs = judges.mouthLogs;
     for (HeardPhone& phone : heard) {
         const QString heardMouth = shapeForHeardPhone(phone.phone);
         const bool vowel =
@@ -626,13 +637,11 @@ void judgeMouths(const std::vector<ClosedLipFrames::Bands>& bands, Noise noise,
 // short phones join their neighbours, and then the closures' edges are
 // fitted to the judge, so that a frame a closure gives back goes to a phone
 // that stays; last the mouths' judges give the phones their mouths.
-void followFramesJudge(const std::vector<ClosedLipFrames::Bands>& bands,
-                       const std::vector<double>& frameOdds, Noise noise,
-                       std::vector<HeardPhone>& heard) {
-    followClosedFrames(frameOdds, heard);
+void followFramesJudge(const FrameJudges& judges, Noise noise, std::vector<HeardPhone>& heard) {
+    followClosedFrames(judges.closedLipOdds, heard);
     joinShortPhones(heard);
-    fitClosuresToClosedFrames(frameOdds, heard, Script::None);
-    judgeMouths(bands, noise, heard);
+    fitClosuresToClosedFrames(judges.closedLipOdds, heard, Script::None);
+    judgeMouths(judges, noise, heard);
 }
 
 // The judged closures the other ways of hearing proposed, added to those
@@ -674,20 +683,18 @@ QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
     return QStringLiteral("#JSGF V1.0;\ngrammar script;\npublic <script> = %1 ;\n").arg(rule);
 }
 
-// What the closures heard without a script are judged by: the sound with
-// any steady noise taken out, its loudness and the frames' judge of closed
-// lips. It depends on the sound alone, so it is made while the searches run.
+// What the phones heard without a script are judged by: the sound with any
+// steady noise taken out, its loudness and what the frames' judges hear. It
+// depends on the sound alone, so it is made while the searches run.
 struct PhoneSearch::JudgedSound {
     std::vector<std::int16_t> samples;
     std::vector<double> loudness;
-    std::vector<ClosedLipFrames::Bands> bands;
-    std::vector<double> closedLipOdds;
+    FrameJudges judges;
 
     explicit JudgedSound(SpeechSamples speech)
         : samples(lipJudgedSpeech(speech.data, speech.count))
         , loudness(frameLoudness(this->speech()))
-        , bands(ClosedLipFrames::bandsOf(samples.data(), int(samples.size())))
-        , closedLipOdds(ClosedLipFrames::lipOdds(bands)) {}
+        , judges(ClosedLipFrames::bandsOf(samples.data(), int(samples.size()))) {}
     SpeechSamples speech() const { return {samples.data(), int(samples.size())}; }
 };
 
@@ -842,7 +849,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                                                                          : QStringLiteral("M"),
                           proposed[i].phone.startFrame, proposed[i].phone.endFrame},
                          heard);
-    followFramesJudge(judged.bands, judged.closedLipOdds, Noise::Steady, heard);
+    followFramesJudge(judged.judges, Noise::Steady, heard);
     heardShare(1.0);
     return true;
 }
@@ -943,7 +950,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
         likely[i] = odds[i] >= (judgedLikely ? bound.judgedLikely : bound.alone);
     }
     addJudgedClosures(proposed, likely, heard);
-    followFramesJudge(judged.bands, judged.closedLipOdds, Noise::None, heard);
+    followFramesJudge(judged.judges, Noise::None, heard);
     return true;
 }
 

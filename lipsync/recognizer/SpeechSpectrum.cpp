@@ -95,12 +95,28 @@ std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int co
         fourier(spectrum);
     };
 
+    // The power of a window's frequencies up to half the rate, from its
+    // samples: the whole spectrum's is the window's length times theirs, and
+    // the frequencies above half mirror those below but the constant and the
+    // half rate's own.
+    const auto energyAt = [&](int w) {
+        const int from = w * hop - size;
+        double squares = 0.0;
+        double constant = 0.0;
+        double halfRate = 0.0;
+        for (int i = 0; i < size; ++i) {
+            const int at = from + i;
+            const double value = at >= 0 && at < count ? samples[at] * window[size_t(i)] : 0.0;
+            squares += value * value;
+            constant += value;
+            halfRate += i % 2 ? -value : value;
+        }
+        return (size * squares + constant * constant + halfRate * halfRate) / 2.0;
+    };
     std::vector<double> energy(static_cast<size_t>(windows), 0.0);
     std::vector<int> inside;
     for (int w = 0; w < windows; ++w) {
-        spectrumAt(w);
-        for (int k = 0; k < bins; ++k)
-            energy[size_t(w)] += std::norm(spectrum[size_t(k)]);
+        energy[size_t(w)] = energyAt(w);
         if (w * hop - size >= 0 && w * hop <= count)
             inside.push_back(w);
     }
