@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int maxJobs = 64;
 constexpr int speechRate = 16000;
 
 // The mouth spoken at that time, "rest" outside every phone.
@@ -133,45 +132,24 @@ std::vector<int> voiceNumbers(const QList<Speaker>& speakers) {
     return numbers;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: lipsync-corpus [-j JOBS] SENTENCES VOICES FOLDER\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-    int jobs = 1;
-    int speakerIndex = -1;
-    while (arguments.size() > 3) {
-        bool ok = false;
-        if (arguments.first() == QLatin1String("-j"))
-            jobs = arguments.value(1).toInt(&ok);
-        else if (arguments.first() == QLatin1String("--speaker"))
-            speakerIndex = arguments.value(1).toInt(&ok);
-        if (!ok)
-            return usage();
-        arguments = arguments.mid(2);
-    }
-    if (arguments.size() != 3 || jobs < 1 || jobs > maxJobs)
-        return usage();
-    QStringList sentences;
-    VoiceSet set;
-    QString error;
-    if (!readLines(arguments.at(0), sentences, error) ||
-        !readVoiceSet(arguments.at(1), set, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    SpeakerCommand command;
+    if (const int exitCode = readSpeakerCommand(
+            app.arguments().mid(1), 1, "lipsync-corpus [-j JOBS] SENTENCES VOICES FOLDER", command))
+        return exitCode;
+    const QStringList& arguments = command.arguments;
+    const QStringList& sentences = command.sentences;
+    const VoiceSet& set = command.set;
+    const int jobs = command.jobs;
+    const int speakerIndex = command.speakerIndex;
     const QDir folder(arguments.at(2));
     const std::vector<int> voices = voiceNumbers(set.speakers);
     if (speakerIndex >= 0)
-        return speakerIndex < set.speakers.size()
-                   ? speakSpeaker(set.speakers.at(speakerIndex), speakerIndex,
-                                  voices[size_t(speakerIndex)], sentences, folder)
-                   : usage();
+        return speakSpeaker(set.speakers.at(speakerIndex), speakerIndex,
+                            voices[size_t(speakerIndex)], sentences, folder);
 
     if (!QDir().mkpath(folder.path())) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(folder.path()));

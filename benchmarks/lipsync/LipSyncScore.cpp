@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int fps = 24;
-constexpr int maxJobs = 64;
 
 // What one speaker's sentences gave in one mode.
 struct Heard {
@@ -203,42 +202,21 @@ QString loadAverage() {
     return QString::fromLatin1(file.read(128)).section(' ', 0, 0);
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: lipsync-score [-j JOBS] SENTENCES VOICES\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-    int jobs = 1;
-    int speakerIndex = -1;
-    while (arguments.size() > 2) {
-        bool ok = false;
-        if (arguments.first() == QLatin1String("-j"))
-            jobs = arguments.value(1).toInt(&ok);
-        else if (arguments.first() == QLatin1String("--speaker"))
-            speakerIndex = arguments.value(1).toInt(&ok);
-        if (!ok)
-            return usage();
-        arguments = arguments.mid(2);
-    }
-    if (arguments.size() != 2 || jobs < 1 || jobs > maxJobs)
-        return usage();
-    QStringList sentences;
-    VoiceSet set;
-    QString error;
-    if (!readLines(arguments.at(0), sentences, error) ||
-        !readVoiceSet(arguments.at(1), set, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    SpeakerCommand command;
+    if (const int exitCode = readSpeakerCommand(
+            app.arguments().mid(1), 0, "lipsync-score [-j JOBS] SENTENCES VOICES", command))
+        return exitCode;
+    const QStringList& arguments = command.arguments;
+    const QStringList& sentences = command.sentences;
+    const VoiceSet& set = command.set;
+    const int jobs = command.jobs;
+    const int speakerIndex = command.speakerIndex;
     if (speakerIndex >= 0)
-        return speakerIndex < set.speakers.size()
-                   ? hearSpeaker(set.speakers.at(speakerIndex), sentences)
-                   : usage();
+        return hearSpeaker(set.speakers.at(speakerIndex), sentences);
 
     const QString startLoad = loadAverage();
     QElapsedTimer clock;

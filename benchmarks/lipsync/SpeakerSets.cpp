@@ -155,3 +155,35 @@ bool runSpeakers(const QStringList& arguments, const QList<Speaker>& speakers, i
         loop.exec();
     return !failed;
 }
+
+int readSpeakerCommand(QStringList arguments, int more, const char* usage,
+                       SpeakerCommand& command) {
+    constexpr int maxJobs = 64;
+    const qsizetype files = 2 + more;
+    while (arguments.size() > files) {
+        bool ok = false;
+        if (arguments.first() == QLatin1String("-j"))
+            command.jobs = arguments.value(1).toInt(&ok);
+        else if (arguments.first() == QLatin1String("--speaker"))
+            command.speakerIndex = arguments.value(1).toInt(&ok);
+        if (!ok)
+            break;
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != files || command.jobs < 1 || command.jobs > maxJobs) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    QString error;
+    if (!readLines(arguments.at(0), command.sentences, error) ||
+        !readVoiceSet(arguments.at(1), command.set, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    if (command.speakerIndex >= command.set.speakers.size()) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    command.arguments = arguments;
+    return 0;
+}

@@ -42,6 +42,21 @@ bool readLines(const QString& path, QStringList& lines, QString& error);
 // "speaker <group> festival|espeak-ng <voice> <rate> [<noise dB>]".
 bool readVoiceSet(const QString& path, VoiceSet& set, QString& error);
 
+// What both benchmarks' command lines give: "[-j JOBS] SENTENCES VOICES"
+// and the program's own arguments after them; a speaker's own process gets
+// "--speaker <index>" as well.
+struct SpeakerCommand {
+    int jobs = 1;
+    int speakerIndex = -1; // -1: every speaker, each in a process of its own
+    QStringList sentences;
+    VoiceSet set;
+    QStringList arguments; // the files named: sentences, voices, then the rest
+};
+// Reads the command line after the program's name, with `more` arguments
+// after the voices. 0 when it can go on; otherwise the exit code, with the
+// usage or the problem said on standard error.
+int readSpeakerCommand(QStringList arguments, int more, const char* usage, SpeakerCommand& command);
+
 // Runs this program once a speaker of the list, jobs at once, with "--speaker <index>"
 // before the arguments, and hands each one's output to read, which tells
 // whether it could. Each gets a cache folder of its own (the recognizer
