@@ -16,6 +16,7 @@
 // weights in use are scored on LIST first, and on CHECK (say, the tuning
 // set's frames) with the new ones, which never learnt from it.
 #include "lipsync/recognizer/ClosedLipFrames.h"
+#include "lipsync/recognizer/FitSupport.h"
 #include "lipsync/recognizer/SpeechSpectrum.h"
 
 #include <algorithm>
@@ -37,7 +38,6 @@ constexpr int hidden = ClosedLipFrames::hiddenCount;
 constexpr int epochs = 10;
 constexpr int batch = 64;
 constexpr double learningRate = 1e-3;
-constexpr double decay = 1e-4;
 constexpr int folds = 5;
 
 struct Sentence {
@@ -52,10 +52,10 @@ struct Net {
     std::vector<double> w1 = std::vector<double>(size_t(hidden) * inputs);
     std::vector<double> b1 = std::vector<double>(hidden);
     std::vector<double> w2 = std::vector<double>(hidden);
-    double b2 = 0.0;
+    std::vector<double> b2 = std::vector<double>(1);
 
     double odds(const std::array<float, inputs>& x, std::vector<double>* h = nullptr) const {
-        double sum = b2;
+        double sum = b2[0];
         for (int j = 0; j < hidden; ++j) {
             double a = b1[size_t(j)];
             for (int i = 0; i < inputs; ++i)
@@ -83,9 +83,9 @@ Net fit(const std::vector<Frame>& frames, unsigned seed) {
     for (double& w : net.w2)
         w = start(random);
     const size_t n = net.w1.size() + net.b1.size() + net.w2.size() + 1;
-    std::vector<double> m(n, 0.0), v(n, 0.0), g(n, 0.0), h(hidden);
+    std::vector<double> g(n, 0.0), h(hidden);
+    AdamSteps steps(n);
     std::vector<Frame> order = frames;
-    long step = 0;
     for (int epoch = 0; epoch < epochs; ++epoch) {
         std::shuffle(order.begin(), order.end(), random);
         for (size_t from = 0; from < order.size(); from += batch) {
@@ -106,24 +106,8 @@ Net fit(const std::vector<Frame>& frames, unsigned seed) {
                 }
                 g[n - 1] += d;
             }
-            ++step;
-            const double rate = learningRate * (epoch < epochs - 3 ? 1.0 : 0.3);
-            const double c1 = 1.0 - std::pow(0.9, double(step));
-            const double c2 = 1.0 - std::pow(0.999, double(step));
-            const auto update = [&](size_t i, double& w, bool decays) {
-                const double grad = g[i] / double(to - from) + (decays ? decay * w : 0.0);
-                m[i] = 0.9 * m[i] + 0.1 * grad;
-                v[i] = 0.999 * v[i] + 0.001 * grad * grad;
-                w -= rate * (m[i] / c1) / (std::sqrt(v[i] / c2) + 1e-8);
-            };
-            size_t i = 0;
-            for (double& w : net.w1)
-                update(i++, w, true);
-            for (double& w : net.b1)
-                update(i++, w, false);
-            for (double& w : net.w2)
-                update(i++, w, true);
-            update(i, net.b2, false);
+            steps.step(g, to - from, learningRate * (epoch < epochs - 3 ? 1.0 : 0.3),
+                       {{&net.w1, true}, {&net.b1, false}, {&net.w2, true}, {&net.b2, false}});
         }
     }
     return net;
@@ -199,8 +183,7 @@ void scoreWeightsInUse(const std::vector<Sentence>& sentences, const char* what)
 }
 
 bool write(const Net& net, const char* path) {
-    const std::string written = std::string(path) + ".new";
-    std::ofstream out(written);
+    std::ostringstream out;
     out << "#include \"lipsync/recognizer/ClosedLipFrames.h\"\n\n"
            "// Written by lipsync/recognizer/fit-closed-lip-frames.cpp: fitted on the\n"
            "// training sentences' frames (benchmarks/lipsync/training-sentences.txt).\n"
@@ -224,54 +207,21 @@ bool write(const Net& net, const char* path) {
         std::snprintf(number, sizeof number, "%.4gf", net.w2[size_t(j)]);
         out << (j ? ", " : "") << number;
     }
-    std::snprintf(number, sizeof number, "%.4gf", net.b2);
+    std::snprintf(number, sizeof number, "%.4gf", net.b2[0]);
     out << "}},\n    " << number << ",\n};\n";
-    out.close();
-    std::error_code error;
-    if (out.fail() || (std::filesystem::rename(written, path, error), error)) {
-        std::filesystem::remove(written, error);
-        return false;
-    }
-    return true;
+    return writeWeightsFile(path, out.str());
 }
 
-// The sentences LIST names; false, with the reason told, when a line or a
-// file it names cannot be read.
+// The sentences LIST names; false, with the reason told, when it cannot
+// be read.
 bool readList(const char* path, std::vector<Sentence>& sentences) {
-    std::ifstream list(path);
-    if (!list) {
-        std::fprintf(stderr, "could not read %s\n", path);
+    std::vector<ListedSentence> listed;
+    if (!readSentenceList(path, listed))
         return false;
-    }
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string samples;
-        Sentence s;
-        if (!(fields >> samples >> s.number >> s.voice >> s.labels))
-            continue;
-        if (s.number < 0 || s.voice < 0 || s.voice > 10000 ||
-            s.labels.find_first_not_of("01x") != std::string::npos) {
-            std::fprintf(stderr, "%s: cannot read \"%s\"\n", path, line.c_str());
-            return false;
-        }
-        std::ifstream file(samples, std::ios::binary);
-        std::vector<std::int16_t> sound;
-        std::int16_t sample = 0;
-        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
-            sound.push_back(sample);
-        if (!file.eof() || sound.empty()) {
-            std::fprintf(stderr, "could not read %s\n", samples.c_str());
-            return false;
-        }
-        s.bands = ClosedLipFrames::bandsOf(sound.data(), int(sound.size()));
-        s.oddsInUse = ClosedLipFrames::lipOdds(sound.data(), int(sound.size()));
-        sentences.push_back(std::move(s));
-    }
-    if (sentences.empty()) {
-        std::fprintf(stderr, "%s lists no sentence\n", path);
-        return false;
-    }
+    for (const ListedSentence& l : listed)
+        sentences.push_back({ClosedLipFrames::bandsOf(l.samples.data(), int(l.samples.size())),
+                             ClosedLipFrames::lipOdds(l.samples.data(), int(l.samples.size())),
+                             l.closedLips, l.number, l.voice});
     return true;
 }
 

@@ -9,6 +9,7 @@
 // spoken mouth, in the list's fifth column, is one of its own. A fifth of the
 // sentences is held out first, so that the figure tells how it hears
 // sentences it never learnt from.
+#include "lipsync/recognizer/FitSupport.h"
 #include "lipsync/recognizer/MouthFrames.h"
 
 #include <algorithm>
@@ -33,7 +34,6 @@ int outputs = 0;
 constexpr int epochs = 8;
 constexpr int batch = 64;
 constexpr double learningRate = 1e-3;
-constexpr double decay = 1e-4;
 constexpr int folds = 5;
 
 struct Sentence {
@@ -90,9 +90,9 @@ Net fit(const std::vector<Frame>& frames, unsigned seed) {
     for (double& w : net.w2)
         w = startOut(random);
     const size_t n = net.w1.size() + net.b1.size() + net.w2.size() + net.b2.size();
-    std::vector<double> m(n, 0.0), v(n, 0.0), g(n, 0.0), h(hidden), dh(hidden);
+    std::vector<double> g(n, 0.0), h(hidden), dh(hidden);
+    AdamSteps steps(n);
     std::vector<Frame> order = frames;
-    long step = 0;
     for (int epoch = 0; epoch < epochs; ++epoch) {
         std::shuffle(order.begin(), order.end(), random);
         for (size_t from = 0; from < order.size(); from += batch) {
@@ -120,25 +120,8 @@ Net fit(const std::vector<Frame>& frames, unsigned seed) {
                         g[size_t(j) * inputs + size_t(i)] += dj * x[size_t(i)];
                 }
             }
-            ++step;
-            const double rate = learningRate * (epoch < epochs - 3 ? 1.0 : 0.3);
-            const double c1 = 1.0 - std::pow(0.9, double(step));
-            const double c2 = 1.0 - std::pow(0.999, double(step));
-            const auto update = [&](size_t i, double& w, bool decays) {
-                const double grad = g[i] / double(to - from) + (decays ? decay * w : 0.0);
-                m[i] = 0.9 * m[i] + 0.1 * grad;
-                v[i] = 0.999 * v[i] + 0.001 * grad * grad;
-                w -= rate * (m[i] / c1) / (std::sqrt(v[i] / c2) + 1e-8);
-            };
-            size_t i = 0;
-            for (double& w : net.w1)
-                update(i++, w, true);
-            for (double& w : net.b1)
-                update(i++, w, false);
-            for (double& w : net.w2)
-                update(i++, w, true);
-            for (double& w : net.b2)
-                update(i++, w, false);
+            steps.step(g, to - from, learningRate * (epoch < epochs - 3 ? 1.0 : 0.3),
+                       {{&net.w1, true}, {&net.b1, false}, {&net.w2, true}, {&net.b2, false}});
         }
     }
     return net;
@@ -160,8 +143,7 @@ int mouthNumber(const std::string& mouth) {
 }
 
 bool write(const Net& net, const char* name, const char* path) {
-    const std::string written = std::string(path) + ".new";
-    std::ofstream out(written);
+    std::ostringstream out;
     out << "#include \"lipsync/recognizer/MouthFrames.h\"\n\n"
            "// Written by lipsync/recognizer/fit-mouth-frames.cpp: fitted on the\n"
            "// training sentences' frames (benchmarks/lipsync/training-sentences.txt).\n"
@@ -190,52 +172,24 @@ bool write(const Net& net, const char* name, const char* path) {
     out << "    }},\n    {{";
     row(net.b2.data(), outputs, "      ");
     out << "}},\n};\n";
-    out.close();
-    std::error_code error;
-    if (out.fail() || (std::filesystem::rename(written, path, error), error)) {
-        std::filesystem::remove(written, error);
-        return false;
-    }
-    return true;
+    return writeWeightsFile(path, out.str());
 }
 
-// The sentences LIST names; false, with the reason told, when a line or a
-// file it names cannot be read.
+// The sentences LIST names, each with its frames' spoken mouths; false,
+// with the reason told, when it cannot be read.
 bool readList(const char* path, std::vector<Sentence>& sentences) {
-    std::ifstream list(path);
-    if (!list) {
-        std::fprintf(stderr, "could not read %s\n", path);
+    std::vector<ListedSentence> listed;
+    if (!readSentenceList(path, listed))
         return false;
-    }
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string samples, closed, mouths;
-        int voice = 0;
-        Sentence s;
-        if (!(fields >> samples >> s.number >> voice >> closed >> mouths) || s.number < 0) {
-            std::fprintf(stderr, "%s: cannot read \"%s\"\n", path, line.c_str());
+    for (const ListedSentence& l : listed) {
+        if (l.mouths.empty()) {
+            std::fprintf(stderr, "%s names no spoken mouths\n", path);
             return false;
         }
-        std::ifstream file(samples, std::ios::binary);
-        std::vector<std::int16_t> sound;
-        std::int16_t sample = 0;
-        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
-            sound.push_back(sample);
-        if (!file.eof() || sound.empty()) {
-            std::fprintf(stderr, "could not read %s\n", samples.c_str());
-            return false;
-        }
-        s.bands = ClosedLipFrames::bandsOf(sound.data(), int(sound.size()));
-        std::istringstream each(mouths);
-        std::string mouth;
-        while (std::getline(each, mouth, ','))
+        Sentence s{ClosedLipFrames::bandsOf(l.samples.data(), int(l.samples.size())), {}, l.number};
+        for (const std::string& mouth : l.mouths)
             s.mouths.push_back(mouthNumber(mouth));
         sentences.push_back(std::move(s));
-    }
-    if (sentences.empty()) {
-        std::fprintf(stderr, "%s lists no sentence\n", path);
-        return false;
     }
     return true;
 }
