@@ -155,6 +155,19 @@ bool speakForOwnRecognizer(Director* hub, const QTemporaryDir& folder, const QSt
     return true;
 }
 
+// Lip Sync from its menu command, Apply pressed for drawings on the images'
+// segment or for a generated mouth on the bare one they hang from.
+void applyLipSyncFromTheDialog(Director* hub, bool generated) {
+    hub->selection().selectedSegment = generated ? 1 : 2;
+    hub->lipSync().setPopupRunner([generated](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(generated ? popup.generatedButton : popup.phonemesButton, Qt::LeftButton);
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+    });
+    Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+}
+
 int rowDrawing(const LipSyncPopup& popup, const QString& key) {
     for (const LipSyncPopup::ShapeRow& row : popup.shapeRowList())
         if (row.shapeKey == key)
@@ -529,18 +542,9 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
 
     for (const bool generated : {false, true}) {
         SCOPED_TRACE(generated ? "generated" : "drawings");
-        // The images' segment, or the bare one they hang from for a mouth.
-        hub->selection().selectedSegment = generated ? 1 : 2;
         messages.clear();
         status.clear();
-        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
-            popup.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
-            QTest::mouseClick(generated ? popup.generatedButton : popup.phonemesButton,
-                              Qt::LeftButton);
-            QTest::mouseClick(popup.applyButton, Qt::LeftButton);
-        });
-        Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+        applyLipSyncFromTheDialog(hub, generated);
         EXPECT_EQ(messages, QStringList{QStringLiteral("This layer is locked.")});
         ASSERT_EQ(status.count(), 1);
         EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This layer is locked."));
@@ -585,22 +589,11 @@ TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
         QFile file(work + QLatin1String(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const auto apply = [&](bool generated) {
-        hub->selection().selectedSegment = generated ? 1 : 2;
-        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
-            popup.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
-            QTest::mouseClick(generated ? popup.generatedButton : popup.phonemesButton,
-                              Qt::LeftButton);
-            QTest::mouseClick(popup.applyButton, Qt::LeftButton);
-        });
-        Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
-    };
 
     for (const bool generated : {false, true}) {
         SCOPED_TRACE(generated ? "generated" : "drawings");
         messages.clear();
-        apply(generated);
+        applyLipSyncFromTheDialog(hub, generated);
         EXPECT_EQ(messages, QStringList{QStringLiteral("Lip sync is running in another Vexlora "
                                                        "window. Try again when it has finished.")});
         EXPECT_EQ(fileBytes("/temp.wav"), otherSound);
@@ -609,7 +602,7 @@ TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     }
     otherCopy.unlock();
     messages.clear();
-    apply(false);
+    applyLipSyncFromTheDialog(hub, false);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_GT(layer.frames.size(), before.size());
     lipSync.setPopupRunner(nullptr);

@@ -1,7 +1,5 @@
 #include "lipsync/recognizer/ClosedLipFrames.h"
 
-#include "audio/TSoundTrack.h"
-#include "audio/TSoundTrackReaderWav.h"
 #include "tests/lipsync/SpokenSentences.h"
 
 #include <QTemporaryDir>
@@ -45,15 +43,11 @@ TEST(ClosedLipFrames, HearsTheLipsClosedOnMBAndPAndOpenOnTheTonguesStops) {
         SpokenSentence spoken;
         ASSERT_TRUE(
             speakSentence(sentence, {Synthesizer::Festival, "kal_diphone", 100}, wav, spoken));
-        const std::unique_ptr<TSoundTrack> read = TSoundTrackReaderWav(wav).load();
-        ASSERT_TRUE(read);
-        ASSERT_EQ(read->sampleRate(), 16000);
-        const std::unique_ptr<TSoundTrack> sound =
-            convertSoundTrack(*read, TSoundFormat{16000, 16, 1, true, 1});
-        ASSERT_TRUE(sound);
-        const auto* samples = reinterpret_cast<const std::int16_t*>(sound->buffer());
-        const std::vector<double> odds = ClosedLipFrames::lipOdds(samples, sound->sampleCount());
-        ASSERT_EQ(int(odds.size()), std::max(sound->sampleCount() / 160, 1));
+        const std::vector<std::int16_t> samples = spokenSamples(wav);
+        ASSERT_FALSE(samples.empty());
+        const std::vector<double> odds =
+            ClosedLipFrames::lipOdds(samples.data(), int(samples.size()));
+        ASSERT_EQ(int(odds.size()), std::max(int(samples.size()) / 160, 1));
         for (const SpokenPhoneme& phone : spoken.phonemes) {
             // The frames whose window lies inside the phone.
             for (int f = int(std::ceil(phone.start * 100.0));

@@ -40,7 +40,8 @@ std::vector<int> segmentIds(const Group& clip) {
 QStringList strokeIds(const Group& clip, int segmentId) {
     QStringList ids;
     const Figure& figure = clipFrame(clip).figures.front();
-    for (const DrawingStroke& stroke : figure.segments[std::size_t(figure.segmentIndex(segmentId))].drawingStrokes)
+    for (const DrawingStroke& stroke :
+         figure.segments[std::size_t(figure.segmentIndex(segmentId))].drawingStrokes)
         ids << stroke.strokeId;
     return ids;
 }
@@ -133,8 +134,8 @@ TEST(EyeBuilder, PixelCellsAndLidsFollowTheEye) {
     EyeGeometry round = flat;
     round.radiusY = 40;
     const std::vector<PixelEyeCell> cells = pixelEyeCells(round);
-    const auto middle = std::count_if(cells.begin(), cells.end(),
-                                      [](const PixelEyeCell& c) { return c.middle; });
+    const auto middle =
+        std::count_if(cells.begin(), cells.end(), [](const PixelEyeCell& c) { return c.middle; });
     EXPECT_EQ(middle, 7) << "the middle row of seven";
     EXPECT_TRUE(cells.front().edge);
 
@@ -158,8 +159,13 @@ TEST(EyeBuilder, ClipSegmentsStrokesAndChannelsPerStyle) {
         std::vector<int> ids;
         QStringList channels;
     } rows[] = {
-        {EyeStyleLids, false, {1, 2, 3, 6, 7, 4, 5}, {"Blink", "Upper Lid", "Lower Lid", "Lid Angle"}},
-        {EyeStyleLids, true, {1, 2, 3, 6, 7, 4, 5, 11, 12, 13, 16, 17, 14, 15},
+        {EyeStyleLids,
+         false,
+         {1, 2, 3, 6, 7, 4, 5},
+         {"Blink", "Upper Lid", "Lower Lid", "Lid Angle"}},
+        {EyeStyleLids,
+         true,
+         {1, 2, 3, 6, 7, 4, 5, 11, 12, 13, 16, 17, 14, 15},
          {"Blink", "Upper Lid", "Lower Lid", "Lid Angle"}},
         {EyeStyleFlatten, true, {1, 2, 3, 11, 12, 13}, {"Blink"}},
         {EyeStylePixel, false, {1, 2, 3}, {"Blink"}},
@@ -224,7 +230,8 @@ TEST(EyeBuilder, BlinkShutsTheEye) {
     ASSERT_EQ(angle->stops.size(), 2u);
 
     const Group flat = buildClip(EyeStyleFlatten, false);
-    const MorphSegmentState& white = clipFrame(flat).findMorph("Blink")->stops[0].changes.figures[0].segments[0];
+    const MorphSegmentState& white =
+        clipFrame(flat).findMorph("Blink")->stops[0].changes.figures[0].segments[0];
     EXPECT_EQ(white.id, 1);
     ASSERT_EQ(white.strokes.size(), 1u);
     EXPECT_EQ(white.strokes[0].id, QStringLiteral("sclera-1"));
@@ -232,7 +239,8 @@ TEST(EyeBuilder, BlinkShutsTheEye) {
 
     EyeOptions options = EyeOptions::defaults();
     const Group pixel = buildClip(EyeStylePixel, false, 100, options);
-    const auto& pixelStates = clipFrame(pixel).findMorph("Blink")->stops[0].changes.figures[0].segments;
+    const auto& pixelStates =
+        clipFrame(pixel).findMorph("Blink")->stops[0].changes.figures[0].segments;
     ASSERT_EQ(pixelStates.size(), 2u) << "the cells and the fading iris holder";
     EXPECT_EQ(pixelStates[0].id, 1);
     EXPECT_EQ(pixelStates[1].id, 3);
@@ -242,11 +250,12 @@ TEST(EyeBuilder, BlinkShutsTheEye) {
     // A non-edge, non-middle cell turns from sclera to lid colour.
     const QColor from = options.scleraColor;
     const QColor to = options.lidColor;
-    const bool found = std::any_of(
-        pixelStates[0].strokes.begin(), pixelStates[0].strokes.end(), [&](const MorphStrokeState& s) {
-            const auto& c = s.fillGradient.stops.front().color;
-            return c.r == to.red() - from.red() && c.g == to.green() - from.green();
-        });
+    const bool found =
+        std::any_of(pixelStates[0].strokes.begin(), pixelStates[0].strokes.end(),
+                    [&](const MorphStrokeState& s) {
+                        const auto& c = s.fillGradient.stops.front().color;
+                        return c.r == to.red() - from.red() && c.g == to.green() - from.green();
+                    });
     EXPECT_TRUE(found);
     EXPECT_TRUE(fillColorDelta(from, from).stops.empty());
 }

@@ -90,9 +90,8 @@ TEST(GeneratedMouthStyles, CartoonOpeningAndSmile) {
             const auto cornerLift = [&](double smile) {
                 const std::vector<QPointF> pts =
                     points(mainLine(build(style, withOpen(open, smile)), look));
-                const auto corner = std::max_element(pts.begin(), pts.end(), [](auto a, auto b) {
-                    return a.x() < b.x();
-                });
+                const auto corner = std::max_element(pts.begin(), pts.end(),
+                                                     [](auto a, auto b) { return a.x() < b.x(); });
                 return corner->y();
             };
             EXPECT_LT(cornerLift(0.8), cornerLift(0.0) - 1.0) << style << " open " << open;
@@ -113,8 +112,7 @@ TEST(GeneratedMouthStyles, GeometryOfAnOpenLine) {
     EXPECT_NEAR(upperEdge(g, 1), -1.6, 1e-9);
     EXPECT_NEAR(lowerEdge(g, -1), -1.6, 1e-9);
     // Lifting the upper lip moves the top, not the jaw.
-    const MouthGeometry lifted =
-        mouthGeometry(g.values, 1.0, mouthStyleParams(LineMouth));
+    const MouthGeometry lifted = mouthGeometry(g.values, 1.0, mouthStyleParams(LineMouth));
     EXPECT_LT(upperEdge(lifted, 0), -15.0);
     EXPECT_NEAR(lowerEdge(lifted, 0), 19.8, 1e-9);
     // The triangle's jaw is a V: halfway out, the drop is half the middle's.
@@ -148,9 +146,8 @@ TEST(GeneratedMouthStyles, CartoonDetails) {
     EXPECT_TRUE(mainLine(bitten, line).closed) << "a bite opens the mouth";
     EXPECT_EQ(countColoured(bitten, line.teethColor), 1);
     EXPECT_EQ(countColoured(build(LineMouth, withOpen(0.9)), line.teethColor), 0);
-    EXPECT_FALSE(std::any_of(bitten.begin(), bitten.end(), [&](const DrawingStroke& s) {
-        return s.color == line.tongueColor;
-    }));
+    EXPECT_FALSE(std::any_of(bitten.begin(), bitten.end(),
+                             [&](const DrawingStroke& s) { return s.color == line.tongueColor; }));
 
     // Without teeth or tongue the outline itself carries the look's fill.
     EXPECT_FALSE(mainLine(build(LineMouth, withOpen(0.9)), line).filled) << "clear preset fill";
@@ -269,7 +266,8 @@ TEST(GeneratedMouthStyles, LedBars) {
 TEST(GeneratedMouthStyles, PreviewsPaintEveryStyle) {
     for (int style = LipsMouth; style <= LedMouth; ++style) {
         for (const char* key : {"rest", "ai"}) {
-            const QImage image = generatedMouthImage(style, shape(key), defaultMouthLook(style), 64);
+            const QImage image =
+                generatedMouthImage(style, shape(key), defaultMouthLook(style), 64);
             int inked = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)

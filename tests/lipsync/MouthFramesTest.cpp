@@ -1,7 +1,5 @@
 #include "lipsync/recognizer/MouthFrames.h"
 
-#include "audio/TSoundTrack.h"
-#include "audio/TSoundTrackReaderWav.h"
 #include "lipsync/PhoneCues.h"
 #include "tests/lipsync/SpokenSentences.h"
 
@@ -65,15 +63,10 @@ TEST(MouthFrames, NameTheMouthSpokenOverMostPhones) {
             const QString wav = dir.filePath(QStringLiteral("s.wav"));
             SpokenSentence spoken;
             ASSERT_TRUE(speakSentence(sentence, {Synthesizer::Festival, voice, 100}, wav, spoken));
-            const std::unique_ptr<TSoundTrack> read = TSoundTrackReaderWav(wav).load();
-            ASSERT_TRUE(read);
-            ASSERT_EQ(read->sampleRate(), 16000);
-            const std::unique_ptr<TSoundTrack> sound =
-                convertSoundTrack(*read, TSoundFormat{16000, 16, 1, true, 1});
-            ASSERT_TRUE(sound);
-            const auto* samples = reinterpret_cast<const std::int16_t*>(sound->buffer());
+            const std::vector<std::int16_t> samples = spokenSamples(wav);
+            ASSERT_FALSE(samples.empty());
             const std::vector<ClosedLipFrames::Bands> bands =
-                ClosedLipFrames::bandsOf(samples, sound->sampleCount());
+                ClosedLipFrames::bandsOf(samples.data(), int(samples.size()));
             int phones = 0;
             const double v = rightShare(MouthFrames::mouthLogs(bands, MouthFrames::vowelWeights),
                                         MouthFrames::vowels, spoken, phones);

@@ -265,3 +265,13 @@ CueAgreement compareCues(const SpokenSentence& spoken, const QList<MouthCue>& cu
     }
     return agreement;
 }
+
+std::vector<std::int16_t> spokenSamples(const QString& wavPath) {
+    const std::unique_ptr<TSoundTrack> read = TSoundTrackReaderWav(wavPath).load();
+    const std::unique_ptr<TSoundTrack> sound =
+        read ? convertSoundTrack(*read, TSoundFormat{16000, 16, 1, true, 1}) : nullptr;
+    if (!sound)
+        return {};
+    const auto* samples = reinterpret_cast<const std::int16_t*>(sound->buffer());
+    return {samples, samples + sound->sampleCount()};
+}

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 // One phone a synthesizer spoke, in seconds from the start of its sound.
 struct SpokenPhoneme {
@@ -37,6 +39,10 @@ struct Voice {
 // the voice is missing or the file cannot be written.
 bool speakSentence(const QString& text, const Voice& voice, const QString& wavPath,
                    SpokenSentence& spoken);
+
+// The samples of a WAV file a synthesizer wrote, at 16 kHz, 16 bits and
+// mono as the recognizer's judges hear them; empty when it cannot be read.
+std::vector<std::int16_t> spokenSamples(const QString& wavPath);
 
 // Mixes pink noise into the WAV file at that ratio of the speech's power to
 // the noise's, the same noise for the same seed.

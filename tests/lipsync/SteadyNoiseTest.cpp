@@ -74,8 +74,8 @@ TEST(SteadyNoise, IsTakenDownToTheFloorAndTheSpeechStays) {
 // far below them: either is heard as it is, and so is a sound too short
 // to judge.
 TEST(SteadyNoise, LeavesSoundWithoutItAsItIs) {
-    const std::vector<std::int16_t> cases[] = {toneWithNoise(0.0), toneWithNoise(8.0),
-                                               std::vector<std::int16_t>(100, 500), {}};
+    const std::vector<std::int16_t> cases[] = {
+        toneWithNoise(0.0), toneWithNoise(8.0), std::vector<std::int16_t>(100, 500), {}};
     for (const std::vector<std::int16_t>& sound : cases) {
         EXPECT_FALSE(hasSteadyNoise(sound.data(), int(sound.size()))) << sound.size();
         EXPECT_EQ(withoutSteadyNoise(sound.data(), int(sound.size()), 0.001), sound)
