@@ -11,6 +11,7 @@
 #include "TestPaths.h"
 #include "TestSegments.h"
 #include "color/ColorPickerPopup.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "lipsync/GeneratedMouth.h"
@@ -605,6 +606,58 @@ TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     applyLipSyncFromTheDialog(hub, false);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_GT(layer.frames.size(), before.size());
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    lipSync.setMessageRunner(nullptr);
+}
+
+// Another copy may start a run as soon as this one's recognizer is done:
+// this run's report keeps the sound this run's recognizer heard, and the
+// other run's sound is left where it is.
+TEST_F(MotionPanelTest, LipSyncReportKeepsItsOwnSoundWhenAnotherCopyRunsRightAfter) {
+    Director* hub = Director::instance();
+    hub->fps = 12;
+    addMouthFigure(hub, 60);
+    Layer& layer = hub->layers.front();
+    const QTemporaryDir folder;
+    addVoiceAndRecognizer(folder);
+    hub->selection().selectedFigureIds = {1};
+    QStringList messages;
+    LipSyncService& lipSync = hub->lipSync();
+    lipSync.setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
+    const std::size_t keysBefore = layer.frames.size();
+    const QString work = lipSyncWorkDir();
+    QFile::remove(work + QStringLiteral("/last_input.wav"));
+    const auto fileBytes = [&work](const char* name) {
+        QFile file(work + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The other copy starts as this one writes the mouth's keys, once the
+    // recognizer is done with the work folder.
+    QLockFile otherCopy(work + QStringLiteral("/run.lock"));
+    otherCopy.setStaleLockTime(0);
+    const QByteArray otherSound("the other copy's sound");
+    const auto startOtherRun = [&](const SceneChange& change) {
+        if (!(change.parts & SceneChange::LayerFrames) || change.layer != 0 ||
+            otherCopy.isLocked() || !otherCopy.tryLock(0))
+            return;
+        QFile file(work + QStringLiteral("/temp.wav"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(otherSound);
+    };
+    const QMetaObject::Connection starts =
+        QObject::connect(&SceneNotices::instance(), &SceneNotices::changed, startOtherRun);
+
+    applyLipSyncFromTheDialog(hub, false);
+    QObject::disconnect(starts);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_GT(layer.frames.size(), keysBefore);
+    ASSERT_TRUE(otherCopy.isLocked()) << "the other copy found the work folder free";
+    EXPECT_TRUE(fileBytes("/last_input.wav").startsWith("RIFF")) << "this run's sound";
+    EXPECT_EQ(fileBytes("/temp.wav"), otherSound) << "the other run's sound stays";
+    otherCopy.unlock();
+    QFile::remove(work + QStringLiteral("/temp.wav"));
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
