@@ -560,7 +560,9 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
 
 // Two running copies share the lip-sync work folder: while one runs, the
 // other's Apply says so and leaves that run's sound and cues alone, for
-// drawings and a generated mouth alike; once it ends, Apply runs.
+// drawings and a generated mouth alike; once it ends, Apply runs, and the
+// other starting again the moment the recognizer is done takes nothing of
+// this run's report and loses nothing of its own.
 TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     Director* hub = Director::instance();
     hub->fps = 12;
@@ -602,43 +604,9 @@ TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
         EXPECT_EQ(layer.frames.size(), before.size());
     }
     otherCopy.unlock();
-    messages.clear();
-    applyLipSyncFromTheDialog(hub, false);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_GT(layer.frames.size(), before.size());
-    lipSync.setPopupRunner(nullptr);
-    lipSync.setRecognizerFolder(QString());
-    lipSync.setMessageRunner(nullptr);
-}
-
-// Another copy may start a run as soon as this one's recognizer is done:
-// this run's report keeps the sound this run's recognizer heard, and the
-// other run's sound is left where it is.
-TEST_F(MotionPanelTest, LipSyncReportKeepsItsOwnSoundWhenAnotherCopyRunsRightAfter) {
-    Director* hub = Director::instance();
-    hub->fps = 12;
-    addMouthFigure(hub, 60);
-    Layer& layer = hub->layers.front();
-    const QTemporaryDir folder;
-    addVoiceAndRecognizer(folder);
-    hub->selection().selectedFigureIds = {1};
-    QStringList messages;
-    LipSyncService& lipSync = hub->lipSync();
-    lipSync.setMessageRunner(
-        [&messages](const QString& text, const QString&) { messages.append(text); });
-    const std::size_t keysBefore = layer.frames.size();
-    const QString work = lipSyncWorkDir();
     QFile::remove(work + QStringLiteral("/last_input.wav"));
-    const auto fileBytes = [&work](const char* name) {
-        QFile file(work + QLatin1String(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    // The other copy starts as this one writes the mouth's keys, once the
-    // recognizer is done with the work folder.
-    QLockFile otherCopy(work + QStringLiteral("/run.lock"));
-    otherCopy.setStaleLockTime(0);
-    const QByteArray otherSound("the other copy's sound");
-    const auto startOtherRun = [&](const SceneChange& change) {
+    // As this run writes the mouth's keys.
+    const auto startAgain = [&](const SceneChange& change) {
         if (!(change.parts & SceneChange::LayerFrames) || change.layer != 0 ||
             otherCopy.isLocked() || !otherCopy.tryLock(0))
             return;
@@ -647,15 +615,15 @@ TEST_F(MotionPanelTest, LipSyncReportKeepsItsOwnSoundWhenAnotherCopyRunsRightAft
             file.write(otherSound);
     };
     const QMetaObject::Connection starts =
-        QObject::connect(&SceneNotices::instance(), &SceneNotices::changed, startOtherRun);
-
+        QObject::connect(&SceneNotices::instance(), &SceneNotices::changed, startAgain);
+    messages.clear();
     applyLipSyncFromTheDialog(hub, false);
     QObject::disconnect(starts);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_GT(layer.frames.size(), keysBefore);
+    EXPECT_GT(layer.frames.size(), before.size());
     ASSERT_TRUE(otherCopy.isLocked()) << "the other copy found the work folder free";
-    EXPECT_TRUE(fileBytes("/last_input.wav").startsWith("RIFF")) << "this run's sound";
-    EXPECT_EQ(fileBytes("/temp.wav"), otherSound) << "the other run's sound stays";
+    EXPECT_TRUE(fileBytes("/last_input.wav").startsWith("RIFF")) << "the report's is this run's";
+    EXPECT_EQ(fileBytes("/temp.wav"), otherSound);
     otherCopy.unlock();
     QFile::remove(work + QStringLiteral("/temp.wav"));
     lipSync.setPopupRunner(nullptr);

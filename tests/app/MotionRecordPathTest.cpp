@@ -149,6 +149,16 @@ protected:
         return panel;
     }
 
+    // The same, with the voice recorded from the test's microphone, which
+    // is there or not.
+    MotionPanel* readyToRecordVoice(Microphone& microphone, bool present) {
+        service().setVoiceInputFactory(
+            [&microphone, present] { return pushedMicrophone(&microphone, present); });
+        MotionPanel* panel = readyToRecord();
+        service().setMotionRecordVoice(true);
+        return panel;
+    }
+
     // The drive's ticks over that much of the test's clock.
     void runClock(qint64 ms) {
         for (const qint64 end = now + ms; now < end;) {
@@ -278,10 +288,8 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
 TEST_F(MotionRecordPath, ClosingTheWindowMidTakeKeepsTheTakeBeforeTheSaveQuestion) {
     Director* hub = Director::instance();
     Microphone microphone;
-    service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, true); });
-    MotionPanel* panel = readyToRecord();
+    MotionPanel* panel = readyToRecordVoice(microphone, true);
     ASSERT_TRUE(panel);
-    service().setMotionRecordVoice(true);
     const std::size_t keysBefore = layer().frames.size();
     const std::size_t clipsBefore = hub->soundClips.clips.size();
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
@@ -311,10 +319,8 @@ TEST_F(MotionRecordPath, ClosingTheWindowMidTakeKeepsTheTakeBeforeTheSaveQuestio
 TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     Director* hub = Director::instance();
     Microphone microphone;
-    service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, false); });
-    MotionPanel* panel = readyToRecord();
+    MotionPanel* panel = readyToRecordVoice(microphone, false);
     ASSERT_TRUE(panel);
-    service().setMotionRecordVoice(true);
     const std::size_t keysBefore = layer().frames.size();
     const std::size_t clipsBefore = hub->soundClips.clips.size();
     QSignalSpy status(hub, &Director::transientStatusMessage);
