@@ -134,8 +134,8 @@ MainWindow::~MainWindow() {
     Hub::instance()->playback().timelineMode = PlaybackService::TimelineMode::None;
     removePanelFrameDialogs();
     releaseReferenceWindows();
-    // Exports and takes run inside the event loop, which has returned by
-    // now: nothing the user keeps is left in this run's cache folder.
+    // After the event loop: an export or a take that wrote there has ended,
+    // and what the user keeps of it lives elsewhere.
     removeThisRunCacheFolder();
     removeWindowsTitleBar(this, m_rightCluster);
     // The menu bar may have been lent out; it goes away with its bar.
