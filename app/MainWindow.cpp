@@ -4,6 +4,7 @@
 #include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
 #include "color/ColorPaletteStore.h"
+#include "core/CacheFolder.h"
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ImportExportService.h"
@@ -133,6 +134,9 @@ MainWindow::~MainWindow() {
     Hub::instance()->playback().timelineMode = PlaybackService::TimelineMode::None;
     removePanelFrameDialogs();
     releaseReferenceWindows();
+    // After the event loop: an export or a take that wrote there has ended,
+    // and what the user keeps of it lives elsewhere.
+    removeThisRunCacheFolder();
     removeWindowsTitleBar(this, m_rightCluster);
     // The menu bar may have been lent out; it goes away with its bar.
     if (m_topBar)

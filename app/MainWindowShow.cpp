@@ -8,6 +8,7 @@
 #include "geometry/Utilities.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
+#include "motion/MotionService.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
@@ -99,6 +100,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     Hub* hub = Hub::instance();
     if (hub->playback().playing)
         hub->playback().stopPlaying();
+    // A running take ends as Stop ends it, keys and voice, so that the save
+    // question covers it and its voice no longer needs its temporary file.
+    MotionService& motion = hub->motion();
+    if (motion.isMotionRecording() || motion.isMotionCountdownRunning())
+        motion.setMotionRecording(false);
     // A close while a save is being waited for is refused, never nested.
     if (hub->projectFiles().saveInProgress()) {
         m_statusBar->showMessage(tr("Saving… close again once the save has finished."), 4000);

@@ -74,3 +74,7 @@ QString runCacheFolder() {
 void removeEndedRunCacheFolders() {
     removeEndedRunFolders(runCacheRoot());
 }
+
+void removeThisRunCacheFolder() {
+    removeThisRunsFolder(runCacheRoot());
+}

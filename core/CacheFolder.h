@@ -19,3 +19,5 @@ int removeCacheFiles(const QString& folder);
 QString runCacheFolder();
 // Removes the run folders whose run has ended; another copy's stay.
 void removeEndedRunCacheFolders();
+// Removes this run's folder with its content, once nothing uses it.
+void removeThisRunCacheFolder();

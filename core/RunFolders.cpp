@@ -101,3 +101,13 @@ void removeEndedRunFolders(const QString& root) {
     for (const QString& folder : endedRunFolders(root))
         removeEndedRunFolder(folder);
 }
+
+void removeThisRunsFolder(const QString& root) {
+    if (root.isEmpty() || QFileInfo(root).isSymLink())
+        return;
+    const QString own = root + QLatin1Char('/') + thisRunName();
+    const QFileInfo info(own);
+    if (info.isDir() && !info.isSymLink())
+        QDir(own).removeRecursively();
+    releaseRunFolder(own);
+}

@@ -25,3 +25,5 @@ QStringList endedRunFolders(const QString& root);
 bool removeEndedRunFolder(const QString& folder);
 // Removes the folders of ended runs below the root; another copy's stay.
 void removeEndedRunFolders(const QString& root);
+// Removes this run's folder below the root with its content and lets it go.
+void removeThisRunsFolder(const QString& root);

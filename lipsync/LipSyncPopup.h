@@ -187,7 +187,7 @@ private:
     // Run.
     void warn(const QString& text);
     bool recognize(int soundClipId, QList<MouthCue>& cues, QString& error, QString* keptWav);
-    void writeLipSyncDebugReport(const QString& wavPath, const QList<MouthCue>& cues,
+    void writeLipSyncDebugReport(const QString& keptWav, const QList<MouthCue>& cues,
                                  int soundClipId, int applyFrom, const QString& mapping);
 
     // Look page.

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextEdit>
@@ -164,11 +163,9 @@ void LipSyncPopup::onApplyClicked() {
     const int soundClipId = soundCombo->currentData().toInt();
     QList<MouthCue> cues;
     QString error;
-    QString wavPath;
+    QString keptWav;
     const bool drawings = mouthKind == 0;
-    if (!recognize(soundClipId, cues, error, drawings ? &wavPath : nullptr)) {
-        if (!wavPath.isEmpty())
-            QFile::remove(wavPath);
+    if (!recognize(soundClipId, cues, error, drawings ? &keptWav : nullptr)) {
         warn(error);
         return;
     }
@@ -189,8 +186,7 @@ void LipSyncPopup::onApplyClicked() {
         QString mapping;
         applied = lipSync.applyLipSyncToShapes(context, cues, &map, soundClipId, openFrame, &error,
                                                &mapping);
-        writeLipSyncDebugReport(wavPath, cues, soundClipId, openFrame, mapping);
-        QFile::remove(wavPath);
+        writeLipSyncDebugReport(keptWav, cues, soundClipId, openFrame, mapping);
     }
     if (applied)
         accept();
@@ -220,16 +216,11 @@ void LipSyncPopup::applyGeneratedMouth() {
     accept();
 }
 
-void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<MouthCue>& cues,
+void LipSyncPopup::writeLipSyncDebugReport(const QString& keptWav, const QList<MouthCue>& cues,
                                            int soundClipId, int applyFrom, const QString& mapping) {
     // Only the work folder in the user's cache: the report names what the
     // recognizer heard and nothing else.
     const QString work = lipSyncWorkDir();
-    const QString kept = work + QStringLiteral("/last_input.wav");
-    if (QFile::exists(wavPath)) {
-        QFile::remove(kept);
-        QFile::copy(wavPath, kept);
-    }
     const QString path = work + QStringLiteral("/lipsync_debug.txt");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
@@ -256,7 +247,7 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
     text += QStringLiteral("command:\n  %1\n\n").arg(rhubarbCommandText);
     text += QStringLiteral("dialog script:\n%1\n\n")
                 .arg(script.isEmpty() ? QStringLiteral("(none)") : script);
-    text += QStringLiteral("kept wav (exact bytes sent to Rhubarb):\n  %1\n").arg(kept);
+    text += QStringLiteral("kept wav (exact bytes sent to Rhubarb):\n  %1\n").arg(keptWav);
     text += QStringLiteral("dat file:\n  %1\n\n").arg(work + QStringLiteral("/temp.dat"));
     text += QStringLiteral("Raw DAT cues (1-based Moho frames from Rhubarb):\n");
     for (const MouthCue& cue : cues)
@@ -280,7 +271,7 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
                      .arg(QDir::toNativeSeparators(work + QStringLiteral("/script.txt")));
     if (recognizerCombo->currentIndex() == 1)
         rerun += QStringLiteral(" -r phonetic");
-    rerun += QStringLiteral(" \"%1\"\n").arg(QDir::toNativeSeparators(kept));
+    rerun += QStringLiteral(" \"%1\"\n").arg(QDir::toNativeSeparators(keptWav));
     text += QStringLiteral("\nCLI re-run on the kept wav:\n") + rerun;
     file.write(text.toUtf8());
     if (file.commit())

@@ -116,11 +116,17 @@ bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, 
         *options.commandText = run.lastCommandText();
     if (options.notes)
         *options.notes = run.notes();
-    if (options.keptWav)
-        *options.keptWav = wavPath;
-    else
-        QFile::remove(wavPath);
-    return ran && readMouthCues(cuePath, cues, error);
+    const bool recognized = ran && readMouthCues(cuePath, cues, error);
+    // Kept while the lock holds: once it goes, another copy's run writes
+    // its own sound in the work folder.
+    if (options.keptWav && recognized) {
+        const QString kept = work + QStringLiteral("/last_input.wav");
+        QFile::remove(kept);
+        if (QFile::rename(wavPath, kept))
+            *options.keptWav = kept;
+    }
+    QFile::remove(wavPath);
+    return recognized;
 }
 
 void LipSyncService::lipSyncCommand() {

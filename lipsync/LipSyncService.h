@@ -21,9 +21,9 @@ struct MouthLook;
 struct MouthSetup;
 
 // What a recognizer run is given besides the sound: a script and the
-// phonetic recognizer are passed on; `keptWav` keeps the WAV and names it,
-// `commandText` gets the command as a report shows it, `notes` what the
-// recognizer logged.
+// phonetic recognizer are passed on; `keptWav` names the WAV the recognizer
+// heard, kept in the work folder when it recognized, `commandText` gets the
+// command as a report shows it, `notes` what the recognizer logged.
 struct RecognizeOptions {
     QString script;
     bool phonetic = false;

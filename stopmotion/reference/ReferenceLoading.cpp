@@ -74,14 +74,7 @@ void removeEndedReferenceFolders() {
 }
 
 void removeThisRunsReferenceFolder() {
-    const QString root = referenceCacheRoot();
-    if (root.isEmpty())
-        return;
-    const QString own = root + QLatin1Char('/') + thisRunName();
-    const QFileInfo info(own);
-    if (info.isDir() && !info.isSymLink())
-        QDir(own).removeRecursively();
-    releaseRunFolder(own);
+    removeThisRunsFolder(referenceCacheRoot());
 }
 
 QString makeReferenceTempFolder(const QString& baseName) {

@@ -181,6 +181,26 @@ TEST_F(EndedRunFolders, TemporaryFilesOfAnotherRunningCopyStay) {
     QFile::remove(own + frame);
 }
 
+// The window's close takes this run's temporary files and their lock with
+// it; a running copy's, in the same cache folder, stay.
+TEST_F(EndedRunFolders, ClosingTheWindowRemovesThisRunsTemporaryFilesOnly) {
+    const QString own = runCacheFolder();
+    ASSERT_FALSE(own.isEmpty());
+    const QString running = QFileInfo(own).absolutePath() + QStringLiteral("/5353-running");
+    const auto copy = holdLockOfRunningCopy(running);
+    const QString frame = QStringLiteral("/export_frame_0001.png");
+    for (const QString& folder : {own, running})
+        writeStill(folder + frame, qRgb(9, 9, 9));
+
+    ASSERT_TRUE(window->close());
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(own)) << "this run's";
+    EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral(".lock")));
+    EXPECT_TRUE(QFileInfo::exists(running + frame)) << "a running copy's";
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral(".lock")));
+    QDir(running).removeRecursively();
+}
+
 // A run's lock goes with its folder of unsaved captures: once the scene is
 // saved and the captures moved into the project, no lock of this run is
 // left in the cache folder (the exit removes the folder the same way), and a

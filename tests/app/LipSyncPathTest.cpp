@@ -11,6 +11,7 @@
 #include "TestPaths.h"
 #include "TestSegments.h"
 #include "color/ColorPickerPopup.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "lipsync/GeneratedMouth.h"
@@ -559,7 +560,9 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
 
 // Two running copies share the lip-sync work folder: while one runs, the
 // other's Apply says so and leaves that run's sound and cues alone, for
-// drawings and a generated mouth alike; once it ends, Apply runs.
+// drawings and a generated mouth alike; once it ends, Apply runs, and the
+// other starting again the moment the recognizer is done takes nothing of
+// this run's report and loses nothing of its own.
 TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     Director* hub = Director::instance();
     hub->fps = 12;
@@ -601,10 +604,28 @@ TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
         EXPECT_EQ(layer.frames.size(), before.size());
     }
     otherCopy.unlock();
+    QFile::remove(work + QStringLiteral("/last_input.wav"));
+    // As this run writes the mouth's keys.
+    const auto startAgain = [&](const SceneChange& change) {
+        if (!(change.parts & SceneChange::LayerFrames) || change.layer != 0 ||
+            otherCopy.isLocked() || !otherCopy.tryLock(0))
+            return;
+        QFile file(work + QStringLiteral("/temp.wav"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(otherSound);
+    };
+    const QMetaObject::Connection starts =
+        QObject::connect(&SceneNotices::instance(), &SceneNotices::changed, startAgain);
     messages.clear();
     applyLipSyncFromTheDialog(hub, false);
+    QObject::disconnect(starts);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_GT(layer.frames.size(), before.size());
+    ASSERT_TRUE(otherCopy.isLocked()) << "the other copy found the work folder free";
+    EXPECT_TRUE(fileBytes("/last_input.wav").startsWith("RIFF")) << "the report's is this run's";
+    EXPECT_EQ(fileBytes("/temp.wav"), otherSound);
+    otherCopy.unlock();
+    QFile::remove(work + QStringLiteral("/temp.wav"));
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);

@@ -149,6 +149,16 @@ protected:
         return panel;
     }
 
+    // The same, with the voice recorded from the test's microphone, which
+    // is there or not.
+    MotionPanel* readyToRecordVoice(Microphone& microphone, bool present) {
+        service().setVoiceInputFactory(
+            [&microphone, present] { return pushedMicrophone(&microphone, present); });
+        MotionPanel* panel = readyToRecord();
+        service().setMotionRecordVoice(true);
+        return panel;
+    }
+
     // The drive's ticks over that much of the test's clock.
     void runClock(qint64 ms) {
         for (const qint64 end = now + ms; now < end;) {
@@ -272,13 +282,45 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     EXPECT_EQ(hub->soundClips.clips.size(), clipsBefore) << "one undo takes the voice too";
 }
 
+// Closing the window mid-take ends the take as Stop does, before the save
+// question: its keys and its voice are the scene's, and the take's
+// temporary file goes with this run's cache folder once the window has.
+TEST_F(MotionRecordPath, ClosingTheWindowMidTakeKeepsTheTakeBeforeTheSaveQuestion) {
+    Director* hub = Director::instance();
+    Microphone microphone;
+    MotionPanel* panel = readyToRecordVoice(microphone, true);
+    ASSERT_TRUE(panel);
+    const std::size_t keysBefore = layer().frames.size();
+    const std::size_t clipsBefore = hub->soundClips.clips.size();
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isVoiceTakeRunning());
+    const QString cache = runCacheFolder();
+    const QByteArray tenMilliseconds(80 * 2, '\x11');
+    while (now < 500) {
+        now += 10;
+        microphone.push(tenMilliseconds);
+        service().motionDriveTick();
+    }
+    // Saved just before the take.
+    hub->modified = false;
+    prompts.clear();
+    promptChoice = ProjectPromptAnswer::Discard;
+
+    ASSERT_TRUE(window->close());
+    EXPECT_FALSE(service().isMotionRecording());
+    EXPECT_FALSE(service().isVoiceTakeRunning());
+    EXPECT_EQ(layer().frames.size(), keysBefore + 12);
+    EXPECT_EQ(hub->soundClips.clips.size(), clipsBefore + 1) << "the voice is the scene's";
+    EXPECT_EQ(prompts.size(), 1) << "the take is asked about";
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+}
+
 TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     Director* hub = Director::instance();
     Microphone microphone;
-    service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, false); });
-    MotionPanel* panel = readyToRecord();
+    MotionPanel* panel = readyToRecordVoice(microphone, false);
     ASSERT_TRUE(panel);
-    service().setMotionRecordVoice(true);
     const std::size_t keysBefore = layer().frames.size();
     const std::size_t clipsBefore = hub->soundClips.clips.size();
     QSignalSpy status(hub, &Director::transientStatusMessage);
