@@ -4,10 +4,10 @@
 //
 //   lipsync-corpus [-j JOBS] SENTENCES VOICES FOLDER
 //
-// FOLDER gets each spoken sentence's samples as the frames' judge hears them
-// (16 kHz, 16 bits, mono, no header; a steady noise taken out as the
-// recognizer takes it out) and list.txt, the list fit-closed-lip-frames
-// reads, one line a sentence and a speaker:
+// FOLDER gets each spoken sentence's samples as the recognizer hears them
+// (16 kHz, 16 bits, mono, no header; the fitters take a steady noise out as
+// the recognizer's judges do) and list.txt, the list the fitters read, one
+// line a sentence and a speaker:
 //
 //   <samples> <sentence> <voice> <closed lips> <mouths>
 //
@@ -69,14 +69,11 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-// The samples as the frames' judge hears them; false when the file cannot
-// be read or converted.
-bool judgedSamples(const QString& wav, std::vector<std::int16_t>& samples) {
+// The samples as the recognizer hears them; false when the file cannot be
+// read or converted.
+bool heardSamples(const QString& wav, std::vector<std::int16_t>& samples) {
     const std::unique_ptr<TSoundTrack> sound = TSoundTrackReaderWav(wav).load();
-    if (!sound || !speechSamplesOf(*sound, samples) || samples.empty())
-        return false;
-    samples = lipJudgedSpeech(samples.data(), int(samples.size()));
-    return true;
+    return sound && speechSamplesOf(*sound, samples) && !samples.empty();
 }
 
 // One speaker's sentences, each printed as its line of the list.
@@ -96,7 +93,7 @@ int speakSpeaker(const Speaker& speaker, qsizetype index, int voiceNumber,
         const unsigned seed = unsigned(1 + index * 10000 + number);
         if (!speakSentence(sentence, speaker.voice(), wav, spoken) ||
             (speaker.noiseDb > 0.0 && !addPinkNoise(wav, speaker.noiseDb, seed)) ||
-            !judgedSamples(wav, samples)) {
+            !heardSamples(wav, samples)) {
             std::fprintf(stderr, "%s could not speak \"%s\"\n", qPrintable(speaker.label()),
                          qPrintable(sentence));
             return 1;

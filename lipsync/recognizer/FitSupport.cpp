@@ -1,5 +1,7 @@
 #include "lipsync/recognizer/FitSupport.h"
 
+#include "lipsync/recognizer/SpeechSpectrum.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -34,11 +36,12 @@ bool readSentenceList(const char* path, std::vector<ListedSentence>& sentences) 
         std::ifstream file(samples, std::ios::binary);
         std::int16_t sample = 0;
         while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
-            s.samples.push_back(sample);
-        if (!file.eof() || s.samples.empty()) {
+            s.heard.push_back(sample);
+        if (!file.eof() || s.heard.empty()) {
             std::fprintf(stderr, "could not read %s\n", samples.c_str());
             return false;
         }
+        s.samples = lipJudgedSpeech(s.heard.data(), int(s.heard.size()));
         std::istringstream each(mouths);
         std::string mouth;
         while (std::getline(each, mouth, ','))

@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-// One sentence of the list: its samples as the judges hear them and its
-// frames' answers.
+// One sentence of the list: its samples as the recognizer hears them and as
+// the frames' judges hear them, and its frames' answers.
 struct ListedSentence {
+    std::vector<std::int16_t> heard;
     std::vector<std::int16_t> samples;
     int number = 0;
     int voice = 0;
