@@ -3,6 +3,7 @@
 #include "lipsync/recognizer/ClosedLipFrames.h"
 #include "lipsync/recognizer/LipClosures.h"
 #include "lipsync/recognizer/MouthFrames.h"
+#include "lipsync/recognizer/ShownClosures.h"
 #include "lipsync/recognizer/SpeechInput.h"
 #include "lipsync/recognizer/SpeechSpectrum.h"
 
@@ -146,23 +147,6 @@ void placeClosure(HeardPhone closure, std::vector<HeardPhone>& heard) {
     if (!closurePlaced)
         placed.push_back(closure);
     heard = std::move(placed);
-}
-
-// The loudness of each 10 ms frame in dB, over the window the recognizer
-// hears it through.
-std::vector<double> frameLoudness(SpeechSamples speech) {
-    constexpr int step = speechRate / 100;
-    constexpr int window = 410;
-    std::vector<double> loudness(size_t(std::max(speech.count / step, 1)));
-    for (size_t f = 0; f < loudness.size(); ++f) {
-        const int from = std::min(int(f) * step, speech.count);
-        const int to = std::min(int(f) * step + window, speech.count);
-        double power = 1.0;
-        for (int i = from; i < to; ++i)
-            power += double(speech.data[i]) * speech.data[i];
-        loudness[f] = 10.0 * std::log10(power / std::max(to - from, 1));
-    }
-    return loudness;
 }
 
 // The phone search hears the hum of lips closed on an m or a b, when a
@@ -427,9 +411,6 @@ bool moveOpenClosure(const std::vector<double>& frameOdds, std::vector<HeardPhon
 // Whether the phones were heard with their script's words.
 enum class Script { Given, None };
 
-// Whether a steady noise fills the sound.
-enum class Noise { None, Steady };
-
 // A closure's edges lie where the model's timing puts them: each moves to
 // where the frames' judge hears the lips close and part, by up to four
 // frames. A frame it hears plainly open leaves the closure, one it hears
@@ -633,14 +614,31 @@ void judgeMouths(const FrameJudges& judges, Noise noise, std::vector<HeardPhone>
     }
 }
 
+// A closure shown that the judge of shown closures finds unlikely to be the
+// lips opens. The odds it must reach were chosen on the tuning sentences,
+// with steady noise and without: lower shows more of the closures spoken and
+// more where none is (at -1.5 festival's closures shown fell below 95 %).
+void openUnlikelyClosures(const ShownClosures& shown, Noise noise, std::vector<HeardPhone>& heard) {
+    constexpr double leastOdds = -2.0;
+    const std::vector<HeardPhone> judged = heard;
+    for (size_t i = 0; i < judged.size(); ++i)
+        if (isClosure(judged[i].phone) &&
+            ShownClosures::lipOdds(shown.measuresOf(judged, i), noise) < leastOdds)
+            openClosure(judged[i], heard);
+}
+
 // Heard without a script: the frames' judge opens and adds closures, the
 // short phones join their neighbours, and then the closures' edges are
 // fitted to the judge, so that a frame a closure gives back goes to a phone
-// that stays; last the mouths' judges give the phones their mouths.
-void followFramesJudge(const FrameJudges& judges, Noise noise, std::vector<HeardPhone>& heard) {
+// that stays; the judge of shown closures, when there is one, opens the
+// unlikely ones, and last the mouths' judges give the phones their mouths.
+void followFramesJudge(const FrameJudges& judges, const ShownClosures* shown, Noise noise,
+                       std::vector<HeardPhone>& heard) {
     followClosedFrames(judges.closedLipOdds, heard);
     joinShortPhones(heard);
     fitClosuresToClosedFrames(judges.closedLipOdds, heard, Script::None);
+    if (shown)
+        openUnlikelyClosures(*shown, noise, heard);
     judgeMouths(judges, noise, heard);
 }
 
@@ -693,7 +691,7 @@ struct PhoneSearch::JudgedSound {
 
     explicit JudgedSound(SpeechSamples speech)
         : samples(lipJudgedSpeech(speech.data, speech.count))
-        , loudness(frameLoudness(this->speech()))
+        , loudness(frameLoudness(samples.data(), int(samples.size())))
         , judges(ClosedLipFrames::bandsOf(samples.data(), int(samples.size()))) {}
     SpeechSamples speech() const { return {samples.data(), int(samples.size())}; }
 };
@@ -709,8 +707,17 @@ const PhoneSearch::GrammarHearing PhoneSearch::scriptHearing{"0.65", "1e-250"};
 // the tuning sentences).
 const PhoneSearch::GrammarHearing PhoneSearch::closureHearing{"10", "1e-60"};
 
-PhoneSearch::PhoneSearch(const QString& modelDir)
-    : m_modelDir(modelDir) {}
+PhoneSearch::PhoneSearch(const QString& modelDir, ShownClosureJudge shownClosureJudge)
+    : m_modelDir(modelDir)
+    , m_shownClosureJudge(shownClosureJudge) {}
+
+void PhoneSearch::followJudges(const JudgedSound& judged, Noise noise,
+                               std::vector<HeardPhone>& heard) const {
+    const ShownClosures shown(judged.speech(), judged.loudness, judged.judges.closedLipOdds);
+    followFramesJudge(judged.judges,
+                      m_shownClosureJudge == ShownClosureJudge::Used ? &shown : nullptr, noise,
+                      heard);
+}
 
 bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                         const HeardShare& heardShare, std::vector<HeardPhone>& heard) const {
@@ -849,7 +856,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                                                                          : QStringLiteral("M"),
                           proposed[i].phone.startFrame, proposed[i].phone.endFrame},
                          heard);
-    followFramesJudge(judged.judges, Noise::Steady, heard);
+    followJudges(judged, Noise::Steady, heard);
     heardShare(1.0);
     return true;
 }
@@ -950,7 +957,7 @@ bool PhoneSearch::closeLipsInClearSpeech(SpeechSamples flooredSpeech, SpeechSamp
         likely[i] = odds[i] >= (judgedLikely ? bound.judgedLikely : bound.alone);
     }
     addJudgedClosures(proposed, likely, heard);
-    followFramesJudge(judged.judges, Noise::None, heard);
+    followJudges(judged, Noise::None, heard);
     return true;
 }
 

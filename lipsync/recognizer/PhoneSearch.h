@@ -2,6 +2,7 @@
 
 #include "lipsync/PhoneCues.h"
 #include "lipsync/recognizer/ScriptSpelling.h"
+#include "lipsync/recognizer/SpeechSpectrum.h"
 
 #include <QSet>
 #include <QString>
@@ -28,7 +29,11 @@ QString scriptPhoneGrammar(const ScriptSpelling& spelling);
 // PocketSphinx over the US English acoustic model in modelDir.
 class PhoneSearch {
 public:
-    explicit PhoneSearch(const QString& modelDir);
+    // Whether the judge of the closures shown has the last word on them
+    // without a script; its fitter hears them before it.
+    enum class ShownClosureJudge { Used, Left };
+    explicit PhoneSearch(const QString& modelDir,
+                         ShownClosureJudge shownClosureJudge = ShownClosureJudge::Used);
 
     // Places the script's phones on the sound; false when the search cannot
     // reach the script's end (the speech differs from it too much).
@@ -68,5 +73,10 @@ private:
                        const GrammarHearing& hearing, bool dither, const HeardShare& heardShare,
                        std::vector<HeardPhone>& heard) const;
 
+    // What the frames' judges, and the judge of shown closures, make of the
+    // phones heard without a script.
+    void followJudges(const JudgedSound& judged, Noise noise, std::vector<HeardPhone>& heard) const;
+
     QString m_modelDir;
+    ShownClosureJudge m_shownClosureJudge;
 };

@@ -184,3 +184,16 @@ std::vector<std::int16_t> withoutSteadyNoise(const std::int16_t* samples, int co
 std::vector<std::int16_t> lipJudgedSpeech(const std::int16_t* samples, int count) {
     return withoutSteadyNoise(samples, count, 0.001);
 }
+
+std::vector<double> frameLoudness(const std::int16_t* samples, int count) {
+    std::vector<double> loudness(size_t(std::max(count / frameSamples, 1)));
+    for (size_t f = 0; f < loudness.size(); ++f) {
+        const int from = std::min(int(f) * frameSamples, count);
+        const int to = std::min(int(f) * frameSamples + frameWindow, count);
+        double power = 1.0;
+        for (int i = from; i < to; ++i)
+            power += double(samples[i]) * samples[i];
+        loudness[f] = 10.0 * std::log10(power / std::max(to - from, 1));
+    }
+    return loudness;
+}

@@ -21,6 +21,11 @@ FramePower framePower(const std::int16_t* samples, int count, int frame);
 // 40 dB of its mean power. Synthetic and studio speech falls far lower
 // between words (to exact zeros in espeak-ng's stops).
 bool hasSteadyNoise(const std::int16_t* samples, int count);
+enum class Noise { None, Steady };
+
+// The loudness of each frame in dB, over the window the recognizer hears it
+// through.
+std::vector<double> frameLoudness(const std::int16_t* samples, int count);
 
 // The samples with a steady noise taken out, when it fills them, or as
 // they are: a Wiener gain per frequency over 16 ms windows, against the

@@ -110,7 +110,7 @@ const SpeakerGroup groups[] = {
       {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.817}},
      0.0,
      {0.967, 1.0, 1.2, 0.002},
-     {0.842, 0.95, 1.2, 0.03}},
+     {0.842, 0.95, 1.2, 0.027}},
     // The voices the settings were chosen with, on the scored sentences.
     {"EspeakNgTuningVoices",
      {{{espeakNg, "en-us", 150}, 0.931, 0.875},
@@ -119,7 +119,7 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-us+f3", 210}, 0.938, 0.763}},
      0.0,
      {0.931, 1.0, 1.2, 0.011},
-     {0.825, 0.95, 1.2, 0.028}},
+     {0.825, 0.945, 1.2, 0.026}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
      {{{espeakNg, "en-gb-x-rp", 150}, 0.924, 0.780},
@@ -128,13 +128,13 @@ const SpeakerGroup groups[] = {
       {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.767}},
      0.0,
      {0.924, 1.0, 1.2, 0.009},
-     {0.776, 0.975, 1.2, 0.025}},
+     {0.776, 0.97, 1.2, 0.018}},
     {"PinkNoise",
      {{{festival, "kal_diphone", 100}, 0.984, 0.837},
       {{espeakNg, "en-gb-x-rp", 175}, 0.939, 0.753}},
      20.0,
      {0.963, 1.0, 1.2, 0.005},
-     {0.800, 0.97, 1.2, 0.065}},
+     {0.800, 0.97, 1.2, 0.06}},
 };
 
 // The phones the recognizer's log says end before they start: such a phone
