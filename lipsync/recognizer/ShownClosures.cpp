@@ -52,7 +52,10 @@ ShownClosures::Measures ShownClosures::measuresOf(const std::vector<HeardPhone>&
 }
 
 double ShownClosures::lipOdds(const Measures& measures, Noise noise) {
-    const Weights& w = weights[noise == Noise::None ? 0 : 1];
+    return lipOdds(measures, weights[noise == Noise::None ? 0 : 1]);
+}
+
+double ShownClosures::lipOdds(const Measures& measures, const Weights& w) {
     std::array<double, measureCount> x;
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = (measures[i] - w.mean[i]) / w.spread[i];

@@ -47,6 +47,8 @@ public:
         double outputBias;
     };
     static const std::array<Weights, 2> weights; // without steady noise, with it
+    // The same odds by other weights (its fitter's).
+    static double lipOdds(const Measures& measures, const Weights& weights);
 
 private:
     double oddsAt(int frame) const;

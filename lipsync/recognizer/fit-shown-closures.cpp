@@ -11,7 +11,9 @@
 // as the recognizer hears it without a script, the judge left out, JOBS at
 // once; each closure shown is the lips' when an m, a b or a p is spoken at
 // or beside one of its frames. Sound with a steady noise has weights of its
-// own. The cross-validation holds out a fifth of the voices and of the
+// own. Heard JOBS at once, a few closures may differ from a hearing one
+// at a time: the front end's dither draws on one generator for the whole
+// process. The cross-validation holds out a fifth of the voices and of the
 // sentences at once, and tells, for each bound of the odds, the share of
 // the lips' closures kept and of the other closures' frames opened.
 #include "lipsync/recognizer/ClosedLipFrames.h"
@@ -119,7 +121,6 @@ struct Net {
         }
         return sum;
     }
-    double oddsOf(const ShownClosures::Measures& m) const { return odds(inputs(m)); }
     // The weights as ShownClosures holds them.
     ShownClosures::Weights written() const {
         ShownClosures::Weights out = w;
@@ -227,10 +228,10 @@ void crossValidate(const std::vector<Closure>& closures, const char* what) {
         for (const Closure& c : closures)
             if (c.voice % folds != part && c.number % folds != part)
                 learnt.push_back(&c);
-        const Net net = fit(learnt);
+        const ShownClosures::Weights weights = fit(learnt).written();
         for (const Closure& c : closures)
             if (c.voice % folds == part && c.number % folds == part)
-                judged.push_back({net.oddsOf(c.measures), &c});
+                judged.push_back({ShownClosures::lipOdds(c.measures, weights), &c});
     }
     score(judged, what);
 }
