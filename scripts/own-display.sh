@@ -18,7 +18,15 @@ managed="$(mktemp -u)"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -terminate 3>"$ready" 2>/dev/null &
 server=$!
 openbox_pid=
-trap '[[ -n "$openbox_pid" ]] && kill "$openbox_pid" 2>/dev/null; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready" "$managed"' EXIT
+# Stops a process of ours that still runs. A server that ended on its own
+# (-terminate) has been reaped, and its number may already belong to a
+# process of another test: only our own child is signalled.
+stop_own() {
+    local pid="$1"
+    [[ -n "$pid" && -r "/proc/$pid/stat" && "$(cut -d' ' -f4 "/proc/$pid/stat" 2>/dev/null)" == "$$" ]] &&
+        kill "$pid" 2>/dev/null
+}
+trap 'stop_own "$openbox_pid"; stop_own "$server"; wait "$server" 2>/dev/null; rm -f "$ready" "$managed"' EXIT
 # Waits until the file has content or exists, while the process runs.
 wait_for() {
     local check="$1" file="$2" pid="$3" what="$4"
