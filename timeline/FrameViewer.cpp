@@ -664,7 +664,6 @@ void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
             update();
         }
     }
-    endScrub();
     resetDrags();
     update();
 }
@@ -684,7 +683,7 @@ void FrameViewer::hideEvent(QHideEvent* event) {
 
 void FrameViewer::resetDrags() {
     m_movingFrames = m_draggingSound = m_draggingCamera = m_draggingTween = false;
-    m_scrubbing = false;
+    endScrub();
     m_tweenDragKey = -1;
     m_dropIndex = -1;
 }
