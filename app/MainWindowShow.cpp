@@ -2,6 +2,7 @@
 
 #include "app/TitleBar.h"
 #include "app/UpdateChecker.h"
+#include "audio/AudioRecordingPopup.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
@@ -124,6 +125,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         reshowCheckedFloatingPanels();
         return;
     }
+    // A voice take is kept only by its dialog's Save and Insert: a take still
+    // recording goes as the dialog's own close drops it, before this run's
+    // cache folder, which it writes into, is removed.
+    for (AudioRecordingPopup* recorder : findChildren<AudioRecordingPopup*>())
+        recorder->reject();
     detachTitleBar();
     event->accept();
 }

@@ -85,12 +85,14 @@ public:
     QString convertToLibraryWav(const QString& path);
     void stopPreview();
 
-    // Tests replace the single-file dialog of Load and the recorder's run.
+    // Tests replace the single-file dialog of Load, the recorder's run and,
+    // before the recorder is first made, its microphone.
     using FileRunner = std::function<QString(const QString& caption, const QString& folder,
                                              const QString& filter)>;
     void setFileRunner(FileRunner runner);
     using RecorderRunner = std::function<void(AudioRecordingPopup& recorder)>;
     void setRecorderRunner(RecorderRunner runner);
+    void setInputFactory(InputFactory input) { m_input = std::move(input); }
 
     QPushButton* importButton() const { return m_importButton; }
     QPushButton* loadButton() const { return m_loadButton; }

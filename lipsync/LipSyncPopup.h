@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+
 class MouthLookColors;
 class Hub;
 class MouthLookPreview;
@@ -186,7 +188,10 @@ private:
 
     // Run.
     void warn(const QString& text);
-    bool recognize(int soundClipId, QList<MouthCue>& cues, QString& error, QString* keptWav);
+    // Recognizes the clip; `whileLocked` (the cues' use) runs before the
+    // work folder is let go.
+    bool recognize(int soundClipId, QList<MouthCue>& cues, QString& error, QString* keptWav,
+                   std::function<void()> whileLocked);
     void writeLipSyncDebugReport(const QString& keptWav, const QList<MouthCue>& cues,
                                  int soundClipId, int applyFrom, const QString& mapping);
 

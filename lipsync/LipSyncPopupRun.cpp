@@ -103,13 +103,13 @@ QHash<QString, int> LipSyncPopup::drawingMap(const MouthSetup& setup) const {
 }
 
 bool LipSyncPopup::recognize(int soundClipId, QList<MouthCue>& cues, QString& error,
-                             QString* keptWav) {
+                             QString* keptWav, std::function<void()> whileLocked) {
     // Apply waits for the recognizer; a second press must not start another.
     applyButton->setEnabled(false);
     const bool ok = m_hub.lipSync().recognizeMouthCues(
         soundClipId, cues, &error,
         {scriptEdit->toPlainText(), recognizerCombo->currentIndex() == 1, keptWav,
-         &rhubarbCommandText, &recognizerNotes});
+         &rhubarbCommandText, &recognizerNotes, std::move(whileLocked)});
     applyButton->setEnabled(true);
     return ok;
 }
@@ -165,28 +165,32 @@ void LipSyncPopup::onApplyClicked() {
     QString error;
     QString keptWav;
     const bool drawings = mouthKind == 0;
-    if (!recognize(soundClipId, cues, error, drawings ? &keptWav : nullptr)) {
-        warn(error);
-        return;
-    }
-    commitMouthSetup();
-    const MouthSetup setup = lipSync.mouthSetupOf(context.isImageGroup, context.groupId);
     bool applied = false;
-    if (!drawings) {
-        const QString channel = channelCombo->currentText();
-        const QHash<QString, double> map = morphMap(setup);
-        const bool shaped = hasMorphStops(setup);
-        const bool switches =
-            shaped && lipSync.morphChannelSwitchesDrawings(context.groupId, channel);
-        applied = lipSync.applyLipSyncToMorph(context, cues, &map, channel, soundClipId, openFrame,
-                                              shaped, switches, &error);
-    } else {
+    // Written while the work folder is still this run's: the report names
+    // the sound it kept there.
+    const auto apply = [&] {
+        commitMouthSetup();
+        const MouthSetup setup = lipSync.mouthSetupOf(context.isImageGroup, context.groupId);
+        if (!drawings) {
+            const QString channel = channelCombo->currentText();
+            const QHash<QString, double> map = morphMap(setup);
+            const bool shaped = hasMorphStops(setup);
+            const bool switches =
+                shaped && lipSync.morphChannelSwitchesDrawings(context.groupId, channel);
+            applied = lipSync.applyLipSyncToMorph(context, cues, &map, channel, soundClipId,
+                                                  openFrame, shaped, switches, &error);
+            return;
+        }
         clampShapeRows();
         const QHash<QString, int> map = drawingMap(setup);
         QString mapping;
         applied = lipSync.applyLipSyncToShapes(context, cues, &map, soundClipId, openFrame, &error,
                                                &mapping);
         writeLipSyncDebugReport(keptWav, cues, soundClipId, openFrame, mapping);
+    };
+    if (!recognize(soundClipId, cues, error, drawings ? &keptWav : nullptr, apply)) {
+        warn(error);
+        return;
     }
     if (applied)
         accept();
@@ -206,7 +210,7 @@ void LipSyncPopup::applyGeneratedMouth() {
         warn(refusal);
         return;
     }
-    if (!recognize(soundClipId, cues, error, nullptr) ||
+    if (!recognize(soundClipId, cues, error, nullptr, nullptr) ||
         !lipSync.applyLipSyncToGeneratedMouth(
             cues, openClosedCheck->isChecked(), soundClipId, openFrame, styleFromCombo(styleCombo),
             lookFromControls(), timingCombo->currentData().toInt(), &error)) {

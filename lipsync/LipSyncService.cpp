@@ -126,6 +126,8 @@ bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, 
             *options.keptWav = kept;
     }
     QFile::remove(wavPath);
+    if (recognized && options.whileLocked)
+        options.whileLocked();
     return recognized;
 }
 

@@ -23,13 +23,16 @@ struct MouthSetup;
 // What a recognizer run is given besides the sound: a script and the
 // phonetic recognizer are passed on; `keptWav` names the WAV the recognizer
 // heard, kept in the work folder when it recognized, `commandText` gets the
-// command as a report shows it, `notes` what the recognizer logged.
+// command as a report shows it, `notes` what the recognizer logged;
+// `whileLocked` runs once the cues are read, before the work folder's lock
+// goes, so that what it writes there is this run's alongside the kept WAV.
 struct RecognizeOptions {
     QString script;
     bool phonetic = false;
     QString* keptWav = nullptr;
     QString* commandText = nullptr;
     QStringList* notes = nullptr;
+    std::function<void()> whileLocked;
 };
 
 // Lip sync: the audio a recognizer hears, the recognizer run, and writing its

@@ -109,6 +109,9 @@ void ATScrubBar::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const int x = pos.x() + scrollX;
     if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+        // The release went elsewhere (a popup took the mouse meanwhile).
+        if (m_mode == Scrubbing)
+            endScrub();
         if (rangeValid() && (isNearRangeStart(pos) || isNearRangeEnd(pos)))
             setCursor(Qt::SizeHorCursor);
         else
@@ -151,11 +154,7 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
             m_mode = Idle;
             update();
         } else if (m_mode == Scrubbing) {
-            m_mode = Idle;
-            hub->playback().propertiesHeld = false;
-            emit scrubEnded();
-            payOwedPropertiesRefresh();
-            update();
+            endScrub();
         }
     } else if (event->button() == Qt::RightButton) {
         if (m_mode == SelectingRange) {
@@ -169,6 +168,14 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void ATScrubBar::endScrub() {
+    m_mode = Idle;
+    hub->playback().propertiesHeld = false;
+    emit scrubEnded();
+    payOwedPropertiesRefresh();
+    update();
+}
+
 void ATScrubBar::payOwedPropertiesRefresh() {
     // Ending the scrub refreshes the panel on most paths; one still owed
     // comes now.
@@ -178,11 +185,8 @@ void ATScrubBar::payOwedPropertiesRefresh() {
 
 void ATScrubBar::hideEvent(QHideEvent* event) {
     // A scrub cut short by a hidden ruler gets no release.
-    if (m_mode == Scrubbing) {
-        m_mode = Idle;
-        hub->playback().propertiesHeld = false;
-        payOwedPropertiesRefresh();
-    }
+    if (m_mode == Scrubbing)
+        endScrub();
     QWidget::hideEvent(event);
 }
 

@@ -52,6 +52,8 @@ private:
     void paintCameraFrame(QPainter& painter);
     void showFrameMenu(const QPoint& pos, const QPoint& globalPos);
     void payOwedPropertiesRefresh();
+    // Settles the playhead where the scrub left it, as a release does.
+    void endScrub();
 
     Hub* hub = nullptr;
     int m_mode = Idle;

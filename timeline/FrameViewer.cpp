@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -464,10 +465,10 @@ void FrameViewer::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && point.y() < headerHeight) {
         if (isOverRangeStartHandle(point)) {
             m_draggingRangeStart = true;
-            m_scrubbing = false;
+            endScrub();
         } else if (isOverRangeEndHandle(point)) {
             m_draggingRangeEnd = true;
-            m_scrubbing = false;
+            endScrub();
         } else {
             if (!m_scrubbing) {
                 m_scrubbing = true;
@@ -539,6 +540,9 @@ int FrameViewer::dragStripX(QMouseEvent* event) {
 }
 
 void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
+    // The release went elsewhere (a popup took the mouse meanwhile).
+    if (m_scrubbing && !(event->buttons() & Qt::LeftButton))
+        endScrub();
     Hub& hub = *Hub::instance();
     const int keys = currentLayerKeyCount(hub);
     if (hub.playback().playing || (keys == 0 && liveCellIndex() < 0))
@@ -632,10 +636,7 @@ void FrameViewer::dropFrames(int x) {
 void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
     Hub& hub = *Hub::instance();
     if (hub.playback().playing) {
-        if (m_scrubbing) {
-            m_scrubbing = false;
-            StopMotionSession::instance()->pauseLiveView(false);
-        }
+        endScrub();
         return;
     }
     const int x = int(event->position().x());
@@ -663,16 +664,26 @@ void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
             update();
         }
     }
-    const bool wasScrubbing = m_scrubbing;
     resetDrags();
-    if (wasScrubbing)
-        StopMotionSession::instance()->pauseLiveView(false);
     update();
+}
+
+void FrameViewer::endScrub() {
+    if (!m_scrubbing)
+        return;
+    m_scrubbing = false;
+    StopMotionSession::instance()->pauseLiveView(false);
+}
+
+void FrameViewer::hideEvent(QHideEvent* event) {
+    // A strip hidden mid-scrub gets no release.
+    endScrub();
+    QWidget::hideEvent(event);
 }
 
 void FrameViewer::resetDrags() {
     m_movingFrames = m_draggingSound = m_draggingCamera = m_draggingTween = false;
-    m_scrubbing = false;
+    endScrub();
     m_tweenDragKey = -1;
     m_dropIndex = -1;
 }

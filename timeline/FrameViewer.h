@@ -60,6 +60,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void onLiveViewChanged();
@@ -76,6 +77,9 @@ private:
                    bool marksHidden);
     void dropFrames(int x);
     void resetDrags();
+    // A scrub lets the live view run again; a release, a hidden strip or a
+    // release the strip never saw ends it.
+    void endScrub();
 
     QScrollArea* m_scrollArea = nullptr;
     int m_thumbnailWidth = minimumCellWidth;

@@ -1,19 +1,38 @@
+#include "FakeAudioInput.h"
 #include "FakeSoundOutput.h"
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
 #include "SoundTracks.h"
 
+#include "audio/AudioRecordingPopup.h"
+#include "audio/AudioWriterWAV.h"
 #include "audio/TSoundTrackWriterWav.h"
+#include "core/CacheFolder.h"
 #include "library/AudioLibrary.h"
 #include "panels/Properties.h"
 #include "sound/SoundService.h"
 #include "widgets/IconicTabBar.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
+
+// The Sound tab's Choose opens the audio library; null when it did not show.
+AudioLibrary* openAudioLibrary(MainWindow& window) {
+    auto* panel = window.findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    if (!panel)
+        return nullptr;
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::SoundPage).center());
+    if (!QTest::qWaitFor([&] { return panel->chooseSoundButton->isVisible(); }))
+        return nullptr;
+    QTest::mouseClick(panel->chooseSoundButton, Qt::LeftButton);
+    AudioLibrary* library = panel->audioLibrary();
+    return library && QTest::qWaitForWindowExposed(library) ? library : nullptr;
+}
 
 QString writeTone(const QTemporaryDir& folder, const QString& name, int seconds) {
     std::vector<qint16> samples(std::size_t(22050 * seconds));
@@ -34,15 +53,9 @@ TEST_F(MainWindowTest, TheAudioLibraryOutlivesASoundDecodedWhileItIsOpen) {
     ASSERT_FALSE(added.isEmpty());
     ASSERT_FALSE(chosen.isEmpty());
 
-    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
-    ASSERT_NE(panel, nullptr);
-    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
-                      panel->tabBar->tabRect(Properties::SoundPage).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->chooseSoundButton->isVisible(); }));
-    QTest::mouseClick(panel->chooseSoundButton, Qt::LeftButton);
-    AudioLibrary* library = panel->audioLibrary();
+    AudioLibrary* library = openAudioLibrary(*window);
     ASSERT_NE(library, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
 
     ASSERT_TRUE(hub->sound().setSound(added));
     ASSERT_EQ(hub->soundClips.clips.size(), 1u);
@@ -59,6 +72,40 @@ TEST_F(MainWindowTest, TheAudioLibraryOutlivesASoundDecodedWhileItIsOpen) {
     }
     EXPECT_EQ(hub->soundClips.clips.size(), 2u);
     EXPECT_FALSE(library->isVisible()) << "a chosen sound ends the library";
+}
+
+// A take is kept only by Save and Insert: closing the window while the
+// recorder runs drops it as closing the dialog does, and before this run's
+// cache folder goes, so that nothing writes into the folder once it is gone.
+TEST_F(MainWindowTest, ClosingTheWindowMidRecordingDropsTheTakeBeforeTheCacheFolderGoes) {
+    AudioLibrary* library = openAudioLibrary(*window);
+    ASSERT_NE(library, nullptr);
+    QIODevice* sink = nullptr;
+    library->setInputFactory([&sink] { return std::make_unique<FakeAudioInput>(&sink); });
+    AudioRecordingPopup* recorder = nullptr;
+    library->setRecorderRunner([&recorder](AudioRecordingPopup& popup) {
+        recorder = &popup;
+        popup.show();
+    });
+    QTest::mouseClick(library->recordButton(), Qt::LeftButton);
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder));
+    QTest::mouseClick(recorder->recordButton, Qt::LeftButton);
+    ASSERT_NE(sink, nullptr);
+    sink->write(QByteArray(8820, '\1'));
+    const QString cache = runCacheFolder();
+    const QString take = recorder->takePath();
+    ASSERT_TRUE(take.startsWith(cache + QLatin1Char('/')));
+    ASSERT_TRUE(QFileInfo::exists(take));
+
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(sink, nullptr) << "the microphone records on";
+    EXPECT_FALSE(recorder->writer()->isOpen()) << "the take is still being written";
+    EXPECT_FALSE(QFileInfo::exists(take));
+    EXPECT_FALSE(recorder->isVisible());
+    EXPECT_TRUE(prompts.isEmpty()) << "nothing of the scene changed";
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(cache));
 }
 
 } // namespace

@@ -561,8 +561,9 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
 // Two running copies share the lip-sync work folder: while one runs, the
 // other's Apply says so and leaves that run's sound and cues alone, for
 // drawings and a generated mouth alike; once it ends, Apply runs, and the
-// other starting again the moment the recognizer is done takes nothing of
-// this run's report and loses nothing of its own.
+// other, trying to start again while this run writes the mouth's keys, finds
+// the folder taken until this run's kept sound and report are both written:
+// the two are one run's.
 TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     Director* hub = Director::instance();
     hub->fps = 12;
@@ -605,14 +606,25 @@ TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     }
     otherCopy.unlock();
     QFile::remove(work + QStringLiteral("/last_input.wav"));
-    // As this run writes the mouth's keys.
+    QFile::remove(work + QStringLiteral("/lipsync_debug.txt"));
+    // As this run writes the mouth's keys; finding the folder free, the
+    // other copy runs whole at once: its sound kept, its report written.
+    int tries = 0;
     const auto startAgain = [&](const SceneChange& change) {
-        if (!(change.parts & SceneChange::LayerFrames) || change.layer != 0 ||
-            otherCopy.isLocked() || !otherCopy.tryLock(0))
+        if (!(change.parts & SceneChange::LayerFrames) || change.layer != 0 || otherCopy.isLocked())
             return;
-        QFile file(work + QStringLiteral("/temp.wav"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(otherSound);
+        ++tries;
+        if (!otherCopy.tryLock(0))
+            return;
+        for (const auto& [name, bytes] :
+             {std::pair{"/temp.wav", otherSound},
+              {"/last_input.wav", otherSound},
+              {"/lipsync_debug.txt", QByteArray("the other copy's report")}}) {
+            QFile file(work + QLatin1String(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+        otherCopy.unlock();
     };
     const QMetaObject::Connection starts =
         QObject::connect(&SceneNotices::instance(), &SceneNotices::changed, startAgain);
@@ -621,9 +633,12 @@ TEST_F(MotionPanelTest, LipSyncWhileAnotherCopyRunsItLeavesThatRunsFilesAlone) {
     QObject::disconnect(starts);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_GT(layer.frames.size(), before.size());
-    ASSERT_TRUE(otherCopy.isLocked()) << "the other copy found the work folder free";
-    EXPECT_TRUE(fileBytes("/last_input.wav").startsWith("RIFF")) << "the report's is this run's";
-    EXPECT_EQ(fileBytes("/temp.wav"), otherSound);
+    EXPECT_GT(tries, 0) << "the other copy never tried while the keys were written";
+    const bool reportIsThisRuns = fileBytes("/lipsync_debug.txt").contains("Raw DAT cues");
+    const bool soundIsThisRuns = fileBytes("/last_input.wav").startsWith("RIFF");
+    EXPECT_TRUE(reportIsThisRuns);
+    EXPECT_EQ(soundIsThisRuns, reportIsThisRuns) << "the report and its sound are two runs'";
+    EXPECT_TRUE(otherCopy.tryLock(0)) << "the work folder is left taken";
     otherCopy.unlock();
     QFile::remove(work + QStringLiteral("/temp.wav"));
     lipSync.setPopupRunner(nullptr);

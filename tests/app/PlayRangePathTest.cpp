@@ -7,6 +7,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "panels/StatusBar.h"
+#include "stopmotion/StopMotion.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -175,6 +176,48 @@ TEST_P(PlayRangePathTest, ThePlayheadAndTheFrameFollowPlaybackOverTheRange) {
         openMenuAt(2);
         EXPECT_FALSE(answer.entries.contains(QStringLiteral("Clear Play Range")))
             << "no range, nothing to clear";
+    }
+}
+
+// A scrub whose ruler goes with the button held (Alt+X swaps the timelines)
+// or whose release lands elsewhere ends as a release on the ruler would: the
+// playhead at rest where the scrub left it and the live view running.
+TEST_P(PlayRangePathTest, AScrubCutShortLeavesThePlayheadAtRest) {
+    const PlaybackService& playback = hub->playback();
+    const auto held = [&playback] {
+        return playback.scrubbing || playback.liveViewHeld ||
+               StopMotion::instance()->liveViewPauseCount > 0;
+    };
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "ruler hidden" : "released elsewhere");
+        ASSERT_TRUE(window->setAdvancedTimeline(GetParam(), false));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(activateAndWait(window.get()));
+        QWidget* widget = ruler();
+        ASSERT_TRUE(widget->isVisible());
+        const int to = xOf(6);
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(xOf(3), 10));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(to, 10), widget->mapToGlobal(QPointF(to, 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drag);
+        ASSERT_TRUE(held()) << "no scrub under way";
+        if (hidden) {
+            QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+            ASSERT_FALSE(widget->isVisible());
+        } else {
+            // The release went to another widget; the ruler sees the mouse
+            // come back with no button held.
+            QMouseEvent back(QEvent::MouseMove, QPointF(to, 10),
+                             widget->mapToGlobal(QPointF(to, 10)), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(widget, &back);
+        }
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {},
+                            widget->mapTo(window.get(), QPoint(to, 10)));
+        EXPECT_FALSE(playback.scrubbing);
+        EXPECT_FALSE(playback.liveViewHeld);
+        EXPECT_EQ(StopMotion::instance()->liveViewPauseCount, 0);
+        EXPECT_EQ(playback.playhead, 6);
     }
 }
 
