@@ -320,6 +320,45 @@ TEST_F(CameraPathTest, ADslrShotKeepsTheSpeedItWasTakenAtNotTheLiveViewOne) {
     action("stopmotion_go_live")->trigger();
 }
 
+// Without an offset the shots are taken at whatever the camera holds: a
+// speed turned on its own dial is the one the panel shows and a shot keeps.
+TEST_F(CameraPathTest, ASpeedTurnedOnTheCamerasDialIsTheOneAShotKeeps) {
+    dslr->options[DslrProperty::ShutterSpeed] = {0x60, 0x68, 0x70, 0x78}; // 1/30 … 1/250
+    dslr->properties[DslrProperty::ShutterSpeed] = 0x68;
+    enterStopMotion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
+    choose(QStringLiteral("Canon EOS 5D"));
+    ASSERT_TRUE(connected());
+    action("stopmotion_go_live")->trigger();
+    StopMotion* engine = StopMotion::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
+    settle();
+    ValueWheelWidget* shutter =
+        window->captureController()->findChildren<ValueWheelWidget*>().value(0);
+    ASSERT_NE(shutter, nullptr);
+    ASSERT_EQ(shutter->currentIndex(), 1);
+
+    dslr->properties[DslrProperty::ShutterSpeed] = 0x78;
+    dslr->queueEvents({{DslrEvent::PropertyChanged, DslrProperty::ShutterSpeed, {}}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shutter->currentIndex() == 3; }))
+        << "the panel shows 1/250";
+
+    auto* bar = window->findChild<StopMotionControls*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dslr->properties[DslrProperty::ShutterSpeed], 0x78u) << "shot at 1/250";
+    dslr->files["IMG_0001.JPG"] = dslr->liveView.jpeg;
+    DslrEvent added;
+    added.kind = DslrEvent::ObjectAdded;
+    added.item = {"/", "IMG_0001.JPG", 0};
+    dslr->queueEvents({added});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
+    engine->waitForPendingWrites();
+    EXPECT_EQ(StopMotionSession::instance()->cameraInfo().shutterSpeed.toStdString(), "1/250");
+    action("stopmotion_go_live")->trigger();
+}
+
 // A DSLR that takes two seconds to open its session: the capture panel says
 // so and holds the camera list meanwhile, and the window goes on painting.
 TEST_F(CameraPathTest, ASlowDslrConnectsWhileTheWindowKeepsPainting) {
