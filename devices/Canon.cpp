@@ -601,11 +601,16 @@ void Canon::handlePropertyEvent(std::uint32_t event, std::uint32_t property) {
         });
         break;
     case DslrProperty::ShutterSpeed:
-        // The panel keeps showing the speed chosen for the shots.
+        // With an offset the camera's value is the live view's: the panel
+        // keeps showing the speed chosen for the shots. Without one the shots
+        // are taken at the camera's value, a turn of its dial too.
         if (options)
             rereadProperty(property, true, [this] { emit shutterSpeedOptionsChanged(); });
-        else
+        else if (liveViewOffset != 0)
             emit shutterSpeedChangedSignal(realShutterSpeed);
+        else
+            rereadProperty(property, false,
+                           [this] { emit shutterSpeedChangedSignal(getShutterSpeed()); });
         break;
     case DslrProperty::Iso:
         rereadProperty(property, options, [this, options] {

@@ -103,7 +103,8 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     // starting where the user's own projects are.
     if (!backup)
         m_hub.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
-    if (path == projectPath)
+    // A recovered backup only suggests its path: the file there is another scene.
+    if (path == projectPath && !savePathUnconfirmed)
         return false;
     if (!maySetProjectAside())
         return false;

@@ -28,7 +28,8 @@ void StopMotionSession::captureCameraInfo() {
         info.valid = true;
         info.cameraName = QString::fromUtf8(canon.productName);
         info.aperture = canon.getAperture();
-        info.shutterSpeed = canon.shutterSpeed;
+        // The speed the shots are taken at, not the live view's offset one.
+        info.shutterSpeed = canon.getShutterSpeed();
         info.iso = canon.getIso();
         info.pictureStyle = canon.getPictureStyle();
         info.imageQuality = canon.getImageQuality();

@@ -99,7 +99,7 @@ QList<QPair<QString, QString>> StopMotion::testShotSettings() const {
     return {{QStringLiteral("Webcam"), QStringLiteral("no")},
             {QStringLiteral("CameraName"), QString::fromUtf8(canon.productName)},
             {QStringLiteral("Aperture"), canon.getAperture()},
-            {QStringLiteral("ShutterSpeed"), canon.shutterSpeed},
+            {QStringLiteral("ShutterSpeed"), canon.getShutterSpeed()},
             {QStringLiteral("ISO"), canon.getIso()},
             {QStringLiteral("PictureStyle"), canon.getPictureStyle()},
             {QStringLiteral("ImageQuality"), canon.getImageQuality()},

@@ -11,8 +11,11 @@
 #include "devices/DslrTables.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
+#include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/panel/StopMotionController.h"
+#include "widgets/OffsetScaleWidget.h"
+#include "widgets/ValueWheelWidget.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -222,6 +226,136 @@ TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt
     const QImage shot(folder.filePath(QStringLiteral("shoot_StopMotion/Images/stopmo_0001.jpg")));
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(qGreen(shot.pixel(20, 20)), 150) << "the shot came from the second camera";
+    action("stopmotion_go_live")->trigger();
+}
+
+// With a live-view offset the camera shows one speed and shoots at another:
+// what a shot keeps, shows and gives back on return is the shooting speed.
+TEST_F(CameraPathTest, ADslrShotKeepsTheSpeedItWasTakenAtNotTheLiveViewOne) {
+    dslr->options[DslrProperty::ShutterSpeed] = {0x60, 0x68, 0x70, 0x78}; // 1/30 … 1/250
+    dslr->properties[DslrProperty::ShutterSpeed] = 0x68;
+    enterStopMotion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
+    choose(QStringLiteral("Canon EOS 5D"));
+    ASSERT_TRUE(connected());
+    action("stopmotion_go_live")->trigger();
+    StopMotion* engine = StopMotion::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
+    settle();
+
+    // The settings page: 1/125 for the shots, a live view one step slower.
+    StopMotionController* panel = window->captureController();
+    auto* tabs = panel->findChild<QTabBar*>(QStringLiteral("PropertiesTabBar"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(panel->currentPageIndex(), 1);
+    ValueWheelWidget* shutter = panel->findChildren<ValueWheelWidget*>().value(0);
+    ASSERT_NE(shutter, nullptr);
+    ASSERT_EQ(shutter->currentIndex(), 1) << "1/60 of 1/30 … 1/250";
+    shutter->setCurrentIndex(2);
+    emit shutter->valueChanged(2);
+    OffsetScaleWidget* offset = nullptr;
+    for (OffsetScaleWidget* scale : panel->findChildren<OffsetScaleWidget*>())
+        if (scale->toolTip() == QStringLiteral("Live View Offset"))
+            offset = scale;
+    ASSERT_NE(offset, nullptr);
+    offset->setValue(1);
+    emit offset->valueChanged(offset->currentIndex());
+    settle();
+    ASSERT_EQ(dslr->properties[DslrProperty::ShutterSpeed], 0x68u) << "live view at 1/60";
+
+    // Each shot: the speed the camera had when its shutter went, and the
+    // camera back at the live view's once the picture is in.
+    int shots = 0;
+    const auto shoot = [&](QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        const std::uint32_t taken = dslr->properties[DslrProperty::ShutterSpeed];
+        const QString name = QStringLiteral("IMG_%1.JPG").arg(++shots, 4, 10, QLatin1Char('0'));
+        dslr->files[name] = dslr->liveView.jpeg;
+        DslrEvent added;
+        added.kind = DslrEvent::ObjectAdded;
+        added.item = {"/", name, 0};
+        dslr->queueEvents({added});
+        return taken;
+    };
+    auto* bar = window->findChild<StopMotionControls*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(shoot(bar->captureButton()), 0x70u) << "shot at 1/125";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
+    engine->waitForPendingWrites();
+    settle();
+    EXPECT_EQ(dslr->properties[DslrProperty::ShutterSpeed], 0x68u);
+    const StopMotionCameraInfo& record = StopMotionSession::instance()->cameraInfo();
+    EXPECT_EQ(record.shutterSpeed, QStringLiteral("1/125"));
+    EXPECT_EQ(record.liveViewOffset, 1);
+
+    // A test shot's caption tells the speed it was taken at.
+    QPushButton* testShot = nullptr;
+    for (QPushButton* button : panel->findChildren<QPushButton*>(QStringLiteral("TestShotButton")))
+        if (button->isVisible())
+            testShot = button;
+    ASSERT_NE(testShot, nullptr);
+    StopMotionHost* host = StopMotionHost::instance();
+    EXPECT_EQ(shoot(testShot), 0x70u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->testShotShown; }));
+    EXPECT_TRUE(host->testShotCaption.contains(QStringLiteral("\nShutter Speed: 1/125\n")))
+        << host->testShotCaption.toStdString();
+    host->clearTestShot();
+    settle();
+
+    // Back in the workspace the record is applied to the camera again: the
+    // shots go on at 1/125, the live view at 1/60.
+    window->setWorkspaceMode(0);
+    window->setWorkspaceMode(1);
+    settle();
+    EXPECT_EQ(Canon::instance().getShutterSpeed(), QStringLiteral("1/125"));
+    EXPECT_EQ(dslr->properties[DslrProperty::ShutterSpeed], 0x68u);
+    if (engine->liveViewState != 2) {
+        action("stopmotion_go_live")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
+    }
+    EXPECT_EQ(shoot(bar->captureButton()), 0x70u) << "the retake at 1/125 too";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys().size() == 2; }));
+    engine->waitForPendingWrites();
+    action("stopmotion_go_live")->trigger();
+}
+
+// Without an offset the shots are taken at whatever the camera holds: a
+// speed turned on its own dial is the one the panel shows and a shot keeps.
+TEST_F(CameraPathTest, ASpeedTurnedOnTheCamerasDialIsTheOneAShotKeeps) {
+    dslr->options[DslrProperty::ShutterSpeed] = {0x60, 0x68, 0x70, 0x78}; // 1/30 … 1/250
+    dslr->properties[DslrProperty::ShutterSpeed] = 0x68;
+    enterStopMotion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
+    choose(QStringLiteral("Canon EOS 5D"));
+    ASSERT_TRUE(connected());
+    action("stopmotion_go_live")->trigger();
+    StopMotion* engine = StopMotion::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
+    settle();
+    ValueWheelWidget* shutter =
+        window->captureController()->findChildren<ValueWheelWidget*>().value(0);
+    ASSERT_NE(shutter, nullptr);
+    ASSERT_EQ(shutter->currentIndex(), 1);
+
+    dslr->properties[DslrProperty::ShutterSpeed] = 0x78;
+    dslr->queueEvents({{DslrEvent::PropertyChanged, DslrProperty::ShutterSpeed, {}}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shutter->currentIndex() == 3; }))
+        << "the panel shows 1/250";
+
+    auto* bar = window->findChild<StopMotionControls*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dslr->properties[DslrProperty::ShutterSpeed], 0x78u) << "shot at 1/250";
+    dslr->files["IMG_0001.JPG"] = dslr->liveView.jpeg;
+    DslrEvent added;
+    added.kind = DslrEvent::ObjectAdded;
+    added.item = {"/", "IMG_0001.JPG", 0};
+    dslr->queueEvents({added});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
+    engine->waitForPendingWrites();
+    EXPECT_EQ(StopMotionSession::instance()->cameraInfo().shutterSpeed.toStdString(), "1/250");
     action("stopmotion_go_live")->trigger();
 }
 
