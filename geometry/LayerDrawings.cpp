@@ -2,6 +2,7 @@
 
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/FillRegions.h"
+#include "model/Group.h"
 #include "model/Layer.h"
 
 #include <map>
@@ -23,4 +24,12 @@ void fixLayerDrawings(Layer& layer) {
                 initInkLocalSpaceFromBounds(*figure, segment);
     // Files of older programs hold strokes without ids; morph states key by them.
     assignLayerStrokeIds(layer);
+}
+
+void fixOpenedDrawings(std::vector<Layer>& layers, std::vector<Group>& clips) {
+    for (Layer& layer : layers)
+        fixLayerDrawings(layer);
+    for (Group& clip : clips)
+        for (Layer& layer : clip.clipLayers)
+            fixLayerDrawings(layer);
 }

@@ -208,8 +208,8 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     remapEmbeddedIndexes(embedded.remap, state.layers, state.clips, state.brushPresets);
     m_hub.layers = std::move(state.layers);
     applyLayerStaging(m_hub.layers, state.staging);
+    fixOpenedDrawings(m_hub.layers, state.clips);
     for (size_t i = 0; i < m_hub.layers.size(); ++i) {
-        fixLayerDrawings(m_hub.layers[i]);
         if (m_hub.layers[i].name.isEmpty())
             m_hub.layers[i].name = tr("Layer %1").arg(i + 1);
     }
@@ -327,8 +327,7 @@ bool ProjectFileService::readImportedScene(const QString& path, ImportedScene& s
     }
     // The layers arrive as an open gives them: an older file's strokes
     // take their ids here, once, not at every open of the receiving project.
-    for (Layer& layer : loaded.layers)
-        fixLayerDrawings(layer);
+    fixOpenedDrawings(loaded.layers, loaded.clips);
     scene.layers = std::move(loaded.layers);
     scene.images = std::move(loaded.images);
     scene.imageGroups = std::move(loaded.imageGroups);

@@ -9,6 +9,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/StrokeIdClashes.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -68,6 +69,8 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
             id = m_hub.utilities->nextFigureId();
         figure.id = id;
     }
+    // A copy pasted, imported or placed beside its original.
+    freshenClashingStrokeIds(figure, key->figures);
     const int id = figure.id;
     Undo& history = *Undo::instance();
     Figure* replaced = replace ? key->findFigure(id) : nullptr;

@@ -9,6 +9,7 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/StrokeIdClashes.h"
 #include "geometry/Utilities.h"
 
 #include <QLineF>
@@ -283,8 +284,11 @@ void ClipService::splitClip() {
         key.figures.erase(key.figures.begin() + at);
     }
     std::vector<int> ids;
-    for (Figure& figure : added)
+    for (Figure& figure : added) {
+        // Another split of the same clip in this key left the same strokes.
+        freshenClashingStrokeIds(figure, key.figures);
         ids.push_back(figure.id);
+    }
     key.figures.insert(key.figures.begin() + at, added.begin(), added.end());
     for (const int id : ids)
         m_hub.buildFigure(key, m_hub.currentLayer, id);

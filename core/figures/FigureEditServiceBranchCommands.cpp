@@ -11,6 +11,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/StrokeIdClashes.h"
 #include "geometry/Utilities.h"
 #include "widgets/SliderEdit.h"
 
@@ -85,6 +86,8 @@ std::vector<int> copySegments(Figure& figure, const std::vector<int>& indices) {
         placed.push_back(int(figure.segments.size()));
         figure.segments.push_back(std::move(copy));
     }
+    // The copies' strokes come after the originals, so they take new ids.
+    freshenClashingStrokeIds(figure, {});
     figure.invalidateRenderCache();
     return placed;
 }

@@ -1,6 +1,7 @@
 // Drawings as older programs left them, reached through the window: strokes
-// saved without ids get ids on opening, carried across the figure's keys, and
-// a fill whose outline the edit tool drags across itself keeps its larger lobe.
+// saved without ids get ids on opening, carried across the figure's keys (a
+// clip's as the scene's), and a fill whose outline the edit tool drags across
+// itself keeps its larger lobe.
 #include "CanvasPathTest.h"
 
 #include "canvas/CanvasTestSupport.h"
@@ -9,10 +10,13 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/FillRegions.h"
+#include "model/Group.h"
 
 #include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace {
 
@@ -27,32 +31,54 @@ Figure drawnFigure(std::vector<DrawingStroke> strokes) {
     return figure;
 }
 
+// The scene's layers and a clip's own take the same pass.
 TEST_F(OlderDrawingsPath, StrokesSavedWithoutIdsTakeIdsThatHoldAcrossTheKeys) {
     Director* hub = Director::instance();
     const Figure figure = drawnFigure({fixtures::strokeThrough({{0, 0}, {100, 0}}, 3),
                                        fixtures::strokeThrough({{0, 50}, {100, 80}}, 3)});
-    setUpLayers(*hub, {{{0, {figure}}, {4, {figure}}, {8, {figure}}}});
+    const std::map<int, std::vector<Figure>> keys{{0, {figure}}, {4, {figure}}, {8, {figure}}};
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("older.vxproj"));
-    ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
-    ASSERT_TRUE(hub->projectFiles().openProject(path));
+    for (const bool inClip : {false, true}) {
+        SCOPED_TRACE(inClip ? "a clip's layer" : "the scene's layer");
+        if (inClip) {
+            // The scene shows the clip on its one segment.
+            Figure host = figure;
+            host.segments.front().drawingStrokes.clear();
+            host.segments.front().segGroupId = 7;
+            setUpLayers(*hub, {{{0, {host}}}});
+            Group clip;
+            clip.id = 7;
+            clip.clipLayers.emplace_back();
+            for (const auto& [frame, figures] : keys)
+                clip.clipLayers.front().frames[frame].figures = figures;
+            hub->groups = {clip};
+        } else {
+            setUpLayers(*hub, {keys});
+            hub->groups.clear();
+        }
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("older.vxproj"));
+        ASSERT_TRUE(hub->projectFiles().saveToFile(hub->layers, false, path, false));
+        ASSERT_TRUE(hub->projectFiles().openProject(path));
 
-    ASSERT_EQ(hub->layers.size(), 1u);
-    const auto idsAt = [&](int frame) {
-        std::vector<QString> ids;
-        const Frame& key = hub->layers.front().frames.at(frame);
-        for (const DrawingStroke& stroke : key.figures.at(0).segments.at(0).drawingStrokes)
-            ids.push_back(stroke.strokeId);
-        return ids;
-    };
-    const std::vector<QString> first = idsAt(0);
-    ASSERT_EQ(first.size(), 2u);
-    EXPECT_FALSE(first[0].isEmpty());
-    EXPECT_FALSE(first[1].isEmpty());
-    EXPECT_NE(first[0], first[1]);
-    EXPECT_EQ(idsAt(4), first) << "the later keys take the first key's ids";
-    EXPECT_EQ(idsAt(8), first);
+        ASSERT_EQ(hub->layers.size(), 1u);
+        ASSERT_EQ(hub->groups.size(), inClip ? 1u : 0u);
+        const Layer& drawn = inClip ? hub->groups.front().clipLayers.at(0) : hub->layers.front();
+        const auto idsAt = [&](int frame) {
+            std::vector<QString> ids;
+            const Frame& key = drawn.frames.at(frame);
+            for (const DrawingStroke& stroke : key.figures.at(0).segments.at(0).drawingStrokes)
+                ids.push_back(stroke.strokeId);
+            return ids;
+        };
+        const std::vector<QString> first = idsAt(0);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_FALSE(first[0].isEmpty());
+        EXPECT_FALSE(first[1].isEmpty());
+        EXPECT_NE(first[0], first[1]);
+        EXPECT_EQ(idsAt(4), first) << "the later keys take the first key's ids";
+        EXPECT_EQ(idsAt(8), first);
+    }
 }
 
 // A filled square whose corner is dragged down past the opposite side: the

@@ -3,6 +3,7 @@
 #include "app/CanvasMouse.h"
 #include "app/CommandLookup.h"
 #include "app/FocusWait.h"
+#include "app/SharedStrokeIds.h"
 
 #include "assets/BrushLibrary.h"
 #include "assets/UserStampStore.h"
@@ -633,6 +634,10 @@ std::optional<WalkFailure> RouteWalk::runStep(std::size_t index, const WalkStep&
         return fail("every stamp and tile shows its own", *fault);
     if (auto fault = startKeysFault())
         return fail("the scene keeps its start keys", *fault);
+    // Whatever finds a stroke by its id would take the wrong one of two.
+    const Director& hub = *Director::instance();
+    if (auto fault = sharedStrokeIdFault(hub.layers, hub.groups))
+        return fail("every key's stroke ids are its own", *fault);
     const WalkCensus census = takeCensus();
     if (!(kind->effects & (MayRemove | Undoes | Redoes | ChangesUnrecorded)) &&
         fewer(census, censusBefore))
