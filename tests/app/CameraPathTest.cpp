@@ -86,6 +86,19 @@ protected:
         choice->setCurrentIndex(index);
         emit choice->activated(index);
     }
+
+    // The DSLR offers 1/30 to 1/250 and holds 1/60; its live view is up.
+    void goLiveOnTheDslrAtOneSixtieth() {
+        dslr->options[DslrProperty::ShutterSpeed] = {0x60, 0x68, 0x70, 0x78};
+        dslr->properties[DslrProperty::ShutterSpeed] = 0x68;
+        enterStopMotion();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
+        choose(QStringLiteral("Canon EOS 5D"));
+        ASSERT_TRUE(connected());
+        action("stopmotion_go_live")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+        settle();
+    }
 };
 
 TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
@@ -232,16 +245,8 @@ TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt
 // With a live-view offset the camera shows one speed and shoots at another:
 // what a shot keeps, shows and gives back on return is the shooting speed.
 TEST_F(CameraPathTest, ADslrShotKeepsTheSpeedItWasTakenAtNotTheLiveViewOne) {
-    dslr->options[DslrProperty::ShutterSpeed] = {0x60, 0x68, 0x70, 0x78}; // 1/30 … 1/250
-    dslr->properties[DslrProperty::ShutterSpeed] = 0x68;
-    enterStopMotion();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
-    choose(QStringLiteral("Canon EOS 5D"));
-    ASSERT_TRUE(connected());
-    action("stopmotion_go_live")->trigger();
+    ASSERT_NO_FATAL_FAILURE(goLiveOnTheDslrAtOneSixtieth());
     StopMotion* engine = StopMotion::instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
-    settle();
 
     // The settings page: 1/125 for the shots, a live view one step slower.
     StopMotionController* panel = window->captureController();
@@ -323,16 +328,8 @@ TEST_F(CameraPathTest, ADslrShotKeepsTheSpeedItWasTakenAtNotTheLiveViewOne) {
 // Without an offset the shots are taken at whatever the camera holds: a
 // speed turned on its own dial is the one the panel shows and a shot keeps.
 TEST_F(CameraPathTest, ASpeedTurnedOnTheCamerasDialIsTheOneAShotKeeps) {
-    dslr->options[DslrProperty::ShutterSpeed] = {0x60, 0x68, 0x70, 0x78}; // 1/30 … 1/250
-    dslr->properties[DslrProperty::ShutterSpeed] = 0x68;
-    enterStopMotion();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
-    choose(QStringLiteral("Canon EOS 5D"));
-    ASSERT_TRUE(connected());
-    action("stopmotion_go_live")->trigger();
+    ASSERT_NO_FATAL_FAILURE(goLiveOnTheDslrAtOneSixtieth());
     StopMotion* engine = StopMotion::instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
-    settle();
     ValueWheelWidget* shutter =
         window->captureController()->findChildren<ValueWheelWidget*>().value(0);
     ASSERT_NE(shutter, nullptr);
