@@ -87,6 +87,14 @@ protected:
         emit choice->activated(index);
     }
 
+    // The camera says a new file is on its card.
+    void cameraAdds(const QString& file) {
+        DslrEvent added;
+        added.kind = DslrEvent::ObjectAdded;
+        added.item = {"/", file, 0};
+        dslr->queueEvents({added});
+    }
+
     // The DSLR offers 1/30 to 1/250 and holds 1/60; its live view is up.
     void goLiveOnTheDslrAtOneSixtieth() {
         dslr->options[DslrProperty::ShutterSpeed] = {0x60, 0x68, 0x70, 0x78};
@@ -230,10 +238,7 @@ TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt
     QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(dslr->shotsOn, std::vector<int>{1});
-    DslrEvent added;
-    added.kind = DslrEvent::ObjectAdded;
-    added.item = {"/", "IMG_0001.JPG", 0};
-    dslr->queueEvents({added});
+    cameraAdds(QStringLiteral("IMG_0001.JPG"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
     engine->waitForPendingWrites();
     const QImage shot(folder.filePath(QStringLiteral("shoot_StopMotion/Images/stopmo_0001.jpg")));
@@ -277,10 +282,7 @@ TEST_F(CameraPathTest, ADslrShotKeepsTheSpeedItWasTakenAtNotTheLiveViewOne) {
         const std::uint32_t taken = dslr->properties[DslrProperty::ShutterSpeed];
         const QString name = QStringLiteral("IMG_%1.JPG").arg(++shots, 4, 10, QLatin1Char('0'));
         dslr->files[name] = dslr->liveView.jpeg;
-        DslrEvent added;
-        added.kind = DslrEvent::ObjectAdded;
-        added.item = {"/", name, 0};
-        dslr->queueEvents({added});
+        cameraAdds(name);
         return taken;
     };
     auto* bar = window->findChild<StopMotionControls*>();
@@ -346,10 +348,7 @@ TEST_F(CameraPathTest, ASpeedTurnedOnTheCamerasDialIsTheOneAShotKeeps) {
     settle();
     EXPECT_EQ(dslr->properties[DslrProperty::ShutterSpeed], 0x78u) << "shot at 1/250";
     dslr->files["IMG_0001.JPG"] = dslr->liveView.jpeg;
-    DslrEvent added;
-    added.kind = DslrEvent::ObjectAdded;
-    added.item = {"/", "IMG_0001.JPG", 0};
-    dslr->queueEvents({added});
+    cameraAdds(QStringLiteral("IMG_0001.JPG"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
     engine->waitForPendingWrites();
     EXPECT_EQ(StopMotionSession::instance()->cameraInfo().shutterSpeed.toStdString(), "1/250");
@@ -447,12 +446,8 @@ TEST_F(CameraPathTest, ADslrShotReachesTheLayerAndExportsAsJpegWithItsRaw) {
     dslr->files["IMG_0001.CR2"] = QByteArray("raw bytes of the shot");
     dslr->developed = colourBars(2400, 1600).convertToFormat(QImage::Format_RGB888);
     dslr->files["IMG_0001.JPG"] = jpeg;
-    DslrEvent added;
-    added.kind = DslrEvent::ObjectAdded;
-    added.item = {"/", "IMG_0001.CR2", 0};
-    dslr->queueEvents({added});
-    added.item = {"/", "IMG_0001.JPG", 0};
-    dslr->queueEvents({added});
+    cameraAdds(QStringLiteral("IMG_0001.CR2"));
+    cameraAdds(QStringLiteral("IMG_0001.JPG"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
     engine->waitForPendingWrites();
     const QString captures = folder.filePath(QStringLiteral("shoot_StopMotion"));
